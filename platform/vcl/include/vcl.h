@@ -1,0 +1,38 @@
+// The GUI class library subset Quodeck is written against (stand-in: see
+// platform/vcl/README.md for its rules).
+#pragma once
+
+#include <windows.h>
+
+#include "vcl/ansi_string.h"
+#include "vcl/application.h"
+#include "vcl/button.h"
+#include "vcl/clipboard.h"
+#include "vcl/combo_box.h"
+#include "vcl/component.h"
+#include "vcl/control.h"
+#include "vcl/dialogs.h"
+#include "vcl/edit.h"
+#include "vcl/events.h"
+#include "vcl/exception.h"
+#include "vcl/file_controls.h"
+#include "vcl/form.h"
+#include "vcl/graphics.h"
+#include "vcl/grids.h"
+#include "vcl/group_box.h"
+#include "vcl/image_list.h"
+#include "vcl/label.h"
+#include "vcl/list_box.h"
+#include "vcl/lmd_controls.h"
+#include "vcl/messages.h"
+#include "vcl/object.h"
+#include "vcl/page_control.h"
+#include "vcl/registry.h"
+#include "vcl/screen.h"
+#include "vcl/set.h"
+#include "vcl/strings.h"
+#include "vcl/sysutils.h"
+#include "vcl/timer.h"
+#include "vcl/types.h"
+#include "vcl/unicode_string.h"
+#include "vcl/up_down.h"

@@ -1,0 +1,75 @@
+// Control interface of the class-library stand-in, for tests and the host
+// program (never for product code).
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <vcl.h>
+
+namespace vcl_standin {
+
+// Destroys every form and component the application owns, clears the modal
+// and file-dialog queues, the records below, the hint, FormatSettings and
+// the random seed. The Windows stand-in is reset separately.
+void Reset();
+
+// ---- The modal driver ---------------------------------------------------------
+// Handlers run in the order queued, one per ShowModal (a handler may meet the
+// next modal form: it takes the next handler). The handler sees the form
+// shown, active and modal; it sets values, clicks buttons, may pump.
+void ExpectModal(std::function<void(TForm&)> handler);
+int PendingModalCount();
+// Problems the driver met (a modal form nobody expected, a form still open
+// after its handler, a form destroyed while modal), one line each, with the
+// caption. The testkit fixture fails the test on any.
+const std::vector<std::string>& ModalFailures();
+void ClearModalFailures();
+// Captions of the modal forms shown so far, in order.
+const std::vector<UnicodeString>& ModalCaptions();
+
+// ---- File dialogs ------------------------------------------------------------------
+// The handler sets the dialog's FileName (or Files) and answers OK (true).
+void ExpectFileDialog(std::function<bool(TOpenDialog&)> handler);
+int PendingFileDialogCount();
+
+// ---- What the class library showed -----------------------------------------------
+// Messages of Application->ShowException, in order.
+const std::vector<UnicodeString>& ShownExceptions();
+// The hint being shown ("" when none) and where.
+const UnicodeString& ActiveHint();
+TPoint ActiveHintPos();
+
+// ---- The user's actions (each refuses a hidden or disabled control by
+// throwing std::logic_error: a user cannot reach it) --------------------------------
+// Mouse click: OnMouseDown, the control's click (check boxes toggle, radio
+// buttons check, buttons set ModalResult), OnMouseUp.
+void UserClick(TControl* control);
+void UserDblClick(TControl* control);
+// Chooses a row of a combo box (OnClick, OnChange; closes the list) or a list
+// box (selects it; OnClick).
+void UserSelect(TComboBox* combo, int index);
+void UserSelect(TCustomListBox* list, int index);
+// Toggles a check list box row (OnClickCheck).
+void UserToggleCheck(TCheckListBox* list, int index);
+// Replaces an edit's or a combo box's text as typing would (OnChange).
+void UserType(TCustomEdit* edit, const UnicodeString& text);
+void UserType(TComboBox* combo, const UnicodeString& text);
+// Clicks a page control's tab (OnChanging, OnChange).
+void UserSelectPage(TPageControl* pages, int index);
+// Clicks an up-down arrow.
+void UserClickUpDown(TUpDown* upDown, TUDBtnType button);
+// Clicks a radio group's item.
+void UserSelectRadio(TRadioGroup* group, int index);
+// Replaces the text of the grid's open editor (OnSetEditText).
+void UserTypeInGrid(TCustomGrid* grid, const UnicodeString& text);
+// Clicks a grid cell (OnMouseDown, OnSelectCell, OnClick, OnMouseUp).
+void UserClickCell(TCustomGrid* grid, int col, int row);
+
+// ---- Finding things -------------------------------------------------------------------
+// The component of that name among owner's components (recursively through
+// owned components), or null.
+TComponent* FindByName(TComponent* owner, const UnicodeString& name);
+
+}  // namespace vcl_standin

@@ -1,0 +1,5 @@
+#include "vcl/lmd_controls.h"
+
+void TLMDCheckBox::StateChanged() {
+  if (OnChange) OnChange(this);
+}

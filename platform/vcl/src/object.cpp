@@ -1,0 +1,6 @@
+#include "vcl/object.h"
+
+void TObject::Free() {
+  BeforeDestruction();
+  delete this;
+}
