@@ -1,0 +1,80 @@
+// Scenario scripts (.qds): one action a line. The language is described in
+// apps/quodeck-host/README.md.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quodeck_host {
+
+enum class Verb {
+  kOpen,         // open PATH
+  kStartPlugin,  // start plugin [version WORD] [language NAME]
+  kStopPlugin,   // stop plugin
+  kMenu,         // menu ["TITLE"]
+  kSelect,       // select M[-M] [staves S[-S]] | select none | select all
+  kChoose,       // choose "MENU ITEM"
+  kSet,          // set "CONTROL" VALUE
+  kClick,        // click "BUTTON"
+  kClose,        // close (the dialog's close box)
+  kAnswer,       // answer [box] yes|no|ok|cancel
+  kType,         // type KEY ...
+  kWait,         // wait MS
+  kDump,         // dump [M[-M]]
+  kSave,         // save PATH
+  kUndoLog,      // undo-log
+  kQuit,         // quit
+};
+
+// One key with the modifiers held while it is typed.
+struct KeyStroke {
+  uint8_t vk{};
+  bool ctrl{};
+  bool shift{};
+  bool alt{};
+};
+
+struct Command {
+  Verb verb{};
+  int line{};           // 1-based line number in the script
+  std::string text;     // the line as written, without surrounding space
+  std::string argument; // PATH, menu item, control, button, language name
+  std::string value;    // set: the value
+  int first{};          // select/dump: first measure (0 = none given)
+  int last{};
+  int firstStaff{};     // select: first staff slot (0 = all)
+  int lastStaff{};
+  bool none{};          // select none
+  bool all{};           // select all
+  uint32_t version{};   // start plugin
+  int answer{};         // answer: IDOK 1, IDCANCEL 2, IDYES 6, IDNO 7
+  bool box{};           // answer: for a Windows message box instead of a Finale alert
+  std::vector<KeyStroke> keys;
+  int milliseconds{};
+};
+
+// A line that is not a command; `Line()` is 1-based.
+class ScriptError : public std::runtime_error {
+ public:
+  ScriptError(int line, const std::string& message)
+      : std::runtime_error(message), line_(line) {}
+  int Line() const { return line_; }
+
+ private:
+  int line_;
+};
+
+// Splits a line into words; "double quoted" words may hold spaces, \" and \\.
+std::vector<std::string> SplitWords(std::string_view line, int lineNumber);
+
+// Every command of a script, blank lines and # comments left out. Throws
+// ScriptError at the first malformed line.
+std::vector<Command> ParseScript(std::string_view text);
+
+// The virtual key of a key name ("a", "f10", "enter", "numpad+" ...).
+bool KeyFromName(std::string_view name, uint8_t& vk);
+
+}  // namespace quodeck_host

@@ -1,0 +1,469 @@
+// Finale's plug-in interface: record bodies. Bytes no field names are the
+// host's own and must be carried unchanged.
+#pragma once
+
+#include "finale/fx_types.h"
+
+#pragma pack(push, 1)
+
+// ---- 'SOMS' measure spec: one measure seen through three layouts -------------
+struct EDTMeasureSpec2014 {  // kVersionCurrent, 30 bytes; key other: measure, 0
+  int16_t width;          // EVPU
+  uint16_t secondField;
+  uint8_t reserved4[4];
+  int16_t beats;          // beats per measure
+  int16_t beatDuration;   // EDU of one beat
+  uint16_t flags12;       // low 3 bits spacing mode; 0x0040/0x0080 compound time
+  uint16_t flags;         // byte 14: kMeasureHasExpressions
+  uint8_t reserved16[4];
+  uint16_t flags20;       // byte 20: kMeasureFirstMeasureFlag
+  uint8_t reserved22[8];
+};
+static_assert(sizeof(EDTMeasureSpec2014) == 30);
+static_assert(offsetof(EDTMeasureSpec2014, beatDuration) == 10 && offsetof(EDTMeasureSpec2014, flags) == 14 &&
+              offsetof(EDTMeasureSpec2014, flags20) == 20);
+
+struct EDTMeasureSpec2005 {  // kVersion2005, 26 bytes
+  int16_t width;
+  uint8_t reserved2[8];   // bytes 2..9 of the current layout
+  uint16_t flags;         // byte 10: kMeasureHasExpressions (byte 14 of the current layout)
+  uint8_t reserved12[14]; // bytes 16..29 of the current layout
+};
+static_assert(sizeof(EDTMeasureSpec2005) == 26 && offsetof(EDTMeasureSpec2005, flags) == 10);
+
+struct EDTMeasureSpec {  // kVersion2000, 24 bytes, load only
+  int16_t width;
+  uint8_t reserved2[8];
+  uint16_t flags;
+  uint8_t reserved12[12];
+};
+static_assert(sizeof(EDTMeasureSpec) == 24);
+
+constexpr uint16_t kMeasureHasExpressions = 0x4000;
+constexpr uint16_t kMeasureFirstMeasureFlag = 0x0800;  // in flags20
+
+// ---- 'SOIS' / 'SOSC' staff spec ---------------------------------------------------
+struct EDTStaffSpec2014 {  // kVersionCurrent, 136 bytes
+  int16_t clef;               // clef index (stand-in: 0 treble, 1 alto, 2 tenor, 3 bass, ...)
+  uint8_t reserved2[10];
+  uint16_t word12;
+  uint16_t customLines;       // byte 14: bit 0 enables lineMask
+  uint16_t lineMask;          // byte 16
+  uint8_t reserved18[2];
+  uint16_t transposition;     // byte 20: kTransposition... word
+  uint8_t reserved22[8];
+  int16_t fullNameBlock;      // byte 30: 'SOTX' number of the full name, 0 = none
+  int16_t abbrNameBlock;      // byte 32: 'SOTX' number of the abbreviated name
+  uint8_t reserved34[10];
+  uint16_t word44;            // byte 44: both kStaffNotCounted bits set = not counted
+  uint8_t reserved46[90];
+};
+static_assert(sizeof(EDTStaffSpec2014) == 136);
+static_assert(offsetof(EDTStaffSpec2014, transposition) == 20 && offsetof(EDTStaffSpec2014, fullNameBlock) == 30 &&
+              offsetof(EDTStaffSpec2014, word44) == 44);
+
+struct EDTStaffSpec {  // kVersion2000, 66 bytes
+  uint8_t reserved0[30];
+  int16_t fullNameBlock;
+  int16_t abbrNameBlock;
+  uint8_t reserved34[20];
+  int16_t rangeStartMeasure;  // byte 54: measure range, zeros when constructed
+  int32_t rangeStartPosition;
+  int16_t rangeEndMeasure;
+  int32_t rangeEndPosition;
+};
+static_assert(sizeof(EDTStaffSpec) == 66 && offsetof(EDTStaffSpec, rangeStartMeasure) == 54);
+
+constexpr uint16_t kStaffNotCounted = 0xC000;
+// Staff transposition word.
+constexpr uint16_t kTranspositionChromatic = 0x2000;  // low byte diatonic steps, bits 8-11 alteration
+constexpr uint16_t kTranspositionIntervalMask = 0x0FC0;  // key transposition: bits 6-11 signed
+
+// ---- 'SOSS' staff system, 'SOPS' page ---------------------------------------------
+struct EDTStaffSystemSpec2005 {  // 28 bytes
+  int16_t top;
+  int16_t left;
+  int16_t right;
+  int16_t bottom;
+  int16_t startMeasure;
+  uint16_t flags;        // bit 0 unscaled width, bit 1 force scaled height
+  int16_t endMeasure;    // first measure of the next system
+  uint8_t reserved14[4];
+  int16_t scaling;       // byte 18
+  int16_t distance;      // byte 20
+  int16_t staffHeight;   // byte 22
+  uint8_t reserved24[4];
+};
+static_assert(sizeof(EDTStaffSystemSpec2005) == 28 && offsetof(EDTStaffSystemSpec2005, staffHeight) == 22);
+
+struct EDTPageSpec {  // 22 bytes
+  int32_t height;
+  int32_t width;
+  int16_t firstSystem;   // byte 8: 0 = not laid out yet, -1 = no systems
+  uint16_t flags;
+  int16_t top;
+  int16_t left;
+  int16_t bottom;
+  int16_t right;
+  int16_t scaling;
+};
+static_assert(sizeof(EDTPageSpec) == 22);
+
+// ---- 'SOIu' staff-list entry, 'SDNG' group ------------------------------------------
+struct EDTInstrumentUsed {  // 24 bytes; key other: list number, position in the list
+  int16_t staff;
+  int16_t altPosition;   // used when position is 0
+  uint8_t reserved4[4];
+  int32_t position;      // byte 8: vertical position in the system, negative downwards
+  uint8_t reserved12[12];
+};
+static_assert(sizeof(EDTInstrumentUsed) == 24 && offsetof(EDTInstrumentUsed, position) == 8);
+
+struct EDTGroupSpec {  // 36 bytes
+  int16_t firstStaff;
+  int16_t lastStaff;
+  int16_t fullNameBlock;
+  uint8_t reserved6[16];
+  int16_t abbrNameBlock;  // byte 22
+  uint8_t reserved24[12];
+};
+static_assert(sizeof(EDTGroupSpec) == 36);
+
+// ---- 'SODY' = 'otDY' measure expression ------------------------------------------------
+struct EDTScoreExpression2009 {  // 24 bytes; key other: measure, inci
+  int16_t definition;   // text expression definition (shape when kExprShape)
+  int16_t position;     // EDU in the measure (low 16 bits)
+  int16_t hOffset;
+  int16_t vOffset;
+  int16_t staff;        // byte 8: staff, or staff list number
+  uint16_t flags;       // byte 10
+  uint8_t reserved12[4];
+  int16_t positionHigh; // byte 16
+  uint8_t reserved18[6];
+};
+static_assert(sizeof(EDTScoreExpression2009) == 24 && offsetof(EDTScoreExpression2009, positionHigh) == 16);
+constexpr uint16_t kExprShape = 0x2000;
+constexpr uint16_t kExprOneStaff = 0x1000;
+
+// ---- 12-byte 'ot..' records -------------------------------------------------------------
+struct EDTOther12 {  // 'otDe', 'ot&a', 'ot&d', 'otCE', 'otDC'..., array records, 'ot12'
+  uint8_t bytes[12];
+};
+static_assert(sizeof(EDTOther12) == 12);
+using EDTEnclosure = EDTOther12;
+struct EDTShortcut {  // 'ot&a', 'ot&d'
+  int16_t item;   // definition number
+  int16_t kind;   // 1 = text expression
+  uint8_t reserved4[8];
+};
+static_assert(sizeof(EDTShortcut) == 12);
+struct EDTExprStaffList {  // 'otDC', 'otdc', 'otIO', 'otio'
+  int16_t staves[6];  // 0 = empty slot
+};
+static_assert(sizeof(EDTExprStaffList) == 12);
+
+// ---- entry details -------------------------------------------------------------------------
+struct EDTTuplet2005 {  // 'E\x03TP', 30 bytes
+  int16_t count;         // number of notes
+  int16_t unit;          // their unit, EDU
+  int16_t inTheTimeOf;
+  int16_t referenceUnit; // EDU
+  uint8_t reserved8[2];
+  int16_t hPos;
+  int16_t vPos;
+  uint8_t reserved14[4];
+  uint16_t flags;        // byte 18
+  int16_t leftHook;
+  int16_t rightHook;
+  uint8_t reserved24[6];
+};
+static_assert(sizeof(EDTTuplet2005) == 30 && offsetof(EDTTuplet2005, flags) == 18);
+
+struct EDTSecBeamBreak {  // 'edsB', 10 bytes
+  uint8_t levels[9];
+  uint8_t marker;
+};
+static_assert(sizeof(EDTSecBeamBreak) == 10);
+
+struct EDTNoteheadMods2012 {  // 'E\x02cn', kVersionCurrent, 20 bytes
+  int16_t noteID;
+  int16_t sizePercent;
+  int16_t hOffset;
+  uint32_t character;   // byte 6: notehead character, 0 = standard
+  uint16_t word10;
+  uint8_t reserved12[8];
+};
+static_assert(sizeof(EDTNoteheadMods2012) == 20 && offsetof(EDTNoteheadMods2012, character) == 6);
+
+struct EDTNoteheadMods2002 {  // 'E\x02cn', kVersion2002, 20 bytes
+  int16_t noteID;
+  int16_t sizePercent;
+  int16_t hOffset;
+  uint16_t character;   // 0xFF00 + n = character n of the notehead font
+  uint8_t reserved8[12];
+};
+static_assert(sizeof(EDTNoteheadMods2002) == 20);
+
+struct EDTAccidentalMods2012 {  // 'E\x02Ah', 20 bytes
+  int16_t noteID;
+  int16_t hOffset;
+  uint8_t reserved4[2];
+  int16_t word6;
+  uint8_t reserved8[12];
+};
+static_assert(sizeof(EDTAccidentalMods2012) == 20);
+
+struct EDTTieMods {  // 'E\x03Ts' / 'E\x03Te', 30 bytes
+  int16_t noteID;
+  uint8_t reserved2[6];
+  uint16_t flags;   // byte 8
+  uint8_t reserved10[20];
+};
+static_assert(sizeof(EDTTieMods) == 30 && offsetof(EDTTieMods, flags) == 8);
+constexpr uint16_t kTieDirectionFrozen = 0x0800;
+constexpr uint16_t kTieDirection = 0x0001;
+
+struct EDTPerformanceData {  // 'edac', 10 bytes
+  int16_t noteID;
+  int16_t startChange;
+  int16_t endChange;
+  int16_t keyChange;
+  int16_t velocityChange;
+};
+static_assert(sizeof(EDTPerformanceData) == 10);
+
+struct EDTArticulationAssign {  // 'edIM', 12 bytes
+  int16_t definition;
+  int16_t hOffset;
+  int16_t reserved4;
+  int16_t vOffset;
+  uint8_t reserved8[4];
+};
+static_assert(sizeof(EDTArticulationAssign) == 12);
+
+struct EDTArticulationDefinition2012 {  // 'O\x04IX', 60 bytes
+  uint32_t mainChar;
+  int16_t font;
+  int16_t size;
+  uint8_t reserved8[2];
+  uint16_t flags;       // byte 10
+  uint32_t altChar;     // byte 12
+  uint8_t reserved16[2];
+  int16_t mainHOffset;  // byte 18
+  int16_t mainVOffset;
+  uint8_t reserved22[2];
+  uint16_t word24;
+  int16_t altSize;
+  uint8_t reserved28[32];
+};
+static_assert(sizeof(EDTArticulationDefinition2012) == 60 && offsetof(EDTArticulationDefinition2012, mainHOffset) == 18);
+
+struct EDTChordSuffix2012 {  // 'SOIV', 16 bytes
+  uint32_t character;
+  int16_t hOffset;
+  int16_t vOffset;
+  uint16_t font;
+  uint16_t size;
+  uint16_t flags;
+  uint16_t reserved14;
+};
+static_assert(sizeof(EDTChordSuffix2012) == 16);
+
+// Staff expression (note-attached), host structure.
+struct EDTStaffExpression {
+  int16_t definition;
+  uint8_t reserved2[6];
+  int16_t word8;  // tested for >= 0
+  uint8_t reserved10[14];
+};
+static_assert(sizeof(EDTStaffExpression) == 24);
+
+// ---- preferences -------------------------------------------------------------------------------
+struct EDTLayerPrefs {  // 'pfLA', global item 0..3, 4 bytes
+  uint16_t reserved0;
+  uint16_t flags;  // kLayerStems...
+};
+static_assert(sizeof(EDTLayerPrefs) == 4);
+constexpr uint16_t kLayerStemsFixed = 0x0800;
+constexpr uint16_t kLayerStemsUp = 0x0400;
+constexpr uint16_t kLayerStemsFixedWithOthers = 0x0100;
+
+struct EDTGeneralPrefs {  // 'pfgp', item 0, 66 bytes
+  uint8_t reserved0[30];
+  int16_t measurementUnit;  // 1 EVPU, 2 inches, 3 cm, 4 points, 5 picas, 6 spaces
+  uint8_t reserved32[34];
+};
+static_assert(sizeof(EDTGeneralPrefs) == 66);
+
+// ---- clefs, staff styles, pages -----------------------------------------------------------------
+struct EDTGfhold2004 {  // 'SDGF', detail staff, measure, 14 bytes
+  int16_t clef;     // clef index, or 'otCE' list number with kFrameHolderClefList
+  uint16_t flags;
+  uint8_t reserved4[10];
+};
+static_assert(sizeof(EDTGfhold2004) == 14);
+constexpr uint16_t kFrameHolderClefList = 0x0400;
+
+struct EDTStaffStyleAssign {  // 'O\x02Sy', 28 bytes
+  uint8_t reserved0[12];
+  int16_t firstMeasure;  // byte 12
+  uint8_t reserved14[6];
+  int16_t lastMeasure;   // byte 20
+  uint8_t reserved22[6];
+};
+static_assert(sizeof(EDTStaffStyleAssign) == 28 && offsetof(EDTStaffStyleAssign, lastMeasure) == 20);
+
+struct EDTPageGraphic {  // 'O\x03pg', 36 bytes
+  uint8_t reserved0[10];
+  int16_t fileDescription;  // byte 10: its 'otFd'
+  uint8_t reserved12[24];
+};
+static_assert(sizeof(EDTPageGraphic) == 36);
+
+struct EDTFileDescription {  // 'otFd', 12 bytes
+  uint8_t reserved0[4];
+  int16_t pathText;  // byte 4: its 'otFp'
+  uint8_t reserved6[6];
+};
+static_assert(sizeof(EDTFileDescription) == 12);
+
+struct EDTPageText {  // 'O\x02pT', 24 bytes
+  int16_t textBlock;
+  uint8_t reserved2[22];
+};
+static_assert(sizeof(EDTPageText) == 24);
+
+// ---- 'SOTX' text block: one block, two layouts --------------------------------------------------
+struct EDTTextBlock {  // 48 bytes; raw text tag always 'txbl'
+  int16_t rawText;
+  uint16_t bounded;   // non-zero = fixed-size block
+  uint8_t reserved4[44];
+};
+static_assert(sizeof(EDTTextBlock) == 48);
+
+struct EDTTextBlock2004 {  // 26 bytes
+  int16_t rawText;     // -1 on write: create a new raw text
+  uint8_t reserved2[22];
+  uint16_t rawTextKind;  // byte 24: last two characters of the raw-text tag ('bl')
+};
+static_assert(sizeof(EDTTextBlock2004) == 26 && offsetof(EDTTextBlock2004, rawTextKind) == 24);
+
+// ---- smart shapes ------------------------------------------------------------------------------
+// End-point adjustment and control-point adjustment of a smart shape.
+struct SSENDPTADJ {
+  int16_t hOffset;
+  int16_t vOffset;
+  uint16_t context;
+};
+static_assert(sizeof(SSENDPTADJ) == 6);
+struct SSCTLPTADJ {
+  int16_t inset1;
+  int16_t height1;
+  int16_t inset2;
+  int16_t height2;
+  uint16_t flags;
+};
+static_assert(sizeof(SSCTLPTADJ) == 10);
+// One end of a smart shape.
+struct SSTERMSEG {
+  int16_t staff;
+  int16_t measure;
+  int32_t position;  // EDU, or the entry number when the shape is entry-attached
+  SSENDPTADJ endPoint;
+  SSCTLPTADJ controlPoint;
+  SSENDPTADJ breakAdjust;
+};
+static_assert(sizeof(SSTERMSEG) == 30);
+
+struct EDTSmartShape {  // 'O\x08Sx', 92 bytes; key other: shape number, 0
+  int16_t type;          // 0/1 slur below/above, 2/3 hairpins, 15/16 slurs following the notes, 25/26 glissandi, 29 custom line
+  uint16_t flags;        // byte 2
+  uint16_t flags2;       // byte 4: kShapeEntryAttached
+  SSTERMSEG start;       // byte 6
+  SSTERMSEG end;         // byte 36
+  SSCTLPTADJ shapeControl;  // byte 66
+  int16_t startNoteID;   // byte 76
+  int16_t endNoteID;     // byte 78
+  int16_t word80;
+  int16_t word82;
+  uint8_t reserved84[8];
+};
+static_assert(sizeof(EDTSmartShape) == 92);
+static_assert(offsetof(EDTSmartShape, end) == 36 && offsetof(EDTSmartShape, shapeControl) == 66 &&
+              offsetof(EDTSmartShape, startNoteID) == 76);
+constexpr uint16_t kShapeEntryAttached = 0x4000;
+
+struct EDTSmartShapeMeasMark {  // 'otMx', 12 bytes; key other: measure, inci
+  int16_t shape;
+  int16_t centerShape;  // 0 = none
+  uint8_t reserved4[8];
+};
+static_assert(sizeof(EDTSmartShapeMeasMark) == 12);
+
+struct EDTCenterShape {  // 'D\x03Cx', 30 bytes; key detail: shape, center-shape number
+  uint8_t bytes[30];
+};
+static_assert(sizeof(EDTCenterShape) == 30);
+
+struct EDTSmartShapeEntMark {  // 'edEx', 12 bytes (loaded as 10); key entry detail
+  int16_t shape;
+  int16_t centerShape;
+  uint8_t reserved4[8];
+};
+static_assert(sizeof(EDTSmartShapeEntMark) == 12);
+
+// ---- lyrics, chords, measure texts, other entry details -------------------------------------------
+struct EDTLyricAssign {  // 'SdvE', 'SdsE', 'SdcH', 20 bytes; key entry detail
+  int16_t lyric;     // verse / section / chorus number
+  int16_t syllable;  // 1-based
+  int16_t reserved4;
+  int16_t vOffset;
+  uint8_t reserved8[12];
+};
+static_assert(sizeof(EDTLyricAssign) == 20);
+
+struct EDTChord {  // 'SDCh', 30 bytes; key detail: staff, measure, inci
+  uint16_t root;       // bits 0-4 scale degree, bits 8-11 alteration; 0x0040 root shown, 0x2000 suffix shown
+  uint16_t bass;       // bits 0-4, 8-11; 0x0040 shown
+  uint16_t suffix;
+  uint8_t reserved6[2];
+  int16_t vPos;        // byte 8, EVPU
+  uint8_t reserved10[20];
+};
+static_assert(sizeof(EDTChord) == 30);
+
+struct EDTMeasureTextBlock {  // 'dtmt', 10 bytes; key detail: staff, measure, inci
+  int16_t textBlock;
+  int16_t hOffset;
+  int16_t vOffset;
+  uint8_t reserved6[4];
+};
+static_assert(sizeof(EDTMeasureTextBlock) == 10);
+
+struct EDTBaseline {  // 'dtXA' / 'dtXB', 10 bytes
+  int32_t offset;
+  uint8_t reserved4[6];
+};
+static_assert(sizeof(EDTBaseline) == 10);
+
+struct EDTMeasureLock {  // 'otFM', 12 bytes; key other: first measure of the group, 0
+  int16_t endMeasure;  // exclusive
+  uint8_t reserved2[10];
+};
+static_assert(sizeof(EDTMeasureLock) == 12);
+
+struct EDTEntrySize {  // 'edAS', 10 bytes
+  int16_t reserved0;
+  int16_t sizePercent;
+  uint8_t reserved4[6];
+};
+static_assert(sizeof(EDTEntrySize) == 10);
+
+struct EDTCrossStaffDetail {  // 'edCD', 10 bytes; one per note
+  int16_t noteID;
+  int16_t staff;  // destination staff
+  uint8_t reserved4[6];
+};
+static_assert(sizeof(EDTCrossStaffDetail) == 10);
+
+#pragma pack(pop)

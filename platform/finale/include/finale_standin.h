@@ -1,0 +1,274 @@
+// Control interface of the Finale stand-in: what tests, the host program and
+// the score loader use to build documents, drive Finale and read what the
+// plug-in did. Product code never includes this header. The rules are written
+// in platform/finale/README.md.
+#pragma once
+
+#include <finale_plugin.h>
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace finale_standin {
+
+// Closes every document and frame, empties every log and queue, forgets the
+// plug-in (without calling it), and publishes every FX_ function again under
+// Finale's name in the main module's export table.
+void Reset();
+
+// ---- Documents --------------------------------------------------------------------
+using DocumentId = int;
+// Opens a new empty document (no measures, no staves) named `name` and makes it
+// current. The main window's title becomes "Finale - [name]".
+DocumentId NewDocument(const std::u16string& name);
+void CloseDocument(DocumentId doc);
+std::vector<DocumentId> Documents();       // in opening order
+std::optional<DocumentId> CurrentDocument();
+void SetCurrentDocument(DocumentId doc);
+std::u16string DocumentName(DocumentId doc);
+// FX_OpenDocument hands the path to this opener, which builds the document
+// (NewDocument and the calls below) and answers whether it could. Without an
+// opener every FX_OpenDocument fails.
+void SetDocumentOpener(std::function<bool(const std::u16string& path)> opener);
+std::vector<std::u16string> OpenDocumentRequests();  // paths FX_OpenDocument was asked for
+
+// Everything below acts on the current document and throws std::logic_error
+// when there is none.
+
+// ---- Measures ---------------------------------------------------------------------
+// A measure is its 'SOMS' record (cmper = measure number 1..n) plus its key.
+struct MeasureSpec {
+  int16_t beats = 4;
+  int16_t beatDuration = kEduPerQuarter;  // EDU of one beat
+  uint16_t keySig = 0;                    // key signature word (low byte signed fifths, high byte mode)
+  int16_t width = 240;                    // EVPU
+};
+int16_t AddMeasure(const MeasureSpec& spec = {});  // returns the new measure's number
+void SetMeasure(int16_t measure, const MeasureSpec& spec);
+MeasureSpec GetMeasure(int16_t measure);
+int16_t MeasureCount();
+// An independent time signature of one staff in one measure (FX_GetMeasureDuration with that staff).
+void SetStaffTimeSignature(int16_t staff, int16_t measure, int16_t beats, int16_t beatDuration);
+struct StaffTimeSignature {
+  int16_t staff;
+  int16_t measure;
+  int16_t beats;
+  int16_t beatDuration;
+};
+std::vector<StaffTimeSignature> StaffTimeSignatures();  // in (staff, measure) order
+
+// ---- Staves and staff lists ------------------------------------------------------------
+// A staff is its 'SOIS' record (cmper = staff number); its names live in text
+// blocks ('SOTX') with raw texts ('txbl').
+struct StaffSpec {
+  std::u16string fullName;
+  std::u16string abbreviation;
+  int16_t clef = 0;              // clef index: 0 treble, 1 alto, 2 tenor, 3 bass, 4 percussion
+  uint16_t transposition = 0;    // staff transposition word
+};
+// Adds a staff (next free number) and appends it to the global staff list 0.
+int16_t AddStaff(const StaffSpec& spec = {});
+void SetStaff(int16_t staff, const StaffSpec& spec);
+StaffSpec GetStaff(int16_t staff);
+std::vector<int16_t> Staves();  // every staff number, ascending
+// A staff list is the 'SOIu' records of cmper `list` at incis 0, 1, 2 ...
+void SetStaffList(uint16_t list, const std::vector<int16_t>& staves);
+std::vector<int16_t> GetStaffList(uint16_t list);
+
+// ---- Music --------------------------------------------------------------------------------
+// The entries of one cell (staff, measure, layer 0..3), in frame order. Storing
+// keeps positive entry numbers (later new entries are numbered above them),
+// numbers the entries whose number is 0 and the notes whose ID is 0, keeps
+// the 'eteE' links and computes the positions (see README). Returns the
+// entries as stored.
+std::vector<EXENTRY> SetCell(int16_t staff, int16_t measure, int16_t layer, const std::vector<EXENTRY>& entries);
+std::vector<EXENTRY> GetCell(int16_t staff, int16_t measure, int16_t layer);
+// The cell that holds an entry, if any.
+struct CellAddress {
+  int16_t staff;
+  int16_t measure;
+  int16_t layer;
+};
+std::optional<CellAddress> FindEntry(int32_t entryNumber);
+// Builders for one entry: a note or chord, and a rest.
+EXNOTE MakeNote(int16_t displacement, int16_t alteration = 0, uint32_t flags = 0);
+EXENTRY MakeEntry(int16_t duration, const std::vector<EXNOTE>& notes, uint32_t extraFlags = 0);
+EXENTRY MakeRest(int16_t duration, uint32_t extraFlags = 0);
+
+// ---- Raw records ---------------------------------------------------------------------------
+// Records as stored (the current layout of multi-layout tags). Keys are
+// normalised to the tag's key shape (see finale/fx_types.h).
+struct Record {
+  EXTAG tag;
+  EDataID key;
+  std::vector<uint8_t> bytes;
+};
+void PutRecord(EXTAG tag, const EDataID& key, std::vector<uint8_t> bytes);
+std::optional<std::vector<uint8_t>> GetRecord(EXTAG tag, const EDataID& key);
+bool DeleteRecord(EXTAG tag, const EDataID& key);  // removes exactly that record; no gap closing
+// Every record of the document in (tag, key) order; 'eteE' records included.
+std::vector<Record> AllRecords();
+// Key helpers.
+EDataID OtherKey(uint16_t cmper, int16_t inci = 0);
+EDataID DetailKey(uint16_t cmper1, uint16_t cmper2, int16_t inci = 0);
+EDataID EntryDetailKey(int32_t entryNumber, int16_t inci = 0);
+EDataID GlobalKey(uint16_t item);
+EDataID EntryKey(int32_t entryNumber);
+EDataID StaffSpecAtKey(int16_t staff, int16_t measure, int32_t position);
+
+// ---- Selection and view ----------------------------------------------------------------------
+// No selection = start measure 0 (the default).
+void SetSelection(const EREGION& region);
+void ClearSelection();
+EREGION Selection();
+// Every measure and every slot of the global list.
+EREGION DocumentRegion();
+void SetShowLayer(int16_t layer, bool shown);  // all four shown by default
+void SetPageView(bool pageView, int16_t currentPage = 1);
+// Fonts of the document: a fixed table by number (see README); names FX_FontNameToNum_UTF16 does not know are added.
+std::vector<std::u16string> FontTable();
+void SetFontTable(std::vector<std::u16string> fonts);
+
+// ---- Edit journal -------------------------------------------------------------------------------
+struct EditBlock {
+  std::u16string title;
+  int depth;  // 0 = outermost (an undo step)
+};
+const std::vector<EditBlock>& CompletedEditBlocks();  // every block closed, in closing order
+int OpenEditDepth();
+// The undo steps of the current document, oldest first, and how many of them
+// are done (the rest are undone and can be redone).
+std::vector<std::u16string> UndoSteps();
+size_t DoneUndoSteps();
+bool Undo();  // what Ctrl+Z in the main window does; false when nothing to undo
+bool Redo();  // Ctrl+Y
+
+// ---- Mass edit and progress --------------------------------------------------------------------
+// When false, FX_StartMassEdit returns null (no progress bar).
+void SetProgressBarAvailable(bool available);
+// The k-th call (1-based, counted from FX_StartMassEdit) of FX_MassEditProgress
+// answers 0 (the user cancelled), and every later call of that mass edit too.
+// 0 = never cancel.
+void CancelMassEditAtProgressCall(int k);
+struct MassEdit {
+  int32_t steps;            // the total announced
+  int32_t progress;         // sum of the increments reported
+  int progressCalls;
+  bool ended;
+  bool endedCancelled;      // the flag FX_EndMassEdit passed
+  bool userCancelled;       // a progress call answered 0
+};
+const std::vector<MassEdit>& MassEdits();
+
+// ---- Alerts -----------------------------------------------------------------------------------------
+struct Alert {
+  HWND owner;
+  uint32_t flags;
+  std::u16string text;
+  bool utf16;   // came through FX_AlertMessage_UTF16
+  int16_t answer;
+};
+// Answers for the next alerts, in order; an alert without a queued answer gets
+// its first button (OK or Yes).
+void QueueAlertAnswer(int answer);
+const std::vector<Alert>& Alerts();
+
+// ---- Requests recorded ------------------------------------------------------------------------------
+struct RedrawRequest {
+  bool hasRegion;
+  EREGION region;
+};
+const std::vector<RedrawRequest>& RedrawRequests();
+struct ScrollRequest {
+  int16_t measure;
+  int16_t staff;
+};
+const std::vector<ScrollRequest>& ScrollRequests();
+struct LayoutRequest {
+  int16_t page;
+  int16_t argument;
+};
+const std::vector<LayoutRequest>& LayoutRequests();
+
+// ---- Layout -------------------------------------------------------------------------------------------
+// FX_UpdateLayout lays the measures out into systems ('SOSS') and pages
+// ('SOPS') on this geometry (see README). Reset restores the defaults.
+struct LayoutGeometry {
+  int32_t systemWidth = 1200;   // EVPU a system holds
+  int16_t systemsPerPage = 4;
+};
+void SetLayoutGeometry(const LayoutGeometry& geometry);
+// A Finale whose layout stays stale: FX_UpdateLayout is then only recorded
+// and systems and pages stay as they are (false after Reset).
+void KeepLayoutStale(bool stale);
+// How many times FX_UpdateLayout laid the document out since the last Reset.
+int LayoutUpdateCount();
+const std::vector<int32_t>& ExecutedMenuItems();  // FX_ExecuteMenuItem commands
+// WM_COMMAND ids the main window received that are not plug-in items.
+const std::vector<UINT>& MainWindowCommands();
+// Keys delivered to the main window that Finale does not react to (virtual key
+// codes, Ctrl held reported as 0x10000 | vk).
+const std::vector<uint32_t>& MainWindowKeys();
+
+// ---- Functions published ------------------------------------------------------------------------------
+// Hides a function from the plug-in (GetProcAddress answers null) / restores all.
+void WithdrawFunction(const char* name);
+void RestoreFunctions();
+// The names published, for the README and tests.
+std::vector<std::string> PublishedFunctionNames();
+
+// ---- Finale's main window ----------------------------------------------------------------------------
+enum class Language { English, German, Italian, French };
+// Sets the menu language (rebuilds the menu bar; default English).
+void SetLanguage(Language language);
+// Finale's main window, created on first use with its menu bar:
+// File, Edit, View, Document, Utilities, Plug-ins, Window, Help (localised).
+HWND MainWindow();
+HMENU PluginsMenu();
+
+// ---- The plug-in host ----------------------------------------------------------------------------------
+struct PluginExports {
+  PFinaleExtensionVersion version = nullptr;
+  PFinaleExtensionInit init = nullptr;
+  PFinaleExtensionEnumerate enumerate = nullptr;  // optional
+  PFinaleExtensionEnumerate_UTF16 enumerateUtf16 = nullptr;
+  PFinaleExtensionGetMenuStatus getMenuStatus = nullptr;  // optional
+  PFinaleExtensionInvoke invoke = nullptr;
+  PFinaleExtensionTerminate terminate = nullptr;
+};
+// Loads the plug-in library with dlopen and resolves the seven exports; throws
+// std::runtime_error naming what failed.
+void LoadPluginLibrary(const std::string& path);
+// Uses code linked into the caller instead.
+void LoadPlugin(const PluginExports& exports);
+constexpr uint32_t kDefaultHostVersion = 0x19000000;
+// Calls FinaleExtensionVersion(hostVersion), FinaleExtensionInit(main window)
+// and FinaleExtensionEnumerate_UTF16(0, 1, ...) until it answers 0, adding each
+// item's text to the Plug-ins menu under a command id of the host's own.
+void StartPlugin(uint32_t hostVersion = kDefaultHostVersion);
+// Calls FinaleExtensionTerminate and unloads the library.
+void StopPlugin();
+bool PluginRunning();
+struct PluginItem {
+  int16_t index;
+  std::u16string text;
+  UINT commandId;
+};
+const std::vector<PluginItem>& PluginItems();
+// Sends WM_COMMAND with the item's command id to the main window (as choosing
+// it from the menu does); returns what the last FinaleExtensionInvoke answered.
+int16_t ChoosePluginItem(int16_t index);
+struct Invocation {
+  int16_t index;
+  bool hadSelection;
+  EREGION selection;
+  EREGION document;
+  int16_t result;
+};
+const std::vector<Invocation>& Invocations();
+
+}  // namespace finale_standin

@@ -1,0 +1,138 @@
+// Score documents: a score as a JSON file that a musician can read and write.
+//
+// The readable part holds measures (time and key signature, width), staves
+// (names, clef, transposition), staff lists and the music of every staff,
+// layer and measure in the compact notation of music_notation.h. Everything
+// else is kept as raw records (tag, key, bytes in hexadecimal). The stand-in
+// Finale loads a document into an open document and saves one from it, so a
+// document survives a round trip. The format is described in
+// examples/README.md.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "music_notation.h"
+
+namespace scoredoc {
+
+struct MeasureSpec {
+  int beats{4};               // beats per measure
+  int beatDuration{1024};     // EDU of one beat
+  uint16_t key{};             // key signature word: low byte signed sharps (< 0 flats), high byte mode (1 minor)
+  int width{240};             // EVPU
+  friend bool operator==(const MeasureSpec&, const MeasureSpec&) = default;
+};
+
+struct StaffSpec {
+  int number{};               // staff number, 1 and up
+  std::string name;           // full name
+  std::string abbreviation;   // abbreviated name
+  int clef{};                 // clef index: 0 treble, 1 alto, 2 tenor, 3 bass, 4 percussion ...
+  uint16_t transposition{};   // transposition word; 0 = concert pitch
+  friend bool operator==(const StaffSpec&, const StaffSpec&) = default;
+};
+
+// A staff list: the staves of a system (list 0 is the global list), top down.
+struct StaffList {
+  int number{};
+  std::vector<int> staves;
+  friend bool operator==(const StaffList&, const StaffList&) = default;
+};
+
+// The music of one staff and layer, measure after measure from `firstMeasure`.
+struct LayerMusic {
+  int staff{};
+  int layer{1};  // 1..4
+  int firstMeasure{1};
+  std::vector<MeasureMusic> measures;
+  friend bool operator==(const LayerMusic&, const LayerMusic&) = default;
+};
+
+// How a record kind is keyed.
+enum class KeyShape { kOther, kDetail, kEntryDetail, kGlobal, kEntry, kStaffSpecAt };
+
+struct RawRecord {
+  uint32_t tag{};
+  KeyShape shape{KeyShape::kOther};
+  int cmper{};   // other: cmper; detail: cmper1; entry shapes: entry number; global: item; staff spec at: staff
+  int cmper2{};  // detail: cmper2; staff spec at: measure
+  int inci{};    // other, detail, entry detail: inci; staff spec at: position (EDU)
+  std::vector<uint8_t> bytes;
+  friend bool operator==(const RawRecord&, const RawRecord&) = default;
+};
+
+struct ScoreDocument {
+  std::string title;
+  std::vector<MeasureSpec> measures;  // measure 1 first
+  std::vector<StaffSpec> staves;
+  std::vector<StaffList> staffLists;
+  std::vector<LayerMusic> music;
+  std::vector<RawRecord> records;
+  friend bool operator==(const ScoreDocument&, const ScoreDocument&) = default;
+
+  const StaffSpec* FindStaff(int number) const;
+  // The music of a staff, layer and measure; null when none is written.
+  const MeasureMusic* FindMusic(int staff, int layer, int measure) const;
+};
+
+// A document that cannot be read. The message starts with the place:
+// "quartet.json:12:5: ..." for JSON syntax, "quartet.json: staves[1].clef: ..."
+// for content.
+class DocumentError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Reads a document from JSON text; `source` names it in error messages.
+ScoreDocument ReadScoreDocument(std::string_view json, const std::string& source);
+std::string WriteScoreDocument(const ScoreDocument& document);
+
+ScoreDocument LoadScoreDocumentFile(const std::string& path);
+void SaveScoreDocumentFile(const ScoreDocument& document, const std::string& path);
+
+// Names used in the readable part.
+std::string FormatKeySignature(uint16_t key);   // "G major", "Bb minor"; other words as "0x...."
+uint16_t ParseKeySignature(std::string_view text);  // throws std::invalid_argument
+std::string FormatTimeSignature(int beats, int beatDuration);  // "4/4", "6/8", "2/4." , "3/1536"
+void ParseTimeSignature(std::string_view text, int& beats, int& beatDuration);
+std::string FormatClef(int clef);               // "treble" ... ; other indexes as numbers
+std::optional<int> ParseClef(std::string_view text);
+std::string FormatTag(uint32_t tag);            // 'E\x02cn' as "E\x02cn"
+uint32_t ParseTag(std::string_view text);       // throws std::invalid_argument
+KeyShape KeyShapeOfTag(uint32_t tag);
+
+// Written pitch <-> the host's note: `displacement` counts diatonic steps from
+// the key's tonic in the middle-C octave, `alteration` semitones from what the
+// key signature gives that step.
+struct HostPitch {
+  int displacement{};
+  int alteration{};
+};
+HostPitch PitchToHost(const Pitch& pitch, uint16_t key);
+Pitch PitchFromHost(const HostPitch& host, uint16_t key);
+
+// ---- The stand-in Finale ------------------------------------------------------
+// Opens the document in the stand-in Finale as a new document (made current)
+// named after its title, or `source` when it has none, and returns its id: measures, staves, staff lists, the music
+// cell by cell (entries numbered 1, 2, 3 ... staff by staff, measure by
+// measure, layer by layer, as they are stored), tuplets, then the raw records
+// over what the readable part made. Throws DocumentError when the stand-in
+// refuses something, naming `source`; the half-built document is closed again.
+int InstallScoreDocument(const ScoreDocument& document, const std::string& source);
+// The current document of the stand-in Finale, titled with its name. The readable part is read
+// back; every record that differs from what installing the readable part alone
+// produces is kept raw, with entry numbers counted as InstallScoreDocument
+// numbers them; `withRecords` false leaves the raw part out (enough for a
+// dump). Throws DocumentError when there is no current document.
+ScoreDocument CaptureCurrentDocument(bool withRecords = true);
+
+// The music of measures first..last as a musician checks it at a glance: the
+// measures' signatures, then each staff with its layers, one measure a line.
+std::string DumpMusic(const ScoreDocument& document, int firstMeasure, int lastMeasure);
+
+}  // namespace scoredoc

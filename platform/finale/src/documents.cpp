@@ -1,0 +1,85 @@
+// Open documents and the current one.
+#include "font_table.h"
+#include "standin_state.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace finale_standin {
+namespace detail {
+
+State& S() {
+  static State state;
+  return state;
+}
+
+Document* FindDocument(DocumentId id) {
+  for (auto& doc : S().documents)
+    if (doc->id == id) return doc.get();
+  return nullptr;
+}
+
+Document* CurrentOrNull() { return S().current ? FindDocument(*S().current) : nullptr; }
+
+Document& Current() {
+  Document* doc = CurrentOrNull();
+  if (!doc) throw std::logic_error("stand-in: no document is open");
+  return *doc;
+}
+
+}  // namespace detail
+
+using namespace detail;
+
+DocumentId NewDocument(const std::u16string& name) {
+  auto doc = std::make_unique<Document>();
+  doc->id = S().nextDocumentId++;
+  doc->name = name;
+  for (const FontRow& row : DefaultFontTable()) doc->data.fonts.emplace_back(row.name);
+  const DocumentId id = doc->id;
+  S().documents.push_back(std::move(doc));
+  S().current = id;
+  UpdateMainWindowTitle();
+  return id;
+}
+
+void CloseDocument(DocumentId id) {
+  auto& docs = S().documents;
+  auto it = std::find_if(docs.begin(), docs.end(), [id](const auto& d) { return d->id == id; });
+  if (it == docs.end()) throw std::logic_error("stand-in: CloseDocument of a document that is not open");
+  if ((*it)->window && IsWindow((*it)->window)) DestroyWindow((*it)->window);
+  docs.erase(it);
+  if (S().current == id) {
+    if (docs.empty())
+      S().current.reset();
+    else
+      S().current = docs.back()->id;
+  }
+  UpdateMainWindowTitle();
+}
+
+std::vector<DocumentId> Documents() {
+  std::vector<DocumentId> ids;
+  for (const auto& doc : S().documents) ids.push_back(doc->id);
+  return ids;
+}
+
+std::optional<DocumentId> CurrentDocument() { return S().current; }
+
+void SetCurrentDocument(DocumentId id) {
+  if (!FindDocument(id)) throw std::logic_error("stand-in: SetCurrentDocument of a document that is not open");
+  S().current = id;
+  UpdateMainWindowTitle();
+}
+
+std::u16string DocumentName(DocumentId id) {
+  Document* doc = FindDocument(id);
+  if (!doc) throw std::logic_error("stand-in: DocumentName of a document that is not open");
+  return doc->name;
+}
+
+void SetDocumentOpener(std::function<bool(const std::u16string&)> opener) { S().opener = std::move(opener); }
+
+std::vector<std::u16string> OpenDocumentRequests() { return S().openRequests; }
+
+}  // namespace finale_standin

@@ -1,0 +1,29 @@
+// The entries of a document's cells (staff, measure, layer): storing a cell
+// numbers new entries and notes, computes positions and keeps the 'eteE' links.
+#pragma once
+
+#include "standin_state.h"
+
+#include <vector>
+
+namespace finale_standin::detail {
+
+// Stores `entries` (changed in place: numbers, note IDs, positions) as the
+// cell's music. Returns false, storing nothing, when an entry is malformed
+// (note count outside 0..12).
+// How a positive entry number nobody holds yet is treated: a document being
+// built keeps it (numbers above it come next); a frame saved by the plug-in
+// gets a fresh number instead, as only numbers the host handed out are its.
+enum class GivenNumbers { Keep, Renumber };
+bool StoreCell(DocumentData& data, const CellKey& cell, std::vector<EXENTRY>& entries, GivenNumbers given);
+std::vector<EXENTRY> LoadCell(const DocumentData& data, const CellKey& cell);
+
+// Positions from the frame order: voice-1 entries follow each other, the
+// voice-2 entries after a launching entry start at its position; grace notes
+// (actual duration < 1) take no time.
+void ComputePositions(std::vector<EXENTRY>& entries);
+
+// The time the voice-1 entries of a frame take.
+int32_t VoiceOneDuration(const EXENTRY* entries, int count);
+
+}  // namespace finale_standin::detail

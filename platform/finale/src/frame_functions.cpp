@@ -1,0 +1,99 @@
+// FX_LoadTGF, FX_SaveTGF, FX_FreeTGF, FX_InsertEXENTRY, FX_DeleteEXENTRY,
+// FX_GetTGFDuration: frames are independent copies of a cell's entries.
+#include "entry_cells.h"
+#include "fx_impl.h"
+#include "score_queries.h"
+
+#include <stdexcept>
+
+namespace finale_standin::fx {
+namespace {
+
+detail::FrameBox& BoxOf(EXTGF2005a* frame) {
+  auto it = detail::S().frames.find(frame);
+  if (!frame || it == detail::S().frames.end())
+    throw std::logic_error("stand-in: a frame that FX_LoadTGF did not hand out (or that was freed)");
+  return *it->second;
+}
+
+void SyncHeader(detail::FrameBox& box) {
+  box.header.entries = box.entries.empty() ? nullptr : box.entries.data();
+  box.header.entryCount = static_cast<int16_t>(box.entries.size());
+}
+
+// The caller may have lowered the count (0 empties the layer); a count above
+// the array is a fault of the caller.
+bool TrimToHeaderCount(detail::FrameBox& box) {
+  const int16_t count = box.header.entryCount;
+  if (count < 0 || static_cast<size_t>(count) > box.entries.size()) return false;
+  box.entries.resize(static_cast<size_t>(count));
+  return true;
+}
+
+}  // namespace
+
+EXTGF2005a* LoadTGF(uint16_t staffList, int16_t slot, int16_t measure, int16_t layer, int16_t loadOption, EVERSION) {
+  detail::Document* doc = detail::CurrentOrNull();
+  if (!doc || layer < 0 || layer >= 4) return nullptr;
+  const int16_t staff = detail::StaffAtSlot(doc->data, staffList, slot);
+  if (!detail::StaffExists(doc->data, staff) || !detail::MeasureSpecOf(doc->data, measure)) return nullptr;
+  auto box = std::make_unique<detail::FrameBox>();
+  box->doc = doc->id;
+  box->entries = detail::LoadCell(doc->data, {staff, measure, layer});
+  box->header.staffList = staffList;
+  box->header.slot = slot;
+  box->header.staff = staff;
+  box->header.measure = measure;
+  box->header.layer = layer;
+  box->header.loadOption = loadOption;
+  SyncHeader(*box);
+  EXTGF2005a* frame = &box->header;
+  detail::S().frames.emplace(frame, std::move(box));
+  return frame;
+}
+
+FXBOOL SaveTGF(EXTGF2005a* frame, EVERSION) {
+  detail::FrameBox& box = BoxOf(frame);
+  detail::Document* doc = detail::FindDocument(box.doc);
+  if (!doc || !TrimToHeaderCount(box)) return 0;
+  std::vector<EXENTRY> entries = box.entries;
+  if (!detail::StoreCell(doc->data, {box.header.staff, box.header.measure, box.header.layer}, entries,
+                            detail::GivenNumbers::Renumber)) return 0;
+  box.entries = std::move(entries);  // the numbers and positions given
+  SyncHeader(box);
+  return 1;
+}
+
+void FreeTGF(EXTGF2005a* frame, EVERSION) {
+  BoxOf(frame);
+  detail::S().frames.erase(frame);
+}
+
+FXBOOL InsertEXENTRY(EXTGF2005a* frame, int16_t index, int16_t count, EVERSION) {
+  detail::FrameBox& box = BoxOf(frame);
+  if (!TrimToHeaderCount(box)) return 0;
+  if (index < 0 || static_cast<size_t>(index) > box.entries.size() || count < 0 ||
+      box.entries.size() + static_cast<size_t>(count) > INT16_MAX)
+    return 0;
+  box.entries.insert(box.entries.begin() + index, static_cast<size_t>(count), EXENTRY{});
+  SyncHeader(box);
+  return 1;
+}
+
+FXBOOL DeleteEXENTRY(EXTGF2005a* frame, int16_t first, int16_t count, EVERSION) {
+  detail::FrameBox& box = BoxOf(frame);
+  if (!TrimToHeaderCount(box)) return 0;
+  if (first < 0 || count < 0 || static_cast<size_t>(first) + static_cast<size_t>(count) > box.entries.size()) return 0;
+  box.entries.erase(box.entries.begin() + first, box.entries.begin() + first + count);
+  SyncHeader(box);
+  return 1;
+}
+
+int32_t GetTGFDuration(EXTGF2005a* frame, EVERSION) {
+  detail::FrameBox& box = BoxOf(frame);
+  const int16_t count = box.header.entryCount;
+  if (count < 0 || static_cast<size_t>(count) > box.entries.size()) return 0;
+  return detail::VoiceOneDuration(box.entries.data(), count);
+}
+
+}  // namespace finale_standin::fx

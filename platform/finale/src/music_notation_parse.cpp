@@ -1,0 +1,398 @@
+// Reading the compact music notation (see music_notation.h for the language).
+#include "music_notation.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <charconv>
+#include <limits>
+
+namespace scoredoc {
+
+namespace {
+
+constexpr std::string_view kStepLetters = "cdefgab";
+constexpr std::array<int, 7> kStepSemitones{0, 2, 4, 5, 7, 9, 11};
+constexpr int kMaxDots = 3;
+constexpr int kMaxNotesPerEntry = 12;  // an entry holds at most 12 notes
+constexpr int kMaxOctave = 9;
+constexpr int kMinOctave = -1;
+constexpr int kMaxEdu = 32767;        // an entry's duration is a 16-bit number
+constexpr int kMaxTupletCount = 32767;
+
+struct ValueLetter {
+  char letter;
+  int edu;
+};
+constexpr std::array<ValueLetter, 7> kValueLetters{{
+    {'w', kEduPerWhole},
+    {'h', kEduPerWhole / 2},
+    {'q', kEduPerWhole / 4},
+    {'e', kEduPerWhole / 8},
+    {'s', kEduPerWhole / 16},
+    {'t', kEduPerWhole / 32},
+    {'x', kEduPerWhole / 64},
+}};
+
+int DottedValue(int base, int dots) {
+  int total = base;
+  int add = base;
+  for (int i = 0; i < dots; ++i) {
+    add /= 2;
+    total += add;
+  }
+  return total;
+}
+
+// A cursor over one measure's text; errors name the 1-based column.
+class Reader {
+ public:
+  explicit Reader(std::string_view text, std::size_t columnBase = 0)
+      : text_(text), base_(columnBase) {}
+
+  bool AtEnd() {
+    SkipSpace();
+    return pos_ >= text_.size();
+  }
+  char Peek() {
+    SkipSpace();
+    return pos_ < text_.size() ? text_[pos_] : '\0';
+  }
+  char PeekRaw() const { return pos_ < text_.size() ? text_[pos_] : '\0'; }
+  void Advance() { ++pos_; }
+  std::size_t Column() const { return base_ + pos_ + 1; }
+  [[noreturn]] void Fail(const std::string& message) const {
+    throw NotationError(Column(), message);
+  }
+  [[noreturn]] void FailAt(std::size_t column, const std::string& message) const {
+    throw NotationError(column, message);
+  }
+  void Expect(char c, const char* what) {
+    if (Peek() != c) {
+      Fail(std::string("expected '") + c + "' " + what + Found());
+    }
+    Advance();
+  }
+  std::string Found() {
+    if (pos_ >= text_.size()) return ", found the end";
+    return std::string(", found '") + text_[pos_] + "'";
+  }
+  // Reads a run of characters satisfying `pred` without skipping space.
+  template <typename Pred>
+  std::string_view Take(Pred pred) {
+    std::size_t start = pos_;
+    while (pos_ < text_.size() && pred(text_[pos_])) ++pos_;
+    return text_.substr(start, pos_ - start);
+  }
+
+ private:
+  void SkipSpace() {
+    while (pos_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[pos_]))) {
+      ++pos_;
+    }
+  }
+  std::string_view text_;
+  std::size_t base_;
+  std::size_t pos_ = 0;
+};
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+int ParseSmallInt(Reader& r, std::string_view digits, std::size_t column, const char* what) {
+  int value = 0;
+  auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (digits.empty() || ec != std::errc() || ptr != digits.data() + digits.size()) {
+    r.FailAt(column, std::string("expected ") + what);
+  }
+  return value;
+}
+
+Pitch ReadPitch(Reader& r) {
+  r.Peek();
+  std::size_t column = r.Column();
+  char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(r.PeekRaw())));
+  auto step = kStepLetters.find(letter);
+  if (letter == '\0' || step == std::string_view::npos) {
+    r.Fail("expected a pitch (a-g) or a rest (r)" + r.Found());
+  }
+  r.Advance();
+  Pitch pitch;
+  pitch.step = static_cast<int>(step);
+  std::string_view accidentals = r.Take([](char c) { return c == '#' || c == 'b'; });
+  if (!accidentals.empty()) {
+    if (accidentals.find_first_not_of(accidentals[0]) != std::string_view::npos) {
+      r.FailAt(column, "mixed sharps and flats in one accidental");
+    }
+    if (accidentals.size() > 2) {
+      r.FailAt(column, "at most a double sharp or double flat");
+    }
+    int count = static_cast<int>(accidentals.size());
+    pitch.alteration = accidentals[0] == '#' ? count : -count;
+  }
+  std::size_t octaveColumn = r.Column();
+  bool negative = false;
+  if (r.PeekRaw() == '-') {
+    negative = true;
+    r.Advance();
+  }
+  std::string_view digits = r.Take(IsDigit);
+  if (digits.empty()) {
+    r.FailAt(octaveColumn, "expected the octave after the pitch letter");
+  }
+  int octave = ParseSmallInt(r, digits, octaveColumn, "an octave");
+  pitch.octave = negative ? -octave : octave;
+  if (pitch.octave < kMinOctave || pitch.octave > kMaxOctave) {
+    r.FailAt(octaveColumn, "octave out of range (-1 to 9)");
+  }
+  return pitch;
+}
+
+int ReadDuration(Reader& r) {
+  std::size_t column = r.Column();
+  char c = r.PeekRaw();
+  if (IsDigit(c)) {
+    std::string_view digits = r.Take(IsDigit);
+    int edu = 0;
+    auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), edu);
+    if (ec != std::errc() || ptr != digits.data() + digits.size() || edu > kMaxEdu) {
+      r.FailAt(column, "a duration is 1 to 32767 EDU");
+    }
+    if (edu <= 0) r.FailAt(column, "a duration must be longer than 0 EDU");
+    return edu;
+  }
+  for (const ValueLetter& v : kValueLetters) {
+    if (v.letter == c) {
+      r.Advance();
+      int dots = static_cast<int>(r.Take([](char ch) { return ch == '.'; }).size());
+      if (dots > kMaxDots) r.FailAt(column, "at most three dots");
+      return DottedValue(v.edu, dots);
+    }
+  }
+  if (c == '\0') r.FailAt(column, "expected a note value (w h q e s t x) or EDU after '/'");
+  r.FailAt(column, std::string("unknown note value '") + c + "' (use w h q e s t x or EDU)");
+}
+
+uint32_t ReadHexFlags(Reader& r) {
+  std::size_t column = r.Column();
+  std::string_view digits =
+      r.Take([](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+  uint32_t value = 0;
+  auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value, 16);
+  if (digits.empty() || ec != std::errc() || ptr != digits.data() + digits.size()) {
+    r.FailAt(column, "expected hexadecimal entry flags after '@'");
+  }
+  return value;
+}
+
+class MeasureParser {
+ public:
+  explicit MeasureParser(Reader& r) : r_(r) {}
+
+  MeasureMusic Run() {
+    ReadSequence(/*closing=*/'\0', /*voice2=*/false);
+    return std::move(out_);
+  }
+
+ private:
+  // Reads entries, tuplets and voice-2 runs until `closing` (or the end when
+  // it is '\0'); returns the notated time they take.
+  int64_t ReadSequence(char closing, bool voice2) {
+    int64_t length = 0;
+    bool anyEntry = false;
+    while (true) {
+      char c = r_.Peek();
+      if (c == closing) break;
+      if (c == '\0') r_.Fail(std::string("missing '") + closing + "'");
+      if (c == ')' || c == '}' || c == '>') {
+        r_.Fail(std::string("unexpected '") + c + "'");
+      }
+      if (c == '{') {
+        if (voice2) r_.Fail("voice 2 cannot launch another voice 2");
+        if (!anyEntry || lastVoice1Entry_ == kNone) {
+          r_.Fail("voice 2 must follow the entry that launches it");
+        }
+        std::size_t launcher = lastVoice1Entry_;
+        r_.Advance();
+        std::size_t before = out_.size();
+        ReadSequence('}', /*voice2=*/true);
+        if (out_.size() == before) r_.Fail("empty voice 2");
+        r_.Advance();
+        out_[launcher].launchesVoice2 = true;
+        lastVoice1Entry_ = kNone;  // one run per launching entry
+        continue;
+      }
+      if (IsDigit(c)) {
+        length += ReadTuplet(voice2);
+      } else {
+        length += ReadEntry(voice2);
+      }
+      anyEntry = true;
+    }
+    return length;
+  }
+
+  // count[/unit]:refCount[/refUnit]( ... )
+  int ReadTuplet(bool voice2) {
+    std::size_t column = r_.Column();
+    Tuplet t;
+    t.count = ParseSmallInt(r_, r_.Take(IsDigit), column, "a tuplet count");
+    bool unitGiven = false;
+    if (r_.PeekRaw() == '/') {
+      r_.Advance();
+      t.unit = ReadDuration(r_);
+      unitGiven = true;
+    }
+    if (r_.PeekRaw() != ':') r_.Fail("expected ':' in a tuplet such as 3:2(" + r_.Found());
+    r_.Advance();
+    std::size_t refColumn = r_.Column();
+    t.refCount = ParseSmallInt(r_, r_.Take(IsDigit), refColumn, "the tuplet's 'in the time of' count");
+    if (t.count <= 0 || t.refCount <= 0) r_.FailAt(column, "tuplet counts must be positive");
+    if (t.count > kMaxTupletCount || t.refCount > kMaxTupletCount) r_.FailAt(column, "tuplet counts are at most 32767");
+    bool refUnitGiven = false;
+    if (r_.PeekRaw() == '/') {
+      r_.Advance();
+      t.refUnit = ReadDuration(r_);
+      refUnitGiven = true;
+    }
+    r_.Expect('(', "to open the tuplet");
+    std::size_t first = out_.size();
+    int64_t content = ReadSequence(')', voice2);
+    r_.Advance();
+    if (out_.size() == first) r_.FailAt(column, "empty tuplet");
+    if (!unitGiven) t.unit = out_[first].duration;
+    if (!refUnitGiven) t.refUnit = t.unit;
+    if (out_[first].tuplet) {
+      r_.FailAt(column, "a tuplet cannot start on the same entry as another");
+    }
+    if (content != t.CalcNotatedTotal()) {
+      r_.FailAt(column, "tuplet " + std::to_string(t.count) + ":" + std::to_string(t.refCount) +
+                            " expects " + std::to_string(t.CalcNotatedTotal()) + " EDU of notes, holds " +
+                            std::to_string(content));
+    }
+    out_[first].tuplet = t;
+    return t.CalcSpan();
+  }
+
+  // A pitch, then its own tie '~' and note flags '@hex'.
+  Note ReadNote() {
+    Note n;
+    n.pitch = ReadPitch(r_);
+    if (r_.PeekRaw() == '~') {
+      n.tied = true;
+      r_.Advance();
+    }
+    if (r_.PeekRaw() == '@') {
+      r_.Advance();
+      n.extraFlags = ReadHexFlags(r_);
+    }
+    return n;
+  }
+
+  int ReadEntry(bool voice2) {
+    MusicEntry e;
+    e.voice2 = voice2;
+    std::size_t column = r_.Column();
+    char c = r_.Peek();
+    if (c == 'r' || c == 'R') {
+      r_.Advance();
+    } else if (c == '<') {
+      r_.Advance();
+      while (r_.Peek() != '>') {
+        if (r_.Peek() == '\0') r_.Fail("missing '>' to close the chord");
+        e.notes.push_back(ReadNote());
+      }
+      r_.Advance();
+      if (e.notes.empty()) r_.FailAt(column, "empty chord (write a rest as r)");
+    } else {
+      e.notes.push_back(ReadNote());
+    }
+    if (e.notes.size() > static_cast<std::size_t>(kMaxNotesPerEntry)) {
+      r_.FailAt(column, "an entry holds at most 12 notes");
+    }
+    if (r_.PeekRaw() != '/') r_.Fail("expected '/' and a note value after the pitch" + r_.Found());
+    r_.Advance();
+    e.duration = ReadDuration(r_);
+    if (r_.PeekRaw() == '~') {
+      if (e.IsRest()) r_.Fail("a rest cannot be tied");
+      for (Note& n : e.notes) n.tied = true;
+      r_.Advance();
+    }
+    if (r_.PeekRaw() == '@') {
+      r_.Advance();
+      e.extraFlags = ReadHexFlags(r_);
+    }
+    char after = r_.PeekRaw();
+    if (after != '\0' && !std::isspace(static_cast<unsigned char>(after)) && after != '{' &&
+        after != ')' && after != '}' && after != '|') {
+      r_.Fail(std::string("unexpected '") + after + "' after the entry");
+    }
+    // Notes are kept lowest first, as the host keeps them.
+    std::stable_sort(e.notes.begin(), e.notes.end(), [](const Note& a, const Note& b) {
+      return a.pitch.CalcMidi() < b.pitch.CalcMidi() ||
+             (a.pitch.CalcMidi() == b.pitch.CalcMidi() &&
+              a.pitch.CalcDiatonicNumber() < b.pitch.CalcDiatonicNumber());
+    });
+    out_.push_back(std::move(e));
+    if (!voice2) lastVoice1Entry_ = out_.size() - 1;
+    return out_.back().duration;
+  }
+
+  static constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+  Reader& r_;
+  MeasureMusic out_;
+  std::size_t lastVoice1Entry_ = kNone;
+};
+
+}  // namespace
+
+NotationError::NotationError(std::size_t column, const std::string& message)
+    : std::runtime_error("column " + std::to_string(column) + ": " + message),
+      column_(column),
+      message_(message) {}
+
+int Pitch::CalcMidi() const {
+  return (octave + 1) * 12 + kStepSemitones[static_cast<std::size_t>(step)] + alteration;
+}
+
+Pitch ParsePitch(std::string_view text) {
+  Reader r(text);
+  Pitch p = ReadPitch(r);
+  if (!r.AtEnd()) r.Fail("unexpected text after the pitch");
+  return p;
+}
+
+int ParseDuration(std::string_view text) {
+  Reader r(text);
+  r.Peek();
+  int edu = ReadDuration(r);
+  if (!r.AtEnd()) r.Fail("unexpected text after the duration");
+  return edu;
+}
+
+MeasureMusic ParseMeasureMusic(std::string_view text) {
+  Reader r(text);
+  MeasureParser parser(r);
+  return parser.Run();
+}
+
+std::vector<MeasureMusic> ParseLayerMusic(std::string_view text) {
+  std::vector<MeasureMusic> measures;
+  std::size_t start = 0;
+  while (true) {
+    std::size_t bar = text.find('|', start);
+    std::string_view piece = text.substr(start, bar == std::string_view::npos ? bar : bar - start);
+    Reader r(piece, start);
+    MeasureParser parser(r);
+    try {
+      measures.push_back(parser.Run());
+    } catch (const NotationError& e) {
+      throw NotationError(e.Column(),
+                          "measure " + std::to_string(measures.size() + 1) + ": " + e.Message());
+    }
+    if (bar == std::string_view::npos) break;
+    start = bar + 1;
+  }
+  return measures;
+}
+
+}  // namespace scoredoc

@@ -1,0 +1,82 @@
+// Positions and sounding durations of the entries of a measure.
+#include <algorithm>
+#include <cstdint>
+
+#include "music_notation.h"
+
+namespace scoredoc {
+
+namespace {
+
+// The timing state of one voice. Each open tuplet is a level that maps the
+// notated time inside it onto the sounding time its parent gives it; every
+// level ends exactly where its parent says, so rounding never adds up.
+class VoiceClock {
+ public:
+  explicit VoiceClock(int64_t start = 0) { levels_.push_back({start, 1, 1, 0, 0}); }
+
+  EntryTiming Place(const MusicEntry& e) {
+    if (e.tuplet && e.tuplet->CalcNotatedTotal() > 0 && e.tuplet->CalcSpan() >= 0) {
+      const Level& parent = levels_.back();
+      int64_t start = Map(parent, parent.offset);
+      int64_t length = Map(parent, parent.offset + e.tuplet->CalcSpan()) - start;
+      levels_.push_back({start, length, e.tuplet->CalcNotatedTotal(), 0, e.tuplet->CalcSpan()});
+    }
+    Level& level = levels_.back();
+    int64_t begin = Map(level, level.offset);
+    level.offset += e.duration;
+    int64_t end = Map(level, level.offset);
+    while (levels_.size() > 1 && levels_.back().offset >= levels_.back().total) {
+      int64_t span = levels_.back().span;
+      levels_.pop_back();
+      levels_.back().offset += span;
+    }
+    end_ = std::max(end_, end);
+    return {static_cast<int>(begin), static_cast<int>(end - begin)};
+  }
+
+  // Where the voice stands: the end of its last entry or of its last tuplet.
+  int64_t End() const { return std::max(end_, Map(levels_.front(), levels_.front().offset)); }
+
+ private:
+  struct Level {
+    int64_t start;   // sounding EDU where the level begins
+    int64_t length;  // sounding EDU it lasts
+    int64_t total;   // notated EDU it holds
+    int64_t offset;  // notated EDU placed so far
+    int64_t span;    // what it counts for in its parent's notated time
+  };
+  static int64_t Map(const Level& l, int64_t offset) { return l.start + offset * l.length / l.total; }
+
+  std::vector<Level> levels_;
+  int64_t end_ = 0;
+};
+
+}  // namespace
+
+std::vector<EntryTiming> CalcEntryTimings(const MeasureMusic& music) {
+  std::vector<EntryTiming> timings;
+  timings.reserve(music.size());
+  VoiceClock voice1;
+  VoiceClock voice2;
+  for (const MusicEntry& e : music) {
+    if (e.voice2) {
+      timings.push_back(voice2.Place(e));
+    } else {
+      timings.push_back(voice1.Place(e));
+      // A voice-2 run starts together with the entry that launches it.
+      voice2 = VoiceClock(timings.back().position);
+    }
+  }
+  return timings;
+}
+
+int CalcVoice1Length(const MeasureMusic& music) {
+  VoiceClock voice1;
+  for (const MusicEntry& e : music) {
+    if (!e.voice2) voice1.Place(e);
+  }
+  return static_cast<int>(voice1.End());
+}
+
+}  // namespace scoredoc

@@ -1,0 +1,169 @@
+// FX_LoadEData, FX_SaveEData, FX_CreateEData, FX_DeleteEData, FX_NextEData.
+#include "fx_impl.h"
+#include "record_layouts.h"
+#include "standin_state.h"
+#include "text_expression_layouts.h"
+
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+namespace finale_standin::fx {
+namespace {
+
+using detail::KeyShape;
+using detail::RecordStore;
+using detail::StoreKey;
+
+// A raw text as stored: UTF-16 units up to the terminator (or `units` units
+// when none comes first), then the terminator.
+RecordStore::Bytes RawTextBytes(const void* buffer, uint32_t units) {
+  std::u16string text;
+  const auto* bytes = static_cast<const uint8_t*>(buffer);
+  for (uint32_t i = 0; i < units; ++i) {
+    char16_t unit;
+    std::memcpy(&unit, bytes + 2 * i, sizeof unit);
+    if (unit == 0) break;
+    text.push_back(unit);
+  }
+  text.push_back(u'\0');
+  RecordStore::Bytes out(text.size() * 2);
+  std::memcpy(out.data(), text.data(), out.size());
+  return out;
+}
+
+// The 'SOSC' record at (staff, measure, position) is the staff's 'SOIS' record.
+const RecordStore::Bytes* FindStored(const detail::Document& doc, EXTAG tag, const StoreKey& key) {
+  if (tag == kTagStaffSpecAt) return doc.data.records.Find(kTagStaffSpec, {key.group, 0, 0});
+  return doc.data.records.Find(tag, key);
+}
+
+// The text a layout with an inline text shows after its fixed bytes.
+std::string InlineText(EXTAG tag, EVERSION ver, const RecordStore::Bytes& stored) {
+  if (detail::InlineTextOffset(tag, ver) == 0) return {};
+  return detail::TextExpressionInlineText(stored);
+}
+
+FXBOOL Deliver(EXTAG tag, EVERSION ver, const RecordStore::Bytes& stored, void* buffer, uint32_t* size) {
+  const EXTAG viewTag = tag == kTagStaffSpecAt ? kTagStaffSpec : tag;
+  const std::string inlineText = InlineText(viewTag, ver, stored);
+  if (!buffer) {
+    if (size) *size = static_cast<uint32_t>(detail::ToView(viewTag, ver, 0, stored, inlineText).size());
+    return 1;
+  }
+  if (!size) return 0;
+  const uint32_t capacity = *size;
+  const RecordStore::Bytes view = detail::ToView(viewTag, ver, capacity, stored, inlineText);
+  *size = static_cast<uint32_t>(view.size());
+  if (view.size() > capacity) return 0;
+  if (!view.empty()) std::memcpy(buffer, view.data(), view.size());
+  if (detail::KeyShapeOf(tag) == KeyShape::Global)
+    std::memset(static_cast<uint8_t*>(buffer) + view.size(), 0, capacity - view.size());
+  return 1;
+}
+
+RecordStore::Bytes NewBody(EXTAG tag, EVERSION ver, const void* buffer, uint32_t size, RecordStore::Bytes stored) {
+  if (IsRawTextTag(tag)) return buffer ? RawTextBytes(buffer, size) : RecordStore::Bytes(2, 0);  // just the terminator
+  if (!buffer) {
+    const size_t length = size ? size : detail::StoredSize(tag);
+    return RecordStore::Bytes(length, 0);
+  }
+  return detail::FromView(tag, ver, static_cast<const uint8_t*>(buffer), size, std::move(stored));
+}
+
+}  // namespace
+
+FXBOOL LoadEData(EXTAG tag, EDataID* key, void* buffer, uint32_t* size, EVERSION ver) {
+  detail::Document* doc = detail::CurrentOrNull();
+  if (!doc || !key) return 0;
+  const StoreKey k = detail::DecodeKey(detail::KeyShapeOf(tag), *key);
+  const RecordStore::Bytes* stored = FindStored(*doc, tag, k);
+  if (!stored) return 0;
+  return Deliver(tag, ver, *stored, buffer, size);
+}
+
+FXBOOL SaveEData(EXTAG tag, const EDataID* key, const void* buffer, uint32_t size, EVERSION ver) {
+  detail::Document* doc = detail::CurrentOrNull();
+  if (!doc || !key || (!buffer && size > 0)) return 0;
+  if (tag == kTagStaffSpecAt) throw std::logic_error("stand-in: FX_SaveEData of 'SOSC' not supported (save 'SOIS')");
+  const StoreKey k = detail::DecodeKey(detail::KeyShapeOf(tag), *key);
+  const RecordStore::Bytes* existing = doc->data.records.Find(tag, k);
+  RecordStore::Bytes body = NewBody(tag, ver, buffer, size, existing ? *existing : RecordStore::Bytes{});
+  if (const size_t textOffset = detail::InlineTextOffset(tag, ver); textOffset != 0) {
+    // The inline text goes into the definition's text block (made when missing).
+    if (!buffer || size < textOffset)
+      throw std::logic_error("stand-in: FX_SaveEData of a layout shorter than its fixed part");
+    const auto* bytes = static_cast<const uint8_t*>(buffer);
+    std::string text;
+    for (size_t i = textOffset; i < size && bytes[i] != 0; ++i) text.push_back(static_cast<char>(bytes[i]));
+    if (!detail::StoreTextExpressionInlineText(body, text)) return 0;
+  }
+  doc->data.records.Put(tag, k, std::move(body));
+  return 1;
+}
+
+FXBOOL CreateEData(EXTAG tag, EDataID* key, const void* buffer, uint32_t size, EVERSION ver) {
+  detail::Document* doc = detail::CurrentOrNull();
+  if (!doc || !key) return 0;
+  if (tag == kTagStaffSpecAt) throw std::logic_error("stand-in: FX_CreateEData of 'SOSC' not supported");
+  if (detail::InlineTextOffset(tag, ver) != 0)
+    throw std::logic_error("stand-in: FX_CreateEData of a layout with an inline text not supported");
+  const KeyShape shape = detail::KeyShapeOf(tag);
+  StoreKey k = detail::DecodeKey(shape, *key);
+  RecordStore& records = doc->data.records;
+  bool newStaff = false;
+  switch (shape) {
+    case KeyShape::Other:
+      if (k.group == kNewCmper) {
+        k.group = records.NewGroup(tag);
+        if (k.index == kNewInci) k.index = 0;
+        newStaff = tag == kTagStaffSpec;
+      } else if (k.index == kNewInci) {
+        k.index = records.NextIndex(tag, k.group, 0);
+      }
+      break;
+    case KeyShape::Detail:
+      if (k.group == kNewCmper) k.group = records.NewGroup(tag);
+      if (k.sub == kNewCmper) k.sub = records.NewSub(tag, k.group);
+      if (k.index == kNewInci) k.index = records.NextIndex(tag, k.group, k.sub);
+      break;
+    case KeyShape::EntryDetail:
+      if (k.index == kNewInci) k.index = records.NextIndex(tag, k.group, 0);
+      break;
+    default:
+      break;
+  }
+  if (records.Find(tag, k)) return 0;  // never overwrites: saving does that
+  records.Put(tag, k, NewBody(tag, ver, buffer, size, {}));
+  if (newStaff) {
+    // A new staff joins the end of the global staff list.
+    EDTInstrumentUsed used{};
+    used.staff = static_cast<int16_t>(k.group);
+    const auto* p = reinterpret_cast<const uint8_t*>(&used);
+    records.Put(kTagInstrumentUsed, {0, 0, records.NextIndex(kTagInstrumentUsed, 0, 0)},
+                RecordStore::Bytes(p, p + sizeof used));
+  }
+  *key = detail::EncodeKey(shape, k);
+  return 1;
+}
+
+FXBOOL DeleteEData(EXTAG tag, const EDataID* key, EVERSION) {
+  detail::Document* doc = detail::CurrentOrNull();
+  if (!doc || !key) return 0;
+  if (tag == kTagStaffSpecAt) throw std::logic_error("stand-in: FX_DeleteEData of 'SOSC' not supported");
+  return doc->data.records.Delete(tag, detail::DecodeKey(detail::KeyShapeOf(tag), *key)) ? 1 : 0;
+}
+
+FXBOOL NextEData(EXTAG tag, EDataID* key, void* buffer, uint32_t* size, EVERSION ver) {
+  detail::Document* doc = detail::CurrentOrNull();
+  if (!doc || !key) return 0;
+  if (tag == kTagStaffSpecAt) throw std::logic_error("stand-in: FX_NextEData of 'SOSC' not supported");
+  const KeyShape shape = detail::KeyShapeOf(tag);
+  const auto next = doc->data.records.After(tag, detail::DecodeKey(shape, *key));
+  if (!next) return 0;
+  if (!Deliver(tag, ver, *doc->data.records.Find(tag, *next), buffer, size)) return 0;
+  *key = detail::EncodeKey(shape, *next);
+  return 1;
+}
+
+}  // namespace finale_standin::fx

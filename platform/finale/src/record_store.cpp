@@ -1,0 +1,111 @@
+#include "record_store.h"
+
+#include "record_layouts.h"
+
+#include <algorithm>
+
+namespace finale_standin::detail {
+
+// Arrays of 12-byte records ('otML', 'otoc', 'otFp') keep their places: an
+// array ends at its first missing inci, so closing a gap would join the
+// survivors to the array. Every other list closes the gap.
+bool DeletionClosesGap(EXTAG tag) {
+  switch (StoredTag(tag)) {
+    case kTagExpressionOrder:
+    case kTagInstrumentTexts:
+    case kTagFilePath:
+      return false;
+    default:
+      return true;
+  }
+}
+
+const RecordStore::Bytes* RecordStore::Find(EXTAG tag, const StoreKey& key) const {
+  auto t = tags_.find(StoredTag(tag));
+  if (t == tags_.end()) return nullptr;
+  auto r = t->second.find(key);
+  return r == t->second.end() ? nullptr : &r->second;
+}
+
+void RecordStore::Put(EXTAG tag, const StoreKey& key, Bytes bytes) { tags_[StoredTag(tag)][key] = std::move(bytes); }
+
+bool RecordStore::Erase(EXTAG tag, const StoreKey& key) {
+  auto t = tags_.find(StoredTag(tag));
+  if (t == tags_.end()) return false;
+  const bool erased = t->second.erase(key) > 0;
+  if (t->second.empty()) tags_.erase(t);
+  return erased;
+}
+
+bool RecordStore::Delete(EXTAG tag, const StoreKey& key) {
+  auto t = tags_.find(StoredTag(tag));
+  if (t == tags_.end() || t->second.erase(key) == 0) return false;
+  if (DeletionClosesGap(tag)) {
+    auto& records = t->second;
+    // Move every later record of the same list down by one, lowest first.
+    auto it = records.upper_bound(key);
+    std::vector<std::pair<StoreKey, Bytes>> moved;
+    while (it != records.end() && it->first.SameList(key)) {
+      moved.emplace_back(it->first, std::move(it->second));
+      it = records.erase(it);
+    }
+    for (auto& [k, bytes] : moved) records[{k.group, k.sub, k.index - 1}] = std::move(bytes);
+  }
+  if (t->second.empty()) tags_.erase(t);
+  return true;
+}
+
+std::optional<StoreKey> RecordStore::After(EXTAG tag, const StoreKey& key) const {
+  auto t = tags_.find(StoredTag(tag));
+  if (t == tags_.end()) return std::nullopt;
+  auto it = t->second.upper_bound(key);
+  if (it == t->second.end()) return std::nullopt;
+  return it->first;
+}
+
+int64_t RecordStore::NewGroup(EXTAG tag) const {
+  auto t = tags_.find(StoredTag(tag));
+  int64_t highest = 0;
+  if (t != tags_.end()) {
+    for (const auto& [k, bytes] : t->second) {
+      // 0xFFFF asks for a new number and 0xFFFE is a fixed number of its own
+      // ('ot12', 'ot59' ...): neither counts as "in use" for numbering.
+      if (k.group < 0xFFFE) highest = std::max(highest, k.group);
+    }
+  }
+  return highest + 1;
+}
+
+int64_t RecordStore::NewSub(EXTAG tag, int64_t group) const {
+  auto t = tags_.find(StoredTag(tag));
+  int64_t highest = 0;
+  if (t != tags_.end()) {
+    for (auto it = t->second.lower_bound({group, 0, INT64_MIN}); it != t->second.end() && it->first.group == group; ++it)
+      if (it->first.sub < 0xFFFF) highest = std::max(highest, it->first.sub);
+  }
+  return highest + 1;
+}
+
+int64_t RecordStore::NextIndex(EXTAG tag, int64_t group, int64_t sub) const {
+  auto t = tags_.find(StoredTag(tag));
+  if (t == tags_.end()) return 0;
+  auto it = t->second.lower_bound({group, sub + 1, INT64_MIN});
+  if (it == t->second.begin()) return 0;
+  --it;
+  if (it->first.group != group || it->first.sub != sub) return 0;
+  return std::max<int64_t>(it->first.index + 1, 0);
+}
+
+void RecordStore::EraseEntryDetails(int32_t entryNumber) {
+  for (auto t = tags_.begin(); t != tags_.end();) {
+    if (KeyShapeOf(t->first) == KeyShape::EntryDetail) {
+      auto& records = t->second;
+      for (auto it = records.lower_bound({entryNumber, INT64_MIN, INT64_MIN});
+           it != records.end() && it->first.group == entryNumber;)
+        it = records.erase(it);
+    }
+    t = t->second.empty() ? tags_.erase(t) : std::next(t);
+  }
+}
+
+}  // namespace finale_standin::detail

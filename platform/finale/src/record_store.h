@@ -1,0 +1,46 @@
+// The records of one document, by tag and key, with the host's rules for
+// loading, saving, creating, deleting and walking them.
+#pragma once
+
+#include "record_key.h"
+
+#include <finale_plugin.h>
+
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace finale_standin::detail {
+
+// Whether deleting a record moves the later records of its list down by one.
+bool DeletionClosesGap(EXTAG tag);
+
+class RecordStore {
+ public:
+  using Bytes = std::vector<uint8_t>;
+
+  // Stored bodies (current layout), keyed by normalised key.
+  const Bytes* Find(EXTAG tag, const StoreKey& key) const;
+  void Put(EXTAG tag, const StoreKey& key, Bytes bytes);
+  bool Erase(EXTAG tag, const StoreKey& key);  // exactly that record
+  // Deletes as FX_DeleteEData does: per the tag's policy, later records of
+  // the same list move down one index.
+  bool Delete(EXTAG tag, const StoreKey& key);
+  // The first stored key after `key`, in key order.
+  std::optional<StoreKey> After(EXTAG tag, const StoreKey& key) const;
+  // A new number for a list group (one past the highest in use, at least 1).
+  int64_t NewGroup(EXTAG tag) const;
+  // A new `sub` in a group (detail keys).
+  int64_t NewSub(EXTAG tag, int64_t group) const;
+  // One past the highest index of a list (0 for an empty list).
+  int64_t NextIndex(EXTAG tag, int64_t group, int64_t sub) const;
+  // Removes every record of entry-detail tags keyed by this entry number.
+  void EraseEntryDetails(int32_t entryNumber);
+
+  const std::map<EXTAG, std::map<StoreKey, Bytes>>& All() const { return tags_; }
+
+ private:
+  std::map<EXTAG, std::map<StoreKey, Bytes>> tags_;
+};
+
+}  // namespace finale_standin::detail

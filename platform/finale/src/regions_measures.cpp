@@ -1,0 +1,103 @@
+// Measures, slots, layers and regions: FX_GetMeasureDuration, FX_InstToSlot,
+// FX_SlotToInst, FX_GetMaxLayers, FX_GetShowLayer, FX_GetCurERegions,
+// FX_SetCurERegion, FX_GetEntryMetrics2014.
+#include "regions_measures.h"
+
+#include "fx_impl.h"
+#include "score_queries.h"
+
+#include <cstring>
+
+namespace finale_standin::detail {
+
+EREGION DocumentRegionOf(const DocumentData& data) {
+  EREGION region{};
+  const int16_t measures = MeasureCountOf(data);
+  region.start.staffList = 0;
+  region.start.slot = 1;
+  region.start.measure = measures > 0 ? 1 : 0;
+  region.start.position = 0;
+  region.end.staffList = 0;
+  region.end.slot = static_cast<int16_t>(StaffListOf(data, 0).size());
+  region.end.measure = measures;
+  region.end.position = kEndOfMeasure;
+  return region;
+}
+
+}  // namespace finale_standin::detail
+
+namespace finale_standin::fx {
+
+// beats x beat duration of the measure; a staff with a time signature of its
+// own in that measure uses it. 0 when the measure does not exist.
+int32_t GetMeasureDuration(int16_t staff, int16_t measure, EVERSION) {
+  detail::Document* doc = detail::CurrentOrNull();
+  if (!doc) return 0;
+  const auto spec = detail::MeasureSpecOf(doc->data, measure);
+  if (!spec) return 0;
+  if (staff != 0) {
+    auto own = doc->data.staffTime.find({staff, measure});
+    if (own != doc->data.staffTime.end()) return int32_t{own->second.first} * own->second.second;
+  }
+  return int32_t{spec->beats} * spec->beatDuration;
+}
+
+int16_t InstToSlot(int16_t staff, uint16_t staffList, EVERSION) {
+  detail::Document* doc = detail::CurrentOrNull();
+  if (!doc) return 0;
+  const auto staves = detail::StaffListOf(doc->data, staffList);
+  for (size_t i = 0; i < staves.size(); ++i)
+    if (staves[i] == staff) return static_cast<int16_t>(i + 1);
+  return 0;
+}
+
+int16_t SlotToInst(int16_t slot, uint16_t staffList, EVERSION) {
+  detail::Document* doc = detail::CurrentOrNull();
+  return doc ? detail::StaffAtSlot(doc->data, staffList, slot) : int16_t{0};
+}
+
+int16_t GetMaxLayers(EVERSION) { return 4; }
+
+FXBOOL GetShowLayer(int16_t layer, EVERSION) {
+  detail::Document* doc = detail::CurrentOrNull();
+  if (!doc || layer < 0 || layer >= 4) return 0;
+  return doc->shownLayers[static_cast<size_t>(layer)] ? 1 : 0;
+}
+
+FXBOOL GetCurERegions(EREGION* selection, EREGION* document, EVERSION) {
+  detail::Document* doc = detail::CurrentOrNull();
+  if (selection) *selection = doc ? doc->selection : EREGION{};
+  if (document) *document = doc ? detail::DocumentRegionOf(doc->data) : EREGION{};
+  return doc ? 1 : 0;
+}
+
+FXBOOL SetCurERegion(const EREGION* region, EVERSION) {
+  detail::Document* doc = detail::CurrentOrNull();
+  if (!doc || !region) return 0;
+  std::memcpy(&doc->selection, region, sizeof(EREGION));
+  return 1;
+}
+
+// Position and notes of an entry of that staff and measure; a note's flag
+// "shows an accidental" is set when the note asks for its accidental
+// (kNoteShowAccidental) or is altered against the key.
+FXBOOL GetEntryMetrics2014(int16_t staff, int16_t measure, int32_t entryNumber, EEntryMetrics2014* metrics,
+                           EMeasureMetrics*, int32_t, EVERSION) {
+  detail::Document* doc = detail::CurrentOrNull();
+  if (!doc || !metrics) return 0;
+  const auto& pool = doc->data.pool;
+  auto where = pool.where.find(entryNumber);
+  if (where == pool.where.end() || where->second.staff != staff || where->second.measure != measure) return 0;
+  const EXENTRY& e = pool.entries.at(entryNumber);
+  std::memset(metrics, 0, sizeof *metrics);
+  metrics->position = e.position;
+  metrics->noteCount = e.noteCount;
+  for (int n = 0; n < e.noteCount && n < kMaxNotesPerEntry; ++n) {
+    const EXNOTE note = e.notes[n];
+    if ((note.flags & kNoteShowAccidental) || note.alteration != 0)
+      metrics->noteFlags[n] |= kMetricsNoteShowsAccidental;
+  }
+  return 1;
+}
+
+}  // namespace finale_standin::fx

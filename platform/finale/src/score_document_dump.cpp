@@ -1,0 +1,77 @@
+// The text dump of a score's music, for a musician to check at a glance.
+#include <algorithm>
+#include <sstream>
+
+#include "score_document.h"
+
+namespace scoredoc {
+
+namespace {
+
+constexpr int kLayerCount = 4;
+
+std::string Signature(const MeasureSpec& m) {
+  return FormatTimeSignature(m.beats, m.beatDuration) + ", " + FormatKeySignature(m.key);
+}
+
+std::string StaffHeading(const StaffSpec& s) {
+  std::string name = s.name.empty() ? "Staff " + std::to_string(s.number) : s.name;
+  std::string out = name + " (staff " + std::to_string(s.number) + ", " + FormatClef(s.clef);
+  if (s.transposition != 0) out += ", transposed";
+  return out + ")";
+}
+
+}  // namespace
+
+std::string DumpMusic(const ScoreDocument& doc, int first, int last) {
+  std::ostringstream out;
+  int count = static_cast<int>(doc.measures.size());
+  if (first < 1) first = 1;
+  if (last > count) last = count;
+  if (count == 0 || first > last) {
+    out << "No measures to show (the score has " << count << ").\n";
+    return out.str();
+  }
+  out << "Measures " << first << "-" << last << ": " << Signature(doc.measures[static_cast<std::size_t>(first - 1)]);
+  for (int m = first + 1; m <= last; ++m) {
+    const MeasureSpec& spec = doc.measures[static_cast<std::size_t>(m - 1)];
+    const MeasureSpec& prev = doc.measures[static_cast<std::size_t>(m - 2)];
+    if (Signature(spec) != Signature(prev)) out << "; from m" << m << ": " << Signature(spec);
+  }
+  out << "\n";
+
+  // Staves in the order of the global staff list, then any others.
+  std::vector<int> order;
+  for (const StaffList& l : doc.staffLists) {
+    if (l.number == 0) order = l.staves;
+  }
+  for (const StaffSpec& s : doc.staves) {
+    if (std::find(order.begin(), order.end(), s.number) == order.end()) order.push_back(s.number);
+  }
+  for (int staff : order) {
+    const StaffSpec* spec = doc.FindStaff(staff);
+    if (spec == nullptr) continue;
+    out << StaffHeading(*spec) << "\n";
+    for (int m = first; m <= last; ++m) {
+      const MeasureSpec& ms = doc.measures[static_cast<std::size_t>(m - 1)];
+      std::string label = "  m" + std::to_string(m);
+      std::string pad(label.size(), ' ');
+      bool any = false;
+      for (int layer = 1; layer <= kLayerCount; ++layer) {
+        const MeasureMusic* music = doc.FindMusic(staff, layer, m);
+        if (music == nullptr || music->empty()) continue;
+        out << (any ? pad : label) << " L" << layer << "  " << FormatMeasureMusic(*music);
+        int length = CalcVoice1Length(*music);
+        int expected = ms.beats * ms.beatDuration;
+        if (length < expected) out << "   (short by " << expected - length << " EDU)";
+        if (length > expected) out << "   (over by " << length - expected << " EDU)";
+        out << "\n";
+        any = true;
+      }
+      if (!any) out << label << "     (empty)\n";
+    }
+  }
+  return out.str();
+}
+
+}  // namespace scoredoc

@@ -1,0 +1,430 @@
+// Reading and writing score documents as JSON. Every error names its place:
+// the line and column for JSON syntax, the path of the field for content.
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "score_document.h"
+
+namespace scoredoc {
+
+namespace {
+
+using nlohmann::json;
+
+constexpr int kFormatVersion = 1;
+constexpr int kLayerCount = 4;
+constexpr int kMaxMeasures = 0x7FFF;
+constexpr int kMaxStaffList = 0xFFFF;
+constexpr uint16_t kTranspositionChromatic = 0x2000;
+constexpr uint16_t kChromaticFieldMask = 0x0FFF;  // diatonic steps (bits 0-7), alteration (bits 8-11)
+
+// Reads one document, carrying the place of what it reads for messages.
+class DocumentReader {
+ public:
+  explicit DocumentReader(std::string source) : source_(std::move(source)) {}
+
+  ScoreDocument Read(const json& root) {
+    ScoreDocument doc;
+    Expect(root.is_object(), "", "a score document is a JSON object");
+    CheckFields(root, "", {"quodeckScore", "title", "measures", "staves", "staffLists", "music", "records"});
+    if (root.contains("quodeckScore")) {
+      const json& v = root["quodeckScore"];
+      Expect(v.is_number_integer() && v.get<int>() == kFormatVersion, "quodeckScore",
+             "this program reads format 1");
+    }
+    if (root.contains("title")) doc.title = String(root["title"], "title");
+    if (root.contains("measures")) ReadMeasures(Array(root["measures"], "measures"), doc);
+    if (root.contains("staves")) ReadStaves(Array(root["staves"], "staves"), doc);
+    if (root.contains("staffLists")) ReadStaffLists(Array(root["staffLists"], "staffLists"), doc);
+    if (root.contains("music")) ReadMusic(Array(root["music"], "music"), doc);
+    if (root.contains("records")) ReadRecords(Array(root["records"], "records"), doc);
+    return doc;
+  }
+
+ private:
+  [[noreturn]] void Fail(const std::string& place, const std::string& message) const {
+    throw DocumentError(source_ + (place.empty() ? "" : ": " + place) + ": " + message);
+  }
+  void Expect(bool ok, const std::string& place, const std::string& message) const {
+    if (!ok) Fail(place, message);
+  }
+  void CheckFields(const json& obj, const std::string& place, std::initializer_list<const char*> known) const {
+    for (auto it = obj.begin(); it != obj.end(); ++it) {
+      bool found = std::any_of(known.begin(), known.end(), [&](const char* k) { return it.key() == k; });
+      if (!found) Fail(place.empty() ? it.key() : place + "." + it.key(), "unknown field");
+    }
+  }
+  const json& Array(const json& v, const std::string& place) const {
+    Expect(v.is_array(), place, "expected an array");
+    return v;
+  }
+  std::string String(const json& v, const std::string& place) const {
+    Expect(v.is_string(), place, "expected a string");
+    return v.get<std::string>();
+  }
+  int Int(const json& v, const std::string& place, int lo, int hi) const {
+    Expect(v.is_number_integer(), place, "expected a whole number");
+    auto value = v.get<int64_t>();
+    Expect(value >= lo && value <= hi, place,
+           "out of range (" + std::to_string(lo) + " to " + std::to_string(hi) + ")");
+    return static_cast<int>(value);
+  }
+  const json& Field(const json& obj, const char* name, const std::string& place) const {
+    Expect(obj.contains(name), place, std::string("missing field '") + name + "'");
+    return obj[name];
+  }
+  static std::string Item(const std::string& array, std::size_t i) {
+    return array + "[" + std::to_string(i) + "]";
+  }
+
+  void ReadMeasures(const json& arr, ScoreDocument& doc) {
+    Expect(arr.size() <= kMaxMeasures, "measures", "too many measures");
+    for (std::size_t i = 0; i < arr.size(); ++i) {
+      std::string place = Item("measures", i);
+      const json& m = arr[i];
+      Expect(m.is_object(), place, "expected an object");
+      CheckFields(m, place, {"time", "key", "width"});
+      MeasureSpec spec;
+      if (m.contains("time")) {
+        try {
+          ParseTimeSignature(String(m["time"], place + ".time"), spec.beats, spec.beatDuration);
+        } catch (const std::invalid_argument& e) {
+          Fail(place + ".time", e.what());
+        }
+      }
+      if (m.contains("key")) {
+        try {
+          spec.key = ParseKeySignature(String(m["key"], place + ".key"));
+        } catch (const std::invalid_argument& e) {
+          Fail(place + ".key", e.what());
+        }
+      }
+      if (m.contains("width")) spec.width = Int(m["width"], place + ".width", 0, 0x7FFF);
+      doc.measures.push_back(spec);
+    }
+  }
+
+  void ReadStaves(const json& arr, ScoreDocument& doc) {
+    for (std::size_t i = 0; i < arr.size(); ++i) {
+      std::string place = Item("staves", i);
+      const json& s = arr[i];
+      Expect(s.is_object(), place, "expected an object");
+      CheckFields(s, place, {"staff", "name", "abbreviation", "clef", "transposition"});
+      StaffSpec spec;
+      spec.number = Int(Field(s, "staff", place), place + ".staff", 1, 0x7FFF);
+      Expect(spec.number == static_cast<int>(i) + 1, place + ".staff",
+             "staves are numbered 1, 2, 3 ... in order; expected " + std::to_string(i + 1));
+      if (s.contains("name")) spec.name = String(s["name"], place + ".name");
+      if (s.contains("abbreviation")) spec.abbreviation = String(s["abbreviation"], place + ".abbreviation");
+      if (s.contains("clef")) {
+        const json& c = s["clef"];
+        if (c.is_number_integer()) {
+          spec.clef = Int(c, place + ".clef", 0, 0x7FFF);
+        } else {
+          auto clef = ParseClef(String(c, place + ".clef"));
+          Expect(clef.has_value(), place + ".clef",
+                 "unknown clef '" + c.get<std::string>() + "' (treble, alto, tenor, bass, percussion or an index)");
+          spec.clef = *clef;
+        }
+      }
+      if (s.contains("transposition")) spec.transposition = Transposition(s["transposition"], place + ".transposition");
+      doc.staves.push_back(spec);
+    }
+  }
+
+  uint16_t Transposition(const json& t, const std::string& place) const {
+    if (t.is_number_integer()) return static_cast<uint16_t>(Int(t, place, 0, 0xFFFF));
+    Expect(t.is_object(), place, "expected {\"diatonic\": d, \"alteration\": a} or a transposition word");
+    CheckFields(t, place, {"diatonic", "alteration"});
+    int diatonic = Int(Field(t, "diatonic", place), place + ".diatonic", -128, 127);
+    int alteration = Int(Field(t, "alteration", place), place + ".alteration", -8, 7);
+    return static_cast<uint16_t>(kTranspositionChromatic | (static_cast<uint8_t>(diatonic)) |
+                                 ((static_cast<unsigned>(alteration) & 0xF) << 8));
+  }
+
+  void ReadStaffLists(const json& arr, ScoreDocument& doc) {
+    std::set<int> seen;
+    for (std::size_t i = 0; i < arr.size(); ++i) {
+      std::string place = Item("staffLists", i);
+      const json& l = arr[i];
+      Expect(l.is_object(), place, "expected an object");
+      CheckFields(l, place, {"list", "staves"});
+      StaffList list;
+      list.number = Int(Field(l, "list", place), place + ".list", 0, kMaxStaffList);
+      Expect(seen.insert(list.number).second, place + ".list", "list " + std::to_string(list.number) + " given twice");
+      const json& staves = Array(Field(l, "staves", place), place + ".staves");
+      for (std::size_t k = 0; k < staves.size(); ++k) {
+        std::string sp = place + ".staves[" + std::to_string(k) + "]";
+        int staff = Int(staves[k], sp, 1, 0x7FFF);
+        Expect(doc.FindStaff(staff) != nullptr, sp, "no staff " + std::to_string(staff));
+        list.staves.push_back(staff);
+      }
+      doc.staffLists.push_back(list);
+    }
+  }
+
+  void ReadMusic(const json& arr, ScoreDocument& doc) {
+    std::map<std::pair<int, int>, std::set<int>> used;  // (staff, layer) -> measures written
+    for (std::size_t i = 0; i < arr.size(); ++i) {
+      std::string place = Item("music", i);
+      const json& m = arr[i];
+      Expect(m.is_object(), place, "expected an object");
+      CheckFields(m, place, {"staff", "layer", "from", "measures"});
+      LayerMusic layer;
+      layer.staff = Int(Field(m, "staff", place), place + ".staff", 1, 0x7FFF);
+      Expect(doc.FindStaff(layer.staff) != nullptr, place + ".staff", "no staff " + std::to_string(layer.staff));
+      if (m.contains("layer")) layer.layer = Int(m["layer"], place + ".layer", 1, kLayerCount);
+      if (m.contains("from")) layer.firstMeasure = Int(m["from"], place + ".from", 1, kMaxMeasures);
+      std::string text = String(Field(m, "measures", place), place + ".measures");
+      try {
+        layer.measures = ParseLayerMusic(text);
+      } catch (const NotationError& e) {
+        Fail(place + ".measures", "column " + std::to_string(e.Column()) + ": " + e.Message());
+      }
+      int last = layer.firstMeasure + static_cast<int>(layer.measures.size()) - 1;
+      Expect(last <= static_cast<int>(doc.measures.size()), place + ".measures",
+             "music for measure " + std::to_string(last) + " but the score has " +
+                 std::to_string(doc.measures.size()) + " measures");
+      auto& taken = used[{layer.staff, layer.layer}];
+      for (int k = layer.firstMeasure; k <= last; ++k) {
+        Expect(taken.insert(k).second, place,
+               "measure " + std::to_string(k) + " of staff " + std::to_string(layer.staff) + ", layer " +
+                   std::to_string(layer.layer) + " is written twice");
+      }
+      doc.music.push_back(std::move(layer));
+    }
+  }
+
+  void ReadRecords(const json& arr, ScoreDocument& doc) {
+    for (std::size_t i = 0; i < arr.size(); ++i) {
+      std::string place = Item("records", i);
+      const json& r = arr[i];
+      Expect(r.is_object(), place, "expected an object");
+      RawRecord rec;
+      try {
+        rec.tag = ParseTag(String(Field(r, "tag", place), place + ".tag"));
+      } catch (const std::invalid_argument& e) {
+        Fail(place + ".tag", e.what());
+      }
+      rec.shape = KeyShapeOfTag(rec.tag);
+      switch (rec.shape) {
+        case KeyShape::kOther:
+          CheckFields(r, place, {"tag", "cmper", "inci", "bytes"});
+          rec.cmper = Int(Field(r, "cmper", place), place + ".cmper", 0, 0xFFFF);
+          rec.inci = Int(Field(r, "inci", place), place + ".inci", -32768, 32767);
+          break;
+        case KeyShape::kDetail:
+          CheckFields(r, place, {"tag", "cmper1", "cmper2", "inci", "bytes"});
+          rec.cmper = Int(Field(r, "cmper1", place), place + ".cmper1", 0, 0xFFFF);
+          rec.cmper2 = Int(Field(r, "cmper2", place), place + ".cmper2", 0, 0xFFFF);
+          rec.inci = Int(Field(r, "inci", place), place + ".inci", -32768, 32767);
+          break;
+        case KeyShape::kEntryDetail:
+          CheckFields(r, place, {"tag", "entry", "inci", "bytes"});
+          rec.cmper = Int(Field(r, "entry", place), place + ".entry", 1, 0x7FFFFFFF);
+          rec.inci = Int(Field(r, "inci", place), place + ".inci", -32768, 32767);
+          break;
+        case KeyShape::kGlobal:
+          CheckFields(r, place, {"tag", "item", "bytes"});
+          rec.cmper = Int(Field(r, "item", place), place + ".item", 0, 0xFFFF);
+          break;
+        case KeyShape::kEntry:
+          CheckFields(r, place, {"tag", "entry", "bytes"});
+          rec.cmper = Int(Field(r, "entry", place), place + ".entry", 1, 0x7FFFFFFF);
+          break;
+        case KeyShape::kStaffSpecAt:
+          CheckFields(r, place, {"tag", "staff", "measure", "position", "bytes"});
+          rec.cmper = Int(Field(r, "staff", place), place + ".staff", -32768, 32767);
+          rec.cmper2 = Int(Field(r, "measure", place), place + ".measure", -32768, 32767);
+          rec.inci = Int(Field(r, "position", place), place + ".position", INT32_MIN, INT32_MAX);
+          break;
+      }
+      rec.bytes = Hex(String(Field(r, "bytes", place), place + ".bytes"), place + ".bytes");
+      doc.records.push_back(std::move(rec));
+    }
+  }
+
+  std::vector<uint8_t> Hex(const std::string& text, const std::string& place) const {
+    std::vector<uint8_t> bytes;
+    int high = -1;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      char c = text[i];
+      if (c == ' ') {
+        Expect(high < 0, place, "a byte split by a space at character " + std::to_string(i + 1));
+        continue;
+      }
+      int v = (c >= '0' && c <= '9') ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
+      Expect(v >= 0, place, std::string("'") + c + "' is not a hexadecimal digit (character " + std::to_string(i + 1) + ")");
+      if (high < 0) {
+        high = v;
+      } else {
+        bytes.push_back(static_cast<uint8_t>(high * 16 + v));
+        high = -1;
+      }
+    }
+    Expect(high < 0, place, "an odd number of hexadecimal digits");
+    return bytes;
+  }
+
+  std::string source_;
+};
+
+// Line and column (1-based) of a byte offset.
+std::pair<std::size_t, std::size_t> LineColumn(std::string_view text, std::size_t offset) {
+  std::size_t line = 1;
+  std::size_t column = 1;
+  for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      column = 1;
+    } else {
+      ++column;
+    }
+  }
+  return {line, column};
+}
+
+std::string Quote(const std::string& s) { return json(s).dump(); }
+
+std::string HexBytes(const std::vector<uint8_t>& bytes) {
+  std::string out;
+  char buf[4];
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (i > 0) out += ' ';
+    std::snprintf(buf, sizeof buf, "%02x", bytes[i]);
+    out += buf;
+  }
+  return out;
+}
+
+std::string TranspositionJson(uint16_t word) {
+  if ((word & ~(kTranspositionChromatic | kChromaticFieldMask)) == 0 && (word & kTranspositionChromatic) != 0) {
+    int diatonic = static_cast<int8_t>(word & 0xFF);
+    int alteration = static_cast<int>((word >> 8) & 0xF);
+    if (alteration >= 8) alteration -= 16;
+    return "{\"diatonic\": " + std::to_string(diatonic) + ", \"alteration\": " + std::to_string(alteration) + "}";
+  }
+  return std::to_string(word);
+}
+
+std::string RecordJson(const RawRecord& r) {
+  std::string out = "{\"tag\": " + Quote(FormatTag(r.tag));
+  switch (r.shape) {
+    case KeyShape::kOther:
+      out += ", \"cmper\": " + std::to_string(r.cmper) + ", \"inci\": " + std::to_string(r.inci);
+      break;
+    case KeyShape::kDetail:
+      out += ", \"cmper1\": " + std::to_string(r.cmper) + ", \"cmper2\": " + std::to_string(r.cmper2) +
+             ", \"inci\": " + std::to_string(r.inci);
+      break;
+    case KeyShape::kEntryDetail:
+      out += ", \"entry\": " + std::to_string(r.cmper) + ", \"inci\": " + std::to_string(r.inci);
+      break;
+    case KeyShape::kGlobal:
+      out += ", \"item\": " + std::to_string(r.cmper);
+      break;
+    case KeyShape::kEntry:
+      out += ", \"entry\": " + std::to_string(r.cmper);
+      break;
+    case KeyShape::kStaffSpecAt:
+      out += ", \"staff\": " + std::to_string(r.cmper) + ", \"measure\": " + std::to_string(r.cmper2) +
+             ", \"position\": " + std::to_string(r.inci);
+      break;
+  }
+  return out + ", \"bytes\": " + Quote(HexBytes(r.bytes)) + "}";
+}
+
+template <typename T, typename F>
+void WriteArray(std::ostringstream& out, const char* name, const std::vector<T>& items, F line, bool last) {
+  out << "  \"" << name << "\": [";
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    out << (i == 0 ? "\n    " : ",\n    ") << line(items[i]);
+  }
+  out << (items.empty() ? "]" : "\n  ]") << (last ? "\n" : ",\n");
+}
+
+}  // namespace
+
+const StaffSpec* ScoreDocument::FindStaff(int number) const {
+  for (const StaffSpec& s : staves) {
+    if (s.number == number) return &s;
+  }
+  return nullptr;
+}
+
+const MeasureMusic* ScoreDocument::FindMusic(int staff, int layer, int measure) const {
+  for (const LayerMusic& l : music) {
+    if (l.staff == staff && l.layer == layer && measure >= l.firstMeasure &&
+        measure < l.firstMeasure + static_cast<int>(l.measures.size())) {
+      return &l.measures[static_cast<std::size_t>(measure - l.firstMeasure)];
+    }
+  }
+  return nullptr;
+}
+
+ScoreDocument ReadScoreDocument(std::string_view text, const std::string& source) {
+  json root;
+  try {
+    root = json::parse(text.begin(), text.end());
+  } catch (const json::parse_error& e) {
+    auto [line, column] = LineColumn(text, e.byte > 0 ? e.byte - 1 : 0);
+    std::string what = e.what();
+    auto colon = what.rfind(": ");
+    throw DocumentError(source + ":" + std::to_string(line) + ":" + std::to_string(column) +
+                        ": not valid JSON: " + (colon == std::string::npos ? what : what.substr(colon + 2)));
+  }
+  return DocumentReader(source).Read(root);
+}
+
+std::string WriteScoreDocument(const ScoreDocument& doc) {
+  std::ostringstream out;
+  out << "{\n  \"quodeckScore\": " << kFormatVersion << ",\n";
+  out << "  \"title\": " << Quote(doc.title) << ",\n";
+  WriteArray(out, "measures", doc.measures, [](const MeasureSpec& m) {
+    return "{\"time\": " + Quote(FormatTimeSignature(m.beats, m.beatDuration)) + ", \"key\": " +
+           Quote(FormatKeySignature(m.key)) + ", \"width\": " + std::to_string(m.width) + "}";
+  }, false);
+  WriteArray(out, "staves", doc.staves, [](const StaffSpec& s) {
+    std::string clef = FormatClef(s.clef);
+    return "{\"staff\": " + std::to_string(s.number) + ", \"name\": " + Quote(s.name) + ", \"abbreviation\": " +
+           Quote(s.abbreviation) + ", \"clef\": " + (ParseClef(clef) ? Quote(clef) : clef) +
+           ", \"transposition\": " + TranspositionJson(s.transposition) + "}";
+  }, false);
+  WriteArray(out, "staffLists", doc.staffLists, [](const StaffList& l) {
+    std::string staves;
+    for (std::size_t i = 0; i < l.staves.size(); ++i) staves += (i ? ", " : "") + std::to_string(l.staves[i]);
+    return "{\"list\": " + std::to_string(l.number) + ", \"staves\": [" + staves + "]}";
+  }, false);
+  WriteArray(out, "music", doc.music, [](const LayerMusic& l) {
+    return "{\"staff\": " + std::to_string(l.staff) + ", \"layer\": " + std::to_string(l.layer) +
+           ", \"from\": " + std::to_string(l.firstMeasure) + ",\n     \"measures\": " +
+           Quote(FormatLayerMusic(l.measures)) + "}";
+  }, false);
+  WriteArray(out, "records", doc.records, RecordJson, true);
+  out << "}\n";
+  return out.str();
+}
+
+ScoreDocument LoadScoreDocumentFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw DocumentError(path + ": cannot open the file");
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  return ReadScoreDocument(buffer.str(), path);
+}
+
+void SaveScoreDocumentFile(const ScoreDocument& document, const std::string& path) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) throw DocumentError(path + ": cannot write the file");
+  out << WriteScoreDocument(document);
+  out.flush();
+  if (!out) throw DocumentError(path + ": writing the file failed");
+}
+
+}  // namespace scoredoc

@@ -1,0 +1,448 @@
+// Score documents in the stand-in Finale: installing a document as an open
+// document, and capturing the current document as a score document.
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <map>
+#include <optional>
+#include <tuple>
+
+#include <finale_standin.h>
+
+#include "score_document.h"
+
+namespace scoredoc {
+
+namespace fs = finale_standin;
+
+namespace {
+
+constexpr int kLayerCount = 4;
+constexpr uint16_t kTupletShown = 0x24B0;  // number and bracket shown, as a new tuplet
+constexpr std::size_t kEntryPreviousOffset = offsetof(EDTEntry, previous);
+constexpr std::size_t kEntryNextOffset = offsetof(EDTEntry, next);
+
+// ---- Text --------------------------------------------------------------------
+std::u16string Utf16(const std::string& s) {
+  std::u16string out;
+  for (std::size_t i = 0; i < s.size();) {
+    auto c = static_cast<unsigned char>(s[i]);
+    char32_t cp = 0xFFFD;
+    std::size_t len = 1;
+    if (c < 0x80) {
+      cp = c;
+    } else if ((c >> 5) == 0x6 && i + 1 < s.size()) {
+      cp = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(s[i + 1]) & 0x3Fu);
+      len = 2;
+    } else if ((c >> 4) == 0xE && i + 2 < s.size()) {
+      cp = ((c & 0x0Fu) << 12) | ((static_cast<unsigned char>(s[i + 1]) & 0x3Fu) << 6) |
+           (static_cast<unsigned char>(s[i + 2]) & 0x3Fu);
+      len = 3;
+    } else if ((c >> 3) == 0x1E && i + 3 < s.size()) {
+      cp = ((c & 0x07u) << 18) | ((static_cast<unsigned char>(s[i + 1]) & 0x3Fu) << 12) |
+           ((static_cast<unsigned char>(s[i + 2]) & 0x3Fu) << 6) | (static_cast<unsigned char>(s[i + 3]) & 0x3Fu);
+      len = 4;
+    }
+    i += len;
+    if (cp >= 0x10000 && cp <= 0x10FFFF) {
+      cp -= 0x10000;
+      out += static_cast<char16_t>(0xD800 + (cp >> 10));
+      out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+    } else {
+      out += static_cast<char16_t>(cp > 0x10FFFF ? 0xFFFD : cp);
+    }
+  }
+  return out;
+}
+
+std::string Utf8(const std::u16string& s) {
+  std::string out;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    char32_t cp = s[i];
+    if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] < 0xE000) {
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (s[i + 1] - 0xDC00);
+      ++i;
+    } else if (cp >= 0xD800 && cp < 0xE000) {
+      cp = 0xFFFD;
+    }
+    if (cp < 0x80) {
+      out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+      out += static_cast<char>(0xC0 | (cp >> 6));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+      out += static_cast<char>(0xE0 | (cp >> 12));
+      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (cp >> 18));
+      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+  }
+  return out;
+}
+
+// ---- Entries -----------------------------------------------------------------
+// The flags an entry carries when it is exactly what its notation says.
+uint32_t UsualFlags(const MusicEntry& e) {
+  uint32_t flags = kEntryLegal | (e.IsRest() ? kEntryFloatingRest : kEntryHasNotes);
+  if (e.voice2) flags |= kEntryVoice2;
+  if (e.launchesVoice2) flags |= kEntryVoice2Launch;
+  if (e.tuplet) flags |= kEntryHasTuplets;
+  return flags;
+}
+
+std::string CellPlace(int staff, int measure, int layer) {
+  return "staff " + std::to_string(staff) + ", measure " + std::to_string(measure) + ", layer " +
+         std::to_string(layer);
+}
+
+bool IsGrace(const MusicEntry& m) { return ((UsualFlags(m) ^ m.extraFlags) & kEntryGraceNote) != 0; }
+
+// Timings of the entries; grace notes take no time.
+std::vector<EntryTiming> HostTimings(const MeasureMusic& music) {
+  MeasureMusic timed;
+  for (const MusicEntry& m : music) {
+    if (!IsGrace(m)) timed.push_back(m);
+  }
+  std::vector<EntryTiming> timedTimings = CalcEntryTimings(timed);
+  std::vector<EntryTiming> out;
+  std::size_t k = 0;
+  for (const MusicEntry& m : music) {
+    if (IsGrace(m)) {
+      out.push_back({k < timedTimings.size() ? timedTimings[k].position : 0, 0});
+    } else {
+      out.push_back(timedTimings[k++]);
+    }
+  }
+  return out;
+}
+
+std::vector<EXENTRY> ToHostEntries(const MeasureMusic& music, uint16_t key, const std::string& place) {
+  std::vector<EntryTiming> timings = HostTimings(music);
+  std::vector<EXENTRY> out;
+  for (std::size_t i = 0; i < music.size(); ++i) {
+    const MusicEntry& m = music[i];
+    if (m.duration > INT16_MAX) {
+      throw DocumentError(place + ": a duration of " + std::to_string(m.duration) +
+                          " EDU is longer than an entry can hold (32767)");
+    }
+    EXENTRY e{};
+    e.duration = static_cast<int16_t>(m.duration);
+    e.position = timings[i].position;
+    e.actualDuration = timings[i].actualDuration;
+    e.flags = UsualFlags(m) ^ m.extraFlags;
+    e.noteCount = static_cast<int16_t>(m.notes.size());
+    for (std::size_t n = 0; n < m.notes.size(); ++n) {
+      HostPitch hp = PitchToHost(m.notes[n].pitch, key);
+      e.notes[n].displacement = static_cast<int16_t>(hp.displacement);
+      e.notes[n].alteration = static_cast<int16_t>(hp.alteration);
+      e.notes[n].flags = m.notes[n].extraFlags | (m.notes[n].tied ? kNoteTiedForward : 0);
+    }
+    out.push_back(e);
+  }
+  return out;
+}
+
+std::vector<uint8_t> TupletBytes(const Tuplet& t) {
+  EDTTuplet2005 rec{};
+  rec.count = static_cast<int16_t>(t.count);
+  rec.unit = static_cast<int16_t>(t.unit);
+  rec.inTheTimeOf = static_cast<int16_t>(t.refCount);
+  rec.referenceUnit = static_cast<int16_t>(t.refUnit);
+  rec.flags = kTupletShown;
+  const auto* p = reinterpret_cast<const uint8_t*>(&rec);
+  return {p, p + sizeof rec};
+}
+
+std::optional<Tuplet> ReadTuplet(int32_t entryNumber) {
+  auto bytes = fs::GetRecord(kTagTuplet, fs::EntryDetailKey(entryNumber, 0));
+  if (!bytes) return std::nullopt;
+  EDTTuplet2005 rec{};
+  std::memcpy(&rec, bytes->data(), std::min(bytes->size(), sizeof rec));
+  if (rec.count <= 0 || rec.unit <= 0 || rec.inTheTimeOf <= 0 || rec.referenceUnit <= 0) {
+    return std::nullopt;  // not a tuplet the notation can show; stays a raw record
+  }
+  return Tuplet{rec.count, rec.unit, rec.inTheTimeOf, rec.referenceUnit};
+}
+
+MeasureMusic FromHostEntries(const std::vector<EXENTRY>& entries, uint16_t key) {
+  MeasureMusic out;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const EXENTRY& e = entries[i];
+    MusicEntry m;
+    m.duration = e.duration;
+    int count = std::clamp<int>(e.noteCount, 0, kMaxNotesPerEntry);
+    for (int n = 0; n < count; ++n) {
+      Note note;
+      note.pitch = PitchFromHost({e.notes[n].displacement, e.notes[n].alteration}, key);
+      uint32_t flags = e.notes[n].flags;
+      note.tied = (flags & kNoteTiedForward) != 0;
+      note.extraFlags = flags & ~kNoteTiedForward;
+      m.notes.push_back(note);
+    }
+    m.voice2 = (e.flags & kEntryVoice2) != 0;
+    m.launchesVoice2 = !m.voice2 && (e.flags & kEntryVoice2Launch) != 0 && i + 1 < entries.size() &&
+                       (entries[i + 1].flags & kEntryVoice2) != 0;
+    m.tuplet = ReadTuplet(e.entryNumber);
+    m.extraFlags = e.flags ^ UsualFlags(m);
+    out.push_back(std::move(m));
+  }
+  return out;
+}
+
+// ---- Records -------------------------------------------------------------------
+EDataID HostKey(const RawRecord& r) {
+  switch (r.shape) {
+    case KeyShape::kOther:
+      return fs::OtherKey(static_cast<uint16_t>(r.cmper), static_cast<int16_t>(r.inci));
+    case KeyShape::kDetail:
+      return fs::DetailKey(static_cast<uint16_t>(r.cmper), static_cast<uint16_t>(r.cmper2),
+                           static_cast<int16_t>(r.inci));
+    case KeyShape::kEntryDetail:
+      return fs::EntryDetailKey(r.cmper, static_cast<int16_t>(r.inci));
+    case KeyShape::kGlobal:
+      return fs::GlobalKey(static_cast<uint16_t>(r.cmper));
+    case KeyShape::kEntry:
+      return fs::EntryKey(r.cmper);
+    case KeyShape::kStaffSpecAt:
+      return fs::StaffSpecAtKey(static_cast<int16_t>(r.cmper), static_cast<int16_t>(r.cmper2), r.inci);
+  }
+  return fs::OtherKey(0);
+}
+
+// Entry numbers as InstallScoreDocument hands them out; null = keep as stored.
+using Renumbering = std::map<int32_t, int32_t>;
+
+std::optional<RawRecord> FromHostRecord(const fs::Record& rec, const Renumbering* renumber) {
+  RawRecord r;
+  r.tag = rec.tag;
+  r.shape = KeyShapeOfTag(rec.tag);
+  r.bytes = rec.bytes;
+  const EDataID& k = rec.key;
+  auto entry = [&](int32_t number) -> std::optional<int32_t> {
+    if (renumber == nullptr) return number;
+    auto it = renumber->find(number);
+    if (it == renumber->end()) return std::nullopt;  // an entry in no cell: not kept
+    return it->second;
+  };
+  switch (r.shape) {
+    case KeyShape::kOther:
+      r.cmper = k.other.cmper;
+      r.inci = k.other.inci;
+      break;
+    case KeyShape::kDetail:
+      r.cmper = k.detail.cmper1;
+      r.cmper2 = k.detail.cmper2;
+      r.inci = k.detail.inci;
+      break;
+    case KeyShape::kEntryDetail: {
+      auto n = entry(k.entryDetail.entryNumber);
+      if (!n) return std::nullopt;
+      r.cmper = *n;
+      r.inci = k.entryDetail.inci;
+      break;
+    }
+    case KeyShape::kGlobal:
+      r.cmper = k.global.item;
+      break;
+    case KeyShape::kEntry: {
+      auto n = entry(k.entry.entryNumber);
+      if (!n) return std::nullopt;
+      r.cmper = *n;
+      // The links name entries too.
+      for (std::size_t offset : {kEntryPreviousOffset, kEntryNextOffset}) {
+        if (r.bytes.size() < offset + sizeof(int32_t)) continue;
+        int32_t linked = 0;
+        std::memcpy(&linked, r.bytes.data() + offset, sizeof linked);
+        if (linked == 0) continue;
+        auto m = entry(linked);
+        if (m) std::memcpy(r.bytes.data() + offset, &*m, sizeof linked);
+      }
+      break;
+    }
+    case KeyShape::kStaffSpecAt:
+      r.cmper = k.staffSpecAt.staff;
+      r.cmper2 = k.staffSpecAt.measure;
+      r.inci = k.staffSpecAt.position;
+      break;
+  }
+  return r;
+}
+
+std::vector<RawRecord> CurrentRecords(const Renumbering* renumber) {
+  std::vector<RawRecord> out;
+  for (const fs::Record& rec : fs::AllRecords()) {
+    if (auto r = FromHostRecord(rec, renumber)) out.push_back(std::move(*r));
+  }
+  return out;
+}
+
+// ---- Readable part -------------------------------------------------------------
+void InstallReadable(const ScoreDocument& doc) {
+  for (const MeasureSpec& m : doc.measures) {
+    fs::MeasureSpec spec;
+    spec.beats = static_cast<int16_t>(m.beats);
+    spec.beatDuration = static_cast<int16_t>(m.beatDuration);
+    spec.keySig = m.key;
+    spec.width = static_cast<int16_t>(m.width);
+    fs::AddMeasure(spec);
+  }
+  for (const StaffSpec& s : doc.staves) {
+    fs::StaffSpec spec;
+    spec.fullName = Utf16(s.name);
+    spec.abbreviation = Utf16(s.abbreviation);
+    spec.clef = static_cast<int16_t>(s.clef);
+    spec.transposition = s.transposition;
+    int16_t number = fs::AddStaff(spec);
+    if (number != s.number) {
+      throw DocumentError("staff " + std::to_string(s.number) + " became staff " + std::to_string(number));
+    }
+  }
+  for (const StaffList& l : doc.staffLists) {
+    std::vector<int16_t> staves(l.staves.begin(), l.staves.end());
+    fs::SetStaffList(static_cast<uint16_t>(l.number), staves);
+  }
+  // Cells in the order that numbers their entries 1, 2, 3 ...
+  for (const StaffSpec& s : doc.staves) {
+    for (int measure = 1; measure <= static_cast<int>(doc.measures.size()); ++measure) {
+      uint16_t key = doc.measures[static_cast<std::size_t>(measure - 1)].key;
+      for (int layer = 1; layer <= kLayerCount; ++layer) {
+        const MeasureMusic* music = doc.FindMusic(s.number, layer, measure);
+        if (music == nullptr || music->empty()) continue;
+        std::string place = CellPlace(s.number, measure, layer);
+        std::vector<EXENTRY> stored = fs::SetCell(static_cast<int16_t>(s.number), static_cast<int16_t>(measure),
+                                                  static_cast<int16_t>(layer - 1),
+                                                  ToHostEntries(*music, key, place));
+        if (stored.size() != music->size()) throw DocumentError(place + ": the stand-in refused the entries");
+        for (std::size_t i = 0; i < music->size(); ++i) {
+          if ((*music)[i].tuplet) {
+            fs::PutRecord(kTagTuplet, fs::EntryDetailKey(stored[i].entryNumber, 0), TupletBytes(*(*music)[i].tuplet));
+          }
+        }
+      }
+    }
+  }
+}
+
+ScoreDocument CaptureReadable(Renumbering& renumber) {
+  ScoreDocument doc;
+  doc.title = Utf8(fs::DocumentName(*fs::CurrentDocument()));
+  int measures = fs::MeasureCount();
+  for (int m = 1; m <= measures; ++m) {
+    fs::MeasureSpec spec = fs::GetMeasure(static_cast<int16_t>(m));
+    doc.measures.push_back({spec.beats, spec.beatDuration, spec.keySig, spec.width});
+  }
+  for (int16_t number : fs::Staves()) {
+    fs::StaffSpec spec = fs::GetStaff(number);
+    doc.staves.push_back({number, Utf8(spec.fullName), Utf8(spec.abbreviation), spec.clef, spec.transposition});
+  }
+  std::vector<int> lists;
+  for (const fs::Record& rec : fs::AllRecords()) {
+    if (rec.tag == kTagInstrumentUsed && (lists.empty() || lists.back() != rec.key.other.cmper)) {
+      lists.push_back(rec.key.other.cmper);
+    }
+  }
+  for (int list : lists) {
+    std::vector<int16_t> staves = fs::GetStaffList(static_cast<uint16_t>(list));
+    doc.staffLists.push_back({list, std::vector<int>(staves.begin(), staves.end())});
+  }
+  // Music, numbering the entries in the order InstallReadable stores them.
+  std::map<std::pair<int, int>, std::vector<MeasureMusic>> layers;  // (staff, layer) -> measures 1..n
+  int32_t next = 1;
+  for (const StaffSpec& s : doc.staves) {
+    for (int measure = 1; measure <= measures; ++measure) {
+      uint16_t key = doc.measures[static_cast<std::size_t>(measure - 1)].key;
+      for (int layer = 1; layer <= kLayerCount; ++layer) {
+        std::vector<EXENTRY> entries =
+            fs::GetCell(static_cast<int16_t>(s.number), static_cast<int16_t>(measure), static_cast<int16_t>(layer - 1));
+        auto& cells = layers[{s.number, layer}];
+        cells.resize(static_cast<std::size_t>(measures));
+        if (entries.empty()) continue;
+        for (const EXENTRY& e : entries) {
+          int32_t number = e.entryNumber;  // a copy: the record is packed
+          renumber[number] = next++;
+        }
+        cells[static_cast<std::size_t>(measure - 1)] = FromHostEntries(entries, key);
+      }
+    }
+  }
+  for (auto& [where, cells] : layers) {
+    auto first = std::find_if(cells.begin(), cells.end(), [](const MeasureMusic& m) { return !m.empty(); });
+    if (first == cells.end()) continue;
+    auto last = std::find_if(cells.rbegin(), cells.rend(), [](const MeasureMusic& m) { return !m.empty(); }).base();
+    LayerMusic l;
+    l.staff = where.first;
+    l.layer = where.second;
+    l.firstMeasure = static_cast<int>(first - cells.begin()) + 1;
+    l.measures.assign(first, last);
+    doc.music.push_back(std::move(l));
+  }
+  return doc;
+}
+
+// Restores the current document when a capture leaves it.
+class CurrentDocumentGuard {
+ public:
+  explicit CurrentDocumentGuard(fs::DocumentId doc) : doc_(doc) {}
+  ~CurrentDocumentGuard() {
+    if (scratch_) fs::CloseDocument(*scratch_);
+    fs::SetCurrentDocument(doc_);
+  }
+  void SetScratch(fs::DocumentId scratch) { scratch_ = scratch; }
+  CurrentDocumentGuard(const CurrentDocumentGuard&) = delete;
+  CurrentDocumentGuard& operator=(const CurrentDocumentGuard&) = delete;
+
+ private:
+  fs::DocumentId doc_;
+  std::optional<fs::DocumentId> scratch_;
+};
+
+}  // namespace
+
+int InstallScoreDocument(const ScoreDocument& document, const std::string& source) {
+  const std::string& name = source;
+  fs::DocumentId id = fs::NewDocument(Utf16(document.title.empty() ? source : document.title));
+  try {
+    InstallReadable(document);
+    for (const RawRecord& r : document.records) fs::PutRecord(r.tag, HostKey(r), r.bytes);
+  } catch (const DocumentError& e) {
+    fs::CloseDocument(id);
+    throw DocumentError(name + ": " + e.what());
+  } catch (const std::exception& e) {
+    fs::CloseDocument(id);
+    throw DocumentError(name + ": the stand-in refused the document: " + e.what());
+  }
+  return id;
+}
+
+ScoreDocument CaptureCurrentDocument(bool withRecords) {
+  std::optional<fs::DocumentId> current = fs::CurrentDocument();
+  if (!current) throw DocumentError("no document is open");
+  Renumbering renumber;
+  ScoreDocument doc = CaptureReadable(renumber);
+  if (!withRecords) return doc;
+  std::vector<RawRecord> records = CurrentRecords(&renumber);
+
+  // What the readable part alone makes, in a scratch document.
+  std::vector<RawRecord> made;
+  {
+    CurrentDocumentGuard guard(*current);
+    guard.SetScratch(fs::NewDocument(u"(capture)"));
+    InstallReadable(doc);
+    made = CurrentRecords(nullptr);
+  }
+  auto key = [](const RawRecord& r) { return std::make_tuple(r.tag, r.shape, r.cmper, r.cmper2, r.inci); };
+  std::map<decltype(key(made[0])), const RawRecord*> madeByKey;
+  for (const RawRecord& r : made) madeByKey[key(r)] = &r;
+  for (RawRecord& r : records) {
+    auto it = madeByKey.find(key(r));
+    if (it != madeByKey.end() && it->second->bytes == r.bytes) continue;
+    doc.records.push_back(std::move(r));
+  }
+  return doc;
+}
+
+}  // namespace scoredoc

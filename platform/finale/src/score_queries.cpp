@@ -1,0 +1,38 @@
+#include "score_queries.h"
+
+namespace finale_standin::detail {
+
+std::optional<EDTMeasureSpec2014> MeasureSpecOf(const DocumentData& data, int16_t measure) {
+  if (measure < 1) return std::nullopt;
+  const auto* bytes = data.records.Find(kTagMeasureSpec, {measure, 0, 0});
+  if (!bytes) return std::nullopt;
+  return RecordFromBytes<EDTMeasureSpec2014>(*bytes);
+}
+
+int16_t MeasureCountOf(const DocumentData& data) {
+  int16_t n = 0;
+  while (n < INT16_MAX && data.records.Find(kTagMeasureSpec, {n + 1, 0, 0})) ++n;
+  return n;
+}
+
+bool StaffExists(const DocumentData& data, int16_t staff) {
+  return staff >= 1 && data.records.Find(kTagStaffSpec, {staff, 0, 0}) != nullptr;
+}
+
+std::vector<int16_t> StaffListOf(const DocumentData& data, uint16_t list) {
+  std::vector<int16_t> staves;
+  for (int64_t inci = 0;; ++inci) {
+    const auto* bytes = data.records.Find(kTagInstrumentUsed, {list, 0, inci});
+    if (!bytes) break;
+    staves.push_back(RecordFromBytes<EDTInstrumentUsed>(*bytes).staff);
+  }
+  return staves;
+}
+
+int16_t StaffAtSlot(const DocumentData& data, uint16_t list, int16_t slot) {
+  if (slot < 1) return 0;
+  const auto* bytes = data.records.Find(kTagInstrumentUsed, {list, 0, slot - 1});
+  return bytes ? RecordFromBytes<EDTInstrumentUsed>(*bytes).staff : 0;
+}
+
+}  // namespace finale_standin::detail

@@ -1,0 +1,22 @@
+// Resetting the Finale stand-in to a pristine state.
+#include "standin_state.h"
+
+#include <win_standin.h>
+
+namespace finale_standin {
+
+const std::vector<RedrawRequest>& RedrawRequests() { return detail::S().redraws; }
+const std::vector<ScrollRequest>& ScrollRequests() { return detail::S().scrolls; }
+const std::vector<LayoutRequest>& LayoutRequests() { return detail::S().layouts; }
+const std::vector<int32_t>& ExecutedMenuItems() { return detail::S().executedMenuItems; }
+
+void Reset() {
+  detail::ForgetPlugin();
+  detail::ForgetMainWindow();
+  detail::S() = detail::State{};
+  SetLanguage(Language::English);
+  detail::PublishFunctions();
+  win_standin::RestoreExports();
+}
+
+}  // namespace finale_standin

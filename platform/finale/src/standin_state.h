@@ -1,0 +1,130 @@
+// The Finale stand-in's process-wide state: open documents, frames, logs.
+#pragma once
+
+#include "record_store.h"
+
+#include <finale_standin.h>
+
+#include <array>
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace finale_standin::detail {
+
+struct CellKey {
+  int16_t staff = 0;
+  int16_t measure = 0;
+  int16_t layer = 0;
+  auto operator<=>(const CellKey&) const = default;
+};
+
+// The entries of a document: contents by entry number, and each cell's entry
+// numbers in frame order.
+struct EntryPool {
+  std::map<int32_t, EXENTRY> entries;
+  std::map<CellKey, std::vector<int32_t>> cells;
+  std::map<int32_t, CellKey> where;
+  int32_t nextNumber = 1;
+};
+
+// Everything an undo step restores.
+struct DocumentData {
+  RecordStore records;
+  EntryPool pool;
+  std::map<int16_t, uint16_t> keys;  // measure -> key signature word
+  std::map<std::pair<int16_t, int16_t>, std::pair<int16_t, int16_t>> staffTime;  // (staff, measure) -> (beats, beat EDU)
+  std::vector<std::u16string> fonts;
+};
+
+struct JournalStep {
+  std::u16string title;
+  DocumentData before;
+  DocumentData after;
+};
+
+struct Document {
+  DocumentId id = 0;
+  std::u16string name;
+  DocumentData data;
+  EREGION selection{};
+  std::array<bool, 4> shownLayers{true, true, true, true};
+  bool pageView = false;
+  int16_t currentPage = 1;
+  std::vector<JournalStep> journal;
+  size_t done = 0;  // journal[0 .. done) are done, the rest undone
+  HWND window = nullptr;
+};
+
+struct OpenBlock {
+  std::u16string title;
+  DocumentId doc = 0;
+  bool journaled = false;  // an outermost block over a document
+  DocumentData before;
+};
+
+// A frame handed out by FX_LoadTGF. The header is the first member, so the
+// frame pointer is the box's address.
+struct FrameBox {
+  EXTGF2005a header{};
+  std::vector<EXENTRY> entries;
+  DocumentId doc = 0;
+};
+
+struct MassEditBox {
+  size_t logIndex = 0;
+};
+
+struct State {
+  std::vector<std::unique_ptr<Document>> documents;
+  std::optional<DocumentId> current;
+  DocumentId nextDocumentId = 1;
+  std::function<bool(const std::u16string&)> opener;
+  std::vector<std::u16string> openRequests;
+
+  std::map<const EXTGF2005a*, std::unique_ptr<FrameBox>> frames;
+
+  std::vector<OpenBlock> openBlocks;
+  std::vector<EditBlock> completedBlocks;
+
+  bool progressBarAvailable = true;
+  int cancelAtProgressCall = 0;
+  std::vector<MassEdit> massEdits;
+  std::map<const void*, std::unique_ptr<MassEditBox>> massEditHandles;
+
+  std::deque<int> alertAnswers;
+  std::vector<Alert> alerts;
+
+  std::vector<RedrawRequest> redraws;
+  std::vector<ScrollRequest> scrolls;
+  std::vector<LayoutRequest> layouts;
+  LayoutGeometry layoutGeometry;
+  bool layoutStale = false;
+  int layoutUpdates = 0;
+  std::vector<int32_t> executedMenuItems;
+  std::vector<UINT> mainWindowCommands;
+  std::vector<uint32_t> mainWindowKeys;
+};
+
+State& S();
+Document* FindDocument(DocumentId id);
+Document* CurrentOrNull();
+// The current document; throws std::logic_error when none is open.
+Document& Current();
+
+// Implemented with the main window: brings its title up to date.
+void UpdateMainWindowTitle();
+// Implemented with the plug-in host: forgets the plug-in without calling it.
+void ForgetPlugin();
+// Implemented with the main window: destroys it (Reset).
+void ForgetMainWindow();
+// Implemented with the publication table.
+void PublishFunctions();
+// Implemented with the layout update: lays the current document's measures out
+// into systems and pages on the state's geometry.
+void ComputeLayout();
+
+}  // namespace finale_standin::detail

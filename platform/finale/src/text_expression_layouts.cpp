@@ -1,0 +1,95 @@
+// A text expression definition is stored once, in its current (2012) layout;
+// the 2004 layout shares its offsets. The oldest layout's fixed words are a
+// view of the stored bytes (record_layouts.cpp); its inline 8-bit text is the
+// text of the definition's text block, read and written here.
+#include "text_expression_layouts.h"
+
+#include <windows.h>
+
+#include <cstring>
+#include <vector>
+
+#include "fx_impl.h"
+
+namespace finale_standin::detail {
+namespace {
+
+constexpr uint16_t kExpressionKind = 0x7870;  // raw texts 'txxp'
+constexpr int kRawUnits = 4096;
+
+EXTAG RawTag(uint16_t kind) { return MakeExtag('t', 'x', 0, 0) | kind; }
+
+EDataID Key(uint16_t cmper) {
+  EDataID key{};
+  key.other.cmper = cmper;
+  return key;
+}
+
+int16_t Word(const std::vector<uint8_t>& bytes, size_t offset) {
+  int16_t v = 0;
+  if (offset + 2 <= bytes.size()) std::memcpy(&v, bytes.data() + offset, 2);
+  return v;
+}
+
+bool LoadBlock(int16_t number, EDTTextBlock2004& block) {
+  EDataID key = Key(static_cast<uint16_t>(number));
+  uint32_t size = sizeof block;
+  return number != 0 && fx::LoadEData(kTagTextBlock, &key, &block, &size, kVersionCurrent) != 0;
+}
+
+std::u16string BlockText(int16_t number) {
+  EDTTextBlock2004 block{};
+  if (!LoadBlock(number, block)) return {};
+  std::vector<char16_t> units(kRawUnits, 0);
+  EDataID key = Key(static_cast<uint16_t>(block.rawText));
+  uint32_t size = (kRawUnits - 1) * 2;
+  if (fx::LoadEData(RawTag(block.rawTextKind), &key, units.data(), &size, kVersionCurrent) == 0) return {};
+  return std::u16string(units.data());
+}
+
+std::string ToAnsi(const std::u16string& text) {
+  if (text.empty()) return {};
+  const int n = WideCharToMultiByte(0, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<size_t>(n), '\0');
+  WideCharToMultiByte(0, 0, text.c_str(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
+  return out;
+}
+
+std::u16string FromAnsi(const std::string& text) {
+  if (text.empty()) return {};
+  const int n = MultiByteToWideChar(0, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0);
+  std::u16string out(static_cast<size_t>(n), u'\0');
+  MultiByteToWideChar(0, 0, text.c_str(), static_cast<int>(text.size()), out.data(), n);
+  return out;
+}
+
+}  // namespace
+
+std::string TextExpressionInlineText(const std::vector<uint8_t>& stored) { return ToAnsi(BlockText(Word(stored, 0))); }
+
+bool StoreTextExpressionInlineText(std::vector<uint8_t>& stored, const std::string& text) {
+  const std::u16string wide = FromAnsi(text);
+  std::vector<char16_t> units(wide.begin(), wide.end());
+  units.push_back(0);
+  EDTTextBlock2004 block{};
+  if (LoadBlock(Word(stored, 0), block)) {
+    EDataID key = Key(static_cast<uint16_t>(block.rawText));
+    return fx::SaveEData(RawTag(block.rawTextKind), &key, units.data(), static_cast<uint32_t>(units.size()),
+                         kVersionCurrent) != 0;
+  }
+  EDataID rawKey = Key(0xFFFF);
+  if (fx::CreateEData(RawTag(kExpressionKind), &rawKey, units.data(), static_cast<uint32_t>(units.size()),
+                      kVersionCurrent) == 0)
+    return false;
+  block = EDTTextBlock2004{};
+  block.rawText = static_cast<int16_t>(rawKey.other.cmper);
+  block.rawTextKind = kExpressionKind;
+  EDataID blockKey = Key(0xFFFF);
+  if (fx::CreateEData(kTagTextBlock, &blockKey, &block, sizeof block, kVersionCurrent) == 0) return false;
+  const auto number = static_cast<int16_t>(blockKey.other.cmper);
+  if (stored.size() < 2) stored.resize(2, 0);
+  std::memcpy(stored.data(), &number, 2);
+  return true;
+}
+
+}  // namespace finale_standin::detail

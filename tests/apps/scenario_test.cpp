@@ -1,0 +1,184 @@
+// Scenario tests: every script in tests/apps/scenarios runs through the host
+// program; its transcript (standard output, then standard error and the exit
+// status when there are any) must equal the .expected file beside it. A
+// difference is shown as a unified diff. QD_UPDATE_SCENARIOS=1 rewrites the
+// expected files from what the host printed (check them before keeping them).
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace stdfs = std::filesystem;
+
+const stdfs::path kSourceDir = QD_SOURCE_DIR;
+const stdfs::path kScenarioDir = kSourceDir / "tests" / "apps" / "scenarios";
+
+// A temporary folder of this test process.
+stdfs::path TempFolder(const std::string& name) {
+  stdfs::path folder = stdfs::temp_directory_path() / (name + "-" + std::to_string(getpid()));
+  stdfs::create_directories(folder);
+  return folder;
+}
+
+std::string ReadFile(const stdfs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteFile(const stdfs::path& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+}
+
+std::string Quote(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+struct HostRun {
+  std::string transcript;  // stdout, then "--- stderr ---" and "--- exit N ---" sections
+};
+
+// Runs the host program from the repository root on a script given relative
+// to it, so that messages name the script the same way on every machine.
+HostRun RunHost(const stdfs::path& script) {
+  stdfs::path work = TempFolder("qd-scenario-" + script.stem().string());
+  stdfs::path out = work / "stdout";
+  stdfs::path err = work / "stderr";
+  std::string relative = stdfs::relative(script, kSourceDir).string();
+  std::string command = "cd " + Quote(kSourceDir.string()) + " && " + Quote(QD_HOST_EXE) + " " + Quote(relative) +
+                        " >" + Quote(out.string()) + " 2>" + Quote(err.string());
+  int status = std::system(command.c_str());
+  int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  HostRun run;
+  run.transcript = ReadFile(out);
+  std::string errors = ReadFile(err);
+  if (!errors.empty()) run.transcript += "--- stderr ---\n" + errors;
+  if (code != 0) run.transcript += "--- exit " + std::to_string(code) + " ---\n";
+  stdfs::remove_all(work);
+  return run;
+}
+
+std::string Diff(const stdfs::path& expected, const std::string& actual) {
+  stdfs::path actualFile = TempFolder("qd-actual") / expected.stem();
+  WriteFile(actualFile, actual);
+  std::string command = "diff -u " + Quote(expected.string()) + " " + Quote(actualFile.string()) + " 2>&1";
+  std::string diff;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[512];
+    while (fgets(buffer, sizeof buffer, pipe) != nullptr) diff += buffer;
+    pclose(pipe);
+  }
+  stdfs::remove_all(actualFile.parent_path());
+  return diff;
+}
+
+std::vector<std::string> Scenarios() {
+  std::vector<std::string> names;
+  for (const auto& entry : stdfs::directory_iterator(kScenarioDir)) {
+    if (entry.path().extension() == ".qds") names.push_back(entry.path().stem().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class Scenario : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(Scenario, TranscriptMatchesTheExpectedOne) {
+  stdfs::path script = kScenarioDir / (GetParam() + ".qds");
+  stdfs::path expected = kScenarioDir / (GetParam() + ".expected");
+  HostRun run = RunHost(script);
+  const char* update = std::getenv("QD_UPDATE_SCENARIOS");
+  if (update != nullptr && std::string(update) == "1") {
+    WriteFile(expected, run.transcript);
+    GTEST_SKIP() << "rewrote " << expected;
+  }
+  ASSERT_TRUE(stdfs::exists(expected)) << "no " << expected << "; the host printed:\n" << run.transcript;
+  EXPECT_TRUE(ReadFile(expected) == run.transcript) << Diff(expected, run.transcript);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, Scenario, ::testing::ValuesIn(Scenarios()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                           std::string name = info.param;
+                           for (char& c : name) {
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           }
+                           return name;
+                         });
+
+// The demo that `make run` plays: it must run to its end.
+TEST(Demo, RunsToTheEnd) {
+  HostRun run = RunHost(kSourceDir / "examples" / "demo.qds");
+  EXPECT_EQ(run.transcript.find("--- exit"), std::string::npos) << run.transcript;
+  EXPECT_NE(run.transcript.find("> quit"), std::string::npos) << run.transcript;
+}
+
+// A malformed line stops the script before anything runs, naming its line.
+TEST(MalformedLine, IsRefusedWithItsLineNumber) {
+  struct Row {
+    const char* line;
+    const char* message;
+  };
+  const std::vector<Row> rows = {
+      {"selekt 1-2", "unknown command 'selekt'"},
+      {"select 2-1", "'2-1' is not a measure or a range such as 1-2"},
+      {"select 1-2 staves", "expected 'staves' and a range of staff slots"},
+      {"select 1 staffs 1-2", "expected 'staves' and a range of staff slots"},
+      {"open", "expected: open PATH"},
+      {"open a.json b.json", "expected: open PATH"},
+      {"choose \"QD Fill...", "unclosed quote starting at column 8"},
+      {"set \"Interval\"", "expected: set \"CONTROL\" VALUE"},
+      {"answer maybe", "unknown answer 'maybe' (yes, no, ok or cancel)"},
+      {"type ctrl+", "unknown key 'ctrl+'"},
+      {"type hyper+z", "unknown key 'hyper+z'"},
+      {"wait soon", "'soon' is not a number of milliseconds (0 to 3600000)"},
+      {"dump 0", "'0' is not a measure or a range such as 1-2"},
+      {"start plugin version -1", "'-1' is not a version word such as 0x19000000"},
+      {"start plugin version 0x19zz", "'0x19zz' is not a version word such as 0x19000000"},
+      {"start plugin language klingon", "unknown language 'klingon' (english, german, italian or french)"},
+      {"start plugin colour red", "unknown option 'colour' (version or language)"},
+      {"start engine", "expected 'start plugin'"},
+      {"undo-log now", "expected: undo-log"},
+  };
+  stdfs::path work = TempFolder("qd-malformed");
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.line);
+    WriteFile(work / "bad.qds", std::string("# a comment\n\nmenu\n") + row.line + "\nquit\n");
+    HostRun run = RunHost(work / "bad.qds");
+    std::string expected = "--- stderr ---\n" + stdfs::relative(work / "bad.qds", kSourceDir).string() + ":4: " +
+                           row.message + "\n--- exit 1 ---\n";
+    EXPECT_EQ(run.transcript, expected);
+  }
+  stdfs::remove_all(work);
+}
+
+// A copy saved by the host loads to the same document, raw records included.
+TEST(SavedCopy, IsTheSameDocumentFileTwice) {
+  stdfs::path work = TempFolder("qd-saved-copy");
+  std::string example = (kSourceDir / "examples" / "quartet.json").string();
+  WriteFile(work / "copy.qds", "open \"" + example + "\"\nsave first.json\nopen first.json\nsave second.json\n");
+  std::string command = Quote(QD_HOST_EXE) + " " + Quote((work / "copy.qds").string()) + " >/dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::string first = ReadFile(work / "first.json");
+  EXPECT_FALSE(first.empty());
+  EXPECT_EQ(first, ReadFile(work / "second.json"));
+  EXPECT_NE(first.find("\"tag\": \"pfgp\""), std::string::npos) << first;
+  stdfs::remove_all(work);
+}
+
+}  // namespace

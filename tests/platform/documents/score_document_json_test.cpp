@@ -1,0 +1,279 @@
+// Score documents as JSON: reading, writing, the names they use, and errors
+// that name their place.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "score_document.h"
+
+namespace scoredoc {
+namespace {
+
+const char* const kDuet = R"({
+  "quodeckScore": 1,
+  "title": "Duet",
+  "measures": [{"time": "3/4", "key": "D major", "width": 200}, {"time": "6/8", "key": "B minor"}],
+  "staves": [
+    {"staff": 1, "name": "Flûte", "abbreviation": "Fl.", "clef": "treble"},
+    {"staff": 2, "name": "Clarinet in B\u266d", "clef": "treble", "transposition": {"diatonic": 1, "alteration": 2}},
+    {"staff": 3, "name": "Cello", "clef": "bass"}
+  ],
+  "staffLists": [{"list": 0, "staves": [1, 2, 3]}],
+  "music": [
+    {"staff": 1, "layer": 1, "measures": "d5/q f#5/q a5/q | 3:2(b5/e a5/e g5/e) f#5/q."},
+    {"staff": 3, "layer": 2, "from": 2, "measures": "b2/q. {d3/e e3/e f#3/e} r/q."}
+  ],
+  "records": [
+    {"tag": "pfgp", "item": 0, "bytes": "01 00 ff"},
+    {"tag": "E\\x02cn", "entry": 3, "inci": 1, "bytes": "0100"},
+    {"tag": "SDGF", "cmper1": 2, "cmper2": 1, "inci": 0, "bytes": ""},
+    {"tag": "otCE", "cmper": 7, "inci": -1, "bytes": "0a0b"}
+  ]
+})";
+
+TEST(ScoreDocumentJson, ReadsEveryPart) {
+  ScoreDocument doc = ReadScoreDocument(kDuet, "duet.json");
+  EXPECT_EQ(doc.title, "Duet");
+  ASSERT_EQ(doc.measures.size(), 2u);
+  EXPECT_EQ(doc.measures[0], (MeasureSpec{3, 1024, 0x0002, 200}));
+  EXPECT_EQ(doc.measures[1], (MeasureSpec{6, 512, 0x0102, 240}));
+  ASSERT_EQ(doc.staves.size(), 3u);
+  EXPECT_EQ(doc.staves[0].name, "Flûte");
+  EXPECT_EQ(doc.staves[1].transposition, 0x2201);
+  EXPECT_EQ(doc.staves[2].clef, 3);
+  ASSERT_EQ(doc.music.size(), 2u);
+  EXPECT_EQ(doc.music[1].firstMeasure, 2);
+  ASSERT_NE(doc.FindMusic(3, 2, 2), nullptr);
+  EXPECT_EQ(doc.FindMusic(3, 2, 1), nullptr);
+  EXPECT_EQ(doc.FindMusic(3, 2, 2)->size(), 5u);
+  ASSERT_EQ(doc.records.size(), 4u);
+  EXPECT_EQ(doc.records[0].shape, KeyShape::kGlobal);
+  EXPECT_EQ(doc.records[0].bytes, (std::vector<uint8_t>{0x01, 0x00, 0xFF}));
+  EXPECT_EQ(doc.records[1].tag, 0x4502636Eu);
+  EXPECT_EQ(doc.records[1].shape, KeyShape::kEntryDetail);
+  EXPECT_EQ(doc.records[2].shape, KeyShape::kDetail);
+  EXPECT_EQ(doc.records[2].cmper2, 1);
+  EXPECT_EQ(doc.records[3].inci, -1);
+}
+
+TEST(ScoreDocumentJson, WriteThenReadGivesTheSameDocument) {
+  ScoreDocument doc = ReadScoreDocument(kDuet, "duet.json");
+  std::string text = WriteScoreDocument(doc);
+  ScoreDocument again = ReadScoreDocument(text, "written");
+  EXPECT_EQ(again, doc);
+  EXPECT_EQ(WriteScoreDocument(again), text);
+  // The music stays readable in the file.
+  EXPECT_NE(text.find("\"d5/q f#5/q a5/q | 3:2(b5/e a5/e g5/e) f#5/q.\""), std::string::npos);
+}
+
+TEST(ScoreDocumentJson, ErrorsNameThePlace) {
+  struct Row {
+    const char* json;
+    const char* message;
+  };
+  const std::vector<Row> rows = {
+      {"{\n  \"title\": \"x\",\n  \"measures\": [}\n", "doc.json:3:16: not valid JSON: "},
+      {"[]", "doc.json: a score document is a JSON object"},
+      {R"({"quodeckScore": 2})", "doc.json: quodeckScore: this program reads format 1"},
+      {R"({"titel": "x"})", "doc.json: titel: unknown field"},
+      {R"({"measures": [{"time": "4/5"}]})",
+       "doc.json: measures[0].time: unknown time signature '4/5' (write e.g. \"3/4\", \"6/8\", \"2/4.\" or "
+       "\"3/1000edu\")"},
+      {R"({"measures": [{}, {"key": "H major"}]})",
+       "doc.json: measures[1].key: unknown key 'H major' (write e.g. \"G major\", \"Bb minor\" or a word 0x0100)"},
+      {R"({"measures": [{"width": -3}]})", "doc.json: measures[0].width: out of range (0 to 32767)"},
+      {R"({"measures": [{"width": "wide"}]})", "doc.json: measures[0].width: expected a whole number"},
+      {R"({"staves": [{"staff": 2}]})",
+       "doc.json: staves[0].staff: staves are numbered 1, 2, 3 ... in order; expected 1"},
+      {R"({"staves": [{"name": "Oboe"}]})", "doc.json: staves[0]: missing field 'staff'"},
+      {R"({"staves": [{"staff": 1, "clef": "soprano"}]})",
+       "doc.json: staves[0].clef: unknown clef 'soprano' (treble, alto, tenor, bass, percussion or an index)"},
+      {R"({"staves": [{"staff": 1, "transposition": {"diatonic": 1}}]})",
+       "doc.json: staves[0].transposition: missing field 'alteration'"},
+      {R"({"staves": [{"staff": 1}], "staffLists": [{"list": 0, "staves": [1, 4]}]})",
+       "doc.json: staffLists[0].staves[1]: no staff 4"},
+      {R"({"measures": [{}], "staves": [{"staff": 1}], "music": [{"staff": 1, "measures": "c4/q d4/k"}]})",
+       "doc.json: music[0].measures: column 9: measure 1: unknown note value 'k' (use w h q e s t x or EDU)"},
+      {R"({"measures": [{}], "staves": [{"staff": 1}], "music": [{"staff": 1, "measures": "c4/w | d4/w"}]})",
+       "doc.json: music[0].measures: music for measure 2 but the score has 1 measures"},
+      {R"({"measures": [{}], "staves": [{"staff": 1}], "music": [{"staff": 2, "measures": ""}]})",
+       "doc.json: music[0].staff: no staff 2"},
+      {R"({"measures": [{}], "staves": [{"staff": 1}], "music": [{"staff": 1, "layer": 5, "measures": ""}]})",
+       "doc.json: music[0].layer: out of range (1 to 4)"},
+      {R"({"measures": [{}, {}], "staves": [{"staff": 1}], "music": [{"staff": 1, "measures": "c4/w | c4/w"},
+          {"staff": 1, "from": 2, "measures": "d4/w"}]})",
+       "doc.json: music[1]: measure 2 of staff 1, layer 1 is written twice"},
+      {R"({"records": [{"tag": "pfg", "item": 0, "bytes": ""}]})", "doc.json: records[0].tag: a tag has four characters"},
+      {R"({"records": [{"tag": "E\\x0", "entry": 1, "inci": 0, "bytes": ""}]})",
+       "doc.json: records[0].tag: a tag escape is \\x and two hexadecimal digits"},
+      {R"({"records": [{"tag": "pfgp", "cmper": 0, "inci": 0, "bytes": ""}]})", "doc.json: records[0].cmper: unknown field"},
+      {R"({"records": [{"tag": "SOSS", "cmper": 1, "bytes": ""}]})", "doc.json: records[0]: missing field 'inci'"},
+      {R"({"records": [{"tag": "SOSS", "cmper": 1, "inci": 0, "bytes": "0g"}]})",
+       "doc.json: records[0].bytes: 'g' is not a hexadecimal digit (character 2)"},
+      {R"({"records": [{"tag": "SOSS", "cmper": 1, "inci": 0, "bytes": "012"}]})",
+       "doc.json: records[0].bytes: an odd number of hexadecimal digits"},
+      {R"({"records": [{"tag": "SOSS", "cmper": 70000, "inci": 0, "bytes": ""}]})",
+       "doc.json: records[0].cmper: out of range (0 to 65535)"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.json);
+    try {
+      ReadScoreDocument(row.json, "doc.json");
+      ADD_FAILURE() << "no error";
+    } catch (const DocumentError& e) {
+      std::string what = e.what();
+      // JSON syntax messages end with the parser's own words; the place is what matters.
+      EXPECT_EQ(what.substr(0, std::string(row.message).size()), row.message) << what;
+    }
+  }
+}
+
+// Damaged documents: every other byte replaced in turn by characters that break
+// JSON, numbers or music. Each either reads or fails with a DocumentError;
+// nothing else escapes (and, under the sanitizers, nothing misbehaves).
+TEST(ScoreDocumentJson, DamagedDocumentsGiveDocumentErrorsOnly) {
+  const std::string original = kDuet;
+  const std::string replacements = "\"}]:,9-~(|@";
+  int refused = 0;
+  int read = 0;
+  for (std::size_t i = 0; i < original.size(); i += 2) {
+    for (char c : replacements) {
+      std::string damaged = original;
+      damaged[i] = c;
+      try {
+        ScoreDocument doc = ReadScoreDocument(damaged, "damaged.json");
+        // What reads must also write and read back the same.
+        EXPECT_EQ(ReadScoreDocument(WriteScoreDocument(doc), "again"), doc) << damaged;
+        ++read;
+      } catch (const DocumentError& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("damaged.json", 0), 0u) << e.what();
+        ++refused;
+      } catch (const std::exception& e) {
+        ADD_FAILURE() << "not a DocumentError: " << e.what() << "\n" << damaged;
+      }
+    }
+  }
+  EXPECT_GT(refused, 0);
+  EXPECT_GT(read, 0);
+}
+
+TEST(ScoreDocumentFile, MissingFileIsAnErrorNamingIt) {
+  try {
+    LoadScoreDocumentFile("/nonexistent/score.json");
+    ADD_FAILURE() << "no error";
+  } catch (const DocumentError& e) {
+    EXPECT_STREQ(e.what(), "/nonexistent/score.json: cannot open the file");
+  }
+}
+
+TEST(ScoreDocumentNames, KeySignaturesRoundTrip) {
+  struct Row {
+    const char* text;
+    uint16_t word;
+  };
+  const std::vector<Row> rows = {
+      {"C major", 0x0000}, {"G major", 0x0001}, {"F major", 0x00FF}, {"C# major", 0x0007},
+      {"Cb major", 0x00F9}, {"A minor", 0x0100}, {"D minor", 0x01FF}, {"A# minor", 0x0107},
+      {"0x4003", 0x4003},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text);
+    EXPECT_EQ(ParseKeySignature(row.text), row.word);
+    EXPECT_EQ(FormatKeySignature(row.word), row.text);
+  }
+  EXPECT_THROW(ParseKeySignature("G"), std::invalid_argument);
+  EXPECT_THROW(ParseKeySignature("0x10000"), std::invalid_argument);
+}
+
+TEST(ScoreDocumentNames, TimeSignaturesRoundTrip) {
+  struct Row {
+    const char* text;
+    int beats;
+    int beatDuration;
+  };
+  const std::vector<Row> rows = {
+      {"4/4", 4, 1024}, {"3/8", 3, 512}, {"2/2", 2, 2048}, {"2/4.", 2, 1536}, {"5/1000edu", 5, 1000}, {"1/1", 1, 4096},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text);
+    int beats = 0;
+    int duration = 0;
+    ParseTimeSignature(row.text, beats, duration);
+    EXPECT_EQ(beats, row.beats);
+    EXPECT_EQ(duration, row.beatDuration);
+    EXPECT_EQ(FormatTimeSignature(row.beats, row.beatDuration), row.text);
+  }
+  for (const char* bad : {"4", "0/4", "4/3", "4/128", "x/4", "4/4..", "4/edu"}) {
+    SCOPED_TRACE(bad);
+    int b = 0;
+    int d = 0;
+    EXPECT_THROW(ParseTimeSignature(bad, b, d), std::invalid_argument);
+  }
+}
+
+TEST(ScoreDocumentNames, TagsAndTheirKeyShapes) {
+  struct Row {
+    const char* text;
+    uint32_t tag;
+    KeyShape shape;
+  };
+  const std::vector<Row> rows = {
+      {"SOMS", 0x534F4D53, KeyShape::kOther},        {"E\\x02cn", 0x4502636E, KeyShape::kEntryDetail},
+      {"E\\x03TP", 0x45035450, KeyShape::kEntryDetail}, {"edIM", 0x6564494D, KeyShape::kEntryDetail},
+      {"eteE", 0x65746545, KeyShape::kEntry},        {"pfLA", 0x70664C41, KeyShape::kGlobal},
+      {"SDGF", 0x53444746, KeyShape::kDetail},       {"dtmt", 0x64746D74, KeyShape::kDetail},
+      {"SOSC", 0x534F5343, KeyShape::kStaffSpecAt},  {"ot12", 0x6F743132, KeyShape::kOther},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text);
+    EXPECT_EQ(ParseTag(row.text), row.tag);
+    EXPECT_EQ(FormatTag(row.tag), row.text);
+    EXPECT_EQ(KeyShapeOfTag(row.tag), row.shape);
+  }
+}
+
+TEST(ScoreDocumentPitch, HostNotesCountFromTheTonicAndTheKeySignature) {
+  struct Row {
+    const char* pitch;
+    const char* key;
+    int displacement;
+    int alteration;
+  };
+  const std::vector<Row> rows = {
+      {"c4", "C major", 0, 0},   {"c5", "C major", 7, 0},   {"b3", "C major", -1, 0},
+      {"f#4", "G major", -1, 0}, {"f4", "G major", -1, -1}, {"g4", "G major", 0, 0},
+      {"d4", "D major", 0, 0},   {"c#5", "D major", 6, 0},  {"a4", "A minor", 0, 0},
+      {"g#4", "A minor", -1, 1}, {"bb3", "F major", -4, 0}, {"b3", "F major", -4, 1},
+      {"eb4", "Bb minor", -4, 0}, {"c##4", "C major", 0, 2}, {"c-1", "C major", -35, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.pitch) + " in " + row.key);
+    uint16_t key = ParseKeySignature(row.key);
+    Pitch p = ParsePitch(row.pitch);
+    HostPitch host = PitchToHost(p, key);
+    EXPECT_EQ(host.displacement, row.displacement);
+    EXPECT_EQ(host.alteration, row.alteration);
+    EXPECT_EQ(PitchFromHost(host, key), p);
+  }
+}
+
+TEST(ScoreDocumentDump, ShowsSignaturesStavesAndLayers) {
+  ScoreDocument doc = ReadScoreDocument(kDuet, "duet.json");
+  EXPECT_EQ(DumpMusic(doc, 1, 2),
+            "Measures 1-2: 3/4, D major; from m2: 6/8, B minor\n"
+            "Flûte (staff 1, treble)\n"
+            "  m1 L1  d5/q f#5/q a5/q\n"
+            "  m2 L1  3:2(b5/e a5/e g5/e) f#5/q.   (short by 512 EDU)\n"
+            "Clarinet in B\u266d (staff 2, treble, transposed)\n"
+            "  m1     (empty)\n"
+            "  m2     (empty)\n"
+            "Cello (staff 3, bass)\n"
+            "  m1     (empty)\n"
+            "  m2 L2  b2/q. {d3/e e3/e f#3/e} r/q.\n");
+  EXPECT_EQ(DumpMusic(doc, 2, 9).substr(0, 33), "Measures 2-2: 6/8, B minor\nFlûte");
+  EXPECT_EQ(DumpMusic(ScoreDocument{}, 1, 2), "No measures to show (the score has 0).\n");
+}
+
+}  // namespace
+}  // namespace scoredoc

@@ -1,0 +1,245 @@
+// Score documents in the stand-in Finale: what installing writes into the
+// records and entries, capturing it back, and round trips through files.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <finale_plugin.h>
+#include <finale_standin.h>
+#include <score_document.h>
+#include <testkit/fixture.h>
+#include <testkit/score_builder.h>
+#include <windows.h>
+
+namespace {
+
+namespace fs = finale_standin;
+using scoredoc::ScoreDocument;
+using testkit::ScoreBuilder;
+
+class ScoreDocumentStandinTest : public QdTest {};
+
+// A copy of a field of a packed host record (gtest binds references).
+template <typename T>
+T V(T value) {
+  return value;
+}
+
+testkit::ScoreBuilder Quartet() {
+  ScoreBuilder b;
+  b.Title("Little quartet")
+      .Measures(3, "4/4")
+      .Key("G major")
+      .Time("3/4", 3)
+      .Width(300, 2, 2)
+      .Staff("Violin I", "treble")
+      .Abbreviation("Vln. I")
+      .Layer(1, "d5/q g5/q b5/q. a5/e | g5/h d5/h~ | d5/q 3:2(e5/e f#5/e g5/e) a5/q")
+      .Staff("Viola", "alto")
+      .Layer(1, "<g3 d4>/w | g4/h {b3/q c4/q} r/h | r/q. f4/e e4/q")
+      .Staff("Clarinet in Bb", "treble")
+      .Transposition(1, 2)
+      .Layer(2, "a4/w", 2);
+  return b;
+}
+
+TEST_F(ScoreDocumentStandinTest, InstallWritesMeasuresStavesAndEntriesAsFinaleKeepsThem) {
+  Quartet().Build();
+  ASSERT_EQ(fs::MeasureCount(), 3);
+  fs::MeasureSpec m3 = fs::GetMeasure(3);
+  EXPECT_EQ(m3.beats, 3);
+  EXPECT_EQ(m3.beatDuration, 1024);
+  EXPECT_EQ(m3.keySig, 1);
+  EXPECT_EQ(fs::GetMeasure(2).width, 300);
+  EXPECT_EQ(fs::GetStaff(1).abbreviation, u"Vln. I");
+  EXPECT_EQ(fs::GetStaff(2).clef, 1);
+  EXPECT_EQ(fs::GetStaff(3).transposition, 0x2201);
+  EXPECT_EQ(fs::GetStaffList(0), (std::vector<int16_t>{1, 2, 3}));
+
+  // Violin I, measure 1: d5 is the fifth above the tonic G4, g5 the octave.
+  std::vector<EXENTRY> m1 = fs::GetCell(1, 1, 0);
+  ASSERT_EQ(m1.size(), 4u);
+  EXPECT_EQ(V(m1[0].entryNumber), 1);
+  EXPECT_EQ(V(m1[0].notes[0].displacement), 4);
+  EXPECT_EQ(V(m1[1].notes[0].displacement), 7);
+  EXPECT_EQ(V(m1[2].duration), 1536);
+  EXPECT_EQ(V(m1[3].position), 3584);
+  EXPECT_EQ(V(m1[0].flags & (kEntryHasNotes | kEntryLegal)), kEntryHasNotes | kEntryLegal);
+
+  // The tie at the end of measure 2, the tuplet in measure 3.
+  std::vector<EXENTRY> m2 = fs::GetCell(1, 2, 0);
+  EXPECT_NE(V(m2[1].notes[0].flags & kNoteTiedForward), 0u);
+  std::vector<EXENTRY> v3 = fs::GetCell(1, 3, 0);
+  ASSERT_EQ(v3.size(), 5u);
+  EXPECT_NE(V(v3[1].flags & kEntryHasTuplets), 0u);
+  EXPECT_EQ(V(v3[1].actualDuration + v3[2].actualDuration + v3[3].actualDuration), 1024);
+  EXPECT_EQ(V(v3[4].position), 2048);
+  // f#5 in G major needs no alteration of its own.
+  EXPECT_EQ(V(v3[2].notes[0].alteration), 0);
+  auto tuplet = fs::GetRecord(kTagTuplet, fs::EntryDetailKey(v3[1].entryNumber, 0));
+  ASSERT_TRUE(tuplet.has_value());
+  EDTTuplet2005 t{};
+  std::memcpy(&t, tuplet->data(), std::min(tuplet->size(), sizeof t));
+  EXPECT_EQ(V(t.count), 3);
+  EXPECT_EQ(V(t.unit), 512);
+  EXPECT_EQ(V(t.inTheTimeOf), 2);
+  EXPECT_EQ(V(t.referenceUnit), 512);
+
+  // Viola: a chord, a voice-2 run under a half note, rests.
+  std::vector<EXENTRY> va1 = fs::GetCell(2, 1, 0);
+  EXPECT_EQ(V(va1[0].noteCount), 2);
+  std::vector<EXENTRY> va2 = fs::GetCell(2, 2, 0);
+  ASSERT_EQ(va2.size(), 4u);
+  EXPECT_NE(V(va2[0].flags & kEntryVoice2Launch), 0u);
+  EXPECT_NE(V(va2[1].flags & kEntryVoice2), 0u);
+  EXPECT_EQ(V(va2[2].position), 1024);
+  EXPECT_EQ(V(va2[3].position), 2048);
+  EXPECT_EQ(V(va2[3].flags & kEntryHasNotes), 0u);
+  // Layer 2 of the clarinet from measure 2 on.
+  EXPECT_TRUE(fs::GetCell(3, 1, 1).empty());
+  EXPECT_EQ(fs::GetCell(3, 2, 1).size(), 1u);
+}
+
+TEST_F(ScoreDocumentStandinTest, WrittenPitchesSoundAsFinaleComputesThem) {
+  auto noteToMidi = reinterpret_cast<PFX_NoteToMidi>(GetProcAddress(GetModuleHandleW(nullptr), "FX_NoteToMidi"));
+  ASSERT_NE(noteToMidi, nullptr);
+  struct Row {
+    const char* pitch;
+    const char* key;
+  };
+  const std::vector<Row> rows = {{"c4", "C major"},  {"f#4", "G major"}, {"f4", "G major"},  {"bb2", "F major"},
+                                 {"g#5", "A minor"}, {"eb3", "Bb minor"}, {"c##6", "D major"}, {"cb4", "Cb major"},
+                                 {"e#4", "C# major"}, {"a0", "E minor"}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.pitch) + " in " + row.key);
+    scoredoc::Pitch p = scoredoc::ParsePitch(row.pitch);
+    uint16_t key = scoredoc::ParseKeySignature(row.key);
+    scoredoc::HostPitch h = scoredoc::PitchToHost(p, key);
+    EXNOTE note{};
+    note.displacement = static_cast<int16_t>(h.displacement);
+    note.alteration = static_cast<int16_t>(h.alteration);
+    EXPECT_EQ(noteToMidi(&note, key, kVersionCurrent), p.CalcMidi());
+  }
+}
+
+TEST_F(ScoreDocumentStandinTest, CaptureGivesBackWhatWasInstalledWithoutRawRecords) {
+  ScoreDocument built = Quartet().Document();
+  Quartet().Build();
+  ScoreDocument captured = scoredoc::CaptureCurrentDocument();
+  EXPECT_EQ(captured.title, built.title);
+  EXPECT_EQ(captured.measures, built.measures);
+  EXPECT_EQ(captured.staves, built.staves);
+  EXPECT_EQ(captured.staffLists, built.staffLists);
+  EXPECT_EQ(captured.music, built.music);
+  EXPECT_TRUE(captured.records.empty()) << scoredoc::WriteScoreDocument(captured);
+  // Capturing leaves the document current, and no scratch document behind.
+  EXPECT_EQ(fs::Documents().size(), 1u);
+  EXPECT_EQ(fs::DocumentName(*fs::CurrentDocument()), u"Little quartet");
+}
+
+TEST_F(ScoreDocumentStandinTest, EditsInFinaleSurviveSaveAndReload) {
+  Quartet().Build();
+  // What a tool might do: move the viola's first chord up a step, give an
+  // entry an articulation and a flag the notation has no word for, and
+  // rewrite the first violin's first measure so that its entries get new numbers.
+  std::vector<EXENTRY> chord = fs::GetCell(2, 1, 0);
+  for (int n = 0; n < chord[0].noteCount; ++n) chord[0].notes[n].displacement += 1;
+  chord[0].notes[0].flags |= kNoteShowAccidental;
+  chord[0].flags |= kEntryFreezeStem | kEntryHasArticulations;
+  fs::SetCell(2, 1, 0, chord);
+  std::vector<uint8_t> articulation = {0x05, 0, 0, 0, 0, 0, 0x0C, 0, 0, 0, 0, 0};
+  fs::PutRecord(kTagArticulationAssign, fs::EntryDetailKey(chord[0].entryNumber, 0), articulation);
+  std::vector<EXENTRY> violin = fs::GetCell(1, 1, 0);
+  for (EXENTRY& e : violin) e.entryNumber = 0;
+  fs::SetCell(1, 1, 0, violin);
+  std::vector<uint8_t> prefs(66, 0);
+  prefs[30] = 3;
+  fs::PutRecord(kTagGeneralPrefs, fs::GlobalKey(0), prefs);
+
+  ScoreDocument saved = scoredoc::CaptureCurrentDocument();
+  EXPECT_EQ(scoredoc::FormatMeasureMusic(*saved.FindMusic(2, 1, 1)), "<a3@1000000 e4>/w@200100");
+  std::string path = (std::filesystem::temp_directory_path() / ("qd-docs-roundtrip-" + std::to_string(getpid()) + ".json")).string();
+  scoredoc::SaveScoreDocumentFile(saved, path);
+  ScoreDocument loaded = scoredoc::LoadScoreDocumentFile(path);
+  std::filesystem::remove(path);
+  EXPECT_EQ(loaded, saved);
+
+  scoredoc::InstallScoreDocument(loaded, "reloaded.json");
+  EXPECT_EQ(scoredoc::CaptureCurrentDocument(), saved);
+  EXPECT_EQ(fs::Documents().size(), 2u);
+  // The articulation follows its entry to the entry's new number.
+  std::vector<EXENTRY> again = fs::GetCell(2, 1, 0);
+  EXPECT_EQ(fs::GetRecord(kTagArticulationAssign, fs::EntryDetailKey(again[0].entryNumber, 0)), articulation);
+  EXPECT_EQ(V(again[0].flags & kEntryFreezeStem), kEntryFreezeStem);
+  EXPECT_EQ(V(again[0].notes[0].flags), kNoteShowAccidental);
+  EXPECT_EQ(fs::GetRecord(kTagGeneralPrefs, fs::GlobalKey(0)), prefs);
+}
+
+TEST_F(ScoreDocumentStandinTest, GraceNotesTakeNoTimeAndSurviveACapture) {
+  ScoreBuilder b;
+  b.Measures(1).Staff("Flute").Layer(1, "c5/q d5/e@800000 c5/q e5/h");
+  b.Build();
+  std::vector<EXENTRY> cell = fs::GetCell(1, 1, 0);
+  ASSERT_EQ(cell.size(), 4u);
+  EXPECT_EQ(V(cell[1].actualDuration), 0);
+  EXPECT_EQ(V(cell[2].position), 1024);
+  EXPECT_EQ(V(cell[3].position), 2048);
+  ScoreDocument captured = scoredoc::CaptureCurrentDocument();
+  EXPECT_EQ(captured.music, b.Document().music);
+  EXPECT_TRUE(captured.records.empty());
+}
+
+TEST_F(ScoreDocumentStandinTest, RefusedDocumentIsClosedAndNamed) {
+  // A document made in code rather than read (reading refuses such a duration).
+  ScoreDocument doc = ScoreBuilder().Measures(1).Staff("Tuba", "bass").Layer(1, "c2/w").Document();
+  doc.music[0].measures[0][0].duration = 40000;
+  try {
+    scoredoc::InstallScoreDocument(doc, "long.json");
+    ADD_FAILURE() << "no error";
+  } catch (const scoredoc::DocumentError& e) {
+    EXPECT_STREQ(e.what(),
+                 "long.json: staff 1, measure 1, layer 1: a duration of 40000 EDU is longer than an entry can hold (32767)");
+  }
+  EXPECT_TRUE(fs::Documents().empty());
+}
+
+TEST_F(ScoreDocumentStandinTest, CaptureWithoutADocumentIsAnError) {
+  EXPECT_THROW(scoredoc::CaptureCurrentDocument(), scoredoc::DocumentError);
+}
+
+TEST(ScoreBuilderErrors, NameTheCallAndThePlace) {
+  struct Row {
+    std::function<void()> build;
+    const char* message;
+  };
+  const std::vector<Row> rows = {
+      {[] { ScoreBuilder().Measures(2).Staff("Oboe").Layer(1, "c4/q | d4/y"); },
+       "ScoreBuilder::Layer(1) of staff 1: column 11: measure 2: unknown note value 'y' (use w h q e s t x or EDU)"},
+      {[] { ScoreBuilder().Measures(1).Staff("Oboe").Layer(1, "c4/w | d4/w"); },
+       "ScoreBuilder::Layer(1) of staff 1: music for measures 1 to 2 but the score has 1"},
+      {[] { ScoreBuilder().Measures(1).Layer(1, "c4/w"); }, "ScoreBuilder::Layer: add a Staff first"},
+      {[] { ScoreBuilder().Measures(2).Key("G major", 2, 3); }, "ScoreBuilder::Key: measures 2 to 3 (the score has 2)"},
+      {[] { ScoreBuilder().Measures(1, "4/3"); },
+       "ScoreBuilder::Measures: unknown time signature '4/3' (write e.g. \"3/4\", \"6/8\", \"2/4.\" or \"3/1000edu\")"},
+      {[] { ScoreBuilder().Measures(1).Staff("Harp", "harp"); }, "ScoreBuilder::Staff: unknown clef 'harp'"},
+      {[] { ScoreBuilder().Measures(1).Staff("Oboe").StaffList(1, {1, 2}).Document(); },
+       "ScoreBuilder: staffLists[1].staves[1]: no staff 2"},
+  };
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE(rows[i].message);
+    try {
+      rows[i].build();
+      ADD_FAILURE() << "no error";
+    } catch (const std::invalid_argument& e) {
+      EXPECT_STREQ(e.what(), rows[i].message);
+    }
+  }
+}
+
+}  // namespace

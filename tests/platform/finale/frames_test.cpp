@@ -1,0 +1,247 @@
+// Entry frames as the plug-in reaches them: FX_LoadTGF, FX_SaveTGF,
+// FX_FreeTGF, FX_InsertEXENTRY, FX_DeleteEXENTRY, FX_GetTGFDuration.
+#include "finale_test_support.h"
+
+namespace {
+
+using namespace finale_standin;
+
+struct FrameHost {
+  PFX_LoadTGF load = RequiredHostFunction<PFX_LoadTGF>("FX_LoadTGF");
+  PFX_SaveTGF save = RequiredHostFunction<PFX_SaveTGF>("FX_SaveTGF");
+  PFX_FreeTGF free = RequiredHostFunction<PFX_FreeTGF>("FX_FreeTGF");
+  PFX_InsertEXENTRY insert = RequiredHostFunction<PFX_InsertEXENTRY>("FX_InsertEXENTRY");
+  PFX_DeleteEXENTRY remove = RequiredHostFunction<PFX_DeleteEXENTRY>("FX_DeleteEXENTRY");
+  PFX_GetTGFDuration duration = RequiredHostFunction<PFX_GetTGFDuration>("FX_GetTGFDuration");
+  PFX_LoadEData loadData = RequiredHostFunction<PFX_LoadEData>("FX_LoadEData");
+  PFX_SaveEData saveData = RequiredHostFunction<PFX_SaveEData>("FX_SaveEData");
+};
+
+// The frame's entries as the plug-in reads them (array pointer at byte 14,
+// count at byte 22).
+std::vector<EXENTRY> EntriesOf(const EXTGF2005a* frame) {
+  EXENTRY* array = nullptr;
+  int16_t count = 0;
+  std::memcpy(&array, reinterpret_cast<const uint8_t*>(frame) + 14, sizeof array);
+  std::memcpy(&count, reinterpret_cast<const uint8_t*>(frame) + 22, sizeof count);
+  return std::vector<EXENTRY>(array, array + count);
+}
+
+std::vector<int32_t> NumbersOf(const std::vector<EXENTRY>& entries) {
+  std::vector<int32_t> numbers;
+  for (const EXENTRY& e : entries) numbers.push_back(+e.entryNumber);
+  return numbers;
+}
+
+EDTEntry EntryRecord(const FrameHost& fx, int32_t number) {
+  EDTEntry rec{};
+  uint32_t size = sizeof rec;
+  EXPECT_TRUE(fx.loadData(kTagEntry, K(EntryKey(number)), &rec, &size, kVersionCurrent)) << "entry " << number;
+  return rec;
+}
+
+class FramesTest : public FinaleStandinTest {
+ protected:
+  void SetUp() override {
+    FinaleStandinTest::SetUp();
+    MakeScore(2, 2);
+    // Staff 1, measure 1, layer 0: C, E, G quarters and a half rest.
+    stored = SetCell(1, 1, 0, {MakeEntry(1024, {MakeNote(0)}), MakeEntry(1024, {MakeNote(2)}),
+                               MakeEntry(1024, {MakeNote(4), MakeNote(7)}), MakeRest(1024)});
+  }
+  FrameHost fx;
+  std::vector<EXENTRY> stored;
+};
+
+TEST_F(FramesTest, InsertedEntryGetsAFreshNumberAndLinksOnSave) {
+  EXTGF2005a* frame = fx.load(0, 1, 1, 0, 1, kVersionCurrent);
+  ASSERT_NE(frame, nullptr);
+  ASSERT_EQ(NumbersOf(EntriesOf(frame)), NumbersOf(stored));
+
+  ASSERT_TRUE(fx.insert(frame, 1, 1, kVersionCurrent));
+  std::vector<EXENTRY> now = EntriesOf(frame);
+  ASSERT_EQ(now.size(), 5u);
+  const EXENTRY blank{};
+  EXPECT_EQ(std::memcmp(&now[1], &blank, sizeof blank), 0) << "inserted entries start zero-filled";
+  EXPECT_EQ(+now[2].entryNumber, +stored[1].entryNumber) << "later entries move up";
+
+  // Fill the new entry the way the program does: an eighth D, note ID 0.
+  EXENTRY* array = frame->entries;
+  array[1] = MakeEntry(512, {MakeNote(1)});
+  ASSERT_TRUE(fx.save(frame, kVersionCurrent));
+  fx.free(frame, kVersionCurrent);
+
+  EXTGF2005a* reloaded = fx.load(0, 1, 1, 0, 1, kVersionCurrent);
+  ASSERT_NE(reloaded, nullptr);
+  const std::vector<EXENTRY> after = EntriesOf(reloaded);
+  fx.free(reloaded, kVersionCurrent);
+  ASSERT_EQ(after.size(), 5u);
+  const int32_t fresh = after[1].entryNumber;
+  for (const EXENTRY& old : stored) EXPECT_NE(fresh, +old.entryNumber);
+  EXPECT_GT(fresh, 0);
+  EXPECT_GT(+after[1].notes[0].noteID, 0) << "the new note is numbered";
+  EXPECT_EQ(+after[1].position, 1024);
+  EXPECT_EQ(+after[2].position, 1536) << "the entries after it start later";
+
+  // The stored entry records link the cell in frame order.
+  const std::vector<int32_t> order = NumbersOf(after);
+  for (size_t i = 0; i < order.size(); ++i) {
+    SCOPED_TRACE(i);
+    const EDTEntry rec = EntryRecord(fx, order[i]);
+    EXPECT_EQ(+rec.previous, i > 0 ? order[i - 1] : 0);
+    EXPECT_EQ(+rec.next, i + 1 < order.size() ? order[i + 1] : 0);
+  }
+}
+
+TEST_F(FramesTest, TwoLoadsOfOneFrameAreIndependentCopies) {
+  EXTGF2005a* a = fx.load(0, 1, 1, 0, 1, kVersionCurrent);
+  EXTGF2005a* b = fx.load(0, 1, 1, 0, 1, kVersionCurrent);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXENTRY* arrayA = a->entries;
+  EXENTRY* arrayB = b->entries;
+  ASSERT_NE(arrayA, arrayB);
+  a->entries[0].notes[0].displacement = 5;
+  ASSERT_TRUE(fx.remove(a, 0, 1, kVersionCurrent));
+  EXPECT_EQ(+b->entryCount, 4);
+  EXPECT_EQ(+b->entries[0].notes[0].displacement, 0);
+  // Until saved, the document is unchanged.
+  EXPECT_EQ(GetCell(1, 1, 0).size(), 4u);
+  fx.free(a, kVersionCurrent);
+  fx.free(b, kVersionCurrent);
+}
+
+TEST_F(FramesTest, LoadAnswersNullOnlyForMissingStavesAndMeasures) {
+  struct Case {
+    const char* what;
+    int16_t slot, measure, layer;
+    bool exists;
+    size_t entries;
+  };
+  const Case cases[] = {
+      {"filled layer", 1, 1, 0, true, 4},
+      {"empty layer of an existing cell", 1, 1, 3, true, 0},
+      {"another staff", 2, 2, 0, true, 0},
+      {"slot beyond the staff list", 3, 1, 0, false, 0},
+      {"measure beyond the score", 1, 3, 0, false, 0},
+      {"measure 0", 1, 0, 0, false, 0},
+      {"layer 4", 1, 1, 4, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXTGF2005a* frame = fx.load(0, c.slot, c.measure, c.layer, 1, kVersionCurrent);
+    EXPECT_EQ(frame != nullptr, c.exists);
+    if (!frame) continue;
+    EXPECT_EQ(EntriesOf(frame).size(), c.entries);
+    fx.free(frame, kVersionCurrent);
+  }
+}
+
+TEST_F(FramesTest, WithdrawingLoadTGFHidesItFromThePlugin) {
+  WithdrawFunction("FX_LoadTGF");
+  EXPECT_EQ(HostFunction<PFX_LoadTGF>("FX_LoadTGF"), nullptr);
+  EXPECT_NE(HostFunction<PFX_SaveTGF>("FX_SaveTGF"), nullptr) << "only that name is hidden";
+  RestoreFunctions();
+  EXPECT_NE(HostFunction<PFX_LoadTGF>("FX_LoadTGF"), nullptr);
+}
+
+TEST_F(FramesTest, SavingACountOfZeroEmptiesTheLayerAndDropsItsEntriesRecords) {
+  const int32_t first = stored[0].entryNumber;
+  EDTTuplet2005 tuplet{};
+  tuplet.count = 3;
+  PutRecord(kTagTuplet, EntryDetailKey(first, 0), Bytes(tuplet));
+  const int32_t otherCell = SetCell(2, 1, 0, {MakeRest(4096)})[0].entryNumber;
+  PutRecord(kTagTuplet, EntryDetailKey(otherCell, 0), Bytes(tuplet));
+
+  EXTGF2005a* frame = fx.load(0, 1, 1, 0, 1, kVersionCurrent);
+  frame->entryCount = 0;
+  ASSERT_TRUE(fx.save(frame, kVersionCurrent));
+  fx.free(frame, kVersionCurrent);
+
+  EXPECT_TRUE(GetCell(1, 1, 0).empty());
+  EXPECT_FALSE(FindEntry(first).has_value());
+  EXPECT_FALSE(GetRecord(kTagTuplet, EntryDetailKey(first, 0)).has_value());
+  EXPECT_FALSE(GetRecord(kTagEntry, EntryKey(first)).has_value());
+  EXPECT_TRUE(GetRecord(kTagTuplet, EntryDetailKey(otherCell, 0)).has_value());
+}
+
+TEST_F(FramesTest, AnEntryCopiedToAnotherLayerKeepsItsNumberAndDetails) {
+  const EXENTRY moving = stored[3];
+  EDTTuplet2005 tuplet{};
+  tuplet.count = 3;
+  PutRecord(kTagTuplet, EntryDetailKey(moving.entryNumber, 0), Bytes(tuplet));
+
+  // As a layer optimisation does it: both frames loaded, the entry copied to
+  // the other layer and deleted from its own, then both saved.
+  EXTGF2005a* target = fx.load(0, 1, 1, 1, 1, kVersionCurrent);
+  EXTGF2005a* source = fx.load(0, 1, 1, 0, 1, kVersionCurrent);
+  ASSERT_TRUE(fx.insert(target, 0, 1, kVersionCurrent));
+  std::memcpy(&target->entries[0], &moving, sizeof moving);  // 146 bytes, entry number included
+  ASSERT_TRUE(fx.remove(source, 3, 1, kVersionCurrent));
+  ASSERT_TRUE(fx.save(target, kVersionCurrent));
+  ASSERT_TRUE(fx.save(source, kVersionCurrent));
+  fx.free(target, kVersionCurrent);
+  fx.free(source, kVersionCurrent);
+
+  ASSERT_TRUE(FindEntry(moving.entryNumber).has_value());
+  EXPECT_EQ(FindEntry(moving.entryNumber)->layer, 1);
+  EXPECT_TRUE(GetRecord(kTagTuplet, EntryDetailKey(moving.entryNumber, 0)).has_value());
+  EXPECT_EQ(+EntryRecord(fx, stored[2].entryNumber).next, 0) << "the source cell now ends before it";
+}
+
+TEST_F(FramesTest, BadIndexesAndCountsAreRefused) {
+  EXTGF2005a* frame = fx.load(0, 1, 1, 0, 1, kVersionCurrent);
+  struct Case {
+    const char* what;
+    bool insert;
+    int16_t index, count;
+  };
+  const Case cases[] = {
+      {"insert past the end", true, 5, 1},  {"insert at a negative index", true, -1, 1},
+      {"negative count", true, 0, -2},       {"delete past the end", false, 3, 2},
+      {"delete at a negative index", false, -1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const FXBOOL ok = c.insert ? fx.insert(frame, c.index, c.count, kVersionCurrent)
+                               : fx.remove(frame, c.index, c.count, kVersionCurrent);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(+frame->entryCount, 4);
+  }
+  // A count raised above the array is the caller's fault: the save refuses it.
+  frame->entryCount = 9;
+  EXPECT_FALSE(fx.save(frame, kVersionCurrent));
+  fx.free(frame, kVersionCurrent);
+  EXPECT_THROW(fx.free(frame, kVersionCurrent), std::logic_error) << "a frame freed twice";
+}
+
+TEST_F(FramesTest, ABuiltCellKeepsItsNumbersButASavedFrameDoesNotInventAny) {
+  EXENTRY numbered = MakeRest(4096);
+  numbered.entryNumber = 500;
+  ASSERT_EQ(+SetCell(2, 1, 0, {numbered})[0].entryNumber, 500) << "a document loads back with its numbers";
+  EXPECT_EQ(+SetCell(2, 2, 0, {MakeRest(4096)})[0].entryNumber, 501) << "new numbers go above it";
+
+  // A frame saved with a number the host never handed out gets a fresh one.
+  EXTGF2005a* frame = fx.load(0, 2, 1, 1, 1, kVersionCurrent);
+  ASSERT_TRUE(fx.insert(frame, 0, 1, kVersionCurrent));
+  frame->entries[0] = MakeRest(4096);
+  frame->entries[0].entryNumber = 9000;
+  ASSERT_TRUE(fx.save(frame, kVersionCurrent));
+  EXPECT_EQ(+frame->entries[0].entryNumber, 502) << "the saved frame shows the number given";
+  fx.free(frame, kVersionCurrent);
+}
+
+TEST_F(FramesTest, DurationCountsVoiceOneOnly) {
+  // A voice-2 run under the second quarter must not lengthen the frame.
+  std::vector<EXENTRY> music = {MakeEntry(2048, {MakeNote(0)}, kEntryVoice2Launch),
+                                MakeEntry(1024, {MakeNote(-3)}, kEntryVoice2),
+                                MakeEntry(1024, {MakeNote(-2)}, kEntryVoice2), MakeRest(2048)};
+  const auto cell = SetCell(2, 2, 0, music);
+  EXPECT_EQ(+cell[2].position, 1024) << "voice 2 runs from its launching entry";
+  EXPECT_EQ(+cell[3].position, 2048);
+  EXTGF2005a* frame = fx.load(0, 2, 2, 0, 1, kVersionCurrent);
+  EXPECT_EQ(fx.duration(frame, kVersionCurrent), 4096);
+  fx.free(frame, kVersionCurrent);
+}
+
+}  // namespace

@@ -1,0 +1,273 @@
+// The record store as the plug-in reaches it: FX_LoadEData, FX_SaveEData,
+// FX_CreateEData, FX_DeleteEData, FX_NextEData.
+#include "finale_test_support.h"
+
+#include <string>
+
+namespace {
+
+using namespace finale_standin;
+
+struct Host {
+  PFX_LoadEData load = RequiredHostFunction<PFX_LoadEData>("FX_LoadEData");
+  PFX_SaveEData save = RequiredHostFunction<PFX_SaveEData>("FX_SaveEData");
+  PFX_CreateEData create = RequiredHostFunction<PFX_CreateEData>("FX_CreateEData");
+  PFX_DeleteEData erase = RequiredHostFunction<PFX_DeleteEData>("FX_DeleteEData");
+  PFX_NextEData next = RequiredHostFunction<PFX_NextEData>("FX_NextEData");
+};
+
+// A 12-byte record whose first word marks it.
+EDTOther12 Marked(uint8_t mark) {
+  EDTOther12 rec{};
+  rec.bytes[0] = mark;
+  return rec;
+}
+
+class RecordStoreTest : public FinaleStandinTest {
+ protected:
+  void SetUp() override {
+    FinaleStandinTest::SetUp();
+    NewDocument(u"Records");
+  }
+  Host fx;
+};
+
+TEST_F(RecordStoreTest, DeletingInciZeroAgainAndAgainEmptiesAnEntrysNoteheadList) {
+  for (int16_t inci = 0; inci < 3; ++inci) {
+    EDTNoteheadMods2012 rec{};
+    rec.noteID = static_cast<int16_t>(inci + 1);
+    ASSERT_TRUE(fx.save(kTagNoteheadMods, K(EntryDetailKey(7, inci)), &rec, sizeof rec, kVersionCurrent));
+  }
+  // A record of another entry must survive.
+  EDTNoteheadMods2012 other{};
+  other.noteID = 9;
+  fx.save(kTagNoteheadMods, K(EntryDetailKey(8, 0)), &other, sizeof other, kVersionCurrent);
+
+  int deletions = 0;
+  while (fx.erase(kTagNoteheadMods, K(EntryDetailKey(7, 0)), kVersionCurrent)) ++deletions;
+  EXPECT_EQ(deletions, 3);
+  uint32_t size = 0;
+  EXPECT_FALSE(fx.load(kTagNoteheadMods, K(EntryDetailKey(7, 0)), nullptr, &size, kVersionCurrent));
+  EXPECT_TRUE(fx.load(kTagNoteheadMods, K(EntryDetailKey(8, 0)), nullptr, &size, kVersionCurrent));
+}
+
+TEST_F(RecordStoreTest, DeletionClosesTheGapInListsButNotInArrays) {
+  struct Case {
+    const char* what;
+    EXTAG tag;
+    std::vector<int16_t> stored;      // incis holding records marked with inci + 1
+    std::vector<int16_t> deleted;     // in this order
+    std::vector<std::pair<int16_t, uint8_t>> expected;  // inci -> mark afterwards
+  };
+  const Case cases[] = {
+      {"array of 4-byte items keeps its last record in place", kTagExpressionOrder, {0, 1, 2, 4}, {2, 1, 0}, {{4, 5}}},
+      {"text array keeps its last record in place", kTagInstrumentTexts, {0, 1, 2, 4}, {2, 1, 0}, {{4, 5}}},
+      {"staff styles close the gap", kTagStaffStyleAssign, {0, 1, 2, 4}, {1}, {{0, 1}, {1, 3}, {3, 5}}},
+      {"measure expressions close the gap", kTagScoreExpression, {0, 1, 2}, {0, 0}, {{0, 3}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    NewDocument(u"fresh");
+    for (int16_t inci : c.stored) {
+      std::vector<uint8_t> body(24, 0);
+      body[0] = static_cast<uint8_t>(inci + 1);
+      fx.save(c.tag, K(OtherKey(5, inci)), body.data(), static_cast<uint32_t>(body.size()), kVersionCurrent);
+    }
+    for (int16_t inci : c.deleted) EXPECT_TRUE(fx.erase(c.tag, K(OtherKey(5, inci)), kVersionCurrent));
+    std::vector<std::pair<int16_t, uint8_t>> actual;
+    for (int16_t inci = 0; inci < 6; ++inci) {
+      uint8_t buffer[24] = {};
+      uint32_t size = sizeof buffer;
+      if (fx.load(c.tag, K(OtherKey(5, inci)), buffer, &size, kVersionCurrent)) actual.emplace_back(inci, buffer[0]);
+    }
+    EXPECT_EQ(actual, c.expected);
+  }
+}
+
+TEST_F(RecordStoreTest, MeasureSpecLayoutsAreOneMeasure) {
+  const int16_t m = AddMeasure({3, 1024, 0, 300});
+  EDataID key = OtherKey(static_cast<uint16_t>(m));
+
+  // The older layout marks "has expressions"; the current one sees it, and
+  // keeps the beat duration the older layout does not carry.
+  EDTMeasureSpec2005 old{};
+  uint32_t size = sizeof old;
+  ASSERT_TRUE(fx.load(kTagMeasureSpec, &key, &old, &size, kVersion2005));
+  EXPECT_EQ(size, sizeof old);
+  EXPECT_EQ(+old.width, 300);
+  old.flags |= kMeasureHasExpressions;
+  ASSERT_TRUE(fx.save(kTagMeasureSpec, &key, &old, sizeof old, kVersion2005));
+
+  EDTMeasureSpec2014 now{};
+  size = sizeof now;
+  ASSERT_TRUE(fx.load(kTagMeasureSpec, &key, &now, &size, kVersionCurrent));
+  EXPECT_EQ(now.flags & kMeasureHasExpressions, kMeasureHasExpressions);
+  EXPECT_EQ(+now.beatDuration, 1024);
+  EXPECT_EQ(+now.beats, 3);
+
+  // And back: the current layout clears it, the older ones see that.
+  now.flags = 0;
+  now.width = 420;
+  ASSERT_TRUE(fx.save(kTagMeasureSpec, &key, &now, sizeof now, kVersionCurrent));
+  size = sizeof old;
+  ASSERT_TRUE(fx.load(kTagMeasureSpec, &key, &old, &size, kVersion2005));
+  EXPECT_EQ(old.flags & kMeasureHasExpressions, 0);
+  EXPECT_EQ(+old.width, 420);
+  EDTMeasureSpec oldest{};
+  size = sizeof oldest;
+  ASSERT_TRUE(fx.load(kTagMeasureSpec, &key, &oldest, &size, kVersion2000));
+  EXPECT_EQ(size, sizeof oldest);
+  EXPECT_EQ(+oldest.width, 420);
+  // The oldest layout can only be read.
+  EXPECT_THROW(fx.save(kTagMeasureSpec, &key, &oldest, sizeof oldest, kVersion2000), std::logic_error);
+}
+
+TEST_F(RecordStoreTest, NextWalksInCmperThenInciOrder) {
+  const std::pair<uint16_t, int16_t> stored[] = {{7, 0}, {2, 1}, {2, 0}, {24, 3}, {7, 2}};
+  for (auto [cmper, inci] : stored) {
+    EDTOther12 rec = Marked(static_cast<uint8_t>(cmper * 10 + inci));
+    fx.save(kTagClefList, K(OtherKey(cmper, inci)), &rec, sizeof rec, kVersionCurrent);
+  }
+  std::vector<std::pair<uint16_t, int16_t>> walked;
+  EDataID key = OtherKey(0, 0);
+  EDTOther12 rec{};
+  uint32_t size = sizeof rec;
+  while (fx.next(kTagClefList, &key, &rec, &size, kVersionCurrent)) {
+    EXPECT_EQ(rec.bytes[0], key.other.cmper * 10 + key.other.inci) << "loaded another record than the key names";
+    walked.emplace_back(key.other.cmper, key.other.inci);
+    size = sizeof rec;
+  }
+  const std::vector<std::pair<uint16_t, int16_t>> expected = {{2, 0}, {2, 1}, {7, 0}, {7, 2}, {24, 3}};
+  EXPECT_EQ(walked, expected);
+}
+
+TEST_F(RecordStoreTest, CreateWritesTheNewKeyBack) {
+  EDTOther12 rec = Marked(1);
+  // Existing records the new numbers must go past.
+  fx.save(kTagFileDescription, K(OtherKey(3)), &rec, sizeof rec, kVersionCurrent);
+  fx.save(kTagPageGraphic, K(OtherKey(2, 0)), &rec, sizeof rec, kVersionCurrent);
+  fx.save(kTagPageGraphic, K(OtherKey(2, 1)), &rec, sizeof rec, kVersionCurrent);
+  fx.save(kTagTuplet, K(EntryDetailKey(70000, 0)), &rec, sizeof rec, kVersionCurrent);
+
+  struct Case {
+    const char* what;
+    EXTAG tag;
+    EDataID key;
+    EDataID expected;
+  };
+  const Case cases[] = {
+      {"new cmper", kTagFileDescription, OtherKey(kNewCmper, 0), OtherKey(4, 0)},
+      {"new cmper with inci -1 starts at inci 0", kTagFilePath, OtherKey(kNewCmper, kNewInci), OtherKey(1, 0)},
+      {"new inci after the last", kTagPageGraphic, OtherKey(2, kNewInci), OtherKey(2, 2)},
+      {"new inci of an empty list", kTagPageGraphic, OtherKey(9, kNewInci), OtherKey(9, 0)},
+      {"entry detail appends", kTagTuplet, EntryDetailKey(70000, kNewInci), EntryDetailKey(70000, 1)},
+      {"detail: new second number", kTagCenterShape, DetailKey(12, kNewCmper, 0), DetailKey(12, 1, 0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EDataID key = c.key;
+    ASSERT_TRUE(fx.create(c.tag, &key, &rec, sizeof rec, kVersionCurrent));
+    EXPECT_EQ(std::memcmp(&key, &c.expected, sizeof key), 0);
+    uint32_t size = 0;
+    EXPECT_TRUE(fx.load(c.tag, &key, nullptr, &size, kVersionCurrent));
+  }
+  // Creating where a record is never overwrites it.
+  EDTOther12 other = Marked(99);
+  EDataID taken = OtherKey(3);
+  EXPECT_FALSE(fx.create(kTagFileDescription, &taken, &other, sizeof other, kVersionCurrent));
+}
+
+TEST_F(RecordStoreTest, ANewStaffJoinsTheGlobalStaffList) {
+  const int16_t first = AddStaff({u"Flute", u"Fl.", 0, 0});
+  EDTStaffSpec2014 spec{};
+  EDataID key = OtherKey(kNewCmper, 0);
+  ASSERT_TRUE(fx.create(kTagStaffSpec, &key, &spec, sizeof spec, kVersionCurrent));
+  EXPECT_EQ(+key.other.cmper, first + 1);
+  EXPECT_EQ(GetStaffList(0), (std::vector<int16_t>{first, static_cast<int16_t>(first + 1)}));
+}
+
+TEST_F(RecordStoreTest, LoadingReportsExistenceAndSizeAndLeavesTheBufferOnFailure) {
+  EDTOther12 rec = Marked(42);
+  fx.save(kTagEnclosure, K(OtherKey(1)), &rec, sizeof rec, kVersionCurrent);
+
+  uint32_t size = 0;
+  EXPECT_TRUE(fx.load(kTagEnclosure, K(OtherKey(1)), nullptr, &size, kVersionCurrent));
+  EXPECT_EQ(size, 12u);
+
+  uint8_t buffer[12];
+  std::memset(buffer, 0xAB, sizeof buffer);
+  size = sizeof buffer;
+  EXPECT_FALSE(fx.load(kTagEnclosure, K(OtherKey(2)), buffer, &size, kVersionCurrent));
+  EXPECT_EQ(buffer[0], 0xAB);
+
+  // A buffer too small for the record fails and leaves it too.
+  uint8_t small[8];
+  std::memset(small, 0xAB, sizeof small);
+  size = sizeof small;
+  EXPECT_FALSE(fx.load(kTagEnclosure, K(OtherKey(1)), small, &size, kVersionCurrent));
+  EXPECT_EQ(small[0], 0xAB);
+  EXPECT_EQ(size, 12u);
+}
+
+TEST_F(RecordStoreTest, AShorterGlobalZeroFillsTheRestOfTheBuffer) {
+  const uint8_t stored[2] = {5, 6};
+  fx.save(kTagGeneralPrefs, K(GlobalKey(0)), stored, sizeof stored, kVersionCurrent);
+  uint8_t buffer[8];
+  std::memset(buffer, 0xAB, sizeof buffer);
+  uint32_t size = sizeof buffer;
+  ASSERT_TRUE(fx.load(kTagGeneralPrefs, K(GlobalKey(0)), buffer, &size, kVersionCurrent));
+  EXPECT_EQ(std::vector<uint8_t>(buffer, buffer + 8), (std::vector<uint8_t>{5, 6, 0, 0, 0, 0, 0, 0}));
+}
+
+TEST_F(RecordStoreTest, ScoreExpressionsAreTheSameRecordsUnderBothTags) {
+  EDTScoreExpression2009 expr{};
+  expr.definition = 12;
+  EDataID key = OtherKey(3, kNewInci);
+  ASSERT_TRUE(fx.create(kTagScoreExpressionOther, &key, &expr, sizeof expr, kVersion2009));
+  EDTScoreExpression2009 loaded{};
+  uint32_t size = sizeof loaded;
+  ASSERT_TRUE(fx.load(kTagScoreExpression, &key, &loaded, &size, kVersionCurrent));
+  EXPECT_EQ(+loaded.definition, 12);
+  EXPECT_TRUE(fx.erase(kTagScoreExpressionOther, &key, kVersionCurrent));
+  EXPECT_FALSE(fx.load(kTagScoreExpression, &key, nullptr, &size, kVersionCurrent));
+}
+
+TEST_F(RecordStoreTest, RawTextsAreSavedByUnitsAndReportedInBytes) {
+  struct Case {
+    const char* what;
+    std::u16string buffer;  // what the caller's buffer holds
+    uint32_t size;          // what it passes as size
+    std::u16string stored;
+  };
+  const Case cases[] = {
+      {"length + 1 units", u"Violin", 7, u"Violin"},
+      {"size in bytes stops at the terminator", u"Violin", 14, u"Violin"},
+      {"no terminator within the size", std::u16string(u"Vio") + u"lin", 3, u"Vio"},
+  };
+  int16_t cmper = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::u16string buffer = c.buffer;  // terminated by std::u16string
+    EDataID key = OtherKey(static_cast<uint16_t>(cmper++));
+    ASSERT_TRUE(fx.save(kTagRawTextBlock, &key, buffer.c_str(), c.size, kVersionCurrent));
+    uint32_t size = 0;
+    ASSERT_TRUE(fx.load(kTagRawTextBlock, &key, nullptr, &size, kVersionCurrent));
+    EXPECT_EQ(size, (c.stored.size() + 1) * 2);
+    std::vector<char16_t> text(64, u'#');
+    size = static_cast<uint32_t>(text.size() * 2);
+    ASSERT_TRUE(fx.load(kTagRawTextBlock, &key, text.data(), &size, kVersionCurrent));
+    EXPECT_EQ(std::u16string(text.data()), c.stored);
+  }
+}
+
+TEST_F(RecordStoreTest, NoDocumentMeansEveryCallFails) {
+  CloseDocument(*CurrentDocument());
+  EDTOther12 rec{};
+  uint32_t size = sizeof rec;
+  EDataID key = OtherKey(1);
+  EXPECT_FALSE(fx.save(kTagEnclosure, &key, &rec, sizeof rec, kVersionCurrent));
+  EXPECT_FALSE(fx.load(kTagEnclosure, &key, &rec, &size, kVersionCurrent));
+  EXPECT_FALSE(fx.create(kTagEnclosure, &key, &rec, sizeof rec, kVersionCurrent));
+}
+
+}  // namespace
