@@ -1,0 +1,13 @@
+// Duration arithmetic in EDU (1024 per quarter note, 4096 per whole note).
+#pragma once
+
+// ⌊log2 x⌋ for x >= 1; 0 for x < 1.
+int IntLog2(int x);
+// The largest power of two not above duration; 0 for 0 or less.
+int DotsBase(int duration);
+// Number of augmentation dots: the set bits of duration minus one (adjacency
+// of the bits is not checked). 0 for 0 or less.
+int CountDots(int duration);
+// Splits duration into count x unit, unit the largest power of two up to
+// 2048 that divides it (640 gives 5 x 128). For 0 or less: count 0, unit 1.
+void CalcNumDen(int duration, int& count, int& unit);

@@ -1,0 +1,153 @@
+#include "host/entry_lookup.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "host/entry_geometry.h"
+#include "host/fx_records.h"
+
+EDTLayerPrefs LayerPrefs[4] = {};
+
+namespace {
+
+constexpr int kLayers = 4;
+constexpr int16_t kFindLoadOption = 1;
+constexpr int kBeamableBelow = 1024;  // notated durations below a quarter carry beams
+constexpr uint32_t kStemFromFlags = kEntryVoice2 | kEntryVoice2Launch | kEntryFreezeStem;
+
+bool HasNotes(const EXENTRY& e) { return (e.flags & kEntryHasNotes) != 0; }
+
+// Owns one loaded frame.
+class LoadedFrame {
+ public:
+  LoadedFrame(int list, int slot, int measure, int layer)
+      : frame_(FX_LoadTGF(static_cast<uint16_t>(list), static_cast<int16_t>(slot), static_cast<int16_t>(measure),
+                          static_cast<int16_t>(layer), kFindLoadOption, kVersionCurrent)) {}
+  ~LoadedFrame() {
+    if (frame_ != nullptr) FX_FreeTGF(frame_, kVersionCurrent);
+  }
+  LoadedFrame(const LoadedFrame&) = delete;
+  LoadedFrame& operator=(const LoadedFrame&) = delete;
+  EXTGF2005a* get() const { return frame_; }
+
+ private:
+  EXTGF2005a* frame_;
+};
+
+int MatchIn(const EXTGF2005a* f, int32_t target, int mode) {
+  for (int j = 0; j < f->entryCount; ++j) {
+    const EXENTRY& e = f->entries[j];
+    if (mode == static_cast<int>(FindEntryMode::ByNumber)) {
+      if (e.entryNumber == target) return j;
+      continue;
+    }
+    if (j == f->entryCount - 1) return j;
+    if (e.actualDuration < 1) continue;
+    const int64_t here = std::llabs(static_cast<int64_t>(e.position) - target);
+    const int64_t next = std::llabs(static_cast<int64_t>(f->entries[j + 1].position) - target);
+    if (here < next) return j;
+  }
+  return -1;
+}
+
+bool IsBeamed(const EXTGF2005a* f, int j) {
+  const EXENTRY& e = f->entries[j];
+  if (e.duration >= kBeamableBelow) return false;
+  if ((e.flags & kEntryBeamStart) == 0) return true;
+  return j + 1 < f->entryCount && (f->entries[j + 1].flags & kEntryBeamStart) == 0;
+}
+
+// The stem side of entry j from its beam group; fromFlags tells whether an
+// entry's own flags decided it.
+bool StemSide(const EXTGF2005a* f, int j, int staff, int measure, int key, bool transposed, int key2,
+              bool& fromFlags) {
+  fromFlags = false;
+  if ((f->entries[j].flags & kStemFromFlags) != 0) {
+    fromFlags = true;
+    return (f->entries[j].flags & kEntryStemUp) != 0;
+  }
+  int first = j;
+  while (first > 0) {
+    const EXENTRY& cur = f->entries[first];
+    const EXENTRY& before = f->entries[first - 1];
+    if (cur.duration >= kBeamableBelow || before.duration >= kBeamableBelow || !HasNotes(before) ||
+        (cur.flags & kEntryBeamStart) != 0)
+      break;
+    --first;
+  }
+  int last = j;
+  while (last + 1 < f->entryCount) {
+    const EXENTRY& e = f->entries[last + 1];
+    if (!HasNotes(e) || e.duration >= kBeamableBelow || (e.flags & kEntryBeamStart) != 0) break;
+    ++last;
+  }
+  for (int i = first; i <= last; ++i) {
+    if ((f->entries[i].flags & kStemFromFlags) != 0) {
+      fromFlags = true;
+      return (f->entries[i].flags & kEntryStemUp) != 0;
+    }
+  }
+  int highest = -1000;
+  int lowest = 1000;
+  for (int i = first; i <= last; ++i) {
+    const EXENTRY& e = f->entries[i];
+    highest = std::max(highest, GetEntryY(staff, measure, e, key, transposed, nullptr, true, key2));
+    lowest = std::min(lowest, GetEntryY(staff, measure, e, key, transposed, nullptr, false, key2));
+  }
+  const int low = lowest - kMiddleLineY;
+  const int high = highest - kMiddleLineY;
+  if (highest == lowest) return low < 0;
+  return std::abs(high) < std::abs(low) && low < 0;
+}
+
+}  // namespace
+
+void LoadLayerPrefs() {
+  for (int i = 0; i < kLayers; ++i) fx_loadglobal(kTagLayerPrefs, i, &LayerPrefs[i], sizeof LayerPrefs[i]);
+}
+
+bool FindEntry(int staffList, int slot, int measure, int32_t target, EXENTRY& entry, int* layer,
+               bool* otherLayerHasMusic, bool write, bool* stemUp, int staff, int key, bool* beamed, int mode,
+               bool transposed, int key2) {
+  if (mode != static_cast<int>(FindEntryMode::ByNumber) && mode != static_cast<int>(FindEntryMode::NearestPosition))
+    return false;
+  bool earlierMusic = false;
+  for (int l = 0; l < kLayers; ++l) {
+    bool stemFromFlags = false;
+    {
+      LoadedFrame loaded(staffList, slot, measure, l);
+      EXTGF2005a* f = loaded.get();
+      if (f == nullptr) continue;
+      const int j = MatchIn(f, target, mode);
+      if (j < 0) {
+        if (f->entryCount > 0) earlierMusic = true;
+        continue;
+      }
+      if (write) {
+        f->entries[j] = entry;
+        FX_SaveTGF(f, kVersionCurrent);
+      } else {
+        entry = f->entries[j];
+        if (stemUp != nullptr) {
+          if (beamed != nullptr) *beamed = IsBeamed(f, j);
+          *stemUp = StemSide(f, j, staff, measure, key, transposed, key2, stemFromFlags);
+        }
+      }
+    }
+    if (layer != nullptr) *layer = l;
+    if (otherLayerHasMusic != nullptr) {
+      bool other = earlierMusic;
+      for (int later = l + 1; !other && later < kLayers; ++later) {
+        LoadedFrame loaded(staffList, slot, measure, later);
+        other = loaded.get() != nullptr && loaded.get()->entryCount > 0;
+      }
+      *otherLayerHasMusic = other;
+      const uint16_t prefs = LayerPrefs[l].flags;
+      if (stemUp != nullptr && !stemFromFlags && (prefs & kLayerStemsFixed) != 0 &&
+          ((prefs & kLayerStemsFixedWithOthers) == 0 || other))
+        *stemUp = (prefs & kLayerStemsUp) != 0;
+    }
+    return true;
+  }
+  return false;
+}

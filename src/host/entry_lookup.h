@@ -1,0 +1,26 @@
+// Finding an entry of a staff measure by its number or by the position
+// nearest to a given one, with the side its stem points to, and the layer
+// preferences that fix stem directions.
+#pragma once
+
+#include <finale_plugin.h>
+
+#include <cstdint>
+
+// Finale's four layer preference records; valid after LoadLayerPrefs.
+extern EDTLayerPrefs LayerPrefs[4];
+void LoadLayerPrefs();
+
+enum class FindEntryMode {
+  ByNumber = 0,         // the entry whose number is the target
+  NearestPosition = 1,  // the entry nearest to the target position (ties: the later)
+};
+
+// Searches layers 0..3 of (staffList, slot, measure). Reading: copies the
+// entry out to `entry`. Writing: copies `entry` over the found one and saves
+// the frame. The optional outputs receive the layer, whether another layer
+// holds music, the stem side and whether the entry is beamed; `staff`, `key`,
+// `key2` and `transposed` place notes for the stem side.
+bool FindEntry(int staffList, int slot, int measure, int32_t target, EXENTRY& entry, int* layer,
+               bool* otherLayerHasMusic, bool write, bool* stemUp, int staff, int key, bool* beamed, int mode,
+               bool transposed, int key2);

@@ -1,0 +1,41 @@
+// Moving music between layers and tidying the layers and voices of a staff
+// measure. Every function works on frames the caller loaded, changes them in
+// place and reports whether it changed them; the caller saves and frees.
+#pragma once
+
+#include <finale_plugin.h>
+
+#include <cstdint>
+#include <string>
+
+// Moves the music of layer B into the places where layer A holds
+// placeholders (or appends it after A's last entry); B keeps placeholders
+// where its music was. False, with nothing changed, when both layers sound
+// at one position or nothing can be moved.
+bool LayerOptimization(EXTGF2005a* a, EXTGF2005a* b);
+
+// Tidies the four layers of a staff measure inside [start, end): removes
+// voice 2 when asked, empties layers of placeholders only, deletes entries
+// that overlap the music and fills gaps with rests. Layers whose digit (1-4)
+// appears in `skipLayers`, and null frames, are left alone. Returns true
+// after a full run; when it has to stop early, whether the first voice-2
+// simplification changed something.
+bool ClearEmptyLayersAndVoices(EXTGF2005a* frames[4], int32_t start, int32_t end, bool removeVoice2,
+                               const std::string& skipLayers);
+
+// Drops voice-2 runs of rests after a note and lets a voice-2 run take the
+// place of the rest that launches it. False for a null frame.
+bool SimplifyV2Launches(EXTGF2005a* frame);
+
+// Merges a single voice-2 entry into the note that launches it when both
+// sound alike (same position and durations, at most 12 notes together).
+bool MergeV2WhereOK(EXTGF2005a* frame);
+
+// A note launching a voice-2 run of two or more entries that ends with it,
+// followed by a short off-beat note: the note lengthens to include the
+// follower, which joins voice 2, when the sum is a plain duration (no dots)
+// or a whole number of beats.
+bool HandleV1V2SpecialCase(EXTGF2005a* frame, EDTMeasureSpec2014 spec);
+
+// Whether a voice-2 entry other than the frame's last covers `position`.
+bool AnyV2PresentAtElldur(const EXTGF2005a* frame, int32_t position);

@@ -1,0 +1,246 @@
+// The call layer: Finale's functions resolved by name on each call, a missing
+// name as a failed call, and the accounting of edit blocks.
+#include <gtest/gtest.h>
+
+#include <finale_standin.h>
+#include <testkit/fixture.h>
+#include <win_standin.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "frame/globals.h"
+#include "host/fx_calls.h"
+#include "host/fx_delete_entries.h"
+
+namespace {
+
+// Counts the calls that reach Finale's FX_EndFinaleEdit when a test puts this
+// in its place.
+int gHostEndCalls = 0;
+FXBOOL CountingEndFinaleEdit(EVERSION /*ver*/) {
+  ++gHostEndCalls;
+  return 1;
+}
+
+class FxCallsTest : public QdTest {
+ protected:
+  void SetUp() override {
+    QdTest::SetUp();
+    FinaleEditDepth = 0;
+    GAvoidUpdateLayout = false;
+    gHostEndCalls = 0;
+    finale_standin::NewDocument(u"Calls");
+    finale_standin::AddMeasure();
+    finale_standin::AddStaff();
+  }
+  void TearDown() override {
+    FinaleEditDepth = 0;
+    GAvoidUpdateLayout = false;
+    QdTest::TearDown();
+  }
+};
+
+// A call of one FX_ function, its answer as a number (null pointer = 0).
+struct HostCall {
+  const char* name;
+  std::function<long long()> call;
+};
+
+std::vector<HostCall> SomeHostCalls() {
+  return {
+      {"FX_LoadEData",
+       [] {
+         EDataID key{};
+         key.other.cmper = 1;
+         uint32_t size = sizeof(EDTMeasureSpec2014);
+         EDTMeasureSpec2014 spec{};
+         return static_cast<long long>(FX_LoadEData(kTagMeasureSpec, &key, &spec, &size, kVersionCurrent));
+       }},
+      {"FX_GetMeasureDuration", [] { return static_cast<long long>(FX_GetMeasureDuration(0, 1, kVersionCurrent)); }},
+      {"FX_LoadTGF",
+       [] {
+         EXTGF2005a* frame = FX_LoadTGF(0, 1, 1, 0, 1, kVersionCurrent);
+         const bool loaded = frame != nullptr;
+         if (loaded) FX_FreeTGF(frame, kVersionCurrent);
+         return static_cast<long long>(loaded);
+       }},
+      {"FX_GetMaxLayers", [] { return static_cast<long long>(FX_GetMaxLayers(kVersionCurrent)); }},
+      {"FX_FontNameToNum_UTF16",
+       [] { return static_cast<long long>(FX_FontNameToNum_UTF16(u"Arial", kVersionCurrent)); }},
+  };
+}
+
+TEST_F(FxCallsTest, AWithdrawnNameFailsAndARestoredOneWorksAgain) {
+  for (const HostCall& row : SomeHostCalls()) {
+    SCOPED_TRACE(row.name);
+    const long long answer = row.call();
+    EXPECT_NE(answer, 0) << "Finale answers while it offers the function";
+
+    finale_standin::WithdrawFunction(row.name);
+    EXPECT_EQ(row.call(), 0) << "a function Finale lacks counts as a failed call";
+
+    finale_standin::RestoreFunctions();
+    EXPECT_EQ(row.call(), answer) << "the name resolves again once Finale offers it";
+  }
+}
+
+TEST_F(FxCallsTest, AFunctionWithoutResultIsSkippedWhenMissing) {
+  finale_standin::WithdrawFunction("FX_RedrawMusic");
+  const EREGION region = finale_standin::DocumentRegion();
+  FX_RedrawMusic(&region, kVersionCurrent);
+  EXPECT_TRUE(finale_standin::RedrawRequests().empty());
+
+  finale_standin::RestoreFunctions();
+  FX_RedrawMusic(&region, kVersionCurrent);
+  EXPECT_EQ(finale_standin::RedrawRequests().size(), 1u);
+}
+
+TEST_F(FxCallsTest, EndAllClosesEveryNestedBlock) {
+  FX_StartFinaleEdit("Outer", kVersionCurrent);
+  FX_StartFinaleEdit_UTF16(u"Inner", kVersionCurrent);
+  EXPECT_EQ(FinaleEditDepth, 2);
+  EXPECT_EQ(finale_standin::OpenEditDepth(), 2);
+
+  FX_EndAllFinaleEdit();
+
+  EXPECT_EQ(FinaleEditDepth, 0);
+  EXPECT_EQ(finale_standin::OpenEditDepth(), 0);
+  ASSERT_EQ(finale_standin::CompletedEditBlocks().size(), 2u) << "two host end calls";
+  EXPECT_EQ(finale_standin::CompletedEditBlocks()[0].title, u"Inner");
+  EXPECT_EQ(finale_standin::CompletedEditBlocks()[1].title, u"Outer");
+}
+
+TEST_F(FxCallsTest, EndAllCallsTheHostOncePerOpenBlock) {
+  win_standin::PublishExport("FX_EndFinaleEdit", reinterpret_cast<void*>(&CountingEndFinaleEdit));
+  FX_StartFinaleEdit("One", kVersionCurrent);
+  FX_StartFinaleEdit("Two", kVersionCurrent);
+
+  FX_EndAllFinaleEdit();
+  EXPECT_EQ(gHostEndCalls, 2);
+  EXPECT_EQ(FinaleEditDepth, 0);
+
+  FX_EndAllFinaleEdit();
+  EXPECT_EQ(gHostEndCalls, 2) << "nothing open, nothing to close";
+}
+
+TEST_F(FxCallsTest, EndingWithNothingOpenAnswersOneWithoutAskingFinale) {
+  win_standin::PublishExport("FX_EndFinaleEdit", reinterpret_cast<void*>(&CountingEndFinaleEdit));
+  EXPECT_EQ(FX_EndFinaleEdit(kVersionCurrent), 1);
+  EXPECT_EQ(gHostEndCalls, 0);
+  EXPECT_EQ(FinaleEditDepth, 0) << "the depth never goes below 0";
+}
+
+TEST_F(FxCallsTest, StartCountsTheBlockEvenWhenFinaleLacksTheFunction) {
+  finale_standin::WithdrawFunction("FX_StartFinaleEdit");
+  EXPECT_EQ(FX_StartFinaleEdit("Lost", kVersionCurrent), 0);
+  EXPECT_EQ(FinaleEditDepth, 1);
+
+  finale_standin::WithdrawFunction("FX_EndFinaleEdit");
+  EXPECT_EQ(FX_EndFinaleEdit(kVersionCurrent), 0) << "the host's end is missing: a failed call";
+  EXPECT_EQ(FinaleEditDepth, 0) << "the block is counted closed all the same";
+}
+
+TEST_F(FxCallsTest, LayoutUpdatesAreDroppedWhileTheStaffListManagerRuns) {
+  GAvoidUpdateLayout = true;
+  EXPECT_EQ(FX_UpdateLayout(1, 0, kVersionCurrent), 0);
+  EXPECT_TRUE(finale_standin::LayoutRequests().empty());
+
+  GAvoidUpdateLayout = false;
+  EXPECT_NE(FX_UpdateLayout(1, 0, kVersionCurrent), 0);
+  ASSERT_EQ(finale_standin::LayoutRequests().size(), 1u);
+  EXPECT_EQ(finale_standin::LayoutRequests()[0].page, 1);
+}
+
+// ---- Deleting entries while keeping the spelling ---------------------------------------
+
+// A frame the test owns, and a Finale that deletes like the real one: it
+// closes the gap and respells notes of the entries that remain.
+std::vector<EXENTRY> gFrameEntries;
+FXBOOL gDeleteAnswer = 1;
+FXBOOL RespellingDeleteEXENTRY(EXTGF2005a* frame, int16_t first, int16_t count, EVERSION /*ver*/) {
+  gFrameEntries.erase(gFrameEntries.begin() + first, gFrameEntries.begin() + first + count);
+  for (EXENTRY& entry : gFrameEntries) {
+    // The first note is respelled enharmonically (level and alteration), the
+    // second only gets another alteration.
+    entry.notes[0].displacement = static_cast<int16_t>(entry.notes[0].displacement + 1);
+    entry.notes[0].alteration = static_cast<int16_t>(entry.notes[0].alteration - 2);
+    entry.notes[1].alteration = static_cast<int16_t>(entry.notes[1].alteration + 1);
+  }
+  // The array moves, as Finale's may.
+  gFrameEntries.shrink_to_fit();
+  frame->entries = gFrameEntries.data();
+  frame->entryCount = static_cast<int16_t>(gFrameEntries.size());
+  return gDeleteAnswer;
+}
+
+class DeletePreservingEnharmonicsTest : public FxCallsTest {
+ protected:
+  void SetUp() override {
+    FxCallsTest::SetUp();
+    win_standin::PublishExport("FX_DeleteEXENTRY", reinterpret_cast<void*>(&RespellingDeleteEXENTRY));
+    BuildFrame();
+  }
+  // Five two-note entries, numbered 100 to 104; entry i has levels i and i + 2.
+  void BuildFrame() {
+    gDeleteAnswer = 1;
+    gFrameEntries.clear();
+    for (int16_t i = 0; i < 5; ++i) {
+      EXENTRY entry{};
+      entry.entryNumber = 100 + i;
+      entry.noteCount = 2;
+      entry.notes[0].displacement = i;
+      entry.notes[0].alteration = 1;
+      entry.notes[1].displacement = static_cast<int16_t>(i + 2);
+      entry.notes[1].alteration = -1;
+      gFrameEntries.push_back(entry);
+    }
+    frame.entries = gFrameEntries.data();
+    frame.entryCount = static_cast<int16_t>(gFrameEntries.size());
+  }
+  EXTGF2005a frame{};
+};
+
+TEST_F(DeletePreservingEnharmonicsTest, RemainingNotesKeepTheirSpelling) {
+  struct Row {
+    int first;
+    int count;
+    std::vector<int32_t> remaining;
+  };
+  const Row rows[] = {{1, 2, {100, 103, 104}}, {0, 1, {101, 102, 103, 104}}, {3, 2, {100, 101, 102}}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << "delete " << row.count << " from " << row.first);
+    BuildFrame();
+    EXPECT_TRUE(FX_DeleteEXENTRY_PreservingEnharmonics(&frame, row.first, row.count));
+    const int count = frame.entryCount;
+    ASSERT_EQ(count, static_cast<int>(row.remaining.size()));
+    for (int k = 0; k < count; ++k) {
+      SCOPED_TRACE(k);
+      // Packed host fields are copied out before they are compared.
+      const EXENTRY entry = frame.entries[k];
+      const int number = entry.entryNumber;
+      const int firstLevel = entry.notes[0].displacement;
+      const int firstAlteration = entry.notes[0].alteration;
+      const int secondLevel = entry.notes[1].displacement;
+      const int secondAlteration = entry.notes[1].alteration;
+      const int original = row.remaining[k] - 100;
+      EXPECT_EQ(number, row.remaining[k]);
+      EXPECT_EQ(firstLevel, original) << "a respelled note gets its level back";
+      EXPECT_EQ(firstAlteration, 1) << "... and its alteration";
+      EXPECT_EQ(secondLevel, original + 2);
+      EXPECT_EQ(secondAlteration, 0) << "a note whose level Finale kept keeps Finale's alteration";
+    }
+  }
+}
+
+TEST_F(DeletePreservingEnharmonicsTest, ReportsFinalesAnswer) {
+  gDeleteAnswer = 0;
+  EXPECT_FALSE(FX_DeleteEXENTRY_PreservingEnharmonics(&frame, 0, 1));
+  finale_standin::WithdrawFunction("FX_DeleteEXENTRY");
+  EXPECT_FALSE(FX_DeleteEXENTRY_PreservingEnharmonics(&frame, 0, 1));
+  const int count = frame.entryCount;
+  EXPECT_EQ(count, 4) << "nothing more deleted";
+}
+
+}  // namespace
