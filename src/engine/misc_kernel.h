@@ -1,0 +1,121 @@
+// The utility engine's working object of one utility command: what the frame,
+// the options dialog and the timer use of it. The engine defines these members
+// and adds the rest of the classes.
+#pragma once
+
+#include <finale_plugin.h>
+#include <vcl.h>
+#include <windows.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "forms/dialog_field.h"
+#include "frame/globals.h"
+
+class TDActOpt;
+class TPrintMultipleFiles;
+class TFSaveMultipleFiles;
+class TInstrumentList;  // the staves of staff list 0, made by LoadLists
+class TGroupList;       // the document's staff groups, made by LoadLists
+
+class TMiscKernel {
+ public:
+  virtual ~TMiscKernel();
+
+  // Runs one utility with the kernel's option values: 1 = the run succeeded,
+  // 0 = refused or cancelled, 2 = empty region.
+  int Engine(int utility, int variant, int mode, bool undo, bool getRegions);
+  // Opens the run's undo block, titled after the command's menu caption, when
+  // none is open.
+  void DoStartFinaleEdit(int utility, int variant);
+  // Checks the utility's preconditions, chooses the region, opens the mass
+  // edit and runs the utility's handler: 0 refused, 2 empty region, else 1.
+  int CallUtility(int utility, int variant, int arg);
+  // The measure-major walk over PSelRegion: false when cancelled.
+  bool MainLoop(int passCode);
+  // Refreshes the globals the tools read about the document shown.
+  void BasicInit();
+  void ShowPitchesInfo();
+  double Evaluate(AnsiString formula, double x, double y, double z, double a, bool& error,
+                  bool& showError);
+  void PrepareData();
+  void LoadLists();
+  void SpecialDefaults(int utility, TData (&values)[30], TData (*extra)[2][30],
+                       std::vector<TData>* grid, int variant, int columns, int rows);
+  void ListAdd(AnsiString line);
+  void ClearList();
+  void TitleMsg(AnsiString title);
+  void SetOKButtonLabel(AnsiString label);
+
+  // Walk hooks of the pitch tools (src/tools/notation): true when the entry changed.
+  bool Transpose(int measure, int staff, EXENTRY& entry, uint16_t concertKey, uint16_t shownKey);
+  bool ReplacePitches(EXENTRY& entry, uint16_t concertKey, uint16_t shownKey, const EDTStaffSpec2014& staffSpec);
+
+  TData OptionValues[30];
+  TData ExtraValues[2][30];
+  std::vector<TData> StaffOptions;       // the per-staff grid
+  int32_t Utility = 0;                   // set by ActionOptions
+  int32_t Mode = 1;                      // the 1-based options page
+  TDActOpt* OptionsDialog = nullptr;     // the open options dialog
+  std::vector<int> ListSelection;        // one 0 or 1 per item of the dialog's list field
+  TInstrumentList* Instruments = nullptr;
+  TGroupList* Groups = nullptr;
+  bool RedrawAfterRun = true;            // Transfer sets it false
+  int32_t BeatChartChanges = 0;          // measures whose beat chart the run rewrote
+  bool PartDistributionRunning = false;  // a smart distribution or explosion runs with this kernel
+  int32_t BatchStep = 0;                 // step of the current batch file
+  TPrintMultipleFiles* PrintForm = nullptr;
+  TFSaveMultipleFiles* SaveForm = nullptr;
+  AnsiString BatchFile;                  // path of the current batch file
+  bool PrintDialogShown = false;
+  bool SavedRemapper = false;
+
+  // ---- run state (reset by CallUtility at the start of every run) ----
+  int32_t Variant = 0;                   // 1 or 2 from the menu
+  int32_t CurrentMeasure = 0;            // the measure the walk is at
+  int32_t ResultLines = 0;               // result lines written since ClearList
+  FXMASSEDIT MassEdit = nullptr;         // the run's progress bar, or null
+  int32_t RegionMeasures = 0;            // measures of the run's region
+  int32_t RemovedHandles = 0;            // beat-chart handles removed; reported by Engine
+  int32_t MeasuresProcessed = 0;         // measures done by the per-measure beat-chart step
+  int32_t BeatChartWrites = 0;           // beat-chart rewrites of this run
+  bool BeatChartSaved = false;           // a tool wrote the beat chart of BeatChartMeasure
+  int32_t BeatChartMeasure = 0;
+  bool TrillNotesChanged = false;        // utility 0 changed entries in ChangedFrom..ChangedTo
+  int32_t ChangedFrom = 0;
+  int32_t ChangedTo = 0;
+  bool DeleteEntry = false;              // a hook asks the walk to delete the current entry
+  bool RunAgain = false;                 // run the utility once more before returning
+  bool GlissandoFlag = false;            // playback tools; cleared at every run
+  bool PlaybackFlags[3] = {};            // playback tools; cleared at every run
+  std::vector<int32_t> PlaybackTable;    // playback tools; emptied at every run
+  int32_t PlaybackLayers = 0;            // layers the playback hooks filled on the current staff
+  double RandomB = 0;                    // variable b of option formulas
+  EDTMeasureSpec2014 MeasureSpec{};      // spec of CurrentMeasure
+  bool Modeless = false;                 // the options dialog of this run stays open
+  bool SpacingStep2 = false;             // New Spacing's second step is due or running
+  bool SelectionToolActive = false;      // Finale's Selection tool was active when the run started
+  HWND HostWindow = hMainWindow;         // Finale's main window at construction
+};
+
+// Key-signature words as FX_GetKeySig gives them: low byte fifths, high byte mode.
+// The mode byte: 0 major, 1 minor.
+int GetLinearKeyMode(uint16_t key);
+// A key of the standard kinds: linear, major or minor.
+bool IsStandardKey(uint16_t key);
+bool IsEditableKey(uint16_t key);
+
+class TFMisc : public TMiscKernel {
+ public:
+  TFMisc();
+  ~TFMisc() override;
+
+  // Runs a utility as a menu command would; -1 when a modeless options dialog
+  // now owns the object.
+  int CallUtility(int utility, int variant, TData (*preset)[30], bool skip, bool modeless,
+                  int mode, bool undo);
+};
+
+extern TMiscKernel* PrintingFiles;  // kernel of the running batch print, or null
+extern TMiscKernel* SavingFiles;    // kernel of the running batch save as audio, or null

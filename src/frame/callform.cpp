@@ -1,0 +1,71 @@
+#include "frame/callform.h"
+
+#include <vcl.h>
+
+#include "frame/about_form.h"
+#include "frame/globals.h"
+#include "frame/messages.h"
+#include "frame/options_form.h"
+#include "frame/pending_services.h"
+#include "frame/scope_guard.h"
+#include "frame/tool_table.h"
+
+namespace {
+
+constexpr int kSaveAudioFirstYear = 2006;
+
+// The About box: created through the application object, shown modally and
+// destroyed.
+int ShowAboutBox() {
+  Application->CreateForm(AboutBox);
+  const auto release = ScopeGuard([] {
+    delete AboutBox;
+    AboutBox = nullptr;
+  });
+  AboutBox->ShowModal();
+  return 0;
+}
+
+int RunFrameCommand(int toolId) {
+  switch (toolId) {
+    case kToolAbout:
+      return ShowAboutBox();
+    case kToolOptions:
+      OpenOptionsDialog();
+      return 0;
+    case kToolSaveMultipleAudio:
+      if (FinaleVersion < kSaveAudioFirstYear) {
+        _AlertMessage(0, "This command is available in Finale 2006 or above.",
+                      "Dieser Befehl erfordert mindestens Finale 2006.", 0, 0);
+        return 1;
+      }
+      // The batch dialog comes with the batch tools; until then nothing opens.
+      return 0;
+    default:
+      // Harmonics, Beam Breaker, Staff List Manager, the sorter, the Browser
+      // and Print Multiple Files come with their own subsystems; until then
+      // their rows open nothing.
+      return 0;
+  }
+}
+
+int RunUtility(int toolId, TData (*preset)[30], bool skip, bool modelessOK, bool undo) {
+  if (!RunUtilityCommand) return 0;  // the utility engine is not linked
+  return RunUtilityCommand(UtilityOf(toolId), VariantOf(toolId), preset, skip, modelessOK, undo);
+}
+
+}  // namespace
+
+bool callform(HWND, int toolId, bool, bool skip, bool modelessOK, TData (*preset)[30], bool undo) {
+  const int row = ToolRowOf(toolId);
+  if (InPlugIns[row] != 0) return false;
+  ++InPlugIns[row];
+  // The counter goes down on every exit path, so that a command that failed
+  // can be chosen again.
+  const auto leave = ScopeGuard([row] { --InPlugIns[row]; });
+
+  const int t = EffectiveToolId(toolId);
+  int result = t > kLastFrameTool ? RunUtility(t, preset, skip, modelessOK, undo) : RunFrameCommand(t);
+  if (result < 0) result = 0;
+  return result == 1;
+}

@@ -1,0 +1,153 @@
+#include "frame/invoke.h"
+
+#include <vcl.h>
+
+#include <exception>
+
+#include "frame/callform.h"
+#include "frame/globals.h"
+#include "frame/keyboard_hook.h"
+#include "frame/manual.h"
+#include "frame/menu_cache.h"
+#include "frame/messages.h"
+#include "frame/pending_services.h"
+#include "frame/scope_guard.h"
+#include "frame/sel_region.h"
+#include "frame/tool_table.h"
+#include "host/fx_calls.h"
+#include "host/fonts.h"
+#include "host/window_state.h"
+
+namespace {
+
+constexpr int kHintPauseMs = 1000;
+constexpr int kHintHidePauseMs = 10000;
+constexpr int kOptionRehook = 5;  // "Always re-hook keyboard (compatibility option)"
+constexpr SHORT kKeyHeld = static_cast<SHORT>(0x8000);
+
+const char* const kErrorEnglish =
+    "Well, a small error has occurred. Please use 'save as' to save your document with a new "
+    "name. Then please report the error message that follows to the Quodeck support team, "
+    "describing exactly the circumstances that led to the error. Thank you.";
+const char* const kErrorGerman =
+    "Tschja, es ist leider ein kleiner Fehler passiert. Bitte benutzen Sie 'Speichern als', um "
+    "Ihr Dokument unter einem neuen Namen zu speichern. Bitte melden Sie dann die folgende "
+    "Fehlermeldung dem Quodeck-Support und beschreiben Sie die genauen Umst\xe4nde, die zu diesem "
+    "Fehler f\xfchrten. Herzlichen Dank.";
+
+// First command of the process: Finale's menu texts are cached and the
+// application object is prepared.
+void InitializeOnce() {
+  if (Initialized) return;
+  ScanMenus();
+  PrepareApplication();
+}
+
+}  // namespace
+
+void PrepareApplication() {
+  Application->Initialize();
+  Application->SetShowHint(true);
+  Application->SetHintPause(kHintPauseMs);
+  Application->SetHintHidePause(kHintHidePauseMs);
+  Initialized = true;
+}
+
+namespace {
+
+// Runs the command of tool-table row `row`; 1 when it reported success.
+int RunCommand(HWND mainWindow, int row, const EREGION* selection, const EREGION* document) {
+  const int toolId = extensions[row].toolId;
+  InitializeOnce();
+  if (toolId == kToolUserManual) {
+    OpenUserManual();
+    return 0;
+  }
+  skipoptions = (GetKeyState(VK_SHIFT) & kKeyHeld) != 0;
+  FinaleFileChanged(FinaleWindowTitle);
+  if (selection != nullptr) {
+    _SelRegion = *selection;
+    PSelRegion = &_SelRegion;
+  } else {
+    PSelRegion = nullptr;
+  }
+  if (document != nullptr) _DocRegion = *document;
+
+  // A pending hotkey preset is used once, however its run ends.
+  const auto clearHotKey = ScopeGuard([] { HotKeyStart = 0; });
+  if (HotKeyStart > 0) {
+    EREGION currentSelection{};
+    EREGION currentDocument{};
+    FX_GetCurERegions(&currentSelection, &currentDocument, kVersionCurrent);
+    if (!IsSelection(currentSelection)) return 0;
+    return callform(mainWindow, HotKeyStart, false, true, true, &HotData, true) ? 1 : 0;
+  }
+  return callform(mainWindow, toolId, false, skipoptions, true, nullptr, true) ? 1 : 0;
+}
+
+// The apology first, then the class library shows the exception's own message.
+void ReportError(Exception& error) {
+  _AlertMessage(0, kErrorEnglish, kErrorGerman, 0, 0);
+  Application->ShowException(&error);
+}
+
+}  // namespace
+
+int16_t ExtensionInvoke(HWND mainWindow, int16_t index, const EREGION* selection,
+                        const EREGION* document) {
+  if (index < 0 || index >= extcount) return 0;
+  if (ignorenextinvoke) {
+    ignorenextinvoke = false;
+    return 0;
+  }
+  GUsingStandardMusicFontLayout = UsingStandardMusicFontLayout();
+  if (NextOkDAO != nullptr) {
+    TDActOpt* dialog = NextOkDAO;
+    NextOkDAO = nullptr;
+    if (PressOptionsDialogGo) PressOptionsDialogGo(dialog);
+    FX_EndAllFinaleEdit();
+    return 1;
+  }
+  VarnolixPresent = true;
+  if (PartDistribution != nullptr) {
+    if (HandlePartDistributionStep) HandlePartDistributionStep();
+    return 0;
+  }
+
+  ++InPlugIn;
+  const int row = PIxref[index];
+  if (row < 0 || row >= extcount) {
+    --InPlugIn;
+    return 0;
+  }
+  const int toolId = extensions[row].toolId;
+  int result = 0;
+  {
+    // The staff list manager's layout switch is never left on by a command.
+    const bool avoidUpdateLayout = GAvoidUpdateLayout;
+    const auto restoreLayout = ScopeGuard([avoidUpdateLayout] { GAvoidUpdateLayout = avoidUpdateLayout; });
+    try {
+      result = RunCommand(mainWindow, row, selection, document);
+    } catch (Exception& e) {
+      ReportError(e);
+      result = 0;
+    } catch (const std::exception& e) {
+      // No exception may reach Finale: it would end Finale itself.
+      Exception error(UnicodeString(AnsiString(e.what())));
+      ReportError(error);
+      result = 0;
+    } catch (...) {
+      Exception error(UnicodeString(u"Unknown exception"));
+      ReportError(error);
+      result = 0;
+    }
+  }
+  if (toolId == kToolUserManual) {
+    --InPlugIn;
+    return 0;
+  }
+  if (Options[kOptionRehook].Value != 0) HookFinale();
+  --InPlugIn;
+  FX_EndAllFinaleEdit();
+  return static_cast<int16_t>(result);
+}

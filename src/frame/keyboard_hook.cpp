@@ -1,0 +1,301 @@
+#include "frame/keyboard_hook.h"
+
+#include <finale_plugin.h>
+#include <vcl.h>
+
+#include <array>
+#include <string>
+
+#include "forms/action_options.h"
+#include "frame/globals.h"
+#include "frame/invoke.h"
+#include "frame/menu_rebuild.h"
+#include "frame/messages.h"
+#include "frame/now_timer.h"
+#include "frame/program_options.h"
+#include "frame/sel_region.h"
+#include "host/fx_calls.h"
+#include "host/window_state.h"
+
+DWORD threadid = 0;
+
+namespace {
+
+bool NumLockRemapped = false;  // a remapped NumLock press awaits the real release
+// The key whose press the user confirmed: its release follows the press's
+// answer instead of asking a second time.
+int ConfirmedPress = 0;
+
+constexpr int kTitleChars = 99;
+constexpr LPARAM kReleaseBit = static_cast<LPARAM>(1u << 31);
+constexpr LPARAM kAltBit = 1 << 29;
+constexpr LPARAM kExtendedBit = 1 << 24;
+constexpr LPARAM kInjectedBits = 7 << 25;  // bits 25 to 27
+
+constexpr int kKeypadTimes = 106;
+constexpr int kKeypadPlus = 107;
+constexpr int kKeypadMinus = 109;
+constexpr int kCtrlC = 3;  // key 3 (Ctrl+Break) closes a dialog like Escape
+constexpr int kDialogKey43 = 43;
+
+constexpr int kSpeedyViewIdOld = 50;
+constexpr int kSpeedyViewId = 59648;
+
+constexpr int kUtilityCrossStaff = 85;
+constexpr int kToolCrossStaffPreset = 185;
+constexpr int kCrossStaffDirection = 10;  // HotData index: 1 next staff, 0 previous
+constexpr int kUtilityAlign = 29;
+constexpr int kToolAlignPreset = 129;
+constexpr int kUtilityAddRemove = 4;
+constexpr int kUtilityExpand = 18;
+constexpr int kUtilityCompress = 19;
+constexpr int kToolAddRemovePreset = 104;
+constexpr int kToolExpandPreset = 118;
+constexpr int kOptionAlignStep = 1;
+constexpr int kOptionSpacingStep = 2;
+constexpr int kOptionAddRemove = 3;
+
+const std::array<const char*, 6> kPaletteTitles = {"Main Tool Palette",   "Smart Shape Palette",
+                                                   "Special Tools Palette", "Simple Entry Palette",
+                                                   "Playback Controls",  "Instrument List"};
+
+bool Held(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
+
+void TypeKey(BYTE vk, bool release) {
+  keybd_event(vk, static_cast<BYTE>(MapVirtualKeyW(vk, 0)), release ? KEYEVENTF_KEYUP : 0, 0);
+}
+
+void LoadSilently(int utility, TData (*extra)[2][30]) {
+  ActionOptions(utility, 1, HotData, extra, nullptr, false, nullptr, false, false, nullptr);
+}
+
+// The library's active modeless dialog takes Tab, Enter, arrows on buttons,
+// and Escape; true when it swallowed the key.
+bool RouteToDialog(int code, int vk, LPARAM flags) {
+  if (code != HC_ACTION || !Initialized || Screen == nullptr) return false;
+  TForm* form = Screen->ActiveForm();
+  if (form == nullptr || form->FormState().Contains(fsModal)) return false;
+  if ((flags & kReleaseBit) != 0 || (flags & kAltBit) != 0) return false;
+  if (form->Handle() != GetActiveWindow()) return false;
+
+  const auto* combo = dynamic_cast<const TComboBox*>(form->ActiveControl());
+  const bool listKeepsKey = combo != nullptr && combo->DroppedDown() &&
+                            (vk == kCtrlC || vk == VK_RETURN || vk == VK_ESCAPE || vk == kDialogKey43);
+  if (vk >= VK_LEFT && vk <= VK_DOWN) {
+    if (dynamic_cast<TButtonControl*>(Screen->ActiveControl()) == nullptr) return false;
+    return form->Perform(CM_DIALOGKEY, vk, 0) != 0;
+  }
+  if (vk == VK_TAB || vk == VK_RETURN || vk == kDialogKey43) {
+    if (listKeepsKey) return false;
+    return form->Perform(CM_DIALOGKEY, vk, 0) != 0;
+  }
+  if (vk == kCtrlC || vk == VK_ESCAPE) {
+    if (listKeepsKey) return false;
+    form->Close();
+    return true;
+  }
+  return false;
+}
+
+LRESULT Pass(int code, WPARAM vk, LPARAM flags) {
+  if (RouteToDialog(code, static_cast<int>(vk), flags)) return 1;
+  return CallNextHookEx(HookHandle, code, vk, flags);
+}
+
+void PostPreset() {
+  PostMessageW(hMainWindow, WM_COMMAND, static_cast<WPARAM>(static_cast<UINT>(MiscMenuIDs[0])), 0);
+}
+
+// The hotkey presets; true when a row matched and the key is swallowed.
+bool HotkeyPreset(int vk, bool s, bool c, bool a) {
+  if (!DetectIfSelectionExists()) return false;
+  const int spacingStep = Options[kOptionSpacingStep].Value;
+  const int alignStep = Options[kOptionAlignStep].Value;
+  if (s && (vk == kKeypadPlus || vk == kKeypadMinus)) {
+    const int place = 2 - (a ? 1 : 0) - (a && c ? 1 : 0);
+    HotKeyExpand(vk == kKeypadPlus ? spacingStep : -spacingStep, c || a, place);
+  } else if (a && !c && !s && (vk == VK_DOWN || vk == VK_UP)) {
+    LoadSilently(kUtilityCrossStaff, nullptr);
+    HotData[kCrossStaffDirection].Value = vk == VK_DOWN ? 1 : 0;
+    HotKeyStart = kToolCrossStaffPreset;
+  } else if (a && !c && !s && (vk == kKeypadPlus || vk == kKeypadMinus || vk == kKeypadTimes)) {
+    HotKeyAlign(vk == kKeypadPlus ? alignStep : vk == kKeypadMinus ? -alignStep : 0);
+  } else {
+    return false;
+  }
+  PostPreset();
+  return true;
+}
+
+// Types `target` with its own modifiers in place of the key pressed.
+void TypeReplacement(const TAssignment& assignment, bool s, bool c, bool a) {
+  if (assignment.oldkey == VK_NUMLOCK) NumLockRemapped = true;
+  const std::array<std::pair<BYTE, std::pair<bool, bool>>, 3> modifiers = {{
+      {VK_SHIFT, {s, IsSet(assignment.newshift)}},
+      {VK_CONTROL, {c, IsSet(assignment.newctrl)}},
+      {VK_MENU, {a, IsSet(assignment.newalt)}},
+  }};
+  for (const auto& [vk, state] : modifiers) {
+    if (state.first != state.second) TypeKey(vk, !state.second);
+  }
+  const BYTE target = static_cast<BYTE>(assignment.newkey);
+  TypeKey(target, false);
+  TypeKey(target, true);
+  for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it) {
+    if (it->second.first != it->second.second) TypeKey(it->first, it->second.second);
+  }
+}
+
+bool Confirmed(const TAssignment& assignment) {
+  if (!Initialized) PrepareApplication();
+  const std::string text = "Please confirm the following key: " + getkeyname(assignment.oldkey, false) +
+                           ". To disable this confirmation request, see the Options dialog of Quodeck.";
+  return Application->MessageBox(UnicodeString(AnsiString(text.c_str())), u"Quodeck Confirmation Request",
+                                 MB_OKCANCEL | MB_ICONEXCLAMATION) == IDOK;
+}
+
+}  // namespace
+
+void HookErrorMsg() {
+  _AlertMessage(0,
+                "Quodeck is unable to install its keyboard hook (error code %1). Several plug-ins will "
+                "not work, including New Spacing, Smart Explosion/Distribution, and any keyboard "
+                "shortcuts.\n\nPlease restart your computer, as this will most likely solve the problem.",
+                "Quodeck kann den Tastatur-Hook nicht installieren. Dies ist erforderlich f\xfcr die Neue "
+                "Notenaufteilung, Intelligente Stimmenverteilung und Tastaturk\xfcrzel.\n\nDieses "
+                "Problem kann in der Regel durch einen Neustart Ihres Computers behoben werden.",
+                0, static_cast<int>(GetLastError()));
+}
+
+void HookFinale() {
+  if (HookHandle != nullptr) {
+    UnhookWindowsHookEx(HookHandle);
+    HookHandle = nullptr;
+  }
+  // A thread hook needs no access to Finale's process.
+  threadid = GetWindowThreadProcessId(hMainWindow, nullptr);
+  HookHandle = SetWindowsHookExW(WH_KEYBOARD, &KeyboardProc, nullptr, threadid);
+  if (HookHandle == nullptr) HookErrorMsg();
+  CreateNowEvent();
+}
+
+LRESULT KeyboardProc(int code, WPARAM wParam, LPARAM flags) {
+  const int vk = static_cast<int>(wParam);
+  const bool press = (flags & kReleaseBit) == 0;
+  if (code < 0) return Pass(code, wParam, flags);
+  if (vk == VK_NUMLOCK) {
+    if ((flags & (kExtendedBit | kInjectedBits)) == 0) return Pass(code, wParam, flags);
+    if (NumLockRemapped && !press) {
+      NumLockRemapped = false;
+      TypeKey(VK_NUMLOCK, false);
+      TypeKey(VK_NUMLOCK, true);
+      return Pass(code, wParam, flags);
+    }
+  }
+  if (InPlugIn > 0) return Pass(code, wParam, flags);
+  if (!MenuCreated) LookIntoMenu();
+  if (MyItemIDs[0] == 0) return Pass(code, wParam, flags);
+
+  const HWND front = GetForegroundWindow();
+  bool playbackInFront = false;
+  if (front != hMainWindow) {
+    char buffer[kTitleChars + 1] = {};
+    GetWindowTextA(front, buffer, kTitleChars + 1);
+    const std::string title = buffer;
+    bool palette = false;
+    for (const char* name : kPaletteTitles) palette = palette || title == name;
+    if (!palette) return Pass(code, wParam, flags);
+    playbackInFront = title == "Playback Controls";
+  }
+
+  if (SelfInvoke != 0) {
+    if (vk != kKeypadPlus) return Pass(code, wParam, flags);
+    if (press && NowEvent != nullptr) NowEvent->Restart(kReentryMs);
+    return 1;
+  }
+  if (playbackInFront && vk >= VK_F1 && vk <= VK_F12 && press) {
+    SetFocus(hMainWindow);
+    TypeKey(static_cast<BYTE>(vk), false);
+  }
+
+  const bool s = Held(VK_SHIFT);
+  const bool c = Held(VK_CONTROL);
+  const bool a = Held(VK_MENU);
+  if (vk == hotkey && s == shift && a == alt && c == ctrl) {
+    if (press) SendMessageW(hMainWindow, WM_COMMAND, static_cast<WPARAM>(static_cast<UINT>(MyItemIDs[0])), 0);
+    return 1;
+  }
+  if (!enableassignments) return Pass(code, wParam, flags);
+  if (press && HotkeyPreset(vk, s, c, a)) return 1;
+
+  // A confirmation box may change the list; walk a copy.
+  const std::vector<TAssignment> list = Assignments;
+  for (const TAssignment& assignment : list) {
+    if (assignment.oldkey != vk || IsSet(assignment.oldshift) != s || IsSet(assignment.oldctrl) != c ||
+        IsSet(assignment.oldalt) != a || !IsSet(assignment.enabled)) {
+      continue;
+    }
+    if ((assignment.flags & kAssignSpeedyOnly) != 0 && FindSpeedyWindow(hMainWindow) == nullptr) {
+      return Pass(code, wParam, flags);
+    }
+    if ((assignment.flags & kAssignAsk) != 0) {
+      if (press) {
+        ConfirmedPress = Confirmed(assignment) ? vk : 0;
+        if (ConfirmedPress == 0) return 1;
+      } else if (ConfirmedPress != vk) {
+        return 1;
+      }
+    }
+    if (IsSet(assignment.ismenu)) {
+      if (press) {
+        PostMessageW(hMainWindow, WM_COMMAND, static_cast<WPARAM>(static_cast<UINT>(assignment.newkey)), 0);
+      }
+      return 1;
+    }
+    if (assignment.newkey == assignment.oldkey) continue;
+    if (press) TypeReplacement(assignment, s, c, a);
+    return 1;
+  }
+  return Pass(code, wParam, flags);
+}
+
+HWND FindSpeedyWindow(HWND mainWindow) {
+  const HWND client = FindWindowExW(mainWindow, nullptr, u"MDIClient", nullptr);
+  if (client == nullptr) return nullptr;
+  const HWND document = GetWindow(client, GW_CHILD);
+  if (document == nullptr) return nullptr;
+  const HWND view = GetDlgItem(document, FinaleVersion < 2000 ? kSpeedyViewIdOld : kSpeedyViewId);
+  if (view == nullptr) return nullptr;
+  return FindWindowExW(view, nullptr, u"FinSpeedy", nullptr);
+}
+
+void HotKeyAlign(int step) {
+  LoadSilently(kUtilityAlign, &HotSubData);
+  HotData[4].Value = step;       // "Move vertically:"
+  HotData[5].Value = 1;          // "Align": to farthest element
+  HotSubData[0][9].Value = 0;
+  HotKeyStart = kToolAlignPreset;
+}
+
+void HotKeyExpand(int step, bool modifier, int place) {
+  EREGION selection{};
+  EREGION document{};
+  FX_GetCurERegions(&selection, &document, kVersionCurrent);
+  if (!IsSelection(selection)) return;
+  bool addRemove = true;
+  if (place == 2) addRemove = ((Options[kOptionAddRemove].Value != 0) != modifier);
+  const int utility = addRemove ? kUtilityAddRemove : step > 0 ? kUtilityExpand : kUtilityCompress;
+  LoadSilently(utility, nullptr);
+  HotData[0].Value = step;
+  if (addRemove) HotData[1].Value = place;  // "Add after:"
+  HotKeyStart = addRemove ? kToolAddRemovePreset : kToolExpandPreset;
+}
+
+void Undo(bool redo) {
+  SetFocus(hMainWindow);
+  TypeKey(VK_CONTROL, false);
+  const BYTE letter = static_cast<BYTE>(VkKeyScanW(redo ? u'y' : u'z') & 0xFF);
+  TypeKey(letter, false);
+  TypeKey(letter, true);
+  TypeKey(VK_CONTROL, true);
+}

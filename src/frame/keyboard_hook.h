@@ -1,0 +1,26 @@
+// The keyboard hook on Finale's GUI thread: the Browser hotkey, the keypad
+// and Alt hotkey presets, the key remapper, keyboard navigation in the
+// library's modeless dialogs, and the re-entry key of multi-step tools.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+extern DWORD threadid;  // thread of Finale's main window, for which the hook is installed
+
+// Installs the hook (again) for the thread of Finale's main window and
+// creates the timer object once; shows HookErrorMsg when it cannot install.
+void HookFinale();
+// The alert that the keyboard hook could not be installed, with the last
+// error code.
+void HookErrorMsg();
+// The hook procedure: 1 swallows the key, else the next hook's answer.
+LRESULT KeyboardProc(int code, WPARAM vk, LPARAM flags);
+// Finale's Speedy Entry window of the front document, or null.
+HWND FindSpeedyWindow(HWND mainWindow);
+// Presets of the Align/Move and spacing hotkeys.
+void HotKeyAlign(int step);
+void HotKeyExpand(int step, bool modifier, int place);
+// Types Ctrl+Z (Ctrl+Y with redo) into Finale's main window.
+void Undo(bool redo);

@@ -1,0 +1,213 @@
+#include "frame/menu_rebuild.h"
+
+#include <vcl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+#include "frame/globals.h"
+#include "frame/menu_cache.h"
+#include "frame/scope_guard.h"
+#include "frame/tool_table.h"
+#include "host/option_text.h"
+
+int32_t MyItemIDs[81] = {};
+int32_t MiscMenuIDs[kMiscMenuCount] = {};
+bool MenuCreated = false;
+HMENU QuodeckMenu = nullptr;
+
+namespace {
+
+int RebuildNesting = 0;
+
+constexpr int kTitleChars = 99;
+constexpr int kItemTextUnits = 100;
+constexpr int kFirstTitlePos = 1;
+constexpr int kLastTitlePos = 11;
+constexpr int kItemsPerColumn = 19;
+constexpr int kFirstUtilityTool = 100;  // tool ids above 99 are utility rows
+constexpr int kPrefixUnits = 3;         // "QD " before every row text
+const WCHAR kSeparatorText[] = u"--------";
+const WCHAR kPopupTitle[] = u"Q&uodeck";
+
+// The row's menu text in the current language as the enumeration left it.
+const WCHAR* RowText(int row) {
+  const TExtensionEntry& entry = extensions[row];
+  return language == 1 ? entry.german : entry.english;
+}
+
+const WCHAR* SubmenuTitle(int row) {
+  const TExtensionEntry& entry = extensions[row];
+  return language == 1 ? entry.germanSubmenu : entry.englishSubmenu;
+}
+
+// The row's text without its "QD " prefix.
+std::u16string ItemText(int row) {
+  const std::u16string text = gettoolname(row);
+  return text.size() > kPrefixUnits ? text.substr(kPrefixUnits) : std::u16string();
+}
+
+std::string Upper(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return text;
+}
+
+// Position of Finale's Plug-ins menu in the bar and the title it carries.
+int FindPluginsMenu(HMENU bar, std::u16string& title) {
+  title = u"Plug-&ins";
+  for (int p = kFirstTitlePos; p <= kLastTitlePos; ++p) {
+    char raw[kTitleChars + 1] = {};
+    if (GetMenuStringA(bar, p, raw, kTitleChars + 1, MF_BYPOSITION) <= 0) continue;
+    if (Upper(clean(std::string(raw), false)).find("PLUG-IN") != std::string::npos) {
+      title = UnicodeString(AnsiString(raw)).c_str();
+      return p;
+    }
+  }
+  return (FinaleVersion == 1997 || FinaleVersion > 2000) ? 5 : 6;
+}
+
+void AppendItem(HMENU menu, int& pos, int32_t id, const std::u16string& text) {
+  AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(static_cast<UINT>(id)), text.c_str());
+  CacheMenuString(menu, pos, id, pos + 1, text.c_str());
+  ++pos;
+}
+
+void AppendSeparator(HMENU menu, int& pos, int32_t id) {
+  AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+  CacheMenuString(menu, pos, id, pos + 1, kSeparatorText);
+  ++pos;
+}
+
+void BuildPopup() {
+  QuodeckMenu = CreatePopupMenu();
+  int top = 0;
+  int groups = 0;
+  for (int j = 0; j < extcount; ++j) {
+    const WCHAR* title = SubmenuTitle(j);
+    if (title != nullptr) {
+      const HMENU group = CreatePopupMenu();
+      ++groups;
+      int pos = 0;
+      int k = j;
+      for (; k < extcount; ++k) {
+        AppendItem(group, pos, MyItemIDs[k], ItemText(k));
+        extensions[k].submenuNumber = groups;
+        if (extensions[k].lastInSubmenu != 0) break;
+        if (extensions[k].separatorAfter != 0) AppendSeparator(group, pos, MyItemIDs[j]);
+      }
+      AppendMenuW(QuodeckMenu, MF_POPUP, reinterpret_cast<UINT_PTR>(group), title);
+      CacheMenuString(QuodeckMenu, top, 0, top + 1, title);
+      ++top;
+      j = std::min(k, extcount - 1);
+    } else {
+      AppendItem(QuodeckMenu, top, MyItemIDs[j], ItemText(j));
+    }
+    if (extensions[j].separatorAfter != 0) AppendSeparator(QuodeckMenu, top, MyItemIDs[j]);
+  }
+}
+
+// Command id and text of the item at `pos`; false when it cannot be read.
+void ReadItem(HMENU menu, int pos, UINT& id, HMENU& submenu, std::u16string& text) {
+  WCHAR buffer[kItemTextUnits] = {};
+  MENUITEMINFOW info{};
+  info.cbSize = sizeof(info);
+  info.fMask = MIIM_ID | MIIM_STRING | MIIM_SUBMENU;
+  info.dwTypeData = buffer;
+  info.cch = kItemTextUnits - 1;
+  if (GetMenuItemInfoW(menu, pos, TRUE, &info)) {
+    id = info.wID;
+    submenu = info.hSubMenu;
+  } else {
+    GetMenuStringW(menu, pos, buffer, kItemTextUnits, MF_BYPOSITION);
+    id = GetMenuItemID(menu, pos);
+    submenu = GetSubMenu(menu, pos);
+  }
+  text = buffer;
+}
+
+}  // namespace
+
+void SearchQuodeck(HMENU menu, HMENU extra, int& count, int rows) {
+  const int n = GetMenuItemCount(menu);
+  int deleted = 0;
+  int i = 0;
+  while (i < n - deleted) {
+    UINT id = 0;
+    HMENU submenu = nullptr;
+    std::u16string text;
+    ReadItem(menu, i, id, submenu, text);
+    if (submenu != nullptr) {
+      SearchQuodeck(submenu, nullptr, count, rows);
+      if (GetMenuItemCount(submenu) == 0) {
+        DeleteMenu(menu, i, MF_BYPOSITION);
+        ++deleted;
+        continue;
+      }
+      ++i;
+      continue;
+    }
+    bool matched = false;
+    for (int c = 0; c < extcount; ++c) {
+      const WCHAR* rowText = RowText(c);
+      if (MyItemIDs[c] != 0 || rowText == nullptr || text != rowText) continue;
+      MyItemIDs[c] = static_cast<int32_t>(id);
+      const int toolId = extensions[c].toolId;
+      if (toolId >= kFirstUtilityTool) MiscMenuIDs[UtilityOf(toolId)] = static_cast<int32_t>(id);
+      DeleteMenu(menu, i, MF_BYPOSITION);
+      ++deleted;
+      matched = true;
+      break;
+    }
+    if (matched) continue;
+    if (extra != nullptr) {
+      UINT flags = MF_STRING;
+      if (count > 0 && rows > 0 && (count + (TopMenu ? 0 : 1)) % rows == 0) flags |= MF_MENUBARBREAK;
+      AppendMenuW(extra, flags, id, text.c_str());
+      ++count;
+    }
+    ++i;
+  }
+}
+
+void LookIntoMenu() {
+  if (MenuCreated || RebuildNesting > 0) return;
+  ++RebuildNesting;
+  const auto leave = ScopeGuard([] { --RebuildNesting; });
+
+  const HMENU bar = GetMenu(hMainWindow);
+  if (bar == nullptr) return;
+  std::u16string pluginsTitle;
+  const int p = FindPluginsMenu(bar, pluginsTitle);
+  const HMENU plugins = GetSubMenu(bar, p);
+  if (plugins == nullptr) return;
+  const int n = GetMenuItemCount(plugins);
+
+  HMENU extra = nullptr;
+  int rows = 1;
+  if (FinaleVersion < 2000) {
+    extra = CreatePopupMenu();
+    const int others = n - extcount;
+    const int columns = std::max(1, (others + kItemsPerColumn - 1) / kItemsPerColumn);
+    rows = std::max(1, (others + columns - (TopMenu ? 1 : 0)) / columns);
+  }
+  int count = 0;
+  SearchQuodeck(plugins, extra, count, rows);
+  if (MyItemIDs[0] == 0) {
+    if (extra != nullptr) DestroyMenu(extra);
+    return;
+  }
+  if (extra != nullptr) {
+    ModifyMenuW(bar, p, MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(extra), pluginsTitle.c_str());
+  }
+  BuildPopup();
+  if (TopMenu) {
+    AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(QuodeckMenu), kPopupTitle);
+  } else {
+    InsertMenuW(extra != nullptr ? extra : plugins, 0, MF_BYPOSITION | MF_POPUP,
+                reinterpret_cast<UINT_PTR>(QuodeckMenu), kPopupTitle);
+  }
+  DrawMenuBar(hMainWindow);
+  MenuCreated = true;
+}

@@ -1,0 +1,124 @@
+#include "frame/now_timer.h"
+
+#include <windows.h>
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "engine/misc_kernel.h"
+#include "frame/globals.h"
+#include "frame/menu_rebuild.h"
+#include "frame/messages.h"
+#include "frame/program_options.h"
+
+TNow* NowEvent = nullptr;
+
+namespace {
+
+constexpr int kTitleChars = 999;
+
+// The foreground window last recognised as Finale's print dialog.
+HWND PrintDialogWindow = nullptr;
+
+const std::array<const char*, 4> kWarningTitles = {"Warning", "Warnung", "Hinweis", "Alert"};
+const std::array<const char*, 4> kPrintTitles = {"Print", "Drucken", "Stampa la partitura",
+                                                 "Imprimer la partition"};
+
+std::string TitleOf(HWND window) {
+  char buffer[kTitleChars + 1] = {};
+  GetWindowTextA(window, buffer, kTitleChars + 1);
+  return buffer;
+}
+
+bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+
+// What the front window means for a waiting batch print or re-entry.
+enum class FrontWindow { Warning, PrintDialog, FinaleBox, Other };
+
+FrontWindow Classify(const std::string& title) {
+  for (const char* warning : kWarningTitles) {
+    if (Contains(title, warning)) return FrontWindow::Warning;
+  }
+  for (const char* print : kPrintTitles) {
+    if (title == print) return FrontWindow::PrintDialog;
+  }
+  if (Contains(title, "Audio")) return FrontWindow::PrintDialog;
+  if (title == "Finale") return FrontWindow::FinaleBox;
+  return FrontWindow::Other;
+}
+
+void StopBatchPrint(TTimer& timer) {
+  timer.SetEnabled(false);
+  enableassignments = PrintingFiles->SavedRemapper;
+  PrintingFiles = nullptr;
+  _AlertMessage(0, "There is a warning, so Print Multiple Files will stop.",
+                "Es gibt eine Warnmeldung, daher wird das Drucken mehrerer Dateien abgebrochen.", 0, 0);
+}
+
+}  // namespace
+
+TNow::TNow(TComponent* owner) : TComponent(owner), Timer1(new TTimer(this)) {
+  Timer1->SetInterval(kTimerStartMs);
+  Timer1->OnTimer = [this](TObject* sender) { Timer1Timer(sender); };
+  Timer1->SetEnabled(true);
+}
+
+void TNow::Restart(unsigned milliseconds) {
+  Timer1->SetInterval(milliseconds);
+  Timer1->SetEnabled(true);
+}
+
+void TNow::Timer1Timer(TObject*) {
+  if (SavingFiles != nullptr && SavingFiles->SaveForm == nullptr) {
+    SavingFiles = nullptr;
+    return;
+  }
+  if (!MenuCreated) {
+    LookIntoMenu();
+    if (MenuCreated) Timer1->SetEnabled(false);
+    return;
+  }
+  const HWND front = GetForegroundWindow();
+  if (SavingFiles == nullptr && front == PrintDialogWindow && front != hMainWindow) return;
+
+  if ((PrintingFiles != nullptr || SelfInvoke != 0) && front != hMainWindow) {
+    const std::string title = TitleOf(front);
+    switch (Classify(title)) {
+      case FrontWindow::PrintDialog:
+        PrintDialogWindow = front;
+        return;
+      case FrontWindow::FinaleBox:
+        Timer1->SetEnabled(true);
+        break;
+      case FrontWindow::Warning:
+      case FrontWindow::Other:
+        // Only a running batch print stops; a re-entry waits for Finale's
+        // main window.
+        if (PrintingFiles != nullptr) StopBatchPrint(*Timer1);
+        return;
+    }
+  }
+
+  const bool mainInFront = GetForegroundWindow() == hMainWindow;
+  if (SavingFiles != nullptr || ((PrintingFiles != nullptr || SelfInvoke != 0) && mainInFront)) {
+    Timer1->SetEnabled(false);
+    SelfInvoke = 0;
+    if (PrintingFiles != nullptr || SavingFiles != nullptr) {
+      // The batch steps belong to the batch tools; the timer keeps ticking
+      // for them.
+      Timer1->SetEnabled(true);
+      return;
+    }
+    SendMessageW(hMainWindow, WM_COMMAND, static_cast<WPARAM>(static_cast<UINT>(MyItemIDs[0])), 0);
+  }
+}
+
+void CreateNowEvent() {
+  if (NowEvent == nullptr) NowEvent = new TNow(nullptr);
+}
+
+void DestroyNowEvent() {
+  delete NowEvent;
+  NowEvent = nullptr;
+}

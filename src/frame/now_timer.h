@@ -1,0 +1,28 @@
+// The timer object: builds the menu at its first ticks, watches the front
+// window during a batch print and sends Finale the library's first command
+// when a tool waits to be re-entered.
+#pragma once
+
+#include <vcl.h>
+
+class TNow : public TComponent {
+ public:
+  explicit TNow(TComponent* owner);
+  UnicodeString ClassName() const override { return u"TNow"; }
+
+  // Sets the interval and enables the timer.
+  void Restart(unsigned milliseconds);
+  void Timer1Timer(TObject* sender);
+
+  TTimer* Timer1;  // owned by this object
+};
+
+extern TNow* NowEvent;
+
+constexpr unsigned kTimerStartMs = 500;
+constexpr unsigned kReentryMs = 50;
+
+// Creates the timer object once (the keyboard hook's installation does).
+void CreateNowEvent();
+// Destroys the timer object, if one exists.
+void DestroyNowEvent();

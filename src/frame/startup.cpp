@@ -1,0 +1,144 @@
+#include "frame/startup.h"
+
+#include <vcl.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "frame/globals.h"
+#include "frame/keyboard_hook.h"
+#include "frame/message_memory.h"
+#include "frame/now_timer.h"
+#include "frame/program_options.h"
+#include "frame/pending_services.h"
+#include "frame/tool_table.h"
+
+namespace {
+
+constexpr uint32_t kYearOffset = 0xE7000000;  // (word + this) >> 24 counts years from 2025
+constexpr int kFirstYear = 2025;
+constexpr int kMenuTitleBuffer = 100;  // bytes read of the language-deciding menu title
+constexpr int kLastItemRow = 80;
+constexpr int kProgramOptionsUtility = 21;
+constexpr int kOptionTopMenu = 6;
+constexpr unsigned long kProcessAttach = 1;
+constexpr size_t kItemTextUnits = 64;  // units of each text field of the item record
+constexpr uint16_t kHostFlagBit = 1;
+
+// Copies at most 63 units and a terminating NUL.
+void CopyItemText(WCHAR (&field)[kItemTextUnits], const std::u16string& text) {
+  const size_t n = std::min(text.size(), kItemTextUnits - 1);
+  std::copy_n(text.begin(), n, field);
+  field[n] = 0;
+}
+
+// The language Finale's menus are in, from the top-level title that names the
+// second menu ("Edit" and its translations).
+void DetectHostLanguage(HWND mainWindow) {
+  HMENU menu = GetMenu(mainWindow);
+  if (menu == nullptr) return;
+  const UINT position = FinaleVersion < 2008 ? 2 : 1;
+  char buffer[kMenuTitleBuffer] = {};
+  GetMenuStringA(menu, position, buffer, kMenuTitleBuffer, MF_BYPOSITION);
+  switch (HostLanguageOf(buffer)) {
+    case HostLanguage::German:
+      language = 1;
+      finlanguage = true;
+      break;
+    case HostLanguage::Italian:
+      Italian = true;
+      break;
+    case HostLanguage::French:
+      French = true;
+      break;
+    case HostLanguage::English:
+      break;
+  }
+}
+
+}  // namespace
+
+int FinaleYearOf(uint32_t versionWord) {
+  return static_cast<int>((versionWord + kYearOffset) >> 24) + kFirstYear;
+}
+
+HostLanguage HostLanguageOf(const std::string& menuTitle) {
+  std::string upper = menuTitle;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const auto has = [&upper](const char* word) { return upper.find(word) != std::string::npos; };
+  if (has("BEITEN") || has("SICHT") || has("XTRAS")) return HostLanguage::German;
+  if (has("MODIFICA") || has("VISUALIZZAZIONE")) return HostLanguage::Italian;
+  if (has("DITION") || has("AFFICHAGE")) return HostLanguage::French;
+  return HostLanguage::English;
+}
+
+std::u16string ShortMenuText(const std::u16string& menuText) {
+  constexpr size_t kPrefixUnits = 3;  // "QD "
+  std::u16string text = menuText.size() > kPrefixUnits ? menuText.substr(kPrefixUnits) : u"";
+  const size_t amp = text.find(u'&');
+  if (amp != std::u16string::npos) text.erase(amp, 1);
+  return text;
+}
+
+uint32_t ExtensionVersion(uint32_t versionWord) {
+  FinVersion = versionWord;
+  FinaleVersion = FinaleYearOf(versionWord);
+  return versionWord;
+}
+
+bool MyCanTerminate() { return CanTerminate; }
+
+int32_t ExtensionInit(HWND mainWindow, uint32_t* result) {
+  if (QDVersion.empty() || QDVersion[0] != ' ') QDVersion.insert(0, " ");
+  if (result != nullptr) *result = 1;
+  hMainWindow = mainWindow;
+  LoadMessageMemory();
+  // MyCanTerminate belongs in the class library's terminate procedures. It is
+  // not registered while the class library has no way to withdraw it: the
+  // host unloads the library at shutdown, and a procedure left behind would
+  // point into unloaded code.
+  DetectHostLanguage(mainWindow);
+  ReadOptions();
+  if (ActionOptions) {
+    ActionOptions(kProgramOptionsUtility, 1, Options, nullptr, nullptr, false, nullptr, false,
+                  false, nullptr);
+  }
+  TopMenu = Options[kOptionTopMenu].Value != 0;
+  HookFinale();
+  return 1;
+}
+
+int32_t ExtensionEnumerate(int16_t index, FinaleItemRecord* item) {
+  if (index < 0 || index >= extcount) return 0;
+  PIxref[index] = index;
+  const std::u16string text = gettoolname(index);
+  if (text.empty() || index > kLastItemRow) {
+    extcount = index;
+    return 0;
+  }
+  if (item == nullptr) return 0;
+  CopyItemText(item->menuText, text);
+  const std::u16string shortText = ShortMenuText(text);
+  CopyItemText(item->shortText, shortText);
+  CopyItemText(item->promptText, shortText);
+  item->hostFlag = extensions[index].hostFlag & kHostFlagBit;
+  item->word770 = 0;
+  item->word774 = 0;
+  item->word776 = 0;
+  return 1;
+}
+
+void ExtensionTerminate() {
+  DestroyNowEvent();
+  if (HookHandle != nullptr) {
+    UnhookWindowsHookEx(HookHandle);
+    HookHandle = nullptr;
+  }
+  SaveMessageMemory();
+  VarnolixPresent = false;
+}
+
+int DllEntryPoint(HINSTANCE instance, unsigned long reason, void*) {
+  if (reason == kProcessAttach) hLibInst = instance;
+  return 1;
+}

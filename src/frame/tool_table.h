@@ -1,0 +1,66 @@
+// The tool table `extensions`: the library's menu items, one row each, and the
+// command numbering that turns a row into a frame dialog or a utility run.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+
+// One row of the tool table, field by field in the order Finale's menu code
+// and the menu rebuild read them.
+struct TExtensionEntry {
+  int32_t toolId;               // the command number; 0 = empty row
+  const WCHAR* english;         // English menu text; null = taken from NamesUnicode at first use
+  const WCHAR* german;          // German menu text; null = taken from NamesUnicode at first use
+  uint8_t hostFlag;             // bit 0 goes to Finale in the item record
+  uint8_t separatorAfter;       // a separator follows this item in the rebuilt menu
+  const WCHAR* englishSubmenu;  // non-null: this row opens a group submenu with this title
+  const WCHAR* germanSubmenu;   // the same in German
+  uint8_t lastInSubmenu;        // this row closes the group submenu opened above it
+  int32_t submenuNumber;        // 1-based group submenu holding the row (set by the menu rebuild)
+};
+
+// Rows 0 to 76 are the menu items; rows 77 to 80 are empty and end the
+// enumeration. The text pointers are filled in by gettoolname.
+extern TExtensionEntry extensions[81];
+
+// Tool ids 1 to 10 are the frame's own commands; above 10 a utility run.
+constexpr int kLastFrameTool = 10;
+constexpr int kToolHarmonics = 1;
+constexpr int kToolBeamBreaker = 2;
+constexpr int kToolStaffListManager = 3;
+constexpr int kToolTextExprSorter = 4;
+constexpr int kToolBrowser = 5;
+constexpr int kToolOptions = 6;
+constexpr int kToolAbout = 7;
+constexpr int kToolPrintMultipleFiles = 8;
+constexpr int kToolUserManual = 9;
+constexpr int kToolSaveMultipleAudio = 10;
+
+// Utility and variant of a tool id above 10.
+constexpr int UtilityOf(int toolId) { return toolId % 100; }
+constexpr int VariantOf(int toolId) { return toolId / 100; }
+
+// From this host version word on, tool 205 (melisma syllables to the right)
+// is replaced by 113 (left-align melisma syllables) wherever it is run or named.
+constexpr uint32_t kMelismaLeftAlignHost = 0x04000000;
+constexpr int kToolMelismaRight = 205;
+constexpr int kToolMelismaLeftAlign = 113;
+
+// The tool id actually run for `toolId` on the current host (205 -> 113 on
+// new hosts).
+int EffectiveToolId(int toolId);
+
+// First row whose tool id equals `toolId`; 0 when there is none.
+int ToolRowOf(int toolId);
+
+// Menu text of `row` in the current language; stays valid until the next
+// call. An empty row, or a row outside the table, gives the empty text. Fills
+// a null text pointer of the row from NamesUnicode.
+const WCHAR* gettoolname(int row);
+
+// The result buffers of gettoolname.
+class eu16string;
+extern eu16string LastToolName;
+extern std::u16string WLastToolName;

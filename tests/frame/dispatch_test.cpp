@@ -1,0 +1,313 @@
+// Commands chosen from Finale's menu: continuations, dispatch to callform,
+// re-entrancy, regions and what an error leaves behind.
+#include <gtest/gtest.h>
+
+#include <finale_standin.h>
+#include <vcl_standin.h>
+#include <win_standin.h>
+
+#include <algorithm>
+
+#include "frame/callform.h"
+#include "frame/globals.h"
+#include "frame/sel_region.h"
+#include "frame/tool_table.h"
+#include "frame_fixture.h"
+#include "message_box_driver.h"
+
+namespace {
+
+constexpr int16_t kTransposeRow = 44;  // tool 182: utility 82, variant 1
+constexpr int16_t kMelismaRow = 48;    // tool 205
+
+EREGION Region(int16_t startMeasure, int16_t endMeasure) {
+  EREGION region{};
+  region.start.measure = startMeasure;
+  region.end.measure = endMeasure;
+  return region;
+}
+
+class DispatchTest : public FrameTest {
+ protected:
+  void SetUp() override {
+    FrameTest::SetUp();
+    SeenBoxes().clear();
+    finale_standin::NewDocument(u"Dispatch");
+    for (int i = 0; i < 8; ++i) finale_standin::AddMeasure();
+    finale_standin::AddStaff();
+    StartPlugin();
+  }
+};
+
+TEST_F(DispatchTest, AMenuItemRunsItsUtilityThroughCallform) {
+  EXPECT_EQ(finale_standin::ChoosePluginItem(kTransposeRow), 1);
+  ASSERT_EQ(UtilityRuns().size(), 1u);
+  const UtilityRun& run = UtilityRuns()[0];
+  EXPECT_EQ(run.utility, 82);
+  EXPECT_EQ(run.variant, 1);
+  EXPECT_FALSE(run.skip);
+  EXPECT_TRUE(run.modelessOK);
+  EXPECT_TRUE(run.undo);
+  EXPECT_FALSE(run.hadPreset);
+  EXPECT_EQ(InPlugIn, 0);
+  EXPECT_EQ(InPlugIns[kTransposeRow], 0);
+  EXPECT_TRUE(VarnolixPresent);
+}
+
+TEST_F(DispatchTest, TheUtilityResultDecidesTheInvocationResult) {
+  struct Case {
+    int engine;
+    int16_t invoke;
+  };
+  for (const Case& c : {Case{1, 1}, Case{0, 0}, Case{2, 0}, Case{-1, 0}}) {
+    SCOPED_TRACE(c.engine);
+    Engine().result = c.engine;
+    EXPECT_EQ(finale_standin::ChoosePluginItem(kTransposeRow), c.invoke);
+  }
+}
+
+TEST_F(DispatchTest, ShiftHeldAsksTheUtilityToSkipItsOptions) {
+  win_standin::SetKeyDown(VK_SHIFT, true);
+  finale_standin::ChoosePluginItem(kTransposeRow);
+  win_standin::SetKeyDown(VK_SHIFT, false);
+  finale_standin::ChoosePluginItem(kTransposeRow);
+  ASSERT_EQ(UtilityRuns().size(), 2u);
+  EXPECT_TRUE(UtilityRuns()[0].skip);
+  EXPECT_FALSE(UtilityRuns()[1].skip);
+}
+
+TEST_F(DispatchTest, Tool205OnANewHostRunsLeftAlignWithTheCounterOfItsOwnRow) {
+  Engine().watchedRow = kMelismaRow;
+  finale_standin::ChoosePluginItem(kMelismaRow);
+  ASSERT_EQ(UtilityRuns().size(), 1u);
+  EXPECT_EQ(UtilityRuns()[0].utility, 13);
+  EXPECT_EQ(UtilityRuns()[0].variant, 1);
+  EXPECT_EQ(UtilityRuns()[0].rowCounter, 1);
+}
+
+TEST_F(DispatchTest, PendingContinuationsAreServedInTheirOrder) {
+  int dialog = 0;
+  int distribution = 0;
+  auto* waitingDialog = reinterpret_cast<TDActOpt*>(&dialog);
+  auto* runningDistribution = reinterpret_cast<TPartDistribution*>(&distribution);
+  finale_standin::SetSelection(Region(1, 2));
+
+  ignorenextinvoke = true;
+  NextOkDAO = waitingDialog;
+  PartDistribution = runningDistribution;
+  HotKeyStart = 129;
+  struct Step {
+    const char* served;
+    int16_t result;
+  };
+  const Step steps[] = {{"ignorenextinvoke", 0}, {"Go", 1}, {"PartDistributionStep", 0}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.served);
+    LaterServiceCalls().clear();
+    EXPECT_EQ(finale_standin::ChoosePluginItem(kTransposeRow), step.result);
+    if (std::string(step.served) != "ignorenextinvoke") {
+      ASSERT_EQ(LaterServiceCalls().size(), 1u);
+      EXPECT_EQ(LaterServiceCalls()[0], step.served);
+    } else {
+      EXPECT_TRUE(LaterServiceCalls().empty());
+      EXPECT_FALSE(ignorenextinvoke);
+    }
+    EXPECT_TRUE(UtilityRuns().empty());
+  }
+  EXPECT_EQ(NextOkDAO, nullptr);
+  EXPECT_EQ(HotKeyStart, 129) << "the part distribution keeps the hotkey waiting";
+
+  PartDistribution = nullptr;
+  finale_standin::ChoosePluginItem(kTransposeRow);
+  ASSERT_EQ(UtilityRuns().size(), 1u);
+  EXPECT_EQ(UtilityRuns()[0].utility, 29) << "the hotkey preset runs instead of the item";
+  EXPECT_TRUE(UtilityRuns()[0].skip);
+  EXPECT_TRUE(UtilityRuns()[0].hadPreset);
+  EXPECT_EQ(HotKeyStart, 0);
+}
+
+TEST_F(DispatchTest, AHotkeyPresetWithoutSelectionRunsNothingAndIsDropped) {
+  finale_standin::ClearSelection();
+  HotKeyStart = 104;
+  EXPECT_EQ(finale_standin::ChoosePluginItem(kTransposeRow), 0);
+  EXPECT_TRUE(UtilityRuns().empty());
+  EXPECT_EQ(HotKeyStart, 0);
+}
+
+TEST_F(DispatchTest, ACommandStillInsideCallformIsRefused) {
+  bool nested = true;
+  int16_t nestedInvoke = -1;
+  Engine().during = [&] {
+    nested = callform(nullptr, 182, false, false, true, nullptr, true);
+    nestedInvoke = finale_standin::ChoosePluginItem(kTransposeRow);
+  };
+  EXPECT_EQ(finale_standin::ChoosePluginItem(kTransposeRow), 1);
+  EXPECT_FALSE(nested);
+  EXPECT_EQ(nestedInvoke, 0);
+  EXPECT_EQ(UtilityRuns().size(), 1u);
+
+  Engine().during = nullptr;
+  EXPECT_EQ(finale_standin::ChoosePluginItem(kTransposeRow), 1) << "once returned, it runs again";
+  EXPECT_EQ(UtilityRuns().size(), 2u);
+}
+
+TEST_F(DispatchTest, AnErrorIsReportedAndLeavesNoGuardSetAndNoEditBlockOpen) {
+  Engine().throwError = true;
+  Engine().openEditBlock = true;
+  Engine().setAvoidUpdateLayout = true;
+  HotKeyStart = 118;
+  finale_standin::SetSelection(Region(3, 4));
+  AnswerBox(u"OkBtn");
+  EXPECT_EQ(finale_standin::ChoosePluginItem(kTransposeRow), 0);
+
+  ASSERT_EQ(SeenBoxes().size(), 1u);
+  EXPECT_EQ(SeenBoxes()[0].text.substr(0, 33), u"Well, a small error has occurred.");
+  ASSERT_EQ(vcl_standin::ShownExceptions().size(), 1u);
+  EXPECT_EQ(vcl_standin::ShownExceptions()[0], UnicodeString(u"List index out of bounds (3)"));
+  EXPECT_EQ(finale_standin::OpenEditDepth(), 0);
+  EXPECT_EQ(InPlugIn, 0);
+  EXPECT_EQ(InPlugIns[ToolRowOf(118)], 0);
+  EXPECT_EQ(InPlugIns[kTransposeRow], 0);
+  EXPECT_FALSE(GAvoidUpdateLayout);
+  EXPECT_EQ(HotKeyStart, 0);
+
+  // The same command runs again afterwards.
+  Engine() = EngineScript{};
+  EXPECT_EQ(finale_standin::ChoosePluginItem(kTransposeRow), 1);
+  EXPECT_EQ(UtilityRuns().size(), 2u);
+}
+
+TEST_F(DispatchTest, TheErrorAlertIsGermanOnGermanHosts) {
+  language = 1;
+  Engine().throwError = true;
+  AnswerBox(u"OkBtn");
+  finale_standin::ChoosePluginItem(kTransposeRow);
+  ASSERT_EQ(SeenBoxes().size(), 1u);
+  EXPECT_EQ(SeenBoxes()[0].text.substr(0, 50), u"Tschja, es ist leider ein kleiner Fehler passiert.");
+}
+
+TEST_F(DispatchTest, IndexesOutsideTheTableAreIgnored) {
+  for (int16_t index : {-1, 77, 80, 500}) {
+    SCOPED_TRACE(index);
+    EXPECT_EQ(FinaleExtensionInvoke(hMainWindow, index, nullptr, nullptr), 0);
+  }
+  EXPECT_TRUE(UtilityRuns().empty());
+  EXPECT_EQ(InPlugIn, 0);
+}
+
+TEST_F(DispatchTest, TheRegionsOfTheInvocationAreKept) {
+  finale_standin::SetSelection(Region(2, 5));
+  finale_standin::ChoosePluginItem(kTransposeRow);
+  ASSERT_NE(PSelRegion, nullptr);
+  EXPECT_EQ(PSelRegion->start.measure, 2);
+  EXPECT_EQ(PSelRegion->end.measure, 5);
+  EXPECT_EQ(DocRegion->start.measure, finale_standin::DocumentRegion().start.measure);
+  EXPECT_EQ(DocRegion->end.measure, finale_standin::DocumentRegion().end.measure);
+
+  finale_standin::ClearSelection();
+  finale_standin::ChoosePluginItem(kTransposeRow);
+  EXPECT_EQ(PSelRegion, nullptr);
+}
+
+TEST_F(DispatchTest, SaveAsAudioNeedsFinale2006) {
+  FinaleVersion = 1998;
+  AnswerBox(u"OkBtn");
+  EXPECT_TRUE(callform(nullptr, 10, false, false, true, nullptr, true));
+  ASSERT_EQ(SeenBoxes().size(), 1u);
+  EXPECT_EQ(SeenBoxes()[0].text, u"This command is available in Finale 2006 or above.");
+}
+
+class SelRegionTest : public FrameTest {
+ protected:
+  void SetUp() override {
+    FrameTest::SetUp();
+    SeenBoxes().clear();
+    Immediate_DocRegion = Region(1, 40);
+  }
+};
+
+TEST_F(SelRegionTest, WithoutSelectionItAsksOrAlerts) {
+  struct Case {
+    const char* name;
+    bool mayAsk;
+    const char16_t* button;  // answer of the box, if one comes
+    bool wholeDocument;
+    std::u16string text;
+  };
+  const Case cases[] = {
+      {"yes", true, u"YesBtn", true, u"No region selected. Process the whole document?"},
+      {"no", true, u"NoBtn", false, u"No region selected. Process the whole document?"},
+      {"alert", false, u"OkBtn", false,
+       u"Please select a region with the Selection tool before using this command."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SeenBoxes().clear();
+    Immediate_SelRegion = Region(0, 0);
+    AnswerBox(c.button);
+    EREGION* region = SelRegion(c.mayAsk, 0);
+    ASSERT_EQ(SeenBoxes().size(), 1u);
+    EXPECT_EQ(SeenBoxes()[0].text, c.text);
+    if (c.wholeDocument) {
+      ASSERT_EQ(region, DocRegion);
+      EXPECT_EQ(region->end.measure, 40);
+    } else {
+      EXPECT_EQ(region, nullptr);
+    }
+  }
+}
+
+TEST_F(SelRegionTest, ASkippedQuestionGivesTheRememberedAnswer) {
+  ShowMessages = "11111111110";
+  LastAnswers = "00000000006";
+  Immediate_SelRegion = Region(0, 0);
+  EXPECT_EQ(SelRegion(true, 0), DocRegion);
+  EXPECT_TRUE(SeenBoxes().empty());
+}
+
+TEST_F(SelRegionTest, ASelectionIsUsedWithoutAsking) {
+  Immediate_SelRegion = Region(7, 9);
+  EREGION* region = SelRegion(true, 0);
+  ASSERT_EQ(region, &_SelRegion);
+  EXPECT_EQ(region->start.measure, 7);
+  EXPECT_TRUE(SeenBoxes().empty());
+}
+
+TEST_F(SelRegionTest, WhenTheEngineSwitchedAskingOffMayAskGivesTheDocument) {
+  selregioncanask = false;
+  PSelRegion = nullptr;
+  EXPECT_EQ(SelRegion(false, 0), nullptr);
+  EXPECT_EQ(SelRegion(true, 0), DocRegion);
+  EXPECT_TRUE(SeenBoxes().empty());
+}
+
+TEST_F(SelRegionTest, OtherQuestionNumbersAreAsked) {
+  Immediate_SelRegion = Region(0, 0);
+  AnswerBox(u"YesBtn");
+  EXPECT_EQ(SelRegion(true, 24), DocRegion);
+  EXPECT_EQ(SeenBoxes()[0].text, u"No region selected. Would you like to scale all staves?");
+}
+
+}  // namespace
+
+namespace {
+
+class RehookTest : public DispatchTest {};
+
+TEST_F(RehookTest, TheCompatibilityOptionHooksTheKeyboardAgainAfterEveryCommand) {
+  struct Case {
+    int option;
+    size_t hooks;
+  };
+  for (const Case& c : {Case{0, 0}, Case{1, 1}}) {
+    SCOPED_TRACE(c.option);
+    Options[5].Value = c.option;
+    const HHOOK before = HookHandle;
+    finale_standin::ChoosePluginItem(kTransposeRow);
+    // A hook installed again gets a new handle; only one hook stays installed.
+    EXPECT_EQ(HookHandle != before ? 1u : 0u, c.hooks);
+    EXPECT_EQ(win_standin::InstalledHookCount(), 1u);
+  }
+}
+
+}  // namespace

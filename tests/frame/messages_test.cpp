@@ -1,0 +1,264 @@
+// Numbered messages, questions and the message memory, answered by a user
+// through the program's message box.
+#include <gtest/gtest.h>
+
+#include <finale_standin.h>
+#include <win_standin.h>
+
+#include "frame/globals.h"
+#include "frame/message_memory.h"
+#include "frame/messages.h"
+#include "frame/msg_dlg.h"
+#include "frame_fixture.h"
+#include "message_box_driver.h"
+
+namespace {
+
+class MessagesTest : public FrameTest {
+ protected:
+  void SetUp() override {
+    FrameTest::SetUp();
+    SeenBoxes().clear();
+  }
+};
+
+TEST_F(MessagesTest, NumberedAlertReplacesItsNumberAndTakesItsTitle) {
+  AnswerBox(u"OkBtn");
+  AlertMessage(0, 10, 7, 3, true);
+  ASSERT_EQ(SeenBoxes().size(), 1u);
+  const SeenBox& box = SeenBoxes()[0];
+  EXPECT_EQ(box.text, u"I removed 3 extraneous beat chart handles.");
+  EXPECT_EQ(box.caption, u"Quodeck Beat Chart Optimizer");
+  EXPECT_TRUE(box.okVisible);
+  EXPECT_FALSE(box.yesVisible);
+  EXPECT_FALSE(box.noVisible);
+  EXPECT_FALSE(box.cancelVisible);
+  EXPECT_TRUE(box.skipVisible);
+  EXPECT_EQ(box.skipCaption, u"Skip this message in the future");
+  EXPECT_TRUE(box.alertPicture);
+  EXPECT_FALSE(box.questionPicture);
+  EXPECT_EQ(MsgDlg, nullptr) << "the box is destroyed before the call returns";
+}
+
+TEST_F(MessagesTest, TitlesFallBackToTheProductNameAndVersion) {
+  struct Case {
+    int title;
+    int lang;
+    std::u16string caption;
+  };
+  const Case cases[] = {{0, 0, u"Quodeck 3.00rc10"},
+                        {5, 0, u"Quodeck 3.00rc10"},
+                        {10, 1, u"Quodeck 3.00rc10"},
+                        {7, 1, u"Quodeck Optimierer für Taktschlagtabellen"},
+                        {99, 0, u"Quodeck 3.00rc10"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    SeenBoxes().clear();
+    language = c.lang;
+    AnswerBox(u"OkBtn");
+    AlertMessage(0, 7, c.title, 0, false);
+    ASSERT_EQ(SeenBoxes().size(), 1u);
+    EXPECT_EQ(SeenBoxes()[0].caption, c.caption);
+  }
+}
+
+TEST_F(MessagesTest, SkippingQuestionElevenRemembersYesUntilTheMemoryIsEmptied) {
+  AnswerBox(u"YesBtn", true);
+  int answer = 0;
+  EXPECT_TRUE(AQuestion(nullptr, 11, 5, 0, true, false, &answer, 0));
+  EXPECT_EQ(answer, 6);
+  EXPECT_EQ(ShowMessages, "11111111110");
+  EXPECT_EQ(LastAnswers, "00000000006");
+  EXPECT_EQ(SeenBoxes()[0].text, u"No region selected. Process the whole document?");
+  EXPECT_EQ(SeenBoxes()[0].skipCaption, u"Skip this question in the future");
+
+  // From now on no box appears (an unexpected one would fail the test).
+  answer = 0;
+  EXPECT_TRUE(AQuestion(nullptr, 11, 5, 0, true, false, &answer, 0));
+  EXPECT_EQ(answer, 6);
+  EXPECT_EQ(SeenBoxes().size(), 1u);
+
+  // "Show all messages and questions" empties ShowMessages: the box is back.
+  ShowMessages.clear();
+  AnswerBox(u"NoBtn");
+  EXPECT_FALSE(AQuestion(nullptr, 11, 5, 0, true, false, &answer, 0));
+  EXPECT_EQ(answer, 7);
+  EXPECT_EQ(SeenBoxes().size(), 2u);
+}
+
+TEST_F(MessagesTest, SkippedMessagesAnswerWhatTheMemoryHolds) {
+  struct Case {
+    std::string answers;
+    bool yes;
+    int answer;
+  };
+  const Case cases[] = {{"00000000006", true, 6},
+                        {"00000000007", false, 7},
+                        {"0000000000", false, 1},  // no position 11: reads as 1
+                        {"0000000000A", false, 'A' - '0'}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answers);
+    ShowMessages = "11111111110";
+    LastAnswers = c.answers;
+    int answer = 0;
+    EXPECT_EQ(AQuestion(nullptr, 11, 5, 0, true, false, &answer, 0), c.yes);
+    EXPECT_EQ(answer, c.answer);
+  }
+  // A skipped alert returns at once.
+  ShowMessages = "00000";
+  AlertMessage(0, 5, 0, 0, true);
+  EXPECT_TRUE(SeenBoxes().empty());
+}
+
+TEST_F(MessagesTest, TheMemoryGrowsToTheIdWithItsFillCharacters) {
+  AnswerBox(u"NoBtn");
+  AQuestion(nullptr, 24, 5, 0, true, false, nullptr, 0);
+  EXPECT_EQ(ShowMessages, std::string(24, '1'));
+  EXPECT_EQ(LastAnswers, std::string(23, '0') + "7");
+  EXPECT_EQ(SeenBoxes()[0].text, u"No region selected. Would you like to scale all staves?");
+}
+
+TEST_F(MessagesTest, AlertZeroShowsMessageFiveAndRecordsPositionFive) {
+  AnswerBox(u"OkBtn", true);
+  AlertMessage(0, 0, 0, 0, true);
+  EXPECT_EQ(SeenBoxes()[0].text.substr(0, 45), u"Next, delete the measures by pressing the Del");
+  EXPECT_EQ(ShowMessages, "11110");
+  EXPECT_EQ(LastAnswers, "00001");
+}
+
+TEST_F(MessagesTest, AlertsReplaceTheFirstPlaceholderQuestionsEveryOne) {
+  AnswerBox(u"OkBtn");
+  _AlertMessage(0, "a %1 b %1 c %2", "x", 0, 4);
+  AnswerBox(u"YesBtn");
+  EXPECT_TRUE(_Question(0, "a %1 b %1 c %2", "x", 0, 4));
+  language = 0;
+  ASSERT_EQ(SeenBoxes().size(), 2u);
+  EXPECT_EQ(SeenBoxes()[0].text, u"a 4 b %1 c %2");
+  EXPECT_EQ(SeenBoxes()[1].text, u"a 4 b 4 c 0");
+}
+
+TEST_F(MessagesTest, QuestionsReplaceBothNumbersOfANumberedMessage) {
+  AnswerBox(u"CancelBtn");
+  int answer = 0;
+  EXPECT_FALSE(AQuestion(nullptr, 21, 0, 2, false, true, &answer, 3));
+  EXPECT_EQ(answer, 2);
+  const SeenBox& box = SeenBoxes()[0];
+  EXPECT_NE(box.text.find(u"layer 2, is not empty"), std::u16string::npos);
+  EXPECT_NE(box.text.find(u"use layer 3 instead"), std::u16string::npos);
+  EXPECT_TRUE(box.cancelVisible);
+  EXPECT_FALSE(box.skipVisible);
+}
+
+TEST_F(MessagesTest, FreeTextQuestionsNeverOfferTheSkipBoxAndRewritePositionTwo) {
+  ShowMessages = "10";
+  LastAnswers = "07";
+  AnswerBox(u"YesBtn");
+  EXPECT_TRUE(_Question(0, "Go on?", "Weiter?", 0, 0));
+  ASSERT_EQ(SeenBoxes().size(), 1u);
+  EXPECT_FALSE(SeenBoxes()[0].skipVisible);
+  EXPECT_EQ(SeenBoxes()[0].text, u"Go on?");
+  EXPECT_EQ(ShowMessages, "11");
+  EXPECT_EQ(LastAnswers, "06");
+}
+
+TEST_F(MessagesTest, GermanBoxesUseGermanButtonTexts) {
+  language = 1;
+  AnswerBox(u"YesBtn");
+  AQuestion(nullptr, 22, 0, 1, false, true, nullptr, 0);
+  AnswerBox(u"OkBtn");
+  AlertMessage(0, 3, 0, 0, true);
+  ASSERT_EQ(SeenBoxes().size(), 2u);
+  const SeenBox& question = SeenBoxes()[0];
+  EXPECT_EQ(question.yesCaption, u"&Ja");
+  EXPECT_EQ(question.noCaption, u"&Nein");
+  EXPECT_EQ(question.cancelCaption, u"&Abbrechen");
+  EXPECT_EQ(question.skipCaption, u"In Zukunft überspringen");
+  EXPECT_TRUE(question.questionPicture);
+  EXPECT_FALSE(question.okVisible);
+  const SeenBox& alert = SeenBoxes()[1];
+  EXPECT_EQ(alert.okCaption, u"OK");
+  EXPECT_EQ(alert.skipCaption, u"Nicht mehr anzeigen");
+  EXPECT_EQ(alert.text.substr(0, 12), u"Abgebrochen ");
+  EXPECT_NE(alert.text.find(u"ursprünglichen"), std::u16string::npos);
+}
+
+TEST_F(MessagesTest, GermanQuestionsWithoutGermanTextUseTheEnglishOne) {
+  language = 1;
+  AnswerBox(u"YesBtn");
+  EXPECT_TRUE(_Question(0, "Only English", "", 0, 0));
+  AnswerBox(u"OkBtn");
+  _AlertMessage(0, "Only English", "", 0, 0);
+  EXPECT_EQ(SeenBoxes()[0].text, u"Only English");
+  EXPECT_EQ(SeenBoxes()[1].text, u"") << "alerts show the empty text";
+}
+
+TEST_F(MessagesTest, InternalErrorsAndAssertionsUseTheDefaultTitle) {
+  EXPECT_TRUE(CheckAssert(true, "never shown"));
+  EXPECT_TRUE(SeenBoxes().empty());
+  struct Case {
+    int lang;
+    std::u16string text;
+  };
+  for (const Case& c : {Case{0, u"Internal error: frame lost"}, Case{1, u"Interner Fehler: frame lost"}}) {
+    SCOPED_TRACE(c.lang);
+    SeenBoxes().clear();
+    language = c.lang;
+    AnswerBox(u"OkBtn");
+    EXPECT_FALSE(CheckAssert(false, "frame lost"));
+    ASSERT_EQ(SeenBoxes().size(), 1u);
+    EXPECT_EQ(SeenBoxes()[0].text, c.text);
+    EXPECT_EQ(SeenBoxes()[0].caption, u"Quodeck 3.00rc10");
+  }
+}
+
+TEST_F(MessagesTest, WideTextsGoToFinalesOwnAlert) {
+  struct Case {
+    int lang;
+    int reply;
+    bool yes;
+  };
+  const Case cases[] = {{0, 6, true}, {1, 1, true}, {0, 7, false}, {1, 2, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reply);
+    language = c.lang;
+    finale_standin::QueueAlertAnswer(c.reply);
+    EXPECT_EQ(_Question(hMainWindow, u"Really?", u"Wirklich?", 1, 2), c.yes);
+    const auto& alert = finale_standin::Alerts().back();
+    EXPECT_EQ(alert.flags, 0x24u);
+    EXPECT_TRUE(alert.utf16);
+    EXPECT_EQ(alert.text, c.lang == 1 ? u"Wirklich?" : u"Really?");
+  }
+  _AlertMessage(nullptr, u"Careful", u"Vorsicht", 0, 0);
+  EXPECT_EQ(finale_standin::Alerts().back().flags, 0x30u);
+  EXPECT_EQ(finale_standin::Alerts().back().text, u"Vorsicht");
+  EXPECT_TRUE(SeenBoxes().empty());
+}
+
+TEST_F(MessagesTest, MemoryIsWrittenAtTerminateAndReadBackAtTheNextStart) {
+  StartPlugin();
+  AnswerBox(u"YesBtn", true);
+  AQuestion(nullptr, 11, 5, 0, true, false, nullptr, 0);
+  finale_standin::StopPlugin();
+  EXPECT_EQ(win_standin::RegistryString(u"Software\\BRELIMOR", u"ShowMessagesV3"), u"11111111110");
+  EXPECT_EQ(win_standin::RegistryString(u"Software\\BRELIMOR", u"LastAnswersV3"), u"00000000006");
+
+  ShowMessages.clear();
+  LastAnswers.clear();
+  StartPlugin();
+  EXPECT_EQ(ShowMessages, "11111111110");
+  EXPECT_EQ(LastAnswers, "00000000006");
+  EXPECT_TRUE(AQuestion(nullptr, 11, 5, 0, true, false, nullptr, 0)) << "answered without a box";
+}
+
+TEST_F(MessagesTest, AMissingSettingsKeyLeavesTheMemoryEmpty) {
+  win_standin::SetRegistryFailure(5);
+  StartPlugin();
+  EXPECT_TRUE(ShowMessages.empty());
+  EXPECT_TRUE(LastAnswers.empty());
+  finale_standin::StopPlugin();
+  win_standin::SetRegistryFailure(0);
+  EXPECT_FALSE(win_standin::RegistryString(u"Software\\BRELIMOR", u"ShowMessagesV3").has_value());
+}
+
+}  // namespace
+

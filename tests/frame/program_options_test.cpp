@@ -1,0 +1,212 @@
+// Keyboard settings in the registry and the names of keys.
+#include <gtest/gtest.h>
+
+#include <finale_standin.h>
+#include <win_standin.h>
+#include <windows.h>
+
+#include <cstring>
+#include <string>
+
+#include "frame/globals.h"
+#include "frame/program_options.h"
+#include "frame_fixture.h"
+
+namespace {
+
+const std::u16string kKey = u"Software\\BRELIMOR";
+
+class ProgramOptionsTest : public FrameTest {
+ protected:
+  void SetUp() override {
+    FrameTest::SetUp();
+    FinaleVersion = 2025;
+  }
+  void Store(const char16_t* name, const std::u16string& value) {
+    win_standin::SetRegistryString(kKey, name, value);
+  }
+};
+
+TEST_F(ProgramOptionsTest, AnEmptyRegistryGivesTheDefaultsAndWritesOnlyTheMarker) {
+  ReadOptions();
+  EXPECT_EQ(hotkey, 0);
+  EXPECT_FALSE(shift || ctrl || alt);
+  EXPECT_EQ(metatool, '1');
+  EXPECT_TRUE(enableassignments);
+  const int keys[] = {46, 8, 36, 35};
+  ASSERT_EQ(Assignments.size(), 4u);
+  for (size_t i = 0; i < Assignments.size(); ++i) {
+    SCOPED_TRACE(i);
+    const TAssignment& a = Assignments[i];
+    EXPECT_EQ(a.oldkey, keys[i]);
+    EXPECT_EQ(a.newkey, keys[i]);
+    EXPECT_EQ(a.flags, kAssignAsk);
+    EXPECT_FALSE(IsSet(a.enabled) || IsSet(a.ismenu) || IsSet(a.oldshift) || IsSet(a.newshift));
+  }
+  EXPECT_EQ(win_standin::RegistryString(kKey, u"asknl2k"), std::u16string(u"1"));
+  EXPECT_FALSE(win_standin::RegistryString(kKey, u"Assignments64").has_value());
+}
+
+TEST_F(ProgramOptionsTest, TheMarkerNameFollowsTheVersionAndANumLockRecordSuppressesIt) {
+  TAssignment numLock;
+  numLock.oldkey = 144;
+  numLock.newkey = 107;
+  struct Case {
+    int year;
+    std::string stored;
+    const char16_t* writtenMarker;  // null: no marker
+  };
+  const Case cases[] = {
+      {2025, "", u"asknl2k"},
+      {1998, "", u"asknl"},
+      {2025, AssignmentsText(true, {numLock}), nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.year);
+    win_standin::Reset();
+    FinaleVersion = c.year;
+    if (!c.stored.empty()) Store(u"Assignments64", win_standin::Widen(c.stored));
+    ReadOptions();
+    for (const char16_t* marker : {u"asknl2k", u"asknl"}) {
+      const bool expected = c.writtenMarker != nullptr && std::u16string_view(marker) == c.writtenMarker;
+      EXPECT_EQ(win_standin::RegistryString(kKey, marker).has_value(), expected);
+    }
+  }
+}
+
+TEST_F(ProgramOptionsTest, TheHotkeyTextGivesModifiersAndAnEightBitCode) {
+  struct Case {
+    const char16_t* stored;
+    bool s, c, a;
+    int code;
+  };
+  const Case cases[] = {
+      {u"SCA300", true, true, true, 44},  {u"sCa112", false, true, false, 112},
+      {u"scA0", false, false, true, 0},   {u"sca", false, false, false, 0},
+      {u"S", true, false, false, 0},      {u"scaxyz", false, false, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(win_standin::Narrow(c.stored));
+    Store(u"ExplorerHotkeyV3", c.stored);
+    ReadOptions();
+    EXPECT_EQ(shift, c.s);
+    EXPECT_EQ(ctrl, c.c);
+    EXPECT_EQ(alt, c.a);
+    EXPECT_EQ(hotkey, c.code);
+  }
+}
+
+TEST_F(ProgramOptionsTest, AnAbsentHotkeyKeepsTheValuesHeld) {
+  hotkey = 113;
+  ctrl = true;
+  ReadOptions();
+  EXPECT_EQ(hotkey, 113);
+  EXPECT_TRUE(ctrl);
+}
+
+TEST_F(ProgramOptionsTest, TheMetatoolIsTheFirstCharacterInUpperCase) {
+  struct Case {
+    const char16_t* stored;
+    char metatool;
+  };
+  for (const Case& c : {Case{u"a", 'A'}, Case{u"", 0}, Case{u"z9", 'Z'}, Case{u"#", '#'}, Case{u"Q", 'Q'}}) {
+    SCOPED_TRACE(win_standin::Narrow(c.stored));
+    Store(u"ExplorerMetatool", c.stored);
+    ReadOptions();
+    EXPECT_EQ(metatool, c.metatool);
+  }
+}
+
+TEST_F(ProgramOptionsTest, TheStoredListRoundTripsAndCountsOnlyWholeRecords) {
+  TAssignment remap;
+  remap.oldkey = 112;
+  remap.newkey = 0x4123;
+  remap.enabled = 1;
+  remap.flags = 0x82;  // unknown bits pass through
+  remap.ismenu = 1;
+  remap.oldctrl = 1;
+  remap.newalt = 1;
+  remap.reserved2[1] = 0x5A;
+  const std::string full = AssignmentsText(false, {remap, DefaultAssignments()[0]});
+  ASSERT_EQ(full.size(), 81u);
+  struct Case {
+    std::string stored;
+    bool enabled;
+    size_t records;
+  };
+  const Case cases[] = {
+      {"0", false, 0},
+      {full, false, 2},
+      {"1" + full.substr(1, 59), true, 1},  // 60 characters: one record
+      {"1" + full.substr(1, 79), true, 2},  // the second record misses its last digit
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    Store(u"Assignments64", win_standin::Widen(c.stored));
+    ReadOptions();
+    EXPECT_EQ(enableassignments, c.enabled);
+    ASSERT_EQ(Assignments.size(), c.records);
+    if (c.records > 0) EXPECT_EQ(std::memcmp(&Assignments[0], &remap, sizeof(TAssignment)), 0);
+  }
+  // The last record of the short text lost the low digit of its last byte only.
+  EXPECT_EQ(Assignments[1].oldkey, 46);
+}
+
+TEST_F(ProgramOptionsTest, WriteOptionsStoresTheSwitchAndTheRecordsUnderTheOpenKey) {
+  ReadOptions();
+  enableassignments = false;
+  Assignments[1].enabled = 1;
+  const std::vector<TAssignment> written = Assignments;
+  QuodeckReg->OpenKey("Software\\BRELIMOR", true);
+  WriteOptions();
+  QuodeckReg->CloseKey();
+  const auto stored = win_standin::RegistryString(kKey, u"Assignments64");
+  ASSERT_TRUE(stored.has_value());
+  EXPECT_EQ(stored->substr(0, 41), u"02E0000002E000000000100000000000000000000");
+  Assignments.clear();
+  ReadOptions();
+  EXPECT_FALSE(enableassignments);
+  ASSERT_EQ(Assignments.size(), written.size());
+  EXPECT_EQ(std::memcmp(Assignments.data(), written.data(), written.size() * sizeof(TAssignment)), 0);
+}
+
+TEST_F(ProgramOptionsTest, KeyNamesAndIdentificationAgree) {
+  struct Case {
+    int code;
+    const char* name;
+  };
+  const Case named[] = {{0, ""},       {48, "0"},       {65, "A"},     {90, "Z"},    {186, "#186"},
+                        {42, "PRINT"}, {44, "#44"},     {46, "DEL"},   {107, "GRAY +"}, {110, "NUM ."},
+                        {220, "CARET"}, {123, "F12"},   {8, "BACKSP"}, {97, "#97"}};
+  for (const Case& c : named) {
+    SCOPED_TRACE(c.code);
+    EXPECT_EQ(getkeyname(c.code, false), c.name);
+    if (c.code != 0) EXPECT_EQ(identifykey(c.name), c.code) << "the name leads back to the key";
+  }
+  struct Typed {
+    const char* text;
+    int code;
+  };
+  const Typed typed[] = {{"gray +", 107}, {"x", 88},  {"Ab", 0},  {"", 0},     {"(none)", 0},
+                         {"#1234", 123},  {"#", 0},   {"#x1", 0}, {"f1", 112}, {"Num .", 110}};
+  for (const Typed& t : typed) {
+    SCOPED_TRACE(t.text);
+    EXPECT_EQ(identifykey(t.text), t.code);
+  }
+}
+
+TEST_F(ProgramOptionsTest, ModifierPrefixesComeInShiftCtrlAltOrder) {
+  EXPECT_EQ(getshiftname(false, false, false), "");
+  EXPECT_EQ(getshiftname(true, false, true), "Shift-Alt-");
+  EXPECT_EQ(getshiftname(true, true, true), "Shift-Ctrl-Alt-");
+  EXPECT_EQ(getshiftname(false, true, false), "Ctrl-");
+}
+
+TEST_F(ProgramOptionsTest, MenuCommandsAreNamedByTheirCleanTextOrAsInaccessible) {
+  hMainWindow = finale_standin::MainWindow();
+  AppendMenuW(finale_standin::PluginsMenu(), MF_STRING, 0x6001, u"&Transpose...\tCtrl+T");
+  EXPECT_EQ(getkeyname(0x6001, true), "Transpose...");
+  EXPECT_EQ(getkeyname(4711, true), "#4711 (menu currently inaccessible)");
+}
+
+}  // namespace
