@@ -1,0 +1,1295 @@
+// The options description table `Dialog`: every utility's fields, one
+// utility after another, each field on one line as
+//   Kind(English caption, German caption, limits and default).Modifiers
+// Kinds: Check (limits 0..1, default on/off), Number and Distance (minimum,
+// maximum, default; a distance is in EVPUs and shown in the host's unit),
+// Text, ShortText, NoteName, Path, FixedFont (default text), RadioRow and
+// RadioGroup (default choice, 0-based), List (a list kind), StaffName.
+// Modifiers: Dep (DependencyCode), Variant2 (variant-2 default where it
+// differs), Grid (per-staff grid column width in letters "o"), Browse
+// (double-click opens the file chooser), Layout (row and box code).
+//
+// Captions are UTF-16; characters outside ASCII are written as escapes of
+// their code points (for German text the same values as their Windows-1252
+// bytes). A literal is split after an escape that a hex digit follows.
+#include "forms/dialog_table.h"
+
+namespace {
+
+// A field under construction: the makers fill what one kind needs, the
+// modifiers return a copy with one more member set.
+struct FieldDraft {
+  TDialogField f{};
+
+  constexpr FieldDraft Dep(int32_t code) const {
+    FieldDraft s = *this;
+    s.f.DependencyCode = code;
+    return s;
+  }
+  constexpr FieldDraft Variant2(int32_t value) const {
+    FieldDraft s = *this;
+    s.f.Defaults[1] = value;
+    return s;
+  }
+  constexpr FieldDraft Grid(int32_t letters) const {
+    FieldDraft s = *this;
+    s.f.LayoutCode = LayoutGridColumn(letters);
+    return s;
+  }
+  constexpr FieldDraft Browse() const {
+    FieldDraft s = *this;
+    s.f.LayoutCode = LayoutBrowse;
+    return s;
+  }
+  // A row/box code; a field whose `LayoutCode` already holds a code below
+  // -1000 (distance, browse, grid) carries it in `LayoutCode2`.
+  constexpr FieldDraft Layout(int32_t code) const {
+    FieldDraft s = *this;
+    if (s.f.LayoutCode < LayoutUseSecondCode) {
+      s.f.LayoutCode2 = code;
+    } else {
+      s.f.LayoutCode = code;
+    }
+    return s;
+  }
+  constexpr operator TDialogField() const { return f; }  // NOLINT: table rows convert
+};
+
+constexpr FieldDraft Make(const WCHAR* en, const WCHAR* de, int32_t minOrKind, int32_t max,
+                         int32_t byDefault) {
+  FieldDraft s;
+  s.f.CaptionEN = en;
+  s.f.CaptionDE = de;
+  s.f.MinOrKind = minOrKind;
+  s.f.Max = max;
+  s.f.Defaults[0] = byDefault;
+  s.f.Defaults[1] = byDefault;
+  return s;
+}
+
+constexpr FieldDraft Check(const WCHAR* en, const WCHAR* de, bool on) {
+  return Make(en, de, 0, 1, on ? 1 : 0);
+}
+
+constexpr FieldDraft Number(const WCHAR* en, const WCHAR* de, int32_t min, int32_t max,
+                           int32_t byDefault) {
+  return Make(en, de, min, max, byDefault);
+}
+
+constexpr FieldDraft Distance(const WCHAR* en, const WCHAR* de, int32_t min, int32_t max,
+                             int32_t evpus) {
+  FieldDraft s = Make(en, de, min, max, evpus);
+  s.f.LayoutCode = LayoutDistance;
+  return s;
+}
+
+constexpr FieldDraft TextOfKind(int32_t kind, const WCHAR* en, const WCHAR* de,
+                               const WCHAR* defaultText) {
+  FieldDraft s = Make(en, de, kind, 0, 0);
+  s.f.IsText = 1;
+  s.f.DefaultText = defaultText;
+  return s;
+}
+
+constexpr FieldDraft Text(const WCHAR* en, const WCHAR* de, const WCHAR* defaultText = u"") {
+  return TextOfKind(0, en, de, defaultText);
+}
+
+constexpr FieldDraft ShortText(const WCHAR* en, const WCHAR* de, const WCHAR* defaultText = u"") {
+  return TextOfKind(KindShortText, en, de, defaultText);
+}
+
+constexpr FieldDraft NoteName(const WCHAR* en, const WCHAR* de, const WCHAR* defaultText = u"") {
+  return TextOfKind(KindNoteName, en, de, defaultText);
+}
+
+constexpr FieldDraft Path(const WCHAR* en, const WCHAR* de, const WCHAR* defaultText = u"") {
+  return TextOfKind(KindPath, en, de, defaultText);
+}
+
+constexpr FieldDraft FixedFont(const WCHAR* en, const WCHAR* de, const WCHAR* defaultText) {
+  return TextOfKind(KindFixedFont, en, de, defaultText);
+}
+
+constexpr FieldDraft StaffName(const WCHAR* en, const WCHAR* de) {
+  FieldDraft s = TextOfKind(KindStaffName, en, de, u"");
+  s.f.IsReadOnly = 1;
+  return s;
+}
+
+// Choices side by side in one row; `Max` keeps the value the row fields share.
+constexpr FieldDraft RadioRow(const WCHAR* en, const WCHAR* de, int32_t choice) {
+  return Make(en, de, KindRadioRow, 5, choice);
+}
+
+constexpr FieldDraft RadioGroup(const WCHAR* en, const WCHAR* de, int32_t rows, int32_t choice,
+                               int32_t placement) {
+  FieldDraft s = Make(en, de, KindRadioGroup, rows, choice);
+  s.f.LayoutCode = placement;
+  return s;
+}
+
+constexpr FieldDraft List(int32_t kind, const WCHAR* en, const WCHAR* de) {
+  return Make(en, de, kind, 0, 0);
+}
+
+constexpr std::array<DialogRow, kDialogUtilities> BuildDialog() {
+  std::array<DialogRow, kDialogUtilities> d{};
+  // Utilities 11, 12, 22, 25, 31, 33, 42, 48, 51, 53, 61, 71, 80 and 83 have no
+  // fields, and entry 89 is the empty row past the last utility: their rows
+  // stay empty.
+
+  // Utility 0 TrillNotes (4 fields)
+  d[0] = DialogRow{{
+      /*  0 */ Number(u"This plug-in converts grace notes preceding a note into trill notes following the main note.\nA hidden rest and the trill note itself will be placed in voice 2.\nDuration of grace notes to be modified (4=quarter)", u"Dieses Plug-in wandelt Vorschlagsnoten vor einer Note in Trillernoten nach der Hauptnote um.\nEine versteckte Pause und die Trillernote selbst kommen in Stimme 2.\nDauer der zu \xE4ndernden Vorschlagsnoten (4=Viertel)", 1, 128, 4),
+      /*  1 */ Check(u"Automatic hidden rest duration", u"Dauer der versteckten Pause automatisch", true).Layout(-2),
+      /*  2 */ Number(u"Hidden rest duration in EDU (1024=quarter):", u"Dauer der versteckten Pause in EDU (1024=Viertel):", 64, 8192, 512).Dep(-2),
+      /*  3 */ Number(u"Size percentage for trill note", u"Gr\xF6\xDF" u"e der Trillernote in Prozent", 1, 100, 80),
+  }};
+
+  // Utility 1 Remove (10 fields)
+  d[1] = DialogRow{{
+      /*  0 */ Check(u"/Adjustments/Vertical displacements from rests", u"/Verschiebungen/Vertikale Verschiebungen von Pausen", false),
+      /*  1 */ Check(u"Horizontal displacements from entries", u"Horizontale Verschiebungen von Eintr\xE4gen", false),
+      /*  2 */ Check(u"Stem length and position alterations", u"\xC4nderungen von Halsl\xE4nge und -position", false),
+      /*  3 */ Check(u"Beam angle alterations", u"\xC4nderungen der Balkenneigung", false),
+      /*  4 */ Check(u"/Notes/Convert notes to rests", u"/Noten/Noten in Pausen umwandeln", false),
+      /*  5 */ Number(u"Left percentage (100=all)", u"Linker Anteil in Prozent (100=alle)", 0, 100, 100).Dep(1),
+      /*  6 */ Number(u"Right percentage (100=all)", u"Rechter Anteil in Prozent (100=alle)", 0, 100, 100).Dep(1),
+      /*  7 */ Check(u"/Stems or Rests/Remove stems", u"/H\xE4lse oder Pausen/Notenh\xE4lse entfernen", false),
+      /*  8 */ Check(u"... and unbeam so only noteheads are left?", u"... und Balken l\xF6sen, so dass nur Notenk\xF6pfe bleiben?", true).Dep(1),
+      /*  9 */ Check(u"Remove hidden rests", u"Versteckte Pausen entfernen", false),
+  }};
+
+  // Utility 2 RemExBCEls (1 field)
+  d[2] = DialogRow{{
+      /*  0 */ Number(u"This plug-in requires that Automatic Music Spacing or manual Note Spacing\nhas previously performed an initial spacing of the measures.\nMaximum deviation per thousand", u"Dieses Plug-in setzt voraus, dass der automatische Notenabstand oder die manuelle Notenabstands-\nfunktion die Takte bereits einmal ausgerichtet hat.\nMaximale Abweichung in Promille", 0, 1000, 50),
+  }};
+
+  // Utility 3 MakeSpace (1 field)
+  d[3] = DialogRow{{
+      /*  0 */ Number(u"This plug-in requires that Automatic Music Spacing or manual Note Spacing\nhas previously performed an initial spacing of the measures.\nTo make free space, compress measure by %", u"Dieses Plug-in setzt voraus, dass der automatische Notenabstand oder die manuelle Notenabstands-\nfunktion die Takte bereits einmal ausgerichtet hat.\nF\xFCr freien Platz den Takt um % stauchen", -100, 100, 20),
+  }};
+
+  // Utility 4 MakeLonger (2 fields)
+  d[4] = DialogRow{{
+      /*  0 */ Distance(u"This plug-in requires that Automatic Music Spacing or manual Note Spacing\nhas previously performed an initial spacing of the measures.\nSpace to add as free space (negative=remove)", u"Dieses Plug-in setzt voraus, dass der automatische Notenabstand oder die manuelle Notenabstands-\nfunktion die Takte bereits einmal ausgerichtet hat.\nHinzuzuf\xFCgender freier Platz (negativ=entfernen)", -1000, 1000, 50),
+      /*  1 */ RadioRow(u"Add after:[beginning,selection,end]", u"Wo:[Anfang,Auswahl,Ende]", 2),
+  }};
+
+  // Utility 5 MoveSyllBtOne (3 fields)
+  d[5] = DialogRow{{
+      /*  0 */ Number(u"Minimum width of syllables to modify (2 letters=about 15)", u"Mindestbreite der zu \xE4ndernden Silben (2 Buchstaben=etwa 15)", 0, 99, 17).Variant2(0),
+      /*  1 */ Number(u"Proportionality factor in percent (default=100)", u"Proportionalit\xE4tsfaktor in Prozent (Standard=100)", 1, 300, 100),
+      /*  2 */ Check(u"Ignore previous adjustments?", u"Bisherige Anpassungen ignorieren?", false),
+  }};
+
+  // Utility 6 ReduceDist (8 fields)
+  d[6] = DialogRow{{
+      /*  0 */ Number(u"/Proportionality/Minimum proportionality factor in percent (default=70)", u"/Proportionalit\xE4t/Minimaler Proportionalit\xE4tsfaktor in Prozent (Standard=70)", 1, 100, 70),
+      /*  1 */ Check(u"Make notes as tight as possible", u"Noten so eng wie m\xF6glich setzen", false),
+      /*  2 */ Distance(u"Maximum whitespace to add (per case)", u"Maximal hinzuzuf\xFCgender Leerraum (je Fall)", 10, 1000, 500),
+      /*  3 */ Number(u"Maximum whitespace increase in percent (per case)", u"Maximale Vergr\xF6\xDF" u"erung des Leerraums in Prozent (je Fall)", 100, 10000, 400),
+      /*  4 */ Number(u"/More/Proportionality for a measure's last note", u"/Weitere/Proportionalit\xE4t f\xFCr die letzte Note eines Taktes", 10, 100, 60),
+      /*  5 */ Check(u"Space repeated note durations evenly", u"Wiederholte Notenwerte gleichm\xE4\xDFig verteilen", true),
+      /*  6 */ Number(u"Reduced proportionality when logarithmic duration difference is >= ", u"Verringerte Proportionalit\xE4t ab logarithmischem Dauerunterschied >= ", 1, 10, 2),
+      /*  7 */ Number(u"Reduce proportionality by x percent per log2 step, x=", u"Proportionalit\xE4t je log2-Stufe um x Prozent verringern, x=", 1, 50, 10),
+  }};
+
+  // Utility 7 LeadingWhite (3 fields)
+  d[7] = DialogRow{{
+      /*  0 */ Distance(u"This plug-in requires that Automatic Music Spacing or manual Note Spacing\nhas previously performed an initial spacing of the measures.\nLimit a measure's initial white-space to", u"Dieses Plug-in setzt voraus, dass der automatische Notenabstand oder die manuelle Notenabstands-\nfunktion die Takte bereits einmal ausgerichtet hat.\nLeerraum am Taktanfang begrenzen auf", 0, 1000, 12),
+      /*  1 */ Check(u"Always set to this value?", u"Immer auf diesen Wert setzen?", false),
+      /*  2 */ Distance(u"Subtract from inital white-space", u"Vom Leerraum am Taktanfang abziehen", 0, 1000, 0),
+  }};
+
+  // Utility 8 SecBeamBreaker (18 fields)
+  d[8] = DialogRow{{
+      /*  0 */ Check(u"/Primary/*Break primary beams on beats?", u"/Hauptbalken/*Balken auf Schl\xE4gen unterbrechen?", false),
+      /*  1 */ Number(u"EDUs per beat:", u"EDUs pro Schlag:", 128, 8192, 1024).Dep(1).Layout(-4),
+      /*  2 */ Check(u"But only when note values are smaller than ...", u"Aber nur bei Notenwerten kleiner als ...", true).Dep(1).Layout(-200),
+      /*  3 */ Number(u"... EDUs:", u"... EDUs:", 128, 8192, 512).Dep(103),
+      /*  4 */ Check(u"Or when there's rests that aren't multiples of beats", u"Oder bei Pausen, die kein Vielfaches eines Schlages sind", true).Dep(1),
+      /*  5 */ Check(u"If so, break all beats in a measure:", u"Dann alle Schl\xE4ge des Taktes trennen:", true).Dep(1),
+      /*  6 */ Check(u"/Secondary/*Break secondary beams?", u"/Nebenbalken/*Nebenbalken unterbrechen?", false),
+      /*  7 */ Number(u"Break groups with total length of quarter notes into", u"Gruppen mit der Gesamtl\xE4nge einer Viertel teilen in", 1, 12, 2).Dep(1).Layout(-5),
+      /*  8 */ Number(u"Break groups with total length of eighth notes into", u"Gruppen mit der Gesamtl\xE4nge einer Achtel teilen in", 1, 12, 2).Dep(1),
+      /*  9 */ Check(u"Break groups of four equal durations in two?", u"Gruppen aus vier gleichen Werten halbieren?", false).Dep(1),
+      /* 10 */ Check(u"Break all secondary beams in each case?", u"Jeweils alle Nebenbalken unterbrechen?", false).Dep(1),
+      /* 11 */ Check(u"Remove existing secondary beam breaks?", u"Bestehende Nebenbalken-Unterbrechungen entfernen?", false).Dep(1),
+      /* 12 */ Check(u"/Rests/*Exclude all rests from beaming?", u"/Pausen/*Alle Pausen von der Balkung ausnehmen?", false),
+      /* 13 */ Check(u"'Beam Over Rests' is on?", u"'Balken \xFC" u"ber Pausen' ist eingeschaltet?", false),
+      /* 14 */ Check(u"*Simplify these beamed rests?", u"*Diese gebalkten Pausen vereinfachen?", true).Dep(2),
+      /* 15 */ Check(u"*Break group if first half of a beat ends with a rest?", u"*Gruppe teilen, wenn die erste Schlagh\xE4lfte mit einer Pause endet?", false).Dep(203),
+      /* 16 */ Check(u"*Break all beamed rests out of beam groups?", u"*Alle gebalkten Pausen aus den Balkengruppen l\xF6sen?", false).Dep(203),
+      /* 17 */ Check(u"In that case, beam the measure to eighths?", u"Dann den Takt in Achteln balken?", true).Dep(203),
+  }};
+
+  // Utility 9 TextExprSorter (14 fields)
+  d[9] = DialogRow{{
+      /*  0 */ Check(u"/Main/Sort each font FAMILY into separate group", u"/Allgemein/Jede Schrift-FAMILIE in eigene Gruppe sortieren", false),
+      /*  1 */ Number(u"Priority for font family sort criterion", u"Rang des Sortierkriteriums Schriftfamilie", 0, 3, 1).Dep(1),
+      /*  2 */ Check(u"Sort each font SIZE into separate group", u"Jede Schrift-GR\xD6SSE in eigene Gruppe sortieren", false),
+      /*  3 */ Number(u"Priority for font size sort criterion", u"Rang des Sortierkriteriums Schriftgr\xF6\xDF" u"e", 0, 3, 2).Dep(3),
+      /*  4 */ Check(u"Sort each font STYLE into separate group", u"Jeden Schrift-STIL in eigene Gruppe sortieren", false),
+      /*  5 */ Number(u"Priority for font style sort criterion", u"Rang des Sortierkriteriums Schriftstil", 0, 3, 3).Dep(5),
+      /*  6 */ Check(u"Delete unused text expressions", u"Unbenutzte Textausdr\xFC" u"cke l\xF6schen", false),
+      /*  7 */ Check(u"Delete only, do not sort", u"Nur l\xF6schen, nicht sortieren", false),
+      /*  8 */ Check(u"/More/Expressions with music fonts first?", u"/Weitere/Ausdr\xFC" u"cke mit Notenschriften zuerst?", true),
+      /*  9 */ Check(u"Sort expressions with music fonts?", u"Ausdr\xFC" u"cke mit Notenschriften sortieren?", true),
+      /* 10 */ Check(u"Empty expressions stick to their preceding neighbor?", u"Leere Ausdr\xFC" u"cke bleiben bei ihrem Vorg\xE4nger?", true),
+      /* 11 */ Check(u"Case-sensitive sorting?", u"Gro\xDF-/Kleinschreibung beachten?", false),
+      /* 12 */ Text(u"Additional music fonts (separate with comma)", u"Weitere Notenschriften (durch Komma getrennt)", u" "),
+      /* 13 */ Check(u"Categorize according to user description?", u"Nach Benutzerbeschreibung einordnen?", false),
+  }};
+
+  // Utility 10 Parentheses (8 fields)
+  d[10] = DialogRow{{
+      /*  0 */ Distance(u"Distance accidental/note (0=no change)", u"Abstand Vorzeichen/Note (0=unver\xE4ndert)", -50, 50, 15),
+      /*  1 */ Text(u"Font for parentheses", u"Schrift f\xFCr Klammern", u"Times New Roman"),
+      /*  2 */ Number(u"Font size", u"Schriftgr\xF6\xDF" u"e", 1, 100, 16).Variant2(18),
+      /*  3 */ Text(u"Parentheses for notes with accidental", u"Klammern f\xFCr Noten mit Vorzeichen", u"(   )"),
+      /*  4 */ Text(u"Parentheses for notes without accidental", u"Klammern f\xFCr Noten ohne Vorzeichen", u"(  )"),
+      /*  5 */ Distance(u"Horizontal parentheses displacement for notes with accidental", u"Horizontale Verschiebung der Klammern bei Noten mit Vorzeichen", -500, 500, -25).Variant2(-23),
+      /*  6 */ Distance(u"Horizontal parentheses displacement for notes without", u"Horizontale Verschiebung der Klammern bei Noten ohne", -500, 500, -13),
+      /*  7 */ Distance(u"Vertical parentheses displacement", u"Vertikale Verschiebung der Klammern", -100, 100, -9),
+  }};
+
+  // Utility 13 Melisma (4 fields)
+  d[13] = DialogRow{{
+      /*  0 */ Number(u"Minimum width of syllables to modify (2 letters=about 15)", u"Mindestbreite der zu \xE4ndernden Silben (2 Buchstaben=etwa 15)", 0, 99, 0),
+      /*  1 */ Distance(u"Additional horizontal displacement", u"Zus\xE4tzliche horizontale Verschiebung", -100, 100, -5),
+      /*  2 */ Check(u"Ignore previous adjustments?", u"Bisherige Anpassungen ignorieren?", false),
+      /*  3 */ Text(u"Punctuation marks tolerated", u"Geduldete Satzzeichen", u",;:.!?"),
+  }};
+
+  // Utility 14 ScaleStaves (13 fields)
+  d[14] = DialogRow{{
+      /*  0 */ List(KindStaffList, u"/Align/Staff selection:", u"/Ausrichten/Auswahl der Notenzeilen:"),
+      /*  1 */ Number(u"From system", u"Von System", 1, 9999, 1).Layout(-200),
+      /*  2 */ Number(u"to", u"bis", 1, 9999, 9999),
+      /*  3 */ Check(u"First page is even", u"Erste Seite ist gerade", false),
+      /*  4 */ Check(u"Move subsequent staves down", u"Folgende Notenzeilen nach unten verschieben", true),
+      /*  5 */ Number(u"/Scale/From system", u"/Skalieren/Von System", 1, 9999, 1).Layout(-200),
+      /*  6 */ Number(u"to", u"bis", 1, 9999, 9999),
+      /*  7 */ Check(u"Specify scaling percentage", u"Skalierung in Prozent angeben", false),
+      /*  8 */ Number(u"Scaling Percentage (100=no change)", u"Skalierung in Prozent (100=unver\xE4ndert)", 1, 2000, 100).Dep(3).Layout(-4),
+      /*  9 */ Distance(u"Absolute position of bottom staff", u"Absolute Position des untersten Systems ", -99999, 99999, 4000).Dep(-3),
+      /* 10 */ Check(u"Expand proportionally", u"Proportional dehnen", true).Dep(-3),
+      /* 11 */ Check(u"Compress proportionally", u"Proportional stauchen", false).Dep(-3),
+      /* 12 */ Check(u"If scaling only some staves, adjust subsequent ones", u"Bei Skalierung nur einiger Notenzeilen die folgenden anpassen", true),
+  }};
+
+  // Utility 15 CustomChords (30 fields)
+  d[15] = DialogRow{{
+      /*  0 */ Check(u"/Bb-H-H#/This plug-in will rename the root of chords by hiding it\nand then inserting its new name into the suffix. Chords\nmodified in this manner cannot be transposed afterwards!\nSpecial root names: Bb-H-H#?", u"/B-H-H#/Dieses Plug-in benennt den Grundton von Akkorden um, indem es ihn versteckt\nund den neuen Namen in die Akkorderweiterung einf\xFCgt. So ge\xE4nderte\nAkkorde lassen sich danach nicht mehr transponieren!\nBesondere Grundtonnamen: B-H-H#?", false),
+      /*  1 */ Text(u"/DO,RE,MI/(leave empty for no change) C =", u"/DO,RE,MI/(leer lassen f\xFCr keine \xC4nderung) C =", u"DO"),
+      /*  2 */ Text(u"D =", u"D =", u"RE"),
+      /*  3 */ Text(u"E =", u"E =", u"MI"),
+      /*  4 */ Text(u"F =", u"F =", u"FA"),
+      /*  5 */ Text(u"G =", u"G =", u"SOL"),
+      /*  6 */ Text(u"A =", u"A =", u"LA"),
+      /*  7 */ Text(u"B =", u"H =", u"SI"),
+      /*  8 */ Text(u"/Fonts/Font for pitch letters", u"/Schriften/Schrift f\xFCr Tonbuchstaben", u"Arial"),
+      /*  9 */ Number(u"Font size", u"Schriftgr\xF6\xDF" u"e", 1, 100, 12),
+      /* 10 */ Number(u"Horizontal scaling in %", u"Horizontale Skalierung in %", 1, 500, 100),
+      /* 11 */ Number(u"Additional distance before accidental", u"Zus\xE4tzlicher Abstand vor Vorzeichen", 0, 500, 5),
+      /* 12 */ Number(u"Additional distance after accidental", u"Zus\xE4tzlicher Abstand nach Vorzeichen", 0, 500, 20),
+      /* 13 */ Text(u"/Alt. Basses/Move alt. basses into suffix, separated by:", u"/Andere B\xE4sse/Bassnoten in die Erweiterung verschieben, getrennt durch:", u"/"),
+      /* 14 */ Text(u"Font", u"Schrift", u"Times New Roman"),
+      /* 15 */ Number(u"Font size", u"Schriftgr\xF6\xDF" u"e", 1, 100, 12),
+      /* 16 */ Distance(u"Offsets: vertical", u"Versatz: vertikal", -1000, 1000, -48).Layout(-200),
+      /* 17 */ Distance(u"horiz", u"horiz.", -1000, 1000, 0),
+      /* 18 */ Distance(u"Alt. bass offset: vertical", u"Versatz des Basses: vertikal", -1000, 1000, -65).Layout(-200),
+      /* 19 */ Distance(u"horiz", u"horiz.", -1000, 1000, 15),
+      /* 20 */ Distance(u"Vertical offsets: accidentals", u"Vertikaler Versatz: Vorzeichen", -1000, 1000, 23).Layout(-200),
+      /* 21 */ Distance(u"Chords", u"Akkorde", -1000, 1000, 23),
+      /* 22 */ Check(u"This is relative to current position", u"Relativ zur aktuellen Position", true),
+      /* 23 */ Check(u"Left-align alt. bass", u"Bass linksb\xFCndig", false),
+      /* 24 */ Check(u"Ignore existing suffix for positioning", u"Bestehende Erweiterung bei der Positionierung ignorieren", true).Dep(-9),
+      /* 25 */ Text(u"/Transpose/Transpose Chords by (ex. -maj3,+4,-aug5,+min7)", u"/Transponieren/Akkorde transponieren um (z.B. -maj3,+4,-aug5,+min7)"),
+      /* 26 */ Check(u"Same Transposition for Pitches in Chord Suffixes", u"Tonh\xF6hen in Akkorderweiterungen gleich transponieren", true),
+      /* 27 */ Text(u"Transpose Chord Suffixes By", u"Akkorderweiterungen transponieren um").Dep(-2),
+      /* 28 */ Check(u"Simplify Spelling", u"Schreibweise vereinfachen", true),
+      /* 29 */ Check(u"Fix left-alignment of alt. basses", u"Linksb\xFCndige B\xE4sse korrigieren", false),
+  }};
+
+  // Utility 16 CopyOpt (5 fields)
+  d[16] = DialogRow{{
+      /*  0 */ Number(u"Copy system optimization FROM system no.", u"Systemoptimierung kopieren VON System Nr.", 0, 65000, 1),
+      /*  1 */ Number(u"TO system range, first", u"NACH Systemen, erstes", 1, 65000, 2).Layout(-200),
+      /*  2 */ Number(u"last", u"letztes", 1, 65000, 999),
+      /*  3 */ Check(u"Copy to systems containing the same set of staves only", u"Nur in Systeme mit denselben Notenzeilen kopieren", true),
+      /*  4 */ Check(u"Copy to systems that have not been optimized (may hide notes)", u"Auch in nicht optimierte Systeme kopieren (kann Noten verstecken)", false),
+  }};
+
+  // Utility 17 ShiftLyrics (27 fields)
+  d[17] = DialogRow{{
+      /*  0 */ Distance(u"/Shift Lyrics/Shift lyrics on shortest affected notes horizontally by", u"/Silben verschieben/Silben unter den k\xFCrzesten betroffenen Noten horizontal verschieben um", -1000, 1000, 5),
+      /*  1 */ Distance(u"Shift lyrics on longest affected notes horizontally by", u"Silben unter den l\xE4ngsten betroffenen Noten horizontal verschieben um", -1000, 1000, 14),
+      /*  2 */ Distance(u"Shift lyrics vertically by", u"Silben vertikal verschieben um", -1000, 1000, 0),
+      /*  3 */ Number(u"Minimum EDU length of notes to modify (4096=whole note)", u"Minimale EDU-L\xE4nge der zu \xE4ndernden Noten (4096=Ganze)", 1, 16384, 4096),
+      /*  4 */ Number(u"Maximum EDU length of notes to modify (8192=double whole)", u"Maximale EDU-L\xE4nge der zu \xE4ndernden Noten (8192=Doppelganze)", 1, 16384, 8192),
+      /*  5 */ Check(u"/Centered Lyrics/Apply these adjustments only to syllables not shifted by the first tab sheet", u"/Zentrierte Silben/Diese Anpassungen nur auf Silben anwenden, die die erste Registerkarte nicht verschoben hat", true),
+      /*  6 */ Distance(u"Shift centered lyrics without punctuation by", u"Zentrierte Silben ohne Satzzeichen verschieben um", -1000, 1000, 0),
+      /*  7 */ Distance(u"Shift centered lyrics with punctuation by", u"Zentrierte Silben mit Satzzeichen verschieben um", -1000, 1000, 0),
+      /*  8 */ Distance(u"Shift centered lyrics starting with soft hyphens by", u"Zentrierte Silben mit weichem Trennstrich am Anfang verschieben um", -1000, 1000, 0),
+      /*  9 */ Text(u"/Other Shifting/Move centered syllables containing", u"/Andere Verschiebungen/Zentrierte Silben verschieben, die enthalten", u"<"),
+      /* 10 */ Distance(u"horizontally by", u"horizontal um", -1000, 1000, 0),
+      /* 11 */ Text(u"Move centered syllables containing", u"Zentrierte Silben verschieben, die enthalten", u">"),
+      /* 12 */ Distance(u"horizontally by", u"horizontal um", -1000, 1000, 0),
+      /* 13 */ Text(u"Move left-aligned syllables containing", u"Linksb\xFCndige Silben verschieben, die enthalten", u"<"),
+      /* 14 */ Distance(u"horizontally by", u"horizontal um", -1000, 1000, 0),
+      /* 15 */ Text(u"Move left-aligned syllables containing", u"Linksb\xFCndige Silben verschieben, die enthalten", u">"),
+      /* 16 */ Distance(u"horizontally by", u"horizontal um", -1000, 1000, 0),
+      /* 17 */ Text(u"Except pure punctuation mark syllables with", u"Au\xDF" u"er reinen Satzzeichen-Silben mit", u",;:.!?"),
+      /* 18 */ Check(u"Adjust word extension lengths accordingly", u"L\xE4nge der Wortausdehnungen entsprechend anpassen", true),
+      /* 19 */ Check(u"/More/Auto-handle dotted notes?", u"/Weitere/Punktierte Noten automatisch behandeln?", true),
+      /* 20 */ Distance(u"Additional horizontal shift for lyrics on dotted notes", u"Zus\xE4tzliche horizontale Verschiebung f\xFCr Silben unter punktierten Noten", -1000, 1000, 10),
+      /* 21 */ Check(u"Modify syllables which already have adjustments?", u"Silben \xE4ndern, die bereits Anpassungen haben?", false),
+      /* 22 */ Check(u"Ignore these previous adjustments?", u"Diese bisherigen Anpassungen ignorieren?", false),
+      /* 23 */ Check(u"Affect:   Verses", u"Betrifft:   Strophen", true).Layout(-300),
+      /* 24 */ Check(u"Chorus", u"Refrain", true),
+      /* 25 */ Check(u"Section", u"Abschnitt", true),
+      /* 26 */ Check(u"All options affect only centered syllables", u"Alle Optionen betreffen nur zentrierte Silben", true),
+  }};
+
+  // Utility 18 Expand (2 fields)
+  d[18] = DialogRow{{
+      /*  0 */ Distance(u"This plug-in requires that Automatic Music Spacing or manual Note Spacing\nhas previously performed an initial spacing of the measures.\nExpand spacing by", u"Dieses Plug-in setzt voraus, dass der automatische Notenabstand oder die manuelle Notenabstands-\nfunktion die Takte bereits einmal ausgerichtet hat.\nAbst\xE4nde dehnen um", -1000, 1000, 20),
+      /*  1 */ Check(u"Include space between notes and barlines?", u"Platz zwischen Noten und Taktstrichen einbeziehen?", false),
+  }};
+
+  // Utility 19 Compress (2 fields)
+  d[19] = DialogRow{{
+      /*  0 */ Distance(u"This plug-in requires that Automatic Music Spacing or manual Note Spacing\nhas previously performed an initial spacing of the measures.\nCompress spacing by", u"Dieses Plug-in setzt voraus, dass der automatische Notenabstand oder die manuelle Notenabstands-\nfunktion die Takte bereits einmal ausgerichtet hat.\nAbst\xE4nde stauchen um", -1000, 1000, 20),
+      /*  1 */ Check(u"Include space between notes and barlines?", u"Platz zwischen Noten und Taktstrichen einbeziehen?", false),
+  }};
+
+  // Utility 20 NewSpc (22 fields)
+  d[20] = DialogRow{{
+      /*  0 */ Check(u"/Main Options/Hide melismas", u"/Hauptoptionen/Melismen verstecken", true),
+      /*  1 */ Text(u"Except if last char. is one of", u"Au\xDF" u"er wenn das letzte Zeichen eines ist von").Dep(1),
+      /*  2 */ Check(u"Left-align melisma syllables", u"Melisma-Silben linksb\xFCndig", true),
+      /*  3 */ Check(u"Ignore syllables starting with soft hyphens?", u"Silben mit weichem Trennstrich am Anfang ignorieren?", false),
+      /*  4 */ Check(u"Move syllables on beat 1 a bit to the right?", u"Silben auf Schlag 1 etwas nach rechts r\xFC" u"cken?", true),
+      /*  5 */ Check(u"Correct centering of syllables under long notes", u"Zentrierung von Silben unter langen Noten korrigieren", true),
+      /*  6 */ Check(u"Special preparation for complementary rhythms", u"Besondere Vorbereitung f\xFCr Komplement\xE4rrhythmen", false),
+      /*  7 */ Check(u"Leave space for note-attached glissandi", u"Platz f\xFCr notengebundene Glissandi lassen", true),
+      /*  8 */ Check(u"Handle punctuation marks after word extensions (set up in WX plug-in)", u"Satzzeichen nach Wortausdehnungen behandeln (im WX-Plug-in einstellen)", false),
+      /*  9 */ Check(u"/Special Notes/Have Finale's Note Spacing ignore grace notes", u"/Besondere Noten/Finales Notenabstand soll Vorschlagsnoten ignorieren", false),
+      /* 10 */ Check(u"Reposition grace notes", u"Vorschlagsnoten neu positionieren", true).Dep(1),
+      /* 11 */ Distance(u"Position slashed flagged grace notes at (0=don't)", u"Durchgestrichene Vorschlagsnoten mit F\xE4hnchen setzen auf (0=nicht)", -1000, 1000, -35).Dep(102),
+      /* 12 */ Distance(u"Position unslashed flagged grace notes at (0=don't)", u"Nicht durchgestrichene Vorschlagsnoten mit F\xE4hnchen setzen auf (0=nicht)", -1000, 1000, -35).Dep(102),
+      /* 13 */ Check(u"Take hidden notes into account as if visible", u"Versteckte Noten wie sichtbare ber\xFC" u"cksichtigen", false),
+      /* 14 */ Check(u"/More/Avoid extra space for notes that exceed a measure's duration?", u"/Weitere/Keinen Extraplatz f\xFCr Noten, die \xFC" u"ber die Taktdauer hinausgehen?", true),
+      /* 15 */ Check(u"Run Proportionality tool?", u"Proportionalit\xE4ts-Werkzeug ausf\xFChren?", false),
+      /* 16 */ Check(u"Remove tuplets created by preprocessing?", u"Bei der Vorbereitung erzeugte N-tolen entfernen?", true),
+      /* 17 */ Number(u"Minimum EDU distance for complementary rhythm handling", u"Minimaler EDU-Abstand f\xFCr die Behandlung von Komplement\xE4rrhythmen", 1, 1024, 256),
+      /* 18 */ Check(u"Ignore tuplets for complementary rhythms?", u"N-tolen bei Komplement\xE4rrhythmen ignorieren?", true),
+      /* 19 */ Number(u"Accidental value for first note in each complementary rhythm measure:", u"Vorzeichenwert f\xFCr die erste Note in jedem Takt mit Komplement\xE4rrhythmus:", -8, 8, 0),
+      /* 20 */ Number(u"Position at (0=default, ca. -28)", u"Position (0=Standard, ca. -28)", -100, 100, 0),
+      /* 21 */ Number(u"If more space needed, move by", u"Wenn mehr Platz n\xF6tig ist, verschieben um", 0, 100, 20),
+  }};
+
+  // Utility 21 Options (9 fields)
+  d[21] = DialogRow{{
+      /*  0 */ Check(u"/General/Automatic update layout when needed?", u"/Allgemeines/Bei Bedarf automatisch das Layout erneuern?", true),
+      /*  1 */ Distance(u"Dynamics align hotkeys move by", u"Dynamik-Ausrichtungs-Tasten verschieben um", 2, 1000, 15).Variant2(0),
+      /*  2 */ Distance(u"Spacing hotkeys stepping", u"Taktausrichtungs-Hotkey-Schrittweite", 1, 1000, 20).Variant2(0),
+      /*  3 */ Check(u"Spacing hotkeys add/remove space (rather than expand/compress)", u"Hotkeys f\xFCgen Platz hinzu (statt Ausrichtung zu weiten)", false),
+      /*  4 */ Check(u"/User Interface/Allow window positions on second monitor", u"/Oberfl\xE4" u"che/Fensterpositionen auf zweitem Monitor erlauben", false),
+      /*  5 */ Check(u"Always re-hook keyboard (compatibility option)", u"Bei jedem Aufruf die Tastaturabfrage neu installieren (Kompatibilit\xE4t)", false),
+      /*  6 */ Check(u"Put Quodeck menu in menu bar?", u"Quodeck in der Men\xFCleiste?", true),
+      /*  7 */ Number(u"Default height for selection lists (pixels):", u"Standardh\xF6he f\xFCr Auswahllisten (Pixel):", 100, 1000, 205).Variant2(0),
+      /*  8 */ Check(u"Avoid system-wide keyboard hook", u"Systemweite Tastaturabfrage unterbinden", true),
+  }};
+
+  // Utility 23 Tremolos (26 fields)
+  d[23] = DialogRow{{
+      /*  0 */ Number(u"/Main/Number of beams:", u"/Allgemein/Anzahl der Balken:", 1, 7, 3),
+      /*  1 */ Number(u"For half notes: connect how many outer beams to stem?", u"Bei halben Noten: wie viele \xE4u\xDF" u"ere Balken mit dem Hals verbinden?", 0, 10, 3),
+      /*  2 */ Check(u"Avoid accidentals on notes with stems?", u"Vorzeichen bei Noten mit Hals vermeiden?", false),
+      /*  3 */ Check(u"Avoid accidentals on notes without stems?", u"Vorzeichen bei Noten ohne Hals vermeiden?", true),
+      /*  4 */ Check(u"Create new tremolos?", u"Neue Tremoli erzeugen?", true).Dep(-7),
+      /*  5 */ Check(u"Modify existing tremolos?", u"Bestehende Tremoli \xE4ndern?", true).Dep(-7),
+      /*  6 */ Check(u"Delete existing tremolos?", u"Bestehende Tremoli l\xF6schen?", false),
+      /*  7 */ Check(u"/Playback/Create playback notes?", u"/Wiedergabe/Wiedergabenoten erzeugen?", false),
+      /*  8 */ Number(u"Playback speed (hits per quarter note) for unmeasured tremolos", u"Wiedergabetempo (Schl\xE4ge pro Viertel) f\xFCr ungemessene Tremoli", 1, 128, 12).Dep(1).Layout(-3),
+      /*  9 */ Number(u"Use this value when at least how many beams?", u"Diesen Wert ab wie vielen Balken verwenden?", 2, 9, 3).Dep(1),
+      /* 10 */ Check(u"Override Human Playback?", u"Human Playback \xFC" u"bergehen?", true).Dep(1),
+      /* 11 */ Number(u"/Positioning/Vertical beam adjustment for whole notes", u"/Position/Vertikale Balkenkorrektur f\xFCr ganze Noten", -400, 400, 0),
+      /* 12 */ Number(u"Left horiz. beam offset for notes with stem", u"Linker horiz. Balkenversatz f\xFCr Noten mit Hals", -400, 400, 0).Layout(-200),
+      /* 13 */ Number(u"without", u"ohne", -400, 400, 0),
+      /* 14 */ Number(u"Right horiz. beam offset for notes with stem", u"Rechter horiz. Balkenversatz f\xFCr Noten mit Hals", -400, 400, 0).Layout(-200),
+      /* 15 */ Number(u"without", u"ohne", -400, 400, 0),
+      /* 16 */ Check(u"/Stems/Shorten stems for unbeamed notes?", u"/H\xE4lse/H\xE4lse bei ungebalkten Noten k\xFCrzen?", false),
+      /* 17 */ Distance(u"Vertical stem length adjustment", u"Vertikale Korrektur der Halsl\xE4nge", -400, 400, 17).Dep(1),
+      /* 18 */ Distance(u"plus, per beam", u"plus je Balken", -400, 400, -13).Dep(1),
+      /* 19 */ Check(u"/Beams/Use a variable number of beams?", u"/Balken/Ver\xE4nderliche Anzahl von Balken verwenden?", false),
+      /* 20 */ Number(u"Beams for white noteheads", u"Balken f\xFCr wei\xDF" u"e Notenk\xF6pfe", 2, 9, 3).Dep(1),
+      /* 21 */ Number(u"for quarter notes", u"f\xFCr Viertelnoten", 2, 9, 3).Dep(1),
+      /* 22 */ Number(u"for eighth notes", u"f\xFCr Achtelnoten", 2, 9, 3).Dep(1),
+      /* 23 */ Number(u"for sixteenth notes", u"f\xFCr Sechzehntelnoten", 2, 9, 4).Dep(1),
+      /* 24 */ Number(u"for 32nd notes", u"f\xFCr Zweiunddrei\xDFigstel", 2, 9, 5).Dep(1),
+      /* 25 */ Check(u"for shorter notes, keep number of slashes constant", u"f\xFCr k\xFCrzere Noten die Anzahl der Striche beibehalten", false).Dep(1),
+  }};
+
+  // Utility 24 CueNotes (17 fields)
+  d[24] = DialogRow{{
+      /*  0 */ List(KindStaffList, u"Select destination staves:", u"Ziel-Notenzeilen ausw\xE4hlen:"),
+      /*  1 */ Number(u"From layer:", u"Aus Ebene:", 1, 4, 1).Layout(-200),
+      /*  2 */ Number(u"into:", u"nach:", 1, 4, 4),
+      /*  3 */ RadioRow(u"Stems:[default,up,down]", u"H\xE4lse:[Standard,aufw\xE4rts,abw\xE4rts]", 0),
+      /*  4 */ RadioRow(u"Ties:[default,up,down]", u"Halteb\xF6gen:[Standard,aufw\xE4rts,abw\xE4rts]", 0),
+      /*  5 */ Number(u"Size percentage:", u"Gr\xF6\xDF" u"e in Prozent:", 1, 100, 75),
+      /*  6 */ Check(u"Use abbrev. staff names", u"Abgek\xFCrzte Notenzeilennamen verwenden", true),
+      /*  7 */ Check(u"Remove instrument key:", u"Instrumententransposition entfernen:", true),
+      /*  8 */ Text(u"Cue name:", u"Name der Stichnoten:"),
+      /*  9 */ Check(u"Copy clefs:", u"Schl\xFCssel kopieren:", true),
+      /* 10 */ Check(u"Copy articulations:", u"Artikulationen kopieren:", true),
+      /* 11 */ Check(u"Copy expressions:", u"Ausdr\xFC" u"cke kopieren:", true),
+      /* 12 */ Check(u"Note-attached smart shapes:", u"Notengebundene Smart Shapes:", true),
+      /* 13 */ Check(u"Measure-attached smart shapes:", u"Taktgebundene Smart Shapes:", true),
+      /* 14 */ Check(u"Copy lyrics:", u"Liedtexte kopieren:", true),
+      /* 15 */ Check(u"Copy chords:", u"Akkorde kopieren:", true),
+      /* 16 */ Check(u"Reset accidental positions:", u"Vorzeichenpositionen zur\xFC" u"cksetzen:", true),
+  }};
+
+  // Utility 26 ProcessParts (13 fields)
+  d[26] = DialogRow{{
+      /*  0 */ Number(u"/Standard/Extract voice line number", u"/Standard/Stimme Nr. extrahieren", 0, 12, 1),
+      /*  1 */ RadioRow(u"Counted From[Top,Bottom]", u"Gez\xE4hlt von[oben,unten]", 0),
+      /*  2 */ Check(u"Keep single notes", u"Einzelne Noten behalten", true),
+      /*  3 */ Check(u"/Custom/Keep single notes", u"/Eigene/Einzelne Noten behalten", true),
+      /*  4 */ Number(u"From 2 notes, extract note no. (0=none,1=top):", u"Aus 2 Noten Note Nr. herausziehen (0=keine,1=oberste):", 0, 2, 1),
+      /*  5 */ Number(u"From 3 notes:", u"Aus 3 Noten:", 0, 3, 1).Layout(-200),
+      /*  6 */ Number(u"Fr. 4 notes:", u"Aus 4 Noten:", 0, 4, 1),
+      /*  7 */ Number(u"From 5 notes:", u"Aus 5 Noten:", 0, 5, 1).Layout(-200),
+      /*  8 */ Number(u"Fr. 6 notes:", u"Aus 6 Noten:", 0, 6, 1),
+      /*  9 */ Number(u"From 7 notes:", u"Aus 7 Noten:", 0, 7, 1).Layout(-200),
+      /* 10 */ Number(u"Fr. 8 notes:", u"Aus 8 Noten:", 0, 8, 1),
+      /* 11 */ Check(u"/More/Secondary layers inherit articulations, slurs, etc.", u"/Weitere/Nebenebenen \xFC" u"bernehmen Artikulationen, B\xF6gen usw.", false),
+      /* 12 */ Text(u"Ignore layers (i.e. for cue notes):", u"Ebenen ignorieren (z.B. f\xFCr Stichnoten):", u"3,4"),
+  }};
+
+  // Utility 27 DistribParts (19 fields)
+  d[27] = DialogRow{{
+      /*  0 */ List(KindGroupList, u"This plug-in will intelligently distribute (explode) the various parts within instrument\nsections (groups). Please select the instrument groups or make no selection here to\nprocess a single instrument group selected with the mass mover tool.\nNote that the selection list displays groups with more than one instrument only.\nInstrument group selection:", u"Dieses Plug-in verteilt die einzelnen Stimmen innerhalb von Instrumentengruppen intelligent\n(Divisi-Aufl\xF6sung). Bitte die Instrumentengruppen w\xE4hlen oder hier nichts w\xE4hlen, um\neine einzelne mit dem Mass-Mover-Werkzeug gew\xE4hlte Instrumentengruppe zu bearbeiten.\nDie Liste zeigt nur Gruppen mit mehr als einem Instrument.\nAuswahl der Instrumentengruppen:"),
+      /*  1 */ Check(u"In cases of doubt, do single notes default to unison?", u"Im Zweifel einzelne Noten als unisono behandeln?", true),
+      /*  2 */ Check(u"Secondary layers inherit articulations, slurs, etc.?", u"Nebenebenen \xFC" u"bernehmen Artikulationen, B\xF6gen usw.?", false),
+      /*  3 */ Text(u"Ignore layers (i.e. for cue notes):", u"Ebenen ignorieren (z.B. f\xFCr Stichnoten):", u"3,4"),
+      /*  4 */ Check(u"Align and optimize dynamics?", u"Dynamik ausrichten und optimieren?", true),
+      /*  5 */ Check(u"Align each musical phrase independently?", u"Jede musikalische Phrase einzeln ausrichten?", true).Dep(5),
+      /*  6 */ Number(u"Restart alignment after how many measures w/o dynamics:", u"Ausrichtung neu beginnen nach wie vielen Takten ohne Dynamik:", 1, 10000, 4),
+      /*  7 */ Check(u"Remove 1.-9. ?", u"1.-9. entfernen?", true),
+      /*  8 */ Check(u"a2 etc. ?", u"a2 usw. entfernen?", true),
+      /*  9 */ Check(u"solo/tutti?", u"solo/tutti?", false),
+      /* 10 */ Check(u"Can create new staves?", u"Darf neue Notenzeilen anlegen?", true),
+      /* 11 */ Check(u"Leave original staves alone?", u"Urspr\xFCngliche Notenzeilen unver\xE4ndert lassen?", false),
+      /* 12 */ Number(u"Maximum number of parts per original staff", u"H\xF6" u"chstzahl der Stimmen je urspr\xFCnglicher Notenzeile", 0, 12, 2),
+      /* 13 */ Check(u"Finale program options set to 'Show defined measure numbers'", u"Finale-Programmoptionen auf 'Definierte Taktnummern anzeigen' gesetzt", true),
+      /* 14 */ Check(u"Copy clefs?", u"Schl\xFCssel kopieren?", true),
+      /* 15 */ Check(u"Prefer to double bottom notes?", u"Untere Noten bevorzugt verdoppeln?", true),
+      /* 16 */ Check(u"Second phase also?", u"Auch zweite Phase?", true),
+      /* 17 */ Check(u"Auto-close dlg box?", u"Dialog automatisch schlie\xDF" u"en?", true),
+      /* 18 */ Check(u"Auto-Gray-Plus?", u"Auto-Gray-Plus?", true),
+  }};
+
+  // Utility 28 PartOptions (12 fields)
+  d[28] = DialogRow{{
+      /*  0 */ Check(u"Please note:\n'Maintain voice order' only applies when the score employs Finale's\nv1/v2 mechanism. Maintaining the order may lead to errors when\nthe voices do not consistently follow the parts. Normally OFF.\n'Optimize rests' and 'Clear empty measures' may delete fermatas\nand tempo marks unless these are entered as MEASURE-ATTACHED\n(staff) expressions using a staff list with the options set to\n'always show on top staff'.\nMaintain voice order", u"Bitte beachten:\n'Stimmenreihenfolge beibehalten' gilt nur, wenn die Partitur Finales\nv1/v2-Mechanismus verwendet. Das Beibehalten kann zu Fehlern f\xFChren, wenn\ndie Stimmen nicht durchgehend den Parts folgen. Normalerweise AUS.\n'Pausen optimieren' und 'Leere Takte l\xF6schen' k\xF6nnen Fermaten\nund Tempoangaben l\xF6schen, wenn diese nicht als TAKTGEBUNDENE\n(Notenzeilen-)Ausdr\xFC" u"cke mit einer Notenzeilenliste und der Option\n'immer auf oberster Notenzeile zeigen' eingegeben sind.\nStimmenreihenfolge beibehalten", false),
+      /*  1 */ Check(u"Maintain layer order", u"Ebenenreihenfolge beibehalten", true),
+      /*  2 */ Check(u"Allow mid-measure voice changes", u"Stimmwechsel mitten im Takt erlauben", true),
+      /*  3 */ Check(u"Clear horizontal note displacements:", u"Horizontale Notenverschiebungen l\xF6schen:", true),
+      /*  4 */ Check(u"Reset flipped ties:", u"Umgedrehte Halteb\xF6gen zur\xFC" u"cksetzen:", true),
+      /*  5 */ Check(u"Reset accidental positions:", u"Vorzeichenpositionen zur\xFC" u"cksetzen:", true),
+      /*  6 */ Check(u"Optimize rests", u"Pausen optimieren", true),
+      /*  7 */ Check(u"Clear empty measures", u"Leere Takte l\xF6schen", true),
+      /*  8 */ Check(u"Ignore hidden entries", u"Versteckte Eintr\xE4ge ignorieren", true),
+      /*  9 */ Check(u"Unfreeze slur directions:", u"Bogenrichtungen freigeben:", true),
+      /* 10 */ Check(u"Unhide tuplets:", u"N-tolen einblenden:", true),
+      /* 11 */ Text(u"Synonyms for 12(34)...", u"Synonyme f\xFCr 12(34)...", u"SATB"),
+  }};
+
+  // Utility 29 AlignDynamics (26 fields)
+  d[29] = DialogRow{{
+      /*  0 */ Check(u"/Main/Text expressions?", u"/Allgemein/Textausdr\xFC" u"cke?", true),
+      /*  1 */ Check(u"Hairpins?", u"Gabeln?", true),
+      /*  2 */ Check(u"Custom Smart Shapes?", u"Eigene Smart Shapes?", false),
+      /*  3 */ Check(u"Shape expressions?", u"Grafik-Ausdr\xFC" u"cke?", true),
+      /*  4 */ Distance(u"Move vertically:", u"Vertikal verschieben:", -500, 500, 0),
+      /*  5 */ RadioGroup(u"Align[to nearest element,to farthest element,to average distance,set to value on the right]", u"Ausrichten:[am nahesten Element,am weitest entfernten El.,durchschnittlich,auf Wert setzen]", 5, 2, 0),
+      /*  6 */ Check(u"/What/Align what's below the staff:", u"/Was/Unter der Notenzeile ausrichten:", true),
+      /*  7 */ Check(u"Align what's above the staff:", u"\xDC" u"ber der Notenzeile ausrichten:", false),
+      /*  8 */ Check(u"Align above/below separately:", u"Oben und unten getrennt ausrichten:", true).Dep(2),
+      /*  9 */ Check(u"Align only 'dynamical' text expressions:", u"Nur 'dynamische' Textausdr\xFC" u"cke ausrichten:", true),
+      /* 10 */ Check(u"Adjust other expressions appropriately?", u"Andere Ausdr\xFC" u"cke entsprechend anpassen?", true),
+      /* 11 */ Check(u"/Positioning/For positioning, consider hairpins?", u"/Position/Gabeln bei der Positionierung ber\xFC" u"cksichtigen?", true),
+      /* 12 */ Check(u"Consider note-attached expressions?", u"Notengebundene Ausdr\xFC" u"cke ber\xFC" u"cksichtigen?", true),
+      /* 13 */ Check(u"Consider measure-attached expressions?", u"Taktgebundene Ausdr\xFC" u"cke ber\xFC" u"cksichtigen?", false),
+      /* 14 */ Check(u"Consider them if there are no note-attached ones:", u"Diese ber\xFC" u"cksichtigen, wenn es keine notengebundenen gibt:", true).Dep(-3),
+      /* 15 */ Check(u"/More/Avoid collisions with staff lines?", u"/Weitere/Zusammenst\xF6\xDF" u"e mit Notenlinien vermeiden?", true),
+      /* 16 */ Check(u"Align each system independently?", u"Jedes System einzeln ausrichten?", false),
+      /* 17 */ Number(u"Restart alignment after how many measures w/o dynamics:", u"Ausrichtung neu beginnen nach wie vielen Takten ohne Dynamik:", 1, 10000, 4),
+      /* 18 */ Text(u"Additional music fonts to align (separate with comma)", u"Weitere auszurichtende Notenschriften (durch Komma getrennt)", u" "),
+      /* 19 */ Distance(u"/Special/Vertical hairpin adjustment:", u"/Spezial/Vertikale Korrektur der Gabeln:", -100, 100, 0),
+      /* 20 */ Check(u"Convert articulation dynamics to text expressions:", u"Artikulations-Dynamik in Textausdr\xFC" u"cke umwandeln:", false),
+      /* 21 */ Check(u"Straighten smart shapes only (do not align anything):", u"Nur Smart Shapes begradigen (nichts ausrichten):", false),
+      /* 22 */ Check(u"/Horizontal/Align short note-attached dynamic markings with their note?", u"/Horizontal/Kurze notengebundene Dynamikzeichen an ihrer Note ausrichten?", false),
+      /* 23 */ Distance(u"Horizontal offset:", u"Horizontaler Versatz:", -1000, 1000, -14).Dep(1).Layout(-3),
+      /* 24 */ Distance(u"Don't move horizontally if farther than:", u"Nicht horizontal verschieben, wenn weiter entfernt als:", 0, 1000, 70).Dep(1),
+      /* 25 */ Check(u"Adjust other nearby expressions appropriately:", u"Andere nahe Ausdr\xFC" u"cke entsprechend anpassen:", true).Dep(1),
+  }};
+
+  // Utility 30 Umlauts (4 fields)
+  d[30] = DialogRow{{
+      /*  0 */ FixedFont(u"Conversion includes lyrics, text expressions, and text blocks.\nDocument info strings are not converted. This may include\ntitle and composer on page one.\nConversion from:", u"Umgewandelt werden Liedtexte, Textausdr\xFC" u"cke und Textbl\xF6" u"cke.\nDokumentinformationen werden nicht umgewandelt, dazu k\xF6nnen\nTitel und Komponist auf Seite eins geh\xF6ren.\nUmwandeln von:", u"\u2020\u0178\u0160\u0161\xA7\u2026\u20AC\u201A\u0192\u201E\u2021\u02C6\u2030\u2039\u0152\u017D\u2018\u2019\u201C\u201D\u2022\u2013\u2014\u02DC\u2122\u203A\u0153\u017E\xA0\xA1\xA2\xA3\xA4\xA5\xA6\xA8\xA9\xAA\xAB\xAC\xAE\xAF\xAE\xAF\xB1\xB4\xB5\xBB\xBE\xBF\xC0\xC1\xC2\xC4\xC7\xC8\xCA\xC9\xCB\xCC\xCD\xCE\xCF\xD0\xD1\xD2\xD3\xD4\xD5\xD6\xD8\xD9\xDB\xDC\xDD\xE0\xE1\xE2\xE3\xE4\xE5\xE6\xE7\xE8\xE9\xEA\xEB\xEC\xED\xEE\xEF\xF1\xF2\xF3\xF4\xFB\xFC"),
+      /*  1 */ FixedFont(u"to:", u"nach:", u"\xDC\xFC\xE4\xF6\xDF\xD6\xC4\xC5\xC7\xC9\xD1\xE1\xE0\xE2\xE3\xE5\xE7\xE9\xE8\xEA\xEB\xED\xEC\xEE\xEF\xF1\xF3\xF2\xF4\xF5\xFA\xF9\xFB\u2020\u0161\xA2\xA3\xA7\u2022\xB6\xAE\xA9\u2122\u2019\xA8\xC6\xD8\xC6\xD8\xB1\xA5\xB5\xAA\xE6\xF8\xBF\xA1\xAC\u0192\xAB\xBB\xA0\xC9\xC0\xC3\xD5\u0152\u0153\u2013\u2014\u201C\u201D\u2018\u2019\xF7\xFF\u0178\xA4\u2039\u203A\u2021\xB7\xB8\u201E\u2030\xC2\xCA\xC1\xCB\xC8\xCD\xCE\xCF\xCC\xD3\xD4\xD2\xDA\xDB\xD9\xB0\xB8"),
+      /*  2 */ Check(u"Reverse direction?", u"Umgekehrte Richtung?", false),
+      /*  3 */ Path(u"Fonts to exclude (in addition to the music fonts):", u"Auszunehmende Schriften (zus\xE4tzlich zu den Notenschriften):", u" "),
+  }};
+
+  // Utility 32 Errors (6 fields)
+  d[32] = DialogRow{{
+      /*  0 */ List(KindResultList, u"/Find/This plug-in will list measures where specific items\nare found. Double-click any listed measure to display it.\n'Enharmonic oddities' can detect wrong clefs.\nItems found in these measures:", u"/Suchen/Dieses Plug-in listet die Takte auf, in denen bestimmte Elemente\nvorkommen. Ein Doppelklick auf einen Takt zeigt ihn an.\n'Enharmonische Ungereimtheiten' kann falsche Schl\xFCssel finden.\nElemente gefunden in diesen Takten:"),
+      /*  1 */ Check(u"All measures with entries?", u"Alle Takte mit Eintr\xE4gen?", false),
+      /*  2 */ Check(u"Enharmonic oddities", u"Enharmonische Ungereimtheiten", false),
+      /*  3 */ Text(u"Find text expressions:", u"Textausdr\xFC" u"cke suchen:"),
+      /*  4 */ Check(u"Must be music font", u"Muss Notenschrift sein", false),
+      /*  5 */ Text(u"Find syllable:", u"Silbe suchen:"),
+  }};
+
+  // Utility 34 FitMeas (4 fields)
+  d[34] = DialogRow{{
+      /*  0 */ Check(u"This plug-in will distribute the specified measure range into a number\nof systems. Note that Finale's Update Layout options need to be set to\n'Maintain Fit Measure Groupings.'\nUse mass mover selection?", u"Dieses Plug-in verteilt den angegebenen Taktbereich auf eine Anzahl\nvon Systemen. Finales Layout-Optionen m\xFCssen daf\xFCr auf\n'Taktgruppierungen beibehalten' stehen.\nAuswahl des Mass Movers verwenden?", true),
+      /*  1 */ Number(u"Fit measures from", u"Takte einpassen von", 1, 32767, 1).Dep(-1),
+      /*  2 */ Number(u"to", u"bis", 1, 32767, 1).Dep(-1),
+      /*  3 */ Number(u"into how many systems:", u"in wie viele Systeme:", 1, 9999, 1),
+  }};
+
+  // Utility 35 DistribStaves (19 fields)
+  d[35] = DialogRow{{
+      /*  0 */ List(KindStaffList, u"This plug-in will intelligently explode the various parts of multi-\npart staves. Please select the staves or make no selection here to process \na single instrument staff or group selected with the mass mover tool.\nMulti-part staff selection:", u"Dieses Plug-in verteilt die Stimmen mehrstimmiger Notenzeilen intelligent\nauf einzelne Notenzeilen. Bitte Notenzeilen w\xE4hlen oder hier nichts w\xE4hlen, um\neine mit dem Mass-Mover-Werkzeug gew\xE4hlte Notenzeile oder Gruppe zu bearbeiten.\nAuswahl der mehrstimmigen Notenzeilen:"),
+      /*  1 */ Check(u"In cases of doubt, do single notes default to unison?", u"Im Zweifel einzelne Noten als unisono behandeln?", true),
+      /*  2 */ Check(u"Secondary layers inherit articulations, slurs, etc.?", u"Nebenebenen \xFC" u"bernehmen Artikulationen, B\xF6gen usw.?", false),
+      /*  3 */ Text(u"Ignore layers (i.e. for cue notes):", u"Ebenen ignorieren (z.B. f\xFCr Stichnoten):", u"3,4"),
+      /*  4 */ Check(u"Align and optimize dynamics?", u"Dynamik ausrichten und optimieren?", true),
+      /*  5 */ Check(u"Align each musical phrase independently?", u"Jede musikalische Phrase einzeln ausrichten?", true).Dep(5),
+      /*  6 */ Number(u"Restart alignment after how many measures w/o dynamics:", u"Ausrichtung neu beginnen nach wie vielen Takten ohne Dynamik:", 1, 10000, 4),
+      /*  7 */ Check(u"Remove 1.-9. ?", u"1.-9. entfernen?", true),
+      /*  8 */ Check(u"a2 etc. ?", u"a2 usw. entfernen?", true),
+      /*  9 */ Check(u"solo/tutti?", u"solo/tutti?", false),
+      /* 10 */ Check(u"Can create new staves?", u"Darf neue Notenzeilen anlegen?", true),
+      /* 11 */ Check(u"Leave original staves alone?", u"Urspr\xFCngliche Notenzeilen unver\xE4ndert lassen?", false),
+      /* 12 */ Number(u"Maximum number of parts per original staff", u"H\xF6" u"chstzahl der Stimmen je urspr\xFCnglicher Notenzeile", 0, 12, 2),
+      /* 13 */ Check(u"Finale program options set to 'Show defined measure numbers'", u"Finale-Programmoptionen auf 'Definierte Taktnummern anzeigen' gesetzt", true),
+      /* 14 */ Check(u"Copy clefs?", u"Schl\xFCssel kopieren?", true),
+      /* 15 */ Check(u"Prefer to double bottom notes?", u"Untere Noten bevorzugt verdoppeln?", true),
+      /* 16 */ Check(u"Second phase also?", u"Auch zweite Phase?", true),
+      /* 17 */ Check(u"Auto-close dlg box?", u"Dialog automatisch schlie\xDF" u"en?", true),
+      /* 18 */ Check(u"Auto-Gray-Plus?", u"Auto-Gray-Plus?", true),
+  }};
+
+  // Utility 36 CombineStuff (5 fields)
+  d[36] = DialogRow{{
+      /*  0 */ List(KindStaffList, u"This plug-in will combine the pitches of one staff with the rhythms of\nanother. If you make no staff selection here, then the top two staves\nof the document or of any mass mover selection will be processed.\nThe result is always put into the source staff for the rhythms.\nStaff selection (0 or 2):", u"Dieses Plug-in verbindet die Tonh\xF6hen einer Notenzeile mit dem Rhythmus\neiner anderen. Ohne Auswahl hier werden die beiden obersten Notenzeilen\ndes Dokuments oder der Mass-Mover-Auswahl bearbeitet.\nDas Ergebnis steht immer in der Notenzeile mit dem Rhythmus.\nAuswahl der Notenzeilen (0 oder 2):"),
+      /*  1 */ Check(u"Pitches are in the topmost system", u"Tonh\xF6hen stehen im obersten System", true),
+      /*  2 */ Check(u"Replace existing pitches in rhythm staff", u"Vorhandene Tonh\xF6hen in der Rhythmus-Notenzeile ersetzen", true),
+      /*  3 */ Check(u"Process each measure separately", u"Jeden Takt einzeln bearbeiten", false),
+      /*  4 */ Check(u"Ignore (skip) rests in pitch staff", u"Pausen in der Tonh\xF6hen-Notenzeile \xFC" u"berspringen", true),
+  }};
+
+  // Utility 37 Export (4 fields)
+  d[37] = DialogRow{{
+      /*  0 */ Text(u"The exported table is stored as a comma separated text file\nwhich can be imported into spreadsheet applications.\nIf you specify a filename without a path, the file will\nbe stored in the same folder as the Quodeck plug-in.\nFilename", u"Die exportierte Tabelle wird als Textdatei mit Kommas gespeichert,\ndie sich in Tabellenkalkulationen importieren l\xE4sst.\nEin Dateiname ohne Pfad legt die Datei\nim Ordner des Quodeck-Plug-ins ab.\nDateiname", u"export.txt"),
+      /*  1 */ Number(u"Number of decimal digits (0-3):", u"Anzahl der Nachkommastellen (0-3):", 0, 3, 2),
+      /*  2 */ Text(u"Column separator:", u"Spaltentrenner:", u",L"),
+      /*  3 */ Text(u"Decimal point character:", u"Dezimalzeichen:", u"."),
+  }};
+
+  // Utility 38 MeasWidths (4 fields)
+  d[38] = DialogRow{{
+      /*  0 */ Distance(u"Width for multimeasure rests (0=don't set):", u"Breite f\xFCr Mehrtaktpausen (0=nicht setzen):", 0, 9999, 250),
+      /*  1 */ Distance(u"Width for empty measures (0=don't set):", u"Breite f\xFCr leere Takte (0=nicht setzen):", 0, 9999, 150),
+      /*  2 */ Distance(u"Width for measures with only one note horizontally (0=don't set):", u"Breite f\xFCr Takte mit nur einer Note nebeneinander (0=nicht setzen):", 0, 9999, 180),
+      /*  3 */ Number(u"Time signature dependent width scaling factor (%)", u"Skalierungsfaktor nach Taktart (%)", 1, 100, 50),
+  }};
+
+  // Utility 39 FontInfo (1 field)
+  d[39] = DialogRow{{
+      /*  0 */ List(KindFontList, u"/Fonts/Here's a list of all fonts in the document.\nPlease note that they aren't necessarily all in use.\nThe list has also been copied to the clipboard.\nFonts listed in this document file:", u"/Schriften/Hier ist eine Liste aller Schriften im Dokument.\nNicht alle davon m\xFCssen tats\xE4" u"chlich verwendet werden.\nDie Liste wurde auch in die Zwischenablage kopiert.\nIn dieser Datei verzeichnete Schriften:"),
+  }};
+
+  // Utility 40 Orchestr (11 fields)
+  d[40] = DialogRow{{
+      /*  0 */ StaffName(u"Instrument", u"Instrument").Grid(20),
+      /*  1 */ Number(u"oct.", u"Okt.", -5, 5, 0).Grid(8),
+      /*  2 */ Number(u"voices", u"Stimmen", 0, 9, 0).Grid(8),
+      /*  3 */ NoteName(u"maximum range", u"Maximalumfang", u"C4").Grid(8),
+      /*  4 */ NoteName(u"", u"", u"C6").Grid(8),
+      /*  5 */ NoteName(u"preferred range", u"Bevorzugter Umfang", u"C4").Grid(8),
+      /*  6 */ NoteName(u"", u"", u"C6").Grid(8),
+      /*  7 */ Check(u"source", u"Quelle", true).Grid(8),
+      /*  8 */ Check(u"dest", u"Ziel", true).Grid(8),
+      /*  9 */ Number(u"order", u"Reihenf.", 0, 127, 1).Grid(8),
+      /* 10 */ ShortText(u"rules", u"Regeln").Grid(12),
+  }};
+
+  // Utility 41 Accis (9 fields)
+  d[41] = DialogRow{{
+      /*  0 */ Check(u"The selected actions will be performed in the order they are listed here.\nUnfreeze existing accidentals", u"Die gew\xE4hlten Aktionen werden in der hier aufgef\xFChrten Reihenfolge ausgef\xFChrt.\nBestehende Vorzeichen freigeben", true),
+      /*  1 */ Check(u"Check accidentals", u"Vorzeichen pr\xFC" u"fen", true),
+      /*  2 */ Check(u"Put sharps/flats on all notes", u"Kreuze/Bs an alle Noten setzen", true),
+      /*  3 */ Check(u"Put naturals on all notes", u"Aufl\xF6sungszeichen an alle Noten setzen", true),
+      /*  4 */ Check(u"Remove accidentals from immediate repetitions", u"Vorzeichen bei unmittelbarer Wiederholung entfernen", true),
+      /*  5 */ Check(u"- but only when the whole chord is identical", u"- aber nur, wenn der ganze Akkord gleich ist", true).Dep(5),
+      /*  6 */ Check(u"Remove accidentals from tied notes", u"Vorzeichen bei \xFC" u"bergebundenen Noten entfernen", true),
+      /*  7 */ Check(u"Put sharps/flats on all notes at the beginning of each staff system:", u"Kreuze/Bs an alle Noten am Anfang jedes Systems setzen:", true),
+      /*  8 */ Check(u"Put naturals on all notes at the beginning of each staff system:", u"Aufl\xF6sungszeichen an alle Noten am Anfang jedes Systems setzen:", false),
+  }};
+
+  // Utility 43 UpdtGrps (9 fields)
+  d[43] = DialogRow{{
+      /*  0 */ List(KindGroupList, u"This plug-in updates groups visible in optimized systems\nfrom the way they are set up in scroll view. If no groups\nare selected, or if the first option is checked, all groups\nwill be updated.\nSelect groups to update:", u"Dieses Plug-in \xFC" u"bertr\xE4gt die Gruppen aus der Endlosansicht in die optimierten\nSysteme. Wenn keine Gruppen gew\xE4hlt sind oder die erste Option\nangekreuzt ist, werden alle Gruppen\naktualisiert.\nZu aktualisierende Gruppen w\xE4hlen:"),
+      /*  1 */ Check(u"Rebuild all groups from scratch", u"Alle Gruppen von Grund auf neu bilden", true),
+      /*  2 */ Check(u"Identify using full group name", u"Anhand des vollen Gruppennamens erkennen", true).Dep(-2),
+      /*  3 */ Check(u"Update group names", u"Gruppennamen aktualisieren", false).Dep(-2),
+      /*  4 */ Check(u"Update group name positions", u"Positionen der Gruppennamen aktualisieren", false).Dep(-2),
+      /*  5 */ Check(u"Update instruments within groups", u"Instrumente in den Gruppen aktualisieren", false).Dep(-2),
+      /*  6 */ Check(u"Update brackets", u"Klammern aktualisieren", true).Dep(-2),
+      /*  7 */ Check(u"Update all other options/flags", u"Alle anderen Optionen/Flags aktualisieren", true).Dep(-2),
+      /*  8 */ Check(u"Add new groups", u"Neue Gruppen hinzuf\xFCgen", false).Dep(-2),
+  }};
+
+  // Utility 44 Hairpins (8 fields)
+  d[44] = DialogRow{{
+      /*  0 */ Check(u"Hairpins are inserted between note- or measure attached expressions,\n(do not mix). If no left and/or right markings are specified,\nthey are inserted between all appropriate pairs of dynamic markings.\nCrescendos", u"Gabeln werden zwischen note- oder taktgebundene Ausdr\xFC" u"cke gesetzt\n(nicht mischen). Ohne Angabe einer linken und/oder rechten Bezeichnung\nkommen sie zwischen alle passenden Paare von Dynamikzeichen.\nCrescendi", true),
+      /*  1 */ Check(u"Decrescendos", u"Decrescendi", true),
+      /*  2 */ ShortText(u"Left marking must be", u"Linke Bezeichnung muss sein"),
+      /*  3 */ ShortText(u"Right marking", u"Rechte Bezeichnung"),
+      /*  4 */ Number(u"Left offset (EDUs)", u"Linker Versatz (EDUs)", 0, 10240, 256),
+      /*  5 */ Number(u"Right offset", u"Rechter Versatz", 0, 10240, 256),
+      /*  6 */ Number(u"Maximum width (how many measures wide)", u"Maximale Breite (in Takten)", 0, 100, 3),
+      /*  7 */ Distance(u"Opening width", u"\xD6" u"ffnungsweite", 1, 1000, 36),
+  }};
+
+  // Utility 45 SplitSys (1 field)
+  d[45] = DialogRow{{
+      /*  0 */ Number(u"Split into how many systems:", u"In wie viele Systeme teilen:", 2, 1000, 2),
+  }};
+
+  // Utility 46 Slurs (8 fields)
+  d[46] = DialogRow{{
+      /*  0 */ Number(u"This plug-in will create note-attached slurs.\nCurrently, only slurs starting and ending within a measure!\nSlurs over how many notes each (0=any)", u"Dieses Plug-in erzeugt notengebundene B\xF6gen.\nVorerst nur B\xF6gen, die innerhalb eines Taktes beginnen und enden!\nB\xF6gen \xFC" u"ber wie viele Noten jeweils (0=beliebig)", 0, 100, 2),
+      /*  1 */ Check(u"Use default slur contour", u"Standard-Bogenform verwenden", true),
+      /*  2 */ Check(u"Use Engraver Slurs", u"Engraver-B\xF6gen verwenden", true).Dep(2),
+      /*  3 */ Number(u"Slur inset (%):", u"Bogeneinzug (%):", 1, 100, 16).Dep(-2).Layout(-2),
+      /*  4 */ Distance(u"Slur height:", u"Bogenh\xF6he:", 1, 1000, 25).Dep(-2),
+      /*  5 */ Check(u"Use default placement:", u"Standardplatzierung verwenden:", true),
+      /*  6 */ Distance(u"Vertical distance from noteheads (left end)", u"Vertikaler Abstand von den Notenk\xF6pfen (linkes Ende)", -100, 100, 10).Dep(-6).Layout(-2),
+      /*  7 */ Distance(u"(right end)", u"(rechtes Ende)", -100, 100, 10).Dep(-6),
+  }};
+
+  // Utility 47 Harp (9 fields)
+  d[47] = DialogRow{{
+      /*  0 */ Check(u"Pedal changes are attached to notes. Using the expression tool,\nyou can move them to the desired location.\nrespell notes", u"Pedalwechsel werden an Noten geh\xE4ngt. Mit dem Ausdruckswerkzeug\nlassen sie sich an die gew\xFCnschte Stelle verschieben.\nNoten enharmonisch umdeuten", false),
+      /*  1 */ Check(u"add pedal changes", u"Pedalwechsel hinzuf\xFCgen", true),
+      /*  2 */ Check(u"using Harp Pedals 1.1 font", u"mit der Schrift Harp Pedals 1.1", false).Dep(2),
+      /*  3 */ Check(u"add diagram", u"Diagramm hinzuf\xFCgen", true),
+      /*  4 */ Check(u"using Harp Pedals 1.1 font", u"mit der Schrift Harp Pedals 1.1", false).Dep(4),
+      /*  5 */ ShortText(u"from measure", u"ab Takt"),
+      /*  6 */ Check(u"to end of piece", u"bis zum Ende des St\xFC" u"cks", true),
+      /*  7 */ Number(u"diagram font size", u"Schriftgr\xF6\xDF" u"e des Diagramms", 5, 50, 12),
+      /*  8 */ Number(u"font size for changes", u"Schriftgr\xF6\xDF" u"e der Wechsel", 5, 50, 14),
+  }};
+
+  // Utility 49 FillRests (27 fields)
+  d[49] = DialogRow{{
+      /*  0 */ Check(u"/With Rests/This function fills with rests: the amount of rests equals\nthe time signature's numerator, while the rests' duration is\nspecified by its denominator.\nFill empty measures?", u"/Mit Pausen/Diese Funktion f\xFCllt mit Pausen: Die Anzahl der Pausen entspricht\ndem Z\xE4hler der Taktart, die Dauer der Pausen\nihrem Nenner.\nLeere Takte f\xFCllen?", true),
+      /*  1 */ Check(u"Fill non-empty measures?", u"Nicht leere Takte f\xFCllen?", true),
+      /*  2 */ Check(u"Allow offbeat dotted rests?", u"Punktierte Pausen abseits der Schl\xE4ge erlauben?", true),
+      /*  3 */ Check(u"Hide the new rests?", u"Neue Pausen verstecken?", false),
+      /*  4 */ Number(u"Fill up to how many percent (100=full)?", u"Bis zu wie viel Prozent f\xFCllen (100=voll)?", 0, 100, 100),
+      /*  5 */ Number(u"Percentage of random deviation from that (0=none)?", u"Prozent zuf\xE4lliger Abweichung davon (0=keine)?", 0, 100, 0),
+      /*  6 */ Check(u"/Rhythms/This function fills with rhythmic patterns defined on the\nnext tab sheet. The first measure must contain one entry which is duplicated\naccording to the rhythmic patterns.\nFill with pattern?", u"/Rhythmen/Diese Funktion f\xFCllt mit Rhythmusmustern, die auf der\nn\xE4" u"chsten Registerkarte festgelegt werden. Der erste Takt muss einen Eintrag enthalten,\nder nach den Rhythmusmustern vervielf\xE4ltigt wird.\nMit Muster f\xFCllen?", true),
+      /*  7 */ Check(u"Specify all permutations?", u"Alle Permutationen angeben?", false).Dep(1),
+      /*  8 */ Number(u"Initial order of patterns", u"Anfangsreihenfolge der Muster", 1, 2000000000, 123456).Dep(98),
+      /*  9 */ Number(u"Max. number of permutations?", u"H\xF6" u"chstzahl der Permutationen?", 1, 100000, 1).Dep(98),
+      /* 10 */ Text(u"List of permutations (comma-separated)", u"Liste der Permutationen (durch Komma getrennt)").Dep(102),
+      /* 11 */ Check(u"Rotate each permutation to create variations?", u"Jede Permutation f\xFCr Varianten rotieren?", true).Dep(1),
+      /* 12 */ Number(u"Number of rotations:", u"Anzahl der Rotationen:", 1, 100, 3).Dep(106),
+      /* 13 */ Number(u"Rotate music by how many base units?", u"Musik um wie viele Grundeinheiten rotieren?", 0, 64, 1).Dep(106),
+      /* 14 */ Text(u"Font for labels (empty=no labels)", u"Schrift f\xFCr Beschriftungen (leer=keine Beschriftung)", u"Times New Roman").Dep(1),
+      /* 15 */ Number(u"Font size", u"Schriftgr\xF6\xDF" u"e", 1, 100, 12).Dep(1),
+      /* 16 */ Number(u"Position", u"Position", -1000, 1000, 100).Dep(1),
+      /* 17 */ Number(u"/Definitions/Please define the patterns here.\n\n\nEVPU value of basic rhythmic unit", u"/Definitionen/Bitte hier die Muster festlegen.\n\n\nEVPU-Wert der rhythmischen Grundeinheit", 1, 4196, 512).Dep(1),
+      /* 18 */ Text(u"Pattern 1:", u"Muster 1:", u"3,1"),
+      /* 19 */ Text(u"Pattern 2:", u"Muster 2:", u"1,3"),
+      /* 20 */ Text(u"Pattern 3:", u"Muster 3:", u"2,2"),
+      /* 21 */ Text(u"Pattern 4:", u"Muster 4:", u"t1,2,1t"),
+      /* 22 */ Text(u"Pattern 5:", u"Muster 5:", u"t1,1,2t"),
+      /* 23 */ Text(u"Pattern 6:", u"Muster 6:", u"t2,1,1t"),
+      /* 24 */ Text(u"Pattern 7:", u"Muster 7:"),
+      /* 25 */ Text(u"Pattern 8:", u"Muster 8:"),
+      /* 26 */ Text(u"Pattern 9:", u"Muster 9:"),
+  }};
+
+  // Utility 50 PrintMlt (4 fields)
+  d[50] = DialogRow{{
+      /*  0 */ Number(u"This plug-in prints the selected files to Finale's currently active printer.\nYou can cancel the operation by closing this dialog! If Finale \nissues an error message, you may have to move this window\nso that you get to see the message.\nCopies:", u"Dieses Plug-in druckt die gew\xE4hlten Dateien auf Finales aktuellem Drucker.\nDer Vorgang l\xE4sst sich durch Schlie\xDF" u"en dieses Dialogs abbrechen! Wenn Finale\neine Fehlermeldung ausgibt, muss dieses Fenster eventuell verschoben werden,\ndamit die Meldung zu sehen ist.\nExemplare:", 1, 100, 1),
+      /*  1 */ Number(u"Pause after:", u"Pause nach:", 0, 100, 0),
+      /*  2 */ Path(u"Path:", u"Pfad:"),
+      /*  3 */ List(KindFileList, u"Please select the files for printing:", u"Bitte die zu druckenden Dateien w\xE4hlen:"),
+  }};
+
+  // Utility 52 InsMeas (2 fields)
+  d[52] = DialogRow{{
+      /*  0 */ Number(u"This plug-in will help you with inserting measures while\nkeeping your measure layout and optimized staff systems intact.\nThe first inserted measure should be selected.\nAdjust for how many inserted measures (negative=deleted):", u"Dieses Plug-in hilft beim Einf\xFCgen von Takten, ohne dass\nTaktverteilung und optimierte Systeme verloren gehen.\nDer erste eingef\xFCgte Takt sollte ausgew\xE4hlt sein.\nAnpassen f\xFCr wie viele eingef\xFCgte Takte (negativ=gel\xF6scht):", -1000, 1000, 1),
+      /*  1 */ Number(u"Create how many new staff systems:", u"Wie viele neue Systeme anlegen:", 0, 100, 0),
+  }};
+
+  // Utility 54 ShiftSys (2 fields)
+  d[54] = DialogRow{{
+      /*  0 */ Number(u"Shift optimizations how far from selected system (left=negative):", u"Optimierungen wie weit vom gew\xE4hlten System verschieben (links=negativ):", -1000, 1000, 0),
+      /*  1 */ Check(u"Shift staff system properties (margins etc.) also?", u"Auch Systemeigenschaften (R\xE4nder usw.) verschieben?", true),
+  }};
+
+  // Utility 55 Transfer (21 fields)
+  d[55] = DialogRow{{
+      /*  0 */ Check(u"/Objects/*Measure-attached expressions", u"/Objekte/*Taktgebundene Ausdr\xFC" u"cke", false),
+      /*  1 */ Check(u"Clear existing ones from destination", u"Vorhandene im Ziel l\xF6schen", true).Dep(1),
+      /*  2 */ Check(u"Clear global ones too", u"Auch globale l\xF6schen", false).Dep(102),
+      /*  3 */ Check(u"*Page graphics", u"*Seitengrafiken", false),
+      /*  4 */ Check(u"*Page text", u"*Seitentext", false),
+      /*  5 */ Text(u"... must contain one of these words:", u"... muss eines dieser W\xF6rter enthalten:").Dep(5),
+      /*  6 */ Check(u"/Layout/*Beat charts and measure widths", u"/Layout/*Schlagraster und Taktbreiten", false),
+      /*  7 */ Check(u"*Measure attributes (including time sigs)", u"*Takteigenschaften (mit Taktarten)", false),
+      /*  8 */ Check(u"*Locked measure groups (measure layout)", u"*Gesperrte Taktgruppen (Taktverteilung)", false),
+      /*  9 */ Check(u"*Staff system margins and attributes", u"*Systemr\xE4nder und -eigenschaften", false),
+      /* 10 */ Check(u"/Settings/*Smart Shape Placement", u"/Einstellungen/*Smart-Shape-Platzierung", false),
+      /* 11 */ Check(u"Slur Contour", u"Bogenform", false),
+      /* 12 */ Check(u"*Page Format For Score", u"*Seitenformat der Partitur", false),
+      /* 13 */ Check(u"*Parts", u"*Stimmen", false),
+      /* 14 */ Check(u"*Tie Placement and Contour", u"*Haltebogen-Platzierung und -Form", false),
+      /* 15 */ Check(u"*Tie Options", u"*Haltebogen-Optionen", false),
+      /* 16 */ Check(u"*Extract Parts Dialog and Sub-Dialogs", u"*Dialog 'Stimmen extrahieren' und Unterdialoge", false),
+      /* 17 */ Check(u"*Multimeasure Rests Settings", u"*Einstellungen f\xFCr Mehrtaktpausen", false),
+      /* 18 */ Check(u"*Miscellaneous Document Settings", u"*Sonstige Dokumenteinstellungen", false),
+      /* 19 */ Check(u"/Metatools/*Articulation metatools", u"/Metawerkzeuge/*Artikulations-Metawerkzeuge", false),
+      /* 20 */ Check(u"*Expression metatools", u"*Ausdrucks-Metawerkzeuge", false),
+  }};
+
+  // Utility 56 RemoveLyr (28 fields)
+  d[56] = DialogRow{{
+      /*  0 */ Check(u"/Reset/Horizontal lyrics adjustments", u"/Zur\xFC" u"cksetzen/Horizontale Liedtext-Anpassungen", false),
+      /*  1 */ Check(u"Vertical lyrics adjustments", u"Vertikale Liedtext-Anpassungen", false),
+      /*  2 */ Check(u"Lyrics alignment settings", u"Einstellungen der Liedtext-Ausrichtung", false),
+      /*  3 */ Check(u"Lyrics justification settings", u"Einstellungen des Liedtext-Blocksatzes", false),
+      /*  4 */ Check(u"/Baselines 1/Set 'piece' baselines", u"/Grundlinien 1/Grundlinien f\xFCr das St\xFC" u"ck setzen", false),
+      /*  5 */ Distance(u"Verse/chorus/section  1", u"Strophe/Refrain/Abschnitt  1", -1000, 1000, -144).Dep(1),
+      /*  6 */ Distance(u"Between verses/choruses/sections", u"Zwischen Strophen/Refrains/Abschnitten", -1000, 1000, 54).Dep(1),
+      /*  7 */ Check(u"Clear main instrument-specific baseline", u"Hauptgrundlinie der Instrumente l\xF6schen", false).Dep(1),
+      /*  8 */ Check(u"Set system-specific lyrics baseline offsets", u"Systemeigene Grundlinien-Vers\xE4tze setzen", false),
+      /*  9 */ Distance(u"Verse/chorus/section 1", u"Strophe/Refrain/Abschnitt 1", -1000, 1000, 0).Dep(5),
+      /* 10 */ Distance(u"Between verses/choruses/sections", u"Zwischen Strophen/Refrains/Abschnitten", -1000, 1000, 0).Dep(5),
+      /* 11 */ Check(u"Include scroll view, staff sets", u"Endlosansicht und Notenzeilen-Sets einbeziehen", true).Dep(5),
+      /* 12 */ Check(u"Vertically center lyrics between staves", u"Liedtext vertikal zwischen den Notenzeilen zentrieren", false).Dep(95),
+      /* 13 */ Distance(u"/B.l. 2/Shift system baselines down if a note is below (0=fifth staff line)", u"/Grundl. 2/System-Grundlinien nach unten schieben, wenn eine Note darunter liegt (0=f\xFCnfte Notenlinie)", -500, 500, 0),
+      /* 14 */ Distance(u"Handle ties under notes below (0=fifth staff line)", u"Halteb\xF6gen unter Noten behandeln, die darunter liegen (0=f\xFCnfte Notenlinie)", -500, 500, 12),
+      /* 15 */ Distance(u"Extra shift for ties under notes", u"Zus\xE4tzliche Verschiebung f\xFCr Halteb\xF6gen unter Noten", 0, 1000, 16),
+      /* 16 */ Distance(u"Tie placement adjustment H", u"Korrektur der Haltebogen-Platzierung H", -1000, 1000, 6).Layout(-200),
+      /* 17 */ Distance(u"V", u"V", -1000, 1000, 4),
+      /* 18 */ Distance(u"Reduce height by", u"H\xF6he verringern um", -1000, 1000, 4),
+      /* 19 */ Check(u"Ignore previous tie adjustments", u"Bisherige Haltebogen-Anpassungen ignorieren", true),
+      /* 20 */ Number(u"Use which tie contour (0-3)", u"Welche Haltebogenform (0-3)", 0, 3, 1).Layout(-200),
+      /* 21 */ Number(u"placement (0-5)", u"Platzierung (0-5)", 0, 5, 3),
+      /* 22 */ Text(u"Less space needed for", u"Weniger Platz n\xF6tig f\xFCr", u"-.,"),
+      /* 23 */ Distance(u"How much less", u"Wie viel weniger", -1000, 1000, 5),
+      /* 24 */ Check(u"/More/Apply to: verses", u"/Weitere/Anwenden auf: Strophen", true).Layout(-300),
+      /* 25 */ Check(u"choruses", u"Refrains", true),
+      /* 26 */ Check(u"sections", u"Abschnitte", true),
+      /* 27 */ Number(u"Highest verse/chorus/section number", u"H\xF6" u"chste Strophen-/Refrain-/Abschnittsnummer", 1, 9999, 100),
+  }};
+
+  // Utility 57 Shift (22 fields)
+  d[57] = DialogRow{{
+      /*  0 */ Check(u"/Notes/Center notes equal to the measure's duration", u"/Noten/Noten mit der Dauer des Taktes zentrieren", false),
+      /*  1 */ Distance(u"Shift (other) whole notes by (0=don't)", u"(Andere) ganze Noten verschieben um (0=nicht)", -1000, 1000, -8),
+      /*  2 */ Distance(u"Shift (other) double whole notes by (0=don't)", u"(Andere) doppelte ganze Noten verschieben um (0=nicht)", -1000, 1000, -16),
+      /*  3 */ Distance(u"Shift slashed flagged grace notes by (0=don't)", u"Durchgestrichene Vorschlagsnoten mit F\xE4hnchen verschieben um (0=nicht)", -1000, 1000, 0),
+      /*  4 */ Distance(u"Shift unslashed flagged grace notes by (0=don't)", u"Nicht durchgestrichene Vorschlagsnoten mit F\xE4hnchen verschieben um (0=nicht)", -1000, 1000, 0),
+      /*  5 */ Check(u"Shift relative to current positions", u"Relativ zur aktuellen Position verschieben", false),
+      /*  6 */ Distance(u"/Glissandi/Shift note-attached glissandi before accidentals by:", u"/Glissandi/Notengebundene Glissandi vor Vorzeichen verschieben um:", 0, 100, 32),
+      /*  7 */ Distance(u"/Accis/Shift accidentals before notes with ledger lines by", u"/Vorzeichen/Vorzeichen vor Noten mit Hilfslinien verschieben um", -100, 100, -2),
+      /*  8 */ Distance(u"Move accidentals before fourths closer together by:", u"Vorzeichen vor Quarten n\xE4her zusammenr\xFC" u"cken um:", -100, 100, 2),
+      /*  9 */ Distance(u"Move accidentals before fifths closer together by:", u"Vorzeichen vor Quinten n\xE4her zusammenr\xFC" u"cken um:", -100, 100, 7),
+      /* 10 */ Distance(u"Move accidentals before sixths closer together by:", u"Vorzeichen vor Sexten n\xE4her zusammenr\xFC" u"cken um:", -100, 100, 10),
+      /* 11 */ Check(u"Calibration mode (touch but don't move accis)", u"Kalibriermodus (Vorzeichen ber\xFChren, nicht verschieben)", false),
+      /* 12 */ Check(u"/Widths/Assume default accidental widths", u"/Breiten/Standardbreiten der Vorzeichen annehmen", true),
+      /* 13 */ Distance(u"Width of natural symbol", u"Breite des Aufl\xF6sungszeichens", 0, 100, 19).Dep(-1).Layout(-5),
+      /* 14 */ Distance(u"Width of flat symbol", u"Breite des Bs", 0, 100, 21).Dep(-1),
+      /* 15 */ Distance(u"Width of sharp symbol", u"Breite des Kreuzes", 0, 100, 23).Dep(-1),
+      /* 16 */ Distance(u"Width of double-flat symbol", u"Breite des Doppel-Bs", 0, 100, 40).Dep(-1),
+      /* 17 */ Distance(u"Width of double-sharp symbol", u"Breite des Doppelkreuzes", 0, 100, 22).Dep(-1),
+      /* 18 */ Distance(u"/Sixths/Fine-tuning for sixths: distance between two flats", u"/Sexten/Feinabstimmung bei Sexten: Abstand zwischen zwei Bs", -100, 100, 0),
+      /* 19 */ Distance(u"distance between two sharps", u"Abstand zwischen zwei Kreuzen", -100, 100, 0),
+      /* 20 */ Distance(u"distance between a flat and a sharp", u"Abstand zwischen B und Kreuz", -100, 100, 0),
+      /* 21 */ Distance(u"distance between a sharp and a flat", u"Abstand zwischen Kreuz und B", -100, 100, 0),
+  }};
+
+  // Utility 58 Reset (5 fields)
+  d[58] = DialogRow{{
+      /*  0 */ Distance(u"Set hairpin opening width to (0=don't):", u"\xD6" u"ffnungsweite der Gabeln setzen auf (0=nicht):", 0, 1000, 0),
+      /*  1 */ Check(u"Select 'Make horizontal over system break' for hairpins", u"Bei Gabeln '\xDC" u"ber Systemumbruch horizontal machen' w\xE4hlen", false),
+      /*  2 */ Check(u"Repair smart shape bits", u"Smart-Shape-Bits reparieren", false),
+      /*  3 */ Check(u"Repair measure expression bits", u"Bits der Taktausdr\xFC" u"cke reparieren", false),
+      /*  4 */ Check(u"Repair lyrics flags", u"Liedtext-Flags reparieren", false),
+  }};
+
+  // Utility 59 Import (24 fields)
+  d[59] = DialogRow{{
+      /*  0 */ Path(u"/Auricle/This plug-in imports Auricle cue files saved\nas TEXT files.\nDouble-click the file name to browse your disks.\nFilename", u"/Auricle/Dieses Plug-in importiert Auricle-Cue-Dateien, die als\nTEXT-Dateien gespeichert sind.\nDoppelklick auf den Dateinamen durchsucht die Laufwerke.\nDateiname", u"cue.txt").Browse(),
+      /*  1 */ Check(u"Improved style", u"Verbesserter Stil", true),
+      /*  2 */ Distance(u"position for hits (0=don't import)", u"Position f\xFCr Hits (0=nicht importieren)", -1000, 1000, 160),
+      /*  3 */ Distance(u"... for BPM tempo", u"... f\xFCr BPM-Tempo", -1000, 1000, 169),
+      /*  4 */ Distance(u"... for elapsed time", u"... f\xFCr verstrichene Zeit", -1000, 1000, -120),
+      /*  5 */ Distance(u"... for SMPTE time", u"... f\xFCr SMPTE-Zeit", -1000, 1000, -176),
+      /*  6 */ Distance(u"... for visuals", u"... f\xFCr Visuals", -1000, 1000, 0),
+      /*  7 */ Distance(u"... for streamers", u"... f\xFCr Streamer", -1000, 1000, 248),
+      /*  8 */ Text(u"Font", u"Schrift", u"Courier New"),
+      /*  9 */ Number(u"Font size", u"Schriftgr\xF6\xDF" u"e", 1, 100, 12),
+      /* 10 */ Number(u"Streamer symbol length (EDUs)", u"L\xE4nge des Streamer-Symbols (EDUs)", 1, 4096, 1024),
+      /* 11 */ Path(u"/Midi/This plug-in imports markers from Midi files.\n\nDouble-click the file name to browse your disks.\nFilename", u"/Midi/Dieses Plug-in importiert Marker aus Midi-Dateien.\n\nDoppelklick auf den Dateinamen durchsucht die Laufwerke.\nDateiname", u"*.mid;*.midi").Browse(),
+      /* 12 */ Check(u"Create new click track", u"Neue Click-Spur anlegen", true),
+      /* 13 */ Check(u"Clear staff", u"Notenzeile leeren", true).Dep(-2),
+      /* 14 */ Check(u"Import Time Signatures", u"Taktarten importieren", false),
+      /* 15 */ Distance(u"Midi marker position: vertical", u"Position der Midi-Marker: vertikal", -1000, 1000, 40),
+      /* 16 */ Number(u"Horizontal (m/a=EDUs, n/a=EVPUs):", u"Horizontal (t/g=EDUs, n/g=EVPUs):", -1000, 1000, 0),
+      /* 17 */ Number(u"Hit point notehead size %", u"Notenkopfgr\xF6\xDF" u"e der Hit-Punkte %", 1, 1000, 120).Layout(-200),
+      /* 18 */ Number(u"Symbol", u"Symbol", 1, 1000, 220),
+      /* 19 */ Check(u"TEXT - Add beat decimal information", u"TEXT - Dezimalangabe der Schl\xE4ge hinzuf\xFCgen", true),
+      /* 20 */ Text(u"Font", u"Schrift", u"Courier New").Layout(-200),
+      /* 21 */ Number(u"Size", u"Gr\xF6\xDF" u"e", 1, 100, 12),
+      /* 22 */ Check(u"Bold", u"Fett", false).Layout(-200),
+      /* 23 */ Check(u"Italics", u"Kursiv", false),
+  }};
+
+  // Utility 60 SpecialInst (8 fields)
+  d[60] = DialogRow{{
+      /*  0 */ Number(u"/Show Pitches Used/When creating a Bells Used chart, please select only one staff\nat a time. Also, make sure that you clear any existing charts or\ndo not include them in the selected measure region before using\nthis plug-in. To find the number of pitches used, select 'List'.\nTransposition by octaves", u"/Benutzte Tonh\xF6hen/F\xFCr eine \xDC" u"bersicht der benutzten Glocken bitte jeweils nur eine Notenzeile\nw\xE4hlen. Vorhandene \xDC" u"bersichten vorher l\xF6schen oder\nnicht in den gew\xE4hlten Taktbereich einbeziehen, bevor dieses\nPlug-in l\xE4uft. F\xFCr die Anzahl benutzter Tonh\xF6hen 'Liste' w\xE4hlen.\nTransposition in Oktaven", -12, 12, 1).Dep(-4),
+      /*  1 */ Check(u"Count enharmonic versions of same pitch separately?", u"Enharmonische Varianten derselben Tonh\xF6he getrennt z\xE4hlen?", true),
+      /*  2 */ Check(u"Count each special notehead separately?", u"Jeden besonderen Notenkopf getrennt z\xE4hlen?", true),
+      // The default names a third choice of a two-choice row; it is kept as
+      // stored. The dialog builder must clamp it to the last choice (1), as
+      // the settings reader does.
+      /*  3 */ RadioRow(u"Create:[List of Pitches,\"Bells Used\" Chart]", u"Erzeugen:[Liste der Tonh\xF6hen,\xDC" u"bersicht 'Benutzte Glocken']", 2),
+      /*  4 */ Number(u"Put into which measure (physical measure number)", u"In welchen Takt setzen (physische Taktnummer)", 1, 1000, 1).Dep(4),
+      /*  5 */ Check(u"Use separate measure for each notehead?", u"F\xFCr jeden Notenkopf einen eigenen Takt verwenden?", true).Dep(4),
+      /*  6 */ NoteName(u"Use octaves from", u"Oktaven verwenden ab", u"C#5").Dep(4),
+      /*  7 */ Check(u"/Harmonica/Normal to Harmonica Griffschrift conversion?", u"/Mundharmonika/Normalschrift in Mundharmonika-Griffschrift umwandeln?", false),
+  }};
+
+  // Utility 62 WordExt (29 fields)
+  d[62] = DialogRow{{
+      /*  0 */ Distance(u"/Create Extensions/Extend how far beyond last note", u"/Wortausdehnung/Wie weit \xFC" u"ber die letzte Note hinaus verl\xE4ngern", -1000, 1000, 11),
+      /*  1 */ Distance(u"Offset for word extensions continued at the start of a new system", u"Versatz f\xFCr Wortausdehnungen, die am Anfang eines neuen Systems weitergehen", -1000, 1000, -30),
+      /*  2 */ Distance(u"Right offset for word extensions at the end of a system", u"Rechter Versatz f\xFCr Wortausdehnungen am Ende eines Systems", -1000, 1000, 1),
+      /*  3 */ Check(u"Allow punctuation marks to be placed on last note of word extension", u"Satzzeichen auf der letzten Note der Wortausdehnung erlauben", false),
+      /*  4 */ Text(u"Which ones", u"Welche", u",;:.!?").Dep(4),
+      /*  5 */ Distance(u"Offset for punctuation syllable in that case", u"Versatz der Satzzeichen-Silbe in diesem Fall", -1000, 1000, 55).Dep(4),
+      /*  6 */ Check(u"Do only the offset, nothing else", u"Nur den Versatz setzen, sonst nichts", false).Dep(4),
+      /*  7 */ Distance(u"Minimum length for new word extensions", u"Mindestl\xE4nge neuer Wortausdehnungen", 1, 1000, 30),
+      /*  8 */ Text(u"No word extension if syllable ends with one of", u"Keine Wortausdehnung, wenn die Silbe endet mit einem von"),
+      /*  9 */ Check(u"Do not budge syllables (except indirectly by adding word ext.)", u"Silben nicht verschieben (au\xDF" u"er indirekt durch neue Wortausdehnungen)", false),
+      /* 10 */ Check(u"/Remove/Remove all word extensions", u"/Entfernen/Alle Wortausdehnungen entfernen", false),
+      /* 11 */ Distance(u"Remove word extensions shorter than", u"Wortausdehnungen entfernen, die k\xFCrzer sind als", 1, 1000, 30).Dep(-1),
+      /* 12 */ Text(u"/Hyphens 1/Character to insert after system break", u"/Trennstriche 1/Zeichen nach dem Systemumbruch", u"\xA0"),
+      /* 13 */ Distance(u"Offset", u"Versatz", -1000, 1000, -77),
+      /* 14 */ Check(u"Followed by hyphens", u"Gefolgt von Trennstrichen", true),
+      /* 15 */ Check(u"Use alternative character if next syllable is close", u"Anderes Zeichen, wenn die n\xE4" u"chste Silbe nah ist", true),
+      /* 16 */ Distance(u"Closer than", u"N\xE4her als", 0, 1000, 50).Dep(4).Layout(-4),
+      /* 17 */ Text(u"Character", u"Zeichen", u"").Dep(4),
+      /* 18 */ Distance(u"Offset", u"Versatz", -1000, 1000, -12).Dep(4),
+      /* 19 */ Check(u"Followed by hyphens", u"Gefolgt von Trennstrichen", false).Dep(4),
+      /* 20 */ Check(u"/Hyphens 2/Avoid collisions with Mensurstriche", u"/Trennstriche 2/Zusammenst\xF6\xDF" u"e mit Mensurstrichen vermeiden", true),
+      /* 21 */ Text(u"Character to insert at beginning of measure", u"Zeichen am Taktanfang", u"\xA0").Dep(1),
+      /* 22 */ Distance(u"Offset", u"Versatz", -1000, 1000, 0).Dep(1),
+      /* 23 */ Check(u"Followed by hyphens", u"Gefolgt von Trennstrichen", true).Dep(1),
+      /* 24 */ Check(u"Use alternative character if next syllable is close", u"Anderes Zeichen, wenn die n\xE4" u"chste Silbe nah ist", true).Dep(1),
+      /* 25 */ Distance(u"Closer than", u"N\xE4her als", 0, 1000, 50).Dep(501).Layout(-4),
+      /* 26 */ Text(u"Character", u"Zeichen", u"").Dep(501),
+      /* 27 */ Distance(u"Offset", u"Versatz", -1000, 1000, -12).Dep(501),
+      /* 28 */ Check(u"Followed by hyphens", u"Gefolgt von Trennstrichen", false).Dep(501),
+  }};
+
+  // Utility 63 Compare (7 fields)
+  d[63] = DialogRow{{
+      /*  0 */ List(KindResultList, u"Compares entries, assigned articulations (by number),\nand text expressions (by text). After comparison, the\nmeasures containing differences will be listed here,\nand changes will optionally be marked in the score.\nDouble-click any listed measure in order to show it.\nChanges detected in:", u"Vergleicht Eintr\xE4ge, zugewiesene Artikulationen (nach Nummer)\nund Textausdr\xFC" u"cke (nach Text). Nach dem Vergleich werden\ndie Takte mit Unterschieden hier aufgelistet und \xC4nderungen\nauf Wunsch in der Partitur markiert.\nEin Doppelklick auf einen Takt zeigt ihn an.\n\xC4nderungen gefunden in:"),
+      /*  1 */ Check(u"Mark changes in score:", u"\xC4nderungen in der Partitur markieren:", true),
+      /*  2 */ Check(u"Ignore enharmonics:", u"Enharmonik ignorieren:", false),
+      /*  3 */ Check(u"Ignore visibility of accidentals:", u"Sichtbarkeit der Vorzeichen ignorieren:", false),
+      /*  4 */ Check(u"Ignore whether accidentals are frozen:", u"Ignorieren, ob Vorzeichen fixiert sind:", false),
+      /*  5 */ Check(u"Ignore stem directions:", u"Halsrichtungen ignorieren:", false),
+      /*  6 */ Check(u"Ignore notehead and acci adjustments:", u"Korrekturen an Notenk\xF6pfen und Vorzeichen ignorieren:", false),
+  }};
+
+  // Utility 64 Analyze (7 fields)
+  d[64] = DialogRow{{
+      /*  0 */ Text(u"This plug-in will detect and mark parallelisms.\nIt does not take accidentals into account.\nDetect which parallelisms:", u"Dieses Plug-in findet und markiert Parallelen.\nVorzeichen werden dabei nicht ber\xFC" u"cksichtigt.\nWelche Parallelen finden:", u"1,2,5,8"),
+      /*  1 */ Check(u"Detect hidden parallelisms (some kinds are allowed!)", u"Verdeckte Parallelen finden (manche Arten sind erlaubt!)", false),
+      /*  2 */ Check(u"Maintain V1/V2 order", u"Reihenfolge V1/V2 beibehalten", false),
+      /*  3 */ Check(u"Maintain layer order", u"Ebenenreihenfolge beibehalten", true),
+      /*  4 */ Check(u"Allow mid-measure voice changes", u"Stimmwechsel mitten im Takt erlauben", true),
+      /*  5 */ Check(u"Ignore hidden entries", u"Versteckte Eintr\xE4ge ignorieren", true),
+      /*  6 */ Check(u"Change noteheads:", u"Notenk\xF6pfe \xE4ndern:", true),
+  }};
+
+  // Utility 65 SpecialMod (26 fields)
+  d[65] = DialogRow{{
+      /*  0 */ NoteName(u"/Search And Modify/Please enter at least one criterion, plus at least\none action. Leave unneeded fields empty or 0.\nSearch criteria           -                            Pitch (such as C4):", u"/Suchen und \xC4ndern/Bitte mindestens ein Kriterium und mindestens eine\nAktion angeben. Nicht ben\xF6tigte Felder leer oder 0 lassen.\nSuchkriterien           -                            Tonh\xF6he (z.B. C4):"),
+      /*  1 */ Number(u"Nth note in chord (from top):", u"N-te Note im Akkord (von oben):", 0, 12, 0),
+      /*  2 */ Check(u"All rests:", u"Alle Pausen:", false),
+      /*  3 */ Check(u"All single notes:", u"Alle einzelnen Noten:", false),
+      /*  4 */ Check(u"All chords:", u"Alle Akkorde:", false),
+      /*  5 */ Text(u"Notes with these alterations (absolute values, such as 1,2):", u"Noten mit diesen Alterationen (Betr\xE4ge, z.B. 1,2):"),
+      /*  6 */ Check(u"Actions                     -                         Hide:", u"Aktionen                     -                         Verstecken:", false),
+      /*  7 */ Check(u"Show:", u"Zeigen:", false),
+      /*  8 */ Number(u"Resize head (%):", u"Kopfgr\xF6\xDF" u"e \xE4ndern (%):", 0, 200, 0),
+      /*  9 */ Number(u"Resize note (%):", u"Notengr\xF6\xDF" u"e \xE4ndern (%):", 0, 200, 0),
+      /* 10 */ Number(u"Change notehead to #", u"Notenkopf \xE4ndern in Nr.", 0, 255, 0),
+      /* 11 */ Check(u"Erase", u"L\xF6schen", false),
+      /* 12 */ Check(u"Keep only (erase others)", u"Nur diese behalten (andere l\xF6schen)", false),
+      /* 13 */ Number(u"/Alter Smart Shapes/\nInterchangeable type numbers:\n2=decresc., 3=cresc.\n\n0/1=slur below/above,\n8/9=dashed curve below/above,\n15=unfrozen note-attached slur,\n16=unfrozen note-attached dashed curve.\n\nSearch for type no.", u"/Smart Shapes \xE4ndern/\nAustauschbare Typnummern:\n2=Decresc., 3=Cresc.\n\n0/1=Bogen unten/oben,\n8/9=gestrichelte Kurve unten/oben,\n15=freier notengebundener Bogen,\n16=freie notengebundene gestrichelte Kurve.\n\nSuche nach Typ Nr.", 0, 255, 0),
+      /* 14 */ Number(u"Replace with no.", u"Ersetzen durch Nr.", 0, 255, 0),
+      /* 15 */ Number(u"And search for no.", u"Und suche nach Nr.", 0, 255, 0),
+      /* 16 */ Number(u"Replace with no.", u"Ersetzen durch Nr.", 0, 255, 0),
+      /* 17 */ Text(u"Multiply EDU positions of measure-attached shapes by", u"EDU-Positionen taktgebundener Formen multiplizieren mit"),
+      /* 18 */ Number(u"/Durations/\n\n\n\n\n\n\nMake durations look like (512=eighth)", u"/Notenwerte/\n\n\n\n\n\n\nNotenwerte aussehen lassen wie (512=Achtel)", 32, 8192, 512),
+      /* 19 */ Check(u"Notes", u"Noten", true),
+      /* 20 */ Check(u"only beamed notes", u"nur gebalkte Noten", true).Dep(2),
+      /* 21 */ Check(u"Rests", u"Pausen", false),
+      /* 22 */ Check(u"Create brackets above beam groups", u"Klammern \xFC" u"ber Balkengruppen setzen", false),
+      /* 23 */ Number(u"Bracket position: X", u"Position der Klammer: X", -500, 500, 12).Dep(5).Layout(-202),
+      /* 24 */ Number(u"Y", u"Y", -500, 500, 100).Dep(5),
+      /* 25 */ Number(u"Bracket hook length:", u"L\xE4nge der Klammerhaken:", -500, 500, -20).Dep(5),
+  }};
+
+  // Utility 66 Rests (16 fields)
+  d[66] = DialogRow{{
+      /*  0 */ Check(u"/Split/*Split whole rests in time signatures like 3/2, 6/2, 9/2, ...", u"/Teilen/*Ganze Pausen in Taktarten wie 3/2, 6/2, 9/2, ... teilen", false),
+      /*  1 */ Check(u"*Split half rests in time signatures like 3/4, 6/4, 9/4, ...", u"*Halbe Pausen in Taktarten wie 3/4, 6/4, 9/4, ... teilen", false),
+      /*  2 */ Check(u"*Split quarter rests in time signatures like 3/8, 6/8, 9/8, ...", u"*Viertelpausen in Taktarten wie 3/8, 6/8, 9/8, ... teilen", false),
+      /*  3 */ Check(u"/Simplify/*Minimize rests by expanding the preceding notes", u"/Vereinfachen/*Pausen durch Verl\xE4ngern der vorigen Noten minimieren", false),
+      /*  4 */ Check(u"Allow ties", u"Halteb\xF6gen erlauben", false).Dep(1),
+      /*  5 */ Check(u"Resolve unnecessary ties", u"Unn\xF6tige Halteb\xF6gen aufl\xF6sen", false).Dep(1),
+      /*  6 */ Check(u"Simplify rhythm", u"Rhythmus vereinfachen", false).Dep(1),
+      /*  7 */ Check(u"/Split Notes/*Divide note values in halves by inserting rests", u"/Noten teilen/*Notenwerte durch eingef\xFCgte Pausen halbieren", false),
+      /*  8 */ Text(u"But only this duration (4=quarter):", u"Aber nur diesen Notenwert (4=Viertel):").Dep(1),
+      /*  9 */ Check(u"Leave alone notes which start a tie", u"Noten auslassen, die einen Haltebogen beginnen", true).Dep(1),
+      /* 10 */ Check(u"end a tie", u"einen Haltebogen beenden", true).Dep(1),
+      /* 11 */ Check(u"Leave alone notes before rests in the same measure", u"Noten vor Pausen im selben Takt auslassen", true).Dep(1),
+      /* 12 */ Check(u"Reverse order (rest first, then note)", u"Umgekehrte Reihenfolge (erst Pause, dann Note)", false).Dep(1),
+      /* 13 */ Check(u"/Shift Rests/*Center whole-measure rests in measure", u"/Pausen verschieben/*Ganztaktpausen im Takt zentrieren", false),
+      /* 14 */ Check(u"Double whole rests", u"Doppelganze Pausen", true).Dep(1),
+      /* 15 */ Check(u"Others", u"Andere", true).Dep(1),
+  }};
+
+  // Utility 67 Playback (28 fields)
+  d[67] = DialogRow{{
+      /*  0 */ Check(u"/Gliss/*Make glissandi play back?", u"/Gliss/*Glissandi wiedergeben?", false),
+      /*  1 */ Number(u"Start after what percentage of duration:", u"Beginn nach wie viel Prozent der Dauer:", 0, 99, 20).Dep(1),
+      /*  2 */ Check(u"Fingered glissandi?", u"Gegriffene Glissandi?", false).Dep(1),
+      /*  3 */ Number(u"Notes per octave:", u"Noten pro Oktave:", 1, 12, 12).Dep(103),
+      /*  4 */ Number(u"For what bender range:", u"F\xFCr welchen Pitch-Bend-Bereich:", 1, 12, 12).Dep(97),
+      /*  5 */ Check(u"Set bender range?", u"Pitch-Bend-Bereich setzen?", true).Dep(97),
+      /*  6 */ Number(u"Resolution: events per quarter note:", u"Aufl\xF6sung: Ereignisse pro Viertel:", 1, 90, 20).Dep(97),
+      /*  7 */ Check(u"/Hairpins/*Make hairpins play back (as volume changes)?", u"/Gabeln/*Gabeln wiedergeben (als Lautst\xE4rke\xE4nderungen)?", false),
+      /*  8 */ Number(u"Volume changes per quarter note:", u"Lautst\xE4rke\xE4nderungen pro Viertel:", 1, 60, 15).Dep(1).Layout(-3),
+      /*  9 */ Check(u"Reset to 64 at end?", u"Am Ende auf 64 zur\xFC" u"cksetzen?", true).Dep(1),
+      /* 10 */ Check(u"Set to 64 at the beginning of the piece?", u"Am Anfang des St\xFC" u"cks auf 64 setzen?", true).Dep(1),
+      /* 11 */ Check(u"/Trills etc./*Make trills/tremolos/diddles play back (notes in another layer)?", u"/Triller usw./*Triller/Tremoli/Diddles wiedergeben (Noten in einer anderen Ebene)?", false),
+      /* 12 */ Check(u"Three slashes = unmeasured tremolo?", u"Drei Striche = ungemessenes Tremolo?", true).Dep(1),
+      /* 13 */ Number(u"Trill/tremolo speed (per quarter note):", u"Triller-/Tremolotempo (pro Viertel):", 1, 1000, 12).Dep(1),
+      /* 14 */ Number(u"Start after what percentage of duration:", u"Beginn nach wie viel Prozent der Dauer:", 0, 99, 10).Dep(1),
+      /* 15 */ Check(u"Start trill with upper note?", u"Triller mit der oberen Note beginnen?", true).Dep(1),
+      /* 16 */ Check(u"In chord, trill top note?", u"Im Akkord die oberste Note trillern?", true).Dep(1),
+      /* 17 */ Text(u"Force trill interval (semitones):", u"Trillerintervall erzwingen (Halbt\xF6ne):").Dep(1),
+      /* 18 */ Check(u"/More/Hide added playback notes individually?", u"/Weitere/Hinzugef\xFCgte Wiedergabenoten einzeln verstecken?", true),
+      /* 19 */ Number(u"Preferred layer for playback notes (1-4):", u"Bevorzugte Ebene f\xFCr Wiedergabenoten (1-4):", 1, 4, 4),
+      /* 20 */ Check(u"Override Human Playback?", u"Human Playback \xFC" u"bergehen?", true),
+      /* 21 */ Check(u"/Custom/*Change MIDI note number for trills/tremolos?", u"/Eigene/*MIDI-Notennummer f\xFCr Triller/Tremoli \xE4ndern?", false),
+      /* 22 */ Number(u"from", u"von", 0, 127, 60).Dep(1).Layout(-200),
+      /* 23 */ Number(u"to", u"nach", 0, 127, 72).Dep(1),
+      /* 24 */ Check(u"*Shift MIDI note numbers for staccato notes?", u"*MIDI-Notennummern f\xFCr Staccato-Noten verschieben?", false),
+      /* 25 */ Number(u"add:", u"addieren:", -127, 127, 48).Dep(4),
+      /* 26 */ Check(u"*Alter note durations (except when legato)?", u"*Notendauern \xE4ndern (au\xDF" u"er bei legato)?", false),
+      /* 27 */ Number(u"percentage:", u"Prozent:", 0, 100, 70).Dep(6),
+  }};
+
+  // Utility 68 Incipits (1 field)
+  d[68] = DialogRow{{
+      /*  0 */ Check(u"This plug-in will calculate each system's width\nin page view individually so that the measures have\nthe same width as in scroll view.\nRespect page limitations and margins?", u"Dieses Plug-in berechnet die Breite jedes Systems\nin der Seitenansicht einzeln, so dass die Takte\ndieselbe Breite haben wie in der Endlosansicht.\nSeitengrenzen und R\xE4nder beachten?", true),
+  }};
+
+  // Utility 69 Pitches (10 fields)
+  d[69] = DialogRow{{
+      /*  0 */ NoteName(u"This plug-in replaces pitch classes. Example: change G into G#. Pitches are replaced\nin all octaves.\nChange:", u"Dieses Plug-in ersetzt Tonklassen. Beispiel: G in Gis \xE4ndern. Die Tonh\xF6hen werden\nin allen Oktaven ersetzt.\n\xC4ndern:").Layout(-200),
+      /*  1 */ NoteName(u"into:", u"in:"),
+      /*  2 */ NoteName(u"and:", u"und:").Layout(-200),
+      /*  3 */ NoteName(u"into:", u"in:"),
+      /*  4 */ NoteName(u"and:", u"und:").Layout(-200),
+      /*  5 */ NoteName(u"into:", u"in:"),
+      /*  6 */ NoteName(u"and:", u"und:").Layout(-200),
+      /*  7 */ NoteName(u"into:", u"in:"),
+      /*  8 */ NoteName(u"and:", u"und:").Layout(-200),
+      /*  9 */ NoteName(u"into:", u"in:"),
+  }};
+
+  // Utility 70 SelExpr (5 fields)
+  d[70] = DialogRow{{
+      /*  0 */ List(KindExpressionList, u"Please click on a text expression, which will then\nbe assigned to the selected key. To refresh and re-\nsort the list, click 'Go'. Option-clicking\nin the list will select and close the window.\nPlease select an expression:", u"Bitte auf einen Textausdruck klicken, er wird dann\nder gew\xE4hlten Taste zugewiesen. Zum Auffrischen und Neu-\nsortieren der Liste auf 'Start' klicken. Ein Klick mit Wahltaste\nin der Liste w\xE4hlt aus und schlie\xDFt das Fenster.\nBitte einen Ausdruck w\xE4hlen:"),
+      /*  1 */ Check(u"Text fonts only?", u"Nur Textschriften?", true),
+      /*  2 */ Check(u"Display sorted?", u"Sortiert anzeigen?", true),
+      /*  3 */ Check(u"Musical fonts first?", u"Notenschriften zuerst?", true),
+      /*  4 */ Text(u"Assign to key:?", u"Der Taste zuweisen:?", u"1"),
+  }};
+
+  // Utility 72 Expr (16 fields)
+  d[72] = DialogRow{{
+      /*  0 */ Check(u"/Main/*Convert measure-attached expressions into per-staff ones?", u"/Allgemein/*Taktgebundene Ausdr\xFC" u"cke in notenzeileneigene umwandeln?", false),
+      /*  1 */ Check(u"Dynamics only?", u"Nur Dynamik?", false).Dep(1),
+      /*  2 */ Check(u"Leave them on one staff only?", u"Nur auf einer Notenzeile belassen?", false).Dep(1),
+      /*  3 */ Check(u"Make them note-attached?", u"Notengebunden machen?", false).Dep(1),
+      /*  4 */ Check(u"Remove them on staves where the measure is empty?", u"Auf Notenzeilen mit leerem Takt entfernen?", false).Dep(104),
+      /*  5 */ Check(u"Allow attachment to rests?", u"Anbindung an Pausen erlauben?", true).Dep(104),
+      /*  6 */ Check(u"Align with nearest note/rest?", u"An n\xE4" u"chster Note/Pause ausrichten?", false).Dep(104),
+      /*  7 */ Distance(u"Horizontal offset:", u"Horizontaler Versatz:", -1000, 1000, -14).Dep(407),
+      /*  8 */ Check(u"/More/Process items above top staff line?", u"/Weitere/Elemente \xFC" u"ber der obersten Notenlinie bearbeiten?", true).Dep(1001),
+      /*  9 */ Check(u"Process items below top staff line?", u"Elemente unter der obersten Notenlinie bearbeiten?", true).Dep(1001),
+      /* 10 */ Check(u"Ignore expressions with enclosures?", u"Ausdr\xFC" u"cke mit Rahmen ignorieren?", false).Dep(1001),
+      /* 11 */ Text(u"Multiply horizontal positions of measure expressions by:", u"Horizontale Positionen der Taktausdr\xFC" u"cke multiplizieren mit:"),
+      /* 12 */ Check(u"/Text blocks/*Convert measure-attached text blocks to text expressions:", u"/Textbl\xF6" u"cke/*Taktgebundene Textbl\xF6" u"cke in Textausdr\xFC" u"cke umwandeln:", false),
+      /* 13 */ Check(u"Convert bounded text blocks?", u"Begrenzte Textbl\xF6" u"cke umwandeln?", true).Dep(1),
+      /* 14 */ Check(u"Convert unbounded text blocks?", u"Unbegrenzte Textbl\xF6" u"cke umwandeln?", true).Dep(1),
+      /* 15 */ Check(u"Convert multiline text blocks?", u"Mehrzeilige Textbl\xF6" u"cke umwandeln?", false).Dep(1),
+  }};
+
+  // Utility 73 Enclosures (4 fields)
+  d[73] = DialogRow{{
+      /*  0 */ List(KindExpressionList, u"Please select expression(s):", u"Bitte Ausdruck/Ausdr\xFC" u"cke w\xE4hlen:"),
+      /*  1 */ Check(u"Remove enclosures?", u"Rahmen entfernen?", false),
+      /*  2 */ Check(u"Get enclosure?", u"Rahmen \xFC" u"bernehmen?", false),
+      /*  3 */ Check(u"Put enclosure?", u"Rahmen setzen?", false),
+  }};
+
+  // Utility 74 MakeRegions (5 fields)
+  d[74] = DialogRow{{
+      /*  0 */ Check(u"This plug-in will help dividing your document into\nseveral small parts (such as excersizes) whose measures\nare counted as one so that measure numbers can be\nused to count sections\nStart new section after each final or double barline?", u"Dieses Plug-in hilft, das Dokument in mehrere\nkleine Teile (etwa \xDC" u"bungen) zu gliedern, deren Takte\nals einer gez\xE4hlt werden, so dass die Taktnummern\nAbschnitte z\xE4hlen\nNeuen Abschnitt nach jedem Schluss- oder Doppelstrich beginnen?", true),
+      /*  1 */ Check(u"Start new section after each backward repeat?", u"Neuen Abschnitt nach jeder Wiederholung r\xFC" u"ckw\xE4rts beginnen?", true),
+      /*  2 */ Check(u"Start new section after measure selection?", u"Neuen Abschnitt nach der Taktauswahl beginnen?", true),
+      /*  3 */ Number(u"Start new section every x measures (0=don't):", u"Neuen Abschnitt alle x Takte beginnen (0=nicht):", 0, 1000, 0),
+      /*  4 */ Check(u"If so, add double barlines?", u"Dann Doppelstriche hinzuf\xFCgen?", false),
+  }};
+
+  // Utility 75 ModifySlurs (21 fields)
+  d[75] = DialogRow{{
+      /*  0 */ Check(u"/Misc./*Convert measure-attached to note-attached", u"/Verschiedenes/*Taktgebundene in notengebundene umwandeln", false),
+      /*  1 */ Check(u"Allow attachment to rests?", u"Anbindung an Pausen erlauben?", false).Dep(1),
+      /*  2 */ Check(u"*Recalculate contour for note-attached slurs", u"*Form notengebundener B\xF6gen neu berechnen", false),
+      /*  3 */ Check(u"Leave manually adjusted slur contours alone", u"Von Hand angepasste Bogenformen nicht \xE4ndern", false).Dep(3),
+      /*  4 */ Check(u"Use Engraver slurs", u"Engraver-B\xF6gen verwenden", true).Dep(3),
+      /*  5 */ Number(u"Fine-tune calculation of note distances (100=normal)", u"Berechnung der Notenabst\xE4nde fein einstellen (100=normal)", 0, 1000, 100).Dep(-497),
+      /*  6 */ Number(u"Fine-tune calculated slur heights (100=normal)", u"Berechnete Bogenh\xF6hen fein einstellen (100=normal)", 0, 1000, 100).Dep(-497),
+      /*  7 */ Distance(u"*Increase slur height by:", u"*Bogenh\xF6he vergr\xF6\xDF" u"ern um:", -1000, 1000, 0).Dep(-3),
+      /*  8 */ Check(u"*Reset positioning for note-attached slurs", u"*Position notengebundener B\xF6gen zur\xFC" u"cksetzen", false),
+      /*  9 */ Check(u"/Resolve Collisions/*Resolve collisions with articulations", u"/Zusammenst\xF6\xDF" u"e l\xF6sen/*Zusammenst\xF6\xDF" u"e mit Artikulationen l\xF6sen", false),
+      /* 10 */ Distance(u"Adjustment type 1 (small: staccato, tenuto, etc.)", u"Korrektur Typ 1 (klein: Staccato, Tenuto usw.)", 0, 100, 15).Dep(1).Layout(-3),
+      /* 11 */ Distance(u"Adjustment type 2 (big: accents etc.)", u"Korrektur Typ 2 (gro\xDF: Akzente usw.)", 0, 100, 25).Dep(1),
+      /* 12 */ Check(u"Ignore manually or plug-in positioned slurs", u"Von Hand oder per Plug-in gesetzte B\xF6gen ignorieren", true).Dep(1),
+      /* 13 */ Check(u"/Articulation Types/Recognize articulation types automatically", u"/Artikulationsarten/Artikulationsarten automatisch erkennen", true).Dep(1010),
+      /* 14 */ Text(u"but ignore these:", u"aber diese ignorieren:").Dep(2014),
+      /* 15 */ Text(u"Set these articulations to adj. type 1:", u"Diese Artikulationen auf Korrektur Typ 1 setzen:").Dep(1010).Layout(-200),
+      /* 16 */ Text(u"type 2:", u"Typ 2:").Dep(1010),
+      /* 17 */ Text(u"Move these articulation numbers above the slur tip:", u"Diese Artikulationsnummern \xFC" u"ber die Bogenspitze setzen:").Dep(1010),
+      /* 18 */ Text(u"Articulations with vertically off-center handles (such as the accent):", u"Artikulationen mit vertikal versetztem Anfasser (wie der Akzent):").Dep(1010),
+      /* 19 */ Distance(u"Correct off-centered handles by:", u"Versetzte Anfasser korrigieren um:", -100, 100, 15).Dep(1010),
+      /* 20 */ Check(u"/More/*Convert note-attached slurs to ties", u"/Weitere/*Notengebundene B\xF6gen in Halteb\xF6gen umwandeln", false),
+  }};
+
+  // Utility 76 Project (22 fields)
+  d[76] = DialogRow{{
+      /*  0 */ Path(u"Most options accept mathematical expressions. Use these variables:\nx = step #, y = original MIDI pitch, a = accumulative parameter\nz = MIDI pitch after interval scaling (see mul/div options below)\nb = random number, 0<=b<1, set new upon expr switching\nrnd(x) will return a random number u where -x<=u<x\nTranspose by (semitones)", u"Die meisten Optionen verstehen mathematische Ausdr\xFC" u"cke. Diese Variablen gibt es:\nx = Schritt Nr., y = urspr\xFCngliche MIDI-Tonh\xF6he, a = kumulativer Parameter\nz = MIDI-Tonh\xF6he nach der Intervallskalierung (siehe Mult./Div.-Optionen unten)\nb = Zufallszahl, 0<=b<1, neu gesetzt beim Wechsel des Ausdrucks\nrnd(x) liefert eine Zufallszahl u mit -x<=u<x\nTransponieren um (Halbt\xF6ne)", u"10*sin(x/10)+a"),
+      /*  1 */ Text(u"Alternative expression 1", u"Alternativer Ausdruck 1", u"x mod 36-18"),
+      /*  2 */ Text(u"Alternative expression 2", u"Alternativer Ausdruck 2", u"18-x mod 36"),
+      /*  3 */ Text(u"Alternative expression 3", u"Alternativer Ausdruck 3", u"RND(18)"),
+      /*  4 */ Text(u"Which expression is used (0-3 or expr.)?", u"Welcher Ausdruck gilt (0-3 oder Ausdr.)?", u"0"),
+      /*  5 */ Check(u"Use this expression as boolean condition to switch to next alternative", u"Diesen Ausdruck als Bedingung f\xFCr den Wechsel zur n\xE4" u"chsten Alternative verwenden", false),
+      /*  6 */ Text(u"Increment x until leap between expressions is smaller than (semitones)?", u"x erh\xF6hen, bis der Sprung zwischen den Ausdr\xFC" u"cken kleiner ist als (Halbt\xF6ne)?", u"7"),
+      /*  7 */ Text(u"Multiply intervals by", u"Intervalle multiplizieren mit", u"1"),
+      /*  8 */ Text(u"Divide intervals by", u"Intervalle teilen durch", u"1"),
+      /*  9 */ Text(u"Max random number added to each pitch (cent)", u"H\xF6" u"chste Zufallszahl, die jeder Tonh\xF6he hinzugef\xFCgt wird (Cent)", u"0"),
+      /* 10 */ Text(u"Expression added to 'x' on each step", u"Ausdruck, der bei jedem Schritt zu 'x' addiert wird", u"1"),
+      /* 11 */ Text(u"Expression added to 'a' on each step", u"Ausdruck, der bei jedem Schritt zu 'a' addiert wird", u"RND(1)"),
+      /* 12 */ Text(u"Absolute limit to 'a'", u"Absolute Grenze f\xFCr 'a'", u"12"),
+      /* 13 */ Text(u"Likelihood of a change in direction (0-50%)", u"Wahrscheinlichkeit eines Richtungswechsels (0-50%)", u"50"),
+      /* 14 */ Check(u"Use Pitch-Bend", u"Pitch-Bend verwenden", true),
+      /* 15 */ Number(u"For what bender range:", u"F\xFCr welchen Pitch-Bend-Bereich:", 1, 12, 12),
+      /* 16 */ Check(u"Set bender range?", u"Pitch-Bend-Bereich setzen?", true),
+      /* 17 */ Text(u"Note duration (empty=no change)", u"Notendauer (leer=unver\xE4ndert)"),
+      /* 18 */ Text(u"Start tuplet likelihood (0-100%)", u"Wahrscheinlichkeit f\xFCr N-tolen-Beginn (0-100%)", u"0"),
+      /* 19 */ Text(u"x:y Tuplet x", u"x:y N-tole x", u"5"),
+      /* 20 */ Text(u"x:y Tuplet y", u"x:y N-tole y", u"4"),
+      /* 21 */ Text(u"Base tuplet member duration (8=eighth note)", u"Grundwert der N-tolen-Noten (8=Achtel)", u"8"),
+  }};
+
+  // Utility 77 Midi (4 fields)
+  d[77] = DialogRow{{
+      /*  0 */ Check(u"Show pitch bend values in score", u"Pitch-Bend-Werte in der Partitur zeigen", false),
+      /*  1 */ Number(u"Only those whose absolute value is at least", u"Nur solche mit einem Betrag von mindestens", 0, 8191, 0),
+      /*  2 */ Number(u"Pitch: modulo (0=don't)", u"Tonh\xF6he: modulo (0=nicht)", 0, 8191, 0),
+      /*  3 */ Check(u"Kill out-of-measure continuous data", u"Kontinuierliche Daten au\xDF" u"erhalb der Takte l\xF6schen", false),
+  }};
+
+  // Utility 78 DistNotes (8 fields)
+  d[78] = DialogRow{{
+      /*  0 */ StaffName(u"Instrument", u"Instrument").Grid(20),
+      /*  1 */ Check(u"use", u"verw.", true).Grid(8),
+      /*  2 */ Number(u"oct.", u"Okt.", -5, 5, 0).Grid(8),
+      /*  3 */ NoteName(u"maximum range", u"Maximalumfang", u"C4").Grid(8),
+      /*  4 */ NoteName(u"", u"", u"C6").Grid(8),
+      /*  5 */ Number(u"perc.", u"Proz.", 0, 100, 50).Grid(8),
+      /*  6 */ Check(u"long?", u"lang?", true).Grid(8),
+      /*  7 */ Check(u"Pmod?", u"Pmod?", false).Grid(8),
+  }};
+
+  // Utility 79 Tuplets (2 fields)
+  d[79] = DialogRow{{
+      /*  0 */ Check(u"Merge tuplets?", u"N-tolen zusammenf\xFChren?", true),
+      /*  1 */ Check(u"Separate beamed tuplets?", u"Gebalkte N-tolen trennen?", true),
+  }};
+
+  // Utility 81 SplitPoint (17 fields)
+  d[81] = DialogRow{{
+      /*  0 */ NoteName(u"/Main/Lowest note for top staff (C4=middle C):", u"/Allgemein/Tiefste Note der oberen Notenzeile (C4=eingestrichenes C):", u"G3"),
+      /*  1 */ NoteName(u"Highest note for bottom staff:", u"H\xF6" u"chste Note der unteren Notenzeile:", u"A4"),
+      /*  2 */ Number(u"Desired minimum number of notes in bottom staff", u"Gew\xFCnschte Mindestzahl an Noten in der unteren Notenzeile", 0, 12, 0),
+      /*  3 */ Check(u"Resolve unnecessary ties", u"Unn\xF6tige Halteb\xF6gen aufl\xF6sen", true),
+      /*  4 */ Check(u"Merge notes from V2 where appropriate", u"Noten aus V2 wo sinnvoll zusammenf\xFChren", true),
+      /*  5 */ Check(u"Expand V1 note values by moving accomp. into V2", u"Notenwerte in V1 durch Verlegen der Begleitung nach V2 verl\xE4ngern", false),
+      /*  6 */ Check(u"Use Finale's logic to reduce entries", u"Finales Logik zum Verringern der Eintr\xE4ge verwenden", false),
+      /*  7 */ Number(u"/Intervals/Max. simultaneous interval in upper staff (8=octave)", u"/Intervalle/Gr\xF6\xDFtes Zusammenklangsintervall in der oberen Notenzeile (8=Oktave)", 1, 40, 8),
+      /*  8 */ Number(u"Max. simultaneous interval in lower staff", u"Gr\xF6\xDFtes Zusammenklangsintervall in der unteren Notenzeile", 1, 40, 8),
+      /*  9 */ Number(u"Max. leap in upper staff", u"Gr\xF6\xDFter Sprung in der oberen Notenzeile", 1, 40, 8).Layout(-200),
+      /* 10 */ Number(u"in lower staff", u"in der unteren Notenzeile", 1, 40, 8),
+      /* 11 */ Check(u"Minimimize simultaneous intervals per staff", u"Zusammenklangsintervalle je Notenzeile minimieren", true),
+      /* 12 */ Check(u"/Note durations/Shorten notes to make space for new ones", u"/Notenwerte/Noten k\xFCrzen, um Platz f\xFCr neue zu schaffen", true),
+      /* 13 */ Check(u"Allow shortening of topmost notes too", u"Auch das K\xFCrzen der obersten Noten erlauben", false).Dep(1),
+      /* 14 */ Check(u"Expand note values to minimize rests", u"Notenwerte verl\xE4ngern, um Pausen zu minimieren", true),
+      /* 15 */ Check(u"Moved notes replacing rests may become longer", u"Verschobene Noten, die Pausen ersetzen, d\xFCrfen l\xE4nger werden", false),
+      /* 16 */ Check(u"Moved notes added to chords may become longer", u"Verschobene Noten, die zu Akkorden kommen, d\xFCrfen l\xE4nger werden", true),
+  }};
+
+  // Utility 82 Transpose (4 fields)
+  d[82] = DialogRow{{
+      /*  0 */ Text(u"/Transpose/Transpose notes by (ex. -maj3,+dia3,+4,-aug5,+min7)", u"/Transponieren/Noten transponieren um (z.B. -maj3,+dia3,+4,-aug5,+min7)"),
+      /*  1 */ Number(u"Plus Octaves", u"Plus Oktaven", -12, 12, 0),
+      /*  2 */ Check(u"Preserve Original Notes", u"Urspr\xFCngliche Noten behalten", false),
+      /*  3 */ Check(u"Fix Quartertones", u"Viertelt\xF6ne korrigieren", false),
+  }};
+
+  // Utility 84 ExplLayers (15 fields)
+  d[84] = DialogRow{{
+      /*  0 */ Number(u"/Main Options/Notes are exploded to existing staves below the source staff.\nRanges are only used when there are fewer pitches than voices.\nLayers per destination staff", u"/Hauptoptionen/Noten werden auf vorhandene Notenzeilen unter der Quellzeile verteilt.\nUmf\xE4nge gelten nur, wenn es weniger Tonh\xF6hen als Stimmen gibt.\nEbenen je Ziel-Notenzeile", 1, 4, 2),
+      /*  1 */ Number(u"Destination voices", u"Zielstimmen", 2, 40, 2),
+      /*  2 */ Check(u"Overwrite source", u"Quelle \xFC" u"berschreiben", true),
+      /*  3 */ Text(u"Configuration", u"Besetzung", u"SATB"),
+      /*  4 */ Number(u"Which voice receives extra notes", u"Welche Stimme bekommt \xFC" u"berz\xE4hlige Noten", 1, 40, 1),
+      /*  5 */ Check(u"Join rests of multiple layers", u"Pausen mehrerer Ebenen zusammenfassen", true),
+      /*  6 */ Number(u"Single notes put into how many voices", u"Einzelne Noten auf wie viele Stimmen verteilen", 1, 40, 2),
+      /*  7 */ NoteName(u"/Ranges/SOPRANO - min pitch", u"/Umf\xE4nge/SOPRAN - tiefster Ton", u"C4").Layout(-200),
+      /*  8 */ NoteName(u"max", u"h\xF6" u"chster", u"C6"),
+      /*  9 */ NoteName(u"ALTO - min pitch", u"ALT - tiefster Ton", u"F3").Layout(-200),
+      /* 10 */ NoteName(u"max", u"h\xF6" u"chster", u"G5"),
+      /* 11 */ NoteName(u"TENOR - min pitch", u"TENOR - tiefster Ton", u"C3").Layout(-200),
+      /* 12 */ NoteName(u"max", u"h\xF6" u"chster", u"A4"),
+      /* 13 */ NoteName(u"BASS - min pitch", u"BASS - tiefster Ton", u"C2").Layout(-200),
+      /* 14 */ NoteName(u"max", u"h\xF6" u"chster", u"D4"),
+  }};
+
+  // Utility 85 CrossStaff (11 fields)
+  d[85] = DialogRow{{
+      /*  0 */ Number(u"You can also invoke this tool using the hotkeys Alt-Up/Down,\nwith the last used dialog settings in effect. Please note that it\ncan only move complete entries (notes/chords) to an adjacent\nstaff. If you would like to split chords, please use Finale's\nNote Mover Tool instead.\nVertical Beam Adjustment", u"Dieses Werkzeug l\xE4sst sich auch mit den Tasten Alt-Auf/Ab aufrufen,\nmit den zuletzt benutzten Dialogeinstellungen. Bitte beachten: Es\nkann nur ganze Eintr\xE4ge (Noten/Akkorde) in eine benachbarte\nNotenzeile verschieben. Zum Aufteilen von Akkorden bitte Finales\nNoten-Verschieben-Werkzeug benutzen.\nVertikale Balkenkorrektur", -1000, 1000, 0),
+      /*  1 */ Check(u"Fill empty destination measures with invisible whole rests", u"Leere Zieltakte mit unsichtbaren ganzen Pausen f\xFCllen", true),
+      /*  2 */ Check(u"Remove existing cross-staff data", u"Bestehende zeilen\xFC" u"bergreifende Daten entfernen", true),
+      /*  3 */ Check(u"Single Notes", u"Einzelne Noten", true).Layout(-300),
+      /*  4 */ Check(u"Octaves", u"Oktaven", true),
+      /*  5 */ Check(u"Chords", u"Akkorde", true),
+      /*  6 */ Number(u"Apply to one entry out of", u"Auf einen Eintrag von wie vielen anwenden", 1, 100, 1),
+      /*  7 */ Number(u"Start with which entry number of selection", u"Mit welchem Eintrag der Auswahl beginnen", 1, 100, 1),
+      /*  8 */ NoteName(u"Split Point", u"Teilungspunkt", u"A3"),
+      /*  9 */ RadioRow(u"Pitches:[All,Below,Above]", u"Tonh\xF6hen:[alle,darunter,dar\xFC" u"ber]", 0),
+      /* 10 */ RadioRow(u"Cross Notes To Which Staff:[Previous,Next]", u"Noten in welche Notenzeile:[vorige,n\xE4" u"chste]", 1),
+  }};
+
+  // Utility 86 SlurUsage (5 fields)
+  d[86] = DialogRow{{
+      /*  0 */ Check(u"/Tie Emulation/Define the usage of slurs here.\n\n\nUse slurs instead of ties at repeat signs", u"/Haltebogen-Ersatz/Hier wird die Verwendung von B\xF6gen festgelegt.\n\n\nAn Wiederholungszeichen B\xF6gen statt Halteb\xF6gen verwenden", true),
+      /*  1 */ Distance(u"Length of slur pointing to the left", u"L\xE4nge des nach links zeigenden Bogens", 1, 400, 40).Dep(1).Layout(-4),
+      /*  2 */ Distance(u"Vertical position of slur pointing to the left", u"Vertikale Position des nach links zeigenden Bogens", -300, 300, -11).Dep(1),
+      /*  3 */ Distance(u"Length of slur pointing to the right", u"L\xE4nge des nach rechts zeigenden Bogens", 1, 400, 60).Dep(1),
+      /*  4 */ Distance(u"Vertical position of slur pointing to the right", u"Vertikale Position des nach rechts zeigenden Bogens", -300, 300, -11).Dep(1),
+  }};
+
+  // Utility 87 PitchNames (29 fields)
+  d[87] = DialogRow{{
+      /*  0 */ Check(u"/Naming/This plug-in adds pitch names to the score, either as Text Expressions\nor Lyrics. For Solfege, go to the Solfege tab sheet to edit the syllables.\nInclude octave specification?", u"/Benennung/Dieses Plug-in f\xFCgt der Partitur Tonnamen hinzu, als Textausdr\xFC" u"cke\noder Liedtext. F\xFCr Solmisation die Silben auf der Registerkarte Solmisation bearbeiten.\nOktavangabe hinzuf\xFCgen?", false),
+      /*  1 */ Check(u"Specify octaves using numbers?", u"Oktaven mit Zahlen angeben?", false).Dep(106),
+      /*  2 */ Check(u"Octave specification precedes pitch name in low octaves?", u"Oktavangabe in tiefen Lagen vor dem Tonnamen?", true).Dep(106),
+      /*  3 */ Number(u"Octave shift:", u"Oktavverschiebung:", -15, 15, 0).Dep(1),
+      /*  4 */ Text(u"Octaves start with", u"Oktaven beginnen mit", u"C").Dep(1),
+      /*  5 */ RadioRow(u"Naming:[English,German,Solfege]", u"Benennung:[englisch,deutsch,Solmisation]", 0),
+      /*  6 */ RadioRow(u"Add as:[Expressions,Lyrics]", u"Hinzuf\xFCgen als:[Ausdr\xFC" u"cke,Liedtext]", 0),
+      /*  7 */ Text(u"/Font, Position/Font", u"/Schrift, Position/Schrift", u"Times New Roman"),
+      /*  8 */ Number(u"Font size", u"Schriftgr\xF6\xDF" u"e", 1, 100, 12),
+      /*  9 */ Distance(u"Position from top staff line (layer 1)", u"Position ab oberster Notenlinie (Ebene 1)", -1000, 1000, -200).Dep(-1007).Layout(-4),
+      /* 10 */ Distance(u"(layer 2)", u"(Ebene 2)", -1000, 1000, -240).Dep(-1007),
+      /* 11 */ Distance(u"(layer 3)", u"(Ebene 3)", -1000, 1000, -280).Dep(-1007),
+      /* 12 */ Distance(u"(layer 4)", u"(Ebene 4)", -1000, 1000, -320).Dep(-1007),
+      /* 13 */ Distance(u"Horizontal offset", u"Horizontaler Versatz", -1000, 1000, 0),
+      /* 14 */ Distance(u"Vertical distance between pitch names in chords", u"Vertikaler Abstand der Tonnamen in Akkorden", -1000, 1000, 45),
+      /* 15 */ Text(u"/Solfege/C = ", u"/Solmisation/C = ", u"-,Do,Di"),
+      /* 16 */ Text(u"D = ", u"D = ", u"Ru,Re,Ri"),
+      /* 17 */ Text(u"E = ", u"E = ", u"Mu,Mi,-"),
+      /* 18 */ Text(u"F = ", u"F = ", u"-,Fa,Fi"),
+      /* 19 */ Text(u"G = ", u"G = ", u"Su,So,Si"),
+      /* 20 */ Text(u"A = ", u"A = ", u"Lu,La,Li"),
+      /* 21 */ Text(u"B = ", u"H = ", u"Tu,Ti,-"),
+      /* 22 */ Text(u"For English, b = ", u"F\xFCr Englisch: b = ", u"b").Layout(-400),
+      /* 23 */ Text(u"# = ", u"# = ", u"#"),
+      /* 24 */ Text(u"bb = ", u"bb = ", u"bb"),
+      /* 25 */ Text(u"x = ", u"x = ", u"x"),
+      /* 26 */ Check(u"/Key/SOLFEGE ONLY - Use a different key?", u"/Tonart/NUR SOLMISATION - Andere Tonart verwenden?", false).Dep(1006),
+      /* 27 */ Number(u"Amount of fifths to shift by (1=add a #, -1=add a flat)", u"Anzahl der Quinten f\xFCr die Verschiebung (1=ein # mehr, -1=ein b mehr)", -11, 11, 0).Dep(1),
+      /* 28 */ RadioRow(u"[Minor,Major]", u"[Moll,Dur]", 1).Dep(1),
+  }};
+
+  // Utility 88 Assignments (3 fields)
+  d[88] = DialogRow{{
+      /*  0 */ Number(u"/Assignments/Copy syllable assignments from verse:", u"/Zuweisungen/Silbenzuweisungen kopieren aus Strophe:", 1, 100, 1),
+      /*  1 */ Number(u"destination - verse:", u"Ziel - Strophe:", 0, 100, 2).Layout(-200),
+      /*  2 */ Number(u"to verse:", u"bis Strophe:", 0, 100, 4),
+  }};
+  return d;
+}
+
+}  // namespace
+
+constinit std::array<DialogRow, kDialogUtilities> Dialog = BuildDialog();
+
+int DialogFieldCount(int utility) {
+  if (utility < 0 || utility >= kDialogUtilities) return 0;
+  int count = 0;
+  while (count < kDialogFields && !Dialog[utility][count].IsEmptySlot()) ++count;
+  return count;
+}

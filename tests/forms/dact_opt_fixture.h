@@ -1,0 +1,73 @@
+// Fixture of the options dialog's tests: every stand-in reset, a current
+// document with Finale's main window, the frame's globals at their start-up
+// values and the kernel double cleared.
+#pragma once
+
+#include <finale_standin.h>
+#include <vcl_standin.h>
+#include <win_standin.h>
+
+#include <memory>
+
+#include "dact_opt_kernel_double.h"
+#include "forms/action_options.h"
+#include "forms/dact_opt.h"
+#include "forms/dialog_table.h"
+#include "frame/globals.h"
+#include "frame/menu_rebuild.h"
+#include "testkit/fixture.h"
+#include "testkit/modal.h"
+
+class DActOptTest : public QdTest {
+ protected:
+  void SetUp() override {
+    QdTest::SetUp();
+    ResetKernelDouble();
+    ResetGlobals();
+    finale_standin::NewDocument(u"Test");
+    hMainWindow = finale_standin::MainWindow();
+  }
+  void TearDown() override {
+    QdTest::TearDown();  // destroys the forms left open
+    ResetKernelDouble();
+    ResetGlobals();
+  }
+  static void ResetGlobals() {
+    language = 0;
+    FinaleVersion = 2025;
+    NextOkDAO = nullptr;
+    SelfInvoke = 0;
+    ignorenextinvoke = false;
+    PartDistribution = nullptr;
+    Macro = 0;
+    ModelessForms.clear();
+    for (TData& option : Options) option = TData{};
+    hMainWindow = nullptr;
+    MyItemIDs[0] = 0;
+  }
+
+  // The utility's dialog shown modeless with its own kernel, as a menu command opens it.
+  TDActOpt& OpenModeless(int utility) {
+    auto* kernel = new TFMisc;
+    const bool result = ActionOptions(utility, 1, kernel->OptionValues, &kernel->ExtraValues, &kernel->StaffOptions,
+                                      true, nullptr, true, false, kernel);
+    EXPECT_FALSE(result);
+    EXPECT_FALSE(ModelessForms.empty());
+    return *static_cast<TDActOpt*>(ModelessForms.back());
+  }
+
+  // The utility's dialog built without showing it (no kernel).
+  std::unique_ptr<TDActOpt> BuildDialog(int utility, int variant = 1, bool presetGiven = false) {
+    auto dialog = std::make_unique<TDActOpt>(nullptr);
+    TData values[30];
+    dialog->Build(utility, values, nullptr, variant, presetGiven, nullptr);
+    return dialog;
+  }
+
+  template <typename T>
+  static T& FieldControl(TDActOpt& dialog, int field) {
+    T* control = dynamic_cast<T*>(dialog.FieldControls[field]);
+    if (control == nullptr) throw std::logic_error("field " + std::to_string(field) + " has another control");
+    return *control;
+  }
+};
