@@ -1,0 +1,142 @@
+#include "model/staff_systems.h"
+
+#include <cstring>
+
+#include "frame/globals.h"
+#include "host/fx_records.h"
+#include "model/instruments.h"
+
+namespace {
+
+constexpr int kMaxSystems = 99999;
+constexpr uint32_t kHostAlertFlags = kAlertExclamationOk;
+constexpr EVERSION kOldFrameVersion = kVersion2005;
+constexpr uint32_t kFirstCurrentFrameHost = 0x0A010000;
+
+void HostAlert(const char* text) { FX_AlertMessage(hMainWindow, kHostAlertFlags, 0, text, kVersionCurrent); }
+
+bool MeasureExists(int measure) {
+  EDTMeasureSpec2014 spec{};
+  return fx_loadmeasurespec(static_cast<short>(measure), spec);
+}
+
+}  // namespace
+
+void TStaffSystems::Reload() {
+  int refreshes = 0;
+  bool restart = true;
+  while (restart) {
+    restart = false;
+    Systems.clear();
+    for (int number = 1; number <= kMaxSystems; ++number) {
+      EDTStaffSystemSpec2005 spec{};
+      if (!fx_loadstaffsystemspec(static_cast<short>(number), spec)) break;
+      const bool stale = spec.startMeasure == 0 || spec.endMeasure == 0;
+      // A stale system after the document's last measure is simply empty.
+      const bool refresh = stale && !GAvoidUpdateLayout && refreshes < kMaxLayoutRefreshes &&
+                           (Systems.empty() || MeasureExists(Systems.back().endMeasure));
+      if (refresh) {
+        ++refreshes;
+        FX_UpdateLayout(1, 0, kVersionCurrent);
+        restart = true;
+        break;
+      }
+      Systems.push_back(spec);
+    }
+  }
+}
+
+int TStaffSystems::GetSystemOfMeasure(int measure) const {
+  for (size_t i = 0; i < Systems.size(); ++i) {
+    if (Systems[i].startMeasure > measure) continue;
+    if (i + 1 == Systems.size() || measure < Systems[i].endMeasure) return static_cast<int>(i) + 1;
+  }
+  return 0;
+}
+
+bool TStaffSystems::SaveSystem(int system) {
+  if (system < 1 || system > Count()) return false;
+  return fx_savestaffsystemspec(static_cast<short>(system), Systems[static_cast<size_t>(system - 1)]);
+}
+
+bool TStaffSystems::AdjustFitMeasures(int system, bool lock) {
+  if (system < 1 || system > Count()) return false;
+  const EDTStaffSystemSpec2005& spec = Systems[static_cast<size_t>(system - 1)];
+  for (int m = spec.startMeasure + 1; m < spec.endMeasure; ++m) fx_deleteother(kTagMeasureLock, m, 0);
+  if (!lock) return true;
+  if (spec.endMeasure < spec.startMeasure) {
+    HostAlert("Internal error: trying to lock invalid measure group.");
+    return false;
+  }
+  EDTMeasureLock record{};
+  record.endMeasure = spec.endMeasure;
+  return fx_saveother(kTagMeasureLock, spec.startMeasure, 0, &record, sizeof record);
+}
+
+int TStaffSystems::CountEntries(int staffList, int slot, int system) const {
+  if (system < 1 || system > Count()) return 0;
+  const EDTStaffSystemSpec2005& spec = Systems[static_cast<size_t>(system - 1)];
+  const EVERSION freeVersion = FinVersion < kFirstCurrentFrameHost ? kOldFrameVersion : kVersionCurrent;
+  const int layers = FX_GetMaxLayers(kVersionCurrent);
+  int count = 0;
+  for (int m = spec.startMeasure; m < spec.endMeasure; ++m) {
+    for (int layer = 0; layer < layers; ++layer) {
+      EXTGF2005a* frame = FX_LoadTGF(static_cast<uint16_t>(staffList), static_cast<int16_t>(slot),
+                                     static_cast<int16_t>(m), static_cast<int16_t>(layer), 1, kVersionCurrent);
+      if (frame == nullptr) continue;
+      for (int i = 0; i < frame->entryCount; ++i)
+        if ((frame->entries[i].flags & kEntryHasNotes) != 0) ++count;
+      FX_FreeTGF(frame, freeVersion);
+    }
+  }
+  return count;
+}
+
+bool TStaffSystems::SplitSystem(int system, int count, bool keepStaffLists, int splitMeasure, bool copyMargins) {
+  if (system < 1 || system > Count()) return false;
+  const auto at = static_cast<size_t>(system - 1);
+  const int first = Systems[at].startMeasure;
+  const int end = Systems[at].endMeasure;
+  if (end < first + 2) {
+    HostAlert("Cannot split this system");
+    return false;
+  }
+  if (count > end - first) {
+    HostAlert("Number of systems specified is too high");
+    return false;
+  }
+  const int followingFirst = at + 1 < Systems.size() ? Systems[at + 1].startMeasure : 0;
+  for (int pass = 1; pass < count; ++pass) {
+    int split = splitMeasure;
+    if (split == 0) {
+      if (count == 2)
+        split = (at + 1 < Systems.size()) ? (first + followingFirst) / 2 : (first + end) / 2;
+      else
+        split = first + (end - first) * (count - pass) / count;
+    }
+    Systems.insert(Systems.begin() + static_cast<long>(at), Systems[at]);
+    Systems[at].endMeasure = static_cast<int16_t>(split);
+    if (copyMargins && at + 2 < Systems.size()) {
+      const EDTStaffSystemSpec2005& next = Systems[at + 2];
+      EDTStaffSystemSpec2005& copy = Systems[at + 1];
+      copy.top = next.top;
+      copy.left = next.left;
+      copy.bottom = next.bottom;
+      copy.right = next.right;
+      copy.distance = next.distance;
+    }
+    Systems[at + 1].startMeasure = static_cast<int16_t>(split);
+    AdjustFitMeasures(system, true);
+    AdjustFitMeasures(system + 1, true);
+    for (int s = system; s <= Count(); ++s) SaveSystem(s);
+  }
+  if (!keepStaffLists && count > 1) {
+    for (int s = Count(); s >= system + count; --s) {
+      TInstruments moved(s - (count - 1));
+      moved.SaveSystem(s);
+    }
+    TInstruments original(system);
+    for (int s = system + 1; s <= system + count - 1; ++s) original.SaveSystem(s);
+  }
+  return true;
+}

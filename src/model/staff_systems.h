@@ -1,0 +1,37 @@
+// The staff systems of the open document with their measure ranges: which
+// system a measure lies in, locking a system's measures together, counting
+// its note entries and splitting it into several systems.
+#pragma once
+
+#include <finale_plugin.h>
+
+#include <vector>
+
+class TStaffSystems {
+ public:
+  TStaffSystems() { Reload(); }
+
+  // Rebuilds the list from the document. A system whose range reads 0 means
+  // the host's layout is stale: the layout is refreshed (at most
+  // kMaxLayoutRefreshes times per reload, never while GAvoidUpdateLayout is
+  // set) and the load starts over; after that the records are taken as loaded.
+  void Reload();
+  static constexpr int kMaxLayoutRefreshes = 2;
+
+  // 1-based system holding the measure (the last system is open-ended); 0 when none.
+  int GetSystemOfMeasure(int measure) const;
+  // Writes the held record of the 1-based system back; the host's answer.
+  bool SaveSystem(int system);
+  // Removes the locks inside the system and, with `lock`, locks its measures
+  // into one group recorded on its first measure.
+  bool AdjustFitMeasures(int system, bool lock);
+  // Note entries of one slot of a staff list in every measure and layer of the system.
+  int CountEntries(int staffList, int slot, int system) const;
+  // Divides the system into `count` systems; false (with a host alert and no
+  // change) when it cannot be split that way.
+  bool SplitSystem(int system, int count, bool keepStaffLists, int splitMeasure, bool copyMargins);
+
+  int Count() const { return static_cast<int>(Systems.size()); }
+
+  std::vector<EDTStaffSystemSpec2005> Systems;  // system n is element n - 1
+};
