@@ -1,0 +1,59 @@
+// From a command to a run: the options dialog (shown, skipped, modal or
+// modeless), then Engine.
+#include "engine/misc_kernel.h"
+#include "forms/action_options.h"
+#include "forms/dact_opt.h"
+#include "forms/dialog_table.h"
+#include "frame/messages.h"
+#include "frame/pending_services.h"
+
+namespace {
+constexpr int kMsgSaveBeforeBatch = 4;
+
+bool ListKind(int32_t kind) {
+  return kind == KindFontList || kind == KindFileList || kind == KindResultList || kind == KindExpressionList ||
+         kind == KindGroupList || kind == KindStaffList;
+}
+}  // namespace
+
+// False when a field of the utility with a caption in the current language is
+// a list the dialog must build.
+bool TestCanSkipOptions(int utility) {
+  if (utility < 0 || utility >= kDialogUtilities) return true;
+  for (const TDialogField& field : Dialog[static_cast<size_t>(utility)]) {
+    const WCHAR* caption = language == 1 ? field.CaptionDE : field.CaptionEN;
+    if (caption == nullptr || caption[0] == 0) continue;
+    if (ListKind(field.MinOrKind)) return false;
+  }
+  return true;
+}
+
+int TFMisc::CallUtility(int utility, int variant, TData (*preset)[30], bool skip, bool modeless, int mode,
+                        bool undo) {
+  skip = skip && TestCanSkipOptions(utility);
+  const int u = utility % 100;
+  const TDialogField& first = Dialog[static_cast<size_t>(u)][0];
+  Modeless = modeless && !skip && (variant == 1 || !QuietVariants[static_cast<size_t>(u)]) &&
+             first.CaptionEN != nullptr && first.CaptionEN[0] != 0;
+  if (u == 50 || u == 89) AlertMessage(0, kMsgSaveBeforeBatch, 0, 0, true);
+  if (Modeless) {
+    ActionOptions(utility, variant, OptionValues, &ExtraValues, &StaffOptions, true, preset, true, false, this);
+    return -1;
+  }
+  if (!ActionOptions(utility, variant, OptionValues, &ExtraValues, &StaffOptions, !skip, preset, false, skip, this))
+    return 0;
+  const int result = Engine(utility, variant, mode, undo, true);
+  if (Macro != 0) {
+    RunMacro(Macro);
+    Macro = 0;
+  }
+  return result;
+}
+
+int RunUtilityCommand(int utility, int variant, TData (*preset)[30], bool skip, bool modelessOK, bool undo) {
+  auto* run = new TFMisc;
+  const int result = run->CallUtility(utility, variant, preset, skip, modelessOK, 0, undo);
+  if (result == -1) return 0;  // the modeless dialog owns the run now
+  delete run;
+  return result;
+}

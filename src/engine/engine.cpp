@@ -1,0 +1,104 @@
+// Engine: the one road every utility run takes, from the menu, from Go of a
+// modeless options dialog, from the batch timer or from itself.
+#include <string>
+
+#include "engine/misc_kernel.h"
+#include "engine/utility_table.h"
+#include "frame/globals.h"
+#include "frame/messages.h"
+#include "frame/names_unicode.h"
+#include "host/eu16string.h"
+#include "host/fonts.h"
+#include "host/fx_calls.h"
+#include "host/window_state.h"
+
+namespace {
+
+constexpr int kUtilityAccidentals = 41;
+constexpr int kUtilityBeatChart = 4;
+constexpr int kVariantRefreshBeatChart = 2;
+constexpr int kVariantRefreshBeatChartEnd = 3;
+constexpr int32_t kMenuSelectionToolNew = 33000;   // hosts from 2014
+constexpr int32_t kMenuSelectionToolOld = 33017;
+constexpr int32_t kMenuCheckAccidentals = 16021;
+constexpr int kMsgRemovedHandles = 10;
+constexpr int kTitleBeatChartOptimizer = 7;
+
+// "QD Transp&ose..." -> "QD Transpose": without the first "..." and the first "&".
+std::u16string UndoTitle(int utility, int variant) {
+  if (variant == 0) variant = 1;
+  const WCHAR* caption = nullptr;
+  if ((language == 0 || language == 1) && (variant == 1 || variant == 2) && utility >= 0 &&
+      utility < kUtilityCount)
+    caption = NamesUnicode[language][variant - 1][utility];
+  std::u16string title;
+  if (caption == nullptr) {
+    const std::string fallback = "Quodeck #" + std::to_string(utility) + ", lang " + std::to_string(language) +
+                                 ", var " + std::to_string(variant);
+    title.assign(fallback.begin(), fallback.end());
+  } else {
+    title = caption;
+    if (title.empty() && NamesUnicode[language][0][utility] != nullptr) title = NamesUnicode[language][0][utility];
+  }
+  if (const size_t dots = title.find(u"..."); dots != std::u16string::npos) title.erase(dots, 3);
+  if (const size_t amp = title.find(u'&'); amp != std::u16string::npos) title.erase(amp, 1);
+  return title;
+}
+
+}  // namespace
+
+void TMiscKernel::DoStartFinaleEdit(int utility, int variant) {
+  const std::u16string title = UndoTitle(utility, variant);
+  if (FinaleEditDepth == 0) FX_StartFinaleEdit_UTF16(title.c_str(), kVersionCurrent);
+}
+
+int TMiscKernel::Engine(int utility, int variant, int arg, bool startEdit, bool getRegions) {
+  SelectionToolActive = DetectIfMassMoverToolSelected();
+  GUsingStandardMusicFontLayout = UsingStandardMusicFontLayout();
+  if (getRegions) FX_GetCurERegions(&Immediate_SelRegion, &Immediate_DocRegion, kVersionCurrent);
+
+  int result = 1;
+  RemovedHandles = 0;
+  RunAgain = false;
+
+  if (utility == kUtilityAccidentals && FinaleVersion >= 2004) {
+    FX_ExecuteMenuItem(FinaleVersion >= 2014 ? kMenuSelectionToolNew : kMenuSelectionToolOld, kVersionCurrent);
+    FX_SetCurERegion(Immediate_SelRegion.start.measure != 0 ? &Immediate_SelRegion : &Immediate_DocRegion,
+                     kVersionCurrent);
+    FX_ExecuteMenuItem(kMenuCheckAccidentals, kVersionCurrent);
+  }
+
+  const bool batch = IsBatchUtility(utility);
+  if (!batch && startEdit) DoStartFinaleEdit(utility, variant);
+
+  if (batch) {
+    // A batch step ends the call at once; the invocation closes the block.
+    RunEngineTool(*this, utility, variant, arg);
+    return 0;
+  }
+  result = RunsInsideEngine(utility) ? RunEngineTool(*this, utility, variant, arg)
+                                     : CallUtility(utility, variant, arg);
+
+  if (startEdit && FinaleEditDepth > 0) FX_EndFinaleEdit(kVersionCurrent);
+  if (RemovedHandles > 0) AlertMessage(0, kMsgRemovedHandles, kTitleBeatChartOptimizer, RemovedHandles, true);
+
+  if (BeatChartSaved && BeatChartMeasure > 0 && !(utility == kUtilityBeatChart && variant != 1)) {
+    BeatChartSaved = false;
+    if (startEdit) DoStartFinaleEdit(kUtilityBeatChart, kVariantRefreshBeatChart);
+    const EREGION kept = Immediate_SelRegion;
+    EREGION region = kept;
+    if (region.start.measure == 0) {
+      region = Immediate_DocRegion;
+      region.start.measure = static_cast<int16_t>(BeatChartMeasure);
+      region.end.measure = static_cast<int16_t>(BeatChartMeasure);
+    }
+    for (int refreshVariant : {kVariantRefreshBeatChart, kVariantRefreshBeatChartEnd}) {
+      FX_SetCurERegion(&region, kVersionCurrent);
+      Immediate_SelRegion = region;
+      Engine(kUtilityBeatChart, refreshVariant, arg, false, false);
+    }
+    if (startEdit && FinaleEditDepth > 0) FX_EndFinaleEdit(kVersionCurrent);
+    FX_SetCurERegion(&kept, kVersionCurrent);
+  }
+  return result;
+}

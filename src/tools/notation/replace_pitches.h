@@ -1,0 +1,10 @@
+// Replace Pitches (utility 69): pitch-class replacements such as "G" into "G#"
+// in every octave, by the pitch the user sees.
+#pragma once
+
+#include <string>
+
+// Letter index 0..6 (C..B) of a note name's first character; 0 for "".
+int NameToTCD(const std::string& name);
+// Sharps minus flats after the first character of a note name.
+int NameToAlt(const std::string& name);

@@ -1,0 +1,18 @@
+// Transpose (utility 82) and the interval arithmetic it shares with the chord
+// tools. Steps are diatonic degrees counted from the key's tonic in the
+// middle-C octave; alterations are semitones relative to the key signature.
+#pragma once
+
+#include <string>
+
+// Semitones above the tonic of the middle-C octave for degree `step` with
+// `alteration`, read through the key's own scale: major, or natural minor.
+int ChromaticPitch(int step, int alteration, bool minorKey = false);
+
+// Moves (step, alteration) by an interval text such as "maj3", "-min6", "+dia3"
+// or "+4". `factor` 2 corrects quarter-tone alterations (steps of 2). Returns
+// false, leaving step and alteration as they came (apart from reading stored
+// alterations 8..15 as -8..-1), when the text names no interval or the
+// quarter-tone correction does not settle.
+bool iTranspose(int& step, int& alteration, const std::string& interval, bool normalise, int factor,
+                bool minorKey = false);

@@ -1,0 +1,130 @@
+// The road from Engine to a tool: undo blocks, preconditions and their texts,
+// the region question, empty regions and seats of tools not built yet.
+#include "engine_fixture.h"
+
+#include "frame/globals.h"
+#include "host/fx_calls.h"
+
+namespace {
+
+constexpr int kTranspose = 82;
+constexpr int kSmartDistribution = 27;
+
+class DispatchTest : public EngineTest {
+ protected:
+  void BuildScore() {
+    testkit::ScoreBuilder().Measures(6).Staff("One").Layer(1, "c4/w | c4/w | c4/w | c4/w | c4/w | c4/w").Build();
+  }
+};
+
+TEST_F(DispatchTest, TransposeOpensOneUndoBlockTitledAfterItsMenuEntry) {
+  struct Case {
+    int language;
+    std::u16string title;
+  } cases[] = {{0, u"QD Transpose"}, {1, u"QD Transponieren"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    BuildScore();
+    Select(1, 0, 1, kEndOfMeasure, 1, 1);
+    language = c.language;
+    const size_t before = finale_standin::CompletedEditBlocks().size();
+    run_.OptionValues[1].Value = 1;
+    ASSERT_EQ(run_.Engine(kTranspose, 1, 0, true, true), 1);
+    ASSERT_EQ(finale_standin::CompletedEditBlocks().size(), before + 1);
+    EXPECT_EQ(finale_standin::CompletedEditBlocks().back().title, c.title);
+    EXPECT_EQ(FinaleEditDepth, 0);
+  }
+}
+
+TEST_F(DispatchTest, NoSecondBlockInsideAnOpenOne) {
+  BuildScore();
+  Select(1, 0, 1, kEndOfMeasure, 1, 1);
+  FX_StartFinaleEdit_UTF16(u"Outer", kVersionCurrent);
+  run_.OptionValues[1].Value = 1;
+  ASSERT_EQ(run_.Engine(kTranspose, 1, 0, true, true), 1);
+  EXPECT_EQ(finale_standin::OpenEditDepth(), 0) << "Engine closes the block it found open once";
+  ASSERT_EQ(finale_standin::CompletedEditBlocks().size(), 1u);
+  EXPECT_EQ(finale_standin::CompletedEditBlocks()[0].title, u"Outer");
+  EXPECT_EQ(Pitches(1, 1), std::vector<int>{72});
+}
+
+TEST_F(DispatchTest, BatchUtilitiesOpenNoUndoBlock) {
+  BuildScore();
+  for (int utility : {50, 89}) {
+    SCOPED_TRACE(utility);
+    AnswerBox(u"OkBtn");  // the batch tools are not built yet: the run says so
+    EXPECT_EQ(run_.Engine(utility, 1, 0, true, true), 0);
+    EXPECT_EQ(FinaleEditDepth, 0);
+  }
+  EXPECT_TRUE(finale_standin::CompletedEditBlocks().empty());
+}
+
+TEST_F(DispatchTest, PreconditionsShowTheirTextAndChangeNothing) {
+  struct Case {
+    const char* name;
+    uint32_t finVersion;
+    int32_t startPosition;
+    std::u16string text;
+  } cases[] = {
+      {"old host without the Selection tool", 0x0C000000, 0,
+       u"Please choose the Selection tool before using this plug-in."},
+      {"selection from the middle of a measure", 0x19000000, 1024,
+       u"This plug-in requires that complete measures be selected."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BuildScore();
+    FinVersion = c.finVersion;
+    HookHandle = reinterpret_cast<HHOOK>(1);  // the keyboard hook is in place
+    Select(2, c.startPosition, 3, kEndOfMeasure, 1, 1);
+    boxes_.clear();
+    AnswerBox(u"OkBtn");
+    EXPECT_EQ(run_.Engine(kSmartDistribution, 1, 0, true, true), 0);
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0], c.text);
+    EXPECT_TRUE(finale_standin::MassEdits().empty());
+    EXPECT_EQ(Pitches(1, 2), std::vector<int>{60});
+  }
+  HookHandle = nullptr;
+}
+
+TEST_F(DispatchTest, NoSelectionAsksWhetherToProcessTheWholeDocument) {
+  BuildScore();
+  run_.OptionValues[1].Value = 1;
+  AnswerBox(u"NoBtn");
+  EXPECT_EQ(run_.Engine(kTranspose, 1, 0, true, true), 0);
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0], u"No region selected. Process the whole document?");
+  EXPECT_TRUE(finale_standin::MassEdits().empty());
+
+  AnswerBox(u"YesBtn");
+  EXPECT_EQ(run_.Engine(kTranspose, 1, 0, true, true), 1);
+  for (int m = 1; m <= 6; ++m) EXPECT_EQ(Pitches(1, m), std::vector<int>{72}) << "measure " << m;
+}
+
+TEST_F(DispatchTest, ARegionOfNoMeasuresReturnsTwoWithoutAMassEdit) {
+  BuildScore();
+  EREGION region = finale_standin::DocumentRegion();
+  region.start.measure = 4;
+  region.end.measure = 3;
+  PSelRegion = &region;
+  selregioncanask = false;  // keep the run's region as it is
+  EXPECT_EQ(run_.TMiscKernel::CallUtility(kTranspose, 1, 0), 2);
+  EXPECT_TRUE(finale_standin::MassEdits().empty());
+  selregioncanask = true;
+  PSelRegion = nullptr;
+}
+
+TEST_F(DispatchTest, AToolNotBuiltYetSaysSoAndChangesNothing) {
+  BuildScore();
+  Select(1, 0, 2, kEndOfMeasure, 1, 1);
+  AnswerBox(u"OkBtn");
+  EXPECT_EQ(run_.Engine(1, 1, 0, true, true), 1);  // Remove
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0], u"This tool is not available in this version.");
+  ASSERT_EQ(finale_standin::MassEdits().size(), 1u);
+  EXPECT_TRUE(finale_standin::MassEdits()[0].endedCancelled);
+  EXPECT_EQ(Pitches(1, 1), std::vector<int>{60});
+}
+
+}  // namespace

@@ -1,0 +1,87 @@
+#include "engine_fixture.h"
+
+#include <win_standin.h>
+
+#include "frame/globals.h"
+#include "frame/msg_dlg.h"
+#include "host/fx_calls.h"
+
+namespace {
+PFX_LoadTGF realLoad = nullptr;
+PFX_SaveTGF realSave = nullptr;
+PFX_FreeTGF realFree = nullptr;
+
+EXTGF2005a* CountingLoad(uint16_t list, int16_t slot, int16_t measure, int16_t layer, int16_t option, EVERSION v) {
+  EXTGF2005a* frame = realLoad(list, slot, measure, layer, option, v);
+  Frames().loads.emplace_back(measure, slot, layer);
+  if (frame != nullptr) Frames().open.insert(frame);
+  return frame;
+}
+FXBOOL CountingSave(EXTGF2005a* frame, EVERSION v) {
+  Frames().saves.emplace_back(frame->measure, frame->slot, frame->layer);
+  return realSave(frame, v);
+}
+void CountingFree(EXTGF2005a* frame, EVERSION v) {
+  ++Frames().frees;
+  Frames().open.erase(frame);
+  realFree(frame, v);
+}
+}  // namespace
+
+FrameLog& Frames() {
+  static FrameLog log;
+  return log;
+}
+
+void EngineTest::SetUp() {
+  QdTest::SetUp();
+  Frames() = FrameLog{};
+  language = 0;
+  FinVersion = 0x19000000;
+  FinaleVersion = 2014;
+  HookHandle = nullptr;
+  selregioncanask = true;
+  SelfInvoke = 0;
+  hMainWindow = finale_standin::MainWindow();
+}
+
+void EngineTest::TearDown() {
+  FX_EndAllFinaleEdit();
+  EXPECT_TRUE(Frames().open.empty()) << "frames loaded and never freed";
+  QdTest::TearDown();
+}
+
+void EngineTest::LogFrames() {
+  HMODULE host = GetModuleHandleW(nullptr);
+  realLoad = reinterpret_cast<PFX_LoadTGF>(GetProcAddress(host, "FX_LoadTGF"));
+  realSave = reinterpret_cast<PFX_SaveTGF>(GetProcAddress(host, "FX_SaveTGF"));
+  realFree = reinterpret_cast<PFX_FreeTGF>(GetProcAddress(host, "FX_FreeTGF"));
+  ASSERT_NE(realLoad, nullptr);
+  win_standin::PublishExport("FX_LoadTGF", reinterpret_cast<void*>(&CountingLoad));
+  win_standin::PublishExport("FX_SaveTGF", reinterpret_cast<void*>(&CountingSave));
+  win_standin::PublishExport("FX_FreeTGF", reinterpret_cast<void*>(&CountingFree));
+}
+
+void EngineTest::Select(int fromMeasure, int32_t fromPos, int toMeasure, int32_t toPos, int firstSlot, int lastSlot) {
+  EREGION region{};
+  region.start = {0, static_cast<int16_t>(firstSlot), static_cast<int16_t>(fromMeasure), fromPos};
+  region.end = {0, static_cast<int16_t>(lastSlot), static_cast<int16_t>(toMeasure), toPos};
+  finale_standin::SetSelection(region);
+}
+
+std::vector<int> EngineTest::Pitches(int staff, int measure, int layer) {
+  const uint16_t key = finale_standin::GetMeasure(static_cast<int16_t>(measure)).keySig;
+  std::vector<int> pitches;
+  for (const EXENTRY& e : finale_standin::GetCell(static_cast<int16_t>(staff), static_cast<int16_t>(measure),
+                                                  static_cast<int16_t>(layer)))
+    for (int k = 0; k < e.noteCount; ++k) pitches.push_back(FX_NoteToMidi(&e.notes[k], key, kVersionCurrent));
+  return pitches;
+}
+
+void EngineTest::AnswerBox(const char16_t* button) {
+  const std::u16string name = button;
+  testkit::ExpectModalOf<TMsgDlg>([this, name](TMsgDlg& box) {
+    boxes_.push_back(box.Message->Caption().c_str());
+    vcl_standin::UserClick(&testkit::Find<TLMDButton>(box, name.c_str()));
+  });
+}

@@ -1,0 +1,40 @@
+// A fixture for runs of the utility engine on a small score of the stand-in
+// Finale, with a log of the entry frames the run loads, saves and frees.
+#pragma once
+
+#include <finale_plugin.h>
+#include <finale_standin.h>
+#include <testkit/fixture.h>
+#include <testkit/modal.h>
+#include <testkit/score_builder.h>
+
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "engine/misc_kernel.h"
+
+struct FrameLog {
+  std::vector<std::tuple<int, int, int>> loads;  // (measure, slot, layer), also failed loads
+  std::vector<std::tuple<int, int, int>> saves;
+  int frees = 0;
+  std::set<EXTGF2005a*> open;
+};
+FrameLog& Frames();
+
+class EngineTest : public QdTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  // Replaces FX_LoadTGF, FX_SaveTGF and FX_FreeTGF by counting wrappers.
+  void LogFrames();
+  // Selects staves first..last slot, measures from..to (positions in EDU).
+  static void Select(int fromMeasure, int32_t fromPos, int toMeasure, int32_t toPos, int firstSlot, int lastSlot);
+  // MIDI pitches of every note of a cell, in entry order.
+  static std::vector<int> Pitches(int staff, int measure, int layer = 0);
+  // Expects the next program message box, records its text and presses `button`.
+  void AnswerBox(const char16_t* button);
+  std::vector<std::u16string> boxes_;
+  TFMisc run_;
+};

@@ -1,0 +1,135 @@
+// The measure-major walk through a Transpose run: which frames it loads,
+// saves and frees, and which entries it hands to the hook.
+#include "engine_fixture.h"
+
+#include "engine/measure_walk.h"
+#include "frame/globals.h"
+
+namespace {
+
+constexpr int kTranspose = 82;
+
+class WalkTest : public EngineTest {
+ protected:
+  void OctaveUp() {
+    run_.OptionValues[1].Value = 1;  // Plus Octaves
+  }
+};
+
+TEST_F(WalkTest, LoadsEveryShownLayerOnceSavesOnlyTheChangedFrameAndFreesAll) {
+  testkit::ScoreBuilder()
+      .Measures(3)
+      .Staff("One").Layer(1, "r/w | c4/w | r/w")
+      .Staff("Two").Layer(1, "r/w | r/w | r/w")
+      .Build();
+  finale_standin::SetShowLayer(2, false);
+  Select(1, 0, 3, kEndOfMeasure, 1, 2);
+  LogFrames();
+  OctaveUp();
+  ASSERT_EQ(run_.Engine(kTranspose, 1, 0, true, true), 1);
+
+  std::vector<std::tuple<int, int, int>> expected;
+  for (int m = 1; m <= 3; ++m)
+    for (int slot = 1; slot <= 2; ++slot)
+      for (int layer : {0, 1, 3}) expected.emplace_back(m, slot, layer);
+  EXPECT_EQ(Frames().loads, expected) << "per measure, slot and shown layer; never the hidden layer 3";
+  EXPECT_EQ(Frames().saves, (std::vector<std::tuple<int, int, int>>{{2, 1, 0}}));
+  EXPECT_EQ(Frames().frees, static_cast<int>(expected.size()));
+  EXPECT_EQ(Pitches(1, 2), std::vector<int>{72});
+}
+
+TEST_F(WalkTest, SelectionFromTheMiddleOfAMeasureVisitsOnlyLaterEntries) {
+  testkit::ScoreBuilder()
+      .Measures(5)
+      .Staff("One").Layer(1, "c4/q d4/q e4/q f4/q", 5)
+      .Build();
+  Select(5, 2048, 5, kEndOfMeasure, 1, 1);
+  OctaveUp();
+  ASSERT_EQ(run_.Engine(kTranspose, 1, 0, true, true), 1);
+  EXPECT_EQ(Pitches(1, 5), (std::vector<int>{60, 62, 76, 77}));
+}
+
+TEST_F(WalkTest, PartialLimitsScaleByTheStaffsOwnMeasureDuration) {
+  testkit::ScoreBuilder().Measures(2).Staff("One").Staff("Two").Build();
+  finale_standin::SetStaffTimeSignature(2, 1, 6, 512);  // 6/8 against the score's 4/4
+  EREGION region{};
+  region.start = {0, 1, 1, 2048};
+  region.end = {0, 2, 1, 3072};
+  struct Case {
+    int staff;
+    int32_t lo, hi;
+  } cases[] = {{1, 2048, 3072}, {2, 1536, 2304}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("staff " + std::to_string(c.staff));
+    int32_t lo = -1, hi = -1;
+    HandlePartialMeasureSelection(1, c.staff, region, lo, hi, 0);
+    EXPECT_EQ(lo, c.lo);
+    EXPECT_EQ(hi, c.hi);
+  }
+  int32_t lo = -1, hi = -1;
+  region.end.measure = 2;
+  HandlePartialMeasureSelection(2, 1, region, lo, hi, 0);
+  EXPECT_EQ(lo, 0) << "only the first measure has a start limit";
+  EXPECT_EQ(hi, 3072);
+}
+
+TEST_F(WalkTest, CancelAtTheSecondMeasureStopsTheWalkAndEndsTheMassEditCancelled) {
+  testkit::ScoreBuilder().Measures(3).Staff("One").Layer(1, "c4/w | c4/w | c4/w").Build();
+  Select(1, 0, 3, kEndOfMeasure, 1, 1);
+  finale_standin::CancelMassEditAtProgressCall(2);
+  OctaveUp();
+  EXPECT_EQ(run_.Engine(kTranspose, 1, 0, true, true), 1) << "the run itself went through";
+  EXPECT_EQ(Pitches(1, 1), std::vector<int>{72});
+  EXPECT_EQ(Pitches(1, 2), std::vector<int>{60});
+  EXPECT_EQ(Pitches(1, 3), std::vector<int>{60});
+  ASSERT_EQ(finale_standin::MassEdits().size(), 1u);
+  EXPECT_TRUE(finale_standin::MassEdits()[0].endedCancelled);
+}
+
+TEST_F(WalkTest, WalkReturnsFalseWhenCancelled) {
+  testkit::ScoreBuilder().Measures(3).Staff("One").Layer(1, "c4/w | c4/w | c4/w").Build();
+  EREGION region = finale_standin::DocumentRegion();
+  PSelRegion = &region;
+  run_.Utility = kTranspose;
+  run_.MassEdit = FX_StartMassEdit(&region, 3, kVersionCurrent);
+  finale_standin::CancelMassEditAtProgressCall(2);
+  EXPECT_FALSE(run_.MainLoop(1));
+  EXPECT_EQ(run_.CurrentMeasure, 2);
+  FX_EndMassEdit(run_.MassEdit, 1, kVersionCurrent);
+  PSelRegion = nullptr;
+}
+
+TEST_F(WalkTest, AFrameThatDoesNotLoadEndsOnlyThatLayer) {
+  testkit::ScoreBuilder().Measures(3).Staff("One").Layer(1, "c4/w | c4/w | c4/w").Build();
+  ASSERT_TRUE(finale_standin::DeleteRecord('SOMS', finale_standin::OtherKey(2)));
+  Select(1, 0, 3, kEndOfMeasure, 1, 1);
+  LogFrames();
+  OctaveUp();
+  ASSERT_EQ(run_.Engine(kTranspose, 1, 0, true, true), 1);
+  EXPECT_EQ(Pitches(1, 1), std::vector<int>{72});
+  EXPECT_EQ(Pitches(1, 3), std::vector<int>{72});
+  EXPECT_EQ(Frames().frees, 8) << "four layers of measures 1 and 3; nothing freed for measure 2";
+  EXPECT_EQ(Frames().saves.size(), 2u);
+}
+
+TEST(ResultRangesTest, RunsOfResultMeasuresBecomeLines) {
+  struct Case {
+    std::vector<int> found;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {{3, 4, 5, 9}, {"meas 3-5", "meas 9"}},
+      {{7}, {"meas 7"}},
+      {{1, 2, 3, 4, 5, 6, 7, 8, 9}, {"meas 1-9"}},
+      {{}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.found));
+    std::vector<std::string> lines;
+    ResultRanges ranges(9, [&](const std::string& line) { lines.push_back(line); });
+    for (int m = 1; m <= 9; ++m)
+      ranges.EndMeasure(m, std::find(c.found.begin(), c.found.end(), m) != c.found.end(), 0);
+    EXPECT_EQ(lines, c.lines);
+  }
+}
+
+}  // namespace

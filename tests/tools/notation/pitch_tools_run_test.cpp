@@ -1,0 +1,135 @@
+// Transpose and Replace Pitches run by the engine on small scores: the notes
+// as the user hears them afterwards, and undo back to the original.
+#include <finale_standin.h>
+#include <testkit/fixture.h>
+#include <testkit/score_builder.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/misc_kernel.h"
+#include "frame/globals.h"
+#include "host/fx_calls.h"
+
+namespace {
+
+constexpr int kTranspose = 82;
+constexpr int kReplacePitches = 69;
+
+class PitchToolsRunTest : public QdTest {
+ protected:
+  void SetUp() override {
+    QdTest::SetUp();
+    language = 0;
+    FinVersion = 0x19000000;
+    FinaleVersion = 2014;
+    selregioncanask = true;
+    hMainWindow = finale_standin::MainWindow();
+  }
+  void TearDown() override {
+    FX_EndAllFinaleEdit();
+    QdTest::TearDown();
+  }
+  static void SelectAll() { finale_standin::SetSelection(finale_standin::DocumentRegion()); }
+  static std::vector<int> Pitches(int measure, int layer = 0) {
+    const uint16_t key = finale_standin::GetMeasure(static_cast<int16_t>(measure)).keySig;
+    std::vector<int> pitches;
+    for (const EXENTRY& e : finale_standin::GetCell(1, static_cast<int16_t>(measure), static_cast<int16_t>(layer)))
+      for (int k = 0; k < e.noteCount; ++k) pitches.push_back(FX_NoteToMidi(&e.notes[k], key, kVersionCurrent));
+    return pitches;
+  }
+  int Run(int utility) {
+    TFMisc run;
+    for (size_t i = 0; i < options_.size(); ++i) {
+      run.OptionValues[i].Text = options_[i].first;
+      run.OptionValues[i].Value = options_[i].second;
+    }
+    return run.Engine(utility, 1, 0, true, true);
+  }
+  std::vector<std::pair<std::string, int>> options_ = std::vector<std::pair<std::string, int>>(10);
+};
+
+TEST_F(PitchToolsRunTest, EmptyIntervalWithOneOctaveMovesEveryNoteUpAnOctaveAndUndoRestores) {
+  testkit::ScoreBuilder().Measures(2).Staff("One").Layer(1, "c4/q <e4 g4>/q r/q b3/q | f#4/w").Build();
+  SelectAll();
+  options_[1].second = 1;
+  ASSERT_EQ(Run(kTranspose), 1);
+  EXPECT_EQ(Pitches(1), (std::vector<int>{72, 76, 79, 71}));
+  EXPECT_EQ(Pitches(2), std::vector<int>{78});
+  ASSERT_TRUE(finale_standin::Undo());
+  EXPECT_EQ(Pitches(1), (std::vector<int>{60, 64, 67, 59}));
+  EXPECT_EQ(Pitches(2), std::vector<int>{66});
+}
+
+TEST_F(PitchToolsRunTest, UpAndBackDownInMajorAndMinorKeys) {
+  struct Case {
+    const char* key;
+    const char* music;
+    const char* up;
+    const char* down;
+    std::vector<int> original, transposed;
+  } cases[] = {
+      {"G major", "g4/q b4/q d5/q f#5/q", "maj3", "-maj3", {67, 71, 74, 78}, {71, 75, 78, 82}},
+      {"A minor", "a4/q c5/q e5/q g5/q", "maj3", "-maj3", {69, 72, 76, 79}, {73, 76, 80, 83}},
+      {"A minor", "a4/q c5/q f5/q g#5/q", "min6", "-min6", {69, 72, 77, 80}, {77, 80, 85, 88}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " " + c.up);
+    testkit::ScoreBuilder().Measures(1).Key(c.key).Staff("One").Layer(1, c.music).Build();
+    SelectAll();
+    ASSERT_EQ(Pitches(1), c.original);
+    std::vector<int> spelled;
+    for (const EXENTRY& e : finale_standin::GetCell(1, 1, 0)) spelled.push_back(e.notes[0].alteration);
+    options_[0].first = c.up;
+    ASSERT_EQ(Run(kTranspose), 1);
+    EXPECT_EQ(Pitches(1), c.transposed);
+    options_[0].first = c.down;
+    ASSERT_EQ(Run(kTranspose), 1);
+    EXPECT_EQ(Pitches(1), c.original);
+    std::vector<int> respelled;
+    for (const EXENTRY& e : finale_standin::GetCell(1, 1, 0)) respelled.push_back(e.notes[0].alteration);
+    EXPECT_EQ(respelled, spelled) << "spelled as before";
+  }
+}
+
+TEST_F(PitchToolsRunTest, PreserveOriginalNotesFillsTheChordUpToTwelve) {
+  testkit::ScoreBuilder().Measures(1).Staff("One").Layer(1, "<c4 d4 e4 f4 g4 a4 b4>/w").Build();
+  SelectAll();
+  options_[1].second = 1;
+  options_[2].second = 1;
+  ASSERT_EQ(Run(kTranspose), 1);
+  std::vector<int> pitches = Pitches(1);
+  std::sort(pitches.begin(), pitches.end());
+  // Five copies of the five lowest notes an octave up; the last two notes moved in place.
+  EXPECT_EQ(pitches, (std::vector<int>{60, 62, 64, 65, 67, 72, 74, 76, 77, 79, 81, 83}));
+}
+
+TEST_F(PitchToolsRunTest, ReplacePitchesByShownName) {
+  struct Case {
+    const char* name;
+    const char* from;
+    const char* to;
+    const char* music;
+    std::vector<int> want;
+  } cases[] = {
+      {"G into G# in every octave, G sharp left alone", "G", "G#", "g3/q g4/q g#4/q a4/q", {56, 68, 68, 69}},
+      {"B into C lands on the C above", "B", "C", "b4/h b3/h", {72, 60}},
+      {"no chaining: G into G# and G# into A", "G", "G#", "g4/h g#4/h", {68, 69}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testkit::ScoreBuilder().Measures(1).Staff("One").Layer(1, c.music).Build();
+    SelectAll();
+    options_ = std::vector<std::pair<std::string, int>>(10);
+    options_[0].first = c.from;
+    options_[1].first = c.to;
+    if (std::string(c.name).find("chaining") != std::string::npos) {
+      options_[2].first = "G#";
+      options_[3].first = "A";
+    }
+    ASSERT_EQ(Run(kReplacePitches), 1);
+    EXPECT_EQ(Pitches(1), c.want);
+  }
+}
+
+}  // namespace
