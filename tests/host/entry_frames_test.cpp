@@ -242,3 +242,28 @@ TEST_F(EntryFramesTest, VerifyEntriesRepairsBrokenNextLinks) {
   EXPECT_EQ(+record.next, kFollower);
 }
 }  // namespace
+
+namespace {
+
+// With the stand-in's own delete, which respells the raised notes that follow,
+// the program's delete gives every later note back its former spelling.
+TEST_F(EntryFramesTest, DeleteThroughTheStandInKeepsTheSpellingOfLaterNotes) {
+  testkit::ScoreBuilder().Measures(1).Staff("Piano").Layer(1, "c#4/q <c#4 e#4>/q d4/q f#4/q").Build();
+  Frame frame(1, 1, 0);
+  ASSERT_NE(frame.get(), nullptr);
+  std::vector<EXENTRY> before;
+  for (int i = 1; i < frame.count(); ++i) before.push_back(frame[i]);
+
+  ASSERT_TRUE(FX_DeleteEXENTRY_PreservingEnharmonics(frame.get(), 0, 1));
+
+  ASSERT_EQ(frame.count(), 3);
+  for (int k = 0; k < 3; ++k) {
+    for (int n = 0; n < frame[k].noteCount; ++n) {
+      SCOPED_TRACE("entry " + std::to_string(k) + " note " + std::to_string(n));
+      EXPECT_EQ(+frame[k].notes[n].displacement, +before[static_cast<size_t>(k)].notes[n].displacement);
+      EXPECT_EQ(+frame[k].notes[n].alteration, +before[static_cast<size_t>(k)].notes[n].alteration);
+    }
+  }
+}
+
+}  // namespace

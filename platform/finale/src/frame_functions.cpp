@@ -2,6 +2,7 @@
 // FX_GetTGFDuration: frames are independent copies of a cell's entries.
 #include "entry_cells.h"
 #include "fx_impl.h"
+#include "pitch_rules.h"
 #include "score_queries.h"
 
 #include <stdexcept>
@@ -28,6 +29,25 @@ bool TrimToHeaderCount(detail::FrameBox& box) {
   if (count < 0 || static_cast<size_t>(count) > box.entries.size()) return false;
   box.entries.resize(static_cast<size_t>(count));
   return true;
+}
+
+// Finale may respell the notes that follow a deletion. The stand-in does so by
+// one rule: every note raised by the alteration +1 is written on the next
+// letter up at the same pitch (C sharp becomes D flat, E sharp F natural).
+void RespellRaisedNotes(detail::FrameBox& box, size_t from) {
+  const uint16_t key = GetKeySig(box.header.measure, box.header.staff, 0, 0, kVersionCurrent);
+  for (size_t i = from; i < box.entries.size(); ++i) {
+    EXENTRY& entry = box.entries[i];
+    const int notes = std::min<int>(entry.noteCount, kMaxNotesPerEntry);
+    for (int n = 0; n < notes; ++n) {
+      EXNOTE& note = entry.notes[n];
+      if (note.alteration != 1) continue;
+      const int displacement = note.displacement;
+      const int pitch = detail::MidiOf(displacement, 1, key);
+      note.displacement = static_cast<int16_t>(displacement + 1);
+      note.alteration = static_cast<int16_t>(pitch - detail::MidiOf(displacement + 1, 0, key));
+    }
+  }
 }
 
 }  // namespace
@@ -85,6 +105,7 @@ FXBOOL DeleteEXENTRY(EXTGF2005a* frame, int16_t first, int16_t count, EVERSION) 
   if (!TrimToHeaderCount(box)) return 0;
   if (first < 0 || count < 0 || static_cast<size_t>(first) + static_cast<size_t>(count) > box.entries.size()) return 0;
   box.entries.erase(box.entries.begin() + first, box.entries.begin() + first + count);
+  RespellRaisedNotes(box, static_cast<size_t>(first));
   SyncHeader(box);
   return 1;
 }

@@ -245,3 +245,42 @@ TEST_F(FramesTest, DurationCountsVoiceOneOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// Deleting respells the raised notes after the deleted ones on the next
+// letter up, at the same pitch, in the measure's key; notes before them and
+// notes that are not raised stay as they were.
+TEST_F(FramesTest, DeleteRespellsRaisedNotesThatFollowAtTheSamePitch) {
+  // C major: C#, E#, D and Bb after a first entry holding C# too.
+  SetCell(1, 2, 0, {MakeEntry(1024, {MakeNote(0, 1)}), MakeEntry(1024, {MakeNote(0, 1), MakeNote(2, 1)}),
+                    MakeEntry(1024, {MakeNote(1)}), MakeEntry(1024, {MakeNote(6, -1)})});
+  PFX_NoteToMidi toMidi = RequiredHostFunction<PFX_NoteToMidi>("FX_NoteToMidi");
+  EXTGF2005a* frame = fx.load(0, 1, 2, 0, 1, kVersionCurrent);
+  ASSERT_NE(frame, nullptr);
+  const std::vector<EXENTRY> before = EntriesOf(frame);
+
+  ASSERT_TRUE(fx.remove(frame, 0, 1, kVersionCurrent));
+
+  const std::vector<EXENTRY> after = EntriesOf(frame);
+  ASSERT_EQ(after.size(), 3u);
+  struct Row {
+    int entry, note, displacement, alteration;
+  } rows[] = {
+      {0, 0, 1, -1},  // C sharp becomes D flat
+      {0, 1, 3, 0},   // E sharp becomes F natural
+      {1, 0, 1, 0},   // D stays
+      {2, 0, 6, -1},  // B flat stays
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE("entry " + std::to_string(row.entry) + " note " + std::to_string(row.note));
+    const EXNOTE& now = after[static_cast<size_t>(row.entry)].notes[row.note];
+    const EXNOTE& was = before[static_cast<size_t>(row.entry) + 1].notes[row.note];
+    EXPECT_EQ(+now.displacement, row.displacement);
+    EXPECT_EQ(+now.alteration, row.alteration);
+    EXPECT_EQ(toMidi(&now, 0, kVersionCurrent), toMidi(&was, 0, kVersionCurrent));
+  }
+  fx.free(frame, kVersionCurrent);
+}
+
+}  // namespace
