@@ -47,6 +47,14 @@ std::string Plain(const UnicodeString& caption) {
 
 std::string PlainText(const std::string& text) { return Plain(FromUtf8(text)); }
 
+// Whether a caption reads `wanted`: the whole caption, or the last line of a
+// caption of several lines (a long explanation ending in "Change:").
+bool CaptionReads(const std::string& caption, const std::string& wanted) {
+  if (caption == wanted) return true;
+  const std::size_t lineBreak = caption.rfind('\n');
+  return lineBreak != std::string::npos && caption.compare(lineBreak + 1, std::string::npos, wanted) == 0;
+}
+
 bool InRadioGroup(TControl* c) { return dynamic_cast<TRadioGroup*>(c->Parent()) != nullptr; }
 
 std::string Quoted(const UnicodeString& text) { return "\"" + Utf8(text) + "\""; }
@@ -127,7 +135,7 @@ TControl* FindControl(TForm& form, const std::string& text) {
   }
   for (std::size_t i = 0; i < controls.size(); ++i) {
     TControl* c = controls[i];
-    if (Plain(c->Caption()) != wanted) continue;
+    if (!CaptionReads(Plain(c->Caption()), wanted)) continue;
     auto* label = dynamic_cast<TLabel*>(c);
     if (label == nullptr) return c;
     if (label->FocusControl() != nullptr) return label->FocusControl();

@@ -5,7 +5,7 @@
 TMiscKernel* PrintingFiles = nullptr;
 TMiscKernel* SavingFiles = nullptr;
 
-TMiscKernel::~TMiscKernel() = default;
+TMiscKernel::~TMiscKernel() { DisposeOfLists(); }
 
 TFMisc::TFMisc() = default;
 TFMisc::~TFMisc() = default;

@@ -8,24 +8,27 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "forms/dialog_field.h"
 #include "frame/globals.h"
+#include "model/groups.h"
+#include "model/instruments.h"
+#include "model/staff_systems.h"
 
 class TDActOpt;
 class TPrintMultipleFiles;
 class TFSaveMultipleFiles;
-class TInstrumentList;  // the staves of staff list 0, made by LoadLists
-class TGroupList;       // the document's staff groups, made by LoadLists
 
 class TMiscKernel {
  public:
   virtual ~TMiscKernel();
 
   // Runs one utility with the kernel's option values: 1 = the run succeeded,
-  // 0 = refused or cancelled, 2 = empty region.
-  int Engine(int utility, int variant, int mode, bool undo, bool getRegions);
+  // 0 = refused or cancelled, 2 = empty region. Engine, LoadLists and
+  // SpecialDefaults are virtual so that a subclass can observe or replace them.
+  virtual int Engine(int utility, int variant, int mode, bool undo, bool getRegions);
   // Opens the run's undo block, titled after the command's menu caption, when
   // none is open.
   void DoStartFinaleEdit(int utility, int variant);
@@ -40,8 +43,14 @@ class TMiscKernel {
   double Evaluate(AnsiString formula, double x, double y, double z, double a, bool& error,
                   bool& showError);
   void PrepareData();
-  void LoadLists();
-  void SpecialDefaults(int utility, TData (&values)[30], TData (*extra)[2][30],
+  // Replaces the loaded lists with fresh ones of the open document: its staff
+  // systems, staff list 0 and its groups (placeholders made, single-staff
+  // groups kept).
+  virtual void LoadLists();
+  // Deletes the loaded lists; nothing when none is loaded.
+  void DisposeOfLists();
+  // Adjusts freshly reverted default values; acts for utility 40 only.
+  virtual void SpecialDefaults(int utility, TData (&values)[30], TData (*extra)[2][30],
                        std::vector<TData>* grid, int variant, int columns, int rows);
   void ListAdd(AnsiString line);
   void ClearList();
@@ -59,8 +68,10 @@ class TMiscKernel {
   int32_t Mode = 1;                      // the 1-based options page
   TDActOpt* OptionsDialog = nullptr;     // the open options dialog
   std::vector<int> ListSelection;        // one 0 or 1 per item of the dialog's list field
-  TInstrumentList* Instruments = nullptr;
-  TGroupList* Groups = nullptr;
+  // The lists loaded by LoadLists; null while not loaded.
+  std::unique_ptr<TStaffSystems> StaffSystems;
+  std::unique_ptr<TInstruments> Instruments;
+  std::unique_ptr<TGroups> Groups;
   bool RedrawAfterRun = true;            // Transfer sets it false
   int32_t BeatChartChanges = 0;          // measures whose beat chart the run rewrote
   bool PartDistributionRunning = false;  // a smart distribution or explosion runs with this kernel

@@ -256,7 +256,7 @@ void TDActOpt::Build(int utility, TData (& /*values*/)[30], TData (*extra)[2][30
         ListKind = KindStaffName;
         GridFirstField = f;
         UpdateListBox();
-        GridRows = 0;  // the staff list of the kernel: no score model yet
+        GridRows = Kernel != nullptr && Kernel->Instruments != nullptr ? Kernel->Instruments->Count() : 0;
       }
       bool headerRow = false;
       if (grid) {

@@ -11,11 +11,8 @@
 #include "forms/my_edit.h"
 #include "frame/globals.h"
 #include "host/fx_calls.h"
+#include "host/score_data_ops.h"
 #include "host/window_state.h"
-
-// The staff at the top of the system that holds the measure; defined with
-// the score-data helpers.
-int GetTopVisibleInstInMeasure(int measure) __attribute__((weak));
 
 namespace {
 
@@ -38,6 +35,18 @@ int MeasureOfResultLine(std::u16string line) {
   return StrToIntDef(UnicodeString(line), 0);
 }
 
+// The staff list's line of the 1-based slot: the staff's name, followed by
+// its smallest group's name in brackets when that name (with its trailing
+// blank) is longer than 2 characters.
+std::u16string StaffLine(const TMiscKernel& kernel, int slot) {
+  const TInstruments& staves = *kernel.Instruments;
+  std::u16string line = staves.Items[slot - 1].Name.ToU16();
+  if (kernel.Groups == nullptr) return line;
+  const std::u16string group = kernel.Groups->SmallestGroupNameFor(staves.SlotToInst(slot), staves).ToU16();
+  if (group.size() > 2) line += u" [" + group + u"]";
+  return line;
+}
+
 }  // namespace
 
 AnsiString TDActOpt::getcustomstring(int n) {
@@ -57,12 +66,20 @@ void TDActOpt::UpdateListBox() {
     EditChanged(nullptr);
     return;
   }
-  if (Kernel != nullptr) KernelLoadLists(*Kernel);
+  if (Kernel != nullptr) Kernel->LoadLists();
   if (ListControl != nullptr) ListControl->Items()->Clear();
   if (ListKind == KindFontList) FillFontList();
-  // The expression, group and staff lists are made from the score model's
-  // lists, which the kernel loads; they stay empty until the model exists.
+  if (ListControl == nullptr || Kernel == nullptr) return;
+  if (ListKind == KindGroupList && Kernel->Groups != nullptr) {
+    for (const TGroupRec& group : Kernel->Groups->Items) ListControl->Items()->Add(UnicodeString(group.Name.ToU16()));
+  }
+  if (ListKind == KindStaffList && Kernel->Instruments != nullptr) {
+    for (int slot = 1; slot <= Kernel->Instruments->Count(); ++slot) ListControl->Items()->Add(UnicodeString(StaffLine(*Kernel, slot)));
+  }
+  // The text-expression list is not filled yet: it needs the sorted
+  // expression model, which the library does not load so far.
 }
+
 
 void TDActOpt::FillFontList() {
   std::u16string clipboard;
@@ -77,8 +94,18 @@ void TDActOpt::FillFontList() {
 }
 
 void TDActOpt::InitStaffFields() {
-  // The staff-name column shows each staff's group and name from the score
-  // model's lists; without them the column keeps its texts.
+  if (GridFirstField < 0 || GridFirstField >= FieldCount) return;
+  if (Dialog[UtilityNumber][GridFirstField].MinOrKind != KindStaffName) return;
+  if (Kernel == nullptr || Kernel->Instruments == nullptr) return;
+  const TInstruments& staves = *Kernel->Instruments;
+  for (int row = 0; row < GridRows && row < staves.Count(); ++row) {
+    const int cell = REN(row, 0);
+    if (cell >= static_cast<int>(GridControls.size()) || GridControls[cell] == nullptr) continue;
+    std::u16string text;
+    if (Kernel->Groups != nullptr) text = Kernel->Groups->SmallestGroupNameFor(staves.SlotToInst(row + 1), staves).ToU16();
+    text += staves.Items[row].Name.ToU16();
+    GridControls[cell]->SetText(UnicodeString(text));
+  }
 }
 
 void TDActOpt::ListBoxDblClick(TObject* /*sender*/) {
@@ -87,7 +114,7 @@ void TDActOpt::ListBoxDblClick(TObject* /*sender*/) {
     if (!ListControl->Selected(i)) continue;
     const int measure = MeasureOfResultLine(ListControl->Items()->Strings(i).u16());
     if (measure == 0) continue;
-    int staff = GetTopVisibleInstInMeasure != nullptr ? GetTopVisibleInstInMeasure(measure) : 0;
+    int staff = GetTopVisibleInstInMeasure(measure);
     if (staff == 0) staff = FX_SlotToInst(1, 0, kVersionCurrent);
     FX_ScrollTo(static_cast<int16_t>(measure), static_cast<int16_t>(staff), kVersionCurrent);
   }

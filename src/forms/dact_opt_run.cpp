@@ -179,7 +179,7 @@ void TDActOpt::DoIt(TObject* /*sender*/, int mode) {
   Read(UtilityNumber, Kernel->OptionValues, &Kernel->ExtraValues, &Kernel->StaffOptions, VariantNumber);
   Kernel->OptionsDialog = this;
   Kernel->Mode = PageControl1->ActivePageIndex() + 1;
-  KernelEngine(*Kernel, UtilityNumber, VariantNumber, mode, true, true);
+  Kernel->Engine(UtilityNumber, VariantNumber, mode, true, true);
   Write(UtilityNumber, Kernel->OptionValues, &Kernel->ExtraValues, &Kernel->StaffOptions, VariantNumber);
   if (Kernel->RedrawAfterRun && Kernel->BeatChartChanges == 0) FX_RedrawMusic(&_SelRegion, kVersionCurrent);
   CancelBtn->SetCaption(language == 1 ? u"&Schlie\u00DFen" : u"&Close");
@@ -261,7 +261,7 @@ void TDActOpt::DefaultBtnClick(TObject* /*sender*/) {
   std::vector<TData> grid;
   Read(UtilityNumber, values, &extra, &grid, VariantNumber);
   if (Kernel != nullptr)
-    KernelSpecialDefaults(*Kernel, UtilityNumber, values, &extra, &grid, VariantNumber, GridColumns, GridRows);
+    Kernel->SpecialDefaults(UtilityNumber, values, &extra, &grid, VariantNumber, GridColumns, GridRows);
   Write(UtilityNumber, values, &extra, &grid, VariantNumber);
   for (int i = 0; i < FieldCount; ++i)
     if (Dialog[UtilityNumber][i].IsCheckBox != 0) CheckVisibilities(i);

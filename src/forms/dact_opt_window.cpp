@@ -61,18 +61,26 @@ void TDActOpt::FormShow(TObject* /*sender*/) {
 
 void TDActOpt::FormActivate(TObject* /*sender*/) {
   if (ListControl == nullptr || ListKind == KindFileList || ListKind == KindResultList) return;
-  // The staff and group lists of the score model are checked as well once
-  // the model exists; the document's identity is checked now.
-  if (FinaleFileChanged(DocumentTitle)) UpdateListBox();
+  // A switched document, then a staff or a group gone from the loaded lists
+  // (the model reloads itself when it finds one): each refills the list.
+  if (FinaleFileChanged(DocumentTitle)) {
+    UpdateListBox();
+    return;
+  }
+  if (Kernel == nullptr) return;
+  if (Kernel->Instruments != nullptr && Kernel->Instruments->CheckUpdate(-1)) {
+    UpdateListBox();
+    return;
+  }
+  if (Kernel->Groups != nullptr && Kernel->Instruments != nullptr && Kernel->Groups->CheckUpdate(*Kernel->Instruments))
+    UpdateListBox();
 }
 
 void TDActOpt::MyMouseDown(TObject* sender, TMouseButton, TShiftState, int, int) { FormActivate(sender); }
 
 void TDActOpt::FormDeactivate(TObject* /*sender*/) {
-#ifdef QD_FORM_HAS_WINDOW_COLLAPSE
   if (cbCollapse->State() != cbUnchecked)
     pFTX_ToggleWindowSize(Handle(), 0, &ToggleInfo, cbCollapse->Checked() ? 1 : 0);
-#endif
 }
 
 void TDActOpt::FormCanResize(TObject* /*sender*/, int& newWidth, int& newHeight, bool& resize) {

@@ -291,12 +291,10 @@ void QDForm::load(bool size, AnsiString suffix) {
 void QDForm::WndProc(TMessage& message) {
   const bool modal = FormState().Contains(fsModal);
   if (message.Msg == WM_ACTIVATE) {
-#ifdef QD_FORM_HAS_WINDOW_COLLAPSE
     const bool activating = message.WParam != WA_INACTIVE;
     if (!modal && (CollapseMode != 0 || activating) && hMainWindow != nullptr && IsWindowVisible(hMainWindow)) {
       pFTX_ToggleWindowSize(Handle(), activating ? 1 : 0, &ToggleInfo, (CollapseMode == 1 || activating) ? 1 : 0);
     }
-#endif
     // OnActivate hears deactivation too. The class library's form fires it
     // itself when the message activates the form, on the way through below.
     if (message.WParam == WA_INACTIVE && OnActivate) OnActivate(this);

@@ -17,10 +17,7 @@
 
 // The support library's window collapse (pFTX_ToggleWindowSize) lives with
 // its key and window functions.
-#if __has_include("host/support_keys_windows.h")
 #include "host/support_keys_windows.h"
-#define QD_FORM_HAS_WINDOW_COLLAPSE 1
-#endif
 
 class QDForm : public TForm {
  public:
@@ -65,9 +62,7 @@ class QDForm : public TForm {
   // Has no effect (kept for the dialogs that call it).
   void VerifyScreenPosition(int width, int height);
 
-#ifdef QD_FORM_HAS_WINDOW_COLLAPSE
   FTX_TOGGLEINFOSTORAGE ToggleInfo{};  // kept while collapsed
-#endif
   // -1: collapse as the support library decides; 0 never; 1 always.
   int CollapseMode = -1;
   // The settings string taken at construction: what revert() restores.

@@ -50,7 +50,6 @@ int RunFrameCommand(int toolId) {
 }
 
 int RunUtility(int toolId, TData (*preset)[30], bool skip, bool modelessOK, bool undo) {
-  if (!RunUtilityCommand) return 0;  // the utility engine is not linked
   return RunUtilityCommand(UtilityOf(toolId), VariantOf(toolId), preset, skip, modelessOK, undo);
 }
 

@@ -104,7 +104,7 @@ int16_t ExtensionInvoke(HWND mainWindow, int16_t index, const EREGION* selection
   if (NextOkDAO != nullptr) {
     TDActOpt* dialog = NextOkDAO;
     NextOkDAO = nullptr;
-    if (PressOptionsDialogGo) PressOptionsDialogGo(dialog);
+    PressOptionsDialogGo(dialog);
     FX_EndAllFinaleEdit();
     return 1;
   }

@@ -366,9 +366,8 @@ void TOptionsForm::ShowAllMsgsClick(TObject*) { ShowMessages.clear(); }
 void TOptionsForm::MoreBtnClick(TObject*) {
   // The program options page runs modally as utility 21, which has no tool of
   // its own; its values are stored when the page is confirmed.
-  if (RunUtilityCommand) RunUtilityCommand(kProgramOptionsUtility, 1, nullptr, false, false, true);
-  if (ActionOptions)
-    ActionOptions(kProgramOptionsUtility, 1, Options, nullptr, nullptr, false, nullptr, false, false, nullptr);
+  RunUtilityCommand(kProgramOptionsUtility, 1, nullptr, false, false, true);
+  ActionOptions(kProgramOptionsUtility, 1, Options, nullptr, nullptr, false, nullptr, false, false, nullptr);
 }
 
 void TOptionsForm::DefaultsClick(TObject*) { revert(); }

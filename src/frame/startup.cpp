@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <vector>
 
+#include "forms/qd_form.h"
 #include "frame/globals.h"
 #include "frame/keyboard_hook.h"
 #include "frame/message_memory.h"
@@ -56,6 +58,39 @@ void DetectHostLanguage(HWND mainWindow) {
   }
 }
 
+bool OnScreen(const TForm* form) {
+  for (int i = 0; i < Screen->FormCount(); ++i)
+    if (Screen->Forms(i) == form) return true;
+  return false;
+}
+
+QDForm* FirstDialogOnScreen() {
+  for (int i = 0; i < Screen->FormCount(); ++i)
+    if (auto* dialog = dynamic_cast<QDForm*>(Screen->Forms(i))) return dialog;
+  return nullptr;
+}
+
+// The host unloads the library after terminating it: no dialog whose code
+// lives here may outlive that. The open modeless dialogs are closed as if the
+// user closed them, then every dialog of the library still on screen (those
+// closed above, those refusing to close, those awaiting their release) is
+// freed.
+void CloseLibraryForms() {
+  if (Screen == nullptr) return;
+  const std::vector<QDForm*> open = ModelessForms;
+  ModelessForms.clear();
+  for (QDForm* dialog : open) {
+    if (!OnScreen(dialog)) continue;
+    try {
+      dialog->Close();
+    } catch (...) {
+      // Closing is a courtesy here; the dialog goes below either way.
+    }
+  }
+  while (QDForm* dialog = FirstDialogOnScreen()) dialog->Free();
+  ModelessForms.clear();
+}
+
 }  // namespace
 
 int FinaleYearOf(uint32_t versionWord) {
@@ -99,10 +134,8 @@ int32_t ExtensionInit(HWND mainWindow, uint32_t* result) {
   // point into unloaded code.
   DetectHostLanguage(mainWindow);
   ReadOptions();
-  if (ActionOptions) {
-    ActionOptions(kProgramOptionsUtility, 1, Options, nullptr, nullptr, false, nullptr, false,
-                  false, nullptr);
-  }
+  ActionOptions(kProgramOptionsUtility, 1, Options, nullptr, nullptr, false, nullptr, false, false,
+                nullptr);
   TopMenu = Options[kOptionTopMenu].Value != 0;
   HookFinale();
   return 1;
@@ -129,6 +162,7 @@ int32_t ExtensionEnumerate(int16_t index, FinaleItemRecord* item) {
 }
 
 void ExtensionTerminate() {
+  CloseLibraryForms();
   DestroyNowEvent();
   if (HookHandle != nullptr) {
     UnhookWindowsHookEx(HookHandle);

@@ -23,6 +23,7 @@ std::u16string ShortMenuText(const std::u16string& menuText);
 uint32_t ExtensionVersion(uint32_t versionWord);
 int32_t ExtensionInit(HWND mainWindow, uint32_t* result);
 int32_t ExtensionEnumerate(int16_t index, FinaleItemRecord* item);
+// Closes and frees the library's open dialogs, then lets go of the host.
 void ExtensionTerminate();
 
 // Whether a class-library request to end the application may end it: never.

@@ -48,7 +48,7 @@ class DActOptTest : public QdTest {
 
   // The utility's dialog shown modeless with its own kernel, as a menu command opens it.
   TDActOpt& OpenModeless(int utility) {
-    auto* kernel = new TFMisc;
+    auto* kernel = new RecordingKernel;
     const bool result = ActionOptions(utility, 1, kernel->OptionValues, &kernel->ExtraValues, &kernel->StaffOptions,
                                       true, nullptr, true, false, kernel);
     EXPECT_FALSE(result);

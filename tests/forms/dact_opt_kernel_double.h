@@ -1,7 +1,7 @@
-// Test double of the utility engine's kernel for the options dialog's tests:
-// the kernel's members that the dialog calls, defined here for this test
-// program only until the engine itself is linked. Engine records each call
-// (with the option values it saw) and runs the test's script.
+// Recording kernel for the options dialog's tests: a TFMisc whose Engine
+// records each call (with the option values it saw) and runs the test's
+// script instead of a tool; LoadLists and SpecialDefaults are counted and
+// then do the engine's own work. Dialogs opened by the fixture own one.
 #pragma once
 
 #include <functional>
@@ -23,6 +23,15 @@ struct KernelDouble {
   int kernelsDestroyed = 0;
 };
 
-// The double's record; cleared by ResetKernelDouble.
+class RecordingKernel : public TFMisc {
+ public:
+  ~RecordingKernel() override;
+  int Engine(int utility, int variant, int mode, bool undo, bool getRegions) override;
+  void LoadLists() override;
+  void SpecialDefaults(int utility, TData (&values)[30], TData (*extra)[2][30], std::vector<TData>* grid,
+                       int variant, int columns, int rows) override;
+};
+
+// The record of every recording kernel; cleared by ResetKernelDouble.
 KernelDouble& Kernels();
 void ResetKernelDouble();

@@ -2,6 +2,8 @@
 // and the tool's result lines that scroll Finale to their measure.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "dact_opt_fixture.h"
 #include "host/fx_calls.h"
 
@@ -10,7 +12,95 @@ namespace {
 constexpr int kFontInfo = 39;
 constexpr int kErrors = 32;
 
-class DActOptListsTest : public DActOptTest {};
+class DActOptListsTest : public DActOptTest {
+ protected:
+  template <typename Body>
+  static std::vector<uint8_t> Bytes(const Body& body) {
+    std::vector<uint8_t> bytes(sizeof body);
+    std::memcpy(bytes.data(), &body, sizeof body);
+    return bytes;
+  }
+  // Staves named `names`, in this order in staff list 0.
+  static void PutStaves(const std::vector<std::u16string>& names) {
+    std::vector<int16_t> numbers;
+    for (const auto& name : names) numbers.push_back(finale_standin::AddStaff({name, u"", 0, 0}));
+    finale_standin::SetStaffList(0, numbers);
+    for (size_t i = 0; i < numbers.size(); ++i) {
+      EDTInstrumentUsed record{};
+      record.staff = numbers[i];
+      record.position = -300 * static_cast<int32_t>(i);
+      finale_standin::PutRecord(kTagInstrumentUsed, finale_standin::OtherKey(0, static_cast<int16_t>(i)),
+                                Bytes(record));
+    }
+  }
+  // Group `number` over staves first..last, named by text block `number` + 40.
+  static void PutGroup(uint16_t number, int16_t first, int16_t last, const std::u16string& name) {
+    const auto block = static_cast<uint16_t>(number + 40);
+    EDTTextBlock2004 text{};
+    text.rawText = static_cast<int16_t>(block);
+    text.rawTextKind = kRawTextKind;
+    std::vector<uint8_t> textBytes(sizeof(EDTTextBlock), 0);
+    std::memcpy(textBytes.data(), &text, sizeof text);
+    finale_standin::PutRecord(kTagTextBlock, finale_standin::OtherKey(block), textBytes);
+    std::vector<uint8_t> raw((name.size() + 1) * 2, 0);
+    std::memcpy(raw.data(), name.data(), name.size() * 2);
+    finale_standin::PutRecord(MakeExtag('t', 'x', 0, 0) | kRawTextKind, finale_standin::OtherKey(block), raw);
+    EDTGroupSpec spec{};
+    spec.firstStaff = first;
+    spec.lastStaff = last;
+    spec.fullNameBlock = static_cast<int16_t>(block);
+    finale_standin::PutRecord(kTagGroupSpec, finale_standin::DetailKey(0, number), Bytes(spec));
+  }
+  static std::vector<std::u16string> Lines(TDActOpt& dialog) {
+    std::vector<std::u16string> lines;
+    for (int i = 0; i < dialog.ListControl->Count(); ++i) lines.push_back(dialog.ListControl->Items()->Strings(i).u16());
+    return lines;
+  }
+  static constexpr uint16_t kRawTextKind = 0x626C;  // 'bl'
+};
+
+constexpr int kScaleStaves = 14;      // a staff list
+constexpr int kDistributeParts = 27;  // a group list
+
+// A staff in a usable group shows the group's name (with its trailing blank)
+// in brackets; one in no group, or in a group whose name is too short to
+// mean anything, shows its name alone.
+TEST_F(DActOptListsTest, StaffListShowsEachStaffWithItsSmallestGroup) {
+  PutStaves({u"Violin", u"Viola", u"Flute", u"Horn"});
+  PutGroup(1, 1, 2, u"Strings");
+  PutGroup(2, 4, 4, u"H");
+  TDActOpt& dialog = OpenModeless(kScaleStaves);
+  ASSERT_NE(dialog.ListControl, nullptr);
+  EXPECT_EQ(Lines(dialog),
+            (std::vector<std::u16string>{u"Violin [Strings ]", u"Viola [Strings ]", u"Flute", u"Horn"}));
+  EXPECT_GE(Kernels().loadListsCalls, 1);
+}
+
+TEST_F(DActOptListsTest, GroupListShowsTheGroupsByName) {
+  PutStaves({u"Violin", u"Viola", u"Flute"});
+  PutGroup(1, 1, 2, u"Strings");
+  PutGroup(3, 3, 3, u"Winds");
+  TDActOpt& dialog = OpenModeless(kDistributeParts);
+  ASSERT_NE(dialog.ListControl, nullptr);
+  EXPECT_EQ(Lines(dialog), (std::vector<std::u16string>{u"Strings", u"Winds"}));
+}
+
+// Reactivating the dialog refills its list only when the document or its
+// staves changed.
+TEST_F(DActOptListsTest, ActivationRefillsTheStaffListOnlyAfterAChange) {
+  PutStaves({u"Violin", u"Viola"});
+  TDActOpt& dialog = OpenModeless(kScaleStaves);
+  ASSERT_NE(dialog.ListControl, nullptr);
+  const int loadsAfterOpen = Kernels().loadListsCalls;
+  dialog.FormActivate(nullptr);
+  EXPECT_EQ(Kernels().loadListsCalls, loadsAfterOpen);
+  EXPECT_EQ(Lines(dialog).size(), 2u);
+
+  finale_standin::NewDocument(u"Other");
+  PutStaves({u"Oboe"});
+  dialog.FormActivate(nullptr);
+  EXPECT_EQ(Lines(dialog), (std::vector<std::u16string>{u"Oboe"}));
+}
 
 TEST_F(DActOptListsTest, FontListShowsTheHostsFontsAndCopiesThem) {
   finale_standin::SetFontTable({u"Maestro", u"Times New Roman", u"Arial"});

@@ -107,7 +107,7 @@ TEST_F(DActOptRunTest, GoIsRefusedWhileBusyDuringADistributionAndWhenModal) {
   {
     SCOPED_TRACE("a modal dialog only closes with OK");
     Kernels().engineCalls.clear();
-    TFMisc kernel;
+    RecordingKernel kernel;
     testkit::ExpectModalClick(u"OKBtn");
     EXPECT_TRUE(ActionOptions(kTranspose, 1, kernel.OptionValues, &kernel.ExtraValues, &kernel.StaffOptions, true,
                               nullptr, false, false, &kernel));

@@ -506,7 +506,6 @@ TEST_F(QDFormTest, OnActivateHearsActivationAndDeactivationOnce) {
   EXPECT_EQ(calls, 2);
 }
 
-#ifdef QD_FORM_HAS_WINDOW_COLLAPSE
 TEST_F(QDFormTest, AModelessDialogCollapsesWhileInactiveAsItsModeAsks) {
   auto* finale = new TForm(Application);  // stands for Finale's main window
   finale->Show();
@@ -534,6 +533,5 @@ TEST_F(QDFormTest, AModelessDialogCollapsesWhileInactiveAsItsModeAsks) {
   }
   hMainWindow = nullptr;
 }
-#endif
 
 }  // namespace

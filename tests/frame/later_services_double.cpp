@@ -1,7 +1,10 @@
-// Test double of the services that later subsystems define (the utility
-// engine, the options dialog's Go, the part distribution). The frame calls
-// them through weak declarations; this file supplies them to the frame's test
-// program only, and goes away when the subsystems themselves are linked.
+// Test double of the services the frame hands work to (the utility engine's
+// run, the options, the options dialog's Go, the part distribution). The frame
+// calls them directly; the frame's test program links these definitions in
+// place of the library's own, so that its tests see what the frame asked for
+// without running a tool. Should a library object defining one of them ever
+// be pulled into this program, the link fails with a duplicate definition
+// rather than calling the wrong one.
 #include <vcl.h>
 
 #include <string>

@@ -30,6 +30,9 @@ TWinControl::~TWinControl() {
     TControl* child = controls_.back();
     child->Free();  // leaves controls_ through its own destructor
   }
+  // Leave the parent while still a windowed control: by the time ~TControl runs the
+  // parent can no longer tell, and the tab list and the form's focus would keep us.
+  if (TWinControl* parent = Parent()) parent->RemoveControl(this);
   DestroyHandle();
 }
 

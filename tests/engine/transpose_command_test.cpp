@@ -1,0 +1,187 @@
+// Transpose the way the user reaches it: the plug-in started in the stand-in
+// Finale, a passage selected, "QD Transp&ose..." chosen from the Plug-ins menu,
+// the options dialog filled in and "Go" pressed; then Ctrl+Z typed into
+// Finale's main window. Also the batch utilities, which open no undo step.
+#include <gtest/gtest.h>
+
+#include <finale_plugin.h>
+#include <finale_standin.h>
+#include <vcl_standin.h>
+#include <win_standin.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/misc_kernel.h"
+#include "engine_fixture.h"
+#include "forms/dact_opt.h"
+#include "frame/globals.h"
+#include "frame/msg_dlg.h"
+#include "host/fx_calls.h"
+
+namespace {
+
+constexpr int kBatchPrint = 50;
+constexpr int kBatchSave = 89;
+
+void TypeCtrl(BYTE key) {
+  keybd_event(VK_CONTROL, 0, 0, 0);
+  keybd_event(key, 0, 0, 0);
+  keybd_event(key, 0, KEYEVENTF_KEYUP, 0);
+  keybd_event(VK_CONTROL, 0, KEYEVENTF_KEYUP, 0);
+  win_standin::Pump();
+}
+
+class TransposeCommandTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    BuildScore();
+  }
+  // Two staves; the passage is measure 2 of staff 1 only.
+  static void BuildScore() {
+    testkit::ScoreBuilder()
+        .Measures(3)
+        .Staff("Upper")
+        .Layer(1, "c4/q e4/q g4/h | d4/h <f4 a4>/h | c5/w")
+        .Staff("Lower")
+        .Layer(1, "c3/w | g2/w | c3/w")
+        .Build();
+    Select(2, 0, 2, kEndOfMeasure, 1, 1);
+  }
+  void TearDown() override {
+    for (QDForm* form : std::vector<QDForm*>(ModelessForms)) delete form;
+    if (finale_standin::PluginRunning()) finale_standin::StopPlugin();
+    EngineTest::TearDown();
+  }
+  void StartPlugin(finale_standin::Language menuLanguage) {
+    finale_standin::SetLanguage(menuLanguage);
+    finale_standin::PluginExports exports;
+    exports.version = &FinaleExtensionVersion;
+    exports.init = &FinaleExtensionInit;
+    exports.enumerate = &FinaleExtensionEnumerate;
+    exports.enumerateUtf16 = &FinaleExtensionEnumerate_UTF16;
+    exports.getMenuStatus = &FinaleExtensionGetMenuStatus;
+    exports.invoke = &FinaleExtensionInvoke;
+    exports.terminate = &FinaleExtensionTerminate;
+    finale_standin::LoadPlugin(exports);
+    finale_standin::StartPlugin();
+  }
+  // Chooses the Plug-ins menu item with this text; false when there is none.
+  static bool Choose(const std::u16string& text) {
+    for (const finale_standin::PluginItem& item : finale_standin::PluginItems())
+      if (item.text == text) {
+        finale_standin::ChoosePluginItem(item.index);
+        return true;
+      }
+    return false;
+  }
+  static TDActOpt* OpenOptionsDialog() {
+    for (QDForm* form : ModelessForms)
+      if (auto* dialog = dynamic_cast<TDActOpt*>(form)) return dialog;
+    return nullptr;
+  }
+  // Everything the passage and its neighbours sound, staff by staff.
+  static std::vector<std::vector<int>> Music() {
+    std::vector<std::vector<int>> music;
+    for (int staff = 1; staff <= 2; ++staff)
+      for (int measure = 1; measure <= 3; ++measure) music.push_back(Pitches(staff, measure));
+    return music;
+  }
+  // Chooses Transpose, types the interval and the octaves and presses Go.
+  void TransposeByMenu(const std::u16string& item, const char16_t* interval, const char16_t* octaves) {
+    ASSERT_TRUE(Choose(item)) << "no menu item for Transpose";
+    win_standin::Pump();
+    TDActOpt* dialog = OpenOptionsDialog();
+    ASSERT_NE(dialog, nullptr) << "the options dialog did not open";
+    EXPECT_TRUE(dialog->IsModeless);
+    auto* intervalEdit = dynamic_cast<TCustomEdit*>(dialog->FieldControls[0]);
+    auto* octavesEdit = dynamic_cast<TCustomEdit*>(dialog->FieldControls[1]);
+    ASSERT_NE(intervalEdit, nullptr);
+    ASSERT_NE(octavesEdit, nullptr);
+    vcl_standin::UserType(intervalEdit, interval);
+    vcl_standin::UserType(octavesEdit, octaves);
+    vcl_standin::UserClick(dialog->OKBtn);
+    win_standin::Pump();
+  }
+};
+
+TEST_F(TransposeCommandTest, GoTransposesThePassageInOneUndoStepAndCtrlZRestoresIt) {
+  struct Case {
+    finale_standin::Language menu;
+    std::u16string item;
+    std::u16string title;
+  } cases[] = {
+      {finale_standin::Language::English, u"QD Transp&ose...", u"QD Transpose"},
+      {finale_standin::Language::German, u"QD &Transponieren...", u"QD Transponieren"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.title.begin(), c.title.end()));
+    BuildScore();
+    StartPlugin(c.menu);
+    const std::vector<std::vector<int>> original = Music();
+    const size_t stepsBefore = finale_standin::UndoSteps().size();
+
+    TransposeByMenu(c.item, u"+4", u"1");
+
+    std::vector<std::vector<int>> expected = original;
+    constexpr int kFourth = 5;
+    constexpr int kOctave = 12;
+    expected[1] = {62 + kFourth + kOctave, 65 + kFourth + kOctave, 69 + kFourth + kOctave};  // d4, f4 a4
+    EXPECT_EQ(Music(), expected);
+    EXPECT_EQ(finale_standin::OpenEditDepth(), 0);
+    const std::vector<std::u16string> steps = finale_standin::UndoSteps();
+    ASSERT_EQ(steps.size(), stepsBefore + 1) << "exactly one undo step";
+    EXPECT_EQ(steps.back(), c.title);
+
+    // The user closes the dialog and types Ctrl+Z in Finale.
+    TDActOpt* dialog = OpenOptionsDialog();
+    ASSERT_NE(dialog, nullptr) << "the dialog stays open after Go";
+    dialog->Close();
+    win_standin::Pump();
+    EXPECT_EQ(OpenOptionsDialog(), nullptr);
+    TypeCtrl('Z');
+    EXPECT_EQ(Music(), original);
+    EXPECT_EQ(finale_standin::DoneUndoSteps(), stepsBefore);
+
+    for (QDForm* form : std::vector<QDForm*>(ModelessForms)) delete form;
+    finale_standin::StopPlugin();
+  }
+}
+
+// Answers the next modal form of a run: a message box with OK (recording its
+// text), the options dialog with Cancel.
+void AnswerNextForm(std::vector<std::u16string>& boxes) {
+  vcl_standin::ExpectModal([&boxes](TForm& form) {
+    if (auto* dialog = dynamic_cast<TDActOpt*>(&form)) {
+      vcl_standin::UserClick(dialog->CancelBtn);
+      return;
+    }
+    auto& box = dynamic_cast<TMsgDlg&>(form);
+    boxes.push_back(box.Message->Caption().c_str());
+    vcl_standin::UserClick(&testkit::Find<TLMDButton>(box, u"OkBtn"));
+  });
+}
+
+TEST_F(TransposeCommandTest, BatchUtilitiesShowTheSaveWarningFirstAndOpenNoUndoStep) {
+  StartPlugin(finale_standin::Language::English);
+  struct Case {
+    int utility;
+    int forms;  // print: the warning, then its options dialog (cancelled); save: the warning, then the run's message
+  } cases[] = {{kBatchPrint, 2}, {kBatchSave, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.utility);
+    std::vector<std::u16string> boxes;
+    for (int i = 0; i < c.forms; ++i) AnswerNextForm(boxes);
+    TFMisc run;
+    EXPECT_EQ(run.CallUtility(c.utility, 1, nullptr, false, false, 0, true), 0);
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes[0].rfind(u"Please be sure that your current document is saved.", 0), 0u) << "shown first";
+    EXPECT_EQ(FinaleEditDepth, 0);
+    EXPECT_EQ(finale_standin::OpenEditDepth(), 0);
+  }
+  EXPECT_TRUE(finale_standin::CompletedEditBlocks().empty());
+  EXPECT_TRUE(finale_standin::UndoSteps().empty());
+}
+
+}  // namespace
