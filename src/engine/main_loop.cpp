@@ -11,6 +11,7 @@
 #include "frame/globals.h"
 #include "host/fx_delete_entries.h"
 #include "host/fx_records.h"
+#include "host/loaded_frame.h"
 #include "host/window_state.h"
 
 namespace {
@@ -34,22 +35,6 @@ struct StaffContext {
   uint16_t concertKey = 0;
   uint16_t shownKey = 0;
   EDTStaffSpec2014 staffSpec{};
-};
-
-// Frees a loaded frame when it goes out of scope; a frame that did not load
-// is neither saved nor freed.
-class LoadedFrame {
- public:
-  explicit LoadedFrame(EXTGF2005a* frame) : frame_(frame) {}
-  LoadedFrame(const LoadedFrame&) = delete;
-  LoadedFrame& operator=(const LoadedFrame&) = delete;
-  ~LoadedFrame() {
-    if (frame_ != nullptr) FX_FreeTGF(frame_, kVersionCurrent);
-  }
-  EXTGF2005a* get() const { return frame_; }
-
- private:
-  EXTGF2005a* frame_;
 };
 
 // Rows of the hook table: each row runs for its utility only; true = changed.

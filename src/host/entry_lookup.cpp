@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "host/entry_geometry.h"
+#include "host/loaded_frame.h"
 #include "host/fx_records.h"
 
 EDTLayerPrefs LayerPrefs[4] = {};
@@ -16,23 +17,6 @@ constexpr int kBeamableBelow = 1024;  // notated durations below a quarter carry
 constexpr uint32_t kStemFromFlags = kEntryVoice2 | kEntryVoice2Launch | kEntryFreezeStem;
 
 bool HasNotes(const EXENTRY& e) { return (e.flags & kEntryHasNotes) != 0; }
-
-// Owns one loaded frame.
-class LoadedFrame {
- public:
-  LoadedFrame(int list, int slot, int measure, int layer)
-      : frame_(FX_LoadTGF(static_cast<uint16_t>(list), static_cast<int16_t>(slot), static_cast<int16_t>(measure),
-                          static_cast<int16_t>(layer), kFindLoadOption, kVersionCurrent)) {}
-  ~LoadedFrame() {
-    if (frame_ != nullptr) FX_FreeTGF(frame_, kVersionCurrent);
-  }
-  LoadedFrame(const LoadedFrame&) = delete;
-  LoadedFrame& operator=(const LoadedFrame&) = delete;
-  EXTGF2005a* get() const { return frame_; }
-
- private:
-  EXTGF2005a* frame_;
-};
 
 int MatchIn(const EXTGF2005a* f, int32_t target, int mode) {
   for (int j = 0; j < f->entryCount; ++j) {
@@ -115,7 +99,7 @@ bool FindEntry(int staffList, int slot, int measure, int32_t target, EXENTRY& en
   for (int l = 0; l < kLayers; ++l) {
     bool stemFromFlags = false;
     {
-      LoadedFrame loaded(staffList, slot, measure, l);
+      LoadedFrame loaded(staffList, slot, measure, l, kFindLoadOption);
       EXTGF2005a* f = loaded.get();
       if (f == nullptr) continue;
       const int j = MatchIn(f, target, mode);
@@ -138,7 +122,7 @@ bool FindEntry(int staffList, int slot, int measure, int32_t target, EXENTRY& en
     if (otherLayerHasMusic != nullptr) {
       bool other = earlierMusic;
       for (int later = l + 1; !other && later < kLayers; ++later) {
-        LoadedFrame loaded(staffList, slot, measure, later);
+        LoadedFrame loaded(staffList, slot, measure, later, kFindLoadOption);
         other = loaded.get() != nullptr && loaded.get()->entryCount > 0;
       }
       *otherLayerHasMusic = other;

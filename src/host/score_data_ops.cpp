@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/fx_records.h"
+#include "host/loaded_frame.h"
 #include "host/record_keys.h"
 #include "host/score_expression_wrap.h"
 #include "model/instruments.h"
@@ -19,29 +20,12 @@ constexpr int kCentralPercent = 90;
 constexpr char16_t kBlank = 32;
 constexpr char16_t kTab = 9;
 
-// Owns one loaded frame.
-class LoadedFrame {
- public:
-  LoadedFrame(int list, int slot, int measure, int layer)
-      : frame_(FX_LoadTGF(static_cast<uint16_t>(list), static_cast<int16_t>(slot), static_cast<int16_t>(measure),
-                          static_cast<int16_t>(layer), kLoadOption, kVersionCurrent)) {}
-  ~LoadedFrame() {
-    if (frame_ != nullptr) FX_FreeTGF(frame_, kVersionCurrent);
-  }
-  LoadedFrame(const LoadedFrame&) = delete;
-  LoadedFrame& operator=(const LoadedFrame&) = delete;
-  EXTGF2005a* get() const { return frame_; }
-
- private:
-  EXTGF2005a* frame_;
-};
-
 }  // namespace
 
 void CopyTuplets(int measure, int staffList, int slot, int layer, int destSlot, int destLayer) {
-  LoadedFrame source(staffList, slot, measure, layer);
+  LoadedFrame source(staffList, slot, measure, layer, kLoadOption);
   if (source.get() == nullptr || source.get()->entryCount <= 0) return;
-  LoadedFrame destination(staffList, destSlot, measure, destLayer);
+  LoadedFrame destination(staffList, destSlot, measure, destLayer, kLoadOption);
   if (destination.get() == nullptr) return;
   const EXTGF2005a* from = source.get();
   const EXTGF2005a* to = destination.get();
@@ -88,7 +72,7 @@ void GetInstInfo(const EREGION& region, TRangeInfoRec& info) {
       const uint16_t key = FX_GetKeySig(static_cast<int16_t>(measure), staff, 1, 0, kVersionCurrent);
       int32_t total = 0;
       for (int layer = 0; layer < layers; ++layer) {
-        LoadedFrame loaded(list, slot, measure, layer);
+        LoadedFrame loaded(list, slot, measure, layer, kLoadOption);
         const EXTGF2005a* frame = loaded.get();
         if (frame == nullptr) continue;
         int32_t mostInLayer = 0;
