@@ -128,10 +128,8 @@ int32_t ExtensionInit(HWND mainWindow, uint32_t* result) {
   if (result != nullptr) *result = 1;
   hMainWindow = mainWindow;
   LoadMessageMemory();
-  // MyCanTerminate belongs in the class library's terminate procedures. It is
-  // not registered while the class library has no way to withdraw it: the
-  // host unloads the library at shutdown, and a procedure left behind would
-  // point into unloaded code.
+  // The class library must never end Finale's message loop.
+  Application->AddTerminateProc(MyCanTerminate);
   DetectHostLanguage(mainWindow);
   ReadOptions();
   ActionOptions(kProgramOptionsUtility, 1, Options, nullptr, nullptr, false, nullptr, false, false,

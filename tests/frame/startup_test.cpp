@@ -4,6 +4,7 @@
 
 #include <finale_plugin.h>
 #include <finale_standin.h>
+#include <vcl_standin.h>
 #include <win_standin.h>
 
 #include <cstring>
@@ -145,6 +146,17 @@ TEST_F(StartupTest, ShortTextDropsThePrefixAndTheFirstAmpersandOnly) {
   EXPECT_EQ(ShortMenuText(u"QD Transp&ose..."), u"Transpose...");
   EXPECT_EQ(ShortMenuText(u"QD Add Pitch Names..."), u"Add Pitch Names...");
   EXPECT_EQ(ShortMenuText(u"QD &A&B"), u"A&B");
+}
+
+// Finale's message loop must never be ended by the class library: once the
+// plug-in has started, asking the application to terminate leaves it running.
+TEST_F(StartupTest, TheClassLibraryMayNotEndFinalesMessageLoop) {
+  Application->Terminate();
+  EXPECT_TRUE(Application->Terminated());
+  vcl_standin::Reset();
+  StartPlugin();
+  Application->Terminate();
+  EXPECT_FALSE(Application->Terminated());
 }
 
 TEST_F(StartupTest, TerminateClearsTheSupportLibraryFlag) {

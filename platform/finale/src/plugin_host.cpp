@@ -6,6 +6,7 @@
 #include "standin_state.h"
 
 #include <dlfcn.h>
+#include <vcl_standin.h>
 
 #include <stdexcept>
 
@@ -96,7 +97,10 @@ void StopPlugin() {
   PluginState& p = P();
   if (!p.running) throw std::logic_error("stand-in: StopPlugin without a started plug-in");
   p.exports.terminate(nullptr);
-  if (p.library) dlclose(p.library);
+  if (p.library) {
+    vcl_standin::ForgetTerminateProcs();
+    dlclose(p.library);
+  }
   p = PluginState{};
 }
 

@@ -15,6 +15,11 @@ namespace vcl_standin {
 // the random seed. The Windows stand-in is reset separately.
 void Reset();
 
+// The plug-in brings its own copy of the class library, so the terminate
+// procedures it registered go when its module is unloaded. The plug-in host
+// calls this right before it unloads the library.
+void ForgetTerminateProcs();
+
 // ---- The modal driver ---------------------------------------------------------
 // Handlers run in the order queued, one per ShowModal (a handler may meet the
 // next modal form: it takes the next handler). The handler sees the form

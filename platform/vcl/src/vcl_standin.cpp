@@ -34,6 +34,8 @@ void ResetApplicationState() {
   a.OnHint = nullptr;
 }
 
+void ForgetApplicationTerminateProcs() { Application->terminateProcs_.clear(); }
+
 void ResetScreenState() {
   Screen->OnActiveFormChange = nullptr;
   Screen->OnActiveControlChange = nullptr;
@@ -42,6 +44,9 @@ void ResetScreenState() {
 }
 
 namespace vcl_standin {
+
+void ForgetTerminateProcs() { ForgetApplicationTerminateProcs(); }
+
 
 void Reset() {
   auto& s = vcl_detail::State();

@@ -71,6 +71,7 @@ class TApplication : public TComponent {
 
  private:
   friend void ResetApplicationState();
+  friend void ForgetApplicationTerminateProcs();
   bool initialized_ = false;
   bool showHint_ = true;
   int hintPause_ = 500;
