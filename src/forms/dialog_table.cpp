@@ -1243,9 +1243,9 @@ constexpr std::array<DialogRow, kDialogUtilities> BuildDialog() {
 
   // Utility 87 PitchNames (29 fields)
   d[87] = DialogRow{{
-      /*  0 */ Check(u"/Naming/This plug-in adds pitch names to the score, either as Text Expressions\nor Lyrics. For Solfege, go to the Solfege tab sheet to edit the syllables.\nInclude octave specification?", u"/Benennung/Dieses Plug-in f\xFCgt der Partitur Tonnamen hinzu, als Textausdr\xFC" u"cke\noder Liedtext. F\xFCr Solmisation die Silben auf der Registerkarte Solmisation bearbeiten.\nOktavangabe hinzuf\xFCgen?", false),
+      /*  0 */ Check(u"/Naming/This plug-in adds pitch names to the score, either as Text Expressions\nor Lyrics. For Solfege, go to the Solfege tab sheet to edit the syllables.\nInclude octave speci" u"fication?", u"/Benennung/Dieses Plug-in f\xFCgt der Partitur Tonnamen hinzu, als Textausdr\xFC" u"cke\noder Liedtext. F\xFCr Solmisation die Silben auf der Registerkarte Solmisation bearbeiten.\nOktavangabe hinzuf\xFCgen?", false),
       /*  1 */ Check(u"Specify octaves using numbers?", u"Oktaven mit Zahlen angeben?", false).Dep(106),
-      /*  2 */ Check(u"Octave specification precedes pitch name in low octaves?", u"Oktavangabe in tiefen Lagen vor dem Tonnamen?", true).Dep(106),
+      /*  2 */ Check(u"Octave speci" u"fication precedes pitch name in low octaves?", u"Oktavangabe in tiefen Lagen vor dem Tonnamen?", true).Dep(106),
       /*  3 */ Number(u"Octave shift:", u"Oktavverschiebung:", -15, 15, 0).Dep(1),
       /*  4 */ Text(u"Octaves start with", u"Oktaven beginnen mit", u"C").Dep(1),
       /*  5 */ RadioRow(u"Naming:[English,German,Solfege]", u"Benennung:[englisch,deutsch,Solmisation]", 0),
