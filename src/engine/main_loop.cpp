@@ -64,6 +64,26 @@ void HandlePartialMeasureSelection(int measure, int staff, const EREGION& region
   if (last && region.end.position != kEndOfMeasure) hi = static_cast<int32_t>(own * region.end.position / score);
 }
 
+bool VisitFrameEntries(TMiscKernel& run, EXTGF2005a& frame, int32_t lo, int32_t hi,
+                       const std::function<bool(EXENTRY&)>& hook) {
+  bool changed = false;
+  for (int i = 0; i < frame.entryCount; ++i) {
+    run.DeleteEntry = false;
+    // The entry array may move when an entry is deleted: index it afresh.
+    EXENTRY& entry = frame.entries[i];
+    if (entry.position < lo || entry.position > hi) continue;
+    changed |= hook(entry);
+    if (run.DeleteEntry) {
+      run.DeleteEntry = false;
+      if (FX_DeleteEXENTRY_PreservingEnharmonics(&frame, i, 1)) {
+        --i;
+        changed = true;
+      }
+    }
+  }
+  return changed;
+}
+
 bool TMiscKernel::MainLoop(int) {
   if (PSelRegion == nullptr) return false;
   const EREGION region = *PSelRegion;
@@ -101,18 +121,9 @@ bool TMiscKernel::MainLoop(int) {
         LoadedFrame frame(FX_LoadTGF(region.start.staffList, static_cast<int16_t>(slot), static_cast<int16_t>(m),
                                      static_cast<int16_t>(layer), kLoadOption, kVersionCurrent));
         if (frame.get() == nullptr) continue;
-        bool changed = false;
-        for (int i = 0; i < frame.get()->entryCount; ++i) {
-          DeleteEntry = false;
-          EXENTRY& entry = frame.get()->entries[i];
-          if (entry.position < lo || entry.position > hi) continue;
-          changed |= RunEntryHooks(*this, ctx, entry);
-          if (DeleteEntry) {
-            FX_DeleteEXENTRY_PreservingEnharmonics(frame.get(), i, 1);
-            --i;
-            changed = true;
-          }
-        }
+        const bool changed = VisitFrameEntries(*this, *frame.get(), lo, hi, [&](EXENTRY& entry) {
+          return RunEntryHooks(*this, ctx, entry);
+        });
         if (changed) FX_SaveTGF(frame.get(), kVersionCurrent);
       }
     }

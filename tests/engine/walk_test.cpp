@@ -2,8 +2,12 @@
 // saves and frees, and which entries it hands to the hook.
 #include "engine_fixture.h"
 
+#include <set>
+#include <string>
+
 #include "engine/measure_walk.h"
 #include "frame/globals.h"
+#include "host/loaded_frame.h"
 
 namespace {
 
@@ -110,6 +114,59 @@ TEST_F(WalkTest, AFrameThatDoesNotLoadEndsOnlyThatLayer) {
   EXPECT_EQ(Pitches(1, 3), std::vector<int>{72});
   EXPECT_EQ(Frames().frees, 8) << "four layers of measures 1 and 3; nothing freed for measure 2";
   EXPECT_EQ(Frames().saves.size(), 2u);
+}
+
+// A hook that deletes the entry it is at must not make the walk skip the
+// entry that moves into its place.
+TEST_F(WalkTest, DeletingAnEntryKeepsTheNextEntryVisited) {
+  struct Case {
+    std::string name;
+    std::set<int16_t> doomed;          // displacements the hook deletes
+    std::vector<int16_t> remaining;    // displacements left in the frame
+  } cases[] = {
+      {"one in the middle", {1}, {0, 2, 3}},
+      {"two in a row", {1, 2}, {0, 3}},
+      {"the first", {0}, {1, 2, 3}},
+      {"the last", {3}, {0, 1, 2}},
+      {"all", {0, 1, 2, 3}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testkit::ScoreBuilder().Measures(1).Staff("One").Layer(1, "c4/q d4/q e4/q f4/q").Build();
+    LoadedFrame frame(0, 1, 1, 0, 1);
+    ASSERT_NE(frame.get(), nullptr);
+    std::vector<int16_t> visited;
+    const bool changed = VisitFrameEntries(run_, *frame.get(), 0, kEndOfMeasure, [&](EXENTRY& entry) {
+      visited.push_back(entry.notes[0].displacement);
+      run_.DeleteEntry = c.doomed.count(entry.notes[0].displacement) != 0;
+      return false;
+    });
+    EXPECT_EQ(visited, (std::vector<int16_t>{0, 1, 2, 3})) << "every entry is visited once, in order";
+    EXPECT_TRUE(changed);
+    std::vector<int16_t> left;
+    for (int i = 0; i < frame.get()->entryCount; ++i) left.push_back(frame.get()->entries[i].notes[0].displacement);
+    EXPECT_EQ(left, c.remaining);
+    EXPECT_FALSE(run_.DeleteEntry);
+  }
+}
+
+// When Finale refuses the deletion the walk goes on with the next entry
+// instead of visiting the same one forever.
+TEST_F(WalkTest, ARefusedDeletionMovesOnToTheNextEntry) {
+  testkit::ScoreBuilder().Measures(1).Staff("One").Layer(1, "c4/q d4/q e4/q f4/q").Build();
+  LoadedFrame frame(0, 1, 1, 0, 1);
+  ASSERT_NE(frame.get(), nullptr);
+  finale_standin::WithdrawFunction("FX_DeleteEXENTRY");
+  int visits = 0;
+  const bool changed = VisitFrameEntries(run_, *frame.get(), 0, kEndOfMeasure, [&](EXENTRY&) {
+    ++visits;
+    run_.DeleteEntry = true;
+    return false;
+  });
+  finale_standin::RestoreFunctions();
+  EXPECT_EQ(visits, 4);
+  EXPECT_FALSE(changed);
+  EXPECT_EQ(frame.get()->entryCount, 4);
 }
 
 TEST(ResultRangesTest, RunsOfResultMeasuresBecomeLines) {
