@@ -55,7 +55,20 @@ class TMiscKernel {
   void ListAdd(AnsiString line);
   void ClearList();
   void TitleMsg(AnsiString title);
-  void SetOKButtonLabel(AnsiString label);
+  // Caption and state of the attached options dialog's Go button; nothing
+  // while no dialog is attached.
+  void SetOKButtonLabel(AnsiString label, bool enabled);
+
+  // Region selection and copy/clear/paste of music through Finale's own
+  // commands (typed keys). A point whose slot is below 1 is unset: nothing
+  // happens. The trailing arguments have no effect.
+  void FX_SelectRegion(const EMUSICPOINT& point, int16_t endMeasure, bool flag, int16_t endSlot);
+  void FX_Copy(const EMUSICPOINT& source, int16_t endMeasure, const EMUSICPOINT& destination, bool = false,
+               int = 0, bool = false, bool = false);
+  void FX_Clear(const EMUSICPOINT& source, int16_t endMeasure, const EMUSICPOINT& destination, bool = false,
+                int = 0, bool = false, bool = false);
+  void FX_Paste(const EMUSICPOINT& source, int16_t endMeasure, const EMUSICPOINT& destination, bool = false,
+                int = 0, bool = false, bool = false);
 
   // Walk hooks of the pitch tools (src/tools/notation): true when the entry changed.
   bool Transpose(int measure, int staff, EXENTRY& entry, uint16_t concertKey, uint16_t shownKey);
@@ -75,12 +88,16 @@ class TMiscKernel {
   bool RedrawAfterRun = true;            // Transfer sets it false
   int32_t BeatChartChanges = 0;          // measures whose beat chart the run rewrote
   bool PartDistributionRunning = false;  // a smart distribution or explosion runs with this kernel
-  int32_t BatchStep = 0;                 // step of the current batch file
-  TPrintMultipleFiles* PrintForm = nullptr;
-  TFSaveMultipleFiles* SaveForm = nullptr;
+  // ---- batch print (utility 50) and batch save as audio (89) ----
+  int32_t BatchIndex = 0;                // next row of the batch dialog's file list
+  int32_t BatchStep = 0;                 // step of the timer's machine for the current file
+  int32_t PrintedCount = 0;              // files opened for printing so far
+  int32_t SavedCount = 0;                // files opened for saving so far
+  TPrintMultipleFiles* PrintForm = nullptr;  // the dialog driving a batch print (not owned)
+  TFSaveMultipleFiles* SaveForm = nullptr;   // the dialog driving a batch save (not owned)
   AnsiString BatchFile;                  // path of the current batch file
-  bool PrintDialogShown = false;
-  bool SavedRemapper = false;
+  bool LeavePrintDialogOpen = false;     // Finale's print dialog was left open once for the user
+  bool SavedAssignments = false;         // enableassignments before the batch began
 
   // ---- run state (reset by CallUtility at the start of every run) ----
   int32_t Variant = 0;                   // 1 or 2 from the menu

@@ -6,6 +6,7 @@
 
 #include <vcl.h>
 
+#include "engine/batch_steps.h"
 #include "engine/misc_kernel.h"
 #include "frame/messages.h"
 
@@ -27,10 +28,12 @@ constexpr std::array<SeatRow, 2> kDispatchSeats = {{
 // Tools Engine runs itself.
 constexpr std::array<int, 7> kEngineUtilities = {8, 9, 14, 16, 21, 24, 62};
 constexpr int kUtilityOptions = 21;  // the options window is the frame's; nothing runs here
+constexpr int kUtilityPrintFiles = 50;  // batch print: the step that opens the next file
+constexpr int kUtilitySaveAudio = 89;   // batch save as audio: the step that opens the next file
 
 }  // namespace
 
-bool IsBatchUtility(int utility) { return utility == 50 || utility == 89; }
+bool IsBatchUtility(int utility) { return utility == kUtilityPrintFiles || utility == kUtilitySaveAudio; }
 
 bool RunsInsideEngine(int utility) {
   for (int u : kEngineUtilities)
@@ -38,8 +41,16 @@ bool RunsInsideEngine(int utility) {
   return false;
 }
 
-int RunEngineTool(TMiscKernel&, int utility, int, int) {
+int RunEngineTool(TMiscKernel& run, int utility, int, int) {
   if (utility == kUtilityOptions) return 1;
+  if (utility == kUtilityPrintFiles) {
+    RunBatchPrintStep(run);
+    return 0;
+  }
+  if (utility == kUtilitySaveAudio) {
+    RunBatchSaveStep(run);
+    return 0;
+  }
   ReportToolNotAvailable(utility);
   return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "forms/designed_control.h"
 #include "frame/globals.h"
 #include "frame/menu_cache.h"
 #include "frame/messages.h"
@@ -25,16 +26,6 @@ constexpr int kActionMenu = 1;
 
 UnicodeString Wide(const std::string& text) { return UnicodeString(AnsiString(text)); }
 std::string Narrow(const UnicodeString& text) { return AnsiString(text).str(); }
-
-template <typename T>
-T* Make(TComponent* owner, TWinControl* parent, const char16_t* name, int left, int top, int width,
-        int height) {
-  T* control = new T(owner);
-  control->SetName(name);
-  control->SetParent(parent);
-  control->SetBounds(left, top, width, height);
-  return control;
-}
 
 // The text of a menu position as a row: the item's text without "&" and
 // shortcut, or the separator row when the position holds no text.
@@ -72,55 +63,55 @@ void TAddKeyAssForm::BuildControls() {
   Font()->SetHeight(-11);
   SetPosition(poScreenCenter);
 
-  HotKeyBox = Make<TGroupBox>(this, this, u"HotKeyBox", 8, 4, 209, 65);
+  HotKeyBox = MakeControl<TGroupBox>(this, this, u"HotKeyBox", 8, 4, 209, 65);
   HotKeyBox->SetCaption(u"Key to remap");
-  Label1 = Make<TLabel>(this, HotKeyBox, u"Label1", 8, 25, 21, 13);
+  Label1 = MakeControl<TLabel>(this, HotKeyBox, u"Label1", 8, 25, 21, 13);
   Label1->SetCaption(u"key:");
-  HotKey = Make<TComboBox>(this, HotKeyBox, u"HotKey", 32, 24, 69, 21);
-  _Shift = Make<TCheckBox>(this, HotKeyBox, u"_Shift", 108, 16, 45, 17);
+  HotKey = MakeControl<TComboBox>(this, HotKeyBox, u"HotKey", 32, 24, 69, 21);
+  _Shift = MakeControl<TCheckBox>(this, HotKeyBox, u"_Shift", 108, 16, 45, 17);
   _Shift->SetCaption(u"Shift");
-  _Ctrl = Make<TCheckBox>(this, HotKeyBox, u"_Ctrl", 156, 16, 45, 17);
+  _Ctrl = MakeControl<TCheckBox>(this, HotKeyBox, u"_Ctrl", 156, 16, 45, 17);
   _Ctrl->SetCaption(u"Ctrl");
-  _Alt = Make<TCheckBox>(this, HotKeyBox, u"_Alt", 108, 36, 45, 17);
+  _Alt = MakeControl<TCheckBox>(this, HotKeyBox, u"_Alt", 108, 36, 45, 17);
   _Alt->SetCaption(u"Alt");
-  Listen1 = Make<TButton>(this, HotKeyBox, u"Listen1", 156, 38, 45, 17);
+  Listen1 = MakeControl<TButton>(this, HotKeyBox, u"Listen1", 156, 38, 45, 17);
   Listen1->SetCaption(u"Listen");
 
-  Action = Make<TRadioGroup>(this, this, u"Action", 236, 4, 129, 65);
+  Action = MakeControl<TRadioGroup>(this, this, u"Action", 236, 4, 129, 65);
   Action->SetCaption(u"replace with");
   Action->Items()->Add(u"other/same key");
   Action->Items()->Add(u"menu command");
 
-  NewKeyBox = Make<TGroupBox>(this, this, u"NewKeyBox", 8, 96, 209, 65);
+  NewKeyBox = MakeControl<TGroupBox>(this, this, u"NewKeyBox", 8, 96, 209, 65);
   NewKeyBox->SetCaption(u"replaced by");
-  Label2 = Make<TLabel>(this, NewKeyBox, u"Label2", 8, 25, 21, 13);
+  Label2 = MakeControl<TLabel>(this, NewKeyBox, u"Label2", 8, 25, 21, 13);
   Label2->SetCaption(u"key:");
-  NewKey = Make<TComboBox>(this, NewKeyBox, u"NewKey", 32, 24, 69, 21);
-  nshift = Make<TCheckBox>(this, NewKeyBox, u"nshift", 108, 16, 45, 17);
+  NewKey = MakeControl<TComboBox>(this, NewKeyBox, u"NewKey", 32, 24, 69, 21);
+  nshift = MakeControl<TCheckBox>(this, NewKeyBox, u"nshift", 108, 16, 45, 17);
   nshift->SetCaption(u"Shift");
-  nctrl = Make<TCheckBox>(this, NewKeyBox, u"nctrl", 156, 16, 45, 17);
+  nctrl = MakeControl<TCheckBox>(this, NewKeyBox, u"nctrl", 156, 16, 45, 17);
   nctrl->SetCaption(u"Ctrl");
-  nalt = Make<TCheckBox>(this, NewKeyBox, u"nalt", 108, 36, 45, 17);
+  nalt = MakeControl<TCheckBox>(this, NewKeyBox, u"nalt", 108, 36, 45, 17);
   nalt->SetCaption(u"Alt");
-  Listen2 = Make<TButton>(this, NewKeyBox, u"Listen2", 156, 38, 45, 17);
+  Listen2 = MakeControl<TButton>(this, NewKeyBox, u"Listen2", 156, 38, 45, 17);
   Listen2->SetCaption(u"Listen");
 
-  MenuLabel = Make<TLabel>(this, this, u"MenuLabel", 8, 80, 100, 13);
+  MenuLabel = MakeControl<TLabel>(this, this, u"MenuLabel", 8, 80, 100, 13);
   MenuLabel->SetCaption(u"select menu command:");
-  Menu1 = Make<TComboBox>(this, this, u"Menu1", 8, 96, 209, 21);
-  Menu2 = Make<TComboBox>(this, this, u"Menu2", 8, 128, 209, 21);
-  Menu3 = Make<TComboBox>(this, this, u"Menu3", 8, 160, 209, 21);
-  Menu4 = Make<TComboBox>(this, this, u"Menu4", 8, 192, 209, 21);
+  Menu1 = MakeControl<TComboBox>(this, this, u"Menu1", 8, 96, 209, 21);
+  Menu2 = MakeControl<TComboBox>(this, this, u"Menu2", 8, 128, 209, 21);
+  Menu3 = MakeControl<TComboBox>(this, this, u"Menu3", 8, 160, 209, 21);
+  Menu4 = MakeControl<TComboBox>(this, this, u"Menu4", 8, 192, 209, 21);
 
-  xAsk = Make<TCheckBox>(this, this, u"xAsk", 236, 80, 129, 21);
+  xAsk = MakeControl<TCheckBox>(this, this, u"xAsk", 236, 80, 129, 21);
   xAsk->SetCaption(u"Ask for confirmation");
-  xSpeedyOnly = Make<TCheckBox>(this, this, u"xSpeedyOnly", 236, 101, 129, 21);
+  xSpeedyOnly = MakeControl<TCheckBox>(this, this, u"xSpeedyOnly", 236, 101, 129, 21);
   xSpeedyOnly->SetCaption(u"Within Speedy only");
-  OkBtn = Make<TButton>(this, this, u"OkBtn", 256, 152, 81, 24);
+  OkBtn = MakeControl<TButton>(this, this, u"OkBtn", 256, 152, 81, 24);
   OkBtn->SetCaption(u"Ok");
   OkBtn->SetDefault(true);
   OkBtn->SetModalResult(1);
-  CancelBtn = Make<TButton>(this, this, u"CancelBtn", 256, 184, 81, 24);
+  CancelBtn = MakeControl<TButton>(this, this, u"CancelBtn", 256, 184, 81, 24);
   CancelBtn->SetCaption(u"Cancel");
   CancelBtn->SetCancel(true);
   CancelBtn->SetModalResult(2);

@@ -9,6 +9,8 @@
 #include "frame/pending_services.h"
 #include "frame/scope_guard.h"
 #include "frame/tool_table.h"
+#include "tools/io/print_multiple_files.h"
+#include "tools/io/save_multiple_files.h"
 
 namespace {
 
@@ -39,12 +41,18 @@ int RunFrameCommand(int toolId) {
                       "Dieser Befehl erfordert mindestens Finale 2006.", 0, 0);
         return 1;
       }
-      // The batch dialog comes with the batch tools; until then nothing opens.
+      // A new modeless dialog at every command.
+      Application->CreateForm(FSaveMultipleFiles);
+      FSaveMultipleFiles->Show();
+      return 0;
+    case kToolPrintMultipleFiles:
+      Application->CreateForm(PrintMultipleFiles);
+      PrintMultipleFiles->Show();
       return 0;
     default:
-      // Harmonics, Beam Breaker, Staff List Manager, the sorter, the Browser
-      // and Print Multiple Files come with their own subsystems; until then
-      // their rows open nothing.
+      // Harmonics, Beam Breaker, Staff List Manager, the sorter and the
+      // Browser come with their own subsystems; until then their rows open
+      // nothing.
       return 0;
   }
 }

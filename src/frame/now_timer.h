@@ -1,9 +1,12 @@
 // The timer object: builds the menu at its first ticks, watches the front
-// window during a batch print and sends Finale the library's first command
-// when a tool waits to be re-entered.
+// window during a batch print, takes the steps of a batch print or batch
+// save as audio between the files (typing keys into Finale) and sends Finale
+// the library's first command when a tool waits to be re-entered.
 #pragma once
 
 #include <vcl.h>
+
+#include <cstdint>
 
 class TNow : public TComponent {
  public:
@@ -18,6 +21,9 @@ class TNow : public TComponent {
 };
 
 extern TNow* NowEvent;
+// Consecutive ticks of the batch save that found a window titled "Finale" in
+// front while waiting for Finale's main window.
+extern int32_t stepwaited;
 
 constexpr unsigned kTimerStartMs = 500;
 constexpr unsigned kReentryMs = 50;

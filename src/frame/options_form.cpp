@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "forms/designed_control.h"
 #include "frame/add_key_ass_form.h"
 #include "frame/globals.h"
 #include "frame/messages.h"
@@ -74,16 +75,6 @@ const char16_t* const kMemoGerman[] = {
     u"'Sicherheitsabfrage' ankreuzen.",
 };
 
-template <typename T>
-T* Make(TComponent* owner, TWinControl* parent, const char16_t* name, int left, int top, int width,
-        int height) {
-  T* control = new T(owner);
-  control->SetName(name);
-  control->SetParent(parent);
-  control->SetBounds(left, top, width, height);
-  return control;
-}
-
 // Row text of one assignment in the remapper list.
 std::string AssignmentRowText(const TAssignment& record) {
   std::string text = getshiftname(IsSet(record.oldshift), IsSet(record.oldctrl), IsSet(record.oldalt)) +
@@ -147,8 +138,8 @@ void TOptionsForm::BuildControls() {
   SetKeyPreview(true);
   SetPosition(poDefault);
 
-  Panel1 = Make<TPanel>(this, this, u"Panel1", 8, 8, 249, 165);
-  Label3 = Make<TLabel>(this, Panel1, u"Label3", 16, 8, 217, 77);
+  Panel1 = MakeControl<TPanel>(this, this, u"Panel1", 8, 8, 249, 165);
+  Label3 = MakeControl<TLabel>(this, Panel1, u"Label3", 16, 8, 217, 77);
   Label3->SetAutoSize(false);
   Label3->SetColor(clWhite);
   Label3->SetAlignment(taCenter);
@@ -156,22 +147,22 @@ void TOptionsForm::BuildControls() {
   Label3->SetCaption(
       u"The new Browser for Text Expressions is a replacement for Finale's own selection list. Use the "
       u"hotkey specified below for quicker access.");
-  HotKeyBox = Make<TGroupBox>(this, Panel1, u"HotKeyBox", 20, 90, 209, 65);
+  HotKeyBox = MakeControl<TGroupBox>(this, Panel1, u"HotKeyBox", 20, 90, 209, 65);
   HotKeyBox->SetCaption(u"Hotkey for Browser for Text Expressions");
-  Label1 = Make<TLabel>(this, HotKeyBox, u"Label1", 8, 27, 21, 13);
+  Label1 = MakeControl<TLabel>(this, HotKeyBox, u"Label1", 8, 27, 21, 13);
   Label1->SetCaption(u"key:");
-  HotKey = Make<TComboBox>(this, HotKeyBox, u"HotKey", 32, 24, 69, 21);
-  _shift = Make<TCheckBox>(this, HotKeyBox, u"_shift", 108, 16, 45, 17);
+  HotKey = MakeControl<TComboBox>(this, HotKeyBox, u"HotKey", 32, 24, 69, 21);
+  _shift = MakeControl<TCheckBox>(this, HotKeyBox, u"_shift", 108, 16, 45, 17);
   _shift->SetCaption(u"Shift");
-  _Ctrl = Make<TCheckBox>(this, HotKeyBox, u"_Ctrl", 156, 16, 45, 17);
+  _Ctrl = MakeControl<TCheckBox>(this, HotKeyBox, u"_Ctrl", 156, 16, 45, 17);
   _Ctrl->SetCaption(u"Ctrl");
-  _Alt = Make<TCheckBox>(this, HotKeyBox, u"_Alt", 108, 36, 45, 17);
+  _Alt = MakeControl<TCheckBox>(this, HotKeyBox, u"_Alt", 108, 36, 45, 17);
   _Alt->SetCaption(u"Alt");
-  Listen1 = Make<TButton>(this, HotKeyBox, u"Listen1", 156, 38, 45, 17);
+  Listen1 = MakeControl<TButton>(this, HotKeyBox, u"Listen1", 156, 38, 45, 17);
   Listen1->SetCaption(u"Listen");
 
-  Panel2 = Make<TPanel>(this, this, u"Panel2", 270, 8, 249, 165);
-  Label2 = Make<TLabel>(this, Panel2, u"Label2", 16, 8, 217, 77);
+  Panel2 = MakeControl<TPanel>(this, this, u"Panel2", 270, 8, 249, 165);
+  Label2 = MakeControl<TLabel>(this, Panel2, u"Label2", 16, 8, 217, 77);
   Label2->SetAutoSize(false);
   Label2->SetColor(clWhite);
   Label2->SetAlignment(taCenter);
@@ -180,40 +171,40 @@ void TOptionsForm::BuildControls() {
       u"After selecting an expression from the Browser, you can use it as often as you wish using the "
       u"metatool key assignment below. (With the Expression Tool, press the key and then click a note or "
       u"measure.)");
-  GroupBox1 = Make<TGroupBox>(this, Panel2, u"GroupBox1", 22, 97, 205, 53);
+  GroupBox1 = MakeControl<TGroupBox>(this, Panel2, u"GroupBox1", 22, 97, 205, 53);
   GroupBox1->SetCaption(u"metatool key to be assigned by Browser");
-  Metatool = Make<TEdit>(this, GroupBox1, u"Metatool", 76, 20, 37, 21);
+  Metatool = MakeControl<TEdit>(this, GroupBox1, u"Metatool", 76, 20, 37, 21);
   Metatool->SetText(u"1");
 
-  GroupBox2 = Make<TGroupBox>(this, this, u"GroupBox2", 8, 181, 617, 65);
+  GroupBox2 = MakeControl<TGroupBox>(this, this, u"GroupBox2", 8, 181, 617, 65);
   GroupBox2->SetCaption(u"Miscellaneous");
-  ShowAllMsgs = Make<TButton>(this, GroupBox2, u"ShowAllMsgs", 24, 24, 217, 25);
+  ShowAllMsgs = MakeControl<TButton>(this, GroupBox2, u"ShowAllMsgs", 24, 24, 217, 25);
   ShowAllMsgs->SetCaption(u"Show all messages and questions");
-  MoreBtn = Make<TButton>(this, GroupBox2, u"MoreBtn", 264, 24, 217, 25);
+  MoreBtn = MakeControl<TButton>(this, GroupBox2, u"MoreBtn", 264, 24, 217, 25);
   MoreBtn->SetCaption(u"More program options...");
 
-  Panel3 = Make<TPanel>(this, this, u"Panel3", 8, 256, 617, 193);
-  AssignButton = Make<TCheckBox>(this, Panel3, u"AssignButton", 12, 4, 249, 21);
+  Panel3 = MakeControl<TPanel>(this, this, u"Panel3", 8, 256, 617, 193);
+  AssignButton = MakeControl<TCheckBox>(this, Panel3, u"AssignButton", 12, 4, 249, 21);
   AssignButton->SetCaption(u"enable keyboard remapper:");
   AssignButton->SetChecked(true);
-  AssignBox = Make<TCheckListBox>(this, Panel3, u"AssignBox", 12, 28, 269, 149);
-  AddBtn = Make<TButton>(this, Panel3, u"AddBtn", 292, 48, 61, 25);
+  AssignBox = MakeControl<TCheckListBox>(this, Panel3, u"AssignBox", 12, 28, 269, 149);
+  AddBtn = MakeControl<TButton>(this, Panel3, u"AddBtn", 292, 48, 61, 25);
   AddBtn->SetCaption(u"&Add...");
-  EditBtn = Make<TButton>(this, Panel3, u"EditBtn", 292, 88, 61, 25);
+  EditBtn = MakeControl<TButton>(this, Panel3, u"EditBtn", 292, 88, 61, 25);
   EditBtn->SetCaption(u"&Edit...");
-  RemoveBtn = Make<TButton>(this, Panel3, u"RemoveBtn", 292, 128, 61, 25);
+  RemoveBtn = MakeControl<TButton>(this, Panel3, u"RemoveBtn", 292, 128, 61, 25);
   RemoveBtn->SetCaption(u"&Remove");
-  Memo1 = Make<TMemo>(this, Panel3, u"Memo1", 376, 8, 233, 177);
+  Memo1 = MakeControl<TMemo>(this, Panel3, u"Memo1", 376, 8, 233, 177);
   Memo1->SetReadOnly(true);
   Memo1->SetAlignment(taCenter);
   Memo1->SetScrollBars(ssVertical);
   for (const char16_t* line : kMemoEnglish) Memo1->Lines()->Add(line);
-  Defaults = Make<TButton>(this, Panel3, u"Defaults", 536, 32, 85, 27);
+  Defaults = MakeControl<TButton>(this, Panel3, u"Defaults", 536, 32, 85, 27);
   Defaults->SetCaption(u"&Defaults");
-  OkButton = Make<TButton>(this, Panel3, u"OkButton", 536, 72, 85, 27);
+  OkButton = MakeControl<TButton>(this, Panel3, u"OkButton", 536, 72, 85, 27);
   OkButton->SetCaption(u"OK");
   OkButton->SetDefault(true);
-  BitBtn1 = Make<TBitBtn>(this, Panel3, u"BitBtn1", 536, 112, 85, 27);
+  BitBtn1 = MakeControl<TBitBtn>(this, Panel3, u"BitBtn1", 536, 112, 85, 27);
   BitBtn1->SetCaption(u"Cancel");
   BitBtn1->SetCancel(true);
 

@@ -52,8 +52,9 @@ TEST_F(DispatchTest, BatchUtilitiesOpenNoUndoBlock) {
   BuildScore();
   for (int utility : {50, 89}) {
     SCOPED_TRACE(utility);
-    AnswerBox(u"OkBtn");  // the batch tools are not built yet: the run says so
+    // Without a batch dialog the opening step ends the batch at once, quietly.
     EXPECT_EQ(run_.Engine(utility, 1, 0, true, true), 0);
+    EXPECT_EQ(utility == 50 ? PrintingFiles : SavingFiles, nullptr);
     EXPECT_EQ(FinaleEditDepth, 0);
   }
   EXPECT_TRUE(finale_standin::CompletedEditBlocks().empty());

@@ -167,8 +167,8 @@ TEST_F(TransposeCommandTest, BatchUtilitiesShowTheSaveWarningFirstAndOpenNoUndoS
   StartPlugin(finale_standin::Language::English);
   struct Case {
     int utility;
-    int forms;  // print: the warning, then its options dialog (cancelled); save: the warning, then the run's message
-  } cases[] = {{kBatchPrint, 2}, {kBatchSave, 2}};
+    int forms;  // print: the warning, then its options dialog (cancelled); save: the warning only
+  } cases[] = {{kBatchPrint, 2}, {kBatchSave, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.utility);
     std::vector<std::u16string> boxes;

@@ -16,6 +16,7 @@
 #include "frame/program_options.h"
 #include "frame_fixture.h"
 #include "message_box_driver.h"
+#include "tools/io/print_multiple_files.h"
 
 namespace {
 
@@ -92,7 +93,7 @@ TEST_F(NowTimerTest, ABatchPrintWaitsForPrintDialogsAndFinaleBoxesAndStopsOnAnyt
   for (const Case& c : cases) {
     SCOPED_TRACE(win_standin::Narrow(c.title));
     SeenBoxes().clear();
-    printKernel.SavedRemapper = true;
+    printKernel.SavedAssignments = true;
     enableassignments = false;
     PrintingFiles = &printKernel;
     const HWND front = TopWindow(c.title);
@@ -113,6 +114,24 @@ TEST_F(NowTimerTest, ABatchPrintWaitsForPrintDialogsAndFinaleBoxesAndStopsOnAnyt
     win_standin::SetForeground(finale_standin::MainWindow());
     PrintingFiles = nullptr;
   }
+}
+
+TEST_F(NowTimerTest, AWarningStopsTheBatchPrintWithStoppedInItsDialogsCaption) {
+  TPrintMultipleFiles* dialog = nullptr;
+  Application->CreateForm(dialog);
+  printKernel.PrintForm = dialog;
+  printKernel.BatchStep = 1;
+  PrintingFiles = &printKernel;
+  const HWND front = TopWindow(u"Hinweis");
+  win_standin::SetForeground(front);
+  AnswerBox(u"OkBtn");
+  NowEvent->Restart(kTimerStartMs);
+  win_standin::Advance(kTimerStartMs);
+  EXPECT_EQ(dialog->Caption(), u"STOPPED");
+  EXPECT_EQ(PrintingFiles, nullptr);
+  EXPECT_EQ(printKernel.BatchStep, 1) << "no step taken";
+  DestroyWindow(front);
+  delete dialog;
 }
 
 }  // namespace

@@ -214,6 +214,54 @@ const std::vector<UINT>& MainWindowCommands();
 // codes, Ctrl held reported as 0x10000 | vk).
 const std::vector<uint32_t>& MainWindowKeys();
 
+// ---- Finale's own windows and what typed keys do -------------------------------------
+// The rules are in README.md ("Typed keys"). Finale's windows are top-level
+// windows owned by the main window; the one shown last is in front and has the
+// focus; closing it gives focus and foreground back to the main window.
+
+// Whether closing a document would ask to save it: it was imported through
+// the import dialog, an undoable edit step was completed on it, or a test said so.
+bool HasUnsavedChanges(DocumentId doc);
+void SetUnsavedChanges(DocumentId doc, bool unsaved);
+struct ClosedDocument {
+  std::u16string name;
+  bool saved;  // closed with "save" answered to the save question
+};
+// Documents closed with Ctrl+W, in closing order.
+const std::vector<ClosedDocument>& ClosedDocuments();
+
+// Jobs printed from the print dialog (Ctrl+P): pages 0 = all, 1 = left, 2 = right.
+struct PrintJob {
+  std::u16string document;
+  int pages;
+  bool twoUp;
+};
+const std::vector<PrintJob>& PrintJobs();
+
+// Files saved from the save-as-audio dialog (F10 menu walk "File > Export > Audio").
+struct AudioFile {
+  std::u16string document;
+  std::u16string fileName;  // as typed
+  bool replaced;            // an earlier file of that name was replaced
+};
+const std::vector<AudioFile>& AudioFiles();
+
+// F10 menu walks Finale did not recognise: the keys typed after F10, the key
+// that ended the walk last.
+const std::vector<std::vector<uint8_t>>& MenuWalks();
+
+// Puts a window of Finale's with this title in front, with the focus (a
+// warning, a message, ...). Its keys are logged; Enter or Escape closes it.
+HWND ShowHostWindow(const std::u16string& title);
+// Closes a window of Finale's (nothing when it is already gone).
+void CloseHostWindow(HWND window);
+// Keys a window of Finale's received and did not act on (virtual key codes,
+// Ctrl held reported as 0x10000 | vk, Alt held as 0x20000 | vk); kept after it
+// closed. Throws std::logic_error for a window that never was Finale's.
+std::vector<uint32_t> HostWindowKeys(HWND window);
+// Finale's windows that are open, oldest first.
+std::vector<HWND> HostWindows();
+
 // ---- Functions published ------------------------------------------------------------------------------
 // Hides a function from the plug-in (GetProcAddress answers null) / restores all.
 void WithdrawFunction(const char* name);

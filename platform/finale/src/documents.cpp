@@ -1,5 +1,6 @@
 // Open documents and the current one.
 #include "font_table.h"
+#include "host_window.h"
 #include "standin_state.h"
 
 #include <algorithm>
@@ -81,5 +82,14 @@ std::u16string DocumentName(DocumentId id) {
 void SetDocumentOpener(std::function<bool(const std::u16string&)> opener) { S().opener = std::move(opener); }
 
 std::vector<std::u16string> OpenDocumentRequests() { return S().openRequests; }
+
+namespace detail {
+
+bool OpenDocumentThroughOpener(const std::u16string& path) {
+  S().openRequests.push_back(path);
+  return S().opener && S().opener(path);
+}
+
+}  // namespace detail
 
 }  // namespace finale_standin

@@ -47,8 +47,13 @@ LRESULT HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         detail::S().mainWindowCommands.push_back(id);
       return 0;
     }
+    case WM_SYSKEYDOWN:
+      if (!detail::ReactToMainWindowKey(message, static_cast<uint32_t>(wParam)))
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+      return 0;
     case WM_KEYDOWN: {
       const auto vk = static_cast<uint32_t>(wParam);
+      if (detail::ReactToMainWindowKey(message, vk)) return 0;
       if (ControlHeld() && vk == 'Z') {
         Undo();
       } else if (ControlHeld() && vk == 'Y') {
@@ -109,6 +114,8 @@ void SetLanguage(Language language) {
 }
 
 namespace detail {
+
+Language MenuLanguage() { return M().language; }
 
 void UpdateMainWindowTitle() {
   MainWindowState& m = M();

@@ -76,6 +76,7 @@ void StartPlugin(uint32_t hostVersion) {
   if (!p.loaded) throw std::logic_error("stand-in: StartPlugin without a loaded plug-in");
   if (p.running) throw std::logic_error("stand-in: the plug-in is already started");
   HWND main = MainWindow();
+  detail::S().hostVersion = hostVersion;  // the typed-key reactions follow the host's year
   p.exports.version(hostVersion);
   uint32_t initResult = 0;
   p.exports.init(main, &initResult);

@@ -57,6 +57,8 @@ struct Document {
   std::vector<JournalStep> journal;
   size_t done = 0;  // journal[0 .. done) are done, the rest undone
   HWND window = nullptr;
+  bool imported = false;                    // opened through the import dialog
+  std::optional<bool> unsavedSetByTest;     // overrides the rule of HasUnsavedChanges
 };
 
 struct OpenBlock {
@@ -73,6 +75,9 @@ struct FrameBox {
   std::vector<EXENTRY> entries;
   DocumentId doc = 0;
 };
+
+// One of Finale's own top-level windows (host_window.h).
+class HostWindow;
 
 struct MassEditBox {
   size_t logIndex = 0;
@@ -107,6 +112,16 @@ struct State {
   std::vector<int32_t> executedMenuItems;
   std::vector<UINT> mainWindowCommands;
   std::vector<uint32_t> mainWindowKeys;
+
+  std::optional<uint32_t> hostVersion;  // the version word the plug-in was started with
+  std::map<HWND, std::shared_ptr<HostWindow>> hostWindows;
+  std::vector<HWND> hostWindowOrder;  // open host windows, oldest first
+  std::map<HWND, std::vector<uint32_t>> hostWindowKeys;
+  std::optional<std::vector<uint8_t>> menuWalk;  // keys after F10 while a walk is open
+  std::vector<std::vector<uint8_t>> menuWalks;
+  std::vector<PrintJob> printJobs;
+  std::vector<AudioFile> audioFiles;
+  std::vector<ClosedDocument> closedDocuments;
 };
 
 State& S();
@@ -121,6 +136,11 @@ void UpdateMainWindowTitle();
 void ForgetPlugin();
 // Implemented with the main window: destroys it (Reset).
 void ForgetMainWindow();
+// Implemented with the main window: the menu language.
+Language MenuLanguage();
+// Implemented with the key reactions: what Finale does with a key that reaches
+// its main window; false when it does not react to it.
+bool ReactToMainWindowKey(UINT message, uint32_t vk);
 // Implemented with the publication table.
 void PublishFunctions();
 // Implemented with the layout update: lays the current document's measures out

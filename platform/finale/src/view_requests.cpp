@@ -3,6 +3,7 @@
 // FX_GetCurrentWindowInfo, FX_GetWindowCount, FX_GetCurrentPartID,
 // FX_OpenDocument.
 #include "fx_impl.h"
+#include "host_window.h"
 #include "standin_state.h"
 
 #include <win_standin.h>
@@ -63,9 +64,7 @@ FXBOOL OpenDocument(const void* pathSpec, int32_t, int32_t, int32_t, int32_t, in
     std::memcpy(&spec, pathSpec, sizeof spec);
     for (size_t i = 0; i < std::size(spec.path) && spec.path[i]; ++i) path.push_back(spec.path[i]);
   }
-  detail::S().openRequests.push_back(path);
-  if (!detail::S().opener) return 0;
-  return detail::S().opener(path) ? 1 : 0;
+  return detail::OpenDocumentThroughOpener(path) ? 1 : 0;
 }
 
 }  // namespace finale_standin::fx

@@ -114,8 +114,8 @@ TEST_F(EditJournalTest, ControlASelectsTheWholeDocument) {
 TEST_F(EditJournalTest, OtherKeysAreRecorded) {
   keybd_event('A', 0, 0, 0);
   keybd_event('A', 0, KEYEVENTF_KEYUP, 0);
-  TypeControlKey('P');
-  EXPECT_EQ(MainWindowKeys(), (std::vector<uint32_t>{'A', 0x10000 | 'P'}));
+  TypeControlKey('Q');
+  EXPECT_EQ(MainWindowKeys(), (std::vector<uint32_t>{'A', 0x10000 | 'Q'}));
 }
 
 }  // namespace
