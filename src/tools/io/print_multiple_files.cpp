@@ -1,10 +1,8 @@
 #include "tools/io/print_multiple_files.h"
 
 #include "engine/misc_kernel.h"
+#include "forms/designed_control.h"
 #include "frame/globals.h"
-#include "frame/program_options.h"
-#include "host/window_properties.h"
-#include "tools/io/batch_dialog_layout.h"
 #include "tools/io/copies_form.h"
 
 TPrintMultipleFiles* PrintMultipleFiles = nullptr;
@@ -18,37 +16,23 @@ constexpr int kCopiesFirstHiddenYear = 2007;
 
 }  // namespace
 
-TPrintMultipleFiles::TPrintMultipleFiles(TComponent* owner) : QDForm(owner) {
+TPrintMultipleFiles::TPrintMultipleFiles(TComponent* owner) : TBatchFilesForm(owner, PrintingFiles) {
   BuildControls();
   TakeDefaultValues();
-  Kernel = std::make_unique<TMiscKernel>();
   SetCaption(UnicodeString(AnsiString(kCaption)) + UnicodeString(AnsiString(QDVersion.c_str())));
   load(false, "");
 }
 
 TPrintMultipleFiles::~TPrintMultipleFiles() {
-  StopBatch();
   if (PrintMultipleFiles == this) PrintMultipleFiles = nullptr;
   delete CopiesDialog;
   CopiesDialog = nullptr;
 }
 
 void TPrintMultipleFiles::BuildControls() {
-  SetName(u"PrintMultipleFiles");
-  SetBorderStyle(bsSizeable);
-  SetPosition(poScreenCenter);
-  SetClientWidth(kBatchClientWidth);
-  SetClientHeight(kBatchClientHeight);
-
-  Panel1 = MakeControl<TPanel>(this, this, u"Panel1", 8, 8, 405, 432);
-
-  Label1 = MakeControl<TLabel>(this, Panel1, u"Label1", 8, 8, 389, 44);
-  Label1->SetWordWrap(true);
-  Label1->SetTransparent(false);
-  Label1->SetColor(clInfoBk);
-  Label1->SetCaption(
-      u"This plug-in prints all selected files to Finale's currently active printer. If the process stops, "
-      u"such as due to a printer error, you can reactivate it by clicking Finale's menu bar.");
+  BuildFrame(u"PrintMultipleFiles",
+             u"This plug-in prints all selected files to Finale's currently active printer. If the process stops, "
+             u"such as due to a printer error, you can reactivate it by clicking Finale's menu bar.");
 
   Label2 = MakeControl<TLabel>(this, Panel1, u"Label2", 8, 64, 45, 16);
   Label2->SetCaption(u"&Copies:");
@@ -66,18 +50,8 @@ void TPrintMultipleFiles::BuildControls() {
   Label5 = MakeControl<TLabel>(this, Panel1, u"Label5", 128, 92, 30, 16);
   Label5->SetCaption(u"files");
 
-  Label4 = MakeControl<TLabel>(this, Panel1, u"Label4", 8, 122, 35, 16);
-  Label4->SetCaption(u"P&ath:");
-  edPath = MakeControl<TEdit>(this, Panel1, u"edPath", 48, 118, 349, 24);
-  Label4->SetFocusControl(edPath);
-
-  DriveComboBox1 = MakeControl<TDriveComboBox>(this, Panel1, u"DriveComboBox1", 8, 150, 160, 22);
-  DLB = MakeControl<TDirectoryListBox>(this, Panel1, u"DLB", 8, 178, 160, 170);
-  lbDirectory = MakeControl<TLabel>(this, Panel1, u"lbDirectory", 8, 352, 160, 16);
-  lbDirectory->SetVisible(false);
-  ListBox = MakeControl<TFileListBox>(this, Panel1, u"ListBox", 176, 150, 221, 218);
-  ListBox->SetMultiSelect(true);
-  ListBox->SetMask(u"*.MUS");
+  BuildPathField(118);
+  BuildFolderLists(170, 218, u"*.MUS");
 
   Label6 = MakeControl<TLabel>(this, Panel1, u"Label6", 8, 378, 32, 16);
   Label6->SetCaption(u"Print:");
@@ -93,39 +67,11 @@ void TPrintMultipleFiles::BuildControls() {
   cbLeaveDlgOpenOnce = MakeControl<TCheckBox>(this, Panel1, u"cbLeaveDlgOpenOnce", 8, 402, 389, 20);
   cbLeaveDlgOpenOnce->SetCaption(u"&Leave Print Dialog Open Before First File");
 
-  OkButton = MakeControl<TButton>(this, this, u"OkButton", 8, 448, 75, 25);
-  OkButton->SetCaption(u"&Go!");
-  OkButton->SetDefault(true);
-  BitBtn1 = MakeControl<TBitBtn>(this, this, u"BitBtn1", 92, 448, 75, 25);
-  BitBtn1->SetCaption(u"&Cancel");
-  BitBtn1->SetCancel(true);
-  Defaults = MakeControl<TButton>(this, this, u"Defaults", 176, 448, 75, 25);
-  Defaults->SetCaption(u"&Defaults");
-
-  // The folder controls are linked as designed: drive -> folders -> files
-  // and the hidden folder label.
-  DriveComboBox1->SetDirList(DLB);
-  DLB->SetFileList(ListBox);
-  DLB->SetDirLabel(lbDirectory);
-
-  AnchorBatchControls(Panel1, Label1, edPath, DLB, ListBox, {OkButton, BitBtn1, Defaults});
-
-  edPath->OnChange = [this](TObject* sender) { edPathChange(sender); };
-  DLB->OnChange = [this](TObject* sender) { DLBChange(sender); };
-  OkButton->OnClick = [this](TObject* sender) { OkButtonClick(sender); };
-  BitBtn1->OnClick = [this](TObject* sender) { BitBtn1Click(sender); };
-  Defaults->OnClick = [this](TObject* sender) { DefaultsClick(sender); };
-  OnShow = [this](TObject* sender) { FormShow(sender); };
-  OnClose = [this](TObject* sender, TCloseAction& action) { FormClose(sender, action); };
-  OnDestroy = [this](TObject* sender) { FormDestroy(sender); };
-  OnCanResize = [this](TObject* sender, int& w, int& h, bool& resize) { FormCanResize(sender, w, h, resize); };
+  BuildButtons();
 }
 
-void TPrintMultipleFiles::FormShow(TObject*) {
-  SetWindowProperties(true, Handle());
-  CollapseMode = 0;
-  load(false, "");
-  LayOutBatchDialog(*this, Panel1, Label1, OkButton, BitBtn1, Defaults);
+void TPrintMultipleFiles::FormShow(TObject* sender) {
+  TBatchFilesForm::FormShow(sender);
   if (FinaleVersion >= kCopiesFirstHiddenYear) {
     // Finale's own print dialog decides the copies on these hosts.
     edCopies->SetText(u"1");
@@ -140,10 +86,8 @@ void TPrintMultipleFiles::FormShow(TObject*) {
 
 void TPrintMultipleFiles::edPathChange(TObject*) {
   if (ListBox->Items()->Count() > 0 && AnsiString(edPath->Text()) == Path) return;
-  ShowBatchFolder(edPath, DLB, ListBox, Path, u"*.MUS");
+  ShowFolder(u"*.MUS");
 }
-
-void TPrintMultipleFiles::DLBChange(TObject*) { edPath->SetText(lbDirectory->Caption()); }
 
 void TPrintMultipleFiles::OkButtonClick(TObject*) {
   // A second Go while a batch runs would open another document in the middle
@@ -167,29 +111,4 @@ void TPrintMultipleFiles::OkButtonClick(TObject*) {
   if (CopiesDialog == nullptr) Application->CreateForm(CopiesDialog);
   CopiesDialog->PrintForm = this;
   if (CopiesDialog->ShowModal() == mrOk) Kernel->Engine(kUtilityPrintFiles, 0, 0, false, false);
-}
-
-void TPrintMultipleFiles::StopBatch() {
-  if (Kernel && PrintingFiles == Kernel.get()) {
-    enableassignments = Kernel->SavedAssignments;
-    PrintingFiles = nullptr;
-  }
-}
-
-void TPrintMultipleFiles::BitBtn1Click(TObject*) {
-  StopBatch();
-  Release();
-}
-
-void TPrintMultipleFiles::FormClose(TObject*, TCloseAction& action) {
-  StopBatch();
-  action = caFree;
-}
-
-void TPrintMultipleFiles::FormDestroy(TObject*) { StopBatch(); }
-
-void TPrintMultipleFiles::DefaultsClick(TObject*) { revert(); }
-
-void TPrintMultipleFiles::FormCanResize(TObject*, int& newWidth, int& newHeight, bool&) {
-  KeepBatchMinimumSize(*this, Defaults, newWidth, newHeight);
 }

@@ -11,19 +11,16 @@
 
 #include <memory>
 
-#include "forms/qd_form.h"
+#include "tools/io/batch_files_form.h"
 
-class TMiscKernel;
 class TInstrumentList;
 
-class TFSaveMultipleFiles : public QDForm {
+class TFSaveMultipleFiles : public TBatchFilesForm {
  public:
   explicit TFSaveMultipleFiles(TComponent* owner);
   ~TFSaveMultipleFiles() override;
   UnicodeString ClassName() const override { return u"TFSaveMultipleFiles"; }
 
-  TPanel* Panel1;         // every control but the three buttons
-  TLabel* Label1;         // the info text
   TLabel* Label2;
   TRadioButton* rbXML;
   TRadioButton* rbMUS;
@@ -31,35 +28,17 @@ class TFSaveMultipleFiles : public QDForm {
   TLabel* Label6;
   TRadioButton* rbLR;     // "WAV"
   TRadioButton* rbL;      // "MP3" (hidden)
-  TLabel* Label4;
-  TEdit* edPath;
   TCheckBox* cbCopyInstruments;
-  TDriveComboBox* DriveComboBox1;
-  TDirectoryListBox* DLB;
-  TLabel* lbDirectory;    // hidden: the folder of DLB as text
-  TFileListBox* ListBox;  // multi-select, "*.xml" or "*.mus"
-  TButton* OkButton;
-  TBitBtn* BitBtn1;
-  TButton* Defaults;
 
-  AnsiString Path;                           // the folder of the file list
   bool XmlShown = false;                     // the list shows XML files
-  std::unique_ptr<TMiscKernel> Kernel;       // the batch's kernel
   std::unique_ptr<TInstrumentList> Instruments;  // this batch's snapshot, or null
 
-  void FormShow(TObject* sender);
-  void edPathChange(TObject* sender);
-  void DLBChange(TObject* sender);
-  void OkButtonClick(TObject* sender);
-  void BitBtn1Click(TObject* sender);
-  void FormClose(TObject* sender, TCloseAction& action);
-  void FormDestroy(TObject* sender);
-  void DefaultsClick(TObject* sender);
-  void FormCanResize(TObject* sender, int& newWidth, int& newHeight, bool& resize);
+  void FormShow(TObject* sender) override;
+  void edPathChange(TObject* sender) override;
+  void OkButtonClick(TObject* sender) override;
 
  private:
   void BuildControls();
-  void StopBatch();
 };
 
 // The save dialog created last, null when none exists.
