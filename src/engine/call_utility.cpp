@@ -4,8 +4,7 @@
 #include "forms/action_options.h"
 #include "forms/dact_opt.h"
 #include "forms/dialog_table.h"
-#include "frame/messages.h"
-#include "frame/pending_services.h"
+#include "forms/messages.h"
 
 namespace {
 constexpr int kMsgSaveBeforeBatch = 4;

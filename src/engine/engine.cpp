@@ -3,24 +3,23 @@
 #include <string>
 
 #include "engine/misc_kernel.h"
-#include "engine/utility_table.h"
-#include "frame/globals.h"
-#include "frame/messages.h"
-#include "frame/names_unicode.h"
+#include "engine/tool_seats.h"
+#include "forms/messages.h"
+#include "forms/names_unicode.h"
+#include "forms/utility_ids.h"
 #include "host/eu16string.h"
 #include "host/fonts.h"
 #include "host/fx_calls.h"
+#include "host/host_globals.h"
+#include "host/host_menu_commands.h"
 #include "host/window_state.h"
 
 namespace {
 
-constexpr int kUtilityAccidentals = 41;
-constexpr int kUtilityBeatChart = 4;
 constexpr int kVariantRefreshBeatChart = 2;
 constexpr int kVariantRefreshBeatChartEnd = 3;
-constexpr int32_t kMenuSelectionToolNew = 33000;   // hosts from 2014
-constexpr int32_t kMenuSelectionToolOld = 33017;
-constexpr int32_t kMenuCheckAccidentals = 16021;
+constexpr int kFirstYearWithAccidentalCheck = 2004;
+constexpr int kFirstYearWithNewLayoutCommand = 2014;
 constexpr int kMsgRemovedHandles = 10;
 constexpr int kTitleBeatChartOptimizer = 7;
 
@@ -45,6 +44,16 @@ std::u16string UndoTitle(int utility, int variant) {
   return title;
 }
 
+// A tool that Engine runs itself: 1 when it ran, 0 when it was refused or is
+// not built yet.
+int RunEngineTool(TMiscKernel& run, const ToolSeat& seat, int utility, int arg) {
+  if (seat.run == nullptr) {
+    ReportToolNotAvailable(utility);
+    return 0;
+  }
+  return seat.run(run, arg) ? 1 : 0;
+}
+
 }  // namespace
 
 void TMiscKernel::DoStartFinaleEdit(int utility, int variant) {
@@ -61,30 +70,32 @@ int TMiscKernel::Engine(int utility, int variant, int arg, bool startEdit, bool 
   RemovedHandles = 0;
   RunAgain = false;
 
-  if (utility == kUtilityAccidentals && FinaleVersion >= 2004) {
-    FX_ExecuteMenuItem(FinaleVersion >= 2014 ? kMenuSelectionToolNew : kMenuSelectionToolOld, kVersionCurrent);
+  if (utility == kUtilityAccidentals && FinaleVersion >= kFirstYearWithAccidentalCheck) {
+    FX_ExecuteMenuItem(FinaleVersion >= kFirstYearWithNewLayoutCommand ? kMenuUpdateLayout2014 : kMenuUpdateLayout,
+                       kVersionCurrent);
     FX_SetCurERegion(Immediate_SelRegion.start.measure != 0 ? &Immediate_SelRegion : &Immediate_DocRegion,
                      kVersionCurrent);
     FX_ExecuteMenuItem(kMenuCheckAccidentals, kVersionCurrent);
   }
 
-  const bool batch = IsBatchUtility(utility);
+  const ToolSeat* seat = SeatOf(utility);
+  const bool batch = seat != nullptr && seat->kind == RunKind::BatchStep;
   if (!batch && startEdit) DoStartFinaleEdit(utility, variant);
 
   if (batch) {
     // A batch step ends the call at once; the invocation closes the block.
-    RunEngineTool(*this, utility, variant, arg);
+    RunEngineTool(*this, *seat, utility, arg);
     return 0;
   }
-  result = RunsInsideEngine(utility) ? RunEngineTool(*this, utility, variant, arg)
-                                     : CallUtility(utility, variant, arg);
+  result = seat != nullptr && seat->kind == RunKind::EngineRun ? RunEngineTool(*this, *seat, utility, arg)
+                                                               : CallUtility(utility, variant, arg);
 
   if (startEdit && FinaleEditDepth > 0) FX_EndFinaleEdit(kVersionCurrent);
   if (RemovedHandles > 0) AlertMessage(0, kMsgRemovedHandles, kTitleBeatChartOptimizer, RemovedHandles, true);
 
-  if (BeatChartSaved && BeatChartMeasure > 0 && !(utility == kUtilityBeatChart && variant != 1)) {
+  if (BeatChartSaved && BeatChartMeasure > 0 && !(utility == kUtilitySpaceInMeasure && variant != 1)) {
     BeatChartSaved = false;
-    if (startEdit) DoStartFinaleEdit(kUtilityBeatChart, kVariantRefreshBeatChart);
+    if (startEdit) DoStartFinaleEdit(kUtilitySpaceInMeasure, kVariantRefreshBeatChart);
     const EREGION kept = Immediate_SelRegion;
     EREGION region = kept;
     if (region.start.measure == 0) {
@@ -95,7 +106,7 @@ int TMiscKernel::Engine(int utility, int variant, int arg, bool startEdit, bool 
     for (int refreshVariant : {kVariantRefreshBeatChart, kVariantRefreshBeatChartEnd}) {
       FX_SetCurERegion(&region, kVersionCurrent);
       Immediate_SelRegion = region;
-      Engine(kUtilityBeatChart, refreshVariant, arg, false, false);
+      Engine(kUtilitySpaceInMeasure, refreshVariant, arg, false, false);
     }
     if (startEdit && FinaleEditDepth > 0) FX_EndFinaleEdit(kVersionCurrent);
     FX_SetCurERegion(&kept, kVersionCurrent);

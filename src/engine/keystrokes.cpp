@@ -6,7 +6,8 @@
 
 #include "engine/misc_kernel.h"
 #include "forms/dact_opt.h"
-#include "frame/globals.h"
+#include "forms/plugin_state.h"
+#include "host/host_globals.h"
 #include "host/window_state.h"
 
 namespace {

@@ -1,14 +1,12 @@
 // The measure-major walk: measure by measure, staff by staff, shown layer by
 // shown layer, entry by entry, handing each entry to the running utility's
 // hooks. Only changed frames are saved; every loaded frame is freed.
-#include <initializer_list>
-#include <algorithm>
 #include <random>
 
 #include "engine/measure_walk.h"
 #include "engine/misc_kernel.h"
 #include "engine/run_globals.h"
-#include "frame/globals.h"
+#include "engine/tool_seats.h"
 #include "host/fx_delete_entries.h"
 #include "host/fx_records.h"
 #include "host/loaded_frame.h"
@@ -16,36 +14,9 @@
 
 namespace {
 
-constexpr int kUtilityReplacePitches = 69;
-constexpr int kUtilityTranspose = 82;
 constexpr int kLayers = 4;
 constexpr int16_t kLoadOption = 1;
 constexpr int kRandomRange = 10000;
-
-bool In(int utility, std::initializer_list<int> set) {
-  return std::find(set.begin(), set.end(), utility) != set.end();
-}
-
-bool NeedsKeys(int u) { return In(u, {20, 32, 57, 60, 61, 63, 65, 67, 69, 76, 82}); }
-
-// Everything the hooks of one staff see besides the entry.
-struct StaffContext {
-  int measure = 0;
-  int staff = 0;
-  uint16_t concertKey = 0;
-  uint16_t shownKey = 0;
-  EDTStaffSpec2014 staffSpec{};
-};
-
-// Rows of the hook table: each row runs for its utility only; true = changed.
-bool RunEntryHooks(TMiscKernel& run, const StaffContext& ctx, EXENTRY& entry) {
-  bool changed = false;
-  if (run.Utility == kUtilityReplacePitches)
-    changed |= run.ReplacePitches(entry, ctx.concertKey, ctx.shownKey, ctx.staffSpec);
-  if (run.Utility == kUtilityTranspose && (entry.flags & kEntryHasNotes) != 0)
-    changed |= run.Transpose(ctx.measure, ctx.staff, entry, ctx.concertKey, ctx.shownKey);
-  return changed;
-}
 
 }  // namespace
 
@@ -91,6 +62,11 @@ bool TMiscKernel::MainLoop(int) {
   static std::minstd_rand randomSource{std::random_device{}()};
   RandomB = static_cast<double>(randomSource() % kRandomRange) / kRandomRange;
 
+  const ToolSeat* seat = SeatOf(Utility);
+  const EntryHook hook = seat != nullptr ? seat->entryHook : nullptr;
+  const bool needsKeys = seat != nullptr && seat->needsKeys;
+  const bool needsStaffSpec = seat != nullptr && seat->needsStaffSpec;
+
   bool cancelled = false;
   for (int m = region.start.measure; m <= region.end.measure; ++m) {
     CurrentMeasure = m;
@@ -102,27 +78,32 @@ bool TMiscKernel::MainLoop(int) {
     fx_loadmeasurespec(static_cast<short>(m), MeasureSpec);
 
     for (int slot = region.start.slot; slot <= region.end.slot; ++slot) {
-      StaffContext ctx;
-      ctx.measure = m;
-      ctx.staff = FX_SlotToInst(static_cast<int16_t>(slot), region.start.staffList, kVersionCurrent);
+      WalkStep step;
+      step.measure = m;
+      step.slot = slot;
+      step.staff = FX_SlotToInst(static_cast<int16_t>(slot), region.start.staffList, kVersionCurrent);
       int32_t lo = 0;
       int32_t hi = kEndOfMeasure;
-      HandlePartialMeasureSelection(m, ctx.staff, region, lo, hi, measureDuration);
-      if (Utility == kUtilityReplacePitches) fx_loadcurrstaffspec(ctx.staff, m, 0, ctx.staffSpec);
-      if (NeedsKeys(Utility)) {
-        ctx.concertKey = FX_GetKeySig(static_cast<int16_t>(m), static_cast<int16_t>(ctx.staff), 0, 0, kVersionCurrent);
-        ctx.shownKey = FX_GetKeySig(static_cast<int16_t>(m), static_cast<int16_t>(ctx.staff), transposed ? 1 : 0, 0,
-                                    kVersionCurrent);
+      HandlePartialMeasureSelection(m, step.staff, region, lo, hi, measureDuration);
+      if (needsStaffSpec) fx_loadcurrstaffspec(step.staff, m, 0, step.staffSpec);
+      if (needsKeys) {
+        const auto measure = static_cast<int16_t>(m);
+        const auto staff = static_cast<int16_t>(step.staff);
+        step.concertKey = FX_GetKeySig(measure, staff, 0, 0, kVersionCurrent);
+        step.shownKey = FX_GetKeySig(measure, staff, transposed ? 1 : 0, 0, kVersionCurrent);
       }
-      PlaybackLayers = 0;
 
       for (int layer = 0; layer < kLayers; ++layer) {
         if (!QD_GetShowLayer(layer)) continue;
         LoadedFrame frame(FX_LoadTGF(region.start.staffList, static_cast<int16_t>(slot), static_cast<int16_t>(m),
                                      static_cast<int16_t>(layer), kLoadOption, kVersionCurrent));
         if (frame.get() == nullptr) continue;
+        step.layer = layer;
+        step.frame = frame.get();
         const bool changed = VisitFrameEntries(*this, *frame.get(), lo, hi, [&](EXENTRY& entry) {
-          return RunEntryHooks(*this, ctx, entry);
+          if (hook == nullptr) return false;
+          step.index = static_cast<int>(&entry - step.frame->entries);
+          return hook(*this, step);
         });
         if (changed) FX_SaveTGF(frame.get(), kVersionCurrent);
       }

@@ -5,7 +5,15 @@
 TMiscKernel* PrintingFiles = nullptr;
 TMiscKernel* SavingFiles = nullptr;
 
-TMiscKernel::~TMiscKernel() { DisposeOfLists(); }
+TMiscKernel::~TMiscKernel() = default;
+
+bool TMiscKernel::BatchPrintRunning() const { return PrintingFiles != nullptr; }
+
+bool TMiscKernel::IsRunningBatchPrint() const { return PrintingFiles == this; }
+
+void TMiscKernel::EndRunningBatchPrint() {
+  if (PrintingFiles == this) PrintingFiles = nullptr;
+}
 
 TFMisc::TFMisc() = default;
 TFMisc::~TFMisc() = default;

@@ -1,6 +1,7 @@
-// The utility engine's working object of one utility command: what the frame,
-// the options dialog and the timer use of it. The engine defines these members
-// and adds the rest of the classes.
+// The utility engine's working object of one utility command: what every run
+// shares. The options dialog's part (option values, page, score lists) is
+// TOptionsKernel (forms/options_kernel.h); a tool's own fields live in the
+// tool's state (State<T>), created on first use by the tool.
 #pragma once
 
 #include <finale_plugin.h>
@@ -9,33 +10,35 @@
 
 #include <cstdint>
 #include <memory>
+#include <typeinfo>
 #include <vector>
 
-#include "forms/dialog_field.h"
-#include "frame/globals.h"
-#include "model/groups.h"
-#include "model/instruments.h"
-#include "model/staff_systems.h"
+#include "forms/options_kernel.h"
+#include "host/host_globals.h"
 
-class TDActOpt;
-class TPrintMultipleFiles;
-class TFSaveMultipleFiles;
-
-class TMiscKernel {
+// What one tool keeps in the kernel beside the shared fields: its options read
+// by field, and what a run (or a batch, or a dialog's next Go) carries over.
+class TToolState {
  public:
-  virtual ~TMiscKernel();
+  virtual ~TToolState() = default;
+};
+
+class TMiscKernel : public TOptionsKernel {
+ public:
+  ~TMiscKernel() override;
 
   // Runs one utility with the kernel's option values: 1 = the run succeeded,
-  // 0 = refused or cancelled, 2 = empty region. Engine, LoadLists and
-  // SpecialDefaults are virtual so that a subclass can observe or replace them.
-  virtual int Engine(int utility, int variant, int mode, bool undo, bool getRegions);
+  // 0 = refused or cancelled, 2 = empty region. Virtual so that a subclass
+  // can observe or replace it.
+  int Engine(int utility, int variant, int mode, bool undo, bool getRegions) override;
   // Opens the run's undo block, titled after the command's menu caption, when
   // none is open.
   void DoStartFinaleEdit(int utility, int variant);
   // Checks the utility's preconditions, chooses the region, opens the mass
-  // edit and runs the utility's handler: 0 refused, 2 empty region, else 1.
+  // edit and runs the utility's seat: 0 refused, 2 empty region, else 1.
   int CallUtility(int utility, int variant, int arg);
-  // The measure-major walk over PSelRegion: false when cancelled.
+  // The measure-major walk over PSelRegion with the seat's hook: false when
+  // cancelled.
   bool MainLoop(int passCode);
   // Refreshes the globals the tools read about the document shown.
   void BasicInit();
@@ -43,21 +46,15 @@ class TMiscKernel {
   double Evaluate(AnsiString formula, double x, double y, double z, double a, bool& error,
                   bool& showError);
   void PrepareData();
-  // Replaces the loaded lists with fresh ones of the open document: its staff
-  // systems, staff list 0 and its groups (placeholders made, single-staff
-  // groups kept).
-  virtual void LoadLists();
-  // Deletes the loaded lists; nothing when none is loaded.
-  void DisposeOfLists();
-  // Adjusts freshly reverted default values; acts for utility 40 only.
-  virtual void SpecialDefaults(int utility, TData (&values)[30], TData (*extra)[2][30],
-                       std::vector<TData>* grid, int variant, int columns, int rows);
   void ListAdd(AnsiString line);
   void ClearList();
   void TitleMsg(AnsiString title);
   // Caption and state of the attached options dialog's Go button; nothing
   // while no dialog is attached.
   void SetOKButtonLabel(AnsiString label, bool enabled);
+  bool BatchPrintRunning() const override;
+  bool IsRunningBatchPrint() const override;
+  void EndRunningBatchPrint() override;
 
   // Region selection and copy/clear/paste of music through Finale's own
   // commands (typed keys). A point whose slot is below 1 is unset: nothing
@@ -70,34 +67,15 @@ class TMiscKernel {
   void FX_Paste(const EMUSICPOINT& source, int16_t endMeasure, const EMUSICPOINT& destination, bool = false,
                 int = 0, bool = false, bool = false);
 
-  // Walk hooks of the pitch tools (src/tools/notation): true when the entry changed.
-  bool Transpose(int measure, int staff, EXENTRY& entry, uint16_t concertKey, uint16_t shownKey);
-  bool ReplacePitches(EXENTRY& entry, uint16_t concertKey, uint16_t shownKey, const EDTStaffSpec2014& staffSpec);
-
-  TData OptionValues[30];
-  TData ExtraValues[2][30];
-  std::vector<TData> StaffOptions;       // the per-staff grid
-  int32_t Utility = 0;                   // set by ActionOptions
-  int32_t Mode = 1;                      // the 1-based options page
-  TDActOpt* OptionsDialog = nullptr;     // the open options dialog
-  std::vector<int> ListSelection;        // one 0 or 1 per item of the dialog's list field
-  // The lists loaded by LoadLists; null while not loaded.
-  std::unique_ptr<TStaffSystems> StaffSystems;
-  std::unique_ptr<TInstruments> Instruments;
-  std::unique_ptr<TGroups> Groups;
-  bool RedrawAfterRun = true;            // Transfer sets it false
-  int32_t BeatChartChanges = 0;          // measures whose beat chart the run rewrote
-  bool PartDistributionRunning = false;  // a smart distribution or explosion runs with this kernel
-  // ---- batch print (utility 50) and batch save as audio (89) ----
-  int32_t BatchIndex = 0;                // next row of the batch dialog's file list
-  int32_t BatchStep = 0;                 // step of the timer's machine for the current file
-  int32_t PrintedCount = 0;              // files opened for printing so far
-  int32_t SavedCount = 0;                // files opened for saving so far
-  TPrintMultipleFiles* PrintForm = nullptr;  // the dialog driving a batch print (not owned)
-  TFSaveMultipleFiles* SaveForm = nullptr;   // the dialog driving a batch save (not owned)
-  AnsiString BatchFile;                  // path of the current batch file
-  bool LeavePrintDialogOpen = false;     // Finale's print dialog was left open once for the user
-  bool SavedAssignments = false;         // enableassignments before the batch began
+  // The state of tool T in this kernel, made on first use; it lives as long
+  // as the kernel.
+  template <typename T>
+  T& State() {
+    for (const std::unique_ptr<TToolState>& state : ToolStates)
+      if (typeid(*state) == typeid(T)) return static_cast<T&>(*state);
+    ToolStates.push_back(std::make_unique<T>());
+    return static_cast<T&>(*ToolStates.back());
+  }
 
   // ---- run state (reset by CallUtility at the start of every run) ----
   int32_t Variant = 0;                   // 1 or 2 from the menu
@@ -115,16 +93,15 @@ class TMiscKernel {
   int32_t ChangedTo = 0;
   bool DeleteEntry = false;              // a hook asks the walk to delete the current entry
   bool RunAgain = false;                 // run the utility once more before returning
-  bool GlissandoFlag = false;            // playback tools; cleared at every run
-  bool PlaybackFlags[3] = {};            // playback tools; cleared at every run
-  std::vector<int32_t> PlaybackTable;    // playback tools; emptied at every run
-  int32_t PlaybackLayers = 0;            // layers the playback hooks filled on the current staff
   double RandomB = 0;                    // variable b of option formulas
   EDTMeasureSpec2014 MeasureSpec{};      // spec of CurrentMeasure
   bool Modeless = false;                 // the options dialog of this run stays open
   bool SpacingStep2 = false;             // New Spacing's second step is due or running
   bool SelectionToolActive = false;      // Finale's Selection tool was active when the run started
   HWND HostWindow = hMainWindow;         // Finale's main window at construction
+
+ private:
+  std::vector<std::unique_ptr<TToolState>> ToolStates;
 };
 
 // Key-signature words as FX_GetKeySig gives them: low byte fifths, high byte mode.
@@ -144,6 +121,12 @@ class TFMisc : public TMiscKernel {
   int CallUtility(int utility, int variant, TData (*preset)[30], bool skip, bool modeless,
                   int mode, bool undo);
 };
+
+// Runs a menu command's utility: creates a TFMisc, calls
+// TFMisc::CallUtility(utility, variant, preset, skip, modelessOK, 0, undo);
+// when that returns -1 (a modeless options dialog now owns the object) keeps
+// the object and answers 0, else destroys it and answers the returned value.
+int RunUtilityCommand(int utility, int variant, TData (*preset)[30], bool skip, bool modelessOK, bool undo);
 
 extern TMiscKernel* PrintingFiles;  // kernel of the running batch print, or null
 extern TMiscKernel* SavingFiles;    // kernel of the running batch save as audio, or null

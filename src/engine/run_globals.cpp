@@ -2,7 +2,8 @@
 
 #include <finale_plugin.h>
 
-#include "frame/globals.h"
+#include "forms/plugin_state.h"
+#include "host/host_globals.h"
 
 bool transposed = false;
 bool inscore = true;

@@ -1,46 +1,30 @@
-// The dispatch of one utility run: preconditions, region, mass edit, handler.
+// The dispatch of one utility run: preconditions, region, mass edit, seat.
 #include <algorithm>
-#include <initializer_list>
 
+#include "engine/frame_links.h"
 #include "engine/misc_kernel.h"
 #include "engine/run_globals.h"
-#include "engine/utility_table.h"
-#include "frame/globals.h"
-#include "frame/messages.h"
-#include "frame/keyboard_hook.h"
-#include "frame/sel_region.h"
+#include "engine/sel_region.h"
+#include "engine/tool_seats.h"
+#include "forms/messages.h"
+#include "forms/plugin_state.h"
+#include "forms/utility_ids.h"
 #include "host/fx_records.h"
+#include "host/host_globals.h"
+#include "host/host_menu_commands.h"
 
 namespace {
 
-constexpr int kUtilityTrillNotes = 0;
-constexpr int kUtilityNewSpacing = 20;
-constexpr int kUtilitySmartDistribution = 27;
-constexpr int kUtilityFitMeasures = 34;
-constexpr int kUtilitySmartExplosion = 35;
-constexpr int kUtilityShiftSystems = 54;
-constexpr int kUtilityTransfer = 55;
 constexpr int kQuestionStartOfFile = 23;
 constexpr uint32_t kFirstVersionWithoutSelectionTool = 0x0D000000;
-constexpr int32_t kMenuSelectionTool = 33005;
-constexpr int32_t kMenuUpdateLayout = 33017;
-constexpr int32_t kMenuRespace = 12106;
 constexpr int kNewSpacingComplementary = 6;
 constexpr int kNewSpacingGraceNotes = 9;
+constexpr int kOptionKeepHook = 5;  // program option: do not re-hook the keyboard after a run
 
-bool In(int utility, std::initializer_list<int> set) {
-  return std::find(set.begin(), set.end(), utility) != set.end();
-}
-
-bool StaffWalkWithOwnMassEdit(int u) { return In(u, {15, 41, 42, 46, 49, 85}); }
-bool WithoutMassEdit(int u) { return In(u, {27, 30, 34, 35, 38, 45, 51, 52, 67}); }
-
-bool RegionNotAsked(int u, const TData (&options)[30]) {
-  if (In(u, {30, 73})) return true;
-  if (u == kUtilityFitMeasures) return options[0].Value == 0;
-  if (u == kUtilityTransfer)
-    return options[0].Value == 0 && options[6].Value == 0 && options[7].Value == 0 && options[8].Value == 0;
-  return false;
+// The grouped-parts tools, which need the keyboard hook, Finale's Selection
+// tool, complete measures and all staves in scroll view.
+bool IsPartDistribution(int utility) {
+  return utility == kUtilitySmartDistribution || utility == kUtilitySmartExplosion;
 }
 
 // Whether the region covers its first and last measure completely.
@@ -50,31 +34,38 @@ bool CompleteMeasures(const EREGION& region) {
   return region.end.position >= SafeGetMeasureDuration(0, region.end.measure);
 }
 
+// Runs the seat's handler: true when it ran to its end. A utility without a
+// seat, or a seat without its tool, says so and fails.
+bool RunSeat(TMiscKernel& run, const ToolSeat* seat, int utility, int arg) {
+  if (seat != nullptr && seat->beginRun != nullptr) seat->beginRun(run);
+  if (seat != nullptr && seat->run != nullptr) return seat->run(run, arg);
+  if (seat != nullptr && seat->kind == RunKind::MeasureWalk) return run.MainLoop(arg);
+  ReportToolNotAvailable(utility);
+  return false;
+}
+
 }  // namespace
 
 int TMiscKernel::CallUtility(int utility, int variant, int arg) {
   Utility = utility;
   Variant = variant;
   RunAgain = false;
-  GlissandoFlag = false;
-  std::fill(std::begin(PlaybackFlags), std::end(PlaybackFlags), false);
   TrillNotesChanged = false;
   ChangedFrom = 0;
   ChangedTo = 0;
   BeatChartSaved = false;
-  PlaybackTable.clear();
   CanAddNoteRecordToRests = true;
 
   const bool spacingFirstStep = utility == kUtilityNewSpacing && !SpacingStep2;
-  const bool needsWholeMeasures = In(utility, {kUtilitySmartDistribution, kUtilitySmartExplosion}) || spacingFirstStep;
+  const bool needsWholeMeasures = IsPartDistribution(utility) || spacingFirstStep;
+  const ToolSeat* seat = SeatOf(utility);
 
   if (HookHandle == nullptr &&
-      (In(utility, {kUtilitySmartDistribution, kUtilitySmartExplosion}) ||
-       (utility == kUtilityNewSpacing && FinaleVersion < 2004))) {
+      (IsPartDistribution(utility) || (utility == kUtilityNewSpacing && FinaleVersion < 2004))) {
     HookErrorMsg();
     return 0;
   }
-  if (In(utility, {kUtilityNewSpacing, kUtilitySmartDistribution, kUtilitySmartExplosion}) &&
+  if ((utility == kUtilityNewSpacing || IsPartDistribution(utility)) &&
       FinVersion < kFirstVersionWithoutSelectionTool && !SelectionToolActive) {
     _AlertMessage(0, AnsiString("Please choose the Selection tool before using this plug-in."),
                   AnsiString("Bitte aktivieren Sie das Auswahl-Werkzeug vor Benutzung dieses Plug-Ins."), 0, 0);
@@ -91,9 +82,10 @@ int TMiscKernel::CallUtility(int utility, int variant, int arg) {
   }
 
   const bool keptCanAsk = selregioncanask;
-  if (RegionNotAsked(utility, OptionValues)) selregioncanask = false;
-  EREGION* region = SelRegion(!spacingFirstStep,
-                              utility == kUtilityShiftSystems ? kQuestionStartOfFile : kQuestionWholeDocument);
+  if (seat != nullptr && seat->regionNotAsked != nullptr && seat->regionNotAsked(OptionValues))
+    selregioncanask = false;
+  EREGION* region = SelRegion(!spacingFirstStep, utility == kUtilityShiftSystemOptimization ? kQuestionStartOfFile
+                                                                                          : kQuestionWholeDocument);
   selregioncanask = keptCanAsk;
   if (region == nullptr) return 0;
 
@@ -110,7 +102,7 @@ int TMiscKernel::CallUtility(int utility, int variant, int arg) {
     return 0;
   }
   if (region->start.staffList != 0 &&
-      (In(utility, {kUtilitySmartDistribution, kUtilitySmartExplosion}) || complementary)) {
+      (IsPartDistribution(utility) || complementary)) {
     _AlertMessage(0, AnsiString("This plug-in can be used in scroll view only, and only with staff set: All Staves"),
                   AnsiString("Bitte nur in der fortlaufenden Ansicht benutzen (mit Stimmenmsatz: alle Stimmen)"), 0,
                   0);
@@ -124,20 +116,14 @@ int TMiscKernel::CallUtility(int utility, int variant, int arg) {
   RegionMeasures = region->end.measure - region->start.measure + 1;
   if (RegionMeasures <= 0) return 2;
   MassEdit = nullptr;
-  if (!StaffWalkWithOwnMassEdit(utility) && !WithoutMassEdit(utility))
-    MassEdit = FX_StartMassEdit(region, RegionMeasures, kVersionCurrent);
+  // The staff walk opens its own mass edit.
+  const bool massEdit = seat == nullptr || (!seat->noMassEdit && seat->kind != RunKind::StaffWalk);
+  if (massEdit) MassEdit = FX_StartMassEdit(region, RegionMeasures, kVersionCurrent);
   MeasuresProcessed = 0;
   BeatChartWrites = 0;
 
-  bool failed = false;
-  const UtilitySeat seat = SeatOf(utility);
-  if (seat.handler == nullptr) {
-    ReportToolNotAvailable(utility);
-    failed = true;
-  } else {
-    const bool ran = seat.handler(*this, arg);
-    failed = !seat.resultIgnored && !ran;
-  }
+  const bool ran = RunSeat(*this, seat, utility, arg);
+  const bool failed = !ran && !(seat != nullptr && seat->run != nullptr && seat->resultIgnored);
 
   if (utility == kUtilityTrillNotes && TrillNotesChanged && ChangedFrom > 0 && ChangedTo >= ChangedFrom) {
     FX_ExecuteMenuItem(kMenuSelectionTool, kVersionCurrent);
@@ -159,7 +145,8 @@ int TMiscKernel::CallUtility(int utility, int variant, int arg) {
   else
     BeatChartWrites = 0;
 
-  if (SelfInvoke != 0 && Options[5].Value == 0 ) HookFinale();
+  if (SelfInvoke != 0 && Options[kOptionKeepHook].Value == 0 && ReinstallKeyboardHook != nullptr)
+    ReinstallKeyboardHook();
   if (RunAgain) CallUtility(utility, variant, arg);
   return 1;
 }

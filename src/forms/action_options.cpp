@@ -1,23 +1,19 @@
 #include "forms/action_options.h"
+#include "forms/utility_ids.h"
 
 #include <memory>
 
 #include <vcl.h>
 
 #include "forms/dact_opt.h"
-#include "forms/dact_opt_kernel.h"
+#include "forms/options_kernel.h"
 #include "forms/dialog_table.h"
-#include "frame/globals.h"
-#include "frame/scope_guard.h"
-
-namespace {
-
-constexpr int kFontInfoUtility = 39;
-
-}  // namespace
+#include "forms/plugin_state.h"
+#include "host/host_globals.h"
+#include "host/scope_guard.h"
 
 bool ActionOptions(int utility, int variant, TData (&values)[30], TData (*extra)[2][30], std::vector<TData>* grid,
-                   bool show, TData (*presets)[30], bool modelessOK, bool skip, TFMisc* kernel) {
+                   bool show, TData (*presets)[30], bool modelessOK, bool skip, TOptionsKernel* kernel) {
   if (utility < 0 || utility >= kDialogUtilities) return true;
   const TDialogField& first = Dialog[utility][0];
   if ((language == 1 ? first.CaptionDE : first.CaptionEN) == nullptr) return true;
@@ -40,7 +36,7 @@ bool ActionOptions(int utility, int variant, TData (&values)[30], TData (*extra)
   if (presets != nullptr)
     for (int f = 0; f < kDialogFields; ++f) Dialog[utility][f].Defaults[variant - 1] = (*presets)[f].Value;
 
-  if (utility == kFontInfoUtility) dialog->GoAllowed = false;
+  if (utility == kUtilityFontInfo) dialog->GoAllowed = false;
   if (kernel != nullptr) kernel->Utility = utility;
   dialog->Build(utility, values, extra, variant, presets != nullptr, grid);
 

@@ -7,7 +7,7 @@
 
 #include "forms/dialog_field.h"
 
-class TFMisc;
+class TOptionsKernel;
 
 // Fills `values` (and the grid) with the utility's options. `presets`, when
 // given, replace the fields' defaults for this one build (the saved settings
@@ -16,4 +16,4 @@ class TFMisc;
 // false when a modal dialog was cancelled or the dialog stays open modeless
 // (it then owns `kernel`).
 bool ActionOptions(int utility, int variant, TData (&values)[30], TData (*extra)[2][30], std::vector<TData>* grid,
-                   bool show, TData (*presets)[30], bool modelessOK, bool skip, TFMisc* kernel);
+                   bool show, TData (*presets)[30], bool modelessOK, bool skip, TOptionsKernel* kernel);

@@ -20,8 +20,13 @@
 #include "forms/dialog_field.h"
 #include "forms/qd_form.h"
 
-class TFMisc;
+class TDActOpt;
+class TOptionsKernel;
 class TMathParser;
+
+// Presses "Go" of a dialog waiting for the next invocation (NextOkDAO):
+// TDActOpt::OKBtnClick with no sender; nothing for null.
+void PressOptionsDialogGo(TDActOpt* dialog);
 
 // A dialog distance given at 96 pixels per inch, in screen pixels: times the
 // screen's pixels per inch, divided by 96, truncated toward zero.
@@ -129,7 +134,7 @@ class TDActOpt : public QDForm {
   int32_t GridFirstField = 0;
   int32_t GridColumns = 0;
   int32_t GridRows = 0;
-  TFMisc* Kernel = nullptr;    // the run's kernel; null for sub-dialogs and silent loads
+  TOptionsKernel* Kernel = nullptr;    // the run's kernel; null for sub-dialogs and silent loads
   AnsiString SettingsSuffix;
   int32_t UtilityNumber = 0, VariantNumber = 1;
   bool Building = true;        // dependency updates wait while set
@@ -162,6 +167,9 @@ class TDActOpt : public QDForm {
 
 // The first options dialog shown, while it lives.
 extern TDActOpt* DActOpt;
+// Makes `dialog` (or none) the current options dialog, whose canvas the
+// character widths of the host layer are measured on.
+void SetCurrentOptionsDialog(TDActOpt* dialog);
 // The macro a tool asked for after its run, 0 = none.
 extern int Macro;
 

@@ -9,14 +9,16 @@
 #include <finale_plugin.h>
 
 #include "forms/courier_edit.h"
+#include "forms/utility_ids.h"
 #include "forms/dact_opt.h"
-#include "forms/dact_opt_kernel.h"
+#include "forms/options_kernel.h"
 #include "forms/dialog_placements.h"
 #include "forms/dialog_table.h"
 #include "forms/my_edit.h"
-#include "frame/code_names.h"
-#include "frame/globals.h"
-#include "frame/names_unicode.h"
+#include "forms/code_names.h"
+#include "forms/plugin_state.h"
+#include "host/host_globals.h"
+#include "forms/names_unicode.h"
 #include "host/fx_records.h"
 #include "host/window_state.h"
 
@@ -144,7 +146,7 @@ void TDActOpt::Build(int utility, TData (& /*values*/)[30], TData (*extra)[2][30
           page->SetImageIndex(-1);
           y = 5;
           ++pages;
-          if (utility == 55 && FinaleVersion < 2003 && pages == 3) page->SetTabVisible(false);
+          if (utility == kUtilityTransfer && FinaleVersion < 2003 && pages == 3) page->SetTabVisible(false);
           if (pendingClosingLine != nullptr) pendingClosingLine->SetVisible(false);
         }
         page->SetCaption(UnicodeString(inner.substr(0, found)));

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "forms/dact_opt.h"
+#include "forms/utility_ids.h"
 #include "forms/dialog_table.h"
 #include "forms/field_deps.h"
 #include "forms/my_edit.h"
@@ -14,7 +15,7 @@ namespace {
 // Utilities where a master counts as on only while at least two of the
 // masters named by positive codes are checked: the text-expression sorting
 // options.
-bool PriorityRule(int utility) { return utility == 9; }
+bool PriorityRule(int utility) { return utility == kUtilityTextExpressionSorter; }
 
 constexpr int kPageImageOff = 1;
 constexpr int kPageImageOn = 2;

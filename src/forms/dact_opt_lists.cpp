@@ -6,10 +6,11 @@
 #include <finale_plugin.h>
 
 #include "forms/dact_opt.h"
-#include "forms/dact_opt_kernel.h"
+#include "forms/options_kernel.h"
 #include "forms/dialog_table.h"
 #include "forms/my_edit.h"
-#include "frame/globals.h"
+#include "forms/plugin_state.h"
+#include "host/host_globals.h"
 #include "host/fx_calls.h"
 #include "host/score_data_ops.h"
 #include "host/window_state.h"
@@ -38,7 +39,7 @@ int MeasureOfResultLine(std::u16string line) {
 // The staff list's line of the 1-based slot: the staff's name, followed by
 // its smallest group's name in brackets when that name (with its trailing
 // blank) is longer than 2 characters.
-std::u16string StaffLine(const TMiscKernel& kernel, int slot) {
+std::u16string StaffLine(const TOptionsKernel& kernel, int slot) {
   const TInstruments& staves = *kernel.Instruments;
   std::u16string line = staves.Items[slot - 1].Name.ToU16();
   if (kernel.Groups == nullptr) return line;

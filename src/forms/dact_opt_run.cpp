@@ -8,14 +8,14 @@
 #include <finale_plugin.h>
 
 #include "forms/dact_opt.h"
-#include "forms/dact_opt_kernel.h"
+#include "forms/options_kernel.h"
 #include "forms/dialog_table.h"
 #include "forms/my_edit.h"
-#include "frame/about_form.h"
-#include "frame/globals.h"
-#include "frame/keyboard_hook.h"
-#include "frame/menu_rebuild.h"
-#include "frame/scope_guard.h"
+#include "forms/about_form.h"
+#include "forms/plugin_state.h"
+#include "host/host_globals.h"
+#include "host/finale_undo.h"
+#include "host/scope_guard.h"
 #include "host/fx_calls.h"
 
 namespace {
@@ -198,7 +198,7 @@ void TDActOpt::DoIt(TObject* /*sender*/, int mode) {
 
   if (NextOkDAO != nullptr || SelfInvoke != 0) return;
   if (!ctrlAlone && !cbAutoClose->Checked()) return;
-  if (PartDistribution == nullptr && RunningBatchPrint() == nullptr) CancelBtnClick(this);
+  if (PartDistribution == nullptr && !Kernel->BatchPrintRunning()) CancelBtnClick(this);
 }
 
 void TDActOpt::OKBtnClick(TObject* sender) {
@@ -226,7 +226,7 @@ void TDActOpt::CancelBtnClick(TObject* /*sender*/) {
 void TDActOpt::FormClose(TObject* sender, TCloseAction& /*action*/) { CancelBtnClick(sender); }
 
 void TDActOpt::FormDestroy(TObject* /*sender*/) {
-  if (DActOpt == this) DActOpt = nullptr;
+  if (DActOpt == this) SetCurrentOptionsDialog(nullptr);
   // A pending "Go" of this dialog (and the re-entry that would press it)
   // must not outlive it.
   if (NextOkDAO == this) {
@@ -237,7 +237,7 @@ void TDActOpt::FormDestroy(TObject* /*sender*/) {
   if (Kernel == nullptr || IsShownModally()) return;
   if (IsModeless) {
     if (!Application->Terminated()) std::erase(ModelessForms, static_cast<QDForm*>(this));
-    if (RunningBatchPrint() == Kernel) ClearRunningBatchPrint();
+    Kernel->EndRunningBatchPrint();
     delete Kernel;
     Kernel = nullptr;
   }

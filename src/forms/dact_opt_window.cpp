@@ -4,8 +4,10 @@
 #include <algorithm>
 
 #include "forms/dact_opt.h"
-#include "forms/dact_opt_kernel.h"
-#include "frame/globals.h"
+#include "forms/utility_ids.h"
+#include "forms/options_kernel.h"
+#include "forms/plugin_state.h"
+#include "host/host_globals.h"
 #include "host/window_properties.h"
 #include "host/window_state.h"
 
@@ -17,7 +19,7 @@ constexpr double kHintShownDays = 0.0003472222222222222;
 }  // namespace
 
 void TDActOpt::FormShow(TObject* /*sender*/) {
-  if (DActOpt == nullptr) DActOpt = this;
+  if (DActOpt == nullptr) SetCurrentOptionsDialog(this);
   SetWindowProperties(true, Handle());
   if (ListControl != nullptr) {
     ListControl->SetTop(ListTop);
@@ -44,7 +46,7 @@ void TDActOpt::FormShow(TObject* /*sender*/) {
     if (GoAllowed) CancelBtn->SetCaption(u"&Cancel");
     DefaultBtn->SetCaption(u"Defaults");
   }
-  if (IsShownModally() || (Kernel != nullptr && Kernel->Utility == 50)) {
+  if (IsShownModally() || (Kernel != nullptr && Kernel->Utility == kUtilityPrintFiles)) {
     for (TControl* control : std::initializer_list<TControl*>{UndoBtn, RedoBtn, Label1, cbCollapse, cbAutoClose,
                                                              cbInactivate})
       control->SetVisible(false);

@@ -6,7 +6,8 @@
 #include "forms/courier_edit.h"
 #include "forms/my_draw_grid.h"
 #include "forms/my_edit.h"
-#include "frame/globals.h"
+#include "forms/plugin_state.h"
+#include "host/host_globals.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "forms/designed_control.h"
 #include "frame/globals.h"
 #include "frame/menu_cache.h"
-#include "frame/messages.h"
+#include "forms/messages.h"
 #include "frame/options_form.h"
 #include "host/option_text.h"
 

@@ -2,12 +2,12 @@
 
 #include <vcl.h>
 
-#include "frame/about_form.h"
+#include "forms/about_form.h"
 #include "frame/globals.h"
-#include "frame/messages.h"
+#include "forms/messages.h"
 #include "frame/options_form.h"
-#include "frame/pending_services.h"
-#include "frame/scope_guard.h"
+#include "frame/frame_services.h"
+#include "host/scope_guard.h"
 #include "frame/tool_table.h"
 #include "tools/io/print_multiple_files.h"
 #include "tools/io/save_multiple_files.h"
@@ -58,7 +58,7 @@ int RunFrameCommand(int toolId) {
 }
 
 int RunUtility(int toolId, TData (*preset)[30], bool skip, bool modelessOK, bool undo) {
-  return RunUtilityCommand(UtilityOf(toolId), VariantOf(toolId), preset, skip, modelessOK, undo);
+  return Services.runUtilityCommand(UtilityOf(toolId), VariantOf(toolId), preset, skip, modelessOK, undo);
 }
 
 }  // namespace

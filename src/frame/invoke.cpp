@@ -9,10 +9,10 @@
 #include "frame/keyboard_hook.h"
 #include "frame/manual.h"
 #include "frame/menu_cache.h"
-#include "frame/messages.h"
-#include "frame/pending_services.h"
-#include "frame/scope_guard.h"
-#include "frame/sel_region.h"
+#include "forms/messages.h"
+#include "frame/frame_services.h"
+#include "host/scope_guard.h"
+#include "engine/sel_region.h"
 #include "frame/tool_table.h"
 #include "host/fx_calls.h"
 #include "host/fonts.h"
@@ -104,13 +104,13 @@ int16_t ExtensionInvoke(HWND mainWindow, int16_t index, const EREGION* selection
   if (NextOkDAO != nullptr) {
     TDActOpt* dialog = NextOkDAO;
     NextOkDAO = nullptr;
-    PressOptionsDialogGo(dialog);
+    Services.pressOptionsDialogGo(dialog);
     FX_EndAllFinaleEdit();
     return 1;
   }
   VarnolixPresent = true;
   if (PartDistribution != nullptr) {
-    if (HandlePartDistributionStep) HandlePartDistributionStep();
+    if (Services.partDistributionStep != nullptr) Services.partDistributionStep();
     return 0;
   }
 

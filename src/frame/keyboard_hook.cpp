@@ -1,4 +1,5 @@
 #include "frame/keyboard_hook.h"
+#include "forms/utility_ids.h"
 
 #include <finale_plugin.h>
 #include <vcl.h>
@@ -6,14 +7,15 @@
 #include <array>
 #include <string>
 
-#include "forms/action_options.h"
+#include "frame/frame_services.h"
 #include "frame/globals.h"
+#include "frame/tool_table.h"
 #include "frame/invoke.h"
 #include "frame/menu_rebuild.h"
-#include "frame/messages.h"
+#include "forms/messages.h"
 #include "frame/now_timer.h"
 #include "frame/program_options.h"
-#include "frame/sel_region.h"
+#include "engine/sel_region.h"
 #include "host/fx_calls.h"
 #include "host/window_state.h"
 
@@ -41,16 +43,11 @@ constexpr int kDialogKey43 = 43;
 constexpr int kSpeedyViewIdOld = 50;
 constexpr int kSpeedyViewId = 59648;
 
-constexpr int kUtilityCrossStaff = 85;
-constexpr int kToolCrossStaffPreset = 185;
+constexpr int kToolCrossStaffPreset = ToolIdOf(kUtilityCrossStaff, 1);
 constexpr int kCrossStaffDirection = 10;  // HotData index: 1 next staff, 0 previous
-constexpr int kUtilityAlign = 29;
-constexpr int kToolAlignPreset = 129;
-constexpr int kUtilityAddRemove = 4;
-constexpr int kUtilityExpand = 18;
-constexpr int kUtilityCompress = 19;
-constexpr int kToolAddRemovePreset = 104;
-constexpr int kToolExpandPreset = 118;
+constexpr int kToolAlignPreset = ToolIdOf(kUtilityAlignMove, 1);
+constexpr int kToolAddRemovePreset = ToolIdOf(kUtilitySpaceInMeasure, 1);
+constexpr int kToolExpandPreset = ToolIdOf(kUtilityExpandSpacing, 1);
 constexpr int kOptionAlignStep = 1;
 constexpr int kOptionSpacingStep = 2;
 constexpr int kOptionAddRemove = 3;
@@ -66,7 +63,7 @@ void TypeKey(BYTE vk, bool release) {
 }
 
 void LoadSilently(int utility, TData (*extra)[2][30]) {
-  ActionOptions(utility, 1, HotData, extra, nullptr, false, nullptr, false, false, nullptr);
+  Services.actionOptions(utility, 1, HotData, extra, nullptr, false, nullptr, false, false, nullptr);
 }
 
 // The library's active modeless dialog takes Tab, Enter, arrows on buttons,
@@ -156,16 +153,6 @@ bool Confirmed(const TAssignment& assignment) {
 
 }  // namespace
 
-void HookErrorMsg() {
-  _AlertMessage(0,
-                "Quodeck is unable to install its keyboard hook (error code %1). Several plug-ins will "
-                "not work, including New Spacing, Smart Explosion/Distribution, and any keyboard "
-                "shortcuts.\n\nPlease restart your computer, as this will most likely solve the problem.",
-                "Quodeck kann den Tastatur-Hook nicht installieren. Dies ist erforderlich f\xfcr die Neue "
-                "Notenaufteilung, Intelligente Stimmenverteilung und Tastaturk\xfcrzel.\n\nDieses "
-                "Problem kann in der Regel durch einen Neustart Ihres Computers behoben werden.",
-                0, static_cast<int>(GetLastError()));
-}
 
 void HookFinale() {
   if (HookHandle != nullptr) {
@@ -270,7 +257,7 @@ HWND FindSpeedyWindow(HWND mainWindow) {
 }
 
 void HotKeyAlign(int step) {
-  LoadSilently(kUtilityAlign, &HotSubData);
+  LoadSilently(kUtilityAlignMove, &HotSubData);
   HotData[4].Value = step;       // "Move vertically:"
   HotData[5].Value = 1;          // "Align": to farthest element
   HotSubData[0][9].Value = 0;
@@ -284,18 +271,10 @@ void HotKeyExpand(int step, bool modifier, int place) {
   if (!IsSelection(selection)) return;
   bool addRemove = true;
   if (place == 2) addRemove = ((Options[kOptionAddRemove].Value != 0) != modifier);
-  const int utility = addRemove ? kUtilityAddRemove : step > 0 ? kUtilityExpand : kUtilityCompress;
+  const int utility = addRemove ? kUtilitySpaceInMeasure : step > 0 ? kUtilityExpandSpacing : kUtilityCompressSpacing;
   LoadSilently(utility, nullptr);
   HotData[0].Value = step;
   if (addRemove) HotData[1].Value = place;  // "Add after:"
   HotKeyStart = addRemove ? kToolAddRemovePreset : kToolExpandPreset;
 }
 
-void Undo(bool redo) {
-  SetFocus(hMainWindow);
-  TypeKey(VK_CONTROL, false);
-  const BYTE letter = static_cast<BYTE>(VkKeyScanW(redo ? u'y' : u'z') & 0xFF);
-  TypeKey(letter, false);
-  TypeKey(letter, true);
-  TypeKey(VK_CONTROL, true);
-}

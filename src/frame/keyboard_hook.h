@@ -14,7 +14,6 @@ extern DWORD threadid;  // thread of Finale's main window, for which the hook is
 void HookFinale();
 // The alert that the keyboard hook could not be installed, with the last
 // error code.
-void HookErrorMsg();
 // The hook procedure: 1 swallows the key, else the next hook's answer.
 LRESULT KeyboardProc(int code, WPARAM vk, LPARAM flags);
 // Finale's Speedy Entry window of the front document, or null.
@@ -23,4 +22,3 @@ HWND FindSpeedyWindow(HWND mainWindow);
 void HotKeyAlign(int step);
 void HotKeyExpand(int step, bool modifier, int place);
 // Types Ctrl+Z (Ctrl+Y with redo) into Finale's main window.
-void Undo(bool redo);

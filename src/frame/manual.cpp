@@ -7,7 +7,7 @@
 #include <cctype>
 
 #include "frame/globals.h"
-#include "frame/messages.h"
+#include "forms/messages.h"
 
 namespace {
 

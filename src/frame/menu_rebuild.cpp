@@ -8,11 +8,10 @@
 
 #include "frame/globals.h"
 #include "frame/menu_cache.h"
-#include "frame/scope_guard.h"
+#include "host/scope_guard.h"
 #include "frame/tool_table.h"
 #include "host/option_text.h"
 
-int32_t MyItemIDs[81] = {};
 int32_t MiscMenuIDs[kMiscMenuCount] = {};
 bool MenuCreated = false;
 HMENU QuodeckMenu = nullptr;

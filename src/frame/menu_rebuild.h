@@ -9,7 +9,6 @@
 
 constexpr int kMiscMenuCount = 90;
 
-extern int32_t MyItemIDs[81];   // Finale's command id per tool-table row; 0 = not found
 extern int32_t MiscMenuIDs[kMiscMenuCount];  // per utility: the id of a row with tool id above 99
 extern bool MenuCreated;        // the popup is built; nothing rebuilds it
 extern HMENU QuodeckMenu;       // the library's popup

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "engine/frame_links.h"  // kTimerStartMs
+
 class TNow : public TComponent {
  public:
   explicit TNow(TComponent* owner);
@@ -21,11 +23,7 @@ class TNow : public TComponent {
 };
 
 extern TNow* NowEvent;
-// Consecutive ticks of the batch save that found a window titled "Finale" in
-// front while waiting for Finale's main window.
-extern int32_t stepwaited;
 
-constexpr unsigned kTimerStartMs = 500;
 constexpr unsigned kReentryMs = 50;
 
 // Creates the timer object once (the keyboard hook's installation does).

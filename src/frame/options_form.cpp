@@ -1,4 +1,5 @@
 #include "frame/options_form.h"
+#include "forms/utility_ids.h"
 
 #include <windows.h>
 
@@ -7,11 +8,12 @@
 
 #include "forms/designed_control.h"
 #include "frame/add_key_ass_form.h"
+#include "forms/message_memory.h"
 #include "frame/globals.h"
-#include "frame/messages.h"
-#include "frame/pending_services.h"
+#include "forms/messages.h"
+#include "frame/frame_services.h"
 #include "frame/program_options.h"
-#include "frame/scope_guard.h"
+#include "host/scope_guard.h"
 #include "host/window_properties.h"
 
 bool OptionsActive = false;
@@ -23,7 +25,6 @@ namespace {
 const char16_t* const kSettingsKey = u"Software\\BRELIMOR";
 const char16_t* const kHotkeyValue = u"ExplorerHotkeyV3";
 const char16_t* const kMetatoolValue = u"ExplorerMetatool";
-constexpr int kProgramOptionsUtility = 21;
 constexpr TModalResult kEditorOk = 1;
 
 UnicodeString Wide(const std::string& text) { return UnicodeString(AnsiString(text)); }
@@ -357,8 +358,8 @@ void TOptionsForm::ShowAllMsgsClick(TObject*) { ShowMessages.clear(); }
 void TOptionsForm::MoreBtnClick(TObject*) {
   // The program options page runs modally as utility 21, which has no tool of
   // its own; its values are stored when the page is confirmed.
-  RunUtilityCommand(kProgramOptionsUtility, 1, nullptr, false, false, true);
-  ActionOptions(kProgramOptionsUtility, 1, Options, nullptr, nullptr, false, nullptr, false, false, nullptr);
+  Services.runUtilityCommand(kUtilityProgramOptions, 1, nullptr, false, false, true);
+  Services.actionOptions(kUtilityProgramOptions, 1, Options, nullptr, nullptr, false, nullptr, false, false, nullptr);
 }
 
 void TOptionsForm::DefaultsClick(TObject*) { revert(); }

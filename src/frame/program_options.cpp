@@ -15,8 +15,6 @@ uint8_t hotkey = 0;
 bool shift = false;
 bool ctrl = false;
 bool alt = false;
-char metatool = 0;
-bool enableassignments = false;
 std::vector<TAssignment> Assignments;
 
 namespace {

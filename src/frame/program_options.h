@@ -36,8 +36,6 @@ inline bool IsSet(uint8_t boolByte) { return (boolByte & 1) != 0; }
 
 extern uint8_t hotkey;     // virtual key of the Browser hotkey; 0 = none
 extern bool shift, ctrl, alt;  // modifiers of the Browser hotkey
-extern char metatool;      // metatool key the Browser assigns; upper case; 0 = none
-extern bool enableassignments;  // the keyboard remapper is on
 extern std::vector<TAssignment> Assignments;
 
 // The list used when none is stored: DEL, BACKSP, HOME, END mapped onto

@@ -1,4 +1,5 @@
 #include "frame/startup.h"
+#include "forms/utility_ids.h"
 
 #include <vcl.h>
 
@@ -9,10 +10,13 @@
 #include "forms/qd_form.h"
 #include "frame/globals.h"
 #include "frame/keyboard_hook.h"
-#include "frame/message_memory.h"
+#include "forms/message_memory.h"
 #include "frame/now_timer.h"
 #include "frame/program_options.h"
-#include "frame/pending_services.h"
+#include "engine/frame_links.h"
+#include "engine/tool_seats.h"
+#include "frame/frame_services.h"
+#include "tools/seat_table.h"
 #include "frame/tool_table.h"
 
 namespace {
@@ -21,7 +25,6 @@ constexpr uint32_t kYearOffset = 0xE7000000;  // (word + this) >> 24 counts year
 constexpr int kFirstYear = 2025;
 constexpr int kMenuTitleBuffer = 100;  // bytes read of the language-deciding menu title
 constexpr int kLastItemRow = 80;
-constexpr int kProgramOptionsUtility = 21;
 constexpr int kOptionTopMenu = 6;
 constexpr unsigned long kProcessAttach = 1;
 constexpr size_t kItemTextUnits = 64;  // units of each text field of the item record
@@ -127,12 +130,14 @@ int32_t ExtensionInit(HWND mainWindow, uint32_t* result) {
   if (QDVersion.empty() || QDVersion[0] != ' ') QDVersion.insert(0, " ");
   if (result != nullptr) *result = 1;
   hMainWindow = mainWindow;
+  RegisterToolSeats(ToolSeatTable());
+  ReinstallKeyboardHook = &HookFinale;
   LoadMessageMemory();
   // The class library must never end Finale's message loop.
   Application->AddTerminateProc(MyCanTerminate);
   DetectHostLanguage(mainWindow);
   ReadOptions();
-  ActionOptions(kProgramOptionsUtility, 1, Options, nullptr, nullptr, false, nullptr, false, false,
+  Services.actionOptions(kUtilityProgramOptions, 1, Options, nullptr, nullptr, false, nullptr, false, false,
                 nullptr);
   TopMenu = Options[kOptionTopMenu].Value != 0;
   HookFinale();

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "forms/utility_ids.h"
+
 // One row of the tool table, field by field in the order Finale's menu code
 // and the menu rebuild read them.
 struct TExtensionEntry {
@@ -41,12 +43,14 @@ constexpr int kToolSaveMultipleAudio = 10;
 // Utility and variant of a tool id above 10.
 constexpr int UtilityOf(int toolId) { return toolId % 100; }
 constexpr int VariantOf(int toolId) { return toolId / 100; }
+// The tool id of a utility's variant.
+constexpr int ToolIdOf(int utility, int variant) { return variant * 100 + utility; }
 
 // From this host version word on, tool 205 (melisma syllables to the right)
 // is replaced by 113 (left-align melisma syllables) wherever it is run or named.
 constexpr uint32_t kMelismaLeftAlignHost = 0x04000000;
-constexpr int kToolMelismaRight = 205;
-constexpr int kToolMelismaLeftAlign = 113;
+constexpr int kToolMelismaRight = ToolIdOf(kUtilityMoveSyllables, 2);
+constexpr int kToolMelismaLeftAlign = ToolIdOf(kUtilityLeftAlignMelismas, 1);
 
 // The tool id actually run for `toolId` on the current host (205 -> 113 on
 // new hosts).

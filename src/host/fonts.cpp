@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "frame/globals.h"
+#include "host/host_globals.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <type_traits>
 
-#include "frame/globals.h"
+#include "host/host_globals.h"
 
 int FinaleEditDepth = 0;
 

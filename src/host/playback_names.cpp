@@ -1,6 +1,6 @@
 #include "host/playback_names.h"
 
-#include "frame/globals.h"
+#include "host/host_globals.h"
 
 namespace {
 

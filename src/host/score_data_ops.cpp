@@ -8,8 +8,6 @@
 #include "host/loaded_frame.h"
 #include "host/record_keys.h"
 #include "host/score_expression_wrap.h"
-#include "model/instruments.h"
-#include "model/staff_systems.h"
 
 namespace {
 
@@ -112,18 +110,6 @@ void GetInstInfo(const EREGION& region, TRangeInfoRec& info) {
   }
   info.LowerBound = std::max(info.Lowest, info.Mean - m);
   info.UpperBound = std::min(info.Highest, info.Mean + m);
-}
-
-int GetTopVisibleInstInMeasure(int measure) {
-  TStaffSystems systems;
-  const int system = systems.GetSystemOfMeasure(measure);
-  int staff = 0;
-  if (system > 0) {
-    TInstruments staves(system);
-    if (!staves.Items.empty()) staff = staves.Items.front().Record.staff;
-  }
-  if (staff == 0) staff = FX_SlotToInst(1, 0, kVersionCurrent);
-  return staff;
 }
 
 bool HasMeasDynamics(int measure, int staff) {

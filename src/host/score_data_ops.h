@@ -33,9 +33,6 @@ void AddSyllable(EXTAG tag, int number, const std::string& text);
 // Pitch statistics over every staff measure of the region (whole measures).
 void GetInstInfo(const EREGION& region, TRangeInfoRec& info);
 
-// The top staff of the system holding the measure; the staff in slot 1 of
-// the global list when no system holds it.
-int GetTopVisibleInstInMeasure(int measure);
 
 // Whether the measure holds an expression assigned to the staff.
 bool HasMeasDynamics(int measure, int staff);

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "frame/globals.h"
+#include "host/host_globals.h"
 #include "host/fx_records.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "frame/globals.h"
+#include "host/host_globals.h"
 
 char* PlugIn_GetStringResource(int id, char* buffer, short size) {
   if (size <= 0 || buffer == nullptr) return nullptr;  // no room for even the terminator

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "frame/globals.h"
+#include "host/host_globals.h"
 #include "host/fx_records.h"
 #include "host/record_keys.h"
 

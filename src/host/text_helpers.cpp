@@ -1,6 +1,5 @@
 #include "host/text_helpers.h"
 
-#include "forms/dact_opt.h"
 #include "host/fonts.h"
 
 #include <algorithm>
@@ -82,11 +81,12 @@ void cpyeUniChar16towchar(WCHAR* destination, const unsigned short* source) {
   destination[i] = 0;
 }
 
+TCanvas* MeasuringCanvas = nullptr;
+
 int OldGetCharWidth(char character, int font, int size) {
   char name[kFontNameBufferSize] = "";
   if (!FX_FontNumToName(static_cast<int16_t>(font), name)) name[0] = 0;
-  // The open options dialog lends its canvas.
-  return CharWidthInFont(name, character, size, DActOpt != nullptr ? DActOpt->Canvas() : nullptr);
+  return CharWidthInFont(name, character, size, MeasuringCanvas);
 }
 
 int QDGetCharWidth(unsigned long character, int font, int size) {

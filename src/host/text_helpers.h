@@ -35,6 +35,10 @@ int QDGetCharWidth(unsigned long character, int font, int size);
 // character is measured on the open options dialog's canvas, 10 without one.
 int OldGetCharWidth(char character, int font, int size);
 
+// The canvas OldGetCharWidth measures on: the current options dialog lends
+// its own (SetCurrentOptionsDialog); null while there is none.
+extern TCanvas* MeasuringCanvas;
+
 // The rule of OldGetCharWidth for a known font name (UTF-8) and canvas
 // (null when no options dialog is open). Sets the canvas font.
 int CharWidthInFont(const std::string& fontName, char character, int size, TCanvas* canvas);

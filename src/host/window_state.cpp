@@ -5,7 +5,7 @@
 #include <array>
 #include <string_view>
 
-#include "frame/globals.h"
+#include "host/host_globals.h"
 #include "host/fx_records.h"
 
 namespace {

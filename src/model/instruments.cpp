@@ -1,6 +1,6 @@
 #include "model/instruments.h"
 
-#include "frame/globals.h"
+#include "host/host_globals.h"
 #include "host/fx_records.h"
 #include "host/record_keys.h"
 #include "model/model_texts.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "frame/globals.h"
+#include "host/host_globals.h"
 #include "host/fx_records.h"
 #include "model/instruments.h"
 
@@ -139,4 +139,16 @@ bool TStaffSystems::SplitSystem(int system, int count, bool keepStaffLists, int 
     for (int s = system + 1; s <= system + count - 1; ++s) original.SaveSystem(s);
   }
   return true;
+}
+
+int GetTopVisibleInstInMeasure(int measure) {
+  TStaffSystems systems;
+  const int system = systems.GetSystemOfMeasure(measure);
+  int staff = 0;
+  if (system > 0) {
+    TInstruments staves(system);
+    if (!staves.Items.empty()) staff = staves.Items.front().Record.staff;
+  }
+  if (staff == 0) staff = FX_SlotToInst(1, 0, kVersionCurrent);
+  return staff;
 }

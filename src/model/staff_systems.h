@@ -35,3 +35,7 @@ class TStaffSystems {
 
   std::vector<EDTStaffSystemSpec2005> Systems;  // system n is element n - 1
 };
+
+// The top staff of the system holding the measure; the staff in slot 1 of
+// the global list when no system holds it.
+int GetTopVisibleInstInMeasure(int measure);

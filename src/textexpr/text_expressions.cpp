@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "frame/globals.h"
+#include "host/host_globals.h"
 #include "host/fonts.h"
 #include "host/fx_records.h"
 #include "model/model_texts.h"

@@ -3,8 +3,11 @@
 #include <win_standin.h>
 
 #include "frame/globals.h"
-#include "frame/msg_dlg.h"
+#include "forms/msg_dlg.h"
 #include "host/fx_calls.h"
+#include "engine/sel_region.h"
+#include "engine/tool_seats.h"
+#include "tools/seat_table.h"
 
 namespace {
 PFX_LoadTGF realLoad = nullptr;
@@ -42,6 +45,7 @@ void EngineTest::SetUp() {
   HookHandle = nullptr;
   selregioncanask = true;
   SelfInvoke = 0;
+  RegisterToolSeats(ToolSeatTable());
   hMainWindow = finale_standin::MainWindow();
 }
 

@@ -16,7 +16,7 @@
 #include "engine_fixture.h"
 #include "forms/dact_opt.h"
 #include "frame/globals.h"
-#include "frame/msg_dlg.h"
+#include "forms/msg_dlg.h"
 #include "host/fx_calls.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "dact_opt_fixture.h"
 #include "forms/my_edit.h"
-#include "frame/code_names.h"
+#include "forms/code_names.h"
 
 namespace {
 

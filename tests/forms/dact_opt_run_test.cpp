@@ -17,7 +17,7 @@ constexpr int kFirstMenuCommand = 4242;
 
 class DActOptRunTest : public DActOptTest {
  protected:
-  static TFMisc& KernelOf(TDActOpt& dialog) { return *dialog.Kernel; }
+  static TFMisc& KernelOf(TDActOpt& dialog) { return static_cast<TFMisc&>(*dialog.Kernel); }
   static bool IsOpen(const TDActOpt* dialog) {
     return std::find(ModelessForms.begin(), ModelessForms.end(), dialog) != ModelessForms.end();
   }

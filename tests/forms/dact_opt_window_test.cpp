@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "dact_opt_fixture.h"
+#include "host/text_helpers.h"
 
 namespace {
 
@@ -31,6 +32,18 @@ TEST_F(DActOptWindowTest, PageHintsDecideTheHelpButton) {
     vcl_standin::UserSelectPage(dialog.PageControl1, 1);
     EXPECT_FALSE(dialog.LMDSpeedButton1->Visible());
   }
+}
+
+TEST_F(DActOptWindowTest, TheFirstShownDialogLendsItsCanvasUntilItIsGone) {
+  TDActOpt& first = OpenModeless(kTranspose);
+  EXPECT_EQ(DActOpt, &first);
+  EXPECT_EQ(MeasuringCanvas, first.Canvas());
+  TDActOpt& second = OpenModeless(kRemove);
+  EXPECT_EQ(MeasuringCanvas, first.Canvas()) << "the current dialog keeps lending";
+  delete &first;
+  EXPECT_EQ(DActOpt, nullptr);
+  EXPECT_EQ(MeasuringCanvas, nullptr);
+  second.Close();
 }
 
 TEST_F(DActOptWindowTest, BoxesSetCollapseAndInactivate) {

@@ -8,7 +8,7 @@
 
 #include <functional>
 
-#include "frame/about_form.h"
+#include "forms/about_form.h"
 #include "frame/globals.h"
 #include "frame_fixture.h"
 

@@ -10,7 +10,7 @@
 
 #include "frame/callform.h"
 #include "frame/globals.h"
-#include "frame/sel_region.h"
+#include "engine/sel_region.h"
 #include "frame/tool_table.h"
 #include "frame_fixture.h"
 #include "message_box_driver.h"

@@ -6,9 +6,10 @@
 #include <algorithm>
 #include <iterator>
 
+#include "frame/frame_services.h"
 #include "frame/globals.h"
-#include "frame/message_table.h"
-#include "frame/msg_dlg.h"
+#include "forms/message_table.h"
+#include "forms/msg_dlg.h"
 #include "frame/tool_table.h"
 #include "host/fx_calls.h"
 
@@ -68,11 +69,13 @@ void ResetFrameState() {
 void FrameTest::SetUp() {
   QdTest::SetUp();
   ResetFrameState();
+  Services = DoubleServices();
 }
 
 void FrameTest::TearDown() {
   if (finale_standin::PluginRunning()) finale_standin::StopPlugin();
   ResetFrameState();
+  Services = LibraryServices();
   QdTest::TearDown();
 }
 

@@ -35,6 +35,10 @@ struct EngineScript {
 };
 
 std::vector<UtilityRun>& UtilityRuns();
+// The frame's services as the doubles of later_services_double.cpp; the
+// fixture registers them for every frame test.
+struct FrameServices;
+FrameServices DoubleServices();
 EngineScript& Engine();
 std::vector<std::string>& LaterServiceCalls();
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "frame/globals.h"
-#include "frame/info_form.h"
+#include "forms/info_form.h"
 #include "frame_fixture.h"
 
 namespace {

@@ -263,19 +263,6 @@ TEST_F(KeyboardHookTest, AFailedInstallationIsReportedAndStartUpStillSucceeds) {
   ExtensionTerminate();
 }
 
-TEST_F(KeyboardHookTest, UndoTypesCtrlZAndRedoCtrlY) {
-  FX_StartFinaleEdit("QD Test", kVersionCurrent);
-  FX_EndFinaleEdit(kVersionCurrent);
-  ASSERT_EQ(finale_standin::DoneUndoSteps(), 1u);
-  Undo(false);
-  win_standin::Pump();
-  EXPECT_EQ(finale_standin::DoneUndoSteps(), 0u);
-  Undo(true);
-  win_standin::Pump();
-  EXPECT_EQ(finale_standin::DoneUndoSteps(), 1u);
-  EXPECT_EQ(GetKeyState(VK_CONTROL) & 0x8000, 0);
-}
-
 TEST_F(KeyboardHookTest, TabAndEnterGoToTheActiveModelessDialogAndAnOpenListKeepsItsKeys) {
   Initialized = true;
   TForm* dialog = new TForm(Application);

@@ -1,20 +1,19 @@
-// Test double of the services the frame hands work to (the utility engine's
-// run, the options, the options dialog's Go, the part distribution). The frame
-// calls them directly; the frame's test program links these definitions in
-// place of the library's own, so that its tests see what the frame asked for
-// without running a tool. Should a library object defining one of them ever
-// be pulled into this program, the link fails with a duplicate definition
-// rather than calling the wrong one.
+// Test doubles of the services the frame hands work to (the utility engine's
+// run, the options, the options dialog's Go, the part distribution). The
+// frame's fixture registers them in the frame's service table, so that its
+// tests see what the frame asked for without running a tool.
 #include <vcl.h>
 
 #include <string>
 
+#include "frame/frame_services.h"
 #include "frame/globals.h"
-#include "frame/pending_services.h"
 #include "frame_fixture.h"
 #include "host/fx_calls.h"
 
-int RunUtilityCommand(int utility, int variant, TData (*preset)[30], bool skip, bool modelessOK,
+namespace {
+
+int RunUtilityCommandDouble(int utility, int variant, TData (*preset)[30], bool skip, bool modelessOK,
                       bool undo) {
   EngineScript& script = Engine();
   UtilityRuns().push_back(
@@ -26,9 +25,9 @@ int RunUtilityCommand(int utility, int variant, TData (*preset)[30], bool skip, 
   return script.result;
 }
 
-bool ActionOptions(int utility, int variant, TData (&values)[30], TData (*)[2][30],
-                   std::vector<TData>* grid, bool show, TData (*presets)[30], bool modelessOK,
-                   bool skip, TFMisc* kernel) {
+bool ActionOptionsDouble(int utility, int variant, TData (&values)[30], TData (*)[2][30],
+                         std::vector<TData>* grid, bool show, TData (*presets)[30], bool modelessOK,
+                         bool skip, TOptionsKernel* kernel) {
   LaterServiceCalls().push_back("ActionOptions " + std::to_string(utility) + "/" +
                                 std::to_string(variant) + (show ? " shown" : " silent") +
                                 (grid || presets || modelessOK || skip || kernel ? " with extras" : ""));
@@ -36,9 +35,18 @@ bool ActionOptions(int utility, int variant, TData (&values)[30], TData (*)[2][3
   return true;
 }
 
-void PressOptionsDialogGo(TDActOpt*) { LaterServiceCalls().push_back("Go"); }
+void PressOptionsDialogGoDouble(TDActOpt*) { LaterServiceCalls().push_back("Go"); }
 
-bool HandlePartDistributionStep() {
+bool PartDistributionStepDouble() {
   LaterServiceCalls().push_back("PartDistributionStep");
   return false;
+}
+
+}  // namespace
+
+FrameServices DoubleServices() {
+  return {.runUtilityCommand = &RunUtilityCommandDouble,
+          .actionOptions = &ActionOptionsDouble,
+          .pressOptionsDialogGo = &PressOptionsDialogGoDouble,
+          .partDistributionStep = &PartDistributionStepDouble};
 }

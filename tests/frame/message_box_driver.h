@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/msg_dlg.h"
+#include "forms/msg_dlg.h"
 
 struct SeenBox {
   std::u16string text;

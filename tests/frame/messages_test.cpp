@@ -6,9 +6,9 @@
 #include <win_standin.h>
 
 #include "frame/globals.h"
-#include "frame/message_memory.h"
-#include "frame/messages.h"
-#include "frame/msg_dlg.h"
+#include "forms/message_memory.h"
+#include "forms/messages.h"
+#include "forms/msg_dlg.h"
 #include "frame_fixture.h"
 #include "message_box_driver.h"
 

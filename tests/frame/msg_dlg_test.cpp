@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "frame/globals.h"
-#include "frame/msg_dlg.h"
+#include "forms/msg_dlg.h"
 #include "frame_fixture.h"
 #include "message_box_driver.h"
 

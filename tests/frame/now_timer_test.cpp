@@ -17,6 +17,7 @@
 #include "frame_fixture.h"
 #include "message_box_driver.h"
 #include "tools/io/print_multiple_files.h"
+#include "tools/io/batch_state.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ TEST_F(NowTimerTest, ABatchPrintWaitsForPrintDialogsAndFinaleBoxesAndStopsOnAnyt
   for (const Case& c : cases) {
     SCOPED_TRACE(win_standin::Narrow(c.title));
     SeenBoxes().clear();
-    printKernel.SavedAssignments = true;
+    BatchOf(printKernel).SavedAssignments = true;
     enableassignments = false;
     PrintingFiles = &printKernel;
     const HWND front = TopWindow(c.title);
@@ -119,8 +120,8 @@ TEST_F(NowTimerTest, ABatchPrintWaitsForPrintDialogsAndFinaleBoxesAndStopsOnAnyt
 TEST_F(NowTimerTest, AWarningStopsTheBatchPrintWithStoppedInItsDialogsCaption) {
   TPrintMultipleFiles* dialog = nullptr;
   Application->CreateForm(dialog);
-  printKernel.PrintForm = dialog;
-  printKernel.BatchStep = 1;
+  BatchOf(printKernel).PrintForm = dialog;
+  BatchOf(printKernel).BatchStep = 1;
   PrintingFiles = &printKernel;
   const HWND front = TopWindow(u"Hinweis");
   win_standin::SetForeground(front);
@@ -129,7 +130,7 @@ TEST_F(NowTimerTest, AWarningStopsTheBatchPrintWithStoppedInItsDialogsCaption) {
   win_standin::Advance(kTimerStartMs);
   EXPECT_EQ(dialog->Caption(), u"STOPPED");
   EXPECT_EQ(PrintingFiles, nullptr);
-  EXPECT_EQ(printKernel.BatchStep, 1) << "no step taken";
+  EXPECT_EQ(BatchOf(printKernel).BatchStep, 1) << "no step taken";
   DestroyWindow(front);
   delete dialog;
 }

@@ -5,9 +5,9 @@
 #include <set>
 #include <string>
 
-#include "frame/code_names.h"
+#include "forms/code_names.h"
 #include "frame/globals.h"
-#include "frame/names_unicode.h"
+#include "forms/names_unicode.h"
 #include "frame/tool_table.h"
 #include "frame_fixture.h"
 

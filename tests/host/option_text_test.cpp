@@ -12,7 +12,7 @@
 #include <vcl_standin.h>
 
 #include "frame/globals.h"
-#include "host/check_file.h"
+#include "forms/check_file.h"
 #include "host/font_style.h"
 #include "host/playback_names.h"
 

@@ -113,12 +113,6 @@ TEST_F(ScoreDataOpsTest, InstInfoCentralRangeHoldsMoreThanNinetyPercent) {
   EXPECT_EQ(+info.UpperBound, 64);
 }
 
-TEST_F(ScoreDataOpsTest, TopVisibleStaffFallsBackToSlotOne) {
-  testkit::ScoreBuilder().Measures(2).Staff("Violin").Staff("Cello").StaffList(0, {2, 1}).Build();
-  EXPECT_EQ(GetTopVisibleInstInMeasure(1), 2);
-  EXPECT_EQ(GetTopVisibleInstInMeasure(50), 2);
-}
-
 TEST_F(ScoreDataOpsTest, MeasureDynamicsNeedTheFlagAndAnExpressionOnTheStaff) {
   testkit::ScoreBuilder().Measures(1).Staff("Violin").Staff("Cello").Build();
   EDTScoreExpression2009 expression{};

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "forms/dact_opt.h"
 
 namespace {
 
@@ -165,15 +164,14 @@ TEST_F(HostCharWidthTest, AccidentalsByTheHostFontsFamily) {
   }
 }
 
-TEST_F(HostCharWidthTest, OtherCharactersNeedAnOpenOptionsDialog) {
+TEST_F(HostCharWidthTest, OtherCharactersNeedALentCanvas) {
   EXPECT_EQ(QDGetCharWidth('k', 1, 11), 10);
-  auto* dialog = new TDActOpt(Application);
-  DActOpt = dialog;
+  TCanvas canvas;
+  MeasuringCanvas = &canvas;
   EXPECT_EQ(QDGetCharWidth('k', 1, 11), 21);  // 7 pixels, as on any canvas
-  EXPECT_EQ(dialog->Canvas()->Font()->Name(), UnicodeString(u"Times New Roman"));
-  EXPECT_EQ(dialog->Canvas()->Font()->Size(), 11);
-  DActOpt = nullptr;
-  dialog->Free();
+  EXPECT_EQ(canvas.Font()->Name(), UnicodeString(u"Times New Roman"));
+  EXPECT_EQ(canvas.Font()->Size(), 11);
+  MeasuringCanvas = nullptr;
   EXPECT_EQ(QDGetCharWidth('k', 1, 11), 10);
 }
 

@@ -7,6 +7,7 @@
 #include "model/instruments.h"
 #include "model/pages.h"
 #include "model/staff_systems.h"
+#include <testkit/score_builder.h>
 #include "model_fixture.h"
 
 namespace {
@@ -277,6 +278,12 @@ TEST_F(StaffSystemsTest, PageOfASystem) {
       EXPECT_EQ(pages.GetPageOfSystem(system), page);
     }
   }
+}
+
+TEST_F(StaffSystemsTest, TopVisibleStaffFallsBackToSlotOne) {
+  testkit::ScoreBuilder().Measures(2).Staff("Violin").Staff("Cello").StaffList(0, {2, 1}).Build();
+  EXPECT_EQ(GetTopVisibleInstInMeasure(1), 2);
+  EXPECT_EQ(GetTopVisibleInstInMeasure(50), 2);
 }
 
 }  // namespace

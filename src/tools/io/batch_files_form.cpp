@@ -4,7 +4,8 @@
 
 #include "engine/misc_kernel.h"
 #include "forms/designed_control.h"
-#include "frame/program_options.h"
+#include "forms/plugin_state.h"
+#include "tools/io/batch_state.h"
 #include "host/window_properties.h"
 
 namespace {
@@ -150,7 +151,7 @@ void TBatchFilesForm::DLBChange(TObject*) { edPath->SetText(lbDirectory->Caption
 
 void TBatchFilesForm::StopBatch() {
   if (Kernel && *running_ == Kernel.get()) {
-    enableassignments = Kernel->SavedAssignments;
+    enableassignments = BatchOf(*Kernel).SavedAssignments;
     *running_ = nullptr;
   }
 }

@@ -1,15 +1,17 @@
 #include "tools/io/print_multiple_files.h"
 
 #include "engine/misc_kernel.h"
+#include "forms/utility_ids.h"
+#include "tools/io/batch_state.h"
 #include "forms/designed_control.h"
-#include "frame/globals.h"
+#include "forms/plugin_state.h"
+#include "host/host_globals.h"
 #include "tools/io/copies_form.h"
 
 TPrintMultipleFiles* PrintMultipleFiles = nullptr;
 
 namespace {
 
-constexpr int kUtilityPrintFiles = 50;
 constexpr int kOptionCopies = 0;
 constexpr int kOptionPause = 1;
 constexpr int kCopiesFirstHiddenYear = 2007;
@@ -98,8 +100,8 @@ void TPrintMultipleFiles::OkButtonClick(TObject*) {
 
   Kernel->OptionValues[kOptionPause].Value = StrToIntDef(Trim(edPause->Text()), 0);
   Kernel->OptionValues[kOptionCopies].Value = StrToIntDef(Trim(edCopies->Text()), 1);
-  Kernel->PrintForm = this;
-  Kernel->LeavePrintDialogOpen = false;
+  BatchOf(*Kernel).PrintForm = this;
+  BatchOf(*Kernel).LeavePrintDialogOpen = false;
 
   if (!cbIndividual->Checked()) {
     // Without the copies dialog the batch takes the list's selection.

@@ -1,15 +1,17 @@
 #include "tools/io/save_multiple_files.h"
 
 #include "engine/misc_kernel.h"
+#include "forms/utility_ids.h"
+#include "tools/io/batch_state.h"
 #include "forms/designed_control.h"
-#include "frame/globals.h"
+#include "forms/plugin_state.h"
+#include "host/host_globals.h"
 #include "tools/io/instrument_list.h"
 
 TFSaveMultipleFiles* FSaveMultipleFiles = nullptr;
 
 namespace {
 
-constexpr int kUtilitySaveAudio = 89;
 constexpr const char* kCaption = "Quodeck: Save Multiple Files As Audio";
 
 }  // namespace
@@ -81,6 +83,6 @@ void TFSaveMultipleFiles::OkButtonClick(TObject*) {
     Instruments.reset();
   }
   if (ListBox->SelCount() <= 0) return;
-  Kernel->SaveForm = this;
-  Kernel->Engine(kUtilitySaveAudio, 0, 0, false, false);
+  BatchOf(*Kernel).SaveForm = this;
+  Kernel->Engine(kUtilitySaveAudioFiles, 0, 0, false, false);
 }

@@ -1,10 +1,13 @@
 #include "tools/notation/replace_pitches.h"
 
+#include <array>
 #include <cctype>
 #include <cstdlib>
+#include <string>
 
 #include "engine/misc_kernel.h"
 #include "engine/run_globals.h"
+#include "forms/utility_ids.h"
 #include "tools/notation/transpose.h"
 
 namespace {
@@ -15,6 +18,31 @@ constexpr int kStepsPerOctave = 7;
 constexpr int kNearestOctave = 6;      // semitones a replacement may land from the old pitch
 constexpr uint16_t kKeyC = 0;
 constexpr int kModeMinor = 1;
+
+// Replace Pitches' options, read by field once a run: five pairs
+// "Change:" / "into:" of note names (fields 0/1, 2/3, ... 8/9).
+struct ReplacePitchesOptions {
+  struct Pair {
+    std::string from;
+    std::string to;
+  };
+  std::array<Pair, kPairs> pairs;
+
+  static ReplacePitchesOptions Read(const TData (&values)[30]) {
+    ReplacePitchesOptions options;
+    for (int pair = 0; pair < kPairs; ++pair)
+      options.pairs[static_cast<size_t>(pair)] = {values[2 * pair].Text, values[2 * pair + 1].Text};
+    return options;
+  }
+};
+
+struct ReplacePitchesState : TToolState {
+  ReplacePitchesOptions options;
+};
+
+void BeginReplacePitches(TMiscKernel& run) {
+  run.State<ReplacePitchesState>().options = ReplacePitchesOptions::Read(run.OptionValues);
+}
 
 int Mod(int a, int b) { return ((a % b) + b) % b; }
 
@@ -70,15 +98,19 @@ int NameToAlt(const std::string& name) {
   return alteration;
 }
 
-bool TMiscKernel::ReplacePitches(EXENTRY& entry, uint16_t concertKey, uint16_t, const EDTStaffSpec2014& staffSpec) {
+bool ReplacePitches(TMiscKernel& run, WalkStep& step) {
+  EXENTRY& entry = step.Entry();
   if ((entry.flags & kEntryHasNotes) == 0) return true;
+  const ReplacePitchesOptions& options = run.State<ReplacePitchesState>().options;
+  const uint16_t concertKey = step.concertKey;
+  const EDTStaffSpec2014& staffSpec = step.staffSpec;
   const int count = std::min<int>(entry.noteCount, kMaxNotesPerEntry);
   for (int k = 0; k < count; ++k) {
     EXNOTE& note = entry.notes[k];
     const ShownPitch shown = ReadShownPitch(note, concertKey, staffSpec);
-    for (int pair = 0; pair < kPairs; ++pair) {
-      const std::string& from = OptionValues[2 * pair].Text;
-      const std::string& to = OptionValues[2 * pair + 1].Text;
+    for (const ReplacePitchesOptions::Pair& pair : options.pairs) {
+      const std::string& from = pair.from;
+      const std::string& to = pair.to;
       if (from.empty() || to.empty()) continue;
       if (NameToAlt(from) != shown.accidental ||
           NameToTCD(from) != Mod(shown.displacement + kTenOctaves, kStepsPerOctave))
@@ -99,4 +131,13 @@ bool TMiscKernel::ReplacePitches(EXENTRY& entry, uint16_t concertKey, uint16_t, 
     }
   }
   return true;
+}
+
+ToolSeat ReplacePitchesSeat() {
+  return {.utility = kUtilityReplacePitches,
+          .kind = RunKind::MeasureWalk,
+          .beginRun = BeginReplacePitches,
+          .needsKeys = true,
+          .needsStaffSpec = true,
+          .entryHook = ReplacePitches};
 }

@@ -4,7 +4,15 @@
 
 #include <string>
 
+#include "engine/tool_seat.h"
+
 // Letter index 0..6 (C..B) of a note name's first character; 0 for "".
 int NameToTCD(const std::string& name);
 // Sharps minus flats after the first character of a note name.
 int NameToAlt(const std::string& name);
+
+// The walk's hook: every note whose shown pitch class matches a "Change:" name
+// takes the paired "into:" name in the nearest octave.
+bool ReplacePitches(TMiscKernel& run, WalkStep& step);
+// The seat of utility 69 ("QD Replace &Pitches...").
+ToolSeat ReplacePitchesSeat();

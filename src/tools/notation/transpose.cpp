@@ -7,6 +7,8 @@
 #include <cstdlib>
 
 #include "engine/misc_kernel.h"
+#include "engine/tool_seat.h"
+#include "forms/utility_ids.h"
 
 namespace {
 
@@ -20,11 +22,26 @@ constexpr int kModeMinor = 1;
 constexpr int kMaxCorrectionPasses = 4;
 constexpr int kAlterationLimit = 3;
 
-// Option fields of utility 82.
-constexpr int kOptInterval = 0;
-constexpr int kOptPlusOctaves = 1;
-constexpr int kOptPreserveOriginal = 2;
-constexpr int kOptFixQuartertones = 3;
+// Transpose's options, read by field once a run.
+struct TransposeOptions {
+  std::string interval;           // 0 "Transpose notes by (ex. -maj3,+dia3,+4,-aug5,+min7):"; empty: octaves only
+  int plusOctaves = 0;            // 1 "Plus Octaves:"
+  bool preserveOriginal = false;  // 2: add the moved note beside the old one
+  bool fixQuartertones = false;   // 3: correct quarter-tone alterations (editable keys)
+
+  static TransposeOptions Read(const TData (&values)[30]) {
+    TransposeOptions options;
+    options.interval = values[0].Text;
+    options.plusOctaves = values[1].Value;
+    options.preserveOriginal = values[2].Value != 0;
+    options.fixQuartertones = values[3].Value != 0;
+    return options;
+  }
+};
+
+struct TransposeState : TToolState {
+  TransposeOptions options;
+};
 
 // The text as a whole signed decimal number; 0 when it is not one.
 int ReadWholeNumber(const std::string& text) {
@@ -124,21 +141,30 @@ bool iTranspose(int& step, int& alteration, const std::string& interval, bool no
   return true;
 }
 
-bool TMiscKernel::Transpose(int, int, EXENTRY& entry, uint16_t concertKey, uint16_t) {
+namespace {
+
+void BeginTranspose(TMiscKernel& run) { run.State<TransposeState>().options = TransposeOptions::Read(run.OptionValues); }
+
+}  // namespace
+
+bool Transpose(TMiscKernel& run, WalkStep& step) {
+  EXENTRY& entry = step.Entry();
+  if ((entry.flags & kEntryHasNotes) == 0) return false;
   const int arrived = std::min<int>(entry.noteCount, kMaxNotesPerEntry);
   if (arrived <= 0) return false;
-  const std::string& interval = OptionValues[kOptInterval].Text;
+  const TransposeOptions& options = run.State<TransposeState>().options;
+  const uint16_t concertKey = step.concertKey;
   const bool minorKey = IsStandardKey(concertKey) && GetLinearKeyMode(concertKey) == kModeMinor;
-  const int factor = IsEditableKey(concertKey) && OptionValues[kOptFixQuartertones].Value != 0 ? 2 : 1;
-  const int octaveSteps = kStepsPerOctave * OptionValues[kOptPlusOctaves].Value;
+  const int factor = IsEditableKey(concertKey) && options.fixQuartertones ? 2 : 1;
+  const int octaveSteps = kStepsPerOctave * options.plusOctaves;
 
   for (int k = 0; k < arrived; ++k) {
     EXNOTE& note = entry.notes[k];
-    int step = note.displacement;
+    int noteStep = note.displacement;
     int alteration = note.alteration;
-    if (!interval.empty()) iTranspose(step, alteration, interval, false, factor, minorKey);
-    const auto displacement = static_cast<int16_t>(step + octaveSteps);
-    if (OptionValues[kOptPreserveOriginal].Value != 0 && entry.noteCount < kMaxNotesPerEntry) {
+    if (!options.interval.empty()) iTranspose(noteStep, alteration, options.interval, false, factor, minorKey);
+    const auto displacement = static_cast<int16_t>(noteStep + octaveSteps);
+    if (options.preserveOriginal && entry.noteCount < kMaxNotesPerEntry) {
       EXNOTE copy = note;
       copy.displacement = displacement;
       copy.alteration = static_cast<int16_t>(alteration);
@@ -152,4 +178,12 @@ bool TMiscKernel::Transpose(int, int, EXENTRY& entry, uint16_t concertKey, uint1
   }
   entry.flags2 |= kEntry2CheckAccidentals;
   return true;
+}
+
+ToolSeat TransposeSeat() {
+  return {.utility = kUtilityTranspose,
+          .kind = RunKind::MeasureWalk,
+          .beginRun = BeginTranspose,
+          .needsKeys = true,
+          .entryHook = Transpose};
 }

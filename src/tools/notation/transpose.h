@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "engine/tool_seat.h"
+
 // Semitones above the tonic of the middle-C octave for degree `step` with
 // `alteration`, read through the key's own scale: major, or natural minor.
 int ChromaticPitch(int step, int alteration, bool minorKey = false);
@@ -16,3 +18,9 @@ int ChromaticPitch(int step, int alteration, bool minorKey = false);
 // quarter-tone correction does not settle.
 bool iTranspose(int& step, int& alteration, const std::string& interval, bool normalise, int factor,
                 bool minorKey = false);
+
+// The walk's hook: every note of a note entry moves by the interval and the
+// octaves (or gets a moved copy beside it). True when the entry changed.
+bool Transpose(TMiscKernel& run, WalkStep& step);
+// The seat of utility 82 ("QD Transp&ose...").
+ToolSeat TransposeSeat();

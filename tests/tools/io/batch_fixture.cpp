@@ -11,13 +11,17 @@
 #include <unistd.h>
 
 #include "engine/misc_kernel.h"
+#include "engine/tool_seats.h"
 #include "frame/globals.h"
 #include "frame/menu_rebuild.h"
-#include "frame/msg_dlg.h"
+#include "forms/msg_dlg.h"
 #include "frame/now_timer.h"
 #include "frame/program_options.h"
+#include "tools/io/batch_print.h"
+#include "tools/io/batch_save_audio.h"
 #include "tools/io/print_multiple_files.h"
 #include "tools/io/save_multiple_files.h"
+#include "tools/seat_table.h"
 
 namespace fs = std::filesystem;
 
@@ -77,6 +81,7 @@ void BatchTest::SetUp() {
   enableassignments = true;
   stepwaited = 0;
   MenuCreated = true;
+  RegisterToolSeats(ToolSeatTable());
   folder = fs::temp_directory_path() / ("qd_batch_" + std::to_string(::getpid()));
   fs::remove_all(folder);
   fs::create_directories(folder);

@@ -13,14 +13,17 @@
 #include <vector>
 
 #include "batch_fixture.h"
-#include "engine/batch_steps.h"
+#include "tools/io/batch_steps.h"
 #include "engine/misc_kernel.h"
 #include "frame/globals.h"
 #include "frame/now_timer.h"
 #include "frame/program_options.h"
 #include "tools/io/copies_form.h"
+#include "tools/io/batch_print.h"
+#include "tools/io/batch_save_audio.h"
 #include "tools/io/print_multiple_files.h"
 #include "tools/io/save_multiple_files.h"
+#include "tools/io/batch_state.h"
 
 namespace {
 
@@ -71,14 +74,14 @@ TEST_F(BatchStepsTest, APrintBatchOpensTheSelectedFilesInListOrderThenEnds) {
 
   EXPECT_EQ(PrintingFiles, &kernel);
   EXPECT_FALSE(enableassignments) << "the remapper is off while the batch types keys";
-  EXPECT_TRUE(kernel.SavedAssignments);
+  EXPECT_TRUE(BatchOf(kernel).SavedAssignments);
   EXPECT_TRUE(NowEvent->Timer1->Enabled());
   EXPECT_EQ(NowEvent->Timer1->Interval(), kTimerStartMs);
-  EXPECT_EQ(kernel.BatchStep, 0);
+  EXPECT_EQ(BatchOf(kernel).BatchStep, 0);
   NextStep(kernel, 50);
   NextStep(kernel, 50);
   EXPECT_EQ(finale_standin::OpenDocumentRequests(), Paths({"a.mus", "c.mus", "e.mus"}));
-  EXPECT_EQ(kernel.PrintedCount, 3);
+  EXPECT_EQ(BatchOf(kernel).PrintedCount, 3);
   EXPECT_EQ(finale_standin::Documents().size(), 3u);
 
   NextStep(kernel, 50);
@@ -211,7 +214,7 @@ TEST_F(BatchStepsTest, ThePrintStepsTypeTheChosenPagesThenCloseAndOpenTheNextFil
     EXPECT_EQ(form->Caption(), u"Quodeck: Print Multiple Files");
     Tick();
     EXPECT_EQ(finale_standin::OpenDocumentRequests().size(), opened + 1) << "the next file";
-    EXPECT_EQ(form->Kernel->BatchStep, 0);
+    EXPECT_EQ(BatchOf(*form->Kernel).BatchStep, 0);
     Tick();
     Tick();
     Tick();
@@ -262,7 +265,7 @@ TEST_F(BatchStepsTest, LeavePrintDialogOpenLeavesItToTheUserForTheFirstFileOnly)
   Tick();
   EXPECT_EQ(Keys(), (Names{"Ctrl+P", "Alt+L", "Alt+1"}));
   EXPECT_EQ(form->Caption(), u"Please click OK in the Print dialog.");
-  EXPECT_TRUE(form->Kernel->LeavePrintDialogOpen);
+  EXPECT_TRUE(BatchOf(*form->Kernel).LeavePrintDialogOpen);
   Tick();
   Tick();
   Keys().clear();
@@ -283,7 +286,7 @@ TEST_F(BatchStepsTest, ThePrintBatchWaitsForFinalesDialogsAndStopsAtAWarning) {
     Tick();
     Tick();
     EXPECT_TRUE(Keys().empty()) << "waits";
-    EXPECT_EQ(form->Kernel->BatchStep, 1);
+    EXPECT_EQ(BatchOf(*form->Kernel).BatchStep, 1);
     DestroyWindow(dialog);
     MainInFront();
   }
@@ -335,9 +338,9 @@ TEST_F(BatchStepsTest, AnXmlSaveReachesFinalesImportThroughItsMenusByHostYear) {
     vcl_standin::UserClick(form->OkButton);
     EXPECT_EQ(SavingFiles, form->Kernel.get());
     EXPECT_EQ(Keys(), Join({{"F10", "Right"}, Repeat("Down", c.downs), {"Right", "Enter"}}));
-    EXPECT_EQ(UnicodeString(form->Kernel->BatchFile).u16(), PathOf("b.xml"));
-    EXPECT_EQ(form->Kernel->BatchStep, 0);
-    EXPECT_EQ(form->Kernel->SavedCount, 1);
+    EXPECT_EQ(UnicodeString(BatchOf(*form->Kernel).BatchFile).u16(), PathOf("b.xml"));
+    EXPECT_EQ(BatchOf(*form->Kernel).BatchStep, 0);
+    EXPECT_EQ(BatchOf(*form->Kernel).SavedCount, 1);
     NextStep(*form->Kernel, 89);
     EXPECT_EQ(form->Caption(), u"DONE");
     EXPECT_EQ(SavingFiles, nullptr);
@@ -355,7 +358,7 @@ TEST_F(BatchStepsTest, AMusSaveOpensTheFileDirectlyAndStopsWhenItCannot) {
   TFSaveMultipleFiles* form = OpenSaveDialog({0, 1}, false);
   vcl_standin::UserClick(form->OkButton);
   EXPECT_EQ(finale_standin::OpenDocumentRequests(), Paths({"a.mus"}));
-  EXPECT_EQ(form->Kernel->BatchStep, 1) << "no import dialog to fill";
+  EXPECT_EQ(BatchOf(*form->Kernel).BatchStep, 1) << "no import dialog to fill";
   EXPECT_EQ(finale_standin::Documents().size(), 1u);
 
   AnswerBox(u"OkBtn");
@@ -443,7 +446,7 @@ TEST_F(SaveStepsTest, WithoutTheAudioDialogTheSaveStepGoesBackToTheMenuKeys) {
   Tick();
   EXPECT_EQ(Keys(), (Names{"Esc", "Esc"}));
   EXPECT_EQ(form->Caption(), u"Expecting Save As Audio Dlg, going back");
-  EXPECT_EQ(Kernel().BatchStep, 1);
+  EXPECT_EQ(BatchOf(Kernel()).BatchStep, 1);
   Keys().clear();
   Tick();
   EXPECT_EQ(Keys().front(), "F10");
@@ -468,7 +471,7 @@ TEST_F(SaveStepsTest, WaitingForTheMainWindowConfirmsAFinaleBoxThatStays) {
   Tick();
   EXPECT_EQ(form->Caption(), u"Waiting (Import:0) To Type Keys For Save As Audio Menu Item");
   DestroyWindow(other);
-  EXPECT_EQ(Kernel().BatchStep, 1);
+  EXPECT_EQ(BatchOf(Kernel()).BatchStep, 1);
 }
 
 }  // namespace

@@ -17,7 +17,7 @@
 
 #include <unistd.h>
 
-#include "frame/msg_dlg.h"
+#include "forms/msg_dlg.h"
 #include "tools/io/copies_form.h"
 #include "tools/io/print_multiple_files.h"
 

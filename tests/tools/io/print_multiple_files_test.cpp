@@ -16,6 +16,7 @@
 #include "frame/program_options.h"
 #include "frame/tool_table.h"
 #include "tools/io/print_multiple_files.h"
+#include "tools/io/batch_state.h"
 
 namespace {
 
@@ -128,8 +129,8 @@ TEST_F(PrintMultipleFilesTest, GoPutsPauseAndCopiesIntoTheKernelAndCountsBadNumb
     vcl_standin::UserClick(form->OkButton);
     EXPECT_EQ(form->Kernel->OptionValues[1].Value, c.pauseValue);
     EXPECT_EQ(form->Kernel->OptionValues[0].Value, c.copiesValue);
-    EXPECT_EQ(form->Kernel->PrintForm, form);
-    EXPECT_FALSE(form->Kernel->LeavePrintDialogOpen);
+    EXPECT_EQ(BatchOf(*form->Kernel).PrintForm, form);
+    EXPECT_FALSE(BatchOf(*form->Kernel).LeavePrintDialogOpen);
     delete form;
     EXPECT_EQ(PrintingFiles, nullptr) << "destroying the dialog ends its batch";
   }
@@ -157,7 +158,7 @@ TEST_F(PrintMultipleFilesTest, GoWhileItsBatchRunsIsIgnored) {
   ASSERT_EQ(finale_standin::OpenDocumentRequests().size(), 1u);
   vcl_standin::UserClick(form->OkButton);
   EXPECT_EQ(finale_standin::OpenDocumentRequests().size(), 1u) << "no second document mid-step";
-  EXPECT_EQ(form->Kernel->PrintedCount, 1);
+  EXPECT_EQ(BatchOf(*form->Kernel).PrintedCount, 1);
 }
 
 TEST_F(PrintMultipleFilesTest, CancelEndsTheBatchAndGivesTheKeyAssignmentsBack) {

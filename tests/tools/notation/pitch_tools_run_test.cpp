@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "engine/misc_kernel.h"
+#include "engine/tool_seats.h"
 #include "frame/globals.h"
 #include "host/fx_calls.h"
+#include "tools/seat_table.h"
 
 namespace {
 
@@ -24,6 +26,7 @@ class PitchToolsRunTest : public QdTest {
     FinVersion = 0x19000000;
     FinaleVersion = 2014;
     selregioncanask = true;
+    RegisterToolSeats(ToolSeatTable());
     hMainWindow = finale_standin::MainWindow();
   }
   void TearDown() override {

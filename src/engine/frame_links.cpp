@@ -1,0 +1,4 @@
+#include "engine/frame_links.h"
+
+void (*ReinstallKeyboardHook)() = nullptr;
+TTimer* FrameTimer = nullptr;

@@ -1,0 +1,42 @@
+// The registry of seats: the list the frame registers, looked up by utility.
+#include "engine/tool_seats.h"
+
+#include <vcl.h>
+
+#include <array>
+
+#include "forms/messages.h"
+#include "forms/utility_ids.h"
+
+namespace {
+
+// Registered seats by utility number; null where a utility has none.
+std::array<const ToolSeat*, kUtilityCount> gSeats{};
+
+}  // namespace
+
+void RegisterToolSeats(std::span<const ToolSeat> seats) {
+  gSeats.fill(nullptr);
+  for (const ToolSeat& seat : seats)
+    if (seat.utility >= 0 && seat.utility < kUtilityCount) gSeats[static_cast<size_t>(seat.utility)] = &seat;
+}
+
+const ToolSeat* SeatOf(int utility) {
+  if (utility < 0 || utility >= kUtilityCount) return nullptr;
+  return gSeats[static_cast<size_t>(utility)];
+}
+
+bool IsBatchUtility(int utility) {
+  const ToolSeat* seat = SeatOf(utility);
+  return seat != nullptr && seat->kind == RunKind::BatchStep;
+}
+
+bool RunsInsideEngine(int utility) {
+  const ToolSeat* seat = SeatOf(utility);
+  return seat != nullptr && seat->kind == RunKind::EngineRun;
+}
+
+void ReportToolNotAvailable(int) {
+  _AlertMessage(0, AnsiString("This tool is not available in this version."),
+                AnsiString("Dieses Werkzeug ist in dieser Version nicht verf\xFCgbar."), 0, 0);
+}

@@ -1,0 +1,20 @@
+// The registered seats. The engine declares the registry; the seat table of
+// the tools layer fills it (the frame registers it when the plug-in starts;
+// tests that run tools without the frame register it themselves).
+#pragma once
+
+#include <span>
+
+#include "engine/tool_seat.h"
+
+// Makes `seats` the seats the engine runs. The list must outlive its use.
+void RegisterToolSeats(std::span<const ToolSeat> seats);
+// The seat of `utility`, or null when the utility has none (its tool is not
+// built yet: a run says so and changes nothing).
+const ToolSeat* SeatOf(int utility);
+// Runs of Engine that bypass the dispatch: batch steps and engine runs.
+bool IsBatchUtility(int utility);
+bool RunsInsideEngine(int utility);
+
+// "This tool is not available in this version." in the user's language.
+void ReportToolNotAvailable(int utility);

@@ -1,0 +1,53 @@
+// The part of a tool run that the options dialog reads and writes: the option
+// values, the page Go was pressed on, the score lists that fill the dialog's
+// lists and the run itself. The utility engine's TMiscKernel derives from it
+// and adds the rest; the dialog knows the run only through this class.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "forms/dialog_field.h"
+#include "model/groups.h"
+#include "model/instruments.h"
+#include "model/staff_systems.h"
+
+class TDActOpt;
+
+class TOptionsKernel {
+ public:
+  virtual ~TOptionsKernel();
+
+  // Runs one utility with the kernel's option values: 1 = the run succeeded,
+  // 0 = refused or cancelled, 2 = empty region.
+  virtual int Engine(int utility, int variant, int mode, bool undo, bool getRegions) = 0;
+  // Replaces the loaded lists with fresh ones of the open document: its staff
+  // systems, staff list 0 and its groups (placeholders made, single-staff
+  // groups kept).
+  virtual void LoadLists();
+  // Deletes the loaded lists; nothing when none is loaded.
+  void DisposeOfLists();
+  // Adjusts freshly reverted default values; acts for utility 40 only.
+  virtual void SpecialDefaults(int utility, TData (&values)[30], TData (*extra)[2][30], std::vector<TData>* grid,
+                               int variant, int columns, int rows);
+  // Whether a batch print runs (with any kernel), whether this kernel drives
+  // it, and ending that batch (the dialog that owns the kernel is closing).
+  virtual bool BatchPrintRunning() const = 0;
+  virtual bool IsRunningBatchPrint() const = 0;
+  virtual void EndRunningBatchPrint() = 0;
+
+  TData OptionValues[30];
+  TData ExtraValues[2][30];
+  std::vector<TData> StaffOptions;       // the per-staff grid
+  int32_t Utility = 0;                   // set by ActionOptions
+  int32_t Mode = 1;                      // the 1-based options page
+  TDActOpt* OptionsDialog = nullptr;     // the open options dialog
+  std::vector<int> ListSelection;        // one 0 or 1 per item of the dialog's list field
+  // The lists loaded by LoadLists; null while not loaded.
+  std::unique_ptr<TStaffSystems> StaffSystems;
+  std::unique_ptr<TInstruments> Instruments;
+  std::unique_ptr<TGroups> Groups;
+  bool RedrawAfterRun = true;            // Transfer sets it false
+  int32_t BeatChartChanges = 0;          // measures whose beat chart the run rewrote
+  bool PartDistributionRunning = false;  // a smart distribution or explosion runs with this kernel
+};

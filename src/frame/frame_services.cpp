@@ -1,0 +1,14 @@
+#include "frame/frame_services.h"
+
+#include "engine/misc_kernel.h"
+#include "forms/action_options.h"
+#include "forms/dact_opt.h"
+
+FrameServices LibraryServices() {
+  return {.runUtilityCommand = &RunUtilityCommand,
+          .actionOptions = &ActionOptions,
+          .pressOptionsDialogGo = &PressOptionsDialogGo,
+          .partDistributionStep = nullptr};
+}
+
+FrameServices Services = LibraryServices();

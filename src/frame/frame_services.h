@@ -1,0 +1,32 @@
+// The work the frame hands to the layers below it: the run of a utility
+// command, the options of a utility, "Go" of a waiting options dialog and the
+// next step of a running part distribution. The frame calls them through this
+// table, which starts with the library's own functions; the part distribution
+// registers its step when it runs, and a test of the frame alone puts its
+// doubles in.
+#pragma once
+
+#include <vector>
+
+#include "forms/dialog_field.h"
+
+class TDActOpt;
+class TOptionsKernel;
+
+struct FrameServices {
+  // RunUtilityCommand (engine/misc_kernel.h).
+  int (*runUtilityCommand)(int utility, int variant, TData (*preset)[30], bool skip, bool modelessOK, bool undo);
+  // ActionOptions (forms/action_options.h).
+  bool (*actionOptions)(int utility, int variant, TData (&values)[30], TData (*extra)[2][30],
+                        std::vector<TData>* grid, bool show, TData (*presets)[30], bool modelessOK, bool skip,
+                        TOptionsKernel* kernel);
+  // PressOptionsDialogGo (forms/dact_opt.h).
+  void (*pressOptionsDialogGo)(TDActOpt* dialog);
+  // The next step of the running part distribution; null while the part
+  // distribution has registered none.
+  bool (*partDistributionStep)();
+};
+
+extern FrameServices Services;
+// The table as the library starts with it.
+FrameServices LibraryServices();

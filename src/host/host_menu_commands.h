@@ -1,0 +1,11 @@
+// Finale's menu commands the plug-in sends with FX_ExecuteMenuItem. What they
+// do is Finale's business; the plug-in relies only on their order.
+#pragma once
+
+#include <cstdint>
+
+constexpr int32_t kMenuSelectionTool = 33005;     // choose the Selection tool
+constexpr int32_t kMenuUpdateLayout = 33017;      // update the layout (selection tool before 2014)
+constexpr int32_t kMenuUpdateLayout2014 = 33000;  // the same from Finale 2014 on
+constexpr int32_t kMenuRespace = 12106;           // respace the region
+constexpr int32_t kMenuCheckAccidentals = 16021;  // check accidentals of the region

@@ -1,0 +1,45 @@
+// The seat table. Adding a tool: its own file defines its seat (utility,
+// run kind, rules, hooks or run function); this table gets one row. A utility
+// without a row has no tool yet: running it says so and changes nothing.
+#include "tools/seat_table.h"
+
+#include <array>
+
+#include "forms/utility_ids.h"
+#include "tools/io/batch_print.h"
+#include "tools/io/batch_save_audio.h"
+#include "tools/notation/replace_pitches.h"
+#include "tools/notation/transpose.h"
+
+namespace {
+
+// The program options are stored by the frame's Options dialog; Engine runs
+// nothing for them and reports success.
+bool RunProgramOptions(TMiscKernel&, int) { return true; }
+
+// Engine runs these tools itself, outside the dispatch; until a tool is built
+// its seat only keeps its run out of the dispatch, and Engine says that the
+// tool is not available.
+constexpr ToolSeat EngineSeatOfUnbuiltTool(int utility) { return {.utility = utility, .kind = RunKind::EngineRun}; }
+
+}  // namespace
+
+std::span<const ToolSeat> ToolSeatTable() {
+  static const std::array kSeats = {
+      // ---- tools that Engine runs itself ----
+      ToolSeat{.utility = kUtilityProgramOptions, .kind = RunKind::EngineRun, .run = RunProgramOptions},
+      EngineSeatOfUnbuiltTool(kUtilityBeamBreaker),
+      EngineSeatOfUnbuiltTool(kUtilityTextExpressionSorter),
+      EngineSeatOfUnbuiltTool(kUtilityScaleStaffPositions),
+      EngineSeatOfUnbuiltTool(kUtilityCopySystemOptimization),
+      EngineSeatOfUnbuiltTool(kUtilityAddCueNotes),
+      EngineSeatOfUnbuiltTool(kUtilityWordExtensions),
+      // ---- batches the timer drives ----
+      PrintFilesSeat(),
+      SaveAudioFilesSeat(),
+      // ---- notation ----
+      ReplacePitchesSeat(),
+      TransposeSeat(),
+  };
+  return kSeats;
+}

@@ -1,0 +1,43 @@
+// Finale's undo and redo, typed into its main window.
+#include "host/finale_undo.h"
+
+#include <gtest/gtest.h>
+
+#include <finale_plugin.h>
+#include <finale_standin.h>
+#include <testkit/fixture.h>
+#include <win_standin.h>
+#include <windows.h>
+
+#include "host/fx_calls.h"
+#include "host/host_globals.h"
+
+namespace {
+
+class FinaleUndoTest : public QdTest {
+ protected:
+  void SetUp() override {
+    QdTest::SetUp();
+    finale_standin::NewDocument(u"Test");
+    hMainWindow = finale_standin::MainWindow();
+  }
+  void TearDown() override {
+    hMainWindow = nullptr;
+    QdTest::TearDown();
+  }
+};
+
+TEST_F(FinaleUndoTest, UndoTypesCtrlZAndRedoCtrlY) {
+  FX_StartFinaleEdit("QD Test", kVersionCurrent);
+  FX_EndFinaleEdit(kVersionCurrent);
+  ASSERT_EQ(finale_standin::DoneUndoSteps(), 1u);
+  Undo(false);
+  win_standin::Pump();
+  EXPECT_EQ(finale_standin::DoneUndoSteps(), 0u);
+  Undo(true);
+  win_standin::Pump();
+  EXPECT_EQ(finale_standin::DoneUndoSteps(), 1u);
+  EXPECT_EQ(GetKeyState(VK_CONTROL) & 0x8000, 0);
+}
+
+}  // namespace
