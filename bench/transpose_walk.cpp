@@ -11,8 +11,11 @@
 #include <vector>
 
 #include "engine/misc_kernel.h"
+#include "engine/tool_seats.h"
+#include "forms/utility_ids.h"
 #include "frame/globals.h"
 #include "host/fx_calls.h"
+#include "tools/seat_table.h"
 
 namespace {
 
@@ -38,6 +41,7 @@ void BuildLargeScore() {
                                  MakeRest(1024), MakeEntry(1024, {MakeNote(d - 3), MakeNote(d), MakeNote(d + 4)})});
       }
   hMainWindow = finale_standin::MainWindow();
+  RegisterToolSeats(ToolSeatTable());
   language = 0;
   FinVersion = finale_standin::kDefaultHostVersion;
   FinaleVersion = 2014;
@@ -53,7 +57,7 @@ double TransposeSeconds() {
   TFMisc run;
   run.OptionValues[0].Text = "maj3";
   const auto start = std::chrono::steady_clock::now();
-  run.Engine(82, 1, 0, true, true);
+  run.Engine(kUtilityTranspose, 1, 0, true, true);
   FX_EndAllFinaleEdit();
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }

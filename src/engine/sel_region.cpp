@@ -1,9 +1,9 @@
 #include "engine/sel_region.h"
 
-#include "forms/plugin_state.h"
-#include "host/host_globals.h"
 #include "forms/messages.h"
+#include "forms/plugin_state.h"
 #include "forms/title_table.h"
+#include "host/host_globals.h"
 
 bool selregioncanask = true;
 

@@ -1,14 +1,14 @@
 #include "forms/action_options.h"
-#include "forms/utility_ids.h"
 
 #include <memory>
 
 #include <vcl.h>
 
 #include "forms/dact_opt.h"
-#include "forms/options_kernel.h"
 #include "forms/dialog_table.h"
+#include "forms/options_kernel.h"
 #include "forms/plugin_state.h"
+#include "forms/utility_ids.h"
 #include "host/host_globals.h"
 #include "host/scope_guard.h"
 

@@ -8,18 +8,18 @@
 
 #include <finale_plugin.h>
 
+#include "forms/code_names.h"
 #include "forms/courier_edit.h"
-#include "forms/utility_ids.h"
 #include "forms/dact_opt.h"
-#include "forms/options_kernel.h"
 #include "forms/dialog_placements.h"
 #include "forms/dialog_table.h"
 #include "forms/my_edit.h"
-#include "forms/code_names.h"
-#include "forms/plugin_state.h"
-#include "host/host_globals.h"
 #include "forms/names_unicode.h"
+#include "forms/options_kernel.h"
+#include "forms/plugin_state.h"
+#include "forms/utility_ids.h"
 #include "host/fx_records.h"
+#include "host/host_globals.h"
 #include "host/window_state.h"
 
 namespace {

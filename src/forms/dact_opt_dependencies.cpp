@@ -5,10 +5,10 @@
 #include <cstdlib>
 
 #include "forms/dact_opt.h"
-#include "forms/utility_ids.h"
 #include "forms/dialog_table.h"
 #include "forms/field_deps.h"
 #include "forms/my_edit.h"
+#include "forms/utility_ids.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <finale_plugin.h>
 
 #include "forms/dact_opt.h"
-#include "forms/options_kernel.h"
 #include "forms/dialog_table.h"
 #include "forms/my_edit.h"
+#include "forms/options_kernel.h"
 #include "forms/plugin_state.h"
-#include "host/host_globals.h"
 #include "host/fx_calls.h"
+#include "host/host_globals.h"
 #include "host/score_data_ops.h"
 #include "host/window_state.h"
 

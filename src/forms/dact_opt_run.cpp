@@ -7,16 +7,16 @@
 
 #include <finale_plugin.h>
 
+#include "forms/about_form.h"
 #include "forms/dact_opt.h"
-#include "forms/options_kernel.h"
 #include "forms/dialog_table.h"
 #include "forms/my_edit.h"
-#include "forms/about_form.h"
+#include "forms/options_kernel.h"
 #include "forms/plugin_state.h"
-#include "host/host_globals.h"
 #include "host/finale_undo.h"
-#include "host/scope_guard.h"
 #include "host/fx_calls.h"
+#include "host/host_globals.h"
+#include "host/scope_guard.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <algorithm>
 
 #include "forms/dact_opt.h"
-#include "forms/utility_ids.h"
 #include "forms/options_kernel.h"
 #include "forms/plugin_state.h"
+#include "forms/utility_ids.h"
 #include "host/host_globals.h"
 #include "host/window_properties.h"
 #include "host/window_state.h"

@@ -1,9 +1,9 @@
 #include "forms/message_text.h"
 
-#include "forms/plugin_state.h"
-#include "host/host_globals.h"
 #include "forms/message_table.h"
+#include "forms/plugin_state.h"
 #include "forms/title_table.h"
+#include "host/host_globals.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 
 #include <exception>
 
-#include "forms/plugin_state.h"
-#include "host/host_globals.h"
 #include "forms/message_table.h"
 #include "forms/message_text.h"
 #include "forms/msg_dlg.h"
-#include "host/scope_guard.h"
+#include "forms/plugin_state.h"
 #include "host/fx_calls.h"
+#include "host/host_globals.h"
+#include "host/scope_guard.h"
 
 namespace {
 

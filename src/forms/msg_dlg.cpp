@@ -2,9 +2,9 @@
 
 #include <vector>
 
+#include "forms/message_memory.h"
 #include "forms/plugin_state.h"
 #include "host/host_globals.h"
-#include "forms/message_memory.h"
 #include "host/option_text.h"
 #include "host/window_properties.h"
 

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "forms/designed_control.h"
+#include "forms/messages.h"
 #include "frame/globals.h"
 #include "frame/menu_cache.h"
-#include "forms/messages.h"
 #include "frame/options_form.h"
 #include "host/option_text.h"
 

@@ -3,12 +3,12 @@
 #include <vcl.h>
 
 #include "forms/about_form.h"
-#include "frame/globals.h"
 #include "forms/messages.h"
-#include "frame/options_form.h"
 #include "frame/frame_services.h"
-#include "host/scope_guard.h"
+#include "frame/globals.h"
+#include "frame/options_form.h"
 #include "frame/tool_table.h"
+#include "host/scope_guard.h"
 #include "tools/io/print_multiple_files.h"
 #include "tools/io/save_multiple_files.h"
 

@@ -4,18 +4,18 @@
 
 #include <exception>
 
+#include "engine/sel_region.h"
+#include "forms/messages.h"
 #include "frame/callform.h"
+#include "frame/frame_services.h"
 #include "frame/globals.h"
 #include "frame/keyboard_hook.h"
 #include "frame/manual.h"
 #include "frame/menu_cache.h"
-#include "forms/messages.h"
-#include "frame/frame_services.h"
-#include "host/scope_guard.h"
-#include "engine/sel_region.h"
 #include "frame/tool_table.h"
-#include "host/fx_calls.h"
 #include "host/fonts.h"
+#include "host/fx_calls.h"
+#include "host/scope_guard.h"
 #include "host/window_state.h"
 
 namespace {

@@ -1,5 +1,4 @@
 #include "frame/keyboard_hook.h"
-#include "forms/utility_ids.h"
 
 #include <finale_plugin.h>
 #include <vcl.h>
@@ -7,15 +6,16 @@
 #include <array>
 #include <string>
 
+#include "engine/sel_region.h"
+#include "forms/messages.h"
+#include "forms/utility_ids.h"
 #include "frame/frame_services.h"
 #include "frame/globals.h"
-#include "frame/tool_table.h"
 #include "frame/invoke.h"
 #include "frame/menu_rebuild.h"
-#include "forms/messages.h"
 #include "frame/now_timer.h"
 #include "frame/program_options.h"
-#include "engine/sel_region.h"
+#include "frame/tool_table.h"
 #include "host/fx_calls.h"
 #include "host/window_state.h"
 

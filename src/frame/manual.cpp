@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "frame/globals.h"
 #include "forms/messages.h"
+#include "frame/globals.h"
 
 namespace {
 

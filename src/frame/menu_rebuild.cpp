@@ -8,9 +8,9 @@
 
 #include "frame/globals.h"
 #include "frame/menu_cache.h"
-#include "host/scope_guard.h"
 #include "frame/tool_table.h"
 #include "host/option_text.h"
+#include "host/scope_guard.h"
 
 int32_t MiscMenuIDs[kMiscMenuCount] = {};
 bool MenuCreated = false;

@@ -1,5 +1,4 @@
 #include "frame/options_form.h"
-#include "forms/utility_ids.h"
 
 #include <windows.h>
 
@@ -7,11 +6,12 @@
 #include <string>
 
 #include "forms/designed_control.h"
-#include "frame/add_key_ass_form.h"
 #include "forms/message_memory.h"
-#include "frame/globals.h"
 #include "forms/messages.h"
+#include "forms/utility_ids.h"
+#include "frame/add_key_ass_form.h"
 #include "frame/frame_services.h"
+#include "frame/globals.h"
 #include "frame/program_options.h"
 #include "host/scope_guard.h"
 #include "host/window_properties.h"

@@ -1,5 +1,4 @@
 #include "frame/startup.h"
-#include "forms/utility_ids.h"
 
 #include <vcl.h>
 
@@ -7,17 +6,18 @@
 #include <cctype>
 #include <vector>
 
-#include "forms/qd_form.h"
-#include "frame/globals.h"
-#include "frame/keyboard_hook.h"
-#include "forms/message_memory.h"
-#include "frame/now_timer.h"
-#include "frame/program_options.h"
 #include "engine/frame_links.h"
 #include "engine/tool_seats.h"
+#include "forms/message_memory.h"
+#include "forms/qd_form.h"
+#include "forms/utility_ids.h"
 #include "frame/frame_services.h"
-#include "tools/seat_table.h"
+#include "frame/globals.h"
+#include "frame/keyboard_hook.h"
+#include "frame/now_timer.h"
+#include "frame/program_options.h"
 #include "frame/tool_table.h"
+#include "tools/seat_table.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-#include "frame/globals.h"
 #include "forms/names_unicode.h"
+#include "frame/globals.h"
 #include "frame/tool_table.h"
 #include "host/eu16string.h"
 

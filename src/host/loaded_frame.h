@@ -19,6 +19,7 @@ class LoadedFrame {
     if (frame_ != nullptr) FX_FreeTGF(frame_, kVersionCurrent);
   }
   EXTGF2005a* get() const { return frame_; }
+  EXTGF2005a* operator->() const { return frame_; }
 
  private:
   EXTGF2005a* frame_;

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "host/host_globals.h"
 #include "host/fx_records.h"
+#include "host/host_globals.h"
 
 namespace {
 

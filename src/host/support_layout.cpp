@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "host/host_globals.h"
 #include "host/fx_records.h"
+#include "host/host_globals.h"
 #include "host/record_keys.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <array>
 #include <string_view>
 
-#include "host/host_globals.h"
 #include "host/fx_records.h"
+#include "host/host_globals.h"
 
 namespace {
 

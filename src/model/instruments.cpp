@@ -1,7 +1,7 @@
 #include "model/instruments.h"
 
-#include "host/host_globals.h"
 #include "host/fx_records.h"
+#include "host/host_globals.h"
 #include "host/record_keys.h"
 #include "model/model_texts.h"
 

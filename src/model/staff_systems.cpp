@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "host/host_globals.h"
 #include "host/fx_records.h"
+#include "host/host_globals.h"
 #include "model/instruments.h"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "host/host_globals.h"
 #include "host/fonts.h"
 #include "host/fx_records.h"
+#include "host/host_globals.h"
 #include "model/model_texts.h"
 #include "model/text_expression_layouts.h"
 

@@ -2,13 +2,12 @@
 // the region question, empty regions and seats of tools not built yet.
 #include "engine_fixture.h"
 
+#include "forms/utility_ids.h"
 #include "frame/globals.h"
 #include "host/fx_calls.h"
 
 namespace {
 
-constexpr int kTranspose = 82;
-constexpr int kSmartDistribution = 27;
 
 class DispatchTest : public EngineTest {
  protected:
@@ -29,7 +28,7 @@ TEST_F(DispatchTest, TransposeOpensOneUndoBlockTitledAfterItsMenuEntry) {
     language = c.language;
     const size_t before = finale_standin::CompletedEditBlocks().size();
     run_.OptionValues[1].Value = 1;
-    ASSERT_EQ(run_.Engine(kTranspose, 1, 0, true, true), 1);
+    ASSERT_EQ(run_.Engine(kUtilityTranspose, 1, 0, true, true), 1);
     ASSERT_EQ(finale_standin::CompletedEditBlocks().size(), before + 1);
     EXPECT_EQ(finale_standin::CompletedEditBlocks().back().title, c.title);
     EXPECT_EQ(FinaleEditDepth, 0);
@@ -41,7 +40,7 @@ TEST_F(DispatchTest, NoSecondBlockInsideAnOpenOne) {
   Select(1, 0, 1, kEndOfMeasure, 1, 1);
   FX_StartFinaleEdit_UTF16(u"Outer", kVersionCurrent);
   run_.OptionValues[1].Value = 1;
-  ASSERT_EQ(run_.Engine(kTranspose, 1, 0, true, true), 1);
+  ASSERT_EQ(run_.Engine(kUtilityTranspose, 1, 0, true, true), 1);
   EXPECT_EQ(finale_standin::OpenEditDepth(), 0) << "Engine closes the block it found open once";
   ASSERT_EQ(finale_standin::CompletedEditBlocks().size(), 1u);
   EXPECT_EQ(finale_standin::CompletedEditBlocks()[0].title, u"Outer");
@@ -50,11 +49,11 @@ TEST_F(DispatchTest, NoSecondBlockInsideAnOpenOne) {
 
 TEST_F(DispatchTest, BatchUtilitiesOpenNoUndoBlock) {
   BuildScore();
-  for (int utility : {50, 89}) {
+  for (int utility : {kUtilityPrintFiles, kUtilitySaveAudioFiles}) {
     SCOPED_TRACE(utility);
     // Without a batch dialog the opening step ends the batch at once, quietly.
     EXPECT_EQ(run_.Engine(utility, 1, 0, true, true), 0);
-    EXPECT_EQ(utility == 50 ? PrintingFiles : SavingFiles, nullptr);
+    EXPECT_EQ(utility == kUtilityPrintFiles ? PrintingFiles : SavingFiles, nullptr);
     EXPECT_EQ(FinaleEditDepth, 0);
   }
   EXPECT_TRUE(finale_standin::CompletedEditBlocks().empty());
@@ -80,7 +79,7 @@ TEST_F(DispatchTest, PreconditionsShowTheirTextAndChangeNothing) {
     Select(2, c.startPosition, 3, kEndOfMeasure, 1, 1);
     boxes_.clear();
     AnswerBox(u"OkBtn");
-    EXPECT_EQ(run_.Engine(kSmartDistribution, 1, 0, true, true), 0);
+    EXPECT_EQ(run_.Engine(kUtilitySmartDistribution, 1, 0, true, true), 0);
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_EQ(boxes_[0], c.text);
     EXPECT_TRUE(finale_standin::MassEdits().empty());
@@ -93,13 +92,13 @@ TEST_F(DispatchTest, NoSelectionAsksWhetherToProcessTheWholeDocument) {
   BuildScore();
   run_.OptionValues[1].Value = 1;
   AnswerBox(u"NoBtn");
-  EXPECT_EQ(run_.Engine(kTranspose, 1, 0, true, true), 0);
+  EXPECT_EQ(run_.Engine(kUtilityTranspose, 1, 0, true, true), 0);
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_EQ(boxes_[0], u"No region selected. Process the whole document?");
   EXPECT_TRUE(finale_standin::MassEdits().empty());
 
   AnswerBox(u"YesBtn");
-  EXPECT_EQ(run_.Engine(kTranspose, 1, 0, true, true), 1);
+  EXPECT_EQ(run_.Engine(kUtilityTranspose, 1, 0, true, true), 1);
   for (int m = 1; m <= 6; ++m) EXPECT_EQ(Pitches(1, m), std::vector<int>{72}) << "measure " << m;
 }
 
@@ -110,7 +109,7 @@ TEST_F(DispatchTest, ARegionOfNoMeasuresReturnsTwoWithoutAMassEdit) {
   region.end.measure = 3;
   PSelRegion = &region;
   selregioncanask = false;  // keep the run's region as it is
-  EXPECT_EQ(run_.TMiscKernel::CallUtility(kTranspose, 1, 0), 2);
+  EXPECT_EQ(run_.TMiscKernel::CallUtility(kUtilityTranspose, 1, 0), 2);
   EXPECT_TRUE(finale_standin::MassEdits().empty());
   selregioncanask = true;
   PSelRegion = nullptr;
@@ -120,7 +119,7 @@ TEST_F(DispatchTest, AToolNotBuiltYetSaysSoAndChangesNothing) {
   BuildScore();
   Select(1, 0, 2, kEndOfMeasure, 1, 1);
   AnswerBox(u"OkBtn");
-  EXPECT_EQ(run_.Engine(1, 1, 0, true, true), 1);  // Remove
+  EXPECT_EQ(run_.Engine(kUtilityRemove, 1, 0, true, true), 1);
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_EQ(boxes_[0], u"This tool is not available in this version.");
   ASSERT_EQ(finale_standin::MassEdits().size(), 1u);

@@ -6,12 +6,12 @@
 #include <string>
 
 #include "engine/measure_walk.h"
+#include "forms/utility_ids.h"
 #include "frame/globals.h"
 #include "host/loaded_frame.h"
 
 namespace {
 
-constexpr int kTranspose = 82;
 
 class WalkTest : public EngineTest {
  protected:
@@ -30,7 +30,7 @@ TEST_F(WalkTest, LoadsEveryShownLayerOnceSavesOnlyTheChangedFrameAndFreesAll) {
   Select(1, 0, 3, kEndOfMeasure, 1, 2);
   LogFrames();
   OctaveUp();
-  ASSERT_EQ(run_.Engine(kTranspose, 1, 0, true, true), 1);
+  ASSERT_EQ(run_.Engine(kUtilityTranspose, 1, 0, true, true), 1);
 
   std::vector<std::tuple<int, int, int>> expected;
   for (int m = 1; m <= 3; ++m)
@@ -49,7 +49,7 @@ TEST_F(WalkTest, SelectionFromTheMiddleOfAMeasureVisitsOnlyLaterEntries) {
       .Build();
   Select(5, 2048, 5, kEndOfMeasure, 1, 1);
   OctaveUp();
-  ASSERT_EQ(run_.Engine(kTranspose, 1, 0, true, true), 1);
+  ASSERT_EQ(run_.Engine(kUtilityTranspose, 1, 0, true, true), 1);
   EXPECT_EQ(Pitches(1, 5), (std::vector<int>{60, 62, 76, 77}));
 }
 
@@ -82,7 +82,7 @@ TEST_F(WalkTest, CancelAtTheSecondMeasureStopsTheWalkAndEndsTheMassEditCancelled
   Select(1, 0, 3, kEndOfMeasure, 1, 1);
   finale_standin::CancelMassEditAtProgressCall(2);
   OctaveUp();
-  EXPECT_EQ(run_.Engine(kTranspose, 1, 0, true, true), 1) << "the run itself went through";
+  EXPECT_EQ(run_.Engine(kUtilityTranspose, 1, 0, true, true), 1) << "the run itself went through";
   EXPECT_EQ(Pitches(1, 1), std::vector<int>{72});
   EXPECT_EQ(Pitches(1, 2), std::vector<int>{60});
   EXPECT_EQ(Pitches(1, 3), std::vector<int>{60});
@@ -94,7 +94,7 @@ TEST_F(WalkTest, WalkReturnsFalseWhenCancelled) {
   testkit::ScoreBuilder().Measures(3).Staff("One").Layer(1, "c4/w | c4/w | c4/w").Build();
   EREGION region = finale_standin::DocumentRegion();
   PSelRegion = &region;
-  run_.Utility = kTranspose;
+  run_.Utility = kUtilityTranspose;
   run_.MassEdit = FX_StartMassEdit(&region, 3, kVersionCurrent);
   finale_standin::CancelMassEditAtProgressCall(2);
   EXPECT_FALSE(run_.MainLoop(1));
@@ -105,11 +105,11 @@ TEST_F(WalkTest, WalkReturnsFalseWhenCancelled) {
 
 TEST_F(WalkTest, AFrameThatDoesNotLoadEndsOnlyThatLayer) {
   testkit::ScoreBuilder().Measures(3).Staff("One").Layer(1, "c4/w | c4/w | c4/w").Build();
-  ASSERT_TRUE(finale_standin::DeleteRecord('SOMS', finale_standin::OtherKey(2)));
+  ASSERT_TRUE(finale_standin::DeleteRecord(kTagMeasureSpec, finale_standin::OtherKey(2)));
   Select(1, 0, 3, kEndOfMeasure, 1, 1);
   LogFrames();
   OctaveUp();
-  ASSERT_EQ(run_.Engine(kTranspose, 1, 0, true, true), 1);
+  ASSERT_EQ(run_.Engine(kUtilityTranspose, 1, 0, true, true), 1);
   EXPECT_EQ(Pitches(1, 1), std::vector<int>{72});
   EXPECT_EQ(Pitches(1, 3), std::vector<int>{72});
   EXPECT_EQ(Frames().frees, 8) << "four layers of measures 1 and 3; nothing freed for measure 2";

@@ -6,20 +6,19 @@
 #include <stdexcept>
 
 #include "dact_opt_fixture.h"
+#include "forms/utility_ids.h"
 #include "frame/startup.h"
 
 namespace {
 
-constexpr int kQuietUtility = 0;
-constexpr int kProgramOptions = 21;
-constexpr int kTranspose = 82;
-constexpr int kNoFields = 89;
+constexpr int kQuietUtility = kUtilityTrillNotes;
+constexpr int kNoFields = kUtilitySaveAudioFiles;
 
 class ActionOptionsTest : public DActOptTest {
  protected:
   // Saves the Transpose dialog with these octaves and "Preserve" ticked.
   void SaveTranspose(const char16_t* octaves) {
-    auto dialog = BuildDialog(kTranspose);
+    auto dialog = BuildDialog(kUtilityTranspose);
     dialog->FieldControls[1]->SetText(octaves);
     FieldControl<TCheckBox>(*dialog, 2).SetChecked(true);
     dialog->save(dialog->SettingsSuffix);
@@ -39,7 +38,7 @@ TEST_F(ActionOptionsTest, StartUpLoadsTheProgramOptionsSilently) {
     SCOPED_TRACE(row.what);
     ResetGlobals();
     if (row.saveWithMenuBarOff) {
-      auto dialog = BuildDialog(kProgramOptions);
+      auto dialog = BuildDialog(kUtilityProgramOptions);
       FieldControl<TCheckBox>(*dialog, 6).SetChecked(false);
       dialog->save(dialog->SettingsSuffix);
     }
@@ -54,33 +53,33 @@ TEST_F(ActionOptionsTest, StartUpLoadsTheProgramOptionsSilently) {
 
 TEST_F(ActionOptionsTest, PresetsAreReadBackClampedAndLeaveSettingsAndTableAlone) {
   SaveTranspose(u"5");
-  const DialogRow table = Dialog[kTranspose];
+  const DialogRow table = Dialog[kUtilityTranspose];
   TData presets[30];
   presets[1].Value = 40;  // above the field's limit of 12
   presets[3].Value = 1;
   TData values[30];
-  EXPECT_TRUE(ActionOptions(kTranspose, 1, values, nullptr, nullptr, false, &presets, false, false, nullptr));
+  EXPECT_TRUE(ActionOptions(kUtilityTranspose, 1, values, nullptr, nullptr, false, &presets, false, false, nullptr));
   EXPECT_EQ(values[1].Value, 12);
   EXPECT_EQ(values[2].Value, 0);
   EXPECT_EQ(values[3].Value, 1);
-  EXPECT_TRUE(SameRow(Dialog[kTranspose], table));
+  EXPECT_TRUE(SameRow(Dialog[kUtilityTranspose], table));
   // The saved settings are untouched.
   TData plain[30];
-  EXPECT_TRUE(ActionOptions(kTranspose, 1, plain, nullptr, nullptr, false, nullptr, false, false, nullptr));
+  EXPECT_TRUE(ActionOptions(kUtilityTranspose, 1, plain, nullptr, nullptr, false, nullptr, false, false, nullptr));
   EXPECT_EQ(plain[1].Value, 5);
   EXPECT_EQ(plain[2].Value, 1);
 }
 
 // An exception while the presets stand in the table must not leave them there.
 TEST_F(ActionOptionsTest, TableIsRestoredWhenTheDialogFails) {
-  const DialogRow table = Dialog[kTranspose];
+  const DialogRow table = Dialog[kUtilityTranspose];
   TData presets[30];
   presets[1].Value = 7;
   TData values[30];
   vcl_standin::ExpectModal([](TForm&) { throw std::runtime_error("dialog failed"); });
-  EXPECT_THROW(ActionOptions(kTranspose, 1, values, nullptr, nullptr, true, &presets, false, false, nullptr),
+  EXPECT_THROW(ActionOptions(kUtilityTranspose, 1, values, nullptr, nullptr, true, &presets, false, false, nullptr),
                std::runtime_error);
-  EXPECT_TRUE(SameRow(Dialog[kTranspose], table));
+  EXPECT_TRUE(SameRow(Dialog[kUtilityTranspose], table));
   vcl_standin::ClearModalFailures();
 }
 
@@ -101,7 +100,7 @@ TEST_F(ActionOptionsTest, ModalDialogAnswersAndCancelLeavesTheValues) {
       vcl_standin::UserType(&FieldControl<TCustomEdit>(dialog, 1), u"3");
       vcl_standin::UserClick(&testkit::Find<TControl>(form, row.button));
     });
-    EXPECT_EQ(ActionOptions(kTranspose, 1, values, nullptr, nullptr, true, nullptr, false, false, nullptr), row.result);
+    EXPECT_EQ(ActionOptions(kUtilityTranspose, 1, values, nullptr, nullptr, true, nullptr, false, false, nullptr), row.result);
     EXPECT_EQ(values[1].Value, row.octaves);
     EXPECT_EQ(Screen->FormCount(), 0);
   }
@@ -115,8 +114,8 @@ TEST_F(ActionOptionsTest, SilentCasesShowNothing) {
     bool show, modelessOK, skip;
     bool result;
   } rows[] = {
-      {"variant 2 of a utility without own variants reads variant 1", kTranspose, 2, false, false, false, true},
-      {"skip wins over show", kTranspose, 1, true, false, true, true},
+      {"variant 2 of a utility without own variants reads variant 1", kUtilityTranspose, 2, false, false, false, true},
+      {"skip wins over show", kUtilityTranspose, 1, true, false, true, true},
       {"a quiet variant is never shown", kQuietUtility, 2, true, true, false, true},
       {"a utility without fields", kNoFields, 1, true, true, false, true},
   };
@@ -127,8 +126,12 @@ TEST_F(ActionOptionsTest, SilentCasesShowNothing) {
     EXPECT_EQ(ActionOptions(row.utility, row.variant, values, nullptr, nullptr, row.show, nullptr, row.modelessOK,
                             row.skip, nullptr),
               row.result);
-    if (row.utility == kTranspose) EXPECT_EQ(values[1].Value, 4);
-    if (row.utility == kNoFields) EXPECT_EQ(values[1].Value, -99);
+    if (row.utility == kUtilityTranspose) {
+      EXPECT_EQ(values[1].Value, 4);
+    }
+    if (row.utility == kNoFields) {
+      EXPECT_EQ(values[1].Value, -99);
+    }
     EXPECT_TRUE(vcl_standin::ModalCaptions().empty());
     EXPECT_TRUE(ModelessForms.empty());
     EXPECT_EQ(Screen->FormCount(), 0);
@@ -136,10 +139,10 @@ TEST_F(ActionOptionsTest, SilentCasesShowNothing) {
 }
 
 TEST_F(ActionOptionsTest, ModelessDialogOwnsItsKernelUntilClosed) {
-  TDActOpt& dialog = OpenModeless(kTranspose);
+  TDActOpt& dialog = OpenModeless(kUtilityTranspose);
   EXPECT_TRUE(dialog.IsModeless);
   EXPECT_TRUE(dialog.Visible());
-  EXPECT_EQ(dialog.Kernel->Utility, kTranspose);
+  EXPECT_EQ(dialog.Kernel->Utility, kUtilityTranspose);
   EXPECT_EQ(DActOpt, &dialog);
   vcl_standin::UserClick(dialog.CancelBtn);
   win_standin::Pump();

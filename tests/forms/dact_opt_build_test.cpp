@@ -3,21 +3,20 @@
 #include <gtest/gtest.h>
 
 #include "dact_opt_fixture.h"
-#include "forms/my_edit.h"
 #include "forms/code_names.h"
+#include "forms/my_edit.h"
+#include "forms/utility_ids.h"
 
 namespace {
 
-constexpr int kTranspose = 82;
 constexpr int kTransfer = 55;
 constexpr int kFontInfo = 39;
-constexpr int kPlayback = 67;
 constexpr int kSpecialInstruments = 60;
 
 class DActOptBuildTest : public DActOptTest {};
 
 TEST_F(DActOptBuildTest, TransposeDialogShowsItsFieldsOnOnePage) {
-  TDActOpt& dialog = OpenModeless(kTranspose);
+  TDActOpt& dialog = OpenModeless(kUtilityTranspose);
   EXPECT_EQ(dialog.Caption(), u"Transpose 3.00rc10");
   ASSERT_EQ(dialog.PageControl1->PageCount(), 1);
   EXPECT_EQ(dialog.TabSheet1->Caption(), u"Transpose");
@@ -33,9 +32,9 @@ TEST_F(DActOptBuildTest, TransposeDialogShowsItsFieldsOnOnePage) {
   }
   // One text edit, one number edit, two check boxes.
   EXPECT_EQ(dialog.FieldControls[0]->ClassName(), u"TMyEdit");
-  EXPECT_EQ(Dialog[kTranspose][0].IsText, 1);
+  EXPECT_EQ(Dialog[kUtilityTranspose][0].IsText, 1);
   EXPECT_EQ(dialog.FieldControls[1]->ClassName(), u"TMyEdit");
-  EXPECT_EQ(Dialog[kTranspose][1].IsText, 0);
+  EXPECT_EQ(Dialog[kUtilityTranspose][1].IsText, 0);
   EXPECT_EQ(dialog.FieldControls[2]->ClassName(), u"TLMDCheckBox");
   EXPECT_EQ(dialog.FieldControls[3]->ClassName(), u"TLMDCheckBox");
   EXPECT_EQ(dialog.FieldControls[1]->Text(), u"0");
@@ -56,7 +55,7 @@ TEST_F(DActOptBuildTest, TransposeDialogShowsItsFieldsOnOnePage) {
 
 TEST_F(DActOptBuildTest, GermanDialogTakesGermanTexts) {
   language = 1;
-  TDActOpt& dialog = OpenModeless(kTranspose);
+  TDActOpt& dialog = OpenModeless(kUtilityTranspose);
   EXPECT_EQ(dialog.OKBtn->Caption(), u"&Start");
   EXPECT_EQ(dialog.TabSheet1->Caption(), u"Transponieren");
   EXPECT_EQ(dialog.CancelBtn->Caption(), u"Abbrechen");
@@ -92,7 +91,7 @@ TEST_F(DActOptBuildTest, UtilityButtonsFollowTheButtonTables) {
   }
   {
     SCOPED_TRACE("Playback: two extra buttons");
-    TDActOpt& dialog = OpenModeless(kPlayback);
+    TDActOpt& dialog = OpenModeless(kUtilityPlayback);
     EXPECT_TRUE(dialog.btExtra1->Visible());
     EXPECT_EQ(dialog.btExtra1->Caption(), u"Remove these effects from selection");
     EXPECT_EQ(dialog.btExtra2->Caption(), u"&Play");
@@ -148,19 +147,19 @@ TEST_F(DActOptBuildTest, SavedValuesAreLoadedAndCheckedAgainstTheLimits) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     {
-      auto first = BuildDialog(kTranspose);
+      auto first = BuildDialog(kUtilityTranspose);
       first->FieldControls[1]->SetText(row.savedOctaves);
       FieldControl<TCheckBox>(*first, 2).SetChecked(true);
       first->save(first->SettingsSuffix);
     }
-    auto second = BuildDialog(kTranspose, 1, row.presetGiven);
+    auto second = BuildDialog(kUtilityTranspose, 1, row.presetGiven);
     EXPECT_EQ(second->FieldControls[1]->Text(), UnicodeString(row.shownOctaves));
     EXPECT_EQ(FieldControl<TCheckBox>(*second, 2).Checked(), row.shownPreserve);
   }
 }
 
 TEST_F(DActOptBuildTest, PageTitlesStartPagesAndStarredFieldsActivateThem) {
-  auto dialog = BuildDialog(kPlayback);
+  auto dialog = BuildDialog(kUtilityPlayback);
   ASSERT_GT(dialog->PageControl1->PageCount(), 1);
   EXPECT_EQ(dialog->TabSheet1->Caption(), u"Gliss");
   ASSERT_GE(dialog->PageActivators.size(), 2u);

@@ -4,12 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "dact_opt_fixture.h"
+#include "forms/utility_ids.h"
 
 namespace {
 
-constexpr int kRemove = 1;
 constexpr int kTremolos = 23;
-constexpr int kPlayback = 67;
 
 class DActOptDependenciesTest : public DActOptTest {
  protected:
@@ -32,7 +31,7 @@ TEST_F(DActOptDependenciesTest, DependantsFollowTheirCheckBoxes) {
     std::vector<const char16_t*> dependants;
     bool enabledWhenTicked;
   } rows[] = {
-      {kRemove, u"Convert notes to rests:", {u"Left percentage (100=all):", u"Right percentage (100=all):"}, true},
+      {kUtilityRemove, u"Convert notes to rests:", {u"Left percentage (100=all):", u"Right percentage (100=all):"}, true},
       {kTremolos, u"Delete existing tremolos?", {u"Create new tremolos?", u"Modify existing tremolos?"}, false},
   };
   for (const Row& row : rows) {
@@ -57,7 +56,7 @@ TEST_F(DActOptDependenciesTest, DependantsFollowTheirCheckBoxes) {
 }
 
 TEST_F(DActOptDependenciesTest, ClickingTheLabelTogglesTheBoxAndItsDependants) {
-  TDActOpt& dialog = OpenModeless(kRemove);
+  TDActOpt& dialog = OpenModeless(kUtilityRemove);
   const int master = FieldLabelled(dialog, u"Convert notes to rests:");
   const int dependant = FieldLabelled(dialog, u"Left percentage (100=all):");
   ShowPageOf(dialog, master);
@@ -70,17 +69,17 @@ TEST_F(DActOptDependenciesTest, ClickingTheLabelTogglesTheBoxAndItsDependants) {
 
 TEST_F(DActOptDependenciesTest, SavedStatesAreAppliedWhenTheDialogOpens) {
   {
-    auto first = BuildDialog(kRemove);
+    auto first = BuildDialog(kUtilityRemove);
     FieldControl<TCheckBox>(*first, 4).SetChecked(true);
     first->save(first->SettingsSuffix);
   }
-  auto second = BuildDialog(kRemove);
+  auto second = BuildDialog(kUtilityRemove);
   EXPECT_TRUE(second->FieldControls[5]->Enabled());
   EXPECT_TRUE(second->FieldControls[6]->Enabled());
 }
 
 TEST_F(DActOptDependenciesTest, StarredFieldsSwitchTheirPageImage) {
-  TDActOpt& dialog = OpenModeless(kPlayback);
+  TDActOpt& dialog = OpenModeless(kUtilityPlayback);
   ASSERT_EQ(dialog.PageActivators[0], dialog.TabSheet1);
   auto& box = FieldControl<TCheckBox>(dialog, 0);
   struct Step {
@@ -96,7 +95,7 @@ TEST_F(DActOptDependenciesTest, StarredFieldsSwitchTheirPageImage) {
 
 // A disabled master counts as off for its own dependants.
 TEST_F(DActOptDependenciesTest, DisabledMasterCountsAsOff) {
-  TDActOpt& dialog = OpenModeless(kRemove);
+  TDActOpt& dialog = OpenModeless(kUtilityRemove);
   FieldControl<TCheckBox>(dialog, 4).SetChecked(true);
   dialog.ControlChanged(nullptr);
   ASSERT_TRUE(dialog.CBvisual(4));

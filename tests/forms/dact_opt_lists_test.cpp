@@ -5,12 +5,12 @@
 #include <cstring>
 
 #include "dact_opt_fixture.h"
+#include "forms/utility_ids.h"
 #include "host/fx_calls.h"
 
 namespace {
 
 constexpr int kFontInfo = 39;
-constexpr int kErrors = 32;
 
 class DActOptListsTest : public DActOptTest {
  protected:
@@ -116,7 +116,7 @@ TEST_F(DActOptListsTest, FontListShowsTheHostsFontsAndCopiesThem) {
 }
 
 TEST_F(DActOptListsTest, ResultLinesScrollFinaleToTheirMeasure) {
-  TDActOpt& dialog = OpenModeless(kErrors);
+  TDActOpt& dialog = OpenModeless(kUtilityFind);
   ASSERT_NE(dialog.ListControl, nullptr);
   TStrings* lines = dialog.ListControl->Items();
   struct Row {
@@ -140,7 +140,7 @@ TEST_F(DActOptListsTest, ResultLinesScrollFinaleToTheirMeasure) {
 
 TEST_F(DActOptListsTest, GoReportsTheSelectedRows) {
   finale_standin::SetFontTable({u"Maestro", u"Times New Roman", u"Arial"});
-  TDActOpt& dialog = OpenModeless(kErrors);
+  TDActOpt& dialog = OpenModeless(kUtilityFind);
   for (const char16_t* line : {u"meas 1", u"meas 2", u"meas 3"}) dialog.ListControl->Items()->Add(line);
   dialog.ListControl->SetSelected(1, true);
   dialog.OKBtnClick(nullptr);

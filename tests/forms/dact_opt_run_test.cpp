@@ -7,12 +7,11 @@
 #include <stdexcept>
 
 #include "dact_opt_fixture.h"
+#include "forms/utility_ids.h"
 #include "host/fx_calls.h"
 
 namespace {
 
-constexpr int kRemove = 1;
-constexpr int kTranspose = 82;
 constexpr int kFirstMenuCommand = 4242;
 
 class DActOptRunTest : public DActOptTest {
@@ -25,7 +24,7 @@ class DActOptRunTest : public DActOptTest {
 
 TEST_F(DActOptRunTest, GoReadsTheControlsRunsTheEngineAndReports) {
   MyItemIDs[0] = kFirstMenuCommand;
-  TDActOpt& dialog = OpenModeless(kTranspose);
+  TDActOpt& dialog = OpenModeless(kUtilityTranspose);
   vcl_standin::UserType(&FieldControl<TCustomEdit>(dialog, 0), u"+4");
   vcl_standin::UserType(&FieldControl<TCustomEdit>(dialog, 1), u"20");  // limited to 12
   vcl_standin::UserClick(dialog.FieldControls[2]);
@@ -34,7 +33,7 @@ TEST_F(DActOptRunTest, GoReadsTheControlsRunsTheEngineAndReports) {
 
   ASSERT_EQ(Kernels().engineCalls.size(), 1u);
   const EngineCall& call = Kernels().engineCalls[0];
-  EXPECT_EQ(call.utility, kTranspose);
+  EXPECT_EQ(call.utility, kUtilityTranspose);
   EXPECT_EQ(call.variant, 1);
   EXPECT_EQ(call.mode, 1);
   EXPECT_TRUE(call.undo);
@@ -56,13 +55,13 @@ TEST_F(DActOptRunTest, GoReadsTheControlsRunsTheEngineAndReports) {
   EXPECT_FALSE(dialog.Busy);
   EXPECT_TRUE(IsOpen(&dialog));
   // The settings were saved: a new dialog of the utility shows them.
-  auto again = BuildDialog(kTranspose);
+  auto again = BuildDialog(kUtilityTranspose);
   EXPECT_EQ(again->FieldControls[0]->Text(), u"+4");
   EXPECT_EQ(again->FieldControls[1]->Text(), u"12");
 }
 
 TEST_F(DActOptRunTest, ModeIsTheActiveTabPage) {
-  TDActOpt& dialog = OpenModeless(kRemove);
+  TDActOpt& dialog = OpenModeless(kUtilityRemove);
   ASSERT_GE(dialog.PageControl1->PageCount(), 3);
   int modeSeen = 0;
   Kernels().duringEngine = [&](TMiscKernel& kernel) { modeSeen = kernel.Mode; };
@@ -86,7 +85,7 @@ TEST_F(DActOptRunTest, ExtraButtonsRunTheirModes) {
 TEST_F(DActOptRunTest, GoIsRefusedWhileBusyDuringADistributionAndWhenModal) {
   {
     SCOPED_TRACE("a second Go inside the run");
-    TDActOpt& dialog = OpenModeless(kTranspose);
+    TDActOpt& dialog = OpenModeless(kUtilityTranspose);
     Kernels().duringEngine = [&](TMiscKernel&) { dialog.OKBtnClick(nullptr); };
     dialog.OKBtnClick(nullptr);
     EXPECT_EQ(Kernels().engineCalls.size(), 1u);
@@ -95,7 +94,7 @@ TEST_F(DActOptRunTest, GoIsRefusedWhileBusyDuringADistributionAndWhenModal) {
   {
     SCOPED_TRACE("a part distribution runs with the kernel");
     Kernels().engineCalls.clear();
-    TDActOpt& dialog = OpenModeless(kTranspose);
+    TDActOpt& dialog = OpenModeless(kUtilityTranspose);
     KernelOf(dialog).PartDistributionRunning = true;
     dialog.OKBtnClick(nullptr);
     dialog.CancelBtnClick(nullptr);
@@ -109,7 +108,7 @@ TEST_F(DActOptRunTest, GoIsRefusedWhileBusyDuringADistributionAndWhenModal) {
     Kernels().engineCalls.clear();
     RecordingKernel kernel;
     testkit::ExpectModalClick(u"OKBtn");
-    EXPECT_TRUE(ActionOptions(kTranspose, 1, kernel.OptionValues, &kernel.ExtraValues, &kernel.StaffOptions, true,
+    EXPECT_TRUE(ActionOptions(kUtilityTranspose, 1, kernel.OptionValues, &kernel.ExtraValues, &kernel.StaffOptions, true,
                               nullptr, false, false, &kernel));
     EXPECT_TRUE(Kernels().engineCalls.empty());
   }
@@ -117,7 +116,7 @@ TEST_F(DActOptRunTest, GoIsRefusedWhileBusyDuringADistributionAndWhenModal) {
 
 // A run that throws must not leave the dialog refusing Go and Cancel.
 TEST_F(DActOptRunTest, ExceptionInTheRunLeavesTheDialogUsable) {
-  TDActOpt& dialog = OpenModeless(kTranspose);
+  TDActOpt& dialog = OpenModeless(kUtilityTranspose);
   Kernels().duringEngine = [](TMiscKernel&) { throw std::runtime_error("tool failed"); };
   EXPECT_THROW(dialog.OKBtnClick(nullptr), std::runtime_error);
   EXPECT_FALSE(dialog.Busy);
@@ -144,7 +143,7 @@ TEST_F(DActOptRunTest, CloseBoxOrCtrlClosesTheDialogAfterTheRun) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    TDActOpt& dialog = OpenModeless(kTranspose);
+    TDActOpt& dialog = OpenModeless(kUtilityTranspose);
     dialog.cbAutoClose->SetChecked(row.closeTicked);
     win_standin::SetKeyDown(VK_CONTROL, row.ctrlHeld);
     win_standin::SetKeyDown(VK_MENU, row.altHeld);
@@ -165,7 +164,7 @@ TEST_F(DActOptRunTest, CloseBoxOrCtrlClosesTheDialogAfterTheRun) {
 }
 
 TEST_F(DActOptRunTest, InactivateGivesTheFocusToFinale) {
-  TDActOpt& dialog = OpenModeless(kTranspose);
+  TDActOpt& dialog = OpenModeless(kUtilityTranspose);
   dialog.cbInactivate->SetChecked(true);
   dialog.SetActiveControl(static_cast<TWinControl*>(dialog.FieldControls[1]));
   dialog.OKBtnClick(nullptr);
@@ -174,7 +173,7 @@ TEST_F(DActOptRunTest, InactivateGivesTheFocusToFinale) {
 
 // A dialog that the next invocation would press must not outlive its mark.
 TEST_F(DActOptRunTest, DestroyedDialogIsNoLongerPendingForTheNextInvocation) {
-  TDActOpt& dialog = OpenModeless(kTranspose);
+  TDActOpt& dialog = OpenModeless(kUtilityTranspose);
   Kernels().duringEngine = [&](TMiscKernel&) {
     NextOkDAO = &dialog;
     SelfInvoke = 120;
@@ -192,7 +191,7 @@ TEST_F(DActOptRunTest, DestroyedDialogIsNoLongerPendingForTheNextInvocation) {
 }
 
 TEST_F(DActOptRunTest, DefaultsRestoreTheTableButKeepTheThreeBoxes) {
-  TDActOpt& dialog = OpenModeless(kTranspose);
+  TDActOpt& dialog = OpenModeless(kUtilityTranspose);
   vcl_standin::UserType(&FieldControl<TCustomEdit>(dialog, 1), u"5");
   FieldControl<TCheckBox>(dialog, 2).SetChecked(true);
   dialog.cbAutoClose->SetChecked(true);
@@ -213,7 +212,7 @@ TEST_F(DActOptRunTest, UndoAndRedoTypeIntoFinale) {
   FX_StartFinaleEdit("QD Test", kVersionCurrent);
   FX_EndFinaleEdit(kVersionCurrent);
   ASSERT_EQ(finale_standin::DoneUndoSteps(), 1u);
-  TDActOpt& dialog = OpenModeless(kTranspose);
+  TDActOpt& dialog = OpenModeless(kUtilityTranspose);
 
   vcl_standin::UserClick(dialog.UndoBtn);
   win_standin::Pump();

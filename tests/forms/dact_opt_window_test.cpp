@@ -3,20 +3,18 @@
 #include <gtest/gtest.h>
 
 #include "dact_opt_fixture.h"
+#include "forms/utility_ids.h"
 #include "host/text_helpers.h"
 
 namespace {
 
-constexpr int kRemove = 1;
-constexpr int kErrors = 32;
-constexpr int kTranspose = 82;
 
 class DActOptWindowTest : public DActOptTest {};
 
 TEST_F(DActOptWindowTest, PageHintsDecideTheHelpButton) {
   {
     SCOPED_TRACE("a page with hint lines");
-    TDActOpt& dialog = OpenModeless(kErrors);
+    TDActOpt& dialog = OpenModeless(kUtilityFind);
     EXPECT_EQ(dialog.TabSheet1->Caption(), u"Find");
     EXPECT_EQ(dialog.Hint(), u"This plug-in will list measures where specific items\n"
                              u"are found. Double-click any listed measure to display it.\n"
@@ -26,7 +24,7 @@ TEST_F(DActOptWindowTest, PageHintsDecideTheHelpButton) {
   }
   {
     SCOPED_TRACE("pages without hints");
-    TDActOpt& dialog = OpenModeless(kRemove);
+    TDActOpt& dialog = OpenModeless(kUtilityRemove);
     EXPECT_TRUE(dialog.Hint().IsEmpty());
     EXPECT_FALSE(dialog.LMDSpeedButton1->Visible());
     vcl_standin::UserSelectPage(dialog.PageControl1, 1);
@@ -35,10 +33,10 @@ TEST_F(DActOptWindowTest, PageHintsDecideTheHelpButton) {
 }
 
 TEST_F(DActOptWindowTest, TheFirstShownDialogLendsItsCanvasUntilItIsGone) {
-  TDActOpt& first = OpenModeless(kTranspose);
+  TDActOpt& first = OpenModeless(kUtilityTranspose);
   EXPECT_EQ(DActOpt, &first);
   EXPECT_EQ(MeasuringCanvas, first.Canvas());
-  TDActOpt& second = OpenModeless(kRemove);
+  TDActOpt& second = OpenModeless(kUtilityRemove);
   EXPECT_EQ(MeasuringCanvas, first.Canvas()) << "the current dialog keeps lending";
   delete &first;
   EXPECT_EQ(DActOpt, nullptr);
@@ -47,7 +45,7 @@ TEST_F(DActOptWindowTest, TheFirstShownDialogLendsItsCanvasUntilItIsGone) {
 }
 
 TEST_F(DActOptWindowTest, BoxesSetCollapseAndInactivate) {
-  TDActOpt& dialog = OpenModeless(kTranspose);
+  TDActOpt& dialog = OpenModeless(kUtilityTranspose);
   struct Row {
     TCheckBoxState collapse;
     int mode;
@@ -65,7 +63,7 @@ TEST_F(DActOptWindowTest, BoxesSetCollapseAndInactivate) {
 }
 
 TEST_F(DActOptWindowTest, ShownDialogKeepsItsHeightAndMinimumWidth) {
-  TDActOpt& dialog = OpenModeless(kTranspose);
+  TDActOpt& dialog = OpenModeless(kUtilityTranspose);
   const int width = dialog.Width(), height = dialog.Height();
   dialog.SetBounds(dialog.Left(), dialog.Top(), width - 100, height + 50);
   EXPECT_EQ(dialog.Width(), width);

@@ -1,17 +1,19 @@
 #include "frame_fixture.h"
 
 #include <finale_plugin.h>
+#include <testkit/linked_plugin.h>
 #include <win_standin.h>
 
 #include <algorithm>
 #include <iterator>
 
-#include "frame/frame_services.h"
-#include "frame/globals.h"
 #include "forms/message_table.h"
 #include "forms/msg_dlg.h"
+#include "frame/frame_services.h"
+#include "frame/globals.h"
 #include "frame/tool_table.h"
 #include "host/fx_calls.h"
+#include "library_state.h"
 
 std::vector<UtilityRun>& UtilityRuns() {
   static std::vector<UtilityRun> runs;
@@ -32,34 +34,15 @@ void ResetFrameState() {
   // The tool table as loaded: gettoolname fills text pointers in as it goes.
   static const std::vector<TExtensionEntry> loadedTable(std::begin(extensions), std::end(extensions));
   std::copy(loadedTable.begin(), loadedTable.end(), std::begin(extensions));
-  FinVersion = 0;
-  FinaleVersion = 1998;
-  language = 0;
-  finlanguage = Italian = French = false;
+  ResetLibraryState();
   TopMenu = true;
-  selregioncanask = true;
-  hMainWindow = nullptr;
-  QDVersion = " 3.00rc10";
   extcount = kToolRows;
   for (int& row : PIxref) row = 0;
   for (int& count : InPlugIns) count = 0;
   InPlugIn = 0;
-  ignorenextinvoke = false;
-  NextOkDAO = nullptr;
-  PartDistribution = nullptr;
   HotKeyStart = 0;
-  SelfInvoke = 0;
   skipoptions = false;
   VarnolixPresent = false;
-  GAvoidUpdateLayout = false;
-  HookHandle = nullptr;
-  PSelRegion = nullptr;
-  _SelRegion = _DocRegion = Immediate_SelRegion = Immediate_DocRegion = EREGION{};
-  for (TData& option : Options) option = TData{};
-  ShowMessages.clear();
-  LastAnswers.clear();
-  MsgDlg = nullptr;
-  FinaleEditDepth = 0;
   UtilityRuns().clear();
   Engine() = EngineScript{};
   LaterServiceCalls().clear();
@@ -79,17 +62,6 @@ void FrameTest::TearDown() {
   QdTest::TearDown();
 }
 
-void FrameTest::StartPlugin(uint32_t hostVersion) {
-  finale_standin::PluginExports exports;
-  exports.version = &FinaleExtensionVersion;
-  exports.init = &FinaleExtensionInit;
-  exports.enumerate = &FinaleExtensionEnumerate;
-  exports.enumerateUtf16 = &FinaleExtensionEnumerate_UTF16;
-  exports.getMenuStatus = &FinaleExtensionGetMenuStatus;
-  exports.invoke = &FinaleExtensionInvoke;
-  exports.terminate = &FinaleExtensionTerminate;
-  finale_standin::LoadPlugin(exports);
-  finale_standin::StartPlugin(hostVersion);
-}
+void FrameTest::StartPlugin(uint32_t hostVersion) { testkit::StartLinkedPlugin(hostVersion); }
 
 std::u16string Wide(const std::string& text) { return win_standin::Widen(text); }

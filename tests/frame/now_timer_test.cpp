@@ -16,8 +16,8 @@
 #include "frame/program_options.h"
 #include "frame_fixture.h"
 #include "message_box_driver.h"
-#include "tools/io/print_multiple_files.h"
 #include "tools/io/batch_state.h"
+#include "tools/io/print_multiple_files.h"
 
 namespace {
 

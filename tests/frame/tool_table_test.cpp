@@ -6,8 +6,8 @@
 #include <string>
 
 #include "forms/code_names.h"
-#include "frame/globals.h"
 #include "forms/names_unicode.h"
+#include "frame/globals.h"
 #include "frame/tool_table.h"
 #include "frame_fixture.h"
 

@@ -12,27 +12,9 @@
 #include <vector>
 
 #include "host/fx_records.h"
+#include "host/loaded_frame.h"
 
 namespace {
-
-// A frame loaded from the stand-in host, freed at the end of the scope.
-class Frame {
- public:
-  Frame(int slot, int measure, int layer)
-      : frame_(FX_LoadTGF(0, static_cast<int16_t>(slot), static_cast<int16_t>(measure), static_cast<int16_t>(layer), 0,
-                          kVersionCurrent)) {}
-  ~Frame() {
-    if (frame_ != nullptr) FX_FreeTGF(frame_, kVersionCurrent);
-  }
-  Frame(const Frame&) = delete;
-  Frame& operator=(const Frame&) = delete;
-  EXTGF2005a* get() const { return frame_; }
-  EXENTRY& operator[](int i) const { return frame_->entries[i]; }
-  int count() const { return frame_->entryCount; }
-
- private:
-  EXTGF2005a* frame_;
-};
 
 // A host whose delete respells every later note: the lowest note moves up a
 // letter (C sharp becomes D flat), the second keeps its letter but gets
@@ -69,58 +51,58 @@ class EntryFramesTest : public QdTest {
 TEST_F(EntryFramesTest, DeleteRestoresRespelledLevelsAndKeepsHostAlterationOfUnmovedNotes) {
   testkit::ScoreBuilder().Measures(1).Staff("Piano").Layer(1, "c4/q <c#4 e4>/q <db4 g4>/h").Build();
   PublishRespellingDelete();
-  Frame frame(1, 1, 0);
+  LoadedFrame frame(0, 1, 1, 0, 0);
   ASSERT_NE(frame.get(), nullptr);
-  const EXENTRY second = frame[1];
-  const EXENTRY third = frame[2];
+  const EXENTRY second = frame->entries[1];
+  const EXENTRY third = frame->entries[2];
 
   ASSERT_TRUE(FX_DeleteEXENTRY_PreservingEnharmonics(frame.get(), 0, 1));
 
-  ASSERT_EQ(frame.count(), 2);
+  ASSERT_EQ(frame->entryCount, 2);
   const EXENTRY* before[] = {&second, &third};
   for (int k = 0; k < 2; ++k) {
     SCOPED_TRACE(k);
-    EXPECT_EQ(+frame[k].entryNumber, +before[k]->entryNumber);
+    EXPECT_EQ(+frame->entries[k].entryNumber, +before[k]->entryNumber);
     // The lowest note moved a letter: level and alteration come back.
-    EXPECT_EQ(+frame[k].notes[0].displacement, +before[k]->notes[0].displacement);
-    EXPECT_EQ(+frame[k].notes[0].alteration, +before[k]->notes[0].alteration);
+    EXPECT_EQ(+frame->entries[k].notes[0].displacement, +before[k]->notes[0].displacement);
+    EXPECT_EQ(+frame->entries[k].notes[0].alteration, +before[k]->notes[0].alteration);
     // The second note kept its letter: the host's alteration stays.
-    EXPECT_EQ(+frame[k].notes[1].displacement, +before[k]->notes[1].displacement);
-    EXPECT_EQ(+frame[k].notes[1].alteration, before[k]->notes[1].alteration + 5);
+    EXPECT_EQ(+frame->entries[k].notes[1].displacement, +before[k]->notes[1].displacement);
+    EXPECT_EQ(+frame->entries[k].notes[1].alteration, before[k]->notes[1].alteration + 5);
   }
 }
 
 TEST_F(EntryFramesTest, DeleteInTheMiddleMatchesLaterEntriesToTheirFormerIndex) {
   testkit::ScoreBuilder().Measures(1).Staff("Piano").Layer(1, "c#4/q d4/q eb4/q f#4/q").Build();
   PublishRespellingDelete();
-  Frame frame(1, 1, 0);
-  const EXENTRY first = frame[0];
-  const EXENTRY last = frame[3];
+  LoadedFrame frame(0, 1, 1, 0, 0);
+  const EXENTRY first = frame->entries[0];
+  const EXENTRY last = frame->entries[3];
 
   ASSERT_TRUE(fx_deleteentries(frame.get(), 1, 2));
 
-  ASSERT_EQ(frame.count(), 2);
-  EXPECT_EQ(+frame[0].notes[0].displacement, +first.notes[0].displacement);
-  EXPECT_EQ(+frame[0].notes[0].alteration, +first.notes[0].alteration);
-  EXPECT_EQ(+frame[1].entryNumber, +last.entryNumber);
-  EXPECT_EQ(+frame[1].notes[0].displacement, +last.notes[0].displacement);
-  EXPECT_EQ(+frame[1].notes[0].alteration, +last.notes[0].alteration);
+  ASSERT_EQ(frame->entryCount, 2);
+  EXPECT_EQ(+frame->entries[0].notes[0].displacement, +first.notes[0].displacement);
+  EXPECT_EQ(+frame->entries[0].notes[0].alteration, +first.notes[0].alteration);
+  EXPECT_EQ(+frame->entries[1].entryNumber, +last.entryNumber);
+  EXPECT_EQ(+frame->entries[1].notes[0].displacement, +last.notes[0].displacement);
+  EXPECT_EQ(+frame->entries[1].notes[0].alteration, +last.notes[0].alteration);
 }
 
 TEST_F(EntryFramesTest, FailedHostDeleteIsReported) {
   testkit::ScoreBuilder().Measures(1).Staff("Piano").Layer(1, "c4/h d4/h").Build();
-  Frame frame(1, 1, 0);
+  LoadedFrame frame(0, 1, 1, 0, 0);
   EXPECT_FALSE(FX_DeleteEXENTRY_PreservingEnharmonics(frame.get(), 1, 5));
-  EXPECT_EQ(frame.count(), 2);
+  EXPECT_EQ(frame->entryCount, 2);
 }
 
 TEST_F(EntryFramesTest, HasOrIgnoreEntryFindsTheCoveringEntry) {
   // c4 at 0..1024, a placeholder at 1024..2048, e4 moved to start at 2560.
   testkit::ScoreBuilder().Measures(1).Staff("Piano").Layer(1, "c4/q r/q@8000 e4/q r/q").Build();
-  Frame frame(1, 1, 0);
-  frame[2].position = 2560;
-  frame[3].position = 3584;
-  frame[3].actualDuration = 512;
+  LoadedFrame frame(0, 1, 1, 0, 0);
+  frame->entries[2].position = 2560;
+  frame->entries[3].position = 3584;
+  frame->entries[3].actualDuration = 512;
   struct Case {
     int32_t position;
     int expected;
@@ -142,9 +124,9 @@ TEST_F(EntryFramesTest, HasOrIgnoreEntryFindsTheCoveringEntry) {
 
 TEST_F(EntryFramesTest, ZeroLengthEntryNeverCoversItsPosition) {
   testkit::ScoreBuilder().Measures(1).Staff("Piano").Layer(1, "c4/q d4/q e4/h").Build();
-  Frame frame(1, 1, 0);
-  frame[1].actualDuration = 0;
-  frame[2].position = 1024;
+  LoadedFrame frame(0, 1, 1, 0, 0);
+  frame->entries[1].actualDuration = 0;
+  frame->entries[2].position = 1024;
   int index = -1;
   EXPECT_EQ(HasOrIgnoreEntry(frame.get(), 1024, &index), kEntryAt);
   EXPECT_EQ(index, 2);
@@ -197,9 +179,9 @@ TEST_F(EntryFramesTest, ClearingNotesZeroesTheSlots) {
 
 TEST_F(EntryFramesTest, FreezeCreatesOrUpdatesAndUnfreezeClearsTheDirection) {
   testkit::ScoreBuilder().Measures(1).Staff("Piano").Layer(1, "<c4~ e4~>/h <c4 e4>/h").Build();
-  Frame frame(1, 1, 0);
-  const int32_t entry = frame[0].entryNumber;
-  const int16_t upper = frame[0].notes[1].noteID;
+  LoadedFrame frame(0, 1, 1, 0, 0);
+  const int32_t entry = frame->entries[0].entryNumber;
+  const int16_t upper = frame->entries[0].notes[1].noteID;
 
   auto flagsOf = [&](int16_t id) {
     EDTTieMods mod{};
@@ -217,17 +199,17 @@ TEST_F(EntryFramesTest, FreezeCreatesOrUpdatesAndUnfreezeClearsTheDirection) {
   UnfreezeTies(kTagTieStart, entry, upper);
   EXPECT_EQ(flagsOf(upper), 0);
   // The other note never got a record.
-  EXPECT_EQ(flagsOf(frame[0].notes[0].noteID), -1);
-  UnfreezeTies(kTagTieStart, entry, frame[0].notes[0].noteID);
-  EXPECT_EQ(flagsOf(frame[0].notes[0].noteID), -1);
+  EXPECT_EQ(flagsOf(frame->entries[0].notes[0].noteID), -1);
+  UnfreezeTies(kTagTieStart, entry, frame->entries[0].notes[0].noteID);
+  EXPECT_EQ(flagsOf(frame->entries[0].notes[0].noteID), -1);
 }
 
 TEST_F(EntryFramesTest, VerifyEntriesRepairsBrokenNextLinks) {
   testkit::ScoreBuilder().Measures(1).Staff("Piano").Layer(1, "c4/q d4/q e4/h").Build();
-  Frame frame(1, 1, 0);
-  const int32_t a = frame[0].entryNumber;
-  const int32_t b = frame[1].entryNumber;
-  const int32_t c = frame[2].entryNumber;
+  LoadedFrame frame(0, 1, 1, 0, 0);
+  const int32_t a = frame->entries[0].entryNumber;
+  const int32_t b = frame->entries[1].entryNumber;
+  const int32_t c = frame->entries[2].entryNumber;
   EDTEntry record{};
   ASSERT_TRUE(fx_loadentry(a, record));
   record.next = c;  // skips b
@@ -249,19 +231,19 @@ namespace {
 // the program's delete gives every later note back its former spelling.
 TEST_F(EntryFramesTest, DeleteThroughTheStandInKeepsTheSpellingOfLaterNotes) {
   testkit::ScoreBuilder().Measures(1).Staff("Piano").Layer(1, "c#4/q <c#4 e#4>/q d4/q f#4/q").Build();
-  Frame frame(1, 1, 0);
+  LoadedFrame frame(0, 1, 1, 0, 0);
   ASSERT_NE(frame.get(), nullptr);
   std::vector<EXENTRY> before;
-  for (int i = 1; i < frame.count(); ++i) before.push_back(frame[i]);
+  for (int i = 1; i < frame->entryCount; ++i) before.push_back(frame->entries[i]);
 
   ASSERT_TRUE(FX_DeleteEXENTRY_PreservingEnharmonics(frame.get(), 0, 1));
 
-  ASSERT_EQ(frame.count(), 3);
+  ASSERT_EQ(frame->entryCount, 3);
   for (int k = 0; k < 3; ++k) {
-    for (int n = 0; n < frame[k].noteCount; ++n) {
+    for (int n = 0; n < frame->entries[k].noteCount; ++n) {
       SCOPED_TRACE("entry " + std::to_string(k) + " note " + std::to_string(n));
-      EXPECT_EQ(+frame[k].notes[n].displacement, +before[static_cast<size_t>(k)].notes[n].displacement);
-      EXPECT_EQ(+frame[k].notes[n].alteration, +before[static_cast<size_t>(k)].notes[n].alteration);
+      EXPECT_EQ(+frame->entries[k].notes[n].displacement, +before[static_cast<size_t>(k)].notes[n].displacement);
+      EXPECT_EQ(+frame->entries[k].notes[n].alteration, +before[static_cast<size_t>(k)].notes[n].alteration);
     }
   }
 }

@@ -9,30 +9,13 @@
 #include <vector>
 
 #include "host/entry_frames.h"
+#include "host/loaded_frame.h"
 
 namespace {
 
-class Frame {
- public:
-  Frame(int slot, int measure, int layer)
-      : frame_(FX_LoadTGF(0, static_cast<int16_t>(slot), static_cast<int16_t>(measure), static_cast<int16_t>(layer), 0,
-                          kVersionCurrent)) {}
-  ~Frame() {
-    if (frame_ != nullptr) FX_FreeTGF(frame_, kVersionCurrent);
-  }
-  Frame(const Frame&) = delete;
-  Frame& operator=(const Frame&) = delete;
-  EXTGF2005a* get() const { return frame_; }
-  EXENTRY& operator[](int i) const { return frame_->entries[i]; }
-  int count() const { return frame_->entryCount; }
-
- private:
-  EXTGF2005a* frame_;
-};
-
-std::vector<int32_t> Numbers(const Frame& f) {
+std::vector<int32_t> Numbers(const LoadedFrame& f) {
   std::vector<int32_t> numbers;
-  for (int i = 0; i < f.count(); ++i) numbers.push_back(+f[i].entryNumber);
+  for (int i = 0; i < f->entryCount; ++i) numbers.push_back(+f->entries[i].entryNumber);
   return numbers;
 }
 
@@ -45,26 +28,26 @@ TEST_F(LayersVoicesTest, LayerOptimizationMovesMusicIntoPlaceholders) {
       .Layer(1, "c4/q r/q@8000 r/q@8000 e4/q")
       .Layer(2, "r/q@8000 g4/e a4/e b4/q r/q@8000")
       .Build();
-  Frame a(1, 1, 0);
-  Frame b(1, 1, 1);
-  const int32_t g = b[1].entryNumber;
-  const int32_t aa = b[2].entryNumber;
-  const int32_t bb = b[3].entryNumber;
+  LoadedFrame a(0, 1, 1, 0, 0);
+  LoadedFrame b(0, 1, 1, 1, 0);
+  const int32_t g = b->entries[1].entryNumber;
+  const int32_t aa = b->entries[2].entryNumber;
+  const int32_t bb = b->entries[3].entryNumber;
 
   ASSERT_TRUE(LayerOptimization(a.get(), b.get()));
 
-  ASSERT_EQ(a.count(), 5);
-  EXPECT_EQ(+a[1].entryNumber, g);
-  EXPECT_EQ(+a[2].entryNumber, aa);
-  EXPECT_EQ(+a[3].entryNumber, bb);
-  EXPECT_EQ(+a[3].position, 2048);
+  ASSERT_EQ(a->entryCount, 5);
+  EXPECT_EQ(+a->entries[1].entryNumber, g);
+  EXPECT_EQ(+a->entries[2].entryNumber, aa);
+  EXPECT_EQ(+a->entries[3].entryNumber, bb);
+  EXPECT_EQ(+a->entries[3].position, 2048);
   for (int i = 1; i <= 3; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(+b[i].entryNumber, 0);
-    EXPECT_NE(b[i].flags & kEntryPlaceholder, 0u);
-    EXPECT_EQ(b[i].flags & kEntryHasNotes, 0u);
-    EXPECT_EQ(+b[i].noteCount, 0);
-    EXPECT_EQ(+b[i].notes[0].displacement, 0);
+    EXPECT_EQ(+b->entries[i].entryNumber, 0);
+    EXPECT_NE(b->entries[i].flags & kEntryPlaceholder, 0u);
+    EXPECT_EQ(b->entries[i].flags & kEntryHasNotes, 0u);
+    EXPECT_EQ(+b->entries[i].noteCount, 0);
+    EXPECT_EQ(+b->entries[i].notes[0].displacement, 0);
   }
   // Nothing is left to move.
   EXPECT_FALSE(LayerOptimization(a.get(), b.get()));
@@ -77,26 +60,26 @@ TEST_F(LayersVoicesTest, LayerOptimizationRefusesWhenBothLayersSound) {
       .Layer(1, "c4/q r/q@8000 e4/h")
       .Layer(2, "g4/q a4/q r/h@8000")
       .Build();
-  Frame a(1, 1, 0);
-  Frame b(1, 1, 1);
+  LoadedFrame a(0, 1, 1, 0, 0);
+  LoadedFrame b(0, 1, 1, 1, 0);
   const std::vector<int32_t> beforeA = Numbers(a);
   const std::vector<int32_t> beforeB = Numbers(b);
 
   EXPECT_FALSE(LayerOptimization(a.get(), b.get()));
   EXPECT_EQ(Numbers(a), beforeA);
   EXPECT_EQ(Numbers(b), beforeB);
-  EXPECT_EQ(b[1].flags & kEntryPlaceholder, 0u);
+  EXPECT_EQ(b->entries[1].flags & kEntryPlaceholder, 0u);
 }
 
 TEST_F(LayersVoicesTest, LayerOptimizationAppendsMusicAfterTheEndOfA) {
   testkit::ScoreBuilder().Measures(1).Staff("Piano").Layer(1, "c4/h").Layer(2, "r/h@8000 g4/h").Build();
-  Frame a(1, 1, 0);
-  Frame b(1, 1, 1);
-  const int32_t g = b[1].entryNumber;
+  LoadedFrame a(0, 1, 1, 0, 0);
+  LoadedFrame b(0, 1, 1, 1, 0);
+  const int32_t g = b->entries[1].entryNumber;
   ASSERT_TRUE(LayerOptimization(a.get(), b.get()));
-  ASSERT_EQ(a.count(), 2);
-  EXPECT_EQ(+a[1].entryNumber, g);
-  EXPECT_NE(b[1].flags & kEntryPlaceholder, 0u);
+  ASSERT_EQ(a->entryCount, 2);
+  EXPECT_EQ(+a->entries[1].entryNumber, g);
+  EXPECT_NE(b->entries[1].flags & kEntryPlaceholder, 0u);
 }
 
 TEST_F(LayersVoicesTest, ClearEmptyLayersEmptiesPlaceholderLayersUnlessSkipped) {
@@ -107,33 +90,33 @@ TEST_F(LayersVoicesTest, ClearEmptyLayersEmptiesPlaceholderLayersUnlessSkipped) 
   for (const Case& c : {Case{"", 0}, Case{"2", 2}, Case{"34", 0}}) {
     SCOPED_TRACE(c.skip);
     testkit::ScoreBuilder().Measures(1).Staff("Piano").Layer(1, "c4/w").Layer(2, "r/h@8000 r/h@8000").Build();
-    Frame one(1, 1, 0);
-    Frame two(1, 1, 1);
+    LoadedFrame one(0, 1, 1, 0, 0);
+    LoadedFrame two(0, 1, 1, 1, 0);
     EXTGF2005a* frames[4] = {one.get(), two.get(), nullptr, nullptr};
     EXPECT_TRUE(ClearEmptyLayersAndVoices(frames, 0, 4096, false, c.skip));
-    EXPECT_EQ(two.count(), +c.expectedCount);
-    EXPECT_EQ(one.count(), 1);
+    EXPECT_EQ(two->entryCount, +c.expectedCount);
+    EXPECT_EQ(one->entryCount, 1);
   }
 }
 
 TEST_F(LayersVoicesTest, ClearEmptyLayersFillsAGapWithARest) {
   testkit::ScoreBuilder().Measures(1).Staff("Piano").Layer(1, "c4/q d4/e e4/h").Build();
-  Frame f(1, 1, 0);
-  f[2].position = 2048;  // a gap of 512 EDU after d4
-  const int32_t e4 = f[2].entryNumber;
+  LoadedFrame f(0, 1, 1, 0, 0);
+  f->entries[2].position = 2048;  // a gap of 512 EDU after d4
+  const int32_t e4 = f->entries[2].entryNumber;
   EXTGF2005a* frames[4] = {f.get(), nullptr, nullptr, nullptr};
 
   ASSERT_TRUE(ClearEmptyLayersAndVoices(frames, 0, 4096, false, ""));
 
-  ASSERT_EQ(f.count(), 4);
-  const EXENTRY& rest = f[2];
+  ASSERT_EQ(f->entryCount, 4);
+  const EXENTRY& rest = f->entries[2];
   EXPECT_EQ(+rest.flags, kCreatedRestFlags);
   EXPECT_EQ(+rest.flags, 0x81000000u);
   EXPECT_EQ(+rest.position, 1536);
   EXPECT_EQ(+rest.actualDuration, 512);
   EXPECT_EQ(+rest.duration, 512);
   EXPECT_EQ(+rest.entryNumber, 0);
-  EXPECT_EQ(+f[3].entryNumber, e4);
+  EXPECT_EQ(+f->entries[3].entryNumber, e4);
 }
 
 TEST_F(LayersVoicesTest, ClearEmptyLayersToleratesThreeEduOfOverlap) {
@@ -144,28 +127,28 @@ TEST_F(LayersVoicesTest, ClearEmptyLayersToleratesThreeEduOfOverlap) {
   for (const Case& c : {Case{0, true}, Case{3, true}, Case{4, false}, Case{100, false}}) {
     SCOPED_TRACE(c.lag);
     testkit::ScoreBuilder().Measures(1).Staff("Piano").Layer(1, "c4/q d4/q e4/h").Build();
-    Frame f(1, 1, 0);
-    const int32_t d4 = f[1].entryNumber;
-    f[1].position -= c.lag;
-    f[1].actualDuration += c.lag;
+    LoadedFrame f(0, 1, 1, 0, 0);
+    const int32_t d4 = f->entries[1].entryNumber;
+    f->entries[1].position -= c.lag;
+    f->entries[1].actualDuration += c.lag;
     EXTGF2005a* frames[4] = {f.get(), nullptr, nullptr, nullptr};
     ASSERT_TRUE(ClearEmptyLayersAndVoices(frames, 0, 4096, false, ""));
-    ASSERT_EQ(f.count(), 3);
+    ASSERT_EQ(f->entryCount, 3);
     if (c.kept) {
-      EXPECT_EQ(+f[1].entryNumber, d4);
+      EXPECT_EQ(+f->entries[1].entryNumber, d4);
     } else {
       // Deleted; a rest fills the time up to e4.
-      EXPECT_EQ(+f[1].entryNumber, 0);
-      EXPECT_EQ(+f[1].flags, kCreatedRestFlags);
-      EXPECT_EQ(+f[1].position, 1024);
-      EXPECT_EQ(+f[1].actualDuration, 1024);
+      EXPECT_EQ(+f->entries[1].entryNumber, 0);
+      EXPECT_EQ(+f->entries[1].flags, kCreatedRestFlags);
+      EXPECT_EQ(+f->entries[1].position, 1024);
+      EXPECT_EQ(+f->entries[1].actualDuration, 1024);
     }
   }
 }
 
 TEST_F(LayersVoicesTest, ClearEmptyLayersKeepsAPlaceholderThatExactlyFillsAGap) {
   testkit::ScoreBuilder().Measures(1).Staff("Piano").Layer(1, "c4/q r/q@8000 e4/h").Build();
-  Frame f(1, 1, 0);
+  LoadedFrame f(0, 1, 1, 0, 0);
   const std::vector<int32_t> before = Numbers(f);
   EXTGF2005a* frames[4] = {f.get(), nullptr, nullptr, nullptr};
   ASSERT_TRUE(ClearEmptyLayersAndVoices(frames, 0, 4096, false, ""));
@@ -174,32 +157,32 @@ TEST_F(LayersVoicesTest, ClearEmptyLayersKeepsAPlaceholderThatExactlyFillsAGap) 
 
 TEST_F(LayersVoicesTest, RemovingVoice2StopsAtAVoice2NoteBeforeAnyDeletion) {
   testkit::ScoreBuilder().Measures(1).Staff("Piano").Layer(1, "c4/h {e4/q f4/q} g4/q r/q@8000").Build();
-  Frame f(1, 1, 0);
+  LoadedFrame f(0, 1, 1, 0, 0);
   const std::vector<int32_t> before = Numbers(f);
-  f[3].position = 2100;  // would be deleted by the tidy-up
+  f->entries[3].position = 2100;  // would be deleted by the tidy-up
   EXTGF2005a* frames[4] = {f.get(), nullptr, nullptr, nullptr};
 
   EXPECT_FALSE(ClearEmptyLayersAndVoices(frames, 0, 4096, true, ""));
   EXPECT_EQ(Numbers(f), before);
-  EXPECT_NE(f[0].flags & kEntryVoice2Launch, 0u);
+  EXPECT_NE(f->entries[0].flags & kEntryVoice2Launch, 0u);
 }
 
 TEST_F(LayersVoicesTest, RemovingVoice2DeletesVoice2RestsAndUnfreezesStems) {
   testkit::ScoreBuilder().Measures(1).Staff("Piano").Layer(1, "c4/h@100 r/q g4/q@100").Build();
-  Frame f(1, 1, 0);
+  LoadedFrame f(0, 1, 1, 0, 0);
   // The rest becomes a voice-2 rest under c4 (no launch, so the voice-2
   // simplification leaves it to the removal); g4 follows c4 directly.
-  f[1].flags |= kEntryVoice2;
-  f[1].position = 0;
-  f[2].position = 2048;
-  const int32_t c4 = f[0].entryNumber;
-  const int32_t g4 = f[2].entryNumber;
+  f->entries[1].flags |= kEntryVoice2;
+  f->entries[1].position = 0;
+  f->entries[2].position = 2048;
+  const int32_t c4 = f->entries[0].entryNumber;
+  const int32_t g4 = f->entries[2].entryNumber;
   EXTGF2005a* frames[4] = {f.get(), nullptr, nullptr, nullptr};
 
   EXPECT_TRUE(ClearEmptyLayersAndVoices(frames, 0, 4096, true, ""));
   EXPECT_EQ(Numbers(f), (std::vector<int32_t>{c4, g4}));
-  EXPECT_EQ(f[0].flags & kEntryFreezeStem, 0u);
-  EXPECT_EQ(f[1].flags & kEntryFreezeStem, 0u);
+  EXPECT_EQ(f->entries[0].flags & kEntryFreezeStem, 0u);
+  EXPECT_EQ(f->entries[1].flags & kEntryFreezeStem, 0u);
 }
 
 TEST_F(LayersVoicesTest, MergeV2WhereOKMergesOnlyASingleFittingVoice2Entry) {
@@ -218,31 +201,31 @@ TEST_F(LayersVoicesTest, MergeV2WhereOKMergesOnlyASingleFittingVoice2Entry) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.music);
     testkit::ScoreBuilder().Measures(1).Staff("Piano").Layer(1, c.music).Build();
-    Frame f(1, 1, 0);
-    const int before = f.count();
-    const EXENTRY voice2 = f[1];
+    LoadedFrame f(0, 1, 1, 0, 0);
+    const int before = f->entryCount;
+    const EXENTRY voice2 = f->entries[1];
     EXPECT_EQ(MergeV2WhereOK(f.get()), +c.merged);
-    EXPECT_EQ(+f[0].noteCount, +c.notes);
-    EXPECT_EQ(f.count(), c.merged ? before - 1 : before);
+    EXPECT_EQ(+f->entries[0].noteCount, +c.notes);
+    EXPECT_EQ(f->entryCount, c.merged ? before - 1 : before);
     if (c.merged) {
-      EXPECT_EQ(f[0].flags & kEntryVoice2Launch, 0u);
-      EXPECT_EQ(+f[0].notes[c.notes - 1].displacement, +voice2.notes[voice2.noteCount - 1].displacement);
+      EXPECT_EQ(f->entries[0].flags & kEntryVoice2Launch, 0u);
+      EXPECT_EQ(+f->entries[0].notes[c.notes - 1].displacement, +voice2.notes[voice2.noteCount - 1].displacement);
     }
   }
 }
 
 TEST_F(LayersVoicesTest, TwoVoice2EntriesAfterOneLaunchStayUnmerged) {
   testkit::ScoreBuilder().Measures(1).Staff("Piano").Layer(1, "c4/q d4/q e4/q f4/q").Build();
-  Frame f(1, 1, 0);
+  LoadedFrame f(0, 1, 1, 0, 0);
   // c4 launches d4 and e4 in voice 2, all at 0 with equal durations.
-  f[0].flags |= kEntryVoice2Launch;
+  f->entries[0].flags |= kEntryVoice2Launch;
   for (int i = 1; i <= 2; ++i) {
-    f[i].flags |= kEntryVoice2;
-    f[i].position = 0;
+    f->entries[i].flags |= kEntryVoice2;
+    f->entries[i].position = 0;
   }
   EXPECT_FALSE(MergeV2WhereOK(f.get()));
-  EXPECT_EQ(f.count(), 4);
-  EXPECT_EQ(+f[0].noteCount, 1);
+  EXPECT_EQ(f->entryCount, 4);
+  EXPECT_EQ(+f->entries[0].noteCount, 1);
 }
 
 TEST_F(LayersVoicesTest, AnyV2PresentAtElldurIgnoresTheLastEntry) {
@@ -262,24 +245,24 @@ TEST_F(LayersVoicesTest, AnyV2PresentAtElldurIgnoresTheLastEntry) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     testkit::ScoreBuilder().Measures(1).Staff("Piano").Layer(1, "c4/h g4/h").Build();
-    Frame f(1, 1, 0);
-    f[0].flags |= c.firstFlags;
-    f[1].flags |= c.lastFlags;
+    LoadedFrame f(0, 1, 1, 0, 0);
+    f->entries[0].flags |= c.firstFlags;
+    f->entries[1].flags |= c.lastFlags;
     EXPECT_EQ(AnyV2PresentAtElldur(f.get(), c.position), +c.expected);
   }
 }
 
 TEST_F(LayersVoicesTest, SimplifyV2LaunchesLetsAVoice2RunReplaceItsRest) {
   testkit::ScoreBuilder().Measures(1).Staff("Piano").Layer(1, "r/h {e4/q f4/q} g4/h").Build();
-  Frame f(1, 1, 0);
-  const int32_t e4 = f[1].entryNumber;
-  const int32_t f4 = f[2].entryNumber;
+  LoadedFrame f(0, 1, 1, 0, 0);
+  const int32_t e4 = f->entries[1].entryNumber;
+  const int32_t f4 = f->entries[2].entryNumber;
   ASSERT_TRUE(SimplifyV2Launches(f.get()));
-  ASSERT_EQ(f.count(), 3);
-  EXPECT_EQ(+f[0].entryNumber, e4);
-  EXPECT_EQ(+f[1].entryNumber, f4);
-  EXPECT_EQ(f[0].flags & kEntryVoice2, 0u);
-  EXPECT_EQ(f[1].flags & kEntryVoice2, 0u);
+  ASSERT_EQ(f->entryCount, 3);
+  EXPECT_EQ(+f->entries[0].entryNumber, e4);
+  EXPECT_EQ(+f->entries[1].entryNumber, f4);
+  EXPECT_EQ(f->entries[0].flags & kEntryVoice2, 0u);
+  EXPECT_EQ(f->entries[1].flags & kEntryVoice2, 0u);
   EXPECT_FALSE(SimplifyV2Launches(nullptr));
 }
 
@@ -287,13 +270,13 @@ TEST_F(LayersVoicesTest, HandleV1V2SpecialCaseLengthensTheLaunchingNote) {
   // c4/h launches two quarters and is followed by an off-beat quarter g4:
   // together 3072 EDU, a whole number of beats.
   testkit::ScoreBuilder().Measures(1).Staff("Piano").Layer(1, "a4/e c4/h {e4/q f4/q} g4/q r/e").Build();
-  Frame f(1, 1, 0);
+  LoadedFrame f(0, 1, 1, 0, 0);
   EDTMeasureSpec2014 spec{};
   spec.beatDuration = 1024;
   ASSERT_TRUE(HandleV1V2SpecialCase(f.get(), spec));
-  EXPECT_EQ(+f[1].duration, 3072);
-  EXPECT_EQ(+f[1].actualDuration, 3072);
-  EXPECT_NE(f[4].flags & kEntryVoice2, 0u);
+  EXPECT_EQ(+f->entries[1].duration, 3072);
+  EXPECT_EQ(+f->entries[1].actualDuration, 3072);
+  EXPECT_NE(f->entries[4].flags & kEntryVoice2, 0u);
 
   spec.beatDuration = 0;
   EXPECT_FALSE(HandleV1V2SpecialCase(f.get(), spec));
@@ -301,11 +284,11 @@ TEST_F(LayersVoicesTest, HandleV1V2SpecialCaseLengthensTheLaunchingNote) {
 
 TEST_F(LayersVoicesTest, HandleV1V2SpecialCaseNeedsTwoVoice2Entries) {
   testkit::ScoreBuilder().Measures(1).Staff("Piano").Layer(1, "a4/e c4/h {e4/h} g4/q r/e").Build();
-  Frame f(1, 1, 0);
+  LoadedFrame f(0, 1, 1, 0, 0);
   EDTMeasureSpec2014 spec{};
   spec.beatDuration = 1024;
   EXPECT_FALSE(HandleV1V2SpecialCase(f.get(), spec));
-  EXPECT_EQ(+f[1].duration, 2048);
+  EXPECT_EQ(+f->entries[1].duration, 2048);
 }
 
 }  // namespace

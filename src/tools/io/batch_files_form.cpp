@@ -5,8 +5,8 @@
 #include "engine/misc_kernel.h"
 #include "forms/designed_control.h"
 #include "forms/plugin_state.h"
-#include "tools/io/batch_state.h"
 #include "host/window_properties.h"
+#include "tools/io/batch_state.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <optional>
 
 #include "forms/designed_control.h"
+#include "forms/messages.h"
 #include "forms/plugin_state.h"
 #include "host/host_globals.h"
-#include "forms/messages.h"
 #include "host/window_properties.h"
 #include "tools/io/print_multiple_files.h"
 

@@ -1,11 +1,11 @@
 #include "tools/io/save_multiple_files.h"
 
 #include "engine/misc_kernel.h"
-#include "forms/utility_ids.h"
-#include "tools/io/batch_state.h"
 #include "forms/designed_control.h"
 #include "forms/plugin_state.h"
+#include "forms/utility_ids.h"
 #include "host/host_globals.h"
+#include "tools/io/batch_state.h"
 #include "tools/io/instrument_list.h"
 
 TFSaveMultipleFiles* FSaveMultipleFiles = nullptr;

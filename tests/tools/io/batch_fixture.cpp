@@ -12,9 +12,9 @@
 
 #include "engine/misc_kernel.h"
 #include "engine/tool_seats.h"
+#include "forms/msg_dlg.h"
 #include "frame/globals.h"
 #include "frame/menu_rebuild.h"
-#include "forms/msg_dlg.h"
 #include "frame/now_timer.h"
 #include "frame/program_options.h"
 #include "tools/io/batch_print.h"

@@ -13,17 +13,17 @@
 #include <vector>
 
 #include "batch_fixture.h"
-#include "tools/io/batch_steps.h"
 #include "engine/misc_kernel.h"
 #include "frame/globals.h"
 #include "frame/now_timer.h"
 #include "frame/program_options.h"
-#include "tools/io/copies_form.h"
 #include "tools/io/batch_print.h"
 #include "tools/io/batch_save_audio.h"
+#include "tools/io/batch_state.h"
+#include "tools/io/batch_steps.h"
+#include "tools/io/copies_form.h"
 #include "tools/io/print_multiple_files.h"
 #include "tools/io/save_multiple_files.h"
-#include "tools/io/batch_state.h"
 
 namespace {
 

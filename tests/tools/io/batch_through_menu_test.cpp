@@ -8,6 +8,7 @@
 
 #include <finale_plugin.h>
 #include <finale_standin.h>
+#include <testkit/linked_plugin.h>
 #include <vcl_standin.h>
 #include <win_standin.h>
 #include <windows.h>
@@ -82,16 +83,7 @@ class BatchThroughMenuTest : public BatchTest {
   // tick of the timer moves the library's items into the "Q&uodeck" popup.
   void StartPlugin(uint32_t hostVersion) {
     finale_standin::SetLanguage(finale_standin::Language::English);
-    finale_standin::PluginExports exports;
-    exports.version = &FinaleExtensionVersion;
-    exports.init = &FinaleExtensionInit;
-    exports.enumerate = &FinaleExtensionEnumerate;
-    exports.enumerateUtf16 = &FinaleExtensionEnumerate_UTF16;
-    exports.getMenuStatus = &FinaleExtensionGetMenuStatus;
-    exports.invoke = &FinaleExtensionInvoke;
-    exports.terminate = &FinaleExtensionTerminate;
-    finale_standin::LoadPlugin(exports);
-    finale_standin::StartPlugin(hostVersion);
+    testkit::StartLinkedPlugin(hostVersion);
     ASSERT_NE(NowEvent, nullptr) << "start-up creates the timer";
     ASSERT_NE(HookHandle, nullptr) << "start-up installs the keyboard hook";
     ASSERT_TRUE(enableassignments) << "an empty registry gives the default remapper";

@@ -15,8 +15,8 @@
 #include "frame/globals.h"
 #include "frame/program_options.h"
 #include "frame/tool_table.h"
-#include "tools/io/print_multiple_files.h"
 #include "tools/io/batch_state.h"
+#include "tools/io/print_multiple_files.h"
 
 namespace {
 

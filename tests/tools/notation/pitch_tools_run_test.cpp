@@ -9,14 +9,13 @@
 
 #include "engine/misc_kernel.h"
 #include "engine/tool_seats.h"
+#include "forms/utility_ids.h"
 #include "frame/globals.h"
 #include "host/fx_calls.h"
 #include "tools/seat_table.h"
 
 namespace {
 
-constexpr int kTranspose = 82;
-constexpr int kReplacePitches = 69;
 
 class PitchToolsRunTest : public QdTest {
  protected:
@@ -56,7 +55,7 @@ TEST_F(PitchToolsRunTest, EmptyIntervalWithOneOctaveMovesEveryNoteUpAnOctaveAndU
   testkit::ScoreBuilder().Measures(2).Staff("One").Layer(1, "c4/q <e4 g4>/q r/q b3/q | f#4/w").Build();
   SelectAll();
   options_[1].second = 1;
-  ASSERT_EQ(Run(kTranspose), 1);
+  ASSERT_EQ(Run(kUtilityTranspose), 1);
   EXPECT_EQ(Pitches(1), (std::vector<int>{72, 76, 79, 71}));
   EXPECT_EQ(Pitches(2), std::vector<int>{78});
   ASSERT_TRUE(finale_standin::Undo());
@@ -84,10 +83,10 @@ TEST_F(PitchToolsRunTest, UpAndBackDownInMajorAndMinorKeys) {
     std::vector<int> spelled;
     for (const EXENTRY& e : finale_standin::GetCell(1, 1, 0)) spelled.push_back(e.notes[0].alteration);
     options_[0].first = c.up;
-    ASSERT_EQ(Run(kTranspose), 1);
+    ASSERT_EQ(Run(kUtilityTranspose), 1);
     EXPECT_EQ(Pitches(1), c.transposed);
     options_[0].first = c.down;
-    ASSERT_EQ(Run(kTranspose), 1);
+    ASSERT_EQ(Run(kUtilityTranspose), 1);
     EXPECT_EQ(Pitches(1), c.original);
     std::vector<int> respelled;
     for (const EXENTRY& e : finale_standin::GetCell(1, 1, 0)) respelled.push_back(e.notes[0].alteration);
@@ -100,7 +99,7 @@ TEST_F(PitchToolsRunTest, PreserveOriginalNotesFillsTheChordUpToTwelve) {
   SelectAll();
   options_[1].second = 1;
   options_[2].second = 1;
-  ASSERT_EQ(Run(kTranspose), 1);
+  ASSERT_EQ(Run(kUtilityTranspose), 1);
   std::vector<int> pitches = Pitches(1);
   std::sort(pitches.begin(), pitches.end());
   // Five copies of the five lowest notes an octave up; the last two notes moved in place.
@@ -130,7 +129,7 @@ TEST_F(PitchToolsRunTest, ReplacePitchesByShownName) {
       options_[2].first = "G#";
       options_[3].first = "A";
     }
-    ASSERT_EQ(Run(kReplacePitches), 1);
+    ASSERT_EQ(Run(kUtilityReplacePitches), 1);
     EXPECT_EQ(Pitches(1), c.want);
   }
 }

@@ -2,11 +2,11 @@
 
 #include <win_standin.h>
 
-#include "frame/globals.h"
-#include "forms/msg_dlg.h"
-#include "host/fx_calls.h"
 #include "engine/sel_region.h"
 #include "engine/tool_seats.h"
+#include "forms/msg_dlg.h"
+#include "frame/globals.h"
+#include "host/fx_calls.h"
 #include "tools/seat_table.h"
 
 namespace {
@@ -37,7 +37,7 @@ FrameLog& Frames() {
 }
 
 void EngineTest::SetUp() {
-  QdTest::SetUp();
+  LibraryTest::SetUp();
   Frames() = FrameLog{};
   language = 0;
   FinVersion = 0x19000000;
@@ -52,11 +52,13 @@ void EngineTest::SetUp() {
 void EngineTest::TearDown() {
   FX_EndAllFinaleEdit();
   EXPECT_TRUE(Frames().open.empty()) << "frames loaded and never freed";
-  QdTest::TearDown();
+  LibraryTest::TearDown();
 }
 
 void EngineTest::LogFrames() {
   HMODULE host = GetModuleHandleW(nullptr);
+  // Once in place the wrappers stay; wrapping them again would call themselves.
+  if (GetProcAddress(host, "FX_LoadTGF") == reinterpret_cast<FARPROC>(&CountingLoad)) return;
   realLoad = reinterpret_cast<PFX_LoadTGF>(GetProcAddress(host, "FX_LoadTGF"));
   realSave = reinterpret_cast<PFX_SaveTGF>(GetProcAddress(host, "FX_SaveTGF"));
   realFree = reinterpret_cast<PFX_FreeTGF>(GetProcAddress(host, "FX_FreeTGF"));

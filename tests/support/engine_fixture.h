@@ -4,7 +4,6 @@
 
 #include <finale_plugin.h>
 #include <finale_standin.h>
-#include <testkit/fixture.h>
 #include <testkit/modal.h>
 #include <testkit/score_builder.h>
 
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "engine/misc_kernel.h"
+#include "library_state.h"
 
 struct FrameLog {
   std::vector<std::tuple<int, int, int>> loads;  // (measure, slot, layer), also failed loads
@@ -23,7 +23,7 @@ struct FrameLog {
 };
 FrameLog& Frames();
 
-class EngineTest : public QdTest {
+class EngineTest : public LibraryTest {
  protected:
   void SetUp() override;
   void TearDown() override;

@@ -5,19 +5,20 @@
 #include <finale_standin.h>
 #include <win_standin.h>
 
-#include "frame/globals.h"
 #include "forms/message_memory.h"
 #include "forms/messages.h"
 #include "forms/msg_dlg.h"
-#include "frame_fixture.h"
+#include "forms/plugin_state.h"
+#include "host/host_globals.h"
+#include "library_state.h"
 #include "message_box_driver.h"
 
 namespace {
 
-class MessagesTest : public FrameTest {
+class MessagesTest : public LibraryTest {
  protected:
   void SetUp() override {
-    FrameTest::SetUp();
+    LibraryTest::SetUp();
     SeenBoxes().clear();
   }
 };
@@ -232,32 +233,6 @@ TEST_F(MessagesTest, WideTextsGoToFinalesOwnAlert) {
   EXPECT_EQ(finale_standin::Alerts().back().flags, 0x30u);
   EXPECT_EQ(finale_standin::Alerts().back().text, u"Vorsicht");
   EXPECT_TRUE(SeenBoxes().empty());
-}
-
-TEST_F(MessagesTest, MemoryIsWrittenAtTerminateAndReadBackAtTheNextStart) {
-  StartPlugin();
-  AnswerBox(u"YesBtn", true);
-  AQuestion(nullptr, 11, 5, 0, true, false, nullptr, 0);
-  finale_standin::StopPlugin();
-  EXPECT_EQ(win_standin::RegistryString(u"Software\\BRELIMOR", u"ShowMessagesV3"), u"11111111110");
-  EXPECT_EQ(win_standin::RegistryString(u"Software\\BRELIMOR", u"LastAnswersV3"), u"00000000006");
-
-  ShowMessages.clear();
-  LastAnswers.clear();
-  StartPlugin();
-  EXPECT_EQ(ShowMessages, "11111111110");
-  EXPECT_EQ(LastAnswers, "00000000006");
-  EXPECT_TRUE(AQuestion(nullptr, 11, 5, 0, true, false, nullptr, 0)) << "answered without a box";
-}
-
-TEST_F(MessagesTest, AMissingSettingsKeyLeavesTheMemoryEmpty) {
-  win_standin::SetRegistryFailure(5);
-  StartPlugin();
-  EXPECT_TRUE(ShowMessages.empty());
-  EXPECT_TRUE(LastAnswers.empty());
-  finale_standin::StopPlugin();
-  win_standin::SetRegistryFailure(0);
-  EXPECT_FALSE(win_standin::RegistryString(u"Software\\BRELIMOR", u"ShowMessagesV3").has_value());
 }
 
 }  // namespace

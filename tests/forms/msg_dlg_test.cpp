@@ -6,24 +6,26 @@
 
 #include <memory>
 
-#include "frame/globals.h"
+#include "forms/message_memory.h"
 #include "forms/msg_dlg.h"
-#include "frame_fixture.h"
+#include "forms/plugin_state.h"
+#include "host/host_globals.h"
+#include "library_state.h"
 #include "message_box_driver.h"
 
 namespace {
 
-class MsgDlgTest : public FrameTest {
+class MsgDlgTest : public LibraryTest {
  protected:
   void SetUp() override {
-    FrameTest::SetUp();
+    LibraryTest::SetUp();
     SeenBoxes().clear();
     Application->CreateForm(box_);
   }
   void TearDown() override {
     delete box_;
     box_ = nullptr;
-    FrameTest::TearDown();
+    LibraryTest::TearDown();
   }
   TMsgDlg* box_ = nullptr;
 };

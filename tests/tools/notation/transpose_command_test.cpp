@@ -6,6 +6,7 @@
 
 #include <finale_plugin.h>
 #include <finale_standin.h>
+#include <testkit/linked_plugin.h>
 #include <vcl_standin.h>
 #include <win_standin.h>
 
@@ -15,14 +16,13 @@
 #include "engine/misc_kernel.h"
 #include "engine_fixture.h"
 #include "forms/dact_opt.h"
-#include "frame/globals.h"
 #include "forms/msg_dlg.h"
+#include "forms/utility_ids.h"
+#include "frame/globals.h"
 #include "host/fx_calls.h"
 
 namespace {
 
-constexpr int kBatchPrint = 50;
-constexpr int kBatchSave = 89;
 
 void TypeCtrl(BYTE key) {
   keybd_event(VK_CONTROL, 0, 0, 0);
@@ -56,16 +56,7 @@ class TransposeCommandTest : public EngineTest {
   }
   void StartPlugin(finale_standin::Language menuLanguage) {
     finale_standin::SetLanguage(menuLanguage);
-    finale_standin::PluginExports exports;
-    exports.version = &FinaleExtensionVersion;
-    exports.init = &FinaleExtensionInit;
-    exports.enumerate = &FinaleExtensionEnumerate;
-    exports.enumerateUtf16 = &FinaleExtensionEnumerate_UTF16;
-    exports.getMenuStatus = &FinaleExtensionGetMenuStatus;
-    exports.invoke = &FinaleExtensionInvoke;
-    exports.terminate = &FinaleExtensionTerminate;
-    finale_standin::LoadPlugin(exports);
-    finale_standin::StartPlugin();
+    testkit::StartLinkedPlugin();
   }
   // Chooses the Plug-ins menu item with this text; false when there is none.
   static bool Choose(const std::u16string& text) {
@@ -168,7 +159,7 @@ TEST_F(TransposeCommandTest, BatchUtilitiesShowTheSaveWarningFirstAndOpenNoUndoS
   struct Case {
     int utility;
     int forms;  // print: the warning, then its options dialog (cancelled); save: the warning only
-  } cases[] = {{kBatchPrint, 2}, {kBatchSave, 1}};
+  } cases[] = {{kUtilityPrintFiles, 2}, {kUtilitySaveAudioFiles, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.utility);
     std::vector<std::u16string> boxes;

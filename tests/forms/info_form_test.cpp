@@ -7,9 +7,11 @@
 
 #include <vector>
 
-#include "frame/globals.h"
 #include "forms/info_form.h"
-#include "frame_fixture.h"
+#include "forms/message_memory.h"
+#include "forms/plugin_state.h"
+#include "host/host_globals.h"
+#include "library_state.h"
 
 namespace {
 
@@ -22,12 +24,12 @@ void ShowResult(const char16_t* title, const std::vector<const char16_t*>& lines
   for (const char16_t* line : lines) FInfoForm->Memo1->Lines()->Add(line);
 }
 
-class InfoFormTest : public FrameTest {
+class InfoFormTest : public LibraryTest {
  protected:
   void TearDown() override {
     delete FInfoForm;
     FInfoForm = nullptr;
-    FrameTest::TearDown();
+    LibraryTest::TearDown();
   }
 };
 

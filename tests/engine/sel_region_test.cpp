@@ -1,0 +1,92 @@
+// The region a run works on: the selection, or the whole document after a
+// question, or nothing.
+#include "engine/sel_region.h"
+
+#include <gtest/gtest.h>
+
+#include "forms/message_memory.h"
+#include "host/host_globals.h"
+#include "library_state.h"
+#include "message_box_driver.h"
+
+namespace {
+
+EREGION Region(int16_t startMeasure, int16_t endMeasure) {
+  EREGION region{};
+  region.start.measure = startMeasure;
+  region.end.measure = endMeasure;
+  return region;
+}
+
+class SelRegionTest : public LibraryTest {
+ protected:
+  void SetUp() override {
+    LibraryTest::SetUp();
+    SeenBoxes().clear();
+    Immediate_DocRegion = Region(1, 40);
+  }
+};
+
+TEST_F(SelRegionTest, WithoutSelectionItAsksOrAlerts) {
+  struct Case {
+    const char* name;
+    bool mayAsk;
+    const char16_t* button;  // answer of the box, if one comes
+    bool wholeDocument;
+    std::u16string text;
+  };
+  const Case cases[] = {
+      {"yes", true, u"YesBtn", true, u"No region selected. Process the whole document?"},
+      {"no", true, u"NoBtn", false, u"No region selected. Process the whole document?"},
+      {"alert", false, u"OkBtn", false,
+       u"Please select a region with the Selection tool before using this command."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SeenBoxes().clear();
+    Immediate_SelRegion = Region(0, 0);
+    AnswerBox(c.button);
+    EREGION* region = SelRegion(c.mayAsk, 0);
+    ASSERT_EQ(SeenBoxes().size(), 1u);
+    EXPECT_EQ(SeenBoxes()[0].text, c.text);
+    if (c.wholeDocument) {
+      ASSERT_EQ(region, DocRegion);
+      EXPECT_EQ(region->end.measure, 40);
+    } else {
+      EXPECT_EQ(region, nullptr);
+    }
+  }
+}
+
+TEST_F(SelRegionTest, ASkippedQuestionGivesTheRememberedAnswer) {
+  ShowMessages = "11111111110";
+  LastAnswers = "00000000006";
+  Immediate_SelRegion = Region(0, 0);
+  EXPECT_EQ(SelRegion(true, 0), DocRegion);
+  EXPECT_TRUE(SeenBoxes().empty());
+}
+
+TEST_F(SelRegionTest, ASelectionIsUsedWithoutAsking) {
+  Immediate_SelRegion = Region(7, 9);
+  EREGION* region = SelRegion(true, 0);
+  ASSERT_EQ(region, &_SelRegion);
+  EXPECT_EQ(region->start.measure, 7);
+  EXPECT_TRUE(SeenBoxes().empty());
+}
+
+TEST_F(SelRegionTest, WhenTheEngineSwitchedAskingOffMayAskGivesTheDocument) {
+  selregioncanask = false;
+  PSelRegion = nullptr;
+  EXPECT_EQ(SelRegion(false, 0), nullptr);
+  EXPECT_EQ(SelRegion(true, 0), DocRegion);
+  EXPECT_TRUE(SeenBoxes().empty());
+}
+
+TEST_F(SelRegionTest, OtherQuestionNumbersAreAsked) {
+  Immediate_SelRegion = Region(0, 0);
+  AnswerBox(u"YesBtn");
+  EXPECT_EQ(SelRegion(true, 24), DocRegion);
+  EXPECT_EQ(SeenBoxes()[0].text, u"No region selected. Would you like to scale all staves?");
+}
+
+}  // namespace

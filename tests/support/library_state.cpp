@@ -1,0 +1,33 @@
+#include "library_state.h"
+
+#include <finale_plugin.h>
+
+#include "engine/sel_region.h"
+#include "forms/message_memory.h"
+#include "forms/msg_dlg.h"
+#include "forms/plugin_state.h"
+#include "host/fx_calls.h"
+#include "host/host_globals.h"
+
+void ResetLibraryState() {
+  FinVersion = 0;
+  FinaleVersion = 1998;
+  language = 0;
+  finlanguage = Italian = French = false;
+  hMainWindow = nullptr;
+  QDVersion = " 3.00rc10";
+  GAvoidUpdateLayout = false;
+  PSelRegion = nullptr;
+  _SelRegion = _DocRegion = Immediate_SelRegion = Immediate_DocRegion = EREGION{};
+  selregioncanask = true;
+  ignorenextinvoke = false;
+  NextOkDAO = nullptr;
+  PartDistribution = nullptr;
+  SelfInvoke = 0;
+  HookHandle = nullptr;
+  for (TData& option : Options) option = TData{};
+  ShowMessages.clear();
+  LastAnswers.clear();
+  MsgDlg = nullptr;
+  FinaleEditDepth = 0;
+}

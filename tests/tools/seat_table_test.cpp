@@ -1,0 +1,116 @@
+// The seat table against the tool table and the dispatch: every utility has at
+// most one seat, every menu command reaches a seat or says that its tool is
+// not available, and each seat's run kind is what the engine does with it.
+#include "tools/seat_table.h"
+
+#include <gtest/gtest.h>
+
+#include <finale_standin.h>
+#include <score_document.h>
+#include <testkit/score_builder.h>
+
+#include <set>
+#include <string>
+
+#include "engine/tool_seats.h"
+#include "engine_fixture.h"
+#include "forms/plugin_state.h"
+#include "forms/utility_ids.h"
+#include "frame/tool_table.h"
+#include "host/fx_calls.h"
+
+namespace {
+
+class SeatTableTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    testkit::ScoreBuilder().Measures(2).Staff("One").Layer(1, "c4/q d4/q e4/q f4/q | g4/w").Build();
+    Select(1, 0, 2, kEndOfMeasure, 1, 1);
+  }
+  static std::string Dump() { return scoredoc::DumpMusic(scoredoc::CaptureCurrentDocument(), 1, 2); }
+};
+
+// The utility every command of the tool table runs (the frame's own commands,
+// ids 1 to 10, run no utility).
+std::set<int> MenuUtilities() {
+  std::set<int> utilities;
+  for (const TExtensionEntry& row : extensions)
+    if (row.toolId > kLastFrameTool) utilities.insert(UtilityOf(EffectiveToolId(row.toolId)));
+  return utilities;
+}
+
+TEST_F(SeatTableTest, EveryUtilityHasAtMostOneSeatAndItsOwnNumber) {
+  std::set<int> seen;
+  for (const ToolSeat& seat : ToolSeatTable()) {
+    SCOPED_TRACE(seat.utility);
+    ASSERT_GE(seat.utility, 0);
+    ASSERT_LT(seat.utility, kUtilityCount);
+    EXPECT_TRUE(seen.insert(seat.utility).second) << "a second seat";
+    EXPECT_EQ(SeatOf(seat.utility), &seat);
+  }
+}
+
+TEST_F(SeatTableTest, AMenuCommandWithoutAToolSaysSoAndChangesNothing) {
+  const std::string before = Dump();
+  for (int utility : MenuUtilities()) {
+    const ToolSeat* seat = SeatOf(utility);
+    if (seat != nullptr && (seat->run != nullptr || seat->entryHook != nullptr)) continue;
+    SCOPED_TRACE(utility);
+    HookHandle = reinterpret_cast<HHOOK>(1);  // tools that need the keyboard hook find it
+    boxes_.clear();
+    AnswerBox(u"OkBtn");
+    TFMisc run;
+    run.Engine(utility, 1, 0, true, true);
+    FX_EndAllFinaleEdit();
+    ASSERT_FALSE(boxes_.empty());
+    EXPECT_EQ(boxes_.back(), u"This tool is not available in this version.");
+    EXPECT_EQ(Dump(), before);
+  }
+  HookHandle = nullptr;
+}
+
+TEST_F(SeatTableTest, EachSeatIsRunTheWayItsKindSays) {
+  for (const ToolSeat& seat : ToolSeatTable()) {
+    if (seat.run == nullptr && seat.entryHook == nullptr) continue;  // no tool yet
+    SCOPED_TRACE(seat.utility);
+    const size_t editsBefore = finale_standin::MassEdits().size();
+    const size_t blocksBefore = finale_standin::CompletedEditBlocks().size();
+    Frames() = FrameLog{};
+    LogFrames();
+    TFMisc run;
+    run.Engine(seat.utility, 1, 0, true, true);
+    FX_EndAllFinaleEdit();
+    const bool undoBlock = finale_standin::CompletedEditBlocks().size() > blocksBefore;
+    const size_t massEdits = finale_standin::MassEdits().size() - editsBefore;
+    switch (seat.kind) {
+      case RunKind::MeasureWalk:
+        EXPECT_NE(seat.entryHook, nullptr);
+        EXPECT_FALSE(Frames().loads.empty()) << "the walk loads the region's frames";
+        EXPECT_EQ(massEdits, 1u);
+        EXPECT_TRUE(undoBlock);
+        break;
+      case RunKind::StaffWalk:
+        EXPECT_EQ(massEdits, 0u) << "the staff walk opens its own";
+        EXPECT_TRUE(undoBlock);
+        break;
+      case RunKind::OwnRun:
+        EXPECT_NE(seat.run, nullptr);
+        EXPECT_TRUE(undoBlock);
+        break;
+      case RunKind::EngineRun:
+        EXPECT_TRUE(RunsInsideEngine(seat.utility));
+        EXPECT_EQ(massEdits, 0u) << "Engine runs it without the dispatch";
+        EXPECT_TRUE(Frames().loads.empty());
+        break;
+      case RunKind::BatchStep:
+        EXPECT_TRUE(IsBatchUtility(seat.utility));
+        EXPECT_NE(seat.timerStep, nullptr);
+        EXPECT_FALSE(undoBlock) << "a batch step opens no undo block";
+        EXPECT_EQ(massEdits, 0u);
+        break;
+    }
+  }
+}
+
+}  // namespace
