@@ -105,7 +105,7 @@ TEST_F(WalkTest, WalkReturnsFalseWhenCancelled) {
 
 TEST_F(WalkTest, AFrameThatDoesNotLoadEndsOnlyThatLayer) {
   testkit::ScoreBuilder().Measures(3).Staff("One").Layer(1, "c4/w | c4/w | c4/w").Build();
-  ASSERT_TRUE(finale_standin::DeleteRecord('SOMS', finale_standin::OtherKey(2)));
+  ASSERT_TRUE(finale_standin::DeleteRecord(kTagMeasureSpec, finale_standin::OtherKey(2)));
   Select(1, 0, 3, kEndOfMeasure, 1, 1);
   LogFrames();
   OctaveUp();

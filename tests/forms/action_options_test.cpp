@@ -127,8 +127,12 @@ TEST_F(ActionOptionsTest, SilentCasesShowNothing) {
     EXPECT_EQ(ActionOptions(row.utility, row.variant, values, nullptr, nullptr, row.show, nullptr, row.modelessOK,
                             row.skip, nullptr),
               row.result);
-    if (row.utility == kTranspose) EXPECT_EQ(values[1].Value, 4);
-    if (row.utility == kNoFields) EXPECT_EQ(values[1].Value, -99);
+    if (row.utility == kTranspose) {
+      EXPECT_EQ(values[1].Value, 4);
+    }
+    if (row.utility == kNoFields) {
+      EXPECT_EQ(values[1].Value, -99);
+    }
     EXPECT_TRUE(vcl_standin::ModalCaptions().empty());
     EXPECT_TRUE(ModelessForms.empty());
     EXPECT_EQ(Screen->FormCount(), 0);

@@ -146,7 +146,9 @@ TEST_F(ProgramOptionsTest, TheStoredListRoundTripsAndCountsOnlyWholeRecords) {
     ReadOptions();
     EXPECT_EQ(enableassignments, c.enabled);
     ASSERT_EQ(Assignments.size(), c.records);
-    if (c.records > 0) EXPECT_EQ(std::memcmp(&Assignments[0], &remap, sizeof(TAssignment)), 0);
+    if (c.records > 0) {
+      EXPECT_EQ(std::memcmp(&Assignments[0], &remap, sizeof(TAssignment)), 0);
+    }
   }
   // The last record of the short text lost the low digit of its last byte only.
   EXPECT_EQ(Assignments[1].oldkey, 46);
@@ -181,7 +183,9 @@ TEST_F(ProgramOptionsTest, KeyNamesAndIdentificationAgree) {
   for (const Case& c : named) {
     SCOPED_TRACE(c.code);
     EXPECT_EQ(getkeyname(c.code, false), c.name);
-    if (c.code != 0) EXPECT_EQ(identifykey(c.name), c.code) << "the name leads back to the key";
+    if (c.code != 0) {
+      EXPECT_EQ(identifykey(c.name), c.code) << "the name leads back to the key";
+    }
   }
   struct Typed {
     const char* text;
