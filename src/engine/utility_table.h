@@ -21,5 +21,6 @@ struct UtilitySeat {
 };
 UtilitySeat SeatOf(int utility);
 
-// "This tool is not available yet." in the user's language.
+// "This tool is not available in this version." in the user's language
+// (for a utility, or a frame command whose dialog is not built).
 void ReportToolNotAvailable(int utility);
