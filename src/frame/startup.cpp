@@ -9,6 +9,7 @@
 #include "forms/qd_form.h"
 #include "frame/globals.h"
 #include "frame/keyboard_hook.h"
+#include "frame/menu_rebuild.h"
 #include "frame/message_memory.h"
 #include "frame/now_timer.h"
 #include "frame/program_options.h"
@@ -162,6 +163,7 @@ int32_t ExtensionEnumerate(int16_t index, FinaleItemRecord* item) {
 void ExtensionTerminate() {
   CloseLibraryForms();
   DestroyNowEvent();
+  GiveMenuBack();
   if (HookHandle != nullptr) {
     UnhookWindowsHookEx(HookHandle);
     HookHandle = nullptr;
