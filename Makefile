@@ -17,9 +17,12 @@ configure: setup
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-# Builds the plug-in and the host program, then plays the demo scenario.
+# Builds the plug-in and the host program, then plays the demo scenario. The
+# build's progress goes to $(BUILD)/make-run.log, so that only the transcript
+# is printed; a failed build prints its log.
 run: configure
-	@cmake --build $(BUILD) -j $(JOBS) --target quodeck quodeck-host
+	@cmake --build $(BUILD) -j $(JOBS) --target quodeck quodeck-host >$(BUILD)/make-run.log 2>&1 || \
+	  { cat $(BUILD)/make-run.log; echo "make run: the build failed (log: $(BUILD)/make-run.log)" >&2; exit 1; }
 	@$(BUILD)/quodeck-host examples/demo.qds
 
 # Builds everything with AddressSanitizer and UBSan and runs every test.

@@ -1,7 +1,10 @@
 // Reading, finding and setting a dialog's controls as a user does.
 #include "dialog_controls.h"
 
+#include <algorithm>
 #include <charconv>
+#include <map>
+#include <set>
 
 #include <vcl_standin.h>
 #include <win_standin.h>
@@ -32,17 +35,15 @@ std::vector<TControl*> VisibleControls(TForm& form) {
   return out;
 }
 
-// A caption as a user reads it: without the accelerator '&'.
-std::string Plain(const UnicodeString& caption) {
-  std::u16string text = caption.u16();
-  std::u16string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == u'&' && i + 1 < text.size()) {
-      ++i;
-    }
-    out += text[i];
+// The shown controls as the dialog lays them out: each container's children
+// in the order they were placed on it, a container's content right after it.
+void InLayoutOrder(const TWinControl* parent, std::vector<TControl*>& out) {
+  for (int i = 0; i < parent->ControlCount(); ++i) {
+    TControl* child = parent->Controls(i);
+    if (!child->Visible()) continue;
+    out.push_back(child);
+    if (auto* container = dynamic_cast<TWinControl*>(child)) InLayoutOrder(container, out);
   }
-  return Utf8(UnicodeString(out));
 }
 
 std::string PlainText(const std::string& text) { return Plain(FromUtf8(text)); }
@@ -99,32 +100,172 @@ int FindItem(TStrings* items, const std::string& value) {
 std::string Utf8(const UnicodeString& text) { return win_standin::Narrow(text.u16(), kUtf8); }
 UnicodeString FromUtf8(const std::string& text) { return UnicodeString(win_standin::Widen(text, kUtf8)); }
 
-std::vector<std::string> DescribeDialog(TForm& form) {
-  std::vector<std::string> lines;
-  for (TControl* c : VisibleControls(form)) {
-    if (auto* check = dynamic_cast<TCheckBox*>(c)) {
-      lines.push_back(std::string(check->Checked() ? "[x] " : "[ ] ") + Plain(check->Caption()));
-    } else if (auto* radio = dynamic_cast<TRadioButton*>(c)) {
-      if (!InRadioGroup(c)) lines.push_back(std::string(radio->Checked() ? "(o) " : "( ) ") + Plain(radio->Caption()));
-    } else if (auto* group = dynamic_cast<TRadioGroup*>(c)) {
-      lines.push_back(Plain(group->Caption()) + ": " + Choice(group->Items(), group->ItemIndex()));
-    } else if (auto* combo = dynamic_cast<TComboBox*>(c)) {
-      lines.push_back(Label(c) + ": " + Quoted(combo->Text()) + " (" + std::to_string(combo->Items()->Count()) +
-                      " choices)");
-    } else if (auto* list = dynamic_cast<TCustomListBox*>(c)) {
-      lines.push_back(Label(c) + ": " + Choice(list->Items(), list->ItemIndex()) + " (" +
-                      std::to_string(list->Count()) + " rows)");
-    } else if (auto* edit = dynamic_cast<TCustomEdit*>(c)) {
-      lines.push_back(Label(c) + ": " + Quoted(edit->Text()));
-    } else if (dynamic_cast<TButton*>(c) != nullptr || dynamic_cast<TSpeedButton*>(c) != nullptr) {
-      lines.push_back("[" + Plain(c->Caption()) + "]" + (c->Enabled() ? "" : " (disabled)"));
-    } else if (dynamic_cast<TLabel*>(c) != nullptr || dynamic_cast<TStaticText*>(c) != nullptr) {
-      if (!c->Caption().u16().empty()) lines.push_back(Plain(c->Caption()));
-    } else if (dynamic_cast<TGroupBox*>(c) != nullptr) {
-      lines.push_back("-- " + Plain(c->Caption()) + " --");
+std::string Plain(const UnicodeString& caption) {
+  std::u16string text = caption.u16();
+  std::u16string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == u'&' && i + 1 < text.size()) {
+      ++i;
+    }
+    out += text[i];
+  }
+  return Utf8(UnicodeString(out));
+}
+
+namespace {
+
+// Lines of the description: a text with line breaks becomes several lines.
+class DialogLines {
+ public:
+  void Add(const std::string& text) {
+    std::size_t start = 0;
+    while (true) {
+      const std::size_t end = text.find('\n', start);
+      std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+      // Blanks at the end of a line show nothing.
+      while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+      lines_.push_back(std::move(line));
+      if (end == std::string::npos) break;
+      start = end + 1;
     }
   }
-  return lines;
+  std::vector<std::string> Take() { return std::move(lines_); }
+
+ private:
+  std::vector<std::string> lines_;
+};
+
+std::string Trimmed(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// "Name: " or "Name? " (a label's own ':' or '?' is kept, not doubled).
+std::string Named(const std::string& name) {
+  if (!name.empty() && (name.back() == ':' || name.back() == '?')) return name + " ";
+  return name + ": ";
+}
+
+std::string Reach(TControl* c) {
+  if (!c->IsEffectivelyEnabled()) return " (disabled)";
+  if (auto* edit = dynamic_cast<TCustomEdit*>(c); edit != nullptr && edit->ReadOnly()) return " (read-only)";
+  return "";
+}
+
+std::string Rows(int count) {
+  if (count == 0) return "no rows";
+  return std::to_string(count) + (count == 1 ? " row" : " rows");
+}
+
+bool RowSelected(TCustomListBox* list, int row) {
+  return list->MultiSelect() ? list->Selected(row) : row == list->ItemIndex();
+}
+
+// The last folder of a path ("/" for the root).
+std::string FolderName(const UnicodeString& path) {
+  std::string text = Utf8(path);
+  while (text.size() > 1 && (text.back() == '/' || text.back() == '\\')) text.pop_back();
+  const std::size_t slash = text.find_last_of("/\\");
+  if (slash == std::string::npos || text.size() == 1) return text;
+  return text.substr(slash + 1);
+}
+
+void DescribePages(TPageControl* pages, DialogLines& out) {
+  std::string line = "Pages: ";
+  bool first = true;
+  for (int i = 0; i < pages->PageCount(); ++i) {
+    TTabSheet* page = pages->Pages(i);
+    if (!page->TabVisible()) continue;
+    line += (first ? "\"" : ", \"") + Plain(page->Caption()) + "\"";
+    if (page == pages->ActivePage()) line += " (shown)";
+    first = false;
+  }
+  out.Add(line + Reach(pages));
+}
+
+void DescribeList(TCustomListBox* list, const std::string& name, DialogLines& out) {
+  if (auto* folders = dynamic_cast<TDirectoryListBox*>(list)) {
+    out.Add(Named(name) + "folder \"" + FolderName(folders->Directory()) + "\"" + Reach(list));
+    return;
+  }
+  out.Add(Named(name) + Rows(list->Count()) + Reach(list));
+  auto* checks = dynamic_cast<TCheckListBox*>(list);
+  for (int row = 0; row < list->Count(); ++row) {
+    std::string line = "  ";
+    if (checks != nullptr) line += checks->Checked(row) ? "[x] " : "[ ] ";
+    line += Utf8(list->Items()->Strings(row));
+    if (RowSelected(list, row)) line += " (selected)";
+    out.Add(line);
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> DescribeDialog(TForm& form) {
+  std::vector<TControl*> controls;
+  InLayoutOrder(&form, controls);
+  // A label that names a shown control lends it its text; it is not listed itself.
+  std::map<const TControl*, const TLabel*> labelOf;
+  for (TControl* c : controls) {
+    auto* label = dynamic_cast<TLabel*>(c);
+    if (label == nullptr || label->FocusControl() == nullptr || !label->FocusControl()->IsShowing()) continue;
+    if (Trimmed(Plain(label->Caption())).empty() || labelOf.count(label->FocusControl()) != 0) continue;
+    labelOf[label->FocusControl()] = label;
+  }
+  std::set<const TControl*> lending;
+  for (const auto& [control, label] : labelOf) lending.insert(label);
+  auto nameOf = [&](TControl* c) {
+    const auto it = labelOf.find(c);
+    return it != labelOf.end() ? Trimmed(Plain(it->second->Caption())) : Label(c);
+  };
+
+  DialogLines out;
+  for (TControl* c : controls) {
+    if (lending.count(c) != 0) continue;
+    if (auto* check = dynamic_cast<TCheckBox*>(c)) {
+      std::string caption = Trimmed(Plain(check->Caption()));
+      if (caption.empty()) caption = nameOf(c);
+      out.Add(std::string(check->Checked() ? "[x] " : "[ ] ") + caption + Reach(c));
+    } else if (auto* radio = dynamic_cast<TRadioButton*>(c)) {
+      if (!InRadioGroup(c)) {
+        out.Add(std::string(radio->Checked() ? "(o) " : "( ) ") + Trimmed(Plain(radio->Caption())) + Reach(c));
+      }
+    } else if (auto* group = dynamic_cast<TRadioGroup*>(c)) {
+      std::string caption = Trimmed(Plain(group->Caption()));
+      if (caption.empty()) caption = nameOf(c);
+      std::string choices;
+      for (int i = 0; i < group->Items()->Count(); ++i) {
+        choices += (i == 0 ? "" : ", ") + Quoted(UnicodeString::FromUtf8(Plain(group->Items()->Strings(i))));
+      }
+      out.Add(Named(caption) + Choice(group->Items(), group->ItemIndex()) + " (of " + choices + ")" + Reach(c));
+    } else if (auto* combo = dynamic_cast<TComboBox*>(c)) {
+      out.Add(Named(nameOf(c)) + Quoted(combo->Text()) + " (" + std::to_string(combo->Items()->Count()) +
+              " choices)" + Reach(c));
+    } else if (auto* list = dynamic_cast<TCustomListBox*>(c)) {
+      DescribeList(list, nameOf(c), out);
+    } else if (auto* memo = dynamic_cast<TMemo*>(c)) {
+      const int count = memo->Lines()->Count();
+      out.Add(Named(nameOf(c)) + std::to_string(count) + (count == 1 ? " line" : " lines") + Reach(c));
+      for (int i = 0; i < count; ++i) out.Add("  | " + Utf8(memo->Lines()->Strings(i)));
+    } else if (auto* edit = dynamic_cast<TCustomEdit*>(c)) {
+      out.Add(Named(nameOf(c)) + Quoted(edit->Text()) + Reach(c));
+    } else if (auto* pages = dynamic_cast<TPageControl*>(c)) {
+      DescribePages(pages, out);
+    } else if (auto* grid = dynamic_cast<TCustomGrid*>(c)) {
+      out.Add(Named(nameOf(c)) + "grid of " + std::to_string(grid->ColCount()) + " columns, " +
+              Rows(grid->RowCount()) + Reach(c));
+    } else if (dynamic_cast<TButton*>(c) != nullptr || dynamic_cast<TSpeedButton*>(c) != nullptr) {
+      // A button that shows a picture instead of a text goes by its name.
+      const std::string caption = Plain(c->Caption());
+      out.Add(caption.empty() ? "[" + Label(c) + "] (picture)" + Reach(c) : "[" + caption + "]" + Reach(c));
+    } else if (dynamic_cast<TLabel*>(c) != nullptr || dynamic_cast<TStaticText*>(c) != nullptr) {
+      if (!Trimmed(Plain(c->Caption())).empty()) out.Add(Plain(c->Caption()));
+    } else if (dynamic_cast<TGroupBox*>(c) != nullptr) {
+      out.Add("-- " + Trimmed(Plain(c->Caption())) + " --");
+    }
+  }
+  return out.Take();
 }
 
 TControl* FindControl(TForm& form, const std::string& text) {
@@ -149,7 +290,9 @@ TControl* FindControl(TForm& form, const std::string& text) {
   throw std::runtime_error("the dialog \"" + Plain(form.Caption()) + "\" has no control \"" + text + "\"");
 }
 
-void SetControlValue(TControl* control, const std::string& value) {
+namespace {
+
+void SetOneValue(TControl* control, const std::string& value) {
   bool on = false;
   if (auto* check = dynamic_cast<TCheckBox*>(control)) {
     if (!ParseOnOff(value, on)) throw std::runtime_error("a check box is set on or off");
@@ -173,6 +316,69 @@ void SetControlValue(TControl* control, const std::string& value) {
     throw std::runtime_error("\"" + Label(control) + "\" (" + Utf8(UnicodeString(control->ClassName())) +
                              ") takes no value");
   }
+}
+
+// Ctrl held down for the clicks that add rows to a selection.
+class CtrlHeld {
+ public:
+  CtrlHeld() : wasDown_(GetKeyState(VK_CONTROL) < 0) { win_standin::SetKeyDown(VK_CONTROL, true); }
+  ~CtrlHeld() { win_standin::SetKeyDown(VK_CONTROL, wasDown_); }
+  CtrlHeld(const CtrlHeld&) = delete;
+  CtrlHeld& operator=(const CtrlHeld&) = delete;
+
+ private:
+  bool wasDown_;
+};
+
+}  // namespace
+
+void SetControlValues(TControl* control, const std::vector<std::string>& values) {
+  if (values.empty()) throw std::runtime_error("no value to set");
+  if (values.size() == 1) {
+    SetOneValue(control, values.front());
+    return;
+  }
+  auto* list = dynamic_cast<TCustomListBox*>(control);
+  if (list == nullptr || !list->MultiSelect()) {
+    throw std::runtime_error("\"" + Label(control) + "\" takes one value; several go to a list that selects several rows");
+  }
+  std::vector<int> rows;
+  for (const std::string& value : values) {
+    const int row = FindItem(list->Items(), value);
+    if (std::find(rows.begin(), rows.end(), row) != rows.end()) {
+      throw std::runtime_error("the row \"" + value + "\" is named twice");
+    }
+    rows.push_back(row);
+  }
+  vcl_standin::UserSelect(list, rows.front());
+  const CtrlHeld ctrl;
+  for (std::size_t i = 1; i < rows.size(); ++i) vcl_standin::UserSelect(list, rows[i]);
+}
+
+void TickRow(TControl* control, const std::string& row, bool on) {
+  auto* list = dynamic_cast<TCheckListBox*>(control);
+  if (list == nullptr) throw std::runtime_error("\"" + Label(control) + "\" is not a list with check boxes");
+  const int index = FindItem(list->Items(), row);
+  // A list that allows the grayed state passes through it on the way.
+  for (int clicks = 0; clicks < 3 && list->State(index) != (on ? cbChecked : cbUnchecked); ++clicks) {
+    vcl_standin::UserToggleCheck(list, index);
+  }
+}
+
+void SelectPage(TForm& form, const std::string& title) {
+  const std::string wanted = PlainText(title);
+  for (TControl* c : VisibleControls(form)) {
+    auto* pages = dynamic_cast<TPageControl*>(c);
+    if (pages == nullptr) continue;
+    for (int i = 0; i < pages->PageCount(); ++i) {
+      TTabSheet* page = pages->Pages(i);
+      if (page->TabVisible() && Plain(page->Caption()) == wanted) {
+        vcl_standin::UserSelectPage(pages, i);
+        return;
+      }
+    }
+  }
+  throw std::runtime_error("the dialog \"" + Plain(form.Caption()) + "\" has no page \"" + title + "\"");
 }
 
 void ClickControl(TControl* control) { vcl_standin::UserClick(control); }

@@ -73,7 +73,8 @@ int main(int argc, char** argv) {
 
   quodeck_host::SessionOptions options;
   options.scriptFolder = std::filesystem::path(scriptPath).parent_path().string();
-  options.pluginPath = pluginPath;
+  // The run works in the script's folder; the library is found from here.
+  options.pluginPath = std::filesystem::absolute(pluginPath).string();
   int status = 0;
   {
     quodeck_host::Session session(std::move(commands), options, std::cout);

@@ -5,6 +5,8 @@
 #include <cctype>
 #include <charconv>
 
+#include <score_document.h>
+
 namespace quodeck_host {
 
 namespace {
@@ -24,6 +26,17 @@ std::string Lower(std::string_view s) {
 bool ParseInt(std::string_view text, int& value, int base = 10) {
   auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
   return ec == std::errc() && ptr == text.data() + text.size();
+}
+
+// A measure with an optional position in EDU: "5" or "5:2048".
+bool ParseMeasurePoint(std::string_view text, int& measure, std::optional<int>& position) {
+  const auto colon = text.find(':');
+  if (colon == std::string_view::npos) return ParseInt(text, measure) && measure >= 1 && measure <= 0x7FFF;
+  int edu = 0;
+  if (!ParseInt(text.substr(0, colon), measure) || !ParseInt(text.substr(colon + 1), edu)) return false;
+  if (measure < 1 || measure > 0x7FFF || edu < 0) return false;
+  position = edu;
+  return true;
 }
 
 // "3" or "3-5", both at least 1 and in order.
@@ -77,17 +90,32 @@ class LineParser {
     } else if (verb == "select") {
       Select();
     } else if (verb == "choose") {
-      Count(2, 2, "choose \"MENU ITEM\"");
-      cmd_.verb = Verb::kChoose;
-      cmd_.argument = words_[1];
+      Choose();
     } else if (verb == "set") {
-      Count(3, 3, "set \"CONTROL\" VALUE");
+      if (words_.size() < 3) Fail("expected: set \"CONTROL\" VALUE [VALUE ...]");
       cmd_.verb = Verb::kSet;
       cmd_.argument = words_[1];
-      cmd_.value = words_[2];
+      cmd_.values.assign(words_.begin() + 2, words_.end());
+      cmd_.value = cmd_.values.front();
     } else if (verb == "click") {
       Count(2, 2, "click \"BUTTON\"");
       cmd_.verb = Verb::kClick;
+      cmd_.argument = words_[1];
+    } else if (verb == "tick" || verb == "untick") {
+      Count(3, 3, verb == "tick" ? "tick \"LIST\" \"ROW\"" : "untick \"LIST\" \"ROW\"");
+      cmd_.verb = verb == "tick" ? Verb::kTick : Verb::kUntick;
+      cmd_.argument = words_[1];
+      cmd_.value = words_[2];
+    } else if (verb == "page") {
+      Count(2, 2, "page \"TITLE\"");
+      cmd_.verb = Verb::kPage;
+      cmd_.argument = words_[1];
+    } else if (verb == "show") {
+      Count(1, 1, "show");
+      cmd_.verb = Verb::kShow;
+    } else if (verb == "activate") {
+      Count(2, 2, "activate \"CAPTION\"");
+      cmd_.verb = Verb::kActivate;
       cmd_.argument = words_[1];
     } else if (verb == "close") {
       Count(1, 1, "close");
@@ -115,6 +143,19 @@ class LineParser {
     } else if (verb == "undo-log") {
       Count(1, 1, "undo-log");
       cmd_.verb = Verb::kUndoLog;
+    } else if (verb == "registry") {
+      Count(1, 2, "registry [\"NAME\"]");
+      cmd_.verb = Verb::kRegistry;
+      if (words_.size() == 2) cmd_.argument = words_[1];
+    } else if (verb == "records") {
+      Count(2, 2, "records \"TAG\"");
+      cmd_.verb = Verb::kRecords;
+      cmd_.argument = words_[1];
+      try {
+        cmd_.tag = scoredoc::ParseTag(words_[1]);
+      } catch (const std::invalid_argument&) {
+        Fail("'" + words_[1] + "' is not a tag such as SOMS or E\\x02cn");
+      }
     } else if (verb == "quit") {
       Count(1, 1, "quit");
       cmd_.verb = Verb::kQuit;
@@ -160,6 +201,26 @@ class LineParser {
     }
   }
 
+  void Choose() {
+    if (words_.size() != 2 && words_.size() != 4) Fail("expected: choose \"MENU ITEM\" [with shift|ctrl|alt]");
+    cmd_.verb = Verb::kChoose;
+    cmd_.argument = words_[1];
+    if (words_.size() == 2) return;
+    if (words_[2] != "with") Fail("expected 'with' and the keys held, such as 'with shift'");
+    std::string_view rest = words_[3];
+    while (!rest.empty()) {
+      const auto plus = rest.find('+');
+      const std::string key = Lower(rest.substr(0, plus));
+      if (key == "shift") cmd_.held.shift = true;
+      else if (key == "ctrl") cmd_.held.ctrl = true;
+      else if (key == "alt") cmd_.held.alt = true;
+      else Fail("'" + words_[3] + "' is not shift, ctrl, alt or a sum such as ctrl+shift");
+      if (plus == std::string_view::npos) break;
+      rest.remove_prefix(plus + 1);
+      if (rest.empty()) Fail("'" + words_[3] + "' is not shift, ctrl, alt or a sum such as ctrl+shift");
+    }
+  }
+
   void Select() {
     Count(2, 4, "select MEASURES [staves SLOTS] | select none | select all");
     cmd_.verb = Verb::kSelect;
@@ -168,8 +229,8 @@ class LineParser {
       (words_[1] == "none" ? cmd_.none : cmd_.all) = true;
       return;
     }
-    if (!ParseRange(words_[1], cmd_.first, cmd_.last)) {
-      Fail("'" + words_[1] + "' is not a measure or a range such as 1-2");
+    if (!ParseSelectedRange(words_[1])) {
+      Fail("'" + words_[1] + "' is not a measure or a range such as 1-2 or 5:2048-6");
     }
     if (words_.size() > 2) {
       if (words_.size() != 4 || words_[2] != "staves") Fail("expected 'staves' and a range of staff slots");
@@ -177,6 +238,22 @@ class LineParser {
         Fail("'" + words_[3] + "' is not a staff slot or a range such as 1-4");
       }
     }
+  }
+
+  // "M[:EDU][-M[:EDU]]": the first point's position is where the selection
+  // starts (default 0), the last one's where it ends (default the measure's end).
+  bool ParseSelectedRange(std::string_view text) {
+    const auto dash = text.find('-');
+    std::optional<int> start;
+    if (!ParseMeasurePoint(text.substr(0, dash), cmd_.first, start)) return false;
+    cmd_.firstPosition = start.value_or(0);
+    if (dash == std::string_view::npos) {
+      cmd_.last = cmd_.first;
+    } else if (!ParseMeasurePoint(text.substr(dash + 1), cmd_.last, cmd_.lastPosition)) {
+      return false;
+    }
+    if (cmd_.last < cmd_.first) return false;
+    return cmd_.last > cmd_.first || !cmd_.lastPosition || *cmd_.lastPosition >= cmd_.firstPosition;
   }
 
   void Answer() {

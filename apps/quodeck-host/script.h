@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -15,10 +16,15 @@ enum class Verb {
   kStartPlugin,  // start plugin [version WORD] [language NAME]
   kStopPlugin,   // stop plugin
   kMenu,         // menu ["TITLE"]
-  kSelect,       // select M[-M] [staves S[-S]] | select none | select all
-  kChoose,       // choose "MENU ITEM"
-  kSet,          // set "CONTROL" VALUE
+  kSelect,       // select M[:EDU][-M[:EDU]] [staves S[-S]] | select none | select all
+  kChoose,       // choose "MENU ITEM" [with MODIFIERS]
+  kSet,          // set "CONTROL" VALUE [VALUE ...]
   kClick,        // click "BUTTON"
+  kTick,         // tick "LIST" "ROW" (a check list's row)
+  kUntick,       // untick "LIST" "ROW"
+  kPage,         // page "TITLE"
+  kShow,         // show (the active window)
+  kActivate,     // activate "CAPTION" (an open modeless dialog)
   kClose,        // close (the dialog's close box)
   kAnswer,       // answer [box] yes|no|ok|cancel
   kType,         // type KEY ...
@@ -26,6 +32,8 @@ enum class Verb {
   kDump,         // dump [M[-M]]
   kSave,         // save PATH
   kUndoLog,      // undo-log
+  kRegistry,     // registry ["NAME"]
+  kRecords,      // records "TAG"
   kQuit,         // quit
 };
 
@@ -42,9 +50,12 @@ struct Command {
   int line{};           // 1-based line number in the script
   std::string text;     // the line as written, without surrounding space
   std::string argument; // PATH, menu item, control, button, language name
-  std::string value;    // set: the value
+  std::string value;    // set: the (first) value; tick/untick: the row
+  std::vector<std::string> values;  // set: every value (several rows of a multi-select list)
   int first{};          // select/dump: first measure (0 = none given)
   int last{};
+  int firstPosition{};  // select: EDU into the first measure where the selection starts
+  std::optional<int> lastPosition;  // select: EDU into the last measure where it ends; none = its end
   int firstStaff{};     // select: first staff slot (0 = all)
   int lastStaff{};
   bool none{};          // select none
@@ -52,8 +63,10 @@ struct Command {
   uint32_t version{};   // start plugin
   int answer{};         // answer: IDOK 1, IDCANCEL 2, IDYES 6, IDNO 7
   bool box{};           // answer: for a Windows message box instead of a Finale alert
-  std::vector<KeyStroke> keys;
+  std::vector<KeyStroke> keys;  // type: the keys
+  KeyStroke held;               // choose: the modifiers held while choosing (vk unused)
   int milliseconds{};
+  uint32_t tag{};       // records: the tag
 };
 
 // A line that is not a command; `Line()` is 1-based.

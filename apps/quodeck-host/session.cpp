@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <random>
+#include <system_error>
 
 #include <finale_standin.h>
 #include <score_document.h>
@@ -12,6 +13,7 @@
 #include <win_standin.h>
 
 #include "dialog_controls.h"
+#include "stored_data.h"
 
 namespace quodeck_host {
 
@@ -69,13 +71,40 @@ std::string RangeText(int first, int last) {
   return first == last ? std::to_string(first) : std::to_string(first) + "-" + std::to_string(last);
 }
 
+std::string MeasuresText(const Command& cmd) {
+  std::string text = (cmd.first == cmd.last ? "measure " : "measures ") + RangeText(cmd.first, cmd.last);
+  std::string within;
+  if (cmd.firstPosition > 0) {
+    within = "from EDU " + std::to_string(cmd.firstPosition) + " of measure " + std::to_string(cmd.first);
+  }
+  if (cmd.lastPosition) {
+    within += (within.empty() ? "" : " ") + std::string("to EDU ") + std::to_string(*cmd.lastPosition) +
+              " of measure " + std::to_string(cmd.last);
+  }
+  return within.empty() ? text : text + " (" + within + ")";
+}
+
+// Presses (or releases) the modifiers of a stroke at the keyboard.
+void PressModifiers(const KeyStroke& keys, bool down) {
+  auto key = down ? win_standin::PressKey : win_standin::ReleaseKey;
+  if (keys.ctrl) key(VK_CONTROL);
+  if (keys.shift) key(VK_SHIFT);
+  if (keys.alt) key(VK_MENU);
+}
+
 }  // namespace
 
 Session::Session(std::vector<Command> commands, SessionOptions options, std::ostream& out)
     : commands_(std::move(commands)), options_(std::move(options)), transcript_(out) {
+  // Relative paths, the script's and those the plug-in's file controls and
+  // Finale's opener meet, all start from the script's folder.
+  std::error_code ec;
+  startFolder_ = std::filesystem::current_path(ec).string();
+  if (!options_.scriptFolder.empty()) std::filesystem::current_path(options_.scriptFolder, ec);
+  // Finale opens the Windows paths the plug-in hands it ("data\\print\\two.mus").
   finale_standin::SetDocumentOpener([this](const std::u16string& path) {
     try {
-      std::string file = Resolve(win_standin::Narrow(path, kUtf8));
+      std::string file = Resolve(win_standin::ToHostPath(path));
       scoredoc::ScoreDocument doc = scoredoc::LoadScoreDocumentFile(file);
       scoredoc::InstallScoreDocument(doc, std::filesystem::path(file).stem().string());
       return true;
@@ -83,13 +112,21 @@ Session::Session(std::vector<Command> commands, SessionOptions options, std::ost
       return false;
     }
   });
+  formWatch_ = vcl_standin::WatchForms([this](TForm& form, vcl_standin::FormChange change) {
+    FormChanged(form, change);
+  });
+  // What appears while the message loop runs (a batch stepping on the timer)
+  // is shown in the order it happens.
+  pumpHook_ = win_standin::OnPump([this] { ShowPending(); });
 }
 
 Session::~Session() {
-  if (!tempFolder_.empty()) {
-    std::error_code ignored;
-    std::filesystem::remove_all(tempFolder_, ignored);
-  }
+  win_standin::RemovePumpHook(pumpHook_);
+  vcl_standin::StopWatchingForms(formWatch_);
+  finale_standin::SetDocumentOpener(nullptr);
+  std::error_code ignored;
+  if (!startFolder_.empty()) std::filesystem::current_path(startFolder_, ignored);
+  if (!tempFolder_.empty()) std::filesystem::remove_all(tempFolder_, ignored);
 }
 
 void Session::Fail(const Command& cmd, const std::string& message) const { throw ActionError(cmd.line, message); }
@@ -104,30 +141,41 @@ std::string Session::Resolve(const std::string& path) {
     }
     return tempFolder_ + "/" + path.substr(std::string(kTempPrefix).size());
   }
-  std::filesystem::path p(path);
-  if (p.is_absolute() || options_.scriptFolder.empty()) return path;
-  return (std::filesystem::path(options_.scriptFolder) / p).string();
+  return path;  // the script's folder is the current folder
 }
 
 void Session::Run() {
   while (next_ < commands_.size() && !quit_) {
     ArmModalDriver();
     const Command& cmd = commands_[next_++];
-    transcript_.Command(cmd.text, 0);
-    try {
-      Execute(cmd, nullptr, 0);
-    } catch (const ActionError&) {
-      throw;
-    } catch (const std::exception& e) {
-      throw ActionError(cmd.line, e.what());
-    }
+    RunLine(cmd, nullptr, LineDepth(cmd));
     if (dialogError_) throw *dialogError_;
-    AfterAction(cmd.line, 0);
   }
   if (finale_standin::PluginRunning()) {
+    depth_ = 0;
     finale_standin::StopPlugin();
+    ShowPending();
     transcript_.Line("Plug-in stopped.");
   }
+}
+
+void Session::RunLine(const Command& cmd, TForm* dialog, int depth) {
+  transcript_.Command(cmd.text, depth);
+  depth_ = depth;
+  try {
+    Execute(cmd, dialog, depth);
+  } catch (const ActionError&) {
+    throw;
+  } catch (const std::exception& e) {
+    throw ActionError(cmd.line, e.what());
+  }
+  depth_ = depth;
+  AfterAction(cmd.line, depth);
+}
+
+void Session::ShowPending() {
+  transcript_.NewMessages(depth_);
+  transcript_.FinaleReactions(depth_);
 }
 
 void Session::ArmModalDriver() {
@@ -135,11 +183,15 @@ void Session::ArmModalDriver() {
   vcl_standin::ExpectModal([this](TForm& form) { RunDialog(form); });
 }
 
-// The lines after the command that showed the dialog act on it until it closes.
+// The lines after the command that showed the dialog act on it until it
+// closes; they are indented one level deeper than the line that opened it.
 void Session::RunDialog(TForm& form) {
   ArmModalDriver();  // for a dialog this one opens in turn
-  int depth = ++dialogDepth_;
-  transcript_.DialogOpens(form, depth);
+  ReleaseHeldKeys();  // the user lets go of Shift before answering
+  const int opener = depth_;
+  const int depth = opener + 1;
+  ShowPending();
+  transcript_.Dialog(form, "opens", depth);
   while (!dialogError_ && form.ModalResult() == mrNone) {
     if (next_ >= commands_.size()) {
       int last = commands_.empty() ? 0 : commands_.back().line;
@@ -147,14 +199,10 @@ void Session::RunDialog(TForm& form) {
       break;
     }
     const Command& cmd = commands_[next_++];
-    transcript_.Command(cmd.text, depth);
     try {
-      Execute(cmd, &form, depth);
-      AfterAction(cmd.line, depth);
+      RunLine(cmd, &form, depth);
     } catch (const ActionError& e) {
       dialogError_ = e;
-    } catch (const std::exception& e) {
-      dialogError_.emplace(cmd.line, e.what());
     }
   }
   if (dialogError_ && form.ModalResult() == mrNone) {
@@ -162,25 +210,18 @@ void Session::RunDialog(TForm& form) {
   } else {
     transcript_.DialogCloses(form, depth);
   }
-  --dialogDepth_;
+  depth_ = opener;
 }
 
 void Session::AfterAction(int line, int depth) {
-  transcript_.NewMessages(depth);
+  depth_ = depth;
+  ShowPending();
   const auto& failures = vcl_standin::ModalFailures();
   if (modalFailuresSeen_ < failures.size()) {
     std::string failure = failures[modalFailuresSeen_];
     modalFailuresSeen_ = failures.size();
     throw ActionError(line, failure);
   }
-}
-
-TForm* Session::TargetForm(const Command& cmd, TForm* dialog) {
-  if (dialog != nullptr) return dialog;
-  if (Screen != nullptr && Screen->ActiveForm() != nullptr && Screen->ActiveForm()->IsShowing()) {
-    return Screen->ActiveForm();
-  }
-  Fail(cmd, "no dialog is open");
 }
 
 void Session::Execute(const Command& cmd, TForm* dialog, int depth) {
@@ -200,7 +241,8 @@ void Session::Execute(const Command& cmd, TForm* dialog, int depth) {
       topLevelOnly();
       if (!finale_standin::PluginRunning()) Fail(cmd, "no plug-in is running");
       finale_standin::StopPlugin();
-      transcript_.Line("Plug-in stopped.");
+      ShowPending();
+      transcript_.Line("Plug-in stopped.", depth);
       break;
     case Verb::kMenu:
       ShowMenu(cmd, depth);
@@ -214,7 +256,7 @@ void Session::Execute(const Command& cmd, TForm* dialog, int depth) {
       break;
     case Verb::kSet: {
       TForm* form = TargetForm(cmd, dialog);
-      SetControlValue(FindControl(*form, cmd.argument), cmd.value);
+      SetControlValues(FindControl(*form, cmd.argument), cmd.values);
       break;
     }
     case Verb::kClick: {
@@ -223,6 +265,22 @@ void Session::Execute(const Command& cmd, TForm* dialog, int depth) {
       win_standin::Pump();
       break;
     }
+    case Verb::kTick:
+    case Verb::kUntick: {
+      TForm* form = TargetForm(cmd, dialog);
+      TickRow(FindControl(*form, cmd.argument), cmd.value, cmd.verb == Verb::kTick);
+      break;
+    }
+    case Verb::kPage:
+      SelectPage(*TargetForm(cmd, dialog), cmd.argument);
+      break;
+    case Verb::kShow:
+      ShowActive(dialog, depth);
+      break;
+    case Verb::kActivate:
+      if (dialog != nullptr) Fail(cmd, "close the dialog \"" + Utf8(dialog->Caption()) + "\" first");
+      Activate(cmd);
+      break;
     case Verb::kClose:
       TargetForm(cmd, dialog)->Close();
       win_standin::Pump();
@@ -249,6 +307,12 @@ void Session::Execute(const Command& cmd, TForm* dialog, int depth) {
     case Verb::kUndoLog:
       UndoLog(depth);
       break;
+    case Verb::kRegistry:
+      Registry(cmd, depth);
+      break;
+    case Verb::kRecords:
+      Records(cmd, depth);
+      break;
     case Verb::kQuit:
       topLevelOnly();
       quit_ = true;
@@ -261,6 +325,7 @@ void Session::Open(const Command& cmd) {
   try {
     scoredoc::ScoreDocument doc = scoredoc::LoadScoreDocumentFile(file);
     scoredoc::InstallScoreDocument(doc, std::filesystem::path(file).stem().string());
+    transcript_.KnowDocuments();
     transcript_.Line("Opened \"" + doc.title + "\": " + std::to_string(doc.measures.size()) + " measures, " +
                      std::to_string(doc.staves.size()) + " staves. Window: \"" +
                      [] {
@@ -335,11 +400,22 @@ void Session::Select(const Command& cmd, int depth) {
   int firstSlot = cmd.firstStaff == 0 ? 1 : cmd.firstStaff;
   int lastSlot = cmd.firstStaff == 0 ? slots : cmd.lastStaff;
   if (lastSlot > slots || slots == 0) Fail(cmd, "the score has " + std::to_string(slots) + " staves");
+  // A position lies within its measure (its end included).
+  auto checkPosition = [&](int measure, int position) {
+    const finale_standin::MeasureSpec spec = finale_standin::GetMeasure(static_cast<int16_t>(measure));
+    const int duration = spec.beats * spec.beatDuration;
+    if (position > duration) {
+      Fail(cmd, "measure " + std::to_string(measure) + " lasts " + std::to_string(duration) + " EDU");
+    }
+  };
+  checkPosition(cmd.first, cmd.firstPosition);
+  if (cmd.lastPosition) checkPosition(cmd.last, *cmd.lastPosition);
   EREGION region{};
-  region.start = {0, static_cast<int16_t>(firstSlot), static_cast<int16_t>(cmd.first), 0};
-  region.end = {0, static_cast<int16_t>(lastSlot), static_cast<int16_t>(cmd.last), kEndOfMeasure};
+  region.start = {0, static_cast<int16_t>(firstSlot), static_cast<int16_t>(cmd.first), cmd.firstPosition};
+  region.end = {0, static_cast<int16_t>(lastSlot), static_cast<int16_t>(cmd.last),
+                cmd.lastPosition.value_or(kEndOfMeasure)};
   finale_standin::SetSelection(region);
-  transcript_.Line("Selected measures " + RangeText(cmd.first, cmd.last) + ", staves " +
+  transcript_.Line("Selected " + MeasuresText(cmd) + (firstSlot == lastSlot ? ", staff " : ", staves ") +
                        RangeText(firstSlot, lastSlot) + ".",
                    depth);
 }
@@ -352,7 +428,23 @@ void Session::Choose(const Command& cmd) {
     if (!id) id = FindMenuItem(bar, cmd.argument, false);
   }
   if (!id) Fail(cmd, "no menu item \"" + cmd.argument + "\" in Finale's menus");
+  // Modifiers are pressed before the click and let go after it (or when a
+  // dialog asks the user something).
+  if (cmd.held.ctrl || cmd.held.shift || cmd.held.alt) {
+    held_ = cmd.held;
+    PressModifiers(held_, true);
+    win_standin::Pump();
+  }
   SendMessageW(finale_standin::MainWindow(), WM_COMMAND, *id, 0);
+  win_standin::Pump();
+  ReleaseHeldKeys();
+}
+
+void Session::ReleaseHeldKeys() {
+  if (!held_.ctrl && !held_.shift && !held_.alt) return;
+  const KeyStroke held = held_;
+  held_ = KeyStroke{};
+  PressModifiers(held, false);
   win_standin::Pump();
 }
 
@@ -407,6 +499,15 @@ void Session::UndoLog(int depth) {
                          (i < done ? "" : " (undone)"),
                      depth);
   }
+}
+
+void Session::Registry(const Command& cmd, int depth) {
+  for (const std::string& line : DescribeRegistry(kProgramKey, cmd.argument)) transcript_.Line(line, depth);
+}
+
+void Session::Records(const Command& cmd, int depth) {
+  if (!finale_standin::CurrentDocument()) Fail(cmd, "no document is open");
+  for (const std::string& line : DescribeRecords(cmd.tag)) transcript_.Line(line, depth);
 }
 
 }  // namespace quodeck_host

@@ -90,8 +90,8 @@ void Transcript::Menu(HMENU menu, int depth) {
   }
 }
 
-void Transcript::DialogOpens(TForm& form, int depth) {
-  out_ << Indent(depth) << "Dialog \"" << Utf8(form.Caption()) << "\" opens:\n";
+void Transcript::Dialog(TForm& form, const std::string& how, int depth) {
+  out_ << Indent(depth) << "Dialog \"" << Utf8(form.Caption()) << "\" " << how << ":\n";
   for (const std::string& line : DescribeDialog(form)) out_ << Indent(depth + 1) << line << "\n";
 }
 
@@ -114,6 +114,41 @@ void Transcript::NewMessages(int depth) {
     out_ << indent << "Message \"" << Narrow(b.caption) << "\": \"" << Flatten(Narrow(b.text), indent) << "\" "
          << Buttons(b.type) << " -> " << AnswerName(b.answer) << "\n";
   }
+}
+
+void Transcript::FinaleReactions(int depth) {
+  const std::string indent = Indent(depth);
+  for (finale_standin::DocumentId doc : finale_standin::Documents()) {
+    if (!documentsSeen_.insert(doc).second) continue;
+    out_ << indent << "Finale opened \"" << Narrow(finale_standin::DocumentName(doc)) << "\".\n";
+  }
+  const auto& jobs = finale_standin::PrintJobs();
+  for (; printJobsShown_ < jobs.size(); ++printJobsShown_) {
+    const auto& job = jobs[printJobsShown_];
+    static const char* const kPages[] = {"all pages", "left pages", "right pages"};
+    const char* pages = job.pages >= 0 && job.pages <= 2 ? kPages[job.pages] : "pages ?";
+    out_ << indent << "Finale printed \"" << Narrow(job.document) << "\": " << pages << ", "
+         << (job.twoUp ? "2-up" : "1-up") << ".\n";
+  }
+  const auto& closed = finale_standin::ClosedDocuments();
+  for (; closedShown_ < closed.size(); ++closedShown_) {
+    const auto& doc = closed[closedShown_];
+    out_ << indent << "Finale closed \"" << Narrow(doc.name) << "\"" << (doc.saved ? " (saved)" : "") << ".\n";
+  }
+  const auto& audio = finale_standin::AudioFiles();
+  for (; audioFilesShown_ < audio.size(); ++audioFilesShown_) {
+    const auto& file = audio[audioFilesShown_];
+    // The name as typed may hold the folder; the file name is what matters here.
+    std::string name = Narrow(file.fileName);
+    const std::size_t slash = name.find_last_of("\\/");
+    if (slash != std::string::npos) name = name.substr(slash + 1);
+    out_ << indent << "Finale saved \"" << Narrow(file.document) << "\" as the audio file \"" << name << "\""
+         << (file.replaced ? ", replacing the earlier one" : "") << ".\n";
+  }
+}
+
+void Transcript::KnowDocuments() {
+  for (finale_standin::DocumentId doc : finale_standin::Documents()) documentsSeen_.insert(doc);
 }
 
 void Transcript::SkipShownMessages() {

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <ostream>
+#include <set>
 #include <string>
 
 #include <vcl.h>
@@ -19,9 +20,16 @@ class Transcript {
   void Line(const std::string& text, int depth = 0);
   // A menu and its submenus, one item a line ("---" for separators).
   void Menu(HMENU menu, int depth);
-  // A dialog as it opens: caption, then its controls.
-  void DialogOpens(TForm& form, int depth);
+  // A dialog as it opens: caption, then its controls one level deeper.
+  // `how` follows the caption: "opens", "shows again", "is active" ...
+  void Dialog(TForm& form, const std::string& how, int depth);
+  // A modal dialog closing with its modal result.
   void DialogCloses(TForm& form, int depth);
+  // What Finale did since the last call that a user sees: documents the
+  // plug-in opened, pages printed, documents closed, audio files saved.
+  void FinaleReactions(int depth);
+  // Counts the documents open now as seen (the script opened them).
+  void KnowDocuments();
   // Finale alerts and Windows message boxes shown since the last call, with
   // their buttons and the answer they got.
   void NewMessages(int depth);
@@ -33,6 +41,10 @@ class Transcript {
   std::ostream& out_;
   std::size_t alertsShown_ = 0;
   std::size_t boxesShown_ = 0;
+  std::set<int> documentsSeen_;
+  std::size_t printJobsShown_ = 0;
+  std::size_t closedShown_ = 0;
+  std::size_t audioFilesShown_ = 0;
 };
 
 // "OK", "Cancel", "Yes", "No" ... for a dialog or message answer.

@@ -603,14 +603,16 @@ void TDActOpt::Build(int utility, TData (& /*values*/)[30], TData (*extra)[2][30
     ListControl->SetAnchors(TAnchors{akLeft, akTop, akRight, akBottom});
   }
   if (!PresetGiven) load(false, SettingsSuffix);
+  // A saved number outside its field's limits is brought to the nearest
+  // limit, as the run that stored it used it; the other fields keep what the
+  // user saved.
   for (int f = 0; f < FieldCount; ++f) {
     const TDialogField& field = row[f];
     if (field.IsCheckBox != 0 || field.IsText != 0 || !IsMyEdit(FieldControls[f])) continue;
-    const int value = StrToIntDef(static_cast<TMyEdit*>(FieldControls[f])->GetMyText(), field.Defaults[variant - 1]);
-    if (value < field.MinOrKind || value > field.Max) {
-      revert();
-      break;
-    }
+    auto* edit = static_cast<TMyEdit*>(FieldControls[f]);
+    const int value = StrToIntDef(edit->GetMyText(), field.Defaults[variant - 1]);
+    const int limited = std::clamp(value, field.MinOrKind, std::max(field.MinOrKind, field.Max));
+    if (limited != value) edit->SetMyText(IntToStr(limited));
   }
   Building = false;
   for (int f = 0; f < FieldCount; ++f) CheckVisibilities(f);

@@ -2,6 +2,7 @@
 
 #include <vcl.h>
 
+#include "engine/tool_seats.h"
 #include "forms/about_form.h"
 #include "forms/messages.h"
 #include "frame/frame_services.h"
@@ -49,10 +50,16 @@ int RunFrameCommand(int toolId) {
       Application->CreateForm(PrintMultipleFiles);
       PrintMultipleFiles->Show();
       return 0;
+    case kToolHarmonics:
+    case kToolBeamBreaker:
+    case kToolStaffListManager:
+    case kToolTextExprSorter:
+    case kToolBrowser:
+      // These dialogs come with their own subsystems; until then the
+      // commands say so, as the utilities without a tool do.
+      ReportToolNotAvailable(toolId);
+      return 0;
     default:
-      // Harmonics, Beam Breaker, Staff List Manager, the sorter and the
-      // Browser come with their own subsystems; until then their rows open
-      // nothing.
       return 0;
   }
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <string>
 
 #include "frame/globals.h"
@@ -105,6 +106,18 @@ void BuildPopup() {
     }
     if (extensions[j].separatorAfter != 0) AppendSeparator(QuodeckMenu, top, MyItemIDs[j]);
   }
+}
+
+// Deletes the item of `menu` or of one of its submenus that opens `popup`
+// (DeleteMenu destroys the popup with it); false when none does.
+bool DeletePopupItem(HMENU menu, HMENU popup) {
+  for (int pos = GetMenuItemCount(menu) - 1; pos >= 0; --pos) {
+    const HMENU sub = GetSubMenu(menu, pos);
+    if (sub == nullptr) continue;
+    if (sub == popup) return DeleteMenu(menu, static_cast<UINT>(pos), MF_BYPOSITION) != 0;
+    if (DeletePopupItem(sub, popup)) return true;
+  }
+  return false;
 }
 
 // Command id and text of the item at `pos`; false when it cannot be read.
@@ -209,4 +222,17 @@ void LookIntoMenu() {
   }
   DrawMenuBar(hMainWindow);
   MenuCreated = true;
+}
+
+void GiveMenuBack() {
+  if (QuodeckMenu != nullptr && IsMenu(QuodeckMenu)) {
+    const HMENU bar = hMainWindow != nullptr ? GetMenu(hMainWindow) : nullptr;
+    if (bar == nullptr || !DeletePopupItem(bar, QuodeckMenu)) DestroyMenu(QuodeckMenu);
+    if (bar != nullptr) DrawMenuBar(hMainWindow);
+  }
+  QuodeckMenu = nullptr;
+  MenuCreated = false;
+  std::fill(std::begin(MyItemIDs), std::end(MyItemIDs), 0);
+  std::fill(std::begin(MiscMenuIDs), std::end(MiscMenuIDs), 0);
+  Cache.clear();
 }

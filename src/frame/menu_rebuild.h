@@ -17,6 +17,13 @@ extern HMENU QuodeckMenu;       // the library's popup
 // not find the Browser item changes nothing more and is tried again later.
 void LookIntoMenu();
 
+// Takes the library's popup out of Finale's menus (wherever the rebuild put
+// it) and destroys it, and forgets the command ids and cached menu texts, so
+// that a library started again finds Finale's menus as Finale makes them and
+// rebuilds. Called when the library is unloaded; nothing to do when the popup
+// was never built.
+void GiveMenuBack();
+
 // Searches one menu level and everything below it for the library's items,
 // recording and removing each; with `extra`, the other items are copied into
 // it in columns of `rows` (a menu-bar break starts a column).

@@ -14,6 +14,7 @@
 #include "frame/frame_services.h"
 #include "frame/globals.h"
 #include "frame/keyboard_hook.h"
+#include "frame/menu_rebuild.h"
 #include "frame/now_timer.h"
 #include "frame/program_options.h"
 #include "frame/tool_table.h"
@@ -167,6 +168,7 @@ int32_t ExtensionEnumerate(int16_t index, FinaleItemRecord* item) {
 void ExtensionTerminate() {
   CloseLibraryForms();
   DestroyNowEvent();
+  GiveMenuBack();
   if (HookHandle != nullptr) {
     UnhookWindowsHookEx(HookHandle);
     HookHandle = nullptr;

@@ -128,7 +128,8 @@ TEST_F(DActOptBuildTest, RadioDefaultBeyondTheLastChoiceSelectsTheLast) {
 }
 
 // Saved settings are loaded unless presets were given; a saved number outside
-// its field's limits reverts the whole dialog to the table's defaults.
+// its field's limits is brought to the nearest limit, and the other fields
+// keep their saved values.
 TEST_F(DActOptBuildTest, SavedValuesAreLoadedAndCheckedAgainstTheLimits) {
   struct Row {
     const char* what;
@@ -139,8 +140,8 @@ TEST_F(DActOptBuildTest, SavedValuesAreLoadedAndCheckedAgainstTheLimits) {
   } rows[] = {
       {"in range", u"5", false, u"5", true},
       {"at the lower limit", u"-12", false, u"-12", true},
-      {"above the limit", u"13", false, u"0", false},
-      {"below the limit", u"-40", false, u"0", false},
+      {"above the limit", u"13", false, u"12", true},
+      {"below the limit", u"-40", false, u"-12", true},
       {"not a number counts as the default", u"abc", false, u"abc", true},
       {"with presets nothing is loaded", u"5", true, u"0", false},
   };
@@ -156,6 +157,31 @@ TEST_F(DActOptBuildTest, SavedValuesAreLoadedAndCheckedAgainstTheLimits) {
     EXPECT_EQ(second->FieldControls[1]->Text(), UnicodeString(row.shownOctaves));
     EXPECT_EQ(FieldControl<TCheckBox>(*second, 2).Checked(), row.shownPreserve);
   }
+}
+
+// The program options page run modally, as the Options dialog's "More
+// program options..." runs it: the user changes the spacing step and types a
+// list height far above its limit, and confirms. The run uses the highest
+// height allowed; the next load (at the plug-in's next start) gives the
+// height that same limit and keeps the user's spacing step.
+TEST_F(DActOptBuildTest, ProgramOptionsOutOfRangeLimitsOnlyThatField) {
+  constexpr int kProgramOptions = 21;
+  constexpr int kSpacingStep = 2;  // 1..1000, default 20
+  constexpr int kListHeight = 7;   // 100..1000, default 205
+  testkit::ExpectModalOf<TDActOpt>([](TDActOpt& page) {
+    FieldControl<TMyEdit>(page, kSpacingStep).SetText(u"30");
+    FieldControl<TMyEdit>(page, kListHeight).SetText(u"5000");
+    vcl_standin::UserClick(page.OKBtn);
+  });
+  TData typed[30];
+  ASSERT_TRUE(ActionOptions(kProgramOptions, 1, typed, nullptr, nullptr, true, nullptr, false, false, nullptr));
+  EXPECT_EQ(typed[kListHeight].Value, 1000);
+  EXPECT_EQ(typed[kSpacingStep].Value, 30);
+
+  TData loaded[30];
+  ASSERT_TRUE(ActionOptions(kProgramOptions, 1, loaded, nullptr, nullptr, false, nullptr, false, false, nullptr));
+  EXPECT_EQ(loaded[kListHeight].Value, 1000);
+  EXPECT_EQ(loaded[kSpacingStep].Value, 30) << "the other change is kept";
 }
 
 TEST_F(DActOptBuildTest, PageTitlesStartPagesAndStarredFieldsActivateThem) {

@@ -217,6 +217,35 @@ TEST_F(DispatchTest, SaveAsAudioNeedsFinale2006) {
   EXPECT_EQ(SeenBoxes()[0].text, u"This command is available in Finale 2006 or above.");
 }
 
+// The frame's own dialogs that are not built yet answer like the utilities
+// without a tool, in the user's language, and run nothing.
+TEST_F(DispatchTest, CommandsWhoseDialogIsNotBuiltSaySo) {
+  struct Row {
+    int toolId;
+    const char* name;
+  };
+  const Row rows[] = {{kToolHarmonics, "Harmonics"},
+                      {kToolBeamBreaker, "Beam Breaker"},
+                      {kToolStaffListManager, "Staff List Manager"},
+                      {kToolTextExprSorter, "Text Expression Sorter"},
+                      {kToolBrowser, "Browser"}};
+  for (int lang : {0, 1}) {
+    language = lang;
+    for (const Row& row : rows) {
+      SCOPED_TRACE(std::string(row.name) + (lang == 1 ? " (German)" : ""));
+      SeenBoxes().clear();
+      AnswerBox(u"OkBtn");
+      EXPECT_FALSE(callform(nullptr, row.toolId, false, false, true, nullptr, true));
+      ASSERT_EQ(SeenBoxes().size(), 1u);
+      EXPECT_EQ(SeenBoxes()[0].text, lang == 1 ? u"Dieses Werkzeug ist in dieser Version nicht verf\u00FCgbar."
+                                               : u"This tool is not available in this version.");
+      EXPECT_EQ(InPlugIns[ToolRowOf(row.toolId)], 0) << "the command can be chosen again";
+    }
+  }
+  EXPECT_TRUE(UtilityRuns().empty());
+  EXPECT_EQ(Screen->FormCount(), 0) << "no dialog stays behind";
+}
+
 }  // namespace
 
 namespace {

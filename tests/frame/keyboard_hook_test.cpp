@@ -159,6 +159,9 @@ TEST_F(KeyboardHookTest, ShiftKeypadKeysPrepareTheSpacingPresets) {
 
 TEST_F(KeyboardHookTest, WhileAReentryWaitsKeypadPlusRestartsTheTimerAndIsSwallowed) {
   ASSERT_FALSE(NowEvent->Timer1->Enabled());
+  // The step that waits is an options dialog whose Go the re-entry presses.
+  int dialog = 0;
+  NextOkDAO = reinterpret_cast<TDActOpt*>(&dialog);
   SelfInvoke = 120;
   Type(kKeypadPlus);
   EXPECT_TRUE(NowEvent->Timer1->Enabled());
@@ -170,6 +173,7 @@ TEST_F(KeyboardHookTest, WhileAReentryWaitsKeypadPlusRestartsTheTimerAndIsSwallo
   win_standin::Advance(kReentryMs);
   ASSERT_EQ(finale_standin::Invocations().size(), before + 1);
   EXPECT_EQ(finale_standin::Invocations().back().index, 0);
+  EXPECT_EQ(NextOkDAO, nullptr) << "the waiting dialog's Go was pressed";
   EXPECT_EQ(SelfInvoke, 0);
 }
 

@@ -34,6 +34,19 @@ std::vector<std::u16string> Level(HMENU menu) {
   return texts;
 }
 
+// A menu and everything below it, one text a line, indented by level.
+std::vector<std::u16string> Tree(HMENU menu, const std::u16string& indent = u"") {
+  std::vector<std::u16string> lines;
+  for (const std::u16string& text : Level(menu)) lines.push_back(indent + text);
+  for (int pos = GetMenuItemCount(menu) - 1; pos >= 0; --pos) {
+    if (const HMENU sub = GetSubMenu(menu, pos)) {
+      const std::vector<std::u16string> below = Tree(sub, indent + u"  ");
+      lines.insert(lines.begin() + pos + 1, below.begin(), below.end());
+    }
+  }
+  return lines;
+}
+
 UINT PluginItemId(const std::u16string& text) {
   for (const finale_standin::PluginItem& item : finale_standin::PluginItems()) {
     if (item.text == text) return item.commandId;
@@ -96,6 +109,34 @@ TEST_F(MenuRebuildTest, WithoutTheMenuBarOptionThePopupIsTheFirstPlugInItem) {
   EXPECT_EQ(GetMenuItemCount(Bar()), barCount);
   EXPECT_EQ(Level(finale_standin::PluginsMenu()), (std::vector<std::u16string>{u"Q&uodeck", u"Other Plug-in"}));
   EXPECT_EQ(GetSubMenu(finale_standin::PluginsMenu(), 0), QuodeckMenu);
+}
+
+// Unloading gives Finale's menus back as they were before the plug-in came,
+// wherever the popup went; started again in the same process, the library
+// rebuilds its popup once, from the items Finale lists anew.
+TEST_F(MenuRebuildTest, TerminateGivesTheMenusBackAndARestartRebuildsThem) {
+  AppendMenuW(finale_standin::PluginsMenu(), MF_STRING, 0x6000, u"Other Plug-in");
+  for (bool topMenu : {true, false}) {
+    SCOPED_TRACE(topMenu ? "popup in the menu bar" : "popup in the Plug-ins menu");
+    const std::vector<std::u16string> fresh = Tree(Bar());
+    Start(topMenu);
+    win_standin::Advance(kTimerStartMs);
+    ASSERT_TRUE(MenuCreated);
+    const std::vector<std::u16string> built = Tree(Bar());
+    ASSERT_NE(built, fresh);
+
+    finale_standin::StopPlugin();
+    EXPECT_EQ(Tree(Bar()), fresh);
+    EXPECT_FALSE(MenuCreated);
+    EXPECT_EQ(QuodeckMenu, nullptr);
+    EXPECT_TRUE(Cache.empty()) << "no cached text names a menu that is gone";
+
+    Start(topMenu);
+    win_standin::Advance(kTimerStartMs);
+    ASSERT_TRUE(MenuCreated);
+    EXPECT_EQ(Tree(Bar()), built) << "the same menus as after the first start";
+    finale_standin::StopPlugin();
+  }
 }
 
 TEST_F(MenuRebuildTest, GermanGroupTitles) {

@@ -65,6 +65,8 @@ TEST_F(NowTimerTest, AReentryWithFinaleInFrontSendsTheFirstCommandAndPressesGo) 
 TEST_F(NowTimerTest, AReentryWaitsForFinalesMainWindowWhateverIsInFront) {
   for (const char16_t* title : {u"Warning", u"Some Dialog", u"Print", u"Finale"}) {
     SCOPED_TRACE(win_standin::Narrow(title));
+    int dialog = 0;
+    NextOkDAO = reinterpret_cast<TDActOpt*>(&dialog);
     SelfInvoke = 120;
     const size_t before = finale_standin::Invocations().size();
     const HWND front = TopWindow(title);
@@ -79,6 +81,7 @@ TEST_F(NowTimerTest, AReentryWaitsForFinalesMainWindowWhateverIsInFront) {
     NowEvent->Restart(kReentryMs);
     win_standin::Advance(kReentryMs);
     EXPECT_EQ(finale_standin::Invocations().size(), before + 1);
+    EXPECT_EQ(NextOkDAO, nullptr) << "the waiting dialog's Go was pressed";
     EXPECT_EQ(SelfInvoke, 0);
   }
 }

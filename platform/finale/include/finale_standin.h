@@ -298,7 +298,8 @@ constexpr uint32_t kDefaultHostVersion = 0x19000000;
 // and FinaleExtensionEnumerate_UTF16(0, 1, ...) until it answers 0, adding each
 // item's text to the Plug-ins menu under a command id of the host's own.
 void StartPlugin(uint32_t hostVersion = kDefaultHostVersion);
-// Calls FinaleExtensionTerminate and unloads the library.
+// Calls FinaleExtensionTerminate, takes the plug-in's items out of the menus
+// (wherever they are now) and unloads the library.
 void StopPlugin();
 bool PluginRunning();
 struct PluginItem {

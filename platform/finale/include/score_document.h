@@ -131,6 +131,14 @@ int InstallScoreDocument(const ScoreDocument& document, const std::string& sourc
 // dump). Throws DocumentError when there is no current document.
 ScoreDocument CaptureCurrentDocument(bool withRecords = true);
 
+// Every record of `tag` in the current document of the stand-in Finale, in
+// key order, keyed as the raw part of a document keys it; entry numbers as
+// stored (not renumbered as CaptureCurrentDocument does).
+std::vector<RawRecord> CurrentRawRecords(uint32_t tag);
+// One record as the raw part of a document writes it:
+// {"tag": "SOMS", "cmper": 1, "inci": 0, "bytes": "00 04 00 04"}.
+std::string FormatRawRecord(const RawRecord& record);
+
 // The music of measures first..last as a musician checks it at a glance: the
 // measures' signatures, then each staff with its layers, one measure a line.
 std::string DumpMusic(const ScoreDocument& document, int firstMeasure, int lastMeasure);

@@ -36,6 +36,19 @@ T Resolve(void* library, const char* name, bool required) {
   return reinterpret_cast<T>(symbol);
 }
 
+// Finale takes an unloaded plug-in's items out of its menus, wherever the
+// plug-in moved them; what the plug-in built around them is its own to remove.
+void RemovePluginItems(const std::vector<PluginItem>& items) {
+  const HWND main = MainWindow();
+  const HMENU bar = GetMenu(main);
+  if (bar == nullptr) return;
+  for (const PluginItem& item : items) {
+    while (DeleteMenu(bar, item.commandId, MF_BYCOMMAND)) {
+    }
+  }
+  DrawMenuBar(main);
+}
+
 void RequireComplete(const PluginExports& e) {
   if (!e.version || !e.init || !e.enumerateUtf16 || !e.invoke || !e.terminate)
     throw std::logic_error("stand-in: the plug-in lacks one of Version, Init, Enumerate_UTF16, Invoke, Terminate");
@@ -98,6 +111,7 @@ void StopPlugin() {
   PluginState& p = P();
   if (!p.running) throw std::logic_error("stand-in: StopPlugin without a started plug-in");
   p.exports.terminate(nullptr);
+  RemovePluginItems(p.items);
   if (p.library) {
     vcl_standin::ForgetTerminateProcs();
     dlclose(p.library);

@@ -411,6 +411,8 @@ std::string WriteScoreDocument(const ScoreDocument& doc) {
   return out.str();
 }
 
+std::string FormatRawRecord(const RawRecord& record) { return RecordJson(record); }
+
 ScoreDocument LoadScoreDocumentFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw DocumentError(path + ": cannot open the file");

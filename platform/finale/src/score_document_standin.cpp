@@ -363,6 +363,15 @@ int InstallScoreDocument(const ScoreDocument& document, const std::string& sourc
   return id;
 }
 
+std::vector<RawRecord> CurrentRawRecords(uint32_t tag) {
+  if (!fs::CurrentDocument()) throw DocumentError("no document is open");
+  std::vector<RawRecord> out;
+  for (RawRecord& r : CurrentRecords(nullptr)) {
+    if (r.tag == tag) out.push_back(std::move(r));
+  }
+  return out;
+}
+
 ScoreDocument CaptureCurrentDocument(bool withRecords) {
   std::optional<fs::DocumentId> current = fs::CurrentDocument();
   if (!current) throw DocumentError("no document is open");

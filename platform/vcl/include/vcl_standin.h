@@ -34,6 +34,19 @@ void ClearModalFailures();
 // Captions of the modal forms shown so far, in order.
 const std::vector<UnicodeString>& ModalCaptions();
 
+// ---- Forms coming and going -----------------------------------------------------
+// What a watcher hears about a form: shown (after OnShow, the form active),
+// hidden, closed (hidden by Close with caHide or caMinimize), or destroyed
+// while still visible (a released form, a form deleted while shown). Modal
+// forms are reported too; FormState() holds fsModal while they are modal.
+// A destroyed form is passed while its TForm part still exists: read its
+// Caption(), nothing of the class derived from it.
+enum class FormChange { Shown, Hidden, Closed, Destroyed };
+using FormWatcher = std::function<void(TForm& form, FormChange change)>;
+// Watchers are called in registration order, after the change. Reset drops them.
+int WatchForms(FormWatcher watcher);
+void StopWatchingForms(int id);
+
 // ---- File dialogs ------------------------------------------------------------------
 // The handler sets the dialog's FileName (or Files) and answers OK (true).
 void ExpectFileDialog(std::function<bool(TOpenDialog&)> handler);

@@ -55,6 +55,7 @@ TForm::TForm(TComponent* AOwner) : TWinControl(AOwner) {
 }
 
 TForm::~TForm() {
+  if (Visible()) vcl_detail::NotifyFormWatchers(*this, vcl_standin::FormChange::Destroyed);
   vcl_detail::CancelRelease(this);
   if (Screen != nullptr) Screen->RemoveForm(this);
   DestroyHandle();
@@ -104,11 +105,15 @@ void TForm::VisibleChanged() {
     formState_ >> fsShowing;
     if (!Visible()) return;  // OnShow hid it again
     ShowWindow(Handle(), SW_SHOW);
+    if (alive.expired() || !Visible()) return;
+    vcl_detail::NotifyFormWatchers(*this, vcl_standin::FormChange::Shown);
   } else {
     formState_ >> fsVisible;
     if (OnHide) OnHide(this);
     if (alive.expired()) return;
     if (HandleAllocated()) ShowWindow(Handle(), SW_HIDE);
+    if (alive.expired() || Visible()) return;
+    vcl_detail::NotifyFormWatchers(*this, closing_ ? vcl_standin::FormChange::Closed : vcl_standin::FormChange::Hidden);
   }
 }
 
@@ -197,9 +202,18 @@ void TForm::Close() {
   if (alive.expired()) return;
   switch (action) {
     case caHide:
-    case caMinimize:
-      Hide();
+    case caMinimize: {
+      // Watchers hear "closed" rather than "hidden" for this hide.
+      closing_ = true;
+      try {
+        Hide();
+      } catch (...) {
+        if (!alive.expired()) closing_ = false;
+        throw;
+      }
+      if (!alive.expired()) closing_ = false;
       break;
+    }
     case caFree:
       Release();
       break;

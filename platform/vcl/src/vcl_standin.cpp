@@ -51,6 +51,7 @@ void ForgetTerminateProcs() { ForgetApplicationTerminateProcs(); }
 void Reset() {
   auto& s = vcl_detail::State();
   s.releaseList.clear();
+  s.formWatchers.clear();
   // Forms and components of the application, then forms nobody owns.
   Application->DestroyComponents();
   for (;;) {
@@ -82,6 +83,15 @@ int PendingModalCount() { return static_cast<int>(vcl_detail::State().modalQueue
 const std::vector<std::string>& ModalFailures() { return vcl_detail::State().modalFailures; }
 void ClearModalFailures() { vcl_detail::State().modalFailures.clear(); }
 const std::vector<UnicodeString>& ModalCaptions() { return vcl_detail::State().modalCaptions; }
+
+int WatchForms(FormWatcher watcher) {
+  auto& s = vcl_detail::State();
+  const int id = s.nextFormWatcher++;
+  s.formWatchers.emplace(id, std::move(watcher));
+  return id;
+}
+
+void StopWatchingForms(int id) { vcl_detail::State().formWatchers.erase(id); }
 
 void ExpectFileDialog(std::function<bool(TOpenDialog&)> handler) {
   vcl_detail::State().fileDialogQueue.push_back(std::move(handler));

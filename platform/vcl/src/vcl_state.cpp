@@ -45,6 +45,18 @@ void CancelRelease(TForm* form) {
 
 void AddModalFailure(const std::string& text) { State().modalFailures.push_back(text); }
 
+void NotifyFormWatchers(TForm& form, vcl_standin::FormChange change) {
+  std::vector<int> ids;
+  for (const auto& [id, watcher] : State().formWatchers) ids.push_back(id);
+  for (int id : ids) {
+    auto& watchers = State().formWatchers;
+    const auto it = watchers.find(id);
+    if (it == watchers.end()) continue;
+    const vcl_standin::FormWatcher watcher = it->second;  // the watcher may stop watching while it runs
+    watcher(form, change);
+  }
+}
+
 TShiftState CurrentShiftState() {
   TShiftState shift;
   if (GetKeyState(VK_SHIFT) < 0) shift << ssShift;

@@ -5,12 +5,14 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "vcl/dialogs.h"
 #include "vcl/form.h"
+#include <vcl_standin.h>
 
 namespace vcl_detail {
 
@@ -25,6 +27,8 @@ struct VclState {
   TPoint hintPos;
   std::vector<TForm*> releaseList;
   int pumpHook = -1;
+  std::map<int, vcl_standin::FormWatcher> formWatchers;
+  int nextFormWatcher = 1;
 };
 
 VclState& State();
@@ -36,6 +40,8 @@ void ScheduleRelease(TForm* form);
 void CancelRelease(TForm* form);
 void ResetRuntimeState();  // FormatSettings, random seed
 void AddModalFailure(const std::string& text);
+// Tells every watcher registered now (one that goes meanwhile is skipped).
+void NotifyFormWatchers(TForm& form, vcl_standin::FormChange change);
 
 // The shift keys now down.
 TShiftState CurrentShiftState();

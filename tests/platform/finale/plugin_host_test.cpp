@@ -95,6 +95,37 @@ TEST_F(PluginHostTest, EnumerationFillsThePluginsMenuInFinalesOrder) {
   EXPECT_FALSE(PluginRunning());
 }
 
+// Unloading takes the plug-in's items out of Finale's menus, also those the
+// plug-in moved into a popup of its own (the popup is the plug-in's to
+// remove); the items of another plug-in stay. Started again, the plug-in
+// finds the menu as a fresh Finale has it.
+TEST_F(PluginHostTest, StoppingTakesThePluginsItemsOutWhereverTheyAre) {
+  HMENU plugins = PluginsMenu();
+  AppendMenuW(plugins, MF_STRING, 0x6000, u"Another Plug-in...");
+  StartPlugin();
+  ASSERT_EQ(GetMenuItemCount(plugins), 4);
+  // The plug-in moves its second item into a popup of its own.
+  const HMENU own = CreatePopupMenu();
+  AppendMenuW(own, MF_STRING, PluginItems()[1].commandId, u"Transp&ose...");
+  DeleteMenu(plugins, PluginItems()[1].commandId, MF_BYCOMMAND);
+  AppendMenuW(GetMenu(MainWindow()), MF_POPUP, reinterpret_cast<UINT_PTR>(own), u"Q&uodeck");
+  const std::vector<PluginItem> items = PluginItems();
+
+  StopPlugin();
+  ASSERT_EQ(GetMenuItemCount(plugins), 1);
+  EXPECT_EQ(MenuText(plugins, 0), u"Another Plug-in...");
+  EXPECT_EQ(GetMenuItemCount(own), 0) << "the moved item is gone; its popup is left to the plug-in";
+  for (const PluginItem& item : items) {
+    SCOPED_TRACE(item.index);
+    EXPECT_EQ(GetMenuState(GetMenu(MainWindow()), item.commandId, MF_BYCOMMAND), static_cast<UINT>(-1));
+  }
+
+  LoadPlugin({&Version, &Init, &Enumerate, &Enumerate16, &MenuStatus, &Invoke, &Terminate});
+  StartPlugin();
+  ASSERT_EQ(GetMenuItemCount(plugins), 4) << "one set of items, not two";
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(MenuText(plugins, i + 1), fake.menuTexts[static_cast<size_t>(i)]);
+}
+
 TEST_F(PluginHostTest, CommandOfAnItemInvokesItWithTheSelectionAndTheDocument) {
   StartPlugin();
   EREGION selection{};

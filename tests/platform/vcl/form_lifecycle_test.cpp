@@ -192,3 +192,70 @@ TEST_F(FormLifecycleTest, CreateFormRunsOnCreateAfterStoringTheReference) {
 }
 
 }  // namespace
+
+// What a watcher of forms hears, in order, through a form's life: shown
+// (active by then), hidden, shown again, closed by Close, and the
+// destruction of a form released while visible; modal forms are reported
+// with fsModal.
+TEST_F(FormLifecycleTest, WatchersHearShowHideCloseAndDestructionInOrder) {
+  std::vector<std::string> heard;
+  const int id = vcl_standin::WatchForms([&](TForm& form, vcl_standin::FormChange change) {
+    static const char* const names[] = {"shown", "hidden", "closed", "destroyed"};
+    std::string line = form.Caption().Utf8() + " " + names[static_cast<int>(change)];
+    if (change == vcl_standin::FormChange::Shown) {
+      line += form.Active() ? " active" : " inactive";
+      if (form.FormState().Contains(fsModal)) line += " modal";
+    }
+    heard.push_back(line);
+  });
+  TForm* form = nullptr;
+  Application->CreateForm(form);
+  form->SetCaption(u"A");
+  form->Show();
+  form->Show();  // already shown: nothing new
+  form->Hide();
+  form->Show();
+  form->Close();
+  form->Show();
+  form->OnClose = [](TObject*, TCloseAction& action) { action = caFree; };
+  form->Close();  // released: still visible until the pump destroys it
+  win_standin::Pump();
+
+  TForm* modal = nullptr;
+  Application->CreateForm(modal);
+  modal->SetCaption(u"M");
+  vcl_standin::ExpectModal([](TForm& f) { f.SetModalResult(mrOk); });
+  modal->ShowModal();
+  delete modal;  // hidden already: no destruction to report
+
+  vcl_standin::StopWatchingForms(id);
+  TForm* unwatched = nullptr;
+  Application->CreateForm(unwatched);
+  unwatched->Show();
+
+  EXPECT_EQ(heard, (std::vector<std::string>{"A shown active", "A hidden", "A shown active", "A closed",
+                                             "A shown active", "A destroyed", "M shown active modal", "M hidden"}));
+}
+
+// A watcher may stop watching from inside its call, and Reset drops every
+// watcher.
+TEST_F(FormLifecycleTest, AWatcherCanStopItselfAndResetDropsWatchers) {
+  int calls = 0;
+  int id = 0;
+  id = vcl_standin::WatchForms([&](TForm&, vcl_standin::FormChange) {
+    ++calls;
+    vcl_standin::StopWatchingForms(id);
+  });
+  int kept = 0;
+  vcl_standin::WatchForms([&](TForm&, vcl_standin::FormChange) { ++kept; });
+  TForm* form = nullptr;
+  Application->CreateForm(form);
+  form->Show();
+  form->Hide();
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(kept, 2);
+  vcl_standin::Reset();
+  Application->CreateForm(form);
+  form->Show();
+  EXPECT_EQ(kept, 2);
+}

@@ -119,6 +119,7 @@ class TForm : public TWinControl {
   bool createFired_ = false;
   bool destroyFired_ = false;
   bool releasePending_ = false;
+  bool closing_ = false;  // Close() is hiding the form
   bool inShowModal_ = false;
 };
 

@@ -1,0 +1,33 @@
+// What the plug-in stored, as a script checks it: the program's registry key
+// and the records of one tag in the current document.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace quodeck_host {
+
+// The key below HKEY_CURRENT_USER where the program keeps its settings.
+inline constexpr const char16_t* kProgramKey = u"Software\\BRELIMOR";
+
+// The values below `keyPath`, in the registry's order (names without case),
+// then its subkeys with theirs, one level deeper:
+//   Registry Software\BRELIMOR:
+//     ExplorerHotkeyV3 = "sC116"
+//     Count = dword 5
+//     Blob = binary 01 02 ff
+//     [Subkey]
+//       Value = "..."
+// With `name`, only the value or the subkey of that name. Characters outside
+// printable ASCII in strings are written \xHH (\u{HHHH} above 0xFF).
+std::vector<std::string> DescribeRegistry(const char16_t* keyPath, const std::string& name);
+
+// Every record of `tag` in the current document, in key order, one a line
+// as the "records" part of a score document writes it (entry numbers as
+// stored), under a heading with the count:
+//   Records "SOMS": 2
+//     {"tag": "SOMS", "cmper": 1, "inci": 0, "bytes": "00 04 ..."}
+std::vector<std::string> DescribeRecords(uint32_t tag);
+
+}  // namespace quodeck_host
