@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <cstring>
 #include <set>
+#include <stdexcept>
 
 namespace finale_standin::detail {
 namespace {
 
 int32_t TimeTaken(const EXENTRY& e) { return e.actualDuration > 0 ? e.actualDuration : 0; }
 
-EDTEntry LoadEntryRecord(const RecordStore& records, int32_t number) {
+EDTEntry LoadEntryRecord(const RecordStore::Bytes* bytes) {
   EDTEntry rec{};
-  if (const auto* bytes = records.Find(kTagEntry, {number, 0, 0}))
-    std::memcpy(&rec, bytes->data(), std::min(bytes->size(), sizeof rec));
+  if (bytes) std::memcpy(&rec, bytes->data(), std::min(bytes->size(), sizeof rec));
   return rec;
 }
 
@@ -21,15 +21,18 @@ void SaveEntryRecord(RecordStore& records, int32_t number, const EDTEntry& rec) 
   records.Put(kTagEntry, {number, 0, 0}, RecordStore::Bytes(p, p + sizeof rec));
 }
 
-// Writes the previous/next links of every entry of a cell.
+// Writes the previous/next links of the entries of a cell whose links
+// changed; a link record already holding its links is left as it is.
 void Relink(DocumentData& data, const CellKey& cell) {
-  auto it = data.pool.cells.find(cell);
-  if (it == data.pool.cells.end()) return;
-  const std::vector<int32_t>& numbers = it->second;
+  const std::vector<int32_t>& numbers = data.pool.Cell(cell);
   for (size_t i = 0; i < numbers.size(); ++i) {
-    EDTEntry rec = LoadEntryRecord(data.records, numbers[i]);
-    rec.previous = i > 0 ? numbers[i - 1] : 0;
-    rec.next = i + 1 < numbers.size() ? numbers[i + 1] : 0;
+    const int32_t previous = i > 0 ? numbers[i - 1] : 0;
+    const int32_t next = i + 1 < numbers.size() ? numbers[i + 1] : 0;
+    const RecordStore::Bytes* bytes = data.records.Find(kTagEntry, {numbers[i], 0, 0});
+    EDTEntry rec = LoadEntryRecord(bytes);
+    if (bytes && bytes->size() == sizeof rec && rec.previous == previous && rec.next == next) continue;
+    rec.previous = previous;
+    rec.next = next;
     SaveEntryRecord(data.records, numbers[i], rec);
   }
 }
@@ -78,6 +81,8 @@ bool StoreCell(DocumentData& data, const CellKey& cell, std::vector<EXENTRY>& en
     if (e.noteCount < 0 || e.noteCount > kMaxNotesPerEntry) return false;
 
   EntryPool& pool = data.pool;
+  const std::vector<int32_t> before = pool.Cell(cell);
+  int32_t nextNumber = pool.NextNumber();
   std::set<CellKey> touched;
   std::set<int32_t> kept;
   for (EXENTRY& e : entries) {
@@ -86,39 +91,41 @@ bool StoreCell(DocumentData& data, const CellKey& cell, std::vector<EXENTRY>& en
     int32_t number = e.entryNumber;
     // 0, a number seen earlier in this frame, or (when saving a frame) one never
     // handed out: a new entry.
-    if (number > 0 && number >= pool.nextNumber && given == GivenNumbers::Keep && !kept.count(number))
-      pool.nextNumber = number + 1;
-    if (number <= 0 || number >= pool.nextNumber || kept.count(number)) number = pool.nextNumber++;
+    if (number > 0 && number >= nextNumber && given == GivenNumbers::Keep && !kept.count(number))
+      nextNumber = number + 1;
+    if (number <= 0 || number >= nextNumber || kept.count(number)) number = nextNumber++;
     e.entryNumber = number;
     kept.insert(number);
     NumberNotes(e);
     // An entry that lived in another cell moves here.
-    auto where = pool.where.find(number);
-    if (where != pool.where.end() && where->second != cell) {
-      auto& other = pool.cells[where->second];
+    const HeldEntry* held = pool.Find(number);
+    if (held && held->cell != cell) {
+      const CellKey from = held->cell;
+      std::vector<int32_t> other = pool.Cell(from);
       other.erase(std::remove(other.begin(), other.end(), number), other.end());
-      touched.insert(where->second);
+      pool.SetCell(from, std::move(other));
+      touched.insert(from);
     }
   }
+  pool.SetNextNumber(nextNumber);
   ComputePositions(entries);
 
   // Entries that leave the document go with their records.
-  for (int32_t number : pool.cells[cell]) {
+  for (int32_t number : before) {
     if (kept.count(number)) continue;
-    pool.entries.erase(number);
-    pool.where.erase(number);
+    pool.Remove(number);
     data.records.Erase(kTagEntry, {number, 0, 0});
     data.records.EraseEntryDetails(number);
   }
 
   std::vector<int32_t> numbers;
+  numbers.reserve(entries.size());
   for (const EXENTRY& e : entries) {
     const int32_t number = e.entryNumber;
-    pool.entries[number] = e;
-    pool.where[number] = cell;
+    pool.Put(number, {e, cell});
     numbers.push_back(number);
   }
-  pool.cells[cell] = std::move(numbers);
+  pool.SetCell(cell, std::move(numbers));
   Relink(data, cell);
   for (const CellKey& other : touched) Relink(data, other);
   return true;
@@ -126,9 +133,13 @@ bool StoreCell(DocumentData& data, const CellKey& cell, std::vector<EXENTRY>& en
 
 std::vector<EXENTRY> LoadCell(const DocumentData& data, const CellKey& cell) {
   std::vector<EXENTRY> out;
-  auto it = data.pool.cells.find(cell);
-  if (it == data.pool.cells.end()) return out;
-  for (int32_t number : it->second) out.push_back(data.pool.entries.at(number));
+  const std::vector<int32_t>& numbers = data.pool.Cell(cell);
+  out.reserve(numbers.size());
+  for (int32_t number : numbers) {
+    const HeldEntry* held = data.pool.Find(number);
+    if (!held) throw std::logic_error("stand-in: a cell names an entry the document does not hold");
+    out.push_back(held->entry);
+  }
   return out;
 }
 

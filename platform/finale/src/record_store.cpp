@@ -1,5 +1,6 @@
 #include "record_store.h"
 
+#include "document_changes.h"
 #include "record_layouts.h"
 
 #include <algorithm>
@@ -27,21 +28,48 @@ const RecordStore::Bytes* RecordStore::Find(EXTAG tag, const StoreKey& key) cons
   return r == t->second.end() ? nullptr : &r->second;
 }
 
-void RecordStore::Put(EXTAG tag, const StoreKey& key, Bytes bytes) { tags_[StoredTag(tag)][key] = std::move(bytes); }
+void RecordStore::KeepBefore(EXTAG storedTag, const std::map<StoreKey, Bytes>& records, const StoreKey& key) {
+  if (!changes_) return;
+  auto it = records.find(key);
+  changes_->KeepRecord(storedTag, key, it == records.end() ? nullptr : &it->second);
+}
+
+void RecordStore::Put(EXTAG tag, const StoreKey& key, Bytes bytes) {
+  const EXTAG stored = StoredTag(tag);
+  auto& records = tags_[stored];
+  auto it = records.find(key);
+  if (it != records.end() && it->second == bytes) return;
+  KeepBefore(stored, records, key);
+  if (it == records.end())
+    records.emplace(key, std::move(bytes));
+  else
+    it->second = std::move(bytes);
+}
 
 bool RecordStore::Erase(EXTAG tag, const StoreKey& key) {
-  auto t = tags_.find(StoredTag(tag));
+  const EXTAG stored = StoredTag(tag);
+  auto t = tags_.find(stored);
   if (t == tags_.end()) return false;
-  const bool erased = t->second.erase(key) > 0;
+  auto it = t->second.find(key);
+  if (it == t->second.end()) return false;
+  KeepBefore(stored, t->second, key);
+  t->second.erase(it);
   if (t->second.empty()) tags_.erase(t);
-  return erased;
+  return true;
 }
 
 bool RecordStore::Delete(EXTAG tag, const StoreKey& key) {
-  auto t = tags_.find(StoredTag(tag));
-  if (t == tags_.end() || t->second.erase(key) == 0) return false;
+  const EXTAG stored = StoredTag(tag);
+  auto t = tags_.find(stored);
+  if (t == tags_.end() || !t->second.contains(key)) return false;
+  auto& records = t->second;
+  KeepBefore(stored, records, key);
   if (DeletionClosesGap(tag)) {
-    auto& records = t->second;
+    for (auto it = records.upper_bound(key); it != records.end() && it->first.SameList(key); ++it)
+      KeepBefore(stored, records, it->first);
+  }
+  records.erase(key);
+  if (DeletionClosesGap(tag)) {
     // Move every later record of the same list down by one, lowest first.
     auto it = records.upper_bound(key);
     std::vector<std::pair<StoreKey, Bytes>> moved;
@@ -51,7 +79,7 @@ bool RecordStore::Delete(EXTAG tag, const StoreKey& key) {
     }
     for (auto& [k, bytes] : moved) records[{k.group, k.sub, k.index - 1}] = std::move(bytes);
   }
-  if (t->second.empty()) tags_.erase(t);
+  if (records.empty()) tags_.erase(t);
   return true;
 }
 
@@ -101,8 +129,10 @@ void RecordStore::EraseEntryDetails(int32_t entryNumber) {
     if (KeyShapeOf(t->first) == KeyShape::EntryDetail) {
       auto& records = t->second;
       for (auto it = records.lower_bound({entryNumber, INT64_MIN, INT64_MIN});
-           it != records.end() && it->first.group == entryNumber;)
+           it != records.end() && it->first.group == entryNumber;) {
+        KeepBefore(t->first, records, it->first);
         it = records.erase(it);
+      }
     }
     t = t->second.empty() ? tags_.erase(t) : std::next(t);
   }

@@ -1,5 +1,7 @@
 // The records of one document, by tag and key, with the host's rules for
-// loading, saving, creating, deleting and walking them.
+// loading, saving, creating, deleting and walking them. Every change goes
+// through the members below, so that an open undo step can keep what was
+// there before.
 #pragma once
 
 #include "record_key.h"
@@ -12,6 +14,8 @@
 
 namespace finale_standin::detail {
 
+class DocumentChanges;
+
 // Whether deleting a record moves the later records of its list down by one.
 bool DeletionClosesGap(EXTAG tag);
 
@@ -21,6 +25,7 @@ class RecordStore {
 
   // Stored bodies (current layout), keyed by normalised key.
   const Bytes* Find(EXTAG tag, const StoreKey& key) const;
+  // Storing the bytes a record already holds changes nothing.
   void Put(EXTAG tag, const StoreKey& key, Bytes bytes);
   bool Erase(EXTAG tag, const StoreKey& key);  // exactly that record
   // Deletes as FX_DeleteEData does: per the tag's policy, later records of
@@ -39,8 +44,15 @@ class RecordStore {
 
   const std::map<EXTAG, std::map<StoreKey, Bytes>>& All() const { return tags_; }
 
+  // While `changes` is set, every change first hands it the record as it was.
+  void RecordChangesInto(DocumentChanges* changes) { changes_ = changes; }
+
  private:
+  // Hands the open step the record at (stored tag, key) before it changes.
+  void KeepBefore(EXTAG storedTag, const std::map<StoreKey, Bytes>& records, const StoreKey& key);
+
   std::map<EXTAG, std::map<StoreKey, Bytes>> tags_;
+  DocumentChanges* changes_ = nullptr;
 };
 
 }  // namespace finale_standin::detail

@@ -1,0 +1,96 @@
+#include "document_changes.h"
+
+namespace finale_standin::detail {
+
+void DocumentChanges::KeepRecord(EXTAG storedTag, const StoreKey& key, const Bytes* now) {
+  auto [it, first] = records_.try_emplace({storedTag, key});
+  if (first && now) it->second = *now;
+}
+
+void DocumentChanges::KeepEntry(int32_t number, const HeldEntry* now) {
+  auto [it, first] = entries_.try_emplace(number);
+  if (first && now) it->second = *now;
+}
+
+void DocumentChanges::KeepCell(const CellKey& cell, const std::vector<int32_t>& now) {
+  cells_.try_emplace(cell, now);
+}
+
+void DocumentChanges::KeepNextNumber(int32_t now) {
+  if (!nextNumber_) nextNumber_ = now;
+}
+
+void DocumentChanges::KeepKey(int16_t measure, std::optional<uint16_t> now) { keys_.try_emplace(measure, now); }
+
+void DocumentChanges::KeepOwnTime(StaffMeasure at, std::optional<StaffTime> now) { ownTimes_.try_emplace(at, now); }
+
+void DocumentChanges::KeepFonts(const std::vector<std::u16string>& now) {
+  if (!fonts_) fonts_ = now;
+}
+
+bool DocumentChanges::Empty() const {
+  return records_.empty() && entries_.empty() && cells_.empty() && !nextNumber_ && keys_.empty() &&
+         ownTimes_.empty() && !fonts_;
+}
+
+size_t DocumentChanges::KeptBytes() const {
+  size_t bytes = 0;
+  for (const auto& [address, body] : records_) bytes += sizeof address + (body ? body->size() : 0);
+  bytes += entries_.size() * (sizeof(int32_t) + sizeof(HeldEntry));
+  for (const auto& [cell, numbers] : cells_) bytes += sizeof cell + numbers.size() * sizeof(int32_t);
+  if (nextNumber_) bytes += sizeof *nextNumber_;
+  bytes += keys_.size() * (sizeof(int16_t) + sizeof(uint16_t));
+  bytes += ownTimes_.size() * (sizeof(StaffMeasure) + sizeof(StaffTime));
+  if (fonts_)
+    for (const std::u16string& name : *fonts_) bytes += name.size() * sizeof(char16_t);
+  return bytes;
+}
+
+void DocumentChanges::SwapWith(DocumentData& data) {
+  for (auto& [address, kept] : records_) {
+    const auto& [tag, key] = address;
+    std::optional<Bytes> now;
+    if (const Bytes* bytes = data.records.Find(tag, key)) now = *bytes;
+    if (kept)
+      data.records.Put(tag, key, std::move(*kept));
+    else
+      data.records.Erase(tag, key);
+    kept = std::move(now);
+  }
+  for (auto& [number, kept] : entries_) {
+    std::optional<HeldEntry> now;
+    if (const HeldEntry* held = data.pool.Find(number)) now = *held;
+    if (kept)
+      data.pool.Put(number, *kept);
+    else
+      data.pool.Remove(number);
+    kept = now;
+  }
+  for (auto& [cell, kept] : cells_) {
+    std::vector<int32_t> now = data.pool.Cell(cell);
+    data.pool.SetCell(cell, std::move(kept));
+    kept = std::move(now);
+  }
+  if (nextNumber_) {
+    const int32_t now = data.pool.NextNumber();
+    data.pool.SetNextNumber(*nextNumber_);
+    nextNumber_ = now;
+  }
+  for (auto& [measure, kept] : keys_) {
+    const std::optional<uint16_t> now = data.Key(measure);
+    data.SetKey(measure, kept);
+    kept = now;
+  }
+  for (auto& [at, kept] : ownTimes_) {
+    const std::optional<StaffTime> now = data.OwnTime(at);
+    data.SetOwnTime(at, kept);
+    kept = now;
+  }
+  if (fonts_) {
+    std::vector<std::u16string> now = data.Fonts();
+    data.SetFonts(std::move(*fonts_));
+    fonts_ = std::move(now);
+  }
+}
+
+}  // namespace finale_standin::detail
