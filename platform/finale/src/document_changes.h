@@ -1,5 +1,5 @@
 // What an undo step keeps of its document: each piece the step changed (a
-// record, an entry, a cell's order, a measure's key ...), copied as it was
+// record, a cell with its entries, a measure's key ...), copied as it was
 // just before its first change in the step. Undo swaps the kept pieces with
 // the document's own, so that the step then holds them as they were after
 // it, ready for redo, which swaps them back. A step that changed nothing
@@ -14,7 +14,9 @@
 
 #include <cstddef>
 #include <map>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,13 +31,15 @@ class DocumentChanges {
   // (null or nullopt: it does not exist). Only the first call for a piece
   // keeps it; later ones cost a lookup.
   void KeepRecord(EXTAG storedTag, const StoreKey& key, const Bytes* now);
-  void KeepEntry(int32_t number, const HeldEntry* now);
-  void KeepCell(const CellKey& cell, const std::vector<int32_t>& now);
+  // A cell is kept whole: the order of its entries and each entry.
+  void KeepCell(const CellKey& cell, const EntryPool& pool);
   void KeepNextNumber(int32_t now);
   void KeepKey(int16_t measure, std::optional<uint16_t> now);
   void KeepOwnTime(StaffMeasure at, std::optional<StaffTime> now);
   void KeepFonts(const std::vector<std::u16string>& now);
 
+  // A number no other step of this process has.
+  uint64_t Serial() const { return serial_; }
   bool Empty() const;
   // The bytes of the kept pieces and of their keys.
   size_t KeptBytes() const;
@@ -45,9 +49,29 @@ class DocumentChanges {
   void SwapWith(DocumentData& data);
 
  private:
+  // Kept cells live packed in blocks of bytes: per cell its entry count, then
+  // per entry its number and its bytes, unused note slots left out when they
+  // are all zero.
+  class CellArchive {
+   public:
+    // Appends the cell as the pool holds it; answers where it went.
+    std::span<const uint8_t> Append(const CellKey& cell, const EntryPool& pool);
+    size_t Bytes() const { return used_; }
+
+   private:
+    std::vector<std::unique_ptr<uint8_t[]>> blocks_;
+    uint8_t* next_ = nullptr;  // the first free byte of the last block
+    size_t room_ = 0;          // free bytes left in it
+    size_t used_ = 0;
+  };
+  void SwapCells(EntryPool& pool);
+  static std::vector<std::pair<int32_t, HeldEntry>> Unpack(const CellKey& cell, std::span<const uint8_t> packed);
+
   std::map<std::pair<EXTAG, StoreKey>, std::optional<Bytes>> records_;
-  std::map<int32_t, std::optional<HeldEntry>> entries_;
-  std::map<CellKey, std::vector<int32_t>> cells_;
+  CellArchive archive_;
+  std::vector<std::pair<CellKey, std::span<const uint8_t>>> cells_;
+  uint64_t serial_ = NextSerial();
+  static uint64_t NextSerial();
   std::optional<int32_t> nextNumber_;
   std::map<int16_t, std::optional<uint16_t>> keys_;
   std::map<StaffMeasure, std::optional<StaffTime>> ownTimes_;

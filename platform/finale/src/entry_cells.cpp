@@ -4,6 +4,7 @@
 #include <cstring>
 #include <set>
 #include <stdexcept>
+#include <unordered_set>
 
 namespace finale_standin::detail {
 namespace {
@@ -21,8 +22,9 @@ void SaveEntryRecord(RecordStore& records, int32_t number, const EDTEntry& rec) 
   records.Put(kTagEntry, {number, 0, 0}, RecordStore::Bytes(p, p + sizeof rec));
 }
 
-// Writes the previous/next links of the entries of a cell whose links
-// changed; a link record already holding its links is left as it is.
+// Writes the previous/next links of the entries of a cell whose order
+// changed; a link record already holding its links (and all 52 bytes) is left
+// as it is.
 void Relink(DocumentData& data, const CellKey& cell) {
   const std::vector<int32_t>& numbers = data.pool.Cell(cell);
   for (size_t i = 0; i < numbers.size(); ++i) {
@@ -43,14 +45,35 @@ void NumberNotes(EXENTRY& e) {
     const int16_t id = e.notes[n].noteID;
     highest = std::max(highest, id);
   }
-  std::set<int16_t> seen;
   for (int n = 0; n < e.noteCount; ++n) {
     int16_t id = e.notes[n].noteID;
-    if (id <= 0 || !seen.insert(id).second) id = ++highest;
-    seen.insert(id);
+    const bool taken = std::any_of(e.notes, e.notes + n, [id](const EXNOTE& earlier) { return earlier.noteID == id; });
+    if (id <= 0 || taken) id = ++highest;
     e.notes[n].noteID = id;
   }
 }
+
+// The entry numbers a frame has given out so far: a short list searched in
+// place, a set once the frame is long.
+class GivenNumbersSoFar {
+ public:
+  bool Contains(int32_t number) const {
+    return many_.empty() ? std::find(few_.begin(), few_.end(), number) != few_.end() : many_.count(number) > 0;
+  }
+  void Add(int32_t number) {
+    if (!many_.empty() || few_.size() == kFew) {
+      if (many_.empty()) many_.insert(few_.begin(), few_.end());
+      many_.insert(number);
+    } else {
+      few_.push_back(number);
+    }
+  }
+
+ private:
+  static constexpr size_t kFew = 32;
+  std::vector<int32_t> few_;
+  std::unordered_set<int32_t> many_;
+};
 
 }  // namespace
 
@@ -84,18 +107,18 @@ bool StoreCell(DocumentData& data, const CellKey& cell, std::vector<EXENTRY>& en
   const std::vector<int32_t> before = pool.Cell(cell);
   int32_t nextNumber = pool.NextNumber();
   std::set<CellKey> touched;
-  std::set<int32_t> kept;
+  GivenNumbersSoFar kept;
   for (EXENTRY& e : entries) {
     // Fields of packed host records are copied out before use: a reference to
     // one may be misaligned.
     int32_t number = e.entryNumber;
     // 0, a number seen earlier in this frame, or (when saving a frame) one never
     // handed out: a new entry.
-    if (number > 0 && number >= nextNumber && given == GivenNumbers::Keep && !kept.count(number))
+    if (number > 0 && number >= nextNumber && given == GivenNumbers::Keep && !kept.Contains(number))
       nextNumber = number + 1;
-    if (number <= 0 || number >= nextNumber || kept.count(number)) number = nextNumber++;
+    if (number <= 0 || number >= nextNumber || kept.Contains(number)) number = nextNumber++;
     e.entryNumber = number;
-    kept.insert(number);
+    kept.Add(number);
     NumberNotes(e);
     // An entry that lived in another cell moves here.
     const HeldEntry* held = pool.Find(number);
@@ -112,7 +135,7 @@ bool StoreCell(DocumentData& data, const CellKey& cell, std::vector<EXENTRY>& en
 
   // Entries that leave the document go with their records.
   for (int32_t number : before) {
-    if (kept.count(number)) continue;
+    if (kept.Contains(number)) continue;
     pool.Remove(number);
     data.records.Erase(kTagEntry, {number, 0, 0});
     data.records.EraseEntryDetails(number);
@@ -125,8 +148,11 @@ bool StoreCell(DocumentData& data, const CellKey& cell, std::vector<EXENTRY>& en
     pool.Put(number, {e, cell});
     numbers.push_back(number);
   }
-  pool.SetCell(cell, std::move(numbers));
-  Relink(data, cell);
+  // The links change only where the order did.
+  if (numbers != before) {
+    pool.SetCell(cell, std::move(numbers));
+    Relink(data, cell);
+  }
   for (const CellKey& other : touched) Relink(data, other);
   return true;
 }

@@ -3,6 +3,8 @@
 #include "document_changes.h"
 
 #include <cstring>
+#include <functional>
+#include <stdexcept>
 
 namespace finale_standin::detail {
 namespace {
@@ -11,46 +13,71 @@ const std::vector<int32_t> kEmptyCell;
 
 }  // namespace
 
+size_t CellKeyHash::operator()(const CellKey& cell) const {
+  const uint64_t packed = (uint64_t{static_cast<uint16_t>(cell.staff)} << 32) |
+                          (uint64_t{static_cast<uint16_t>(cell.measure)} << 16) | static_cast<uint16_t>(cell.layer);
+  return std::hash<uint64_t>{}(packed);
+}
+
+const EntryPool::Slot* EntryPool::SlotOf(int32_t number) const {
+  if (number <= 0) return nullptr;
+  const auto page = static_cast<size_t>(number / kPageSlots);
+  if (page >= pages_.size() || !pages_[page]) return nullptr;
+  return &(*pages_[page])[static_cast<size_t>(number % kPageSlots)];
+}
+
+EntryPool::Slot& EntryPool::MakeSlot(int32_t number) {
+  const auto page = static_cast<size_t>(number / kPageSlots);
+  if (page >= pages_.size()) pages_.resize(page + 1);
+  if (!pages_[page]) pages_[page] = std::make_unique<Page>();
+  return (*pages_[page])[static_cast<size_t>(number % kPageSlots)];
+}
+
 const HeldEntry* EntryPool::Find(int32_t number) const {
-  auto it = entries_.find(number);
-  return it == entries_.end() ? nullptr : &it->second;
+  const Slot* slot = SlotOf(number);
+  return slot && slot->used ? &slot->held : nullptr;
 }
 
 const std::vector<int32_t>& EntryPool::Cell(const CellKey& cell) const {
   auto it = cells_.find(cell);
-  return it == cells_.end() ? kEmptyCell : it->second;
+  return it == cells_.end() ? kEmptyCell : it->second.numbers;
+}
+
+void EntryPool::KeepCell(const CellKey& cell) {
+  if (!changes_) return;
+  if (lastKeptBy_ == changes_->Serial() && lastKept_ == cell) return;
+  lastKept_ = cell;
+  lastKeptBy_ = changes_->Serial();
+  CellSlot& slot = cells_[cell];
+  if (slot.keptBy == changes_->Serial()) return;
+  slot.keptBy = changes_->Serial();
+  changes_->KeepCell(cell, *this);
 }
 
 void EntryPool::Put(int32_t number, const HeldEntry& held) {
-  auto it = entries_.find(number);
-  if (it != entries_.end() && it->second.cell == held.cell &&
-      std::memcmp(&it->second.entry, &held.entry, sizeof held.entry) == 0)
-    return;
-  if (changes_) changes_->KeepEntry(number, it == entries_.end() ? nullptr : &it->second);
-  if (it == entries_.end())
-    entries_.emplace(number, held);
-  else
-    it->second = held;
+  if (number <= 0) throw std::logic_error("stand-in: an entry number below 1");
+  const HeldEntry* now = Find(number);
+  if (now && now->cell == held.cell && std::memcmp(&now->entry, &held.entry, sizeof held.entry) == 0) return;
+  if (now) KeepCell(now->cell);
+  KeepCell(held.cell);
+  Slot& slot = MakeSlot(number);
+  slot.held = held;
+  slot.used = true;
 }
 
 void EntryPool::Remove(int32_t number) {
-  auto it = entries_.find(number);
-  if (it == entries_.end()) return;
-  if (changes_) changes_->KeepEntry(number, &it->second);
-  entries_.erase(it);
+  const HeldEntry* now = Find(number);
+  if (!now) return;
+  KeepCell(now->cell);
+  Slot& slot = MakeSlot(number);
+  slot.held = {};
+  slot.used = false;
 }
 
 void EntryPool::SetCell(const CellKey& cell, std::vector<int32_t> numbers) {
-  auto it = cells_.find(cell);
-  const std::vector<int32_t>& now = it == cells_.end() ? kEmptyCell : it->second;
-  if (now == numbers) return;
-  if (changes_) changes_->KeepCell(cell, now);
-  if (numbers.empty())
-    cells_.erase(it);
-  else if (it == cells_.end())
-    cells_.emplace(cell, std::move(numbers));
-  else
-    it->second = std::move(numbers);
+  if (Cell(cell) == numbers) return;
+  KeepCell(cell);
+  cells_[cell].numbers = std::move(numbers);
 }
 
 void EntryPool::SetNextNumber(int32_t next) {

@@ -1,14 +1,16 @@
 // The entries of a document: each entry by its number with the cell that holds
 // it, each cell's entry numbers in frame order, and the next number to hand
 // out. Every change goes through the members below, so that an open undo step
-// can keep what was there before.
+// can keep each cell as it was before its first change.
 #pragma once
 
 #include <finale_plugin.h>
 
+#include <array>
 #include <compare>
 #include <cstdint>
-#include <map>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace finale_standin::detail {
@@ -20,6 +22,10 @@ struct CellKey {
   int16_t measure = 0;
   int16_t layer = 0;
   auto operator<=>(const CellKey&) const = default;
+};
+
+struct CellKeyHash {
+  size_t operator()(const CellKey& cell) const;
 };
 
 // An entry as the pool holds it: its contents and the cell it lives in.
@@ -36,22 +42,45 @@ class EntryPool {
   const std::vector<int32_t>& Cell(const CellKey& cell) const;
   int32_t NextNumber() const { return nextNumber_; }
 
-  // Stores an entry (new or changed) as living in `cell`; the cell's order is
-  // set apart, with SetCell.
+  // Stores an entry (new or changed) as living in `held.cell`; the cell's
+  // order is set apart, with SetCell. Storing an entry as it is changes nothing.
   void Put(int32_t number, const HeldEntry& held);
   void Remove(int32_t number);
   // An empty list empties the cell.
   void SetCell(const CellKey& cell, std::vector<int32_t> numbers);
   void SetNextNumber(int32_t next);
 
-  // While `changes` is set, every change first hands it the piece as it was.
+  // While `changes` is set, the first change of each cell first hands it the
+  // cell as it was, and a change of the next number the number.
   void RecordChangesInto(DocumentChanges* changes) { changes_ = changes; }
 
  private:
-  std::map<int32_t, HeldEntry> entries_;
-  std::map<CellKey, std::vector<int32_t>> cells_;
+  // Entries live in pages of slots by number, so that finding one is an index.
+  struct Slot {
+    HeldEntry held;
+    bool used = false;
+  };
+  static constexpr int32_t kPageSlots = 1024;
+  using Page = std::array<Slot, kPageSlots>;
+  // A cell keeps its slot once it has had entries (an emptied cell is an
+  // empty list), with the serial number of the step that kept it last.
+  struct CellSlot {
+    std::vector<int32_t> numbers;
+    uint64_t keptBy = 0;
+  };
+
+  const Slot* SlotOf(int32_t number) const;
+  Slot& MakeSlot(int32_t number);
+  void KeepCell(const CellKey& cell);
+
+  std::vector<std::unique_ptr<Page>> pages_;
+  std::unordered_map<CellKey, CellSlot, CellKeyHash> cells_;
   int32_t nextNumber_ = 1;
   DocumentChanges* changes_ = nullptr;
+  // The cell kept last and by which step: a run of changes to one cell looks
+  // it up once.
+  CellKey lastKept_;
+  uint64_t lastKeptBy_ = 0;
 };
 
 }  // namespace finale_standin::detail

@@ -108,11 +108,15 @@ class UndoStepTest : public FinaleStandinTest {
         frame->entries[i].notes[n].displacement = static_cast<int16_t>(frame->entries[i].notes[n].displacement + 1);
   }
 
-  // What a tool does to three frames: raises the notes of one, replaces an
-  // entry of another (new number, new links, its detail record goes), fills
-  // an empty layer of a third; with a record saved and a font added.
+  // What a tool does to three frames: raises the notes of one (leaving bytes
+  // in a slot beyond its note count), replaces an entry of another (new
+  // number, new links, its detail record goes), fills an empty layer of a
+  // third; with a record saved and a font added.
   void ChangeThreeFrames() {
-    EditFrame(1, 10, 0, [&](EXTGF2005a* frame) { RaiseEveryNote(frame); });
+    EditFrame(1, 10, 0, [&](EXTGF2005a* frame) {
+      RaiseEveryNote(frame);
+      frame->entries[0].notes[kMaxNotesPerEntry - 1].flags = kNoteTiedForward;  // beyond the note count
+    });
     EditFrame(2, 50, 0, [&](EXTGF2005a* frame) {
       ASSERT_TRUE(deleteEntries(frame, 1, 1, kVersionCurrent));
       ASSERT_TRUE(insertEntries(frame, 2, 1, kVersionCurrent));
