@@ -112,11 +112,22 @@ double StatusBytes(const std::string& field) {
   return 0;
 }
 
-// Returns freed memory to the system and restarts the peak count, so that the
-// next peak is that of what runs next over the document.
-void RestartPeakMemory() {
+// Resident memory of one run: before it and at its peak.
+struct Resident {
+  double start = 0;
+  double peak = 0;
+};
+
+// Returns freed memory to the system and restarts the peak count first, so
+// that the peak is that of the run over the document.
+template <typename Run>
+Resident ResidentOf(Run run) {
   malloc_trim(0);
   std::ofstream("/proc/self/clear_refs") << "5";
+  Resident resident{StatusBytes("VmRSS"), 0};
+  run();
+  resident.peak = StatusBytes("VmHWM");
+  return resident;
 }
 
 double HeapInUse() { return static_cast<double>(mallinfo2().uordblks); }
@@ -164,36 +175,30 @@ void BM_WholeDocumentTranspose(benchmark::State& state) {
   LargeScore();
   static const double documentBytes = DocumentBytes();
   SelectMeasures(1, kMeasures);
+  // The warm-up round measures memory: each side once, untimed.
+  static Resident floorMemory;
+  static Resident toolMemory;
+  static double stepBytes = 0;
   static bool warm = false;
   if (!warm) {
     warm = true;
-    Floor();
+    floorMemory = ResidentOf(Floor);
     UndoAndForget();
-    TransposeSelection();
+    toolMemory = ResidentOf(TransposeSelection);
+    stepBytes = static_cast<double>(LastStepBytes());
     UndoAndForget();
   }
   Times floor;
   Times tool;
-  double floorPeak = 0;
-  double toolPeak = 0;
-  double startResident = 0;
-  double stepBytes = 0;
   bool floorFirst = true;
   for (auto _ : state) {
     for (int side = 0; side < 2; ++side) {
       const bool floorSide = (side == 0) == floorFirst;
-      state.PauseTiming();
-      RestartPeakMemory();
-      startResident = std::max(startResident, StatusBytes("VmRSS"));
-      state.ResumeTiming();
       const Times t = floorSide ? Timed(Floor) : Timed(TransposeSelection);
       state.PauseTiming();
       Times& sum = floorSide ? floor : tool;
       sum.wall += t.wall;
       sum.cpu += t.cpu;
-      double& peak = floorSide ? floorPeak : toolPeak;
-      peak = std::max(peak, StatusBytes("VmHWM"));
-      if (!floorSide) stepBytes = static_cast<double>(LastStepBytes());
       UndoAndForget();
       state.ResumeTiming();
     }
@@ -208,10 +213,10 @@ void BM_WholeDocumentTranspose(benchmark::State& state) {
   state.counters["ratio_cpu"] = floor.cpu > 0 ? tool.cpu / floor.cpu : 0;
   state.counters["step_MiB"] = stepBytes / kMiB;
   state.counters["doc_MiB"] = documentBytes / kMiB;
-  state.counters["rss_start_MiB"] = startResident / kMiB;
-  state.counters["floor_peak_rss_MiB"] = floorPeak / kMiB;
-  state.counters["peak_rss_MiB"] = toolPeak / kMiB;
-  state.counters["peak_to_doc"] = toolPeak / documentBytes;
+  state.counters["rss_start_MiB"] = toolMemory.start / kMiB;
+  state.counters["floor_peak_rss_MiB"] = floorMemory.peak / kMiB;
+  state.counters["peak_rss_MiB"] = toolMemory.peak / kMiB;
+  state.counters["peak_to_doc"] = toolMemory.peak / documentBytes;
 }
 
 void BM_TwoMeasureTransposeStep(benchmark::State& state) {

@@ -9,12 +9,11 @@
 namespace finale_standin::detail {
 namespace {
 
-// An entry packs as its number, the count of note slots kept, its fixed
-// bytes before the notes, those note slots and its fixed bytes after them.
 constexpr size_t kHeadBytes = offsetof(EXENTRY, notes);
 constexpr size_t kTailOffset = offsetof(EXENTRY, position);
 constexpr size_t kTailBytes = sizeof(EXENTRY) - kTailOffset;
 constexpr size_t kBlockBytes = size_t{64} * 1024;
+constexpr size_t kCellHeadBytes = sizeof(CellKey) + sizeof(uint32_t);
 
 // The note slots worth keeping: up to the note count, or all of them when
 // a slot beyond it holds anything.
@@ -26,119 +25,107 @@ uint8_t SlotsToKeep(const EXENTRY& e) {
   return static_cast<uint8_t>(restEmpty ? e.noteCount : kMaxNotesPerEntry);
 }
 
-size_t PackedSize(uint8_t slots) { return sizeof(int32_t) + 1 + kHeadBytes + sizeof(EXNOTE) * slots + kTailBytes; }
+// An entry packs as the count of its note slots kept, its bytes before the
+// notes (its number first), those note slots and its bytes after them.
+size_t PackedSize(uint8_t slots) { return 1 + kHeadBytes + sizeof(EXNOTE) * slots + kTailBytes; }
 
-// The entry numbers of a packed cell, in its order.
-std::vector<int32_t> PackedNumbers(std::span<const uint8_t> packed) {
-  const uint8_t* in = packed.data();
-  uint32_t count = 0;
-  std::memcpy(&count, in, sizeof count);
-  in += sizeof count;
-  std::vector<int32_t> numbers(count);
-  for (int32_t& number : numbers) {
-    std::memcpy(&number, in, sizeof number);
-    in += PackedSize(in[sizeof number]);
-  }
-  return numbers;
+uint8_t* PackEntry(uint8_t* out, const EXENTRY& e, uint8_t slots) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(&e);
+  *out++ = slots;
+  const size_t head = kHeadBytes + sizeof(EXNOTE) * slots;
+  std::memcpy(out, bytes, head);
+  out += head;
+  std::memcpy(out, bytes + kTailOffset, kTailBytes);
+  return out + kTailBytes;
+}
+
+const uint8_t* UnpackEntry(const uint8_t* in, EXENTRY& e) {
+  e = EXENTRY{};
+  auto* bytes = reinterpret_cast<uint8_t*>(&e);
+  const uint8_t slots = *in++;
+  const size_t head = kHeadBytes + sizeof(EXNOTE) * slots;
+  std::memcpy(bytes, in, head);
+  in += head;
+  std::memcpy(bytes + kTailOffset, in, kTailBytes);
+  return in + kTailBytes;
 }
 
 }  // namespace
 
-std::span<const uint8_t> DocumentChanges::CellArchive::Append(const CellKey& cell, const EntryPool& pool) {
+void DocumentChanges::CellArchive::Append(const CellKey& cell, const EntryPool& pool) {
   const std::vector<int32_t>& numbers = pool.Cell(cell);
-  std::vector<std::pair<const HeldEntry*, uint8_t>> held;  // each entry with the note slots it keeps
-  held.reserve(numbers.size());
-  size_t size = sizeof(uint32_t);
+  slots_.clear();
+  size_t size = kCellHeadBytes;
   for (int32_t number : numbers) {
-    const HeldEntry* h = pool.Find(number);
-    if (!h) throw std::logic_error("stand-in: a cell names an entry the document does not hold");
-    held.emplace_back(h, SlotsToKeep(h->entry));
-    size += PackedSize(held.back().second);
+    const HeldEntry* held = pool.Find(number);
+    if (!held) throw std::logic_error("stand-in: a cell names an entry the document does not hold");
+    slots_.push_back(SlotsToKeep(held->entry));
+    size += PackedSize(slots_.back());
   }
-  if (room_ < size) {
+  if (blocks_.empty() || blocks_.back().size - blocks_.back().used < size) {
     const size_t block = std::max(kBlockBytes, size);
-    blocks_.push_back(std::make_unique_for_overwrite<uint8_t[]>(block));
-    room_ = block;
-    next_ = blocks_.back().get();
+    blocks_.push_back({std::make_unique_for_overwrite<uint8_t[]>(block), block, 0});
   }
-  uint8_t* const start = next_;
-  uint8_t* out = start;
+  Block& last = blocks_.back();
+  uint8_t* out = last.bytes.get() + last.used;
   const auto count = static_cast<uint32_t>(numbers.size());
-  std::memcpy(out, &count, sizeof count);
-  out += sizeof count;
-  for (size_t i = 0; i < numbers.size(); ++i) {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(&held[i].first->entry);
-    const uint8_t slots = held[i].second;
-    std::memcpy(out, &numbers[i], sizeof(int32_t));
-    out += sizeof(int32_t);
-    *out++ = slots;
-    const size_t head = kHeadBytes + sizeof(EXNOTE) * slots;
-    std::memcpy(out, bytes, head);
-    out += head;
-    std::memcpy(out, bytes + kTailOffset, kTailBytes);
-    out += kTailBytes;
-  }
-  next_ += size;
-  room_ -= size;
+  std::memcpy(out, &cell, sizeof cell);
+  std::memcpy(out + sizeof cell, &count, sizeof count);
+  out += kCellHeadBytes;
+  for (size_t i = 0; i < numbers.size(); ++i) out = PackEntry(out, pool.Find(numbers[i])->entry, slots_[i]);
+  last.used += size;
   used_ += size;
-  return {start, size};
 }
 
-std::vector<std::pair<int32_t, HeldEntry>> DocumentChanges::Unpack(const CellKey& cell,
-                                                                   std::span<const uint8_t> packed) {
-  const uint8_t* in = packed.data();
-  uint32_t count = 0;
-  std::memcpy(&count, in, sizeof count);
-  in += sizeof count;
-  std::vector<std::pair<int32_t, HeldEntry>> out(count);
-  for (auto& [number, held] : out) {
-    std::memcpy(&number, in, sizeof number);
-    in += sizeof number;
-    const uint8_t slots = *in++;
-    auto* bytes = reinterpret_cast<uint8_t*>(&held.entry);
-    const size_t head = kHeadBytes + sizeof(EXNOTE) * slots;
-    std::memcpy(bytes, in, head);
-    in += head;
-    std::memcpy(bytes + kTailOffset, in, kTailBytes);
-    in += kTailBytes;
-    held.cell = cell;
+template <typename Visit>
+void DocumentChanges::CellArchive::ForEachCell(Visit visit) const {
+  std::vector<HeldEntry> entries;
+  for (const Block& block : blocks_) {
+    const uint8_t* in = block.bytes.get();
+    const uint8_t* const end = in + block.used;
+    while (in < end) {
+      CellKey cell;
+      uint32_t count = 0;
+      std::memcpy(&cell, in, sizeof cell);
+      std::memcpy(&count, in + sizeof cell, sizeof count);
+      in += kCellHeadBytes;
+      entries.resize(count);
+      for (HeldEntry& held : entries) {
+        in = UnpackEntry(in, held.entry);
+        held.cell = cell;
+      }
+      visit(cell, static_cast<const std::vector<HeldEntry>&>(entries));
+    }
   }
-  return out;
 }
 
 // The cells' entries are put back in two rounds: first every entry the
 // document holds in a kept cell that the kept cell does not name goes (it was
 // new, or moved here from another kept cell), then every kept cell gets its
-// entries and order back.
+// entries and order back. The document's cells as they were are kept instead.
 void DocumentChanges::SwapCells(EntryPool& pool) {
   CellArchive now;
-  std::vector<std::span<const uint8_t>> nowPacked;
-  nowPacked.reserve(cells_.size());
-  for (const auto& [cell, packed] : cells_) nowPacked.push_back(now.Append(cell, pool));
-
-  for (const auto& [cell, packed] : cells_) {
-    std::vector<int32_t> keptNumbers = PackedNumbers(packed);
+  archive_.ForEachCell([&](const CellKey& cell, const std::vector<HeldEntry>&) { now.Append(cell, pool); });
+  archive_.ForEachCell([&](const CellKey& cell, const std::vector<HeldEntry>& kept) {
+    std::vector<int32_t> keptNumbers;
+    keptNumbers.reserve(kept.size());
+    for (const HeldEntry& held : kept) keptNumbers.push_back(held.entry.entryNumber);
     std::sort(keptNumbers.begin(), keptNumbers.end());
     const std::vector<int32_t> current = pool.Cell(cell);
     for (int32_t number : current)
       if (!std::binary_search(keptNumbers.begin(), keptNumbers.end(), number)) pool.Remove(number);
-  }
-  size_t i = 0;
-  for (auto& [cell, packed] : cells_) {
+  });
+  archive_.ForEachCell([&](const CellKey& cell, const std::vector<HeldEntry>& kept) {
     std::vector<int32_t> numbers;
-    for (const auto& [number, held] : Unpack(cell, packed)) {
+    numbers.reserve(kept.size());
+    for (const HeldEntry& held : kept) {
+      const int32_t number = held.entry.entryNumber;
       pool.Put(number, held);
       numbers.push_back(number);
     }
     pool.SetCell(cell, std::move(numbers));
-    packed = nowPacked[i++];
-  }
+  });
   archive_ = std::move(now);
-}
-
-void DocumentChanges::KeepRecord(EXTAG storedTag, const StoreKey& key, const Bytes* now) {
-  auto [it, first] = records_.try_emplace({storedTag, key});
-  if (first && now) it->second = *now;
 }
 
 uint64_t DocumentChanges::NextSerial() {
@@ -146,9 +133,12 @@ uint64_t DocumentChanges::NextSerial() {
   return ++last;
 }
 
-void DocumentChanges::KeepCell(const CellKey& cell, const EntryPool& pool) {
-  cells_.emplace_back(cell, archive_.Append(cell, pool));
+void DocumentChanges::KeepRecord(EXTAG storedTag, const StoreKey& key, const Bytes* now) {
+  auto [it, first] = records_.try_emplace({storedTag, key});
+  if (first && now) it->second = *now;
 }
+
+void DocumentChanges::KeepCell(const CellKey& cell, const EntryPool& pool) { archive_.Append(cell, pool); }
 
 void DocumentChanges::KeepNextNumber(int32_t now) {
   if (!nextNumber_) nextNumber_ = now;
@@ -163,14 +153,13 @@ void DocumentChanges::KeepFonts(const std::vector<std::u16string>& now) {
 }
 
 bool DocumentChanges::Empty() const {
-  return records_.empty() && cells_.empty() && !nextNumber_ && keys_.empty() &&
-         ownTimes_.empty() && !fonts_;
+  return records_.empty() && archive_.Empty() && !nextNumber_ && keys_.empty() && ownTimes_.empty() && !fonts_;
 }
 
 size_t DocumentChanges::KeptBytes() const {
   size_t bytes = 0;
   for (const auto& [address, body] : records_) bytes += sizeof address + (body ? body->size() : 0);
-  bytes += archive_.Bytes() + cells_.size() * (sizeof(CellKey) + sizeof(std::span<const uint8_t>));
+  bytes += archive_.Bytes();
   if (nextNumber_) bytes += sizeof *nextNumber_;
   bytes += keys_.size() * (sizeof(int16_t) + sizeof(uint16_t));
   bytes += ownTimes_.size() * (sizeof(StaffMeasure) + sizeof(StaffTime));
@@ -190,7 +179,7 @@ void DocumentChanges::SwapWith(DocumentData& data) {
       data.records.Erase(tag, key);
     kept = std::move(now);
   }
-  if (!cells_.empty()) SwapCells(data.pool);
+  if (!archive_.Empty()) SwapCells(data.pool);
   if (nextNumber_) {
     const int32_t now = data.pool.NextNumber();
     data.pool.SetNextNumber(*nextNumber_);

@@ -16,7 +16,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -49,27 +48,34 @@ class DocumentChanges {
   void SwapWith(DocumentData& data);
 
  private:
-  // Kept cells live packed in blocks of bytes: per cell its entry count, then
-  // per entry its number and its bytes, unused note slots left out when they
-  // are all zero.
+  // Kept cells, packed one after the other into blocks of bytes: per cell
+  // its key and entry count, then per entry the count of note slots kept and
+  // the entry's bytes, unused note slots left out when they are all zero.
   class CellArchive {
    public:
-    // Appends the cell as the pool holds it; answers where it went.
-    std::span<const uint8_t> Append(const CellKey& cell, const EntryPool& pool);
+    // Appends the cell as the pool holds it.
+    void Append(const CellKey& cell, const EntryPool& pool);
+    // Calls visit(cell, entries) for each cell, in the order appended; the
+    // entries come with their numbers.
+    template <typename Visit>
+    void ForEachCell(Visit visit) const;
+    bool Empty() const { return used_ == 0; }
     size_t Bytes() const { return used_; }
 
    private:
-    std::vector<std::unique_ptr<uint8_t[]>> blocks_;
-    uint8_t* next_ = nullptr;  // the first free byte of the last block
-    size_t room_ = 0;          // free bytes left in it
+    struct Block {
+      std::unique_ptr<uint8_t[]> bytes;
+      size_t size = 0;
+      size_t used = 0;
+    };
+    std::vector<Block> blocks_;
     size_t used_ = 0;
+    std::vector<uint8_t> slots_;  // scratch: note slots kept per entry of the cell being appended
   };
   void SwapCells(EntryPool& pool);
-  static std::vector<std::pair<int32_t, HeldEntry>> Unpack(const CellKey& cell, std::span<const uint8_t> packed);
 
   std::map<std::pair<EXTAG, StoreKey>, std::optional<Bytes>> records_;
   CellArchive archive_;
-  std::vector<std::pair<CellKey, std::span<const uint8_t>>> cells_;
   uint64_t serial_ = NextSerial();
   static uint64_t NextSerial();
   std::optional<int32_t> nextNumber_;

@@ -10,7 +10,6 @@
 #include <compare>
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 namespace finale_standin::detail {
@@ -22,10 +21,6 @@ struct CellKey {
   int16_t measure = 0;
   int16_t layer = 0;
   auto operator<=>(const CellKey&) const = default;
-};
-
-struct CellKeyHash {
-  size_t operator()(const CellKey& cell) const;
 };
 
 // An entry as the pool holds it: its contents and the cell it lives in.
@@ -42,8 +37,9 @@ class EntryPool {
   const std::vector<int32_t>& Cell(const CellKey& cell) const;
   int32_t NextNumber() const { return nextNumber_; }
 
-  // Stores an entry (new or changed) as living in `held.cell`; the cell's
-  // order is set apart, with SetCell. Storing an entry as it is changes nothing.
+  // Stores an entry (new or changed; its own number is `number`) as living in
+  // `held.cell`; the cell's order is set apart, with SetCell. Storing an entry
+  // as it is changes nothing.
   void Put(int32_t number, const HeldEntry& held);
   void Remove(int32_t number);
   // An empty list empties the cell.
@@ -55,26 +51,29 @@ class EntryPool {
   void RecordChangesInto(DocumentChanges* changes) { changes_ = changes; }
 
  private:
-  // Entries live in pages of slots by number, so that finding one is an index.
-  struct Slot {
-    HeldEntry held;
-    bool used = false;
-  };
+  // Entries live in pages of slots by number, so that finding one is an
+  // index; a slot is in use when the entry in it carries its number.
+  using Slot = HeldEntry;
   static constexpr int32_t kPageSlots = 1024;
   using Page = std::array<Slot, kPageSlots>;
-  // A cell keeps its slot once it has had entries (an emptied cell is an
-  // empty list), with the serial number of the step that kept it last.
+  // A cell's entry numbers, with the serial number of the step that kept it
+  // last. Cells live by staff, then measure, then layer, so that finding one
+  // is an index.
   struct CellSlot {
     std::vector<int32_t> numbers;
     uint64_t keptBy = 0;
   };
+  static constexpr size_t kLayers = 4;
+  using MeasureCells = std::array<CellSlot, kLayers>;
 
   const Slot* SlotOf(int32_t number) const;
   Slot& MakeSlot(int32_t number);
+  const CellSlot* CellSlotOf(const CellKey& cell) const;  // null when never made
+  CellSlot& MakeCellSlot(const CellKey& cell);
   void KeepCell(const CellKey& cell);
 
   std::vector<std::unique_ptr<Page>> pages_;
-  std::unordered_map<CellKey, CellSlot, CellKeyHash> cells_;
+  std::vector<std::vector<MeasureCells>> cells_;  // [staff][measure]
   int32_t nextNumber_ = 1;
   DocumentChanges* changes_ = nullptr;
   // The cell kept last and by which step: a run of changes to one cell looks
