@@ -154,10 +154,9 @@ StaffSpec GetStaff(int16_t staff) {
 
 std::vector<int16_t> Staves() {
   std::vector<int16_t> staves;
-  const auto& all = Current().data.records.All();
-  auto it = all.find(kTagStaffSpec);
-  if (it == all.end()) return staves;
-  for (const auto& [key, bytes] : it->second) staves.push_back(static_cast<int16_t>(key.group));
+  Current().data.records.ForEachOf(kTagStaffSpec, [&](const StoreKey& key, const RecordStore::Bytes&) {
+    staves.push_back(static_cast<int16_t>(key.group));
+  });
   return staves;
 }
 
@@ -245,8 +244,9 @@ bool DeleteRecord(EXTAG tag, const EDataID& key) { return Current().data.records
 
 std::vector<Record> AllRecords() {
   std::vector<Record> out;
-  for (const auto& [tag, records] : Current().data.records.All())
-    for (const auto& [key, bytes] : records) out.push_back({tag, detail::EncodeKey(detail::KeyShapeOf(tag), key), bytes});
+  Current().data.records.ForEach([&](EXTAG tag, const StoreKey& key, const RecordStore::Bytes& bytes) {
+    out.push_back({tag, detail::EncodeKey(detail::KeyShapeOf(tag), key), bytes});
+  });
   return out;
 }
 
