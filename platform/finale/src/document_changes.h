@@ -30,7 +30,9 @@ class DocumentChanges {
   // (null or nullopt: it does not exist). Only the first call for a piece
   // keeps it; later ones cost a lookup.
   void KeepRecord(EXTAG storedTag, const StoreKey& key, const Bytes* now);
-  // A cell is kept whole: the order of its entries and each entry.
+  // A cell is kept whole: the order of its entries and each entry, as the
+  // pool holds them. The pool calls this once per cell and step: it marks the
+  // cell with the step's Serial().
   void KeepCell(const CellKey& cell, const EntryPool& pool);
   void KeepNextNumber(int32_t now);
   void KeepKey(int16_t measure, std::optional<uint16_t> now);
@@ -73,11 +75,11 @@ class DocumentChanges {
     std::vector<uint8_t> slots_;  // scratch: note slots kept per entry of the cell being appended
   };
   void SwapCells(EntryPool& pool);
+  static uint64_t NextSerial();
 
+  uint64_t serial_ = NextSerial();
   std::map<std::pair<EXTAG, StoreKey>, std::optional<Bytes>> records_;
   CellArchive archive_;
-  uint64_t serial_ = NextSerial();
-  static uint64_t NextSerial();
   std::optional<int32_t> nextNumber_;
   std::map<int16_t, std::optional<uint16_t>> keys_;
   std::map<StaffMeasure, std::optional<StaffTime>> ownTimes_;
