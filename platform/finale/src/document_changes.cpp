@@ -54,13 +54,13 @@ const uint8_t* UnpackEntry(const uint8_t* in, EXENTRY& e) {
 
 void DocumentChanges::CellArchive::Append(const CellKey& cell, const EntryPool& pool) {
   const std::vector<int32_t>& numbers = pool.Cell(cell);
-  slots_.clear();
+  entries_.clear();
   size_t size = kCellHeadBytes;
   for (int32_t number : numbers) {
     const HeldEntry* held = pool.Find(number);
     if (!held) throw std::logic_error("stand-in: a cell names an entry the document does not hold");
-    slots_.push_back(SlotsToKeep(held->entry));
-    size += PackedSize(slots_.back());
+    entries_.emplace_back(&held->entry, SlotsToKeep(held->entry));
+    size += PackedSize(entries_.back().second);
   }
   if (blocks_.empty() || blocks_.back().size - blocks_.back().used < size) {
     const size_t block = std::max(kBlockBytes, size);
@@ -72,7 +72,7 @@ void DocumentChanges::CellArchive::Append(const CellKey& cell, const EntryPool& 
   std::memcpy(out, &cell, sizeof cell);
   std::memcpy(out + sizeof cell, &count, sizeof count);
   out += kCellHeadBytes;
-  for (size_t i = 0; i < numbers.size(); ++i) out = PackEntry(out, pool.Find(numbers[i])->entry, slots_[i]);
+  for (const auto& [entry, slots] : entries_) out = PackEntry(out, *entry, slots);
   last.used += size;
   used_ += size;
 }

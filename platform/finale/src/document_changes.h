@@ -72,7 +72,8 @@ class DocumentChanges {
     };
     std::vector<Block> blocks_;
     size_t used_ = 0;
-    std::vector<uint8_t> slots_;  // scratch: note slots kept per entry of the cell being appended
+    // Scratch: each entry of the cell being appended, with its note slots kept.
+    std::vector<std::pair<const EXENTRY*, uint8_t>> entries_;
   };
   void SwapCells(EntryPool& pool);
   static uint64_t NextSerial();
