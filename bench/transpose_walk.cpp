@@ -1,13 +1,35 @@
-// Transpose over a whole large score through Engine, against the floor of
-// loading, saving and freeing every entry frame through the same host calls.
-// The ratio (counter "ratio_to_floor") should stay near 1; the goal is 1.3.
+// Transpose over a large score (40 staves, 500 measures, four layers) through
+// Engine, and what its undo steps cost.
+//
+// BM_WholeDocumentTranspose: the tool over the whole score against the floor,
+//   loading, saving and freeing every entry frame through the same host calls
+//   inside one edit block. Both sides are timed the same way (wall and CPU
+//   time), in alternating order, and undone (untimed) after each run, so every
+//   run starts from the same document. Counters: each side's times, their
+//   ratio (goal: at most 1.2), the bytes the tool's undo step keeps, the peak
+//   resident memory of the tool's run, the document's own bytes (its records
+//   and entries as the host hands them out) and their ratio (goal: at most 2).
+// BM_TwoMeasureTransposeStep: one undo step of Transpose over two measures of
+//   every staff: its time, the bytes it keeps and the heap it holds (goals:
+//   under 5 ms and 1 MB).
+// BM_WholeDocumentUndoRedo: undo plus redo of a whole-document Transpose.
+//
+// Each case runs an untimed warm-up round first. The program defaults to 6
+// repetitions, reporting only the aggregates (mean, median, spread as
+// standard deviation, min and max); command-line flags override both.
 #include <benchmark/benchmark.h>
 
 #include <finale_plugin.h>
 #include <finale_standin.h>
 #include <testkit/reset.h>
 
+#include <malloc.h>
+#include <time.h>
+
+#include <algorithm>
 #include <chrono>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "engine/misc_kernel.h"
@@ -22,9 +44,14 @@ namespace {
 constexpr int kStaves = 40;
 constexpr int kMeasures = 500;
 constexpr int kLayers = 4;
+constexpr double kMiB = 1024.0 * 1024.0;
 
-// 40 staves, 500 measures of 4/4, four layers of notes, chords and rests.
-void BuildLargeScore() {
+// 40 staves, 500 measures of 4/4, four layers of notes, chords and rests;
+// built once, every case leaves it as it found it.
+void LargeScore() {
+  static bool built = false;
+  if (built) return;
+  built = true;
   testkit::ResetAllStandins();
   finale_standin::NewDocument(u"Large score");
   for (int s = 0; s < kStaves; ++s) finale_standin::AddStaff({});
@@ -45,26 +72,85 @@ void BuildLargeScore() {
   language = 0;
   FinVersion = finale_standin::kDefaultHostVersion;
   FinaleVersion = 2014;
-  finale_standin::SetSelection(finale_standin::DocumentRegion());
-  // Warm-up: one empty undo step, so that the first timed copy of the
-  // document for the undo journal does not also pay for the allocator's
-  // clean-up after the previous document.
-  FX_StartFinaleEdit_UTF16(u"Warm-up", kVersionCurrent);
-  FX_EndFinaleEdit(kVersionCurrent);
 }
 
-double TransposeSeconds() {
+// The document's own bytes: every record's body and every entry as the host
+// hands it out in a frame.
+double DocumentBytes() {
+  double bytes = 0;
+  for (const finale_standin::Record& r : finale_standin::AllRecords()) bytes += static_cast<double>(r.bytes.size());
+  for (int16_t staff = 1; staff <= kStaves; ++staff)
+    for (int16_t m = 1; m <= kMeasures; ++m)
+      for (int16_t layer = 0; layer < kLayers; ++layer)
+        bytes += static_cast<double>(finale_standin::GetCell(staff, m, layer).size() * sizeof(EXENTRY));
+  return bytes;
+}
+
+// Wall and CPU time of one run, in seconds.
+struct Times {
+  double wall = 0;
+  double cpu = 0;
+};
+
+double CpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+template <typename Run>
+Times Timed(Run run) {
+  const double cpu = CpuSeconds();
+  const auto wall = std::chrono::steady_clock::now();
+  run();
+  return {std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count(), CpuSeconds() - cpu};
+}
+
+// A field of /proc/self/status in bytes ("VmHWM", "VmRSS").
+double StatusBytes(const std::string& field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind(field + ":", 0) == 0) return std::stod(line.substr(field.size() + 1)) * 1024.0;
+  return 0;
+}
+
+// Resident memory of one run: before it and at its peak.
+struct Resident {
+  double start = 0;
+  double peak = 0;
+};
+
+// Returns freed memory to the system and restarts the peak count first, so
+// that the peak is that of the run over the document.
+template <typename Run>
+Resident ResidentOf(Run run) {
+  malloc_trim(0);
+  std::ofstream("/proc/self/clear_refs") << "5";
+  Resident resident{StatusBytes("VmRSS"), 0};
+  run();
+  resident.peak = StatusBytes("VmHWM");
+  return resident;
+}
+
+double HeapInUse() { return static_cast<double>(mallinfo2().uordblks); }
+
+void TransposeSelection() {
   TFMisc run;
   run.OptionValues[0].Text = "maj3";
-  const auto start = std::chrono::steady_clock::now();
   run.Engine(kUtilityTranspose, 1, 0, true, true);
   FX_EndAllFinaleEdit();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void SelectMeasures(int16_t first, int16_t last) {
+  EREGION region = finale_standin::DocumentRegion();
+  region.start.measure = first;
+  region.end.measure = last;
+  finale_standin::SetSelection(region);
 }
 
 // Every frame loaded, saved and freed once, inside one edit block.
-double FloorSeconds() {
-  const auto start = std::chrono::steady_clock::now();
+void Floor() {
   FX_StartFinaleEdit_UTF16(u"Floor", kVersionCurrent);
   for (int16_t m = 1; m <= kMeasures; ++m)
     for (int16_t slot = 1; slot <= kStaves; ++slot)
@@ -76,33 +162,149 @@ double FloorSeconds() {
         FX_FreeTGF(frame, kVersionCurrent);
       }
   FX_EndFinaleEdit(kVersionCurrent);
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void BM_TransposeAgainstFloor(benchmark::State& state) {
-  double transpose = 0;
-  double floor = 0;
+// Takes the last step back and drops it from the journal (an empty step
+// replaces it), so that its copies are freed before the next run, untimed.
+void UndoAndForget() {
+  finale_standin::Undo();
+  FX_StartFinaleEdit_UTF16(u"Forget", kVersionCurrent);
+  FX_EndFinaleEdit(kVersionCurrent);
+}
+
+size_t LastStepBytes() { return finale_standin::UndoStepBytes(finale_standin::UndoSteps().size() - 1); }
+
+void BM_WholeDocumentTranspose(benchmark::State& state) {
+  LargeScore();
+  static const double documentBytes = DocumentBytes();
+  SelectMeasures(1, kMeasures);
+  // The warm-up round measures memory: each side once, untimed.
+  static Resident floorMemory;
+  static Resident toolMemory;
+  static double stepBytes = 0;
+  static bool warm = false;
+  if (!warm) {
+    warm = true;
+    floorMemory = ResidentOf(Floor);
+    UndoAndForget();
+    toolMemory = ResidentOf(TransposeSelection);
+    stepBytes = static_cast<double>(LastStepBytes());
+    UndoAndForget();
+  }
+  Times floor;
+  Times tool;
   bool floorFirst = true;
   for (auto _ : state) {
-    // Each measurement on a freshly built score; the order alternates, since
-    // the first heavy run after a build pays for the allocator's clean-up.
     for (int side = 0; side < 2; ++side) {
+      const bool floorSide = (side == 0) == floorFirst;
+      const Times t = floorSide ? Timed(Floor) : Timed(TransposeSelection);
       state.PauseTiming();
-      BuildLargeScore();
+      Times& sum = floorSide ? floor : tool;
+      sum.wall += t.wall;
+      sum.cpu += t.cpu;
+      UndoAndForget();
       state.ResumeTiming();
-      if ((side == 0) == floorFirst)
-        floor += FloorSeconds();
-      else
-        transpose += TransposeSeconds();
     }
     floorFirst = !floorFirst;
   }
-  state.counters["transpose_s"] = transpose / static_cast<double>(state.iterations());
-  state.counters["floor_s"] = floor / static_cast<double>(state.iterations());
-  state.counters["ratio_to_floor"] = floor > 0 ? transpose / floor : 0;
+  const auto n = static_cast<double>(state.iterations());
+  state.counters["floor_wall_s"] = floor.wall / n;
+  state.counters["floor_cpu_s"] = floor.cpu / n;
+  state.counters["tool_wall_s"] = tool.wall / n;
+  state.counters["tool_cpu_s"] = tool.cpu / n;
+  state.counters["ratio_wall"] = floor.wall > 0 ? tool.wall / floor.wall : 0;
+  state.counters["ratio_cpu"] = floor.cpu > 0 ? tool.cpu / floor.cpu : 0;
+  state.counters["step_MiB"] = stepBytes / kMiB;
+  state.counters["doc_MiB"] = documentBytes / kMiB;
+  state.counters["rss_start_MiB"] = toolMemory.start / kMiB;
+  state.counters["floor_peak_rss_MiB"] = floorMemory.peak / kMiB;
+  state.counters["peak_rss_MiB"] = toolMemory.peak / kMiB;
+  state.counters["peak_to_doc"] = toolMemory.peak / documentBytes;
 }
-BENCHMARK(BM_TransposeAgainstFloor)->Iterations(2)->Unit(benchmark::kMillisecond);
+
+void BM_TwoMeasureTransposeStep(benchmark::State& state) {
+  LargeScore();
+  SelectMeasures(250, 251);
+  static bool warm = false;
+  if (!warm) {
+    warm = true;
+    TransposeSelection();
+    UndoAndForget();
+  }
+  double stepBytes = 0;
+  double heapBytes = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const double heapBefore = HeapInUse();
+    state.ResumeTiming();
+    TransposeSelection();
+    state.PauseTiming();
+    heapBytes += HeapInUse() - heapBefore;
+    stepBytes += static_cast<double>(LastStepBytes());
+    UndoAndForget();
+    state.ResumeTiming();
+  }
+  const auto n = static_cast<double>(state.iterations());
+  state.counters["step_KiB"] = stepBytes / n / 1024.0;
+  state.counters["step_heap_KiB"] = heapBytes / n / 1024.0;
+}
+
+void BM_WholeDocumentUndoRedo(benchmark::State& state) {
+  LargeScore();
+  SelectMeasures(1, kMeasures);
+  static bool warm = false;
+  if (!warm) {
+    warm = true;
+    TransposeSelection();
+    finale_standin::Undo();
+    finale_standin::Redo();
+    UndoAndForget();
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    TransposeSelection();
+    state.ResumeTiming();
+    finale_standin::Undo();
+    finale_standin::Redo();
+    state.PauseTiming();
+    UndoAndForget();
+    state.ResumeTiming();
+  }
+}
+
+double Smallest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+double Largest(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
+
+BENCHMARK(BM_WholeDocumentTranspose)
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Smallest)
+    ->ComputeStatistics("max", Largest);
+BENCHMARK(BM_TwoMeasureTransposeStep)
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Smallest)
+    ->ComputeStatistics("max", Largest);
+BENCHMARK(BM_WholeDocumentUndoRedo)
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Smallest)
+    ->ComputeStatistics("max", Largest);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  // Defaults first, so that the command line overrides them.
+  std::vector<char*> args{argv[0]};
+  std::string repetitions = "--benchmark_repetitions=6";
+  std::string aggregates = "--benchmark_report_aggregates_only=true";
+  args.push_back(repetitions.data());
+  args.push_back(aggregates.data());
+  for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -144,6 +144,10 @@ int OpenEditDepth();
 // are done (the rest are undone and can be redone).
 std::vector<std::u16string> UndoSteps();
 size_t DoneUndoSteps();
+// The bytes undo step `step` (0 = the oldest) keeps: its copies of the pieces
+// it changed, with their keys; 0 for a step that changed nothing. Throws
+// std::logic_error for a step that does not exist.
+size_t UndoStepBytes(size_t step);
 bool Undo();  // what Ctrl+Z in the main window does; false when nothing to undo
 bool Redo();  // Ctrl+Y
 

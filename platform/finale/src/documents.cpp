@@ -36,7 +36,9 @@ DocumentId NewDocument(const std::u16string& name) {
   auto doc = std::make_unique<Document>();
   doc->id = S().nextDocumentId++;
   doc->name = name;
-  for (const FontRow& row : DefaultFontTable()) doc->data.fonts.emplace_back(row.name);
+  std::vector<std::u16string> fonts;
+  for (const FontRow& row : DefaultFontTable()) fonts.emplace_back(row.name);
+  doc->data.SetFonts(std::move(fonts));
   const DocumentId id = doc->id;
   S().documents.push_back(std::move(doc));
   S().current = id;

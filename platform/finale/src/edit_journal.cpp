@@ -1,10 +1,13 @@
 // Edit blocks: FX_StartFinaleEdit, FX_StartFinaleEdit_UTF16, FX_EndFinaleEdit.
-// An outermost block over a document is one undo step: the document as it was
-// when the block opened and as it is when it closes.
+// An outermost block over a document is one undo step: while it is open, the
+// document hands the step every piece it changes, as it was before its first
+// change; undo and redo swap those pieces with the document's.
 #include "fx_impl.h"
 #include "standin_state.h"
 
 #include <win_standin.h>
+
+#include <stdexcept>
 
 namespace finale_standin {
 namespace {
@@ -16,7 +19,8 @@ FXBOOL OpenBlock(std::u16string title) {
   if (detail::Document* doc = detail::CurrentOrNull(); doc && s.openBlocks.empty()) {
     block.doc = doc->id;
     block.journaled = true;
-    block.before = doc->data;
+    block.changes = std::make_unique<detail::DocumentChanges>();
+    doc->data.RecordChangesInto(block.changes.get());
   }
   s.openBlocks.push_back(std::move(block));
   return 1;
@@ -45,8 +49,10 @@ FXBOOL EndFinaleEdit(EVERSION) {
   s.completedBlocks.push_back({block.title, static_cast<int>(s.openBlocks.size())});
   if (block.journaled) {
     if (detail::Document* doc = detail::FindDocument(block.doc)) {
+      doc->data.RecordChangesInto(nullptr);
+      if (block.changes->Empty()) block.changes.reset();
       doc->journal.resize(doc->done);  // a new step drops what was undone
-      doc->journal.push_back({block.title, std::move(block.before), doc->data});
+      doc->journal.push_back({block.title, std::move(block.changes)});
       doc->done = doc->journal.size();
     }
   }
@@ -67,18 +73,25 @@ std::vector<std::u16string> UndoSteps() {
 
 size_t DoneUndoSteps() { return detail::Current().done; }
 
+size_t UndoStepBytes(size_t step) {
+  const auto& journal = detail::Current().journal;
+  if (step >= journal.size()) throw std::logic_error("stand-in: UndoStepBytes of a step that does not exist");
+  const auto& changes = journal[step].changes;
+  return changes ? changes->KeptBytes() : 0;
+}
+
 bool Undo() {
   detail::Document* doc = detail::CurrentOrNull();
   if (!doc || doc->done == 0) return false;
   --doc->done;
-  doc->data = doc->journal[doc->done].before;
+  if (auto& changes = doc->journal[doc->done].changes) changes->SwapWith(doc->data);
   return true;
 }
 
 bool Redo() {
   detail::Document* doc = detail::CurrentOrNull();
   if (!doc || doc->done == doc->journal.size()) return false;
-  doc->data = doc->journal[doc->done].after;
+  if (auto& changes = doc->journal[doc->done].changes) changes->SwapWith(doc->data);
   ++doc->done;
   return true;
 }

@@ -3,16 +3,17 @@
 #include <algorithm>
 #include <cstring>
 #include <set>
+#include <stdexcept>
+#include <unordered_set>
 
 namespace finale_standin::detail {
 namespace {
 
 int32_t TimeTaken(const EXENTRY& e) { return e.actualDuration > 0 ? e.actualDuration : 0; }
 
-EDTEntry LoadEntryRecord(const RecordStore& records, int32_t number) {
+EDTEntry LoadEntryRecord(const RecordStore::Bytes* bytes) {
   EDTEntry rec{};
-  if (const auto* bytes = records.Find(kTagEntry, {number, 0, 0}))
-    std::memcpy(&rec, bytes->data(), std::min(bytes->size(), sizeof rec));
+  if (bytes) std::memcpy(&rec, bytes->data(), std::min(bytes->size(), sizeof rec));
   return rec;
 }
 
@@ -21,15 +22,19 @@ void SaveEntryRecord(RecordStore& records, int32_t number, const EDTEntry& rec) 
   records.Put(kTagEntry, {number, 0, 0}, RecordStore::Bytes(p, p + sizeof rec));
 }
 
-// Writes the previous/next links of every entry of a cell.
+// Writes the previous/next links of the entries of a cell whose order
+// changed; a link record already holding its links (and all 52 bytes) is left
+// as it is.
 void Relink(DocumentData& data, const CellKey& cell) {
-  auto it = data.pool.cells.find(cell);
-  if (it == data.pool.cells.end()) return;
-  const std::vector<int32_t>& numbers = it->second;
+  const std::vector<int32_t>& numbers = data.pool.Cell(cell);
   for (size_t i = 0; i < numbers.size(); ++i) {
-    EDTEntry rec = LoadEntryRecord(data.records, numbers[i]);
-    rec.previous = i > 0 ? numbers[i - 1] : 0;
-    rec.next = i + 1 < numbers.size() ? numbers[i + 1] : 0;
+    const int32_t previous = i > 0 ? numbers[i - 1] : 0;
+    const int32_t next = i + 1 < numbers.size() ? numbers[i + 1] : 0;
+    const RecordStore::Bytes* bytes = data.records.Find(kTagEntry, {numbers[i], 0, 0});
+    EDTEntry rec = LoadEntryRecord(bytes);
+    if (bytes && bytes->size() == sizeof rec && rec.previous == previous && rec.next == next) continue;
+    rec.previous = previous;
+    rec.next = next;
     SaveEntryRecord(data.records, numbers[i], rec);
   }
 }
@@ -40,14 +45,35 @@ void NumberNotes(EXENTRY& e) {
     const int16_t id = e.notes[n].noteID;
     highest = std::max(highest, id);
   }
-  std::set<int16_t> seen;
   for (int n = 0; n < e.noteCount; ++n) {
     int16_t id = e.notes[n].noteID;
-    if (id <= 0 || !seen.insert(id).second) id = ++highest;
-    seen.insert(id);
+    const bool taken = std::any_of(e.notes, e.notes + n, [id](const EXNOTE& earlier) { return earlier.noteID == id; });
+    if (id <= 0 || taken) id = ++highest;
     e.notes[n].noteID = id;
   }
 }
+
+// The entry numbers a frame has given out so far: a short list searched in
+// place, a set once the frame is long.
+class GivenNumbersSoFar {
+ public:
+  bool Contains(int32_t number) const {
+    return many_.empty() ? std::find(few_.begin(), few_.end(), number) != few_.end() : many_.count(number) > 0;
+  }
+  void Add(int32_t number) {
+    if (!many_.empty() || few_.size() == kFew) {
+      if (many_.empty()) many_.insert(few_.begin(), few_.end());
+      many_.insert(number);
+    } else {
+      few_.push_back(number);
+    }
+  }
+
+ private:
+  static constexpr size_t kFew = 32;
+  std::vector<int32_t> few_;
+  std::unordered_set<int32_t> many_;
+};
 
 }  // namespace
 
@@ -78,57 +104,68 @@ bool StoreCell(DocumentData& data, const CellKey& cell, std::vector<EXENTRY>& en
     if (e.noteCount < 0 || e.noteCount > kMaxNotesPerEntry) return false;
 
   EntryPool& pool = data.pool;
+  const std::vector<int32_t> before = pool.Cell(cell);
+  int32_t nextNumber = pool.NextNumber();
   std::set<CellKey> touched;
-  std::set<int32_t> kept;
+  GivenNumbersSoFar kept;
   for (EXENTRY& e : entries) {
     // Fields of packed host records are copied out before use: a reference to
     // one may be misaligned.
     int32_t number = e.entryNumber;
     // 0, a number seen earlier in this frame, or (when saving a frame) one never
     // handed out: a new entry.
-    if (number > 0 && number >= pool.nextNumber && given == GivenNumbers::Keep && !kept.count(number))
-      pool.nextNumber = number + 1;
-    if (number <= 0 || number >= pool.nextNumber || kept.count(number)) number = pool.nextNumber++;
+    if (number > 0 && number >= nextNumber && given == GivenNumbers::Keep && !kept.Contains(number))
+      nextNumber = number + 1;
+    if (number <= 0 || number >= nextNumber || kept.Contains(number)) number = nextNumber++;
     e.entryNumber = number;
-    kept.insert(number);
+    kept.Add(number);
     NumberNotes(e);
     // An entry that lived in another cell moves here.
-    auto where = pool.where.find(number);
-    if (where != pool.where.end() && where->second != cell) {
-      auto& other = pool.cells[where->second];
+    const HeldEntry* held = pool.Find(number);
+    if (held && held->cell != cell) {
+      const CellKey from = held->cell;
+      std::vector<int32_t> other = pool.Cell(from);
       other.erase(std::remove(other.begin(), other.end(), number), other.end());
-      touched.insert(where->second);
+      pool.SetCell(from, std::move(other));
+      touched.insert(from);
     }
   }
+  pool.SetNextNumber(nextNumber);
   ComputePositions(entries);
 
   // Entries that leave the document go with their records.
-  for (int32_t number : pool.cells[cell]) {
-    if (kept.count(number)) continue;
-    pool.entries.erase(number);
-    pool.where.erase(number);
+  for (int32_t number : before) {
+    if (kept.Contains(number)) continue;
+    pool.Remove(number);
     data.records.Erase(kTagEntry, {number, 0, 0});
     data.records.EraseEntryDetails(number);
   }
 
   std::vector<int32_t> numbers;
+  numbers.reserve(entries.size());
   for (const EXENTRY& e : entries) {
     const int32_t number = e.entryNumber;
-    pool.entries[number] = e;
-    pool.where[number] = cell;
+    pool.Put(number, {e, cell});
     numbers.push_back(number);
   }
-  pool.cells[cell] = std::move(numbers);
-  Relink(data, cell);
+  // The links change only where the order did.
+  if (numbers != before) {
+    pool.SetCell(cell, std::move(numbers));
+    Relink(data, cell);
+  }
   for (const CellKey& other : touched) Relink(data, other);
   return true;
 }
 
 std::vector<EXENTRY> LoadCell(const DocumentData& data, const CellKey& cell) {
   std::vector<EXENTRY> out;
-  auto it = data.pool.cells.find(cell);
-  if (it == data.pool.cells.end()) return out;
-  for (int32_t number : it->second) out.push_back(data.pool.entries.at(number));
+  const std::vector<int32_t>& numbers = data.pool.Cell(cell);
+  out.reserve(numbers.size());
+  for (int32_t number : numbers) {
+    const HeldEntry* held = data.pool.Find(number);
+    if (!held) throw std::logic_error("stand-in: a cell names an entry the document does not hold");
+    out.push_back(held->entry);
+  }
   return out;
 }
 

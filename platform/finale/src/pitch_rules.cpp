@@ -93,8 +93,7 @@ namespace finale_standin::fx {
 uint16_t GetKeySig(int16_t measure, int16_t staff, int16_t transposed, int16_t, EVERSION) {
   detail::Document* doc = detail::CurrentOrNull();
   if (!doc) return 0;
-  auto it = doc->data.keys.find(measure);
-  const uint16_t key = it == doc->data.keys.end() ? 0 : it->second;
+  const uint16_t key = doc->data.Key(measure).value_or(0);
   if (!transposed || staff < 1 || (key & 0xC000)) return key;
   const auto* bytes = doc->data.records.Find(kTagStaffSpec, {staff, 0, 0});
   if (!bytes) return key;

@@ -1,5 +1,6 @@
 #include "record_store.h"
 
+#include "document_changes.h"
 #include "record_layouts.h"
 
 #include <algorithm>
@@ -20,28 +21,119 @@ bool DeletionClosesGap(EXTAG tag) {
   }
 }
 
+bool RecordStore::EntryRecordPages::Holds(EXTAG storedTag, const StoreKey& key) {
+  return storedTag == kTagEntry && key.group > 0 && key.group <= INT32_MAX && key.sub == 0 && key.index == 0;
+}
+
+const RecordStore::Bytes* RecordStore::EntryRecordPages::Find(int64_t number) const {
+  const auto page = static_cast<size_t>(number) / kPageSlots;
+  if (page >= pages_.size() || !pages_[page]) return nullptr;
+  const auto& slot = (*pages_[page])[static_cast<size_t>(number) % kPageSlots];
+  return slot ? &*slot : nullptr;
+}
+
+std::optional<RecordStore::Bytes>& RecordStore::EntryRecordPages::Slot(int64_t number) {
+  const auto page = static_cast<size_t>(number) / kPageSlots;
+  if (page >= pages_.size()) pages_.resize(page + 1);
+  if (!pages_[page]) pages_[page] = std::make_unique<Page>();
+  return (*pages_[page])[static_cast<size_t>(number) % kPageSlots];
+}
+
+std::optional<int64_t> RecordStore::EntryRecordPages::FirstFrom(int64_t from) const {
+  for (auto n = static_cast<size_t>(std::max<int64_t>(from, 1)); n / kPageSlots < pages_.size();) {
+    const auto& page = pages_[n / kPageSlots];
+    if (!page) {
+      n = (n / kPageSlots + 1) * kPageSlots;
+      continue;
+    }
+    if ((*page)[n % kPageSlots]) return static_cast<int64_t>(n);
+    ++n;
+  }
+  return std::nullopt;
+}
+
+int64_t RecordStore::EntryRecordPages::Highest(int64_t below) const {
+  const auto end = static_cast<size_t>(std::max<int64_t>(below, 0));
+  for (size_t n = std::min(end, pages_.size() * kPageSlots); n-- > 1;) {
+    const auto& page = pages_[n / kPageSlots];
+    if (!page) {
+      n = n / kPageSlots * kPageSlots;  // the loop steps to the page before
+      continue;
+    }
+    if ((*page)[n % kPageSlots]) return static_cast<int64_t>(n);
+  }
+  return 0;
+}
+
 const RecordStore::Bytes* RecordStore::Find(EXTAG tag, const StoreKey& key) const {
+  if (EntryRecordPages::Holds(StoredTag(tag), key)) return entryRecords_.Find(key.group);
   auto t = tags_.find(StoredTag(tag));
   if (t == tags_.end()) return nullptr;
   auto r = t->second.find(key);
   return r == t->second.end() ? nullptr : &r->second;
 }
 
-void RecordStore::Put(EXTAG tag, const StoreKey& key, Bytes bytes) { tags_[StoredTag(tag)][key] = std::move(bytes); }
+void RecordStore::KeepBefore(EXTAG storedTag, const std::map<StoreKey, Bytes>& records, const StoreKey& key) {
+  if (!changes_) return;
+  auto it = records.find(key);
+  changes_->KeepRecord(storedTag, key, it == records.end() ? nullptr : &it->second);
+}
+
+void RecordStore::KeepBefore(EXTAG storedTag, const StoreKey& key, const std::optional<Bytes>& slot) {
+  if (changes_) changes_->KeepRecord(storedTag, key, slot ? &*slot : nullptr);
+}
+
+void RecordStore::Put(EXTAG tag, const StoreKey& key, Bytes bytes) {
+  const EXTAG stored = StoredTag(tag);
+  if (EntryRecordPages::Holds(stored, key)) {
+    std::optional<Bytes>& slot = entryRecords_.Slot(key.group);
+    if (slot == bytes) return;
+    KeepBefore(stored, key, slot);
+    slot = std::move(bytes);
+    return;
+  }
+  auto& records = tags_[stored];
+  auto it = records.find(key);
+  if (it != records.end() && it->second == bytes) return;
+  KeepBefore(stored, records, key);
+  if (it == records.end())
+    records.emplace(key, std::move(bytes));
+  else
+    it->second = std::move(bytes);
+}
 
 bool RecordStore::Erase(EXTAG tag, const StoreKey& key) {
-  auto t = tags_.find(StoredTag(tag));
+  const EXTAG stored = StoredTag(tag);
+  if (EntryRecordPages::Holds(stored, key)) {
+    if (!entryRecords_.Find(key.group)) return false;
+    std::optional<Bytes>& slot = entryRecords_.Slot(key.group);
+    KeepBefore(stored, key, slot);
+    slot.reset();
+    return true;
+  }
+  auto t = tags_.find(stored);
   if (t == tags_.end()) return false;
-  const bool erased = t->second.erase(key) > 0;
+  auto it = t->second.find(key);
+  if (it == t->second.end()) return false;
+  KeepBefore(stored, t->second, key);
+  t->second.erase(it);
   if (t->second.empty()) tags_.erase(t);
-  return erased;
+  return true;
 }
 
 bool RecordStore::Delete(EXTAG tag, const StoreKey& key) {
-  auto t = tags_.find(StoredTag(tag));
-  if (t == tags_.end() || t->second.erase(key) == 0) return false;
+  const EXTAG stored = StoredTag(tag);
+  if (EntryRecordPages::Holds(stored, key)) return Erase(tag, key);  // alone in its list
+  auto t = tags_.find(stored);
+  if (t == tags_.end() || !t->second.contains(key)) return false;
+  auto& records = t->second;
+  KeepBefore(stored, records, key);
   if (DeletionClosesGap(tag)) {
-    auto& records = t->second;
+    for (auto it = records.upper_bound(key); it != records.end() && it->first.SameList(key); ++it)
+      KeepBefore(stored, records, it->first);
+  }
+  records.erase(key);
+  if (DeletionClosesGap(tag)) {
     // Move every later record of the same list down by one, lowest first.
     auto it = records.upper_bound(key);
     std::vector<std::pair<StoreKey, Bytes>> moved;
@@ -51,16 +143,28 @@ bool RecordStore::Delete(EXTAG tag, const StoreKey& key) {
     }
     for (auto& [k, bytes] : moved) records[{k.group, k.sub, k.index - 1}] = std::move(bytes);
   }
-  if (t->second.empty()) tags_.erase(t);
+  if (records.empty()) tags_.erase(t);
   return true;
 }
 
 std::optional<StoreKey> RecordStore::After(EXTAG tag, const StoreKey& key) const {
-  auto t = tags_.find(StoredTag(tag));
-  if (t == tags_.end()) return std::nullopt;
-  auto it = t->second.upper_bound(key);
-  if (it == t->second.end()) return std::nullopt;
-  return it->first;
+  const EXTAG stored = StoredTag(tag);
+  std::optional<StoreKey> next;
+  if (auto t = tags_.find(stored); t != tags_.end()) {
+    if (auto it = t->second.upper_bound(key); it != t->second.end()) next = it->first;
+  }
+  if (stored == kTagEntry) {
+    // The paged keys are (n, 0, 0): the first after `key` is n = its group
+    // when its sub and index are below (0, 0), else the next number.
+    const bool below = std::pair{key.sub, key.index} < std::pair{int64_t{0}, int64_t{0}};
+    if (key.group < INT32_MAX || below) {
+      if (auto n = entryRecords_.FirstFrom(below ? key.group : key.group + 1)) {
+        const StoreKey paged{*n, 0, 0};
+        if (!next || paged < *next) next = paged;
+      }
+    }
+  }
+  return next;
 }
 
 int64_t RecordStore::NewGroup(EXTAG tag) const {
@@ -73,6 +177,7 @@ int64_t RecordStore::NewGroup(EXTAG tag) const {
       if (k.group < 0xFFFE) highest = std::max(highest, k.group);
     }
   }
+  if (StoredTag(tag) == kTagEntry) highest = std::max(highest, entryRecords_.Highest(0xFFFE));
   return highest + 1;
 }
 
@@ -87,13 +192,14 @@ int64_t RecordStore::NewSub(EXTAG tag, int64_t group) const {
 }
 
 int64_t RecordStore::NextIndex(EXTAG tag, int64_t group, int64_t sub) const {
+  const int64_t paged = EntryRecordPages::Holds(StoredTag(tag), {group, sub, 0}) && entryRecords_.Find(group) ? 1 : 0;
   auto t = tags_.find(StoredTag(tag));
-  if (t == tags_.end()) return 0;
+  if (t == tags_.end()) return paged;
   auto it = t->second.lower_bound({group, sub + 1, INT64_MIN});
-  if (it == t->second.begin()) return 0;
+  if (it == t->second.begin()) return paged;
   --it;
-  if (it->first.group != group || it->first.sub != sub) return 0;
-  return std::max<int64_t>(it->first.index + 1, 0);
+  if (it->first.group != group || it->first.sub != sub) return paged;
+  return std::max<int64_t>({it->first.index + 1, 0, paged});
 }
 
 void RecordStore::EraseEntryDetails(int32_t entryNumber) {
@@ -101,8 +207,10 @@ void RecordStore::EraseEntryDetails(int32_t entryNumber) {
     if (KeyShapeOf(t->first) == KeyShape::EntryDetail) {
       auto& records = t->second;
       for (auto it = records.lower_bound({entryNumber, INT64_MIN, INT64_MIN});
-           it != records.end() && it->first.group == entryNumber;)
+           it != records.end() && it->first.group == entryNumber;) {
+        KeepBefore(t->first, records, it->first);
         it = records.erase(it);
+      }
     }
     t = t->second.empty() ? tags_.erase(t) : std::next(t);
   }

@@ -36,8 +36,7 @@ int32_t GetMeasureDuration(int16_t staff, int16_t measure, EVERSION) {
   const auto spec = detail::MeasureSpecOf(doc->data, measure);
   if (!spec) return 0;
   if (staff != 0) {
-    auto own = doc->data.staffTime.find({staff, measure});
-    if (own != doc->data.staffTime.end()) return int32_t{own->second.first} * own->second.second;
+    if (const auto own = doc->data.OwnTime({staff, measure})) return int32_t{own->first} * own->second;
   }
   return int32_t{spec->beats} * spec->beatDuration;
 }
@@ -85,10 +84,9 @@ FXBOOL GetEntryMetrics2014(int16_t staff, int16_t measure, int32_t entryNumber, 
                            EMeasureMetrics*, int32_t, EVERSION) {
   detail::Document* doc = detail::CurrentOrNull();
   if (!doc || !metrics) return 0;
-  const auto& pool = doc->data.pool;
-  auto where = pool.where.find(entryNumber);
-  if (where == pool.where.end() || where->second.staff != staff || where->second.measure != measure) return 0;
-  const EXENTRY& e = pool.entries.at(entryNumber);
+  const detail::HeldEntry* held = doc->data.pool.Find(entryNumber);
+  if (!held || held->cell.staff != staff || held->cell.measure != measure) return 0;
+  const EXENTRY& e = held->entry;
   std::memset(metrics, 0, sizeof *metrics);
   metrics->position = e.position;
   metrics->noteCount = e.noteCount;

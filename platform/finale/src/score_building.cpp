@@ -101,14 +101,13 @@ void SetMeasure(int16_t measure, const MeasureSpec& spec) {
   rec.beatDuration = spec.beatDuration;
   rec.width = spec.width;
   data.records.Put(kTagMeasureSpec, {measure, 0, 0}, BytesOf(rec));
-  data.keys[measure] = spec.keySig;
+  data.SetKey(measure, spec.keySig);
 }
 
 MeasureSpec GetMeasure(int16_t measure) {
   const auto& data = Current().data;
   const EDTMeasureSpec2014 rec = LoadMeasure(data, measure);
-  auto key = data.keys.find(measure);
-  return {rec.beats, rec.beatDuration, key == data.keys.end() ? uint16_t{0} : key->second, rec.width};
+  return {rec.beats, rec.beatDuration, data.Key(measure).value_or(0), rec.width};
 }
 
 int16_t MeasureCount() { return detail::MeasureCountOf(Current().data); }
@@ -116,12 +115,12 @@ int16_t MeasureCount() { return detail::MeasureCountOf(Current().data); }
 void SetStaffTimeSignature(int16_t staff, int16_t measure, int16_t beats, int16_t beatDuration) {
   auto& data = Current().data;
   CheckCell(data, staff, measure, 0);
-  data.staffTime[{staff, measure}] = {beats, beatDuration};
+  data.SetOwnTime({staff, measure}, detail::StaffTime{beats, beatDuration});
 }
 
 std::vector<StaffTimeSignature> StaffTimeSignatures() {
   std::vector<StaffTimeSignature> out;
-  for (const auto& [at, time] : Current().data.staffTime) out.push_back({at.first, at.second, time.first, time.second});
+  for (const auto& [at, time] : Current().data.OwnTimes()) out.push_back({at.first, at.second, time.first, time.second});
   return out;
 }
 
@@ -155,10 +154,9 @@ StaffSpec GetStaff(int16_t staff) {
 
 std::vector<int16_t> Staves() {
   std::vector<int16_t> staves;
-  const auto& all = Current().data.records.All();
-  auto it = all.find(kTagStaffSpec);
-  if (it == all.end()) return staves;
-  for (const auto& [key, bytes] : it->second) staves.push_back(static_cast<int16_t>(key.group));
+  Current().data.records.ForEachOf(kTagStaffSpec, [&](const StoreKey& key, const RecordStore::Bytes&) {
+    staves.push_back(static_cast<int16_t>(key.group));
+  });
   return staves;
 }
 
@@ -197,10 +195,9 @@ std::vector<EXENTRY> GetCell(int16_t staff, int16_t measure, int16_t layer) {
 }
 
 std::optional<CellAddress> FindEntry(int32_t entryNumber) {
-  const auto& where = Current().data.pool.where;
-  auto it = where.find(entryNumber);
-  if (it == where.end()) return std::nullopt;
-  return CellAddress{it->second.staff, it->second.measure, it->second.layer};
+  const detail::HeldEntry* held = Current().data.pool.Find(entryNumber);
+  if (!held) return std::nullopt;
+  return CellAddress{held->cell.staff, held->cell.measure, held->cell.layer};
 }
 
 EXNOTE MakeNote(int16_t displacement, int16_t alteration, uint32_t flags) {
@@ -247,8 +244,9 @@ bool DeleteRecord(EXTAG tag, const EDataID& key) { return Current().data.records
 
 std::vector<Record> AllRecords() {
   std::vector<Record> out;
-  for (const auto& [tag, records] : Current().data.records.All())
-    for (const auto& [key, bytes] : records) out.push_back({tag, detail::EncodeKey(detail::KeyShapeOf(tag), key), bytes});
+  Current().data.records.ForEach([&](EXTAG tag, const StoreKey& key, const RecordStore::Bytes& bytes) {
+    out.push_back({tag, detail::EncodeKey(detail::KeyShapeOf(tag), key), bytes});
+  });
   return out;
 }
 

@@ -1,7 +1,8 @@
 // The Finale stand-in's process-wide state: open documents, frames, logs.
 #pragma once
 
-#include "record_store.h"
+#include "document_changes.h"
+#include "document_data.h"
 
 #include <finale_standin.h>
 
@@ -15,35 +16,11 @@
 
 namespace finale_standin::detail {
 
-struct CellKey {
-  int16_t staff = 0;
-  int16_t measure = 0;
-  int16_t layer = 0;
-  auto operator<=>(const CellKey&) const = default;
-};
-
-// The entries of a document: contents by entry number, and each cell's entry
-// numbers in frame order.
-struct EntryPool {
-  std::map<int32_t, EXENTRY> entries;
-  std::map<CellKey, std::vector<int32_t>> cells;
-  std::map<int32_t, CellKey> where;
-  int32_t nextNumber = 1;
-};
-
-// Everything an undo step restores.
-struct DocumentData {
-  RecordStore records;
-  EntryPool pool;
-  std::map<int16_t, uint16_t> keys;  // measure -> key signature word
-  std::map<std::pair<int16_t, int16_t>, std::pair<int16_t, int16_t>> staffTime;  // (staff, measure) -> (beats, beat EDU)
-  std::vector<std::u16string> fonts;
-};
-
 struct JournalStep {
   std::u16string title;
-  DocumentData before;
-  DocumentData after;
+  // What the step changed, as it was before it (after it, once undone); null
+  // when it changed nothing.
+  std::unique_ptr<DocumentChanges> changes;
 };
 
 struct Document {
@@ -65,7 +42,7 @@ struct OpenBlock {
   std::u16string title;
   DocumentId doc = 0;
   bool journaled = false;  // an outermost block over a document
-  DocumentData before;
+  std::unique_ptr<DocumentChanges> changes;  // what it changed so far, when journaled
 };
 
 // A frame handed out by FX_LoadTGF. The header is the first member, so the

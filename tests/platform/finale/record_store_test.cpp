@@ -141,6 +141,48 @@ TEST_F(RecordStoreTest, NextWalksInCmperThenInciOrder) {
   EXPECT_EQ(walked, expected);
 }
 
+TEST_F(RecordStoreTest, EntryLinkRecordsWalkInEntryNumberOrderAcrossTheirWholeRange) {
+  // Numbers below 1 and above a thousand, with gaps of whole thousands.
+  const int32_t stored[] = {3000, 5, 1030, 0, -4, 9000, 1023, 1024};
+  for (int32_t number : stored) {
+    EDTEntry rec{};
+    rec.reserved12[0] = static_cast<uint8_t>(number & 0x7F);
+    ASSERT_TRUE(fx.save(kTagEntry, K(EntryKey(number)), &rec, sizeof rec, kVersionCurrent));
+  }
+  PutRecord(kTagMeasureSpec, OtherKey(1), std::vector<uint8_t>(30));
+  PutRecord(kTagStaffSpec, OtherKey(1), std::vector<uint8_t>(136));
+
+  auto walk = [&] {
+    std::vector<int32_t> walked;
+    EDataID key = EntryKey(-100);
+    EDTEntry rec{};
+    uint32_t size = sizeof rec;
+    while (fx.next(kTagEntry, &key, &rec, &size, kVersionCurrent)) {
+      EXPECT_EQ(rec.reserved12[0], key.entry.entryNumber & 0x7F) << "loaded another record than the key names";
+      walked.push_back(key.entry.entryNumber);
+      size = sizeof rec;
+    }
+    return walked;
+  };
+  EXPECT_EQ(walk(), (std::vector<int32_t>{-4, 0, 5, 1023, 1024, 1030, 3000, 9000}));
+
+  ASSERT_TRUE(fx.erase(kTagEntry, K(EntryKey(1024)), kVersionCurrent));
+  EXPECT_FALSE(fx.erase(kTagEntry, K(EntryKey(1024)), kVersionCurrent));
+  EXPECT_EQ(walk(), (std::vector<int32_t>{-4, 0, 5, 1023, 1030, 3000, 9000})) << "deleting moves no other record";
+
+  // Every record of the document, tag by tag, keys in order within a tag.
+  const std::vector<Record> all = AllRecords();
+  std::vector<int32_t> entries;
+  for (size_t i = 0; i < all.size(); ++i) {
+    if (i > 0) {
+      EXPECT_LE(all[i - 1].tag, all[i].tag) << "record " << i;
+    }
+    if (all[i].tag == kTagEntry) entries.push_back(all[i].key.entry.entryNumber);
+  }
+  EXPECT_EQ(entries, (std::vector<int32_t>{-4, 0, 5, 1023, 1030, 3000, 9000}));
+  EXPECT_EQ(all.size(), entries.size() + 2);
+}
+
 TEST_F(RecordStoreTest, CreateWritesTheNewKeyBack) {
   EDTOther12 rec = Marked(1);
   // Existing records the new numbers must go past.

@@ -1,0 +1,56 @@
+#include "document_data.h"
+
+#include "document_changes.h"
+
+namespace finale_standin::detail {
+namespace {
+
+// Sets map[key], or removes it for nullopt.
+template <typename Map, typename Value>
+void Assign(Map& map, const typename Map::key_type& key, const std::optional<Value>& value) {
+  if (value)
+    map.insert_or_assign(key, *value);
+  else
+    map.erase(key);
+}
+
+template <typename Map>
+std::optional<typename Map::mapped_type> Lookup(const Map& map, const typename Map::key_type& key) {
+  auto it = map.find(key);
+  if (it == map.end()) return std::nullopt;
+  return it->second;
+}
+
+}  // namespace
+
+std::optional<uint16_t> DocumentData::Key(int16_t measure) const { return Lookup(keys_, measure); }
+
+void DocumentData::SetKey(int16_t measure, std::optional<uint16_t> word) {
+  const std::optional<uint16_t> before = Key(measure);
+  if (before == word) return;
+  if (changes_) changes_->KeepKey(measure, before);
+  Assign(keys_, measure, word);
+}
+
+std::optional<StaffTime> DocumentData::OwnTime(StaffMeasure at) const { return Lookup(ownTimes_, at); }
+
+void DocumentData::SetOwnTime(StaffMeasure at, std::optional<StaffTime> time) {
+  const std::optional<StaffTime> before = OwnTime(at);
+  if (before == time) return;
+  if (changes_) changes_->KeepOwnTime(at, before);
+  Assign(ownTimes_, at, time);
+}
+
+void DocumentData::SetFonts(std::vector<std::u16string> fonts) {
+  if (fonts == fonts_) return;
+  if (changes_) changes_->KeepFonts(fonts_);
+  fonts_ = std::move(fonts);
+}
+
+void DocumentData::RecordChangesInto(DocumentChanges* changes) {
+  changes_ = changes;
+  records.RecordChangesInto(changes);
+  pool.RecordChangesInto(changes);
+}
+
+}  // namespace finale_standin::detail

@@ -1,0 +1,55 @@
+// Everything of a document that an undo step can change: its records, its
+// entries, the measures' keys, the staves' own time signatures and the font
+// table. Every change goes through the members of these parts, so that an
+// open undo step can keep what was there before (document_changes.h).
+#pragma once
+
+#include "entry_pool.h"
+#include "record_store.h"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace finale_standin::detail {
+
+using StaffMeasure = std::pair<int16_t, int16_t>;  // (staff, measure)
+using StaffTime = std::pair<int16_t, int16_t>;     // (beats, beat duration in EDU)
+
+class DocumentData {
+ public:
+  DocumentData() = default;
+  // One document, never copied: an undo step keeps only what it changed.
+  DocumentData(const DocumentData&) = delete;
+  DocumentData& operator=(const DocumentData&) = delete;
+
+  RecordStore records;
+  EntryPool pool;
+
+  // The key signature word of a measure; nullopt when none was set (C major).
+  std::optional<uint16_t> Key(int16_t measure) const;
+  void SetKey(int16_t measure, std::optional<uint16_t> word);
+
+  // A staff's own time signature in one measure.
+  std::optional<StaffTime> OwnTime(StaffMeasure at) const;
+  const std::map<StaffMeasure, StaffTime>& OwnTimes() const { return ownTimes_; }
+  void SetOwnTime(StaffMeasure at, std::optional<StaffTime> time);
+
+  // Font names by number.
+  const std::vector<std::u16string>& Fonts() const { return fonts_; }
+  void SetFonts(std::vector<std::u16string> fonts);
+
+  // While `changes` is set, every change of the document first hands it the
+  // piece as it was; null stops that.
+  void RecordChangesInto(DocumentChanges* changes);
+
+ private:
+  std::map<int16_t, uint16_t> keys_;
+  std::map<StaffMeasure, StaffTime> ownTimes_;
+  std::vector<std::u16string> fonts_;
+  DocumentChanges* changes_ = nullptr;
+};
+
+}  // namespace finale_standin::detail

@@ -1,0 +1,306 @@
+// Undo steps keep only what their edit changed, and undo and redo bring back
+// each state exactly: the score document, every record, every entry as the
+// host stores it, the fonts.
+#include "finale_test_support.h"
+
+#include <score_document.h>
+#include <testkit/score_builder.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+using namespace finale_standin;
+
+template <typename T>
+std::string Hex(const T* data, size_t size) {
+  std::string out;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(data);
+  char two[3];
+  for (size_t i = 0; i < size; ++i) {
+    std::snprintf(two, sizeof two, "%02x", bytes[i]);
+    out += two;
+  }
+  return out;
+}
+
+// The current document as lines that name each part: the score document as
+// saved, then every record, every cell's entries and the font table.
+std::vector<std::string> DocumentState() {
+  std::vector<std::string> lines{scoredoc::WriteScoreDocument(scoredoc::CaptureCurrentDocument())};
+  for (const Record& r : AllRecords())
+    lines.push_back("record " + Hex(&r.tag, sizeof r.tag) + " " + Hex(&r.key, sizeof r.key) + " " +
+                    Hex(r.bytes.data(), r.bytes.size()));
+  for (int16_t staff : Staves())
+    for (int16_t m = 1; m <= MeasureCount(); ++m)
+      for (int16_t layer = 0; layer < 4; ++layer) {
+        const std::vector<EXENTRY> cell = GetCell(staff, m, layer);
+        lines.push_back("cell " + std::to_string(staff) + "/" + std::to_string(m) + "/" + std::to_string(layer) +
+                        " " + Hex(cell.data(), cell.size() * sizeof(EXENTRY)));
+      }
+  for (const std::u16string& font : FontTable()) lines.push_back("font " + Hex(font.data(), font.size() * 2));
+  return lines;
+}
+
+// "" when equal, else the first line that differs.
+std::string FirstDifference(const std::vector<std::string>& expected, const std::vector<std::string>& actual) {
+  for (size_t i = 0; i < std::max(expected.size(), actual.size()); ++i) {
+    const std::string e = i < expected.size() ? expected[i] : "(none)";
+    const std::string a = i < actual.size() ? actual[i] : "(none)";
+    if (e != a) return "line " + std::to_string(i) + ":\n expected " + e + "\n actual   " + a;
+  }
+  return "";
+}
+
+// A hundred measures, three staves, music in two layers, entry details on
+// some entries.
+void BuildHundredMeasures() {
+  std::string violin;
+  std::string cello;
+  for (int m = 1; m <= 100; ++m) {
+    violin += std::string(m > 1 ? " | " : "") + "g4/q a4/q <b4 d5>/q r/q";
+    cello += std::string(m > 1 ? " | " : "") + "c3/h g2/h";
+  }
+  testkit::ScoreBuilder()
+      .Measures(100, "4/4")
+      .Staff("Violin", "treble")
+      .Layer(1, violin)
+      .Layer(2, "e5/w | f5/w", 10)
+      .Staff("Viola", "alto")
+      .Layer(1, violin)
+      .Staff("Cello", "bass")
+      .Layer(1, cello)
+      .Build();
+}
+
+class UndoStepTest : public FinaleStandinTest {
+ protected:
+  void SetUp() override {
+    FinaleStandinTest::SetUp();
+    BuildHundredMeasures();
+  }
+  PFX_StartFinaleEdit_UTF16 start = RequiredHostFunction<PFX_StartFinaleEdit_UTF16>("FX_StartFinaleEdit_UTF16");
+  PFX_EndFinaleEdit end = RequiredHostFunction<PFX_EndFinaleEdit>("FX_EndFinaleEdit");
+  PFX_LoadTGF loadTGF = RequiredHostFunction<PFX_LoadTGF>("FX_LoadTGF");
+  PFX_SaveTGF saveTGF = RequiredHostFunction<PFX_SaveTGF>("FX_SaveTGF");
+  PFX_FreeTGF freeTGF = RequiredHostFunction<PFX_FreeTGF>("FX_FreeTGF");
+  PFX_InsertEXENTRY insertEntries = RequiredHostFunction<PFX_InsertEXENTRY>("FX_InsertEXENTRY");
+  PFX_DeleteEXENTRY deleteEntries = RequiredHostFunction<PFX_DeleteEXENTRY>("FX_DeleteEXENTRY");
+  PFX_SaveEData saveData = RequiredHostFunction<PFX_SaveEData>("FX_SaveEData");
+  PFX_FontNameToNum_UTF16 fontNumber = RequiredHostFunction<PFX_FontNameToNum_UTF16>("FX_FontNameToNum_UTF16");
+  PFX_StartMassEdit startMassEdit = RequiredHostFunction<PFX_StartMassEdit>("FX_StartMassEdit");
+  PFX_MassEditProgress massEditProgress = RequiredHostFunction<PFX_MassEditProgress>("FX_MassEditProgress");
+  PFX_EndMassEdit endMassEdit = RequiredHostFunction<PFX_EndMassEdit>("FX_EndMassEdit");
+
+  // Loads a frame (staff = slot here), lets `change` edit it, saves and frees it.
+  template <typename Change>
+  void EditFrame(int16_t staff, int16_t measure, int16_t layer, Change change) {
+    EXTGF2005a* frame = loadTGF(0, staff, measure, layer, 1, kVersionCurrent);
+    ASSERT_NE(frame, nullptr);
+    change(frame);
+    ASSERT_TRUE(saveTGF(frame, kVersionCurrent));
+    freeTGF(frame, kVersionCurrent);
+  }
+  void RaiseEveryNote(EXTGF2005a* frame) {
+    for (int i = 0; i < frame->entryCount; ++i)
+      for (int n = 0; n < frame->entries[i].noteCount; ++n)
+        frame->entries[i].notes[n].displacement = static_cast<int16_t>(frame->entries[i].notes[n].displacement + 1);
+  }
+
+  // What a tool does to three frames: raises the notes of one (leaving bytes
+  // in a slot beyond its note count), replaces an entry of another (new
+  // number, new links, its detail record goes), fills an empty layer of a
+  // third; with a record saved and a font added.
+  void ChangeThreeFrames() {
+    EditFrame(1, 10, 0, [&](EXTGF2005a* frame) {
+      RaiseEveryNote(frame);
+      frame->entries[0].notes[kMaxNotesPerEntry - 1].flags = kNoteTiedForward;  // beyond the note count
+    });
+    EditFrame(2, 50, 0, [&](EXTGF2005a* frame) {
+      ASSERT_TRUE(deleteEntries(frame, 1, 1, kVersionCurrent));
+      ASSERT_TRUE(insertEntries(frame, 2, 1, kVersionCurrent));
+      frame->entries[2] = MakeEntry(1024, {MakeNote(3, 1)});
+    });
+    EditFrame(3, 99, 2, [&](EXTGF2005a* frame) {
+      ASSERT_TRUE(insertEntries(frame, 0, 1, kVersionCurrent));
+      frame->entries[0] = MakeEntry(4096, {MakeNote(-7)});
+    });
+    EDTOther12 enclosure{};
+    enclosure.bytes[0] = 7;
+    ASSERT_TRUE(saveData(kTagEnclosure, K(OtherKey(4)), &enclosure, sizeof enclosure, kVersionCurrent));
+    fontNumber(u"Golden Age", kVersionCurrent);
+  }
+
+  // Every frame loaded and saved as it is, every record saved with its bytes.
+  void ResaveEverything() {
+    for (int16_t staff = 1; staff <= 3; ++staff)
+      for (int16_t m = 1; m <= 100; ++m)
+        for (int16_t layer = 0; layer < 4; ++layer) EditFrame(staff, m, layer, [](EXTGF2005a*) {});
+    for (const Record& r : AllRecords()) {
+      if (r.tag == kTagStaffSpecAt) continue;
+      ASSERT_TRUE(saveData(r.tag, &r.key, r.bytes.data(), static_cast<uint32_t>(r.bytes.size()), kVersionCurrent));
+    }
+  }
+};
+
+TEST_F(UndoStepTest, UndoAndRedoOfAToolThatChangedThreeFramesRestoreBothStates) {
+  // The replaced entry carries a detail record, which leaves with it.
+  const int32_t replaced = GetCell(2, 50, 0).at(1).entryNumber;
+  PutRecord(kTagEntrySize, EntryDetailKey(replaced), std::vector<uint8_t>(sizeof(EDTEntrySize), 1));
+  const std::vector<std::string> before = DocumentState();
+
+  ASSERT_TRUE(start(u"QD Tool", kVersionCurrent));
+  ChangeThreeFrames();
+  ASSERT_TRUE(end(kVersionCurrent));
+  const std::vector<std::string> after = DocumentState();
+  ASSERT_NE(FirstDifference(before, after), "");
+  ASSERT_FALSE(GetRecord(kTagEntrySize, EntryDetailKey(replaced)).has_value());
+
+  EXPECT_GT(UndoStepBytes(0), 0u);
+  EXPECT_LT(UndoStepBytes(0), 3 * 1024u) << "the step keeps three frames' worth, not the document";
+
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    ASSERT_TRUE(Undo());
+    EXPECT_EQ(FirstDifference(before, DocumentState()), "");
+    ASSERT_TRUE(Redo());
+    EXPECT_EQ(FirstDifference(after, DocumentState()), "");
+  }
+
+  // The entry numbers handed out come back with the undo: a new entry saved
+  // after it gets the first number the undone step gave.
+  const int32_t numberInStep = GetCell(2, 50, 0).at(2).entryNumber;
+  ASSERT_TRUE(Undo());
+  EditFrame(3, 99, 2, [&](EXTGF2005a* frame) {
+    ASSERT_TRUE(insertEntries(frame, 0, 1, kVersionCurrent));
+    frame->entries[0] = MakeEntry(4096, {MakeNote(0)});
+  });
+  EXPECT_EQ(GetCell(3, 99, 2).at(0).entryNumber, numberInStep);
+}
+
+TEST_F(UndoStepTest, AStepThatChangedNothingKeepsNothingAndItsUndoChangesNothing) {
+  const std::vector<std::string> before = DocumentState();
+  ASSERT_TRUE(start(u"QD Nothing", kVersionCurrent));
+  ResaveEverything();
+  ASSERT_TRUE(end(kVersionCurrent));
+
+  EXPECT_EQ(UndoSteps(), std::vector<std::u16string>{u"QD Nothing"});
+  EXPECT_EQ(UndoStepBytes(0), 0u);
+  ASSERT_TRUE(Undo());
+  EXPECT_EQ(FirstDifference(before, DocumentState()), "");
+  ASSERT_TRUE(Redo());
+  EXPECT_EQ(FirstDifference(before, DocumentState()), "");
+}
+
+TEST_F(UndoStepTest, ADeletionRelinksItsNeighbourAndKeepsTheOtherBytesOfTheLinkRecords) {
+  const std::vector<EXENTRY> cell = GetCell(1, 20, 0);
+  ASSERT_EQ(cell.size(), 4u);
+  // Other bytes of the link records stay as saved.
+  for (const EXENTRY& e : cell) {
+    auto bytes = GetRecord(kTagEntry, EntryKey(e.entryNumber)).value();
+    bytes[20] = 0x5A;
+    PutRecord(kTagEntry, EntryKey(e.entryNumber), bytes);
+  }
+  ASSERT_TRUE(start(u"QD Delete", kVersionCurrent));
+  EditFrame(1, 20, 0, [&](EXTGF2005a* frame) { ASSERT_TRUE(deleteEntries(frame, 3, 1, kVersionCurrent)); });
+  ASSERT_TRUE(end(kVersionCurrent));
+
+  // The step keeps the deleted entry, its link record, the cell's order and
+  // the one link that changed.
+  EXPECT_LT(UndoStepBytes(0), sizeof(EXENTRY) + 2 * sizeof(EDTEntry) + 256);
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE("entry " + std::to_string(i));
+    EDTEntry rec{};
+    const auto bytes = GetRecord(kTagEntry, EntryKey(cell[i].entryNumber)).value();
+    std::memcpy(&rec, bytes.data(), sizeof rec);
+    EXPECT_EQ(rec.previous, i > 0 ? cell[i - 1].entryNumber : 0);
+    EXPECT_EQ(rec.next, i < 2 ? cell[i + 1].entryNumber : 0);
+    EXPECT_EQ(bytes[20], 0x5A);
+  }
+  EXPECT_FALSE(GetRecord(kTagEntry, EntryKey(cell[3].entryNumber)).has_value());
+}
+
+TEST_F(UndoStepTest, NestedBlocksMakeOneStepThatUndoesThemAll) {
+  const std::vector<std::string> before = DocumentState();
+  ASSERT_TRUE(start(u"QD Outer", kVersionCurrent));
+  EditFrame(1, 1, 0, [&](EXTGF2005a* frame) { RaiseEveryNote(frame); });
+  ASSERT_TRUE(start(u"QD Inner", kVersionCurrent));
+  EditFrame(1, 1, 0, [&](EXTGF2005a* frame) { RaiseEveryNote(frame); });
+  EditFrame(3, 100, 0, [&](EXTGF2005a* frame) { RaiseEveryNote(frame); });
+  ASSERT_TRUE(end(kVersionCurrent));
+  ASSERT_TRUE(end(kVersionCurrent));
+  const std::vector<std::string> after = DocumentState();
+
+  EXPECT_EQ(UndoSteps(), std::vector<std::u16string>{u"QD Outer"});
+  ASSERT_TRUE(Undo());
+  EXPECT_EQ(FirstDifference(before, DocumentState()), "");
+  ASSERT_TRUE(Redo());
+  EXPECT_EQ(FirstDifference(after, DocumentState()), "");
+}
+
+TEST_F(UndoStepTest, ACancelledMassEditIsOneStepThatUndoesWhatWasDoneBeforeTheCancel) {
+  const std::vector<std::string> before = DocumentState();
+  CancelMassEditAtProgressCall(4);
+  ASSERT_TRUE(start(u"QD Mass", kVersionCurrent));
+  FXMASSEDIT bar = startMassEdit(nullptr, 100, kVersionCurrent);
+  int16_t measure = 1;
+  for (; measure <= 100; ++measure) {
+    EditFrame(1, measure, 0, [&](EXTGF2005a* frame) { RaiseEveryNote(frame); });
+    if (!massEditProgress(bar, 1, 1, measure, 0, kVersionCurrent)) break;
+  }
+  endMassEdit(bar, 1, kVersionCurrent);
+  ASSERT_TRUE(end(kVersionCurrent));
+  ASSERT_EQ(measure, 4) << "cancelled at the fourth measure";
+  const std::vector<std::string> cancelled = DocumentState();
+
+  EXPECT_EQ(UndoSteps(), std::vector<std::u16string>{u"QD Mass"});
+  ASSERT_TRUE(Undo());
+  EXPECT_EQ(FirstDifference(before, DocumentState()), "");
+  ASSERT_TRUE(Redo());
+  EXPECT_EQ(FirstDifference(cancelled, DocumentState()), "");
+}
+
+TEST_F(UndoStepTest, AStepKeepsOnlyItsOwnDocumentWhenTheToolSwitchesDocuments) {
+  const DocumentId first = *CurrentDocument();
+  const std::vector<std::string> firstBefore = DocumentState();
+  const DocumentId second = NewDocument(u"Second");
+  AddMeasure();
+  AddStaff();
+  SetCell(1, 1, 0, {MakeEntry(4096, {MakeNote(0)})});
+  SetCurrentDocument(first);
+
+  ASSERT_TRUE(start(u"QD Batch", kVersionCurrent));
+  EditFrame(1, 1, 0, [&](EXTGF2005a* frame) { RaiseEveryNote(frame); });
+  SetCurrentDocument(second);
+  EditFrame(1, 1, 0, [&](EXTGF2005a* frame) { RaiseEveryNote(frame); });
+  SetCurrentDocument(first);
+  EditFrame(2, 2, 0, [&](EXTGF2005a* frame) { RaiseEveryNote(frame); });
+  ASSERT_TRUE(end(kVersionCurrent));
+
+  ASSERT_TRUE(Undo());
+  EXPECT_EQ(FirstDifference(firstBefore, DocumentState()), "");
+  SetCurrentDocument(second);
+  EXPECT_TRUE(UndoSteps().empty()) << "the other document's change is no step of its own";
+  EXPECT_EQ(GetCell(1, 1, 0).at(0).notes[0].displacement, 1) << "and the first document's undo leaves it";
+}
+
+TEST_F(UndoStepTest, AnUndoInsideAnOpenBlockBelongsToThatBlocksStep) {
+  const std::vector<std::string> before = DocumentState();
+  ASSERT_TRUE(start(u"QD First", kVersionCurrent));
+  EditFrame(1, 5, 0, [&](EXTGF2005a* frame) { RaiseEveryNote(frame); });
+  ASSERT_TRUE(end(kVersionCurrent));
+  const std::vector<std::string> afterFirst = DocumentState();
+
+  ASSERT_TRUE(start(u"QD Second", kVersionCurrent));
+  ASSERT_TRUE(Undo());
+  EditFrame(2, 6, 0, [&](EXTGF2005a* frame) { RaiseEveryNote(frame); });
+  ASSERT_TRUE(end(kVersionCurrent));
+
+  EXPECT_EQ(UndoSteps(), std::vector<std::u16string>{u"QD Second"}) << "the undone step was dropped";
+  ASSERT_TRUE(Undo());
+  EXPECT_EQ(FirstDifference(afterFirst, DocumentState()), "");
+  EXPECT_NE(FirstDifference(before, DocumentState()), "");
+}
+
+}  // namespace
