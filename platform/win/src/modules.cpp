@@ -3,9 +3,12 @@
 // resources.
 #include <win_standin.h>
 
+#include <functional>
 #include <map>
-#include <set>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "desktop_internal.h"
 
@@ -33,10 +36,22 @@ ModuleState& State() {
   return state;
 }
 
+// Export names are looked up as they come, without building a string: the
+// plug-in resolves a host function on every call.
+struct NameHash {
+  using is_transparent = void;
+  // FNV-1a: names are short, and a cheap hash beats a strong one here.
+  size_t operator()(std::string_view name) const noexcept {
+    uint64_t hash = 14695981039346656037ull;
+    for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return static_cast<size_t>(hash);
+  }
+};
+
 // The export table outlives Reset: the Finale stand-in publishes once.
 struct Exports {
-  std::map<std::string, void*> published;
-  std::set<std::string> withdrawn;
+  std::unordered_map<std::string, void*, NameHash, std::equal_to<>> published;
+  std::unordered_set<std::string, NameHash, std::equal_to<>> withdrawn;
 };
 
 Exports& ExportTable() {
@@ -113,13 +128,14 @@ FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName) {
   if (reinterpret_cast<uintptr_t>(lpProcName) >> 16 == 0) {
     win_standin::detail::Unsupported("GetProcAddress by ordinal");
   }
-  if (Find(hModule) == nullptr) {
+  if (hModule != kMainModule && Find(hModule) == nullptr) {
     SetLastError(ERROR_MOD_NOT_FOUND);
     return nullptr;
   }
   const auto& table = ExportTable();
-  if (hModule == kMainModule && table.withdrawn.count(lpProcName) == 0) {
-    auto it = table.published.find(lpProcName);
+  const std::string_view name(lpProcName);
+  if (hModule == kMainModule && (table.withdrawn.empty() || !table.withdrawn.contains(name))) {
+    auto it = table.published.find(name);
     if (it != table.published.end()) return reinterpret_cast<FARPROC>(it->second);
   }
   SetLastError(ERROR_PROC_NOT_FOUND);
