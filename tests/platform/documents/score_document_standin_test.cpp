@@ -16,6 +16,7 @@
 #include <score_document.h>
 #include <testkit/fixture.h>
 #include <testkit/score_builder.h>
+#include <testkit/shape_records.h>
 #include <windows.h>
 
 namespace {
@@ -218,35 +219,12 @@ ScoreBuilder WithShapes() {
   return b;
 }
 
-template <typename Body>
-Body Stored(EXTAG tag, const EDataID& key) {
-  Body body{};
-  auto bytes = fs::GetRecord(tag, key);
-  EXPECT_TRUE(bytes.has_value());
-  if (bytes) std::memcpy(&body, bytes->data(), std::min(bytes->size(), sizeof body));
-  return body;
-}
-
-// The shape numbers of a measure's assignments, in inci order, with their center shapes.
-std::vector<std::pair<int, int>> MeasureMarks(uint16_t measure) {
-  std::vector<std::pair<int, int>> marks;
-  for (int16_t inci = 0; fs::GetRecord(kTagSmartShapeMeasMark, fs::OtherKey(measure, inci)); ++inci) {
-    auto mark = Stored<EDTSmartShapeMeasMarkNative>(kTagSmartShapeMeasMark, fs::OtherKey(measure, inci));
-    marks.emplace_back(mark.shape, mark.centerShape);
-  }
-  return marks;
-}
-
-std::vector<int> EntryMarks(int32_t entry) {
-  std::vector<int> marks;
-  for (int16_t inci = 0; fs::GetRecord(kTagSmartShapeEntMark, fs::EntryDetailKey(entry, inci)); ++inci)
-    marks.push_back(Stored<EDTSmartShapeEntMarkNative>(kTagSmartShapeEntMark, fs::EntryDetailKey(entry, inci)).shape);
-  return marks;
-}
+using testkit::EntryAssignments;
+using testkit::MeasureAssignments;
 
 TEST_F(ScoreDocumentStandinTest, SmartShapesInstallTheirRecordAndEveryAssignment) {
   WithShapes().Build();
-  auto hairpin = Stored<EDTSmartShapeNative>(kTagSmartShape, fs::OtherKey(4));
+  EDTSmartShapeNative hairpin = testkit::ShapeRecord(4).value();
   EXPECT_EQ(V(hairpin.type), 3);
   EXPECT_EQ(V(hairpin.flags), 0x8200);
   EXPECT_EQ(V(hairpin.flags2), 0);
@@ -259,29 +237,25 @@ TEST_F(ScoreDocumentStandinTest, SmartShapesInstallTheirRecordAndEveryAssignment
   EXPECT_EQ(V(hairpin.start.controlPoint.first.height), 36);
   EXPECT_EQ(V(hairpin.end.controlPoint.first.height), 36);
   EXPECT_EQ(V(hairpin.shapeControl.first.height), 36);
-  auto slur = Stored<EDTSmartShapeNative>(kTagSmartShape, fs::OtherKey(5));
+  EDTSmartShapeNative slur = testkit::ShapeRecord(5).value();
   EXPECT_EQ(V(slur.flags2), kShapeEntryAttached);
   EXPECT_EQ(slur.start.endPoint.GetEntryNum(), 2);
   EXPECT_EQ(slur.end.endPoint.GetEntryNum(), 6);
 
   // Shapes are installed in number order, so their assignments follow it.
-  EXPECT_EQ(MeasureMarks(1), (std::vector<std::pair<int, int>>{{2, 0}, {6, 0}}));
-  EXPECT_EQ(MeasureMarks(2), (std::vector<std::pair<int, int>>{{4, 0}, {5, 0}}));
-  EXPECT_EQ(MeasureMarks(3), (std::vector<std::pair<int, int>>{{4, 1}, {5, 1}}));
-  EXPECT_EQ(MeasureMarks(4), (std::vector<std::pair<int, int>>{{4, 2}, {5, 2}}));
-  EXPECT_EQ(MeasureMarks(5), (std::vector<std::pair<int, int>>{{4, 0}, {5, 0}}));
-  for (int shape : {4, 5}) {
-    SCOPED_TRACE(shape);
-    EXPECT_TRUE(fs::GetRecord(kTagCenterShape, fs::DetailKey(static_cast<uint16_t>(shape), 1)));
-    EXPECT_TRUE(fs::GetRecord(kTagCenterShape, fs::DetailKey(static_cast<uint16_t>(shape), 2)));
-    EXPECT_FALSE(fs::GetRecord(kTagCenterShape, fs::DetailKey(static_cast<uint16_t>(shape), 3)));
-  }
-  EXPECT_FALSE(fs::GetRecord(kTagCenterShape, fs::DetailKey(2, 1)));
+  EXPECT_EQ(MeasureAssignments(1), (std::vector<std::pair<int, int>>{{2, 0}, {6, 0}}));
+  EXPECT_EQ(MeasureAssignments(2), (std::vector<std::pair<int, int>>{{4, 0}, {5, 0}}));
+  EXPECT_EQ(MeasureAssignments(3), (std::vector<std::pair<int, int>>{{4, 1}, {5, 1}}));
+  EXPECT_EQ(MeasureAssignments(4), (std::vector<std::pair<int, int>>{{4, 2}, {5, 2}}));
+  EXPECT_EQ(MeasureAssignments(5), (std::vector<std::pair<int, int>>{{4, 0}, {5, 0}}));
+  EXPECT_EQ(testkit::CenterShapes(4), (std::vector<int>{1, 2}));
+  EXPECT_EQ(testkit::CenterShapes(5), (std::vector<int>{1, 2}));
+  EXPECT_TRUE(testkit::CenterShapes(2).empty());
   // Entry-attached shapes at both entries; a shape from an entry to itself once.
-  EXPECT_EQ(EntryMarks(2), std::vector<int>{5});
-  EXPECT_EQ(EntryMarks(6), std::vector<int>{5});
-  EXPECT_EQ(EntryMarks(9), std::vector<int>{6});
-  EXPECT_TRUE(EntryMarks(1).empty());
+  EXPECT_EQ(EntryAssignments(2), std::vector<int>{5});
+  EXPECT_EQ(EntryAssignments(6), std::vector<int>{5});
+  EXPECT_EQ(EntryAssignments(9), std::vector<int>{6});
+  EXPECT_TRUE(EntryAssignments(1).empty());
 }
 
 TEST_F(ScoreDocumentStandinTest, SmartShapesSurviveACaptureAndFollowTheirEntries) {
@@ -297,17 +271,14 @@ TEST_F(ScoreDocumentStandinTest, SmartShapesSurviveACaptureAndFollowTheirEntries
   for (EXENTRY& e : m2) e.entryNumber = 0;
   const int32_t renumbered = fs::SetCell(1, 2, 0, m2)[0].entryNumber;
   ASSERT_NE(renumbered, 2);
-  auto slur = Stored<EDTSmartShapeNative>(kTagSmartShape, fs::OtherKey(5));
+  EDTSmartShapeNative slur = testkit::ShapeRecord(5).value();
   slur.start.endPoint.position = renumbered;
-  std::vector<uint8_t> bytes(sizeof slur);
-  std::memcpy(bytes.data(), &slur, sizeof slur);
-  fs::PutRecord(kTagSmartShape, fs::OtherKey(5), bytes);
+  testkit::PutShapeRecord(5, slur);
   fs::DeleteRecord(kTagSmartShapeEntMark, fs::EntryDetailKey(2, 0));
   fs::PutRecord(kTagSmartShapeEntMark, fs::EntryDetailKey(renumbered, 0), {5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
-  auto hairpin = Stored<EDTSmartShapeNative>(kTagSmartShape, fs::OtherKey(4));
+  EDTSmartShapeNative hairpin = testkit::ShapeRecord(4).value();
   hairpin.end.endPointAdj.vOffset = -60;
-  std::memcpy(bytes.data(), &hairpin, sizeof hairpin);
-  fs::PutRecord(kTagSmartShape, fs::OtherKey(4), bytes);
+  testkit::PutShapeRecord(4, hairpin);
 
   const ScoreDocument saved = scoredoc::CaptureCurrentDocument();
   ScoreDocument expected = built;
@@ -316,7 +287,7 @@ TEST_F(ScoreDocumentStandinTest, SmartShapesSurviveACaptureAndFollowTheirEntries
   EXPECT_TRUE(saved.records.empty()) << scoredoc::WriteScoreDocument(saved);
   scoredoc::InstallScoreDocument(saved, "reloaded.json");
   EXPECT_EQ(scoredoc::CaptureCurrentDocument(), saved);
-  EXPECT_EQ(EntryMarks(2), std::vector<int>{5});
+  EXPECT_EQ(EntryAssignments(2), std::vector<int>{5});
 }
 
 TEST_F(ScoreDocumentStandinTest, ShapesWhoseAssignmentsDoNotMatchStayRawAndSurviveAReload) {
