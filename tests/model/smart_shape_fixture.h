@@ -1,7 +1,8 @@
-// A fixture for the smart-shape records: the score model's fixture with
-// Finale's main window known, and a score of two staves and eight measures
-// with one whole note a measure, entries numbered 1..8 on staff 1 and 9..16
-// on staff 2.
+// A fixture for the smart-shape records and cache: the score model's fixture
+// with Finale's main window known (the cache tells documents apart by its
+// title), the cache emptied, and a score of two staves and eight measures with
+// one whole note a measure, entries numbered 1..8 on staff 1 and 9..16 on
+// staff 2.
 #pragma once
 
 #include <finale_standin.h>
@@ -9,6 +10,7 @@
 #include <testkit/shape_records.h>
 
 #include "host/host_globals.h"
+#include "model/smart_shapes.h"
 #include "model_fixture.h"
 
 class SmartShapeTest : public ModelTest {
@@ -16,8 +18,10 @@ class SmartShapeTest : public ModelTest {
   void SetUp() override {
     ModelTest::SetUp();
     hMainWindow = finale_standin::MainWindow();
+    SmS = TSmartShapes{};
   }
   void TearDown() override {
+    SmS = TSmartShapes{};
     hMainWindow = nullptr;
     ModelTest::TearDown();
   }
