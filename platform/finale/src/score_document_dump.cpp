@@ -25,7 +25,11 @@ std::string StaffHeading(const StaffSpec& s) {
 }
 
 std::string ShapeEndText(const ShapeEnd& end, bool atEntry) {
-  return "m" + std::to_string(end.measure) + (atEntry ? " entry " : " ") + std::to_string(end.position);
+  std::string text = "m";
+  text += std::to_string(end.measure);
+  text += atEntry ? " entry " : " ";
+  text += std::to_string(end.position);
+  return text;
 }
 
 std::string FlagWordText(uint16_t word) {
