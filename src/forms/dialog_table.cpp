@@ -840,8 +840,8 @@ constexpr std::array<DialogRow, kDialogUtilities> BuildDialog() {
 
   // Utility 58 Reset (5 fields)
   d[58] = DialogRow{{
-      /*  0 */ Distance(u"Set hairpin opening width to (0=don't):", u"\xD6" u"ffnungsweite der Gabeln setzen auf (0=nicht):", 0, 1000, 0),
-      /*  1 */ Check(u"Select 'Make horizontal over system break' for hairpins", u"Bei Gabeln '\xDC" u"ber Systemumbruch horizontal machen' w\xE4hlen", false),
+      /*  0 */ Distance(u"Set hairpin opening width to (0=don't):", u"\xD6" u"ffnungsweite der Gabeln setzen auf (0=nicht setzen):", 0, 1000, 0),
+      /*  1 */ Check(u"Select 'Make horizontal over system break' for hairpins", u"Gabeln auf 'Bei Zeilenumbruch horizontal' einstellen", false),
       /*  2 */ Check(u"Repair smart shape bits", u"Smart-Shape-Bits reparieren", false),
       /*  3 */ Check(u"Repair measure expression bits", u"Bits der Taktausdr\xFC" u"cke reparieren", false),
       /*  4 */ Check(u"Repair lyrics flags", u"Liedtext-Flags reparieren", false),

@@ -9,6 +9,7 @@
 #include "tools/io/batch_print.h"
 #include "tools/io/batch_save_audio.h"
 #include "tools/notation/replace_pitches.h"
+#include "tools/notation/reset.h"
 #include "tools/notation/transpose.h"
 
 namespace {
@@ -39,6 +40,7 @@ std::span<const ToolSeat> ToolSeatTable() {
       SaveAudioFilesSeat(),
       // ---- notation ----
       ReplacePitchesSeat(),
+      ResetSeat(),
       TransposeSeat(),
   };
   return kSeats;

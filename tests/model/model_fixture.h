@@ -1,7 +1,7 @@
 // A fixture for the score model's tests: one open document, the frame's
 // globals the model reads at their start-up values, and small builders for
 // the records the model reads (staff lists with positions, text blocks,
-// groups, systems, pages, text expression definitions).
+// groups, systems, pages, text expression definitions and marking categories).
 #pragma once
 
 #include <finale_standin.h>
@@ -13,6 +13,20 @@
 #include <vector>
 
 #include "frame/globals.h"
+#include "model/text_expression_layouts.h"
+
+// A text expression definition as the builders below write it.
+struct Definition {
+  Definition(std::u16string t, uint16_t fl = 0, int16_t a4 = 0, int16_t a6 = 0, uint16_t c = 0,
+             std::u16string d = u"")
+      : text(std::move(t)), flags(fl), attr4(a4), attr6(a6), category(c), description(std::move(d)) {}
+  std::u16string text;
+  uint16_t flags;
+  int16_t attr4;
+  int16_t attr6;
+  uint16_t category;
+  std::u16string description;
+};
 
 class ModelTest : public QdTest {
  protected:
@@ -89,6 +103,27 @@ class ModelTest : public QdTest {
 
   static EDTStaffSystemSpec2005 System(uint16_t number) {
     return Stored<EDTStaffSystemSpec2005>(kTagStaffSystemSpec, finale_standin::OtherKey(number));
+  }
+
+  static constexpr uint16_t kExpressionKind = 0x7870;  // the "xp" of 'txxp'
+
+  // Definition n with its text in text block 100 + n.
+  static void PutDefinition(uint16_t n, const Definition& d) {
+    const auto block = static_cast<uint16_t>(100 + n);
+    PutTextBlock(block, d.text, kExpressionKind);
+    std::vector<uint8_t> raw(sodt::kDescription + (d.description.size() + 1) * 2, 0);
+    sodt::SetWord(raw.data(), sodt::kTextBlock, static_cast<int16_t>(block));
+    sodt::SetWord(raw.data(), sodt::kAttr4, d.attr4);
+    sodt::SetWord(raw.data(), sodt::kAttr6, d.attr6);
+    sodt::SetWord(raw.data(), sodt::kFlags, static_cast<int16_t>(d.flags));
+    sodt::SetWord(raw.data(), sodt::kCategory, static_cast<int16_t>(d.category));
+    std::memcpy(raw.data() + sodt::kDescription, d.description.data(), d.description.size() * 2);
+    finale_standin::PutRecord(kTagTextExpressionDef, finale_standin::OtherKey(n), raw);
+  }
+  static void PutCategory(uint16_t n, const std::u16string& name) {
+    std::vector<uint8_t> raw(sodt::kCategoryRecordSize, 0);
+    std::memcpy(raw.data() + sodt::kCategoryName, name.data(), name.size() * 2);
+    finale_standin::PutRecord(kTagMarkingCategory, finale_standin::OtherKey(n), raw);
   }
 
   static void AddMeasures(int count, int16_t width = 240) {

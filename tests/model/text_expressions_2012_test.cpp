@@ -12,40 +12,8 @@ namespace {
 
 using finale_standin::OtherKey;
 
-constexpr uint16_t kExpressionKind = 0x7870;
-
-struct Definition {
-  Definition(std::u16string t, uint16_t fl = 0, int16_t a4 = 0, int16_t a6 = 0, uint16_t c = 0,
-             std::u16string d = u"")
-      : text(std::move(t)), flags(fl), attr4(a4), attr6(a6), category(c), description(std::move(d)) {}
-  std::u16string text;
-  uint16_t flags;
-  int16_t attr4;
-  int16_t attr6;
-  uint16_t category;
-  std::u16string description;
-};
-
 class TextExpressions2012Test : public ModelTest {
  protected:
-  // Definition n with its text in text block 100 + n.
-  void PutDefinition(uint16_t n, const Definition& d) {
-    const auto block = static_cast<uint16_t>(100 + n);
-    PutTextBlock(block, d.text, kExpressionKind);
-    std::vector<uint8_t> raw(sodt::kDescription + (d.description.size() + 1) * 2, 0);
-    sodt::SetWord(raw.data(), sodt::kTextBlock, static_cast<int16_t>(block));
-    sodt::SetWord(raw.data(), sodt::kAttr4, d.attr4);
-    sodt::SetWord(raw.data(), sodt::kAttr6, d.attr6);
-    sodt::SetWord(raw.data(), sodt::kFlags, static_cast<int16_t>(d.flags));
-    sodt::SetWord(raw.data(), sodt::kCategory, static_cast<int16_t>(d.category));
-    std::memcpy(raw.data() + sodt::kDescription, d.description.data(), d.description.size() * 2);
-    finale_standin::PutRecord(kTagTextExpressionDef, OtherKey(n), raw);
-  }
-  void PutCategory(uint16_t n, const std::u16string& name) {
-    std::vector<uint8_t> raw(sodt::kCategoryRecordSize, 0);
-    std::memcpy(raw.data() + sodt::kCategoryName, name.data(), name.size() * 2);
-    finale_standin::PutRecord(kTagMarkingCategory, OtherKey(n), raw);
-  }
   std::vector<uint8_t> StoredDefinition(uint16_t n) {
     return finale_standin::GetRecord(kTagTextExpressionDef, OtherKey(n)).value_or(std::vector<uint8_t>{});
   }

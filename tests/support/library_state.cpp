@@ -8,6 +8,7 @@
 #include "forms/plugin_state.h"
 #include "host/fx_calls.h"
 #include "host/host_globals.h"
+#include "model/smart_shapes.h"
 
 void ResetLibraryState() {
   FinVersion = 0;
@@ -30,4 +31,5 @@ void ResetLibraryState() {
   LastAnswers.clear();
   MsgDlg = nullptr;
   FinaleEditDepth = 0;
+  SmS = TSmartShapes{};
 }

@@ -1,7 +1,7 @@
 // The plug-in's process-wide state as it is when the library is loaded, for
 // fixtures that run parts of the plug-in without starting it: Finale's facts
 // and the regions, the program options and invocation flags, the message
-// memory and whether a run may ask for its region.
+// memory, whether a run may ask for its region and the smart-shape cache.
 #pragma once
 
 #include <testkit/fixture.h>

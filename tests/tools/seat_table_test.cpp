@@ -85,8 +85,12 @@ TEST_F(SeatTableTest, EachSeatIsRunTheWayItsKindSays) {
     const size_t massEdits = finale_standin::MassEdits().size() - editsBefore;
     switch (seat.kind) {
       case RunKind::MeasureWalk:
-        EXPECT_NE(seat.entryHook, nullptr);
-        EXPECT_FALSE(Frames().loads.empty()) << "the walk loads the region's frames";
+        // A tool with a run of its own decides by its options whether the
+        // walk runs; with its defaults it may not.
+        EXPECT_TRUE(seat.entryHook != nullptr || seat.run != nullptr);
+        if (seat.run == nullptr) {
+          EXPECT_FALSE(Frames().loads.empty()) << "the walk loads the region's frames";
+        }
         EXPECT_EQ(massEdits, 1u);
         EXPECT_TRUE(undoBlock);
         break;

@@ -53,6 +53,31 @@ struct LayerMusic {
   friend bool operator==(const LayerMusic&, const LayerMusic&) = default;
 };
 
+// One end of a smart shape: a position in a measure of a staff, or, for a
+// shape attached to entries, an entry of that staff and measure.
+struct ShapeEnd {
+  int staff{};
+  int measure{};
+  int position{};  // EDU from the measure's start; the entry's number when the shape is entry-attached
+  friend bool operator==(const ShapeEnd&, const ShapeEnd&) = default;
+};
+
+// A smart shape (slur, hairpin, glissando, line ...) as Finale keeps it: its
+// record and its assignments to the measures it spans and to its entries.
+struct SmartShape {
+  int number{};            // 1..32767
+  int type{};              // 0/1 slur below/above, 2 decrescendo, 3 crescendo, 15 slur, 25 glissando, 29 custom line ...
+  bool entryAttached{};    // both ends are entries
+  ShapeEnd start;
+  ShapeEnd end;
+  int startHeight{};       // vertical offset of the start, EVPU
+  int endHeight{};         // vertical offset of the end, EVPU
+  int width{};             // opening width of a hairpin: the heights of the three control points
+  uint16_t flags{};        // first flag word
+  uint16_t flags2{};       // second flag word; 0x4000 exactly when entry-attached
+  friend bool operator==(const SmartShape&, const SmartShape&) = default;
+};
+
 // How a record kind is keyed.
 enum class KeyShape { kOther, kDetail, kEntryDetail, kGlobal, kEntry, kStaffSpecAt };
 
@@ -72,6 +97,7 @@ struct ScoreDocument {
   std::vector<StaffSpec> staves;
   std::vector<StaffList> staffLists;
   std::vector<LayerMusic> music;
+  std::vector<SmartShape> smartShapes;  // by number
   std::vector<RawRecord> records;
   friend bool operator==(const ScoreDocument&, const ScoreDocument&) = default;
 
@@ -102,6 +128,8 @@ std::string FormatTimeSignature(int beats, int beatDuration);  // "4/4", "6/8", 
 void ParseTimeSignature(std::string_view text, int& beats, int& beatDuration);
 std::string FormatClef(int clef);               // "treble" ... ; other indexes as numbers
 std::optional<int> ParseClef(std::string_view text);
+std::string FormatShapeType(int type);          // "crescendo" ... ; other types as numbers
+std::optional<int> ParseShapeType(std::string_view text);
 std::string FormatTag(uint32_t tag);            // 'E\x02cn' as "E\x02cn"
 uint32_t ParseTag(std::string_view text);       // throws std::invalid_argument
 KeyShape KeyShapeOfTag(uint32_t tag);
@@ -120,12 +148,14 @@ Pitch PitchFromHost(const HostPitch& host, uint16_t key);
 // Opens the document in the stand-in Finale as a new document (made current)
 // named after its title, or `source` when it has none, and returns its id: measures, staves, staff lists, the music
 // cell by cell (entries numbered 1, 2, 3 ... staff by staff, measure by
-// measure, layer by layer, as they are stored), tuplets, then the raw records
-// over what the readable part made. Throws DocumentError when the stand-in
+// measure, layer by layer, as they are stored), tuplets, the smart shapes
+// with their assignments, then the raw records over what the readable part
+// made. Throws DocumentError when the stand-in
 // refuses something, naming `source`; the half-built document is closed again.
 int InstallScoreDocument(const ScoreDocument& document, const std::string& source);
 // The current document of the stand-in Finale, titled with its name. The readable part is read
-// back; every record that differs from what installing the readable part alone
+// back (a smart shape only when its assignments are those loading makes);
+// every record that differs from what installing the readable part alone
 // produces is kept raw, with entry numbers counted as InstallScoreDocument
 // numbers them; `withRecords` false leaves the raw part out (enough for a
 // dump). Throws DocumentError when there is no current document.
@@ -140,7 +170,8 @@ std::vector<RawRecord> CurrentRawRecords(uint32_t tag);
 std::string FormatRawRecord(const RawRecord& record);
 
 // The music of measures first..last as a musician checks it at a glance: the
-// measures' signatures, then each staff with its layers, one measure a line.
+// measures' signatures, then each staff with its layers, one measure a line,
+// and the smart shapes starting on the staff that touch those measures.
 std::string DumpMusic(const ScoreDocument& document, int firstMeasure, int lastMeasure);
 
 }  // namespace scoredoc

@@ -1,6 +1,9 @@
 // The text dump of a score's music, for a musician to check at a glance.
 #include <algorithm>
+#include <cstdio>
 #include <sstream>
+
+#include <finale_plugin.h>
 
 #include "score_document.h"
 
@@ -19,6 +22,35 @@ std::string StaffHeading(const StaffSpec& s) {
   std::string out = name + " (staff " + std::to_string(s.number) + ", " + FormatClef(s.clef);
   if (s.transposition != 0) out += ", transposed";
   return out + ")";
+}
+
+std::string ShapeEndText(const ShapeEnd& end, bool atEntry) {
+  std::string text = "m";
+  text += std::to_string(end.measure);
+  text += atEntry ? " entry " : " ";
+  text += std::to_string(end.position);
+  return text;
+}
+
+std::string FlagWordText(uint16_t word) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "0x%04X", static_cast<unsigned>(word));
+  return buf;
+}
+
+// "shape 3 crescendo m1 256 .. m1 3840, heights -48 -48, width 36"; a flag
+// word shows when it holds more than its usual bits.
+std::string ShapeLine(const SmartShape& s) {
+  std::string type = FormatShapeType(s.type);
+  if (!ParseShapeType(type)) type = "type " + type;
+  std::string out = "shape " + std::to_string(s.number) + " " + type + " " + ShapeEndText(s.start, s.entryAttached) +
+                    " .. " + ShapeEndText(s.end, s.entryAttached) + ", heights " + std::to_string(s.startHeight) +
+                    " " + std::to_string(s.endHeight);
+  if (s.width != 0) out += ", width " + std::to_string(s.width);
+  if (s.flags != 0) out += ", flags " + FlagWordText(s.flags);
+  const uint16_t usual = s.entryAttached ? kShapeEntryAttached : 0;
+  if (s.flags2 != usual) out += ", flags2 " + FlagWordText(s.flags2);
+  return out;
 }
 
 }  // namespace
@@ -69,6 +101,10 @@ std::string DumpMusic(const ScoreDocument& doc, int first, int last) {
         any = true;
       }
       if (!any) out << label << "     (empty)\n";
+    }
+    for (const SmartShape& shape : doc.smartShapes) {
+      if (shape.start.staff == staff && shape.start.measure <= last && shape.end.measure >= first)
+        out << "  " << ShapeLine(shape) << "\n";
     }
   }
   return out.str();

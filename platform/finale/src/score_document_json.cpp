@@ -1,6 +1,7 @@
 // Reading and writing score documents as JSON. Every error names its place:
 // the line and column for JSON syntax, the path of the field for content.
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -23,6 +24,8 @@ constexpr int kMaxMeasures = 0x7FFF;
 constexpr int kMaxStaffList = 0xFFFF;
 constexpr uint16_t kTranspositionChromatic = 0x2000;
 constexpr uint16_t kChromaticFieldMask = 0x0FFF;  // diatonic steps (bits 0-7), alteration (bits 8-11)
+constexpr uint16_t kShapeEntryEnds = 0x4000;      // second flag word of a shape attached to entries
+constexpr int kMaxShapeNumber = 0x7FFF;
 
 // Reads one document, carrying the place of what it reads for messages.
 class DocumentReader {
@@ -32,7 +35,8 @@ class DocumentReader {
   ScoreDocument Read(const json& root) {
     ScoreDocument doc;
     Expect(root.is_object(), "", "a score document is a JSON object");
-    CheckFields(root, "", {"quodeckScore", "title", "measures", "staves", "staffLists", "music", "records"});
+    CheckFields(root, "",
+                {"quodeckScore", "title", "measures", "staves", "staffLists", "music", "smartShapes", "records"});
     if (root.contains("quodeckScore")) {
       const json& v = root["quodeckScore"];
       Expect(v.is_number_integer() && v.get<int>() == kFormatVersion, "quodeckScore",
@@ -43,6 +47,7 @@ class DocumentReader {
     if (root.contains("staves")) ReadStaves(Array(root["staves"], "staves"), doc);
     if (root.contains("staffLists")) ReadStaffLists(Array(root["staffLists"], "staffLists"), doc);
     if (root.contains("music")) ReadMusic(Array(root["music"], "music"), doc);
+    if (root.contains("smartShapes")) ReadSmartShapes(Array(root["smartShapes"], "smartShapes"), doc);
     if (root.contains("records")) ReadRecords(Array(root["records"], "records"), doc);
     return doc;
   }
@@ -201,6 +206,83 @@ class DocumentReader {
     }
   }
 
+  void ReadSmartShapes(const json& arr, ScoreDocument& doc) {
+    std::set<int> numbers;
+    for (std::size_t i = 0; i < arr.size(); ++i) {
+      std::string place = Item("smartShapes", i);
+      const json& s = arr[i];
+      Expect(s.is_object(), place, "expected an object");
+      CheckFields(s, place, {"number", "type", "start", "end", "heights", "width", "flags", "flags2"});
+      SmartShape shape;
+      shape.number = Int(Field(s, "number", place), place + ".number", 1, kMaxShapeNumber);
+      Expect(numbers.insert(shape.number).second, place + ".number",
+             "shape " + std::to_string(shape.number) + " given twice");
+      const json& type = Field(s, "type", place);
+      if (type.is_number_integer()) {
+        shape.type = Int(type, place + ".type", -32768, 32767);
+      } else {
+        auto known = ParseShapeType(String(type, place + ".type"));
+        Expect(known.has_value(), place + ".type",
+               "unknown shape type '" + type.get<std::string>() +
+                   "' (slur below, slur above, decrescendo, crescendo, slur, glissando, custom line or a number)");
+        shape.type = *known;
+      }
+      bool startAtEntry = false;
+      bool endAtEntry = false;
+      shape.start = End(Field(s, "start", place), place + ".start", doc, startAtEntry);
+      shape.end = End(Field(s, "end", place), place + ".end", doc, endAtEntry);
+      Expect(startAtEntry == endAtEntry, place, "both ends are entries, or neither");
+      shape.entryAttached = startAtEntry;
+      Expect(shape.start.measure <= shape.end.measure, place + ".end.measure", "ends before the start's measure");
+      if (s.contains("heights")) {
+        const json& heights = Array(s["heights"], place + ".heights");
+        Expect(heights.size() == 2, place + ".heights", "two heights: start and end");
+        shape.startHeight = Int(heights[0], place + ".heights[0]", -32768, 32767);
+        shape.endHeight = Int(heights[1], place + ".heights[1]", -32768, 32767);
+      }
+      if (s.contains("width")) shape.width = Int(s["width"], place + ".width", -32768, 32767);
+      if (s.contains("flags")) shape.flags = FlagWord(s["flags"], place + ".flags");
+      shape.flags2 = shape.entryAttached ? kShapeEntryEnds : 0;
+      if (s.contains("flags2")) {
+        shape.flags2 = FlagWord(s["flags2"], place + ".flags2");
+        Expect(((shape.flags2 & kShapeEntryEnds) != 0) == shape.entryAttached, place + ".flags2",
+               "bit 0x4000 marks a shape whose ends are entries");
+      }
+      doc.smartShapes.push_back(shape);
+    }
+    std::sort(doc.smartShapes.begin(), doc.smartShapes.end(),
+              [](const SmartShape& a, const SmartShape& b) { return a.number < b.number; });
+  }
+
+  // One end: {"staff", "measure", "position"} or {"staff", "measure", "entry"}.
+  ShapeEnd End(const json& e, const std::string& place, const ScoreDocument& doc, bool& atEntry) const {
+    Expect(e.is_object(), place, "expected {\"staff\", \"measure\", \"position\"} or {\"staff\", \"measure\", \"entry\"}");
+    atEntry = e.contains("entry");
+    if (atEntry) {
+      CheckFields(e, place, {"staff", "measure", "entry"});
+    } else {
+      CheckFields(e, place, {"staff", "measure", "position"});
+    }
+    ShapeEnd end;
+    end.staff = Int(Field(e, "staff", place), place + ".staff", 1, 0x7FFF);
+    end.measure = Int(Field(e, "measure", place), place + ".measure", 1, kMaxMeasures);
+    Expect(end.measure <= static_cast<int>(doc.measures.size()), place + ".measure",
+           "the score has " + std::to_string(doc.measures.size()) + " measures");
+    end.position = atEntry ? Int(e["entry"], place + ".entry", 1, INT32_MAX)
+                           : Int(Field(e, "position", place), place + ".position", INT32_MIN, INT32_MAX);
+    return end;
+  }
+
+  // A 16-bit flag word: "0x8201" or a number.
+  uint16_t FlagWord(const json& v, const std::string& place) const {
+    if (v.is_number_integer()) return static_cast<uint16_t>(Int(v, place, 0, 0xFFFF));
+    std::string text = String(v, place);
+    Expect(text.size() > 2 && text.size() <= 6 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X') &&
+               std::all_of(text.begin() + 2, text.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }),
+           place, "expected a flag word such as \"0x8201\"");
+    return static_cast<uint16_t>(std::stoul(text.substr(2), nullptr, 16));
+  }
+
   void ReadRecords(const json& arr, ScoreDocument& doc) {
     for (std::size_t i = 0; i < arr.size(); ++i) {
       std::string place = Item("records", i);
@@ -340,6 +422,29 @@ std::string RecordJson(const RawRecord& r) {
   return out + ", \"bytes\": " + Quote(HexBytes(r.bytes)) + "}";
 }
 
+std::string FlagWordJson(uint16_t word) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "0x%04X", static_cast<unsigned>(word));
+  return Quote(buf);
+}
+
+std::string ShapeEndJson(const ShapeEnd& e, bool atEntry) {
+  return "{\"staff\": " + std::to_string(e.staff) + ", \"measure\": " + std::to_string(e.measure) +
+         (atEntry ? ", \"entry\": " : ", \"position\": ") + std::to_string(e.position) + "}";
+}
+
+std::string SmartShapeJson(const SmartShape& s) {
+  std::string type = FormatShapeType(s.type);
+  std::string out = "{\"number\": " + std::to_string(s.number) +
+                    ", \"type\": " + (ParseShapeType(type) ? Quote(type) : type) +
+                    ", \"start\": " + ShapeEndJson(s.start, s.entryAttached) +
+                    ", \"end\": " + ShapeEndJson(s.end, s.entryAttached) + ",\n     \"heights\": [" +
+                    std::to_string(s.startHeight) + ", " + std::to_string(s.endHeight) +
+                    "], \"width\": " + std::to_string(s.width) + ", \"flags\": " + FlagWordJson(s.flags);
+  if (s.flags2 != (s.entryAttached ? kShapeEntryEnds : 0)) out += ", \"flags2\": " + FlagWordJson(s.flags2);
+  return out + "}";
+}
+
 template <typename T, typename F>
 void WriteArray(std::ostringstream& out, const char* name, const std::vector<T>& items, F line, bool last) {
   out << "  \"" << name << "\": [";
@@ -406,6 +511,7 @@ std::string WriteScoreDocument(const ScoreDocument& doc) {
            ", \"from\": " + std::to_string(l.firstMeasure) + ",\n     \"measures\": " +
            Quote(FormatLayerMusic(l.measures)) + "}";
   }, false);
+  WriteArray(out, "smartShapes", doc.smartShapes, SmartShapeJson, false);
   WriteArray(out, "records", doc.records, RecordJson, true);
   out << "}\n";
   return out.str();

@@ -36,6 +36,21 @@ constexpr std::array<ClefName, 5> kClefNames{{
     {4, "percussion"},
 }};
 
+// Smart-shape types with a name; the others are written as numbers.
+struct ShapeTypeName {
+  int type;
+  const char* name;
+};
+constexpr std::array<ShapeTypeName, 7> kShapeTypeNames{{
+    {0, "slur below"},
+    {1, "slur above"},
+    {2, "decrescendo"},
+    {3, "crescendo"},
+    {15, "slur"},
+    {25, "glissando"},
+    {29, "custom line"},
+}};
+
 int Fifths(uint16_t key) {
   if ((key & kKeyNonLinear) != 0) return 0;  // non-linear keys are read as C
   return static_cast<int8_t>(key & 0xFF);
@@ -164,6 +179,20 @@ std::string FormatClef(int clef) {
 std::optional<int> ParseClef(std::string_view text) {
   for (const ClefName& c : kClefNames) {
     if (text == c.name) return c.index;
+  }
+  return std::nullopt;
+}
+
+std::string FormatShapeType(int type) {
+  for (const ShapeTypeName& t : kShapeTypeNames) {
+    if (t.type == type) return t.name;
+  }
+  return std::to_string(type);
+}
+
+std::optional<int> ParseShapeType(std::string_view text) {
+  for (const ShapeTypeName& t : kShapeTypeNames) {
+    if (text == t.name) return t.type;
   }
   return std::nullopt;
 }

@@ -5,12 +5,14 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <set>
 #include <tuple>
 
 #include <finale_standin.h>
 #include <win_standin.h>
 
 #include "score_document.h"
+#include "score_document_shapes.h"
 
 namespace scoredoc {
 
@@ -159,7 +161,7 @@ EDataID HostKey(const RawRecord& r) {
 }
 
 // Entry numbers as InstallScoreDocument hands them out; null = keep as stored.
-using Renumbering = std::map<int32_t, int32_t>;
+using detail::Renumbering;
 
 std::optional<RawRecord> FromHostRecord(const fs::Record& rec, const Renumbering* renumber) {
   RawRecord r;
@@ -177,6 +179,8 @@ std::optional<RawRecord> FromHostRecord(const fs::Record& rec, const Renumbering
     case KeyShape::kOther:
       r.cmper = k.other.cmper;
       r.inci = k.other.inci;
+      // An entry-attached smart shape names its entries.
+      if (rec.tag == kTagSmartShape) detail::RenumberShapeEntries(r.bytes, entry);
       break;
     case KeyShape::kDetail:
       r.cmper = k.detail.cmper1;
@@ -270,6 +274,7 @@ void InstallReadable(const ScoreDocument& doc) {
       }
     }
   }
+  detail::InstallSmartShapes(doc.smartShapes);
 }
 
 ScoreDocument CaptureReadable(Renumbering& renumber) {
@@ -325,6 +330,7 @@ ScoreDocument CaptureReadable(Renumbering& renumber) {
     l.measures.assign(first, last);
     doc.music.push_back(std::move(l));
   }
+  doc.smartShapes = detail::CaptureSmartShapes(renumber);
   return doc;
 }
 
@@ -380,16 +386,29 @@ ScoreDocument CaptureCurrentDocument(bool withRecords) {
   if (!withRecords) return doc;
   std::vector<RawRecord> records = CurrentRecords(&renumber);
 
-  // What the readable part alone makes, in a scratch document.
-  std::vector<RawRecord> made;
-  {
-    CurrentDocumentGuard guard(*current);
-    guard.SetScratch(fs::NewDocument(u"(capture)"));
-    InstallReadable(doc);
-    made = CurrentRecords(nullptr);
-  }
+  // What the readable part alone makes, in a scratch document. A record it
+  // makes must be in the document, or reloading would add it: a smart shape
+  // that would make one stays raw.
   auto key = [](const RawRecord& r) { return std::make_tuple(r.tag, r.shape, r.cmper, r.cmper2, r.inci); };
-  std::map<decltype(key(made[0])), const RawRecord*> madeByKey;
+  using Key = decltype(key(RawRecord{}));
+  std::map<Key, const RawRecord*> actualByKey;
+  for (const RawRecord& r : records) actualByKey[key(r)] = &r;
+  std::vector<RawRecord> made;
+  for (;;) {
+    {
+      CurrentDocumentGuard guard(*current);
+      guard.SetScratch(fs::NewDocument(u"(capture)"));
+      InstallReadable(doc);
+      made = CurrentRecords(nullptr);
+    }
+    std::set<int> unreadable;
+    for (const RawRecord& r : made) {
+      if (actualByKey.count(key(r)) == 0) unreadable.merge(detail::ShapesMaking(r, doc.smartShapes));
+    }
+    if (unreadable.empty()) break;
+    std::erase_if(doc.smartShapes, [&](const SmartShape& s) { return unreadable.count(s.number) != 0; });
+  }
+  std::map<Key, const RawRecord*> madeByKey;
   for (const RawRecord& r : made) madeByKey[key(r)] = &r;
   for (RawRecord& r : records) {
     auto it = madeByKey.find(key(r));

@@ -1,6 +1,7 @@
 // The score builder for tests.
 #include "testkit/score_builder.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace testkit {
@@ -144,6 +145,17 @@ ScoreBuilder& ScoreBuilder::StaffList(int list, std::vector<int> staves) {
     }
   }
   doc_.staffLists.push_back({list, std::move(staves)});
+  return *this;
+}
+
+ScoreBuilder& ScoreBuilder::SmartShape(scoredoc::SmartShape shape) {
+  constexpr uint16_t kEntryEnds = 0x4000;
+  if (shape.number == 0) {
+    for (const scoredoc::SmartShape& s : doc_.smartShapes) shape.number = std::max(shape.number, s.number);
+    ++shape.number;
+  }
+  if (shape.entryAttached) shape.flags2 |= kEntryEnds;
+  doc_.smartShapes.push_back(shape);
   return *this;
 }
 

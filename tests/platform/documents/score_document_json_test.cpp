@@ -67,6 +67,39 @@ TEST(ScoreDocumentJson, WriteThenReadGivesTheSameDocument) {
   EXPECT_NE(text.find("\"d5/q f#5/q a5/q | 3:2(b5/e a5/e g5/e) f#5/q.\""), std::string::npos);
 }
 
+TEST(ScoreDocumentJson, SmartShapesReadAndWriteTheirEndsHeightsWidthAndFlags) {
+  const char* json = R"({
+    "measures": [{}, {}, {}],
+    "smartShapes": [
+      {"number": 7, "type": "slur", "start": {"staff": 2, "measure": 1, "entry": 3},
+       "end": {"staff": 2, "measure": 3, "entry": 12}, "heights": [30, -12]},
+      {"number": 3, "type": "crescendo", "start": {"staff": 1, "measure": 1, "position": 256},
+       "end": {"staff": 1, "measure": 2, "position": 3840}, "heights": [-48, -48], "width": 36,
+       "flags": "0x8201", "flags2": 32},
+      {"number": 9, "type": 11, "start": {"staff": 1, "measure": 3, "position": 0},
+       "end": {"staff": 1, "measure": 3, "position": 0}}
+    ]
+  })";
+  ScoreDocument doc = ReadScoreDocument(json, "shapes.json");
+  ASSERT_EQ(doc.smartShapes.size(), 3u);
+  // Kept in number order.
+  const SmartShape& hairpin = doc.smartShapes[0];
+  EXPECT_EQ(hairpin, (SmartShape{3, 3, false, {1, 1, 256}, {1, 2, 3840}, -48, -48, 36, 0x8201, 0x0020}));
+  const SmartShape& slur = doc.smartShapes[1];
+  EXPECT_EQ(slur, (SmartShape{7, 15, true, {2, 1, 3}, {2, 3, 12}, 30, -12, 0, 0, 0x4000}));
+  EXPECT_EQ(doc.smartShapes[2].type, 11);
+
+  const std::string text = WriteScoreDocument(doc);
+  EXPECT_EQ(ReadScoreDocument(text, "written"), doc);
+  EXPECT_NE(text.find(R"("type": "crescendo", "start": {"staff": 1, "measure": 1, "position": 256})"),
+            std::string::npos)
+      << text;
+  // The entry bit goes without saying; other bits of the second word are written.
+  EXPECT_NE(text.find(R"("flags": "0x8201", "flags2": "0x0020")"), std::string::npos) << text;
+  EXPECT_NE(text.find(R"("start": {"staff": 2, "measure": 1, "entry": 3})"), std::string::npos) << text;
+  EXPECT_NE(text.find(R"("type": 11)"), std::string::npos) << text;
+}
+
 TEST(ScoreDocumentJson, ErrorsNameThePlace) {
   struct Row {
     const char* json;
@@ -115,6 +148,35 @@ TEST(ScoreDocumentJson, ErrorsNameThePlace) {
        "doc.json: records[0].bytes: an odd number of hexadecimal digits"},
       {R"({"records": [{"tag": "SOSS", "cmper": 70000, "inci": 0, "bytes": ""}]})",
        "doc.json: records[0].cmper: out of range (0 to 65535)"},
+      {R"({"measures": [{}], "smartShapes": [{"number": 1, "type": "hairpin",
+          "start": {"staff": 1, "measure": 1, "position": 0}, "end": {"staff": 1, "measure": 1, "position": 0}}]})",
+       "doc.json: smartShapes[0].type: unknown shape type 'hairpin' (slur below, slur above, decrescendo, crescendo, "
+       "slur, glissando, custom line or a number)"},
+      {R"({"measures": [{}], "smartShapes": [{"number": 1, "type": 3,
+          "start": {"staff": 1, "measure": 1, "position": 0}, "end": {"staff": 1, "measure": 2, "position": 0}}]})",
+       "doc.json: smartShapes[0].end.measure: the score has 1 measures"},
+      {R"({"measures": [{}, {}], "smartShapes": [{"number": 1, "type": 3,
+          "start": {"staff": 1, "measure": 2, "position": 0}, "end": {"staff": 1, "measure": 1, "position": 0}}]})",
+       "doc.json: smartShapes[0].end.measure: ends before the start's measure"},
+      {R"({"measures": [{}], "smartShapes": [{"number": 1, "type": 15,
+          "start": {"staff": 1, "measure": 1, "entry": 1}, "end": {"staff": 1, "measure": 1, "position": 0}}]})",
+       "doc.json: smartShapes[0]: both ends are entries, or neither"},
+      {R"({"measures": [{}], "smartShapes": [{"number": 1, "type": 15,
+          "start": {"staff": 1, "measure": 1, "entry": 1, "position": 0}, "end": {"staff": 1, "measure": 1, "entry": 1}}]})",
+       "doc.json: smartShapes[0].start.position: unknown field"},
+      {R"({"measures": [{}], "smartShapes": [{"number": 1, "type": 15, "flags2": "0x0000",
+          "start": {"staff": 1, "measure": 1, "entry": 1}, "end": {"staff": 1, "measure": 1, "entry": 2}}]})",
+       "doc.json: smartShapes[0].flags2: bit 0x4000 marks a shape whose ends are entries"},
+      {R"({"measures": [{}], "smartShapes": [{"number": 1, "type": 3, "flags": "8201",
+          "start": {"staff": 1, "measure": 1, "position": 0}, "end": {"staff": 1, "measure": 1, "position": 0}}]})",
+       "doc.json: smartShapes[0].flags: expected a flag word such as \"0x8201\""},
+      {R"({"measures": [{}], "smartShapes": [{"number": 1, "type": 3, "heights": [1],
+          "start": {"staff": 1, "measure": 1, "position": 0}, "end": {"staff": 1, "measure": 1, "position": 0}}]})",
+       "doc.json: smartShapes[0].heights: two heights: start and end"},
+      {R"({"measures": [{}], "smartShapes": [
+          {"number": 4, "type": 3, "start": {"staff": 1, "measure": 1, "position": 0}, "end": {"staff": 1, "measure": 1, "position": 9}},
+          {"number": 4, "type": 2, "start": {"staff": 1, "measure": 1, "position": 0}, "end": {"staff": 1, "measure": 1, "position": 9}}]})",
+       "doc.json: smartShapes[1].number: shape 4 given twice"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.json);
@@ -273,6 +335,30 @@ TEST(ScoreDocumentDump, ShowsSignaturesStavesAndLayers) {
             "  m2 L2  b2/q. {d3/e e3/e f#3/e} r/q.\n");
   EXPECT_EQ(DumpMusic(doc, 2, 9).substr(0, 33), "Measures 2-2: 6/8, B minor\nFlûte");
   EXPECT_EQ(DumpMusic(ScoreDocument{}, 1, 2), "No measures to show (the score has 0).\n");
+}
+
+TEST(ScoreDocumentDump, ListsEachStaffsShapesThatTouchTheMeasuresAfterItsMusic) {
+  ScoreDocument doc = ReadScoreDocument(kDuet, "duet.json");
+  doc.smartShapes = {
+      {3, 3, false, {1, 1, 256}, {1, 1, 2048}, -48, -48, 36, 0, 0},
+      {4, 2, false, {1, 2, 0}, {1, 2, 1536}, -60, -54, 20, 0x0001, 0},
+      {5, 0, true, {3, 2, 9}, {3, 2, 12}, 12, 18, 0, 0x8201, 0x6000},
+      {6, 29, false, {2, 1, 0}, {2, 2, 100}, 0, 0, 0, 0, 0},
+      {8, 3, false, {3, 1, 0}, {3, 1, 100}, 0, 0, 0, 0, 0},
+  };
+  EXPECT_EQ(DumpMusic(doc, 2, 2),
+            "Measures 2-2: 6/8, B minor\n"
+            "Flûte (staff 1, treble)\n"
+            "  m2 L1  3:2(b5/e a5/e g5/e) f#5/q.   (short by 512 EDU)\n"
+            "  shape 4 decrescendo m2 0 .. m2 1536, heights -60 -54, width 20, flags 0x0001\n"
+            "Clarinet in B\u266d (staff 2, treble, transposed)\n"
+            "  m2     (empty)\n"
+            "  shape 6 custom line m1 0 .. m2 100, heights 0 0\n"
+            "Cello (staff 3, bass)\n"
+            "  m2 L2  b2/q. {d3/e e3/e f#3/e} r/q.\n"
+            "  shape 5 slur below m2 entry 9 .. m2 entry 12, heights 12 18, flags 0x8201, flags2 0x6000\n");
+  EXPECT_NE(DumpMusic(doc, 1, 1).find("  shape 3 crescendo m1 256 .. m1 2048, heights -48 -48, width 36\n"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include <score_document.h>
 #include <testkit/fixture.h>
 #include <testkit/score_builder.h>
+#include <testkit/shape_records.h>
 #include <windows.h>
 
 namespace {
@@ -193,6 +195,154 @@ TEST_F(ScoreDocumentStandinTest, GraceNotesTakeNoTimeAndSurviveACapture) {
   ScoreDocument captured = scoredoc::CaptureCurrentDocument();
   EXPECT_EQ(captured.music, b.Document().music);
   EXPECT_TRUE(captured.records.empty());
+}
+
+// Two staves of five measures; staff 1's entries are numbered 1..8 (one a
+// measure, then four quarters in measure 5), staff 2's 9..13.
+ScoreBuilder WithShapes() {
+  ScoreBuilder b;
+  b.Title("Shapes")
+      .Measures(5)
+      .Staff("Flute")
+      .Layer(1, "c5/w | d5/w | e5/w | f5/w | g5/q a5/q b5/q c6/q")
+      .Staff("Oboe")
+      .Layer(1, "c4/w | d4/w | e4/w | f4/w | g4/w");
+  // A hairpin from measure 2 to measure 5, one inside measure 1, a slur from
+  // entry 2 (measure 2) to entry 6 (measure 5) and one on staff 2 from
+  // entry 9 to itself.
+  b.SmartShape({.number = 4, .type = 3, .start = {1, 2, 512}, .end = {1, 5, 1024}, .startHeight = -48,
+                .endHeight = -48, .width = 36, .flags = 0x8200})
+      .SmartShape({.number = 2, .type = 2, .start = {1, 1, 0}, .end = {1, 1, 3072}})
+      .SmartShape({.type = 15, .entryAttached = true, .start = {1, 2, 2}, .end = {1, 5, 6}, .startHeight = 24,
+                   .endHeight = 30, .flags = 0x8201})
+      .SmartShape({.type = 1, .entryAttached = true, .start = {2, 1, 9}, .end = {2, 1, 9}});
+  return b;
+}
+
+using testkit::EntryAssignments;
+using testkit::MeasureAssignments;
+
+TEST_F(ScoreDocumentStandinTest, SmartShapesInstallTheirRecordAndEveryAssignment) {
+  WithShapes().Build();
+  EDTSmartShapeNative hairpin = testkit::ShapeRecord(4).value();
+  EXPECT_EQ(V(hairpin.type), 3);
+  EXPECT_EQ(V(hairpin.flags), 0x8200);
+  EXPECT_EQ(V(hairpin.flags2), 0);
+  EXPECT_EQ(V(hairpin.start.endPoint.measure), 2);
+  EXPECT_EQ(V(hairpin.start.endPoint.position), 512);
+  EXPECT_EQ(V(hairpin.end.endPoint.measure), 5);
+  EXPECT_EQ(V(hairpin.start.endPointAdj.vOffset), -48);
+  EXPECT_EQ(V(hairpin.end.endPointAdj.vOffset), -48);
+  // The opening width is the height of all three control points.
+  EXPECT_EQ(V(hairpin.start.controlPoint.first.height), 36);
+  EXPECT_EQ(V(hairpin.end.controlPoint.first.height), 36);
+  EXPECT_EQ(V(hairpin.shapeControl.first.height), 36);
+  EDTSmartShapeNative slur = testkit::ShapeRecord(5).value();
+  EXPECT_EQ(V(slur.flags2), kShapeEntryAttached);
+  EXPECT_EQ(slur.start.endPoint.GetEntryNum(), 2);
+  EXPECT_EQ(slur.end.endPoint.GetEntryNum(), 6);
+
+  // Shapes are installed in number order, so their assignments follow it.
+  EXPECT_EQ(MeasureAssignments(1), (std::vector<std::pair<int, int>>{{2, 0}, {6, 0}}));
+  EXPECT_EQ(MeasureAssignments(2), (std::vector<std::pair<int, int>>{{4, 0}, {5, 0}}));
+  EXPECT_EQ(MeasureAssignments(3), (std::vector<std::pair<int, int>>{{4, 1}, {5, 1}}));
+  EXPECT_EQ(MeasureAssignments(4), (std::vector<std::pair<int, int>>{{4, 2}, {5, 2}}));
+  EXPECT_EQ(MeasureAssignments(5), (std::vector<std::pair<int, int>>{{4, 0}, {5, 0}}));
+  EXPECT_EQ(testkit::CenterShapes(4), (std::vector<int>{1, 2}));
+  EXPECT_EQ(testkit::CenterShapes(5), (std::vector<int>{1, 2}));
+  EXPECT_TRUE(testkit::CenterShapes(2).empty());
+  // Entry-attached shapes at both entries; a shape from an entry to itself once.
+  EXPECT_EQ(EntryAssignments(2), std::vector<int>{5});
+  EXPECT_EQ(EntryAssignments(6), std::vector<int>{5});
+  EXPECT_EQ(EntryAssignments(9), std::vector<int>{6});
+  EXPECT_TRUE(EntryAssignments(1).empty());
+}
+
+TEST_F(ScoreDocumentStandinTest, SmartShapesSurviveACaptureAndFollowTheirEntries) {
+  const ScoreDocument built = WithShapes().Document();
+  WithShapes().Build();
+  ScoreDocument captured = scoredoc::CaptureCurrentDocument();
+  EXPECT_EQ(captured.smartShapes, built.smartShapes);
+  EXPECT_TRUE(captured.records.empty()) << scoredoc::WriteScoreDocument(captured);
+
+  // Renumber staff 1's entries of measure 2 (the slur's start moves with its
+  // entry) and lower the hairpin's end in Finale.
+  std::vector<EXENTRY> m2 = fs::GetCell(1, 2, 0);
+  for (EXENTRY& e : m2) e.entryNumber = 0;
+  const int32_t renumbered = fs::SetCell(1, 2, 0, m2)[0].entryNumber;
+  ASSERT_NE(renumbered, 2);
+  EDTSmartShapeNative slur = testkit::ShapeRecord(5).value();
+  slur.start.endPoint.position = renumbered;
+  testkit::PutShapeRecord(5, slur);
+  fs::DeleteRecord(kTagSmartShapeEntMark, fs::EntryDetailKey(2, 0));
+  fs::PutRecord(kTagSmartShapeEntMark, fs::EntryDetailKey(renumbered, 0), {5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  EDTSmartShapeNative hairpin = testkit::ShapeRecord(4).value();
+  hairpin.end.endPointAdj.vOffset = -60;
+  testkit::PutShapeRecord(4, hairpin);
+
+  const ScoreDocument saved = scoredoc::CaptureCurrentDocument();
+  ScoreDocument expected = built;
+  expected.smartShapes[1].endHeight = -60;  // shape 4
+  EXPECT_EQ(saved.smartShapes, expected.smartShapes) << "the slur starts at entry 2 of the document";
+  EXPECT_TRUE(saved.records.empty()) << scoredoc::WriteScoreDocument(saved);
+  scoredoc::InstallScoreDocument(saved, "reloaded.json");
+  EXPECT_EQ(scoredoc::CaptureCurrentDocument(), saved);
+  EXPECT_EQ(EntryAssignments(2), std::vector<int>{5});
+}
+
+TEST_F(ScoreDocumentStandinTest, ShapesWhoseAssignmentsDoNotMatchStayRawAndSurviveAReload) {
+  struct Case {
+    const char* what;
+    std::function<void()> damage;
+    int unreadable;  // the shape that stays raw
+  } cases[] = {
+      {"an inner measure's assignment is gone", [] { fs::DeleteRecord(kTagSmartShapeMeasMark, fs::OtherKey(3, 0)); }, 4},
+      {"a center shape is gone", [] { fs::DeleteRecord(kTagCenterShape, fs::DetailKey(5, 2)); }, 5},
+      {"an entry assignment is gone", [] { fs::DeleteRecord(kTagSmartShapeEntMark, fs::EntryDetailKey(9, 0)); }, 6},
+      {"an assignment stands alone at a later inci",
+       [] {
+         fs::DeleteRecord(kTagSmartShapeMeasMark, fs::OtherKey(1, 0));
+         fs::DeleteRecord(kTagSmartShapeMeasMark, fs::OtherKey(1, 1));
+         fs::PutRecord(kTagSmartShapeMeasMark, fs::OtherKey(1, 3), {2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+       },
+       2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WithShapes().Build();
+    c.damage();
+    const std::vector<fs::Record> damaged = fs::AllRecords();
+    const ScoreDocument saved = scoredoc::CaptureCurrentDocument();
+    bool readable = false;
+    for (const scoredoc::SmartShape& shape : saved.smartShapes) readable |= shape.number == c.unreadable;
+    EXPECT_FALSE(readable);
+    bool raw = false;
+    for (const scoredoc::RawRecord& r : saved.records) raw |= r.tag == kTagSmartShape && r.cmper == c.unreadable;
+    EXPECT_TRUE(raw);
+
+    scoredoc::InstallScoreDocument(saved, "reloaded.json");
+    const std::vector<fs::Record> reloaded = fs::AllRecords();
+    ASSERT_EQ(reloaded.size(), damaged.size());
+    for (std::size_t i = 0; i < reloaded.size(); ++i) {
+      EXPECT_EQ(reloaded[i].tag, damaged[i].tag);
+      EXPECT_EQ(std::memcmp(reloaded[i].key.bytes, damaged[i].key.bytes, sizeof damaged[i].key.bytes), 0);
+      EXPECT_EQ(reloaded[i].bytes, damaged[i].bytes);
+    }
+    for (fs::DocumentId doc : fs::Documents()) fs::CloseDocument(doc);
+  }
+}
+
+TEST_F(ScoreDocumentStandinTest, AnEntryAttachedShapeNeedsItsEntriesInItsCells) {
+  ScoreBuilder b;
+  b.Measures(2).Staff("Flute").Layer(1, "c5/w | d5/w");
+  b.SmartShape({.number = 1, .type = 15, .entryAttached = true, .start = {1, 1, 1}, .end = {1, 1, 2}});
+  try {
+    b.Build();
+    ADD_FAILURE() << "no error";
+  } catch (const scoredoc::DocumentError& e) {
+    EXPECT_STREQ(e.what(), "Test score: smartShapes: shape 1: end: no entry 2 in staff 1, measure 1");
+  }
+  EXPECT_TRUE(fs::Documents().empty());
 }
 
 TEST_F(ScoreDocumentStandinTest, RefusedDocumentIsClosedAndNamed) {

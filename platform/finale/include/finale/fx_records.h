@@ -349,68 +349,102 @@ struct EDTTextBlock2004 {  // 26 bytes
 static_assert(sizeof(EDTTextBlock2004) == 26 && offsetof(EDTTextBlock2004, rawTextKind) == 24);
 
 // ---- smart shapes ------------------------------------------------------------------------------
-// End-point adjustment and control-point adjustment of a smart shape.
+// A point of the music a smart shape ends at: EDU from the measure's start,
+// or the entry's number when the shape is attached to entries.
+struct SSENDPT {
+  int16_t staff;
+  int16_t measure;
+  int32_t position;
+  int32_t GetEntryNum() const { return position; }
+};
+static_assert(sizeof(SSENDPT) == 8);
+// Adjustment of an end point.
 struct SSENDPTADJ {
-  int16_t hOffset;
-  int16_t vOffset;
-  uint16_t context;
+  int16_t hOffset;   // first word
+  int16_t vOffset;   // EVPU, up is positive
+  uint16_t context;  // how the end connects (0x400D / 0x400C once set by alignment)
 };
 static_assert(sizeof(SSENDPTADJ) == 6);
+// An offset of a control point: inset along the shape and height across it.
+struct ETOFFSET {
+  int16_t inset;
+  int16_t height;  // a hairpin's opening width
+};
+static_assert(sizeof(ETOFFSET) == 4);
+// Adjustment of a shape's control points.
 struct SSCTLPTADJ {
-  int16_t inset1;
-  int16_t height1;
-  int16_t inset2;
-  int16_t height2;
+  ETOFFSET first;
+  ETOFFSET second;
   uint16_t flags;
 };
 static_assert(sizeof(SSCTLPTADJ) == 10);
 // One end of a smart shape.
 struct SSTERMSEG {
-  int16_t staff;
-  int16_t measure;
-  int32_t position;  // EDU, or the entry number when the shape is entry-attached
-  SSENDPTADJ endPoint;
+  SSENDPT endPoint;
+  SSENDPTADJ endPointAdj;
   SSCTLPTADJ controlPoint;
-  SSENDPTADJ breakAdjust;
+  SSENDPTADJ breakAdj;  // second end-point adjustment, the host's
 };
 static_assert(sizeof(SSTERMSEG) == 30);
+static_assert(offsetof(SSTERMSEG, endPointAdj) == 8 && offsetof(SSTERMSEG, controlPoint) == 14 &&
+              offsetof(SSTERMSEG, breakAdj) == 24);
 
-struct EDTSmartShape {  // 'O\x08Sx', 92 bytes; key other: shape number, 0
-  int16_t type;          // 0/1 slur below/above, 2/3 hairpins, 15/16 slurs following the notes, 25/26 glissandi, 29 custom line
-  uint16_t flags;        // byte 2
+struct EDTSmartShapeNative {  // 'O\x08Sx', 92 bytes; key other: shape number, 0
+  int16_t type;          // kShapeSlurBelow ... kShapeCustomLine
+  uint16_t flags;        // byte 2: kShapeNotHorizontal
   uint16_t flags2;       // byte 4: kShapeEntryAttached
   SSTERMSEG start;       // byte 6
   SSTERMSEG end;         // byte 36
-  SSCTLPTADJ shapeControl;  // byte 66
+  SSCTLPTADJ shapeControl;  // byte 66: control point of the whole shape
   int16_t startNoteID;   // byte 76
-  int16_t endNoteID;     // byte 78
+  int16_t endNoteID;     // byte 78: the note a glissando ends on
   int16_t word80;
   int16_t word82;
   uint8_t reserved84[8];
 };
-static_assert(sizeof(EDTSmartShape) == 92);
-static_assert(offsetof(EDTSmartShape, end) == 36 && offsetof(EDTSmartShape, shapeControl) == 66 &&
-              offsetof(EDTSmartShape, startNoteID) == 76);
+static_assert(sizeof(EDTSmartShapeNative) == 92);
+static_assert(offsetof(EDTSmartShapeNative, start) == 6 && offsetof(EDTSmartShapeNative, end) == 36 &&
+              offsetof(EDTSmartShapeNative, shapeControl) == 66 && offsetof(EDTSmartShapeNative, endNoteID) == 78);
+static_assert(offsetof(EDTSmartShapeNative, start) + offsetof(SSTERMSEG, endPointAdj) + offsetof(SSENDPTADJ, vOffset) ==
+                  16 &&
+              offsetof(EDTSmartShapeNative, start) + offsetof(SSTERMSEG, controlPoint) + offsetof(SSCTLPTADJ, first) +
+                      offsetof(ETOFFSET, height) ==
+                  22 &&
+              offsetof(EDTSmartShapeNative, shapeControl) + offsetof(SSCTLPTADJ, first) + offsetof(ETOFFSET, height) ==
+                  68);
+// Shape types (byte 0).
+constexpr int16_t kShapeSlurBelow = 0;     // slur with a fixed direction, below the notes
+constexpr int16_t kShapeSlurAbove = 1;     // slur with a fixed direction, above the notes
+constexpr int16_t kShapeDecrescendo = 2;   // hairpin closing
+constexpr int16_t kShapeCrescendo = 3;     // hairpin opening
+constexpr int16_t kShapeSlur = 15;         // slur whose direction follows the notes
+constexpr int16_t kShapeSlurFollowing = 16;  // the other slur type following the notes
+constexpr int16_t kShapeGlissando = 25;
+constexpr int16_t kShapeGlissandoLine = 26;  // a glissando, and a line for alignment
+constexpr int16_t kShapeCustomLine = 29;
+// First flag word: set = the shape does not keep horizontal over a system break.
+constexpr uint16_t kShapeNotHorizontal = 0x0001;
+// Second flag word: the ends are entries, not measure positions.
 constexpr uint16_t kShapeEntryAttached = 0x4000;
 
-struct EDTSmartShapeMeasMark {  // 'otMx', 12 bytes; key other: measure, inci
+struct EDTSmartShapeMeasMarkNative {  // 'otMx', 12 bytes; key other: measure, inci
   int16_t shape;
   int16_t centerShape;  // 0 = none
   uint8_t reserved4[8];
 };
-static_assert(sizeof(EDTSmartShapeMeasMark) == 12);
+static_assert(sizeof(EDTSmartShapeMeasMarkNative) == 12);
 
 struct EDTCenterShape {  // 'D\x03Cx', 30 bytes; key detail: shape, center-shape number
   uint8_t bytes[30];
 };
 static_assert(sizeof(EDTCenterShape) == 30);
 
-struct EDTSmartShapeEntMark {  // 'edEx', 12 bytes (loaded as 10); key entry detail
+struct EDTSmartShapeEntMarkNative {  // 'edEx', 12 bytes as the tools create it; key entry detail: entry, inci
   int16_t shape;
   int16_t centerShape;
   uint8_t reserved4[8];
 };
-static_assert(sizeof(EDTSmartShapeEntMark) == 12);
+static_assert(sizeof(EDTSmartShapeEntMarkNative) == 12);
 
 // ---- lyrics, chords, measure texts, other entry details -------------------------------------------
 struct EDTLyricAssign {  // 'SdvE', 'SdsE', 'SdcH', 20 bytes; key entry detail

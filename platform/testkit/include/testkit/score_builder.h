@@ -39,6 +39,12 @@ class ScoreBuilder {
   ScoreBuilder& Layer(int layer, std::string_view music, int from = 1);
   // Replaces staff list `list` (0 = the global list).
   ScoreBuilder& StaffList(int list, std::vector<int> staves);
+  // A smart shape with its assignments, as a score document's readable part
+  // holds it. Number 0 takes one past the highest number so far; an
+  // entry-attached shape gets bit 0x4000 of its second flag word. Entries are
+  // named by the numbers loading gives them (1, 2, 3 ... staff by staff,
+  // measure by measure, layer by layer).
+  ScoreBuilder& SmartShape(scoredoc::SmartShape shape);
   // A record the readable part does not cover, written over what it makes.
   ScoreBuilder& Record(std::string_view tag, int cmper, int inci, std::vector<uint8_t> bytes);
 

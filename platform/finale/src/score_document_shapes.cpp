@@ -1,0 +1,224 @@
+// Smart shapes in score documents: their records and assignments.
+#include "score_document_shapes.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <string>
+
+namespace scoredoc::detail {
+
+namespace fs = finale_standin;
+
+namespace {
+
+constexpr std::size_t kStartPositionOffset = offsetof(EDTSmartShapeNative, start) + offsetof(SSTERMSEG, endPoint) +
+                                             offsetof(SSENDPT, position);
+constexpr std::size_t kEndPositionOffset = offsetof(EDTSmartShapeNative, end) + offsetof(SSTERMSEG, endPoint) +
+                                           offsetof(SSENDPT, position);
+
+template <typename Body>
+std::vector<uint8_t> BytesOf(const Body& body) {
+  std::vector<uint8_t> bytes(sizeof body);
+  std::memcpy(bytes.data(), &body, sizeof body);
+  return bytes;
+}
+
+template <typename Body>
+Body BodyOf(const std::vector<uint8_t>& bytes) {
+  Body body{};
+  std::memcpy(&body, bytes.data(), std::min(bytes.size(), sizeof body));
+  return body;
+}
+
+std::string ShapePlace(int number) { return "smartShapes: shape " + std::to_string(number); }
+
+EDTSmartShapeNative RecordOf(const SmartShape& s) {
+  EDTSmartShapeNative rec{};
+  rec.type = static_cast<int16_t>(s.type);
+  rec.flags = s.flags;
+  rec.flags2 = s.flags2;
+  rec.start.endPoint = {static_cast<int16_t>(s.start.staff), static_cast<int16_t>(s.start.measure), s.start.position};
+  rec.end.endPoint = {static_cast<int16_t>(s.end.staff), static_cast<int16_t>(s.end.measure), s.end.position};
+  rec.start.endPointAdj.vOffset = static_cast<int16_t>(s.startHeight);
+  rec.end.endPointAdj.vOffset = static_cast<int16_t>(s.endHeight);
+  const auto width = static_cast<int16_t>(s.width);
+  rec.start.controlPoint.first.height = width;
+  rec.end.controlPoint.first.height = width;
+  rec.shapeControl.first.height = width;
+  return rec;
+}
+
+// The next free inci of an 'other' or entry-detail list.
+int16_t NextInci(EXTAG tag, const std::function<EDataID(int16_t)>& key) {
+  int16_t inci = 0;
+  while (fs::GetRecord(tag, key(inci))) ++inci;
+  return inci;
+}
+
+void CheckEntryEnd(const SmartShape& s, const ShapeEnd& end, const char* which) {
+  const auto cell = fs::FindEntry(end.position);
+  if (!cell || cell->staff != end.staff || cell->measure != end.measure) {
+    throw DocumentError(ShapePlace(s.number) + ": " + which + ": no entry " + std::to_string(end.position) +
+                        " in staff " + std::to_string(end.staff) + ", measure " + std::to_string(end.measure));
+  }
+}
+
+void AddEntryMark(int32_t entry, int number) {
+  EDTSmartShapeEntMarkNative mark{};
+  mark.shape = static_cast<int16_t>(number);
+  const int16_t inci = NextInci(kTagSmartShapeEntMark, [entry](int16_t i) { return fs::EntryDetailKey(entry, i); });
+  fs::PutRecord(kTagSmartShapeEntMark, fs::EntryDetailKey(entry, inci), BytesOf(mark));
+}
+
+// The document's smart-shape records and assignments, gathered once.
+struct ShapeRecords {
+  std::map<int, EDTSmartShapeNative> shapes;                     // number -> record (inci 0, full size)
+  std::map<int, std::vector<EDTSmartShapeMeasMarkNative>> marks;  // measure -> its 'otMx' in inci order
+  std::set<std::pair<int, int>> centers;                          // (shape, center-shape number) at inci 0
+  std::map<int32_t, std::vector<int>> entryMarks;                 // entry -> shape numbers of its 'edEx'
+
+  ShapeRecords() {
+    for (const fs::Record& rec : fs::AllRecords()) {
+      if (rec.tag == kTagSmartShape && rec.key.other.inci == 0 && rec.bytes.size() == sizeof(EDTSmartShapeNative)) {
+        shapes[rec.key.other.cmper] = BodyOf<EDTSmartShapeNative>(rec.bytes);
+      } else if (rec.tag == kTagSmartShapeMeasMark) {
+        marks[rec.key.other.cmper].push_back(BodyOf<EDTSmartShapeMeasMarkNative>(rec.bytes));
+      } else if (rec.tag == kTagCenterShape && rec.key.detail.inci == 0) {
+        centers.insert({rec.key.detail.cmper1, rec.key.detail.cmper2});
+      } else if (rec.tag == kTagSmartShapeEntMark) {
+        entryMarks[rec.key.entryDetail.entryNumber].push_back(BodyOf<EDTSmartShapeEntMarkNative>(rec.bytes).shape);
+      }
+    }
+  }
+
+  // Every spanned measure holds one assignment of the shape, with the center
+  // shapes 1, 2 ... of its inner measures, as installing makes them.
+  bool MeasureMarksMatch(int number, int first, int last) const {
+    int center = 0;
+    for (int m = first; m <= last; ++m) {
+      const bool inner = m != first && m != last;
+      const int expected = inner ? ++center : 0;
+      auto list = marks.find(m);
+      if (list == marks.end()) return false;
+      int found = 0;
+      for (const EDTSmartShapeMeasMarkNative& mark : list->second) {
+        if (mark.shape != number) continue;
+        ++found;
+        if (mark.centerShape != expected) return false;
+      }
+      if (found != 1) return false;
+      if (inner && centers.count({number, expected}) == 0) return false;
+    }
+    return true;
+  }
+
+  bool EntryMarked(int32_t entry, int number) const {
+    auto list = entryMarks.find(entry);
+    return list != entryMarks.end() && std::find(list->second.begin(), list->second.end(), number) != list->second.end();
+  }
+};
+
+// The end's entry in the document's numbering, when it stands in the end's cell.
+std::optional<int32_t> ReadableEntry(const SSENDPT& end, const Renumbering& renumber) {
+  const int32_t entry = end.GetEntryNum();
+  auto number = renumber.find(entry);
+  if (number == renumber.end()) return std::nullopt;
+  const auto cell = fs::FindEntry(entry);
+  if (!cell || cell->staff != end.staff || cell->measure != end.measure) return std::nullopt;
+  return number->second;
+}
+
+}  // namespace
+
+void InstallSmartShapes(const std::vector<SmartShape>& shapes) {
+  for (const SmartShape& s : shapes) {
+    if (s.entryAttached) {
+      CheckEntryEnd(s, s.start, "start");
+      CheckEntryEnd(s, s.end, "end");
+    }
+    fs::PutRecord(kTagSmartShape, fs::OtherKey(static_cast<uint16_t>(s.number)), BytesOf(RecordOf(s)));
+    int16_t center = 0;
+    for (int m = s.start.measure; m <= s.end.measure; ++m) {
+      EDTSmartShapeMeasMarkNative mark{};
+      mark.shape = static_cast<int16_t>(s.number);
+      if (m != s.start.measure && m != s.end.measure) {
+        mark.centerShape = ++center;
+        fs::PutRecord(kTagCenterShape, fs::DetailKey(static_cast<uint16_t>(s.number), static_cast<uint16_t>(center)),
+                      BytesOf(EDTCenterShape{}));
+      }
+      const auto measure = static_cast<uint16_t>(m);
+      const int16_t inci = NextInci(kTagSmartShapeMeasMark, [measure](int16_t i) { return fs::OtherKey(measure, i); });
+      fs::PutRecord(kTagSmartShapeMeasMark, fs::OtherKey(measure, inci), BytesOf(mark));
+    }
+    if (s.entryAttached) {
+      AddEntryMark(s.start.position, s.number);
+      if (s.end.position != s.start.position) AddEntryMark(s.end.position, s.number);
+    }
+  }
+}
+
+std::vector<SmartShape> CaptureSmartShapes(const Renumbering& renumber) {
+  const ShapeRecords records;
+  const int measures = fs::MeasureCount();
+  std::vector<SmartShape> out;
+  for (const auto& [number, rec] : records.shapes) {
+    SmartShape s;
+    s.number = number;
+    s.type = rec.type;
+    s.flags = rec.flags;
+    s.flags2 = rec.flags2;
+    s.entryAttached = (rec.flags2 & kShapeEntryAttached) != 0;
+    s.start = {rec.start.endPoint.staff, rec.start.endPoint.measure, rec.start.endPoint.position};
+    s.end = {rec.end.endPoint.staff, rec.end.endPoint.measure, rec.end.endPoint.position};
+    s.startHeight = rec.start.endPointAdj.vOffset;
+    s.endHeight = rec.end.endPointAdj.vOffset;
+    s.width = rec.shapeControl.first.height;
+    if (s.start.staff < 1 || s.end.staff < 1 || s.start.measure < 1 || s.start.measure > s.end.measure ||
+        s.end.measure > measures) {
+      continue;
+    }
+    if (!records.MeasureMarksMatch(number, s.start.measure, s.end.measure)) continue;
+    if (s.entryAttached) {
+      auto start = ReadableEntry(rec.start.endPoint, renumber);
+      auto end = ReadableEntry(rec.end.endPoint, renumber);
+      if (!start || !end || !records.EntryMarked(rec.start.endPoint.GetEntryNum(), number) ||
+          !records.EntryMarked(rec.end.endPoint.GetEntryNum(), number)) {
+        continue;
+      }
+      s.start.position = *start;
+      s.end.position = *end;
+    }
+    out.push_back(s);
+  }
+  return out;
+}
+
+std::set<int> ShapesMaking(const RawRecord& made, const std::vector<SmartShape>& shapes) {
+  std::set<int> numbers;
+  for (const SmartShape& s : shapes) {
+    bool makes = false;
+    if (made.tag == kTagSmartShape || made.tag == kTagCenterShape) {
+      makes = made.cmper == s.number;
+    } else if (made.tag == kTagSmartShapeMeasMark) {
+      makes = made.cmper >= s.start.measure && made.cmper <= s.end.measure;
+    } else if (made.tag == kTagSmartShapeEntMark) {
+      makes = s.entryAttached && (s.start.position == made.cmper || s.end.position == made.cmper);
+    }
+    if (makes) numbers.insert(s.number);
+  }
+  return numbers;
+}
+
+void RenumberShapeEntries(std::vector<uint8_t>& bytes,
+                          const std::function<std::optional<int32_t>(int32_t)>& entry) {
+  if (bytes.size() < sizeof(EDTSmartShapeNative)) return;
+  if ((BodyOf<EDTSmartShapeNative>(bytes).flags2 & kShapeEntryAttached) == 0) return;
+  for (std::size_t offset : {kStartPositionOffset, kEndPositionOffset}) {
+    int32_t number = 0;
+    std::memcpy(&number, bytes.data() + offset, sizeof number);
+    if (auto renumbered = entry(number)) std::memcpy(bytes.data() + offset, &*renumbered, sizeof number);
+  }
+}
+
+}  // namespace scoredoc::detail

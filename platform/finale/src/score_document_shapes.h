@@ -1,0 +1,45 @@
+// Smart shapes in score documents: installing the readable shapes with their
+// assignments, and reading back the shapes whose assignments are those that
+// installing makes. Used by score_document_standin.cpp.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include <finale_standin.h>
+
+#include "score_document.h"
+
+namespace scoredoc::detail {
+
+// Entry numbers as InstallScoreDocument hands them out, by stored number.
+using Renumbering = std::map<int32_t, int32_t>;
+
+// Writes each shape's 92-byte record, an 'otMx' assignment in every measure it
+// spans (with a 'D\x03Cx' center shape, numbered 1, 2 ... per shape, in each
+// inner measure) and, for an entry-attached shape, an 'edEx' assignment at its
+// first and last entry. The entries must already stand in the ends' staff and
+// measure. Throws DocumentError naming the shape.
+void InstallSmartShapes(const std::vector<SmartShape>& shapes);
+
+// The shapes of the current document that read as a readable shape: the
+// record's ends lie in the score, every measure it spans has its 'otMx'
+// assignment with the center shapes installing makes, and an entry-attached
+// shape has its 'edEx' assignments and its entries in the ends' cells. Entry
+// numbers are renumbered.
+std::vector<SmartShape> CaptureSmartShapes(const Renumbering& renumber);
+
+// The readable shapes that may have made the record `made`, for a capture
+// that finds that record missing from the document.
+std::set<int> ShapesMaking(const RawRecord& made, const std::vector<SmartShape>& shapes);
+
+// Renumbers the entry numbers of an entry-attached shape's record in place;
+// `entry` answers the new number, or nothing to keep the old one.
+void RenumberShapeEntries(std::vector<uint8_t>& bytes,
+                          const std::function<std::optional<int32_t>(int32_t)>& entry);
+
+}  // namespace scoredoc::detail

@@ -1,0 +1,26 @@
+// Smart shapes of the current document as a test reads them from the stand-in
+// Finale: the shape records and their measure, center-shape and entry
+// assignments.
+#pragma once
+
+#include <finale_plugin.h>
+
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace testkit {
+
+// The shape's 92-byte record; nothing when it is missing.
+std::optional<EDTSmartShapeNative> ShapeRecord(int number);
+// Writes the shape's record as it is (no assignments are touched).
+void PutShapeRecord(int number, const EDTSmartShapeNative& record);
+// The measure's assignments ('otMx') in inci order: (shape, center shape).
+std::vector<std::pair<int, int>> MeasureAssignments(int measure);
+// The shapes of the entry's assignments ('edEx') in inci order.
+std::vector<int> EntryAssignments(int32_t entry);
+// The numbers of the shape's center shapes ('D\x03Cx'), ascending.
+std::vector<int> CenterShapes(int shape);
+
+}  // namespace testkit

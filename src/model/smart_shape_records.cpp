@@ -1,0 +1,124 @@
+#include "model/smart_shape_records.h"
+
+#include <unordered_set>
+
+#include "host/fx_records.h"
+
+namespace {
+
+constexpr int kNewNumber = 65535;
+constexpr int kMeasMarkSize = sizeof(EDTSmartShapeMeasMarkNative);
+
+bool LoadMeasMark(int measure, int inci, EDTSmartShapeMeasMarkNative& mark) {
+  return fx_loadother(kTagSmartShapeMeasMark, measure, inci, &mark, kMeasMarkSize);
+}
+
+}  // namespace
+
+bool fx_loadsmartshape(int number, EDTSmartShapeNative& record) {
+  return fx_loadother(ot_smartshape, number, 0, &record, sizeofsmartshape);
+}
+
+bool fx_savesmartshape(int number, const EDTSmartShapeNative& record) {
+  return fx_saveother(ot_smartshape, number, 0, &record, sizeofsmartshape);
+}
+
+bool fx_createsmartshape(int& number, const EDTSmartShapeNative& record) {
+  int inci = 0;
+  return fx_createother(ot_smartshape, number, inci, &record, sizeofsmartshape);
+}
+
+bool fx_nextsmartshape(int& number, EDTSmartShapeNative& record) {
+  int inci = 0;
+  return fx_nextother(ot_smartshape, number, inci, &record, sizeofsmartshape);
+}
+
+bool EDTSmartShape::Load(int number) {
+  Record = EDTSmartShapeNative{};
+  return fx_loadsmartshape(number, Record);
+}
+
+bool EDTSmartShape::FullErase(int number) {
+  const bool erased = EraseShapeOnly(number);
+  EraseCenterShapesAndMarkers(number);
+  return erased;
+}
+
+bool EDTSmartShape::EraseShapeOnly(int number) { return fx_deleteother(ot_smartshape, number, 0); }
+
+void EDTSmartShape::EraseCenterShapesAndMarkers(int number) {
+  for (int m = Record.start.endPoint.measure; m <= Record.end.endPoint.measure; ++m)
+    EDTSmartShapeMeasMark::FindAndEraseWithCenterShapes(m, number);
+  if (IsEntryAttached(Record)) {
+    EDTSmartShapeEntMark::FindAndErase(Record.start.endPoint.GetEntryNum(), number);
+    EDTSmartShapeEntMark::FindAndErase(Record.end.endPoint.GetEntryNum(), number);
+  }
+}
+
+bool EDTSmartShapeMeasMark::FindAndEraseWithCenterShapes(int measure, int number) {
+  EDTSmartShapeMeasMarkNative mark{};
+  int inci = 0;
+  while (LoadMeasMark(measure, inci, mark)) {
+    // The host closes the gap: the next assignment moves to this index. A
+    // deletion it refuses is stepped over, so the walk always ends.
+    if (mark.shape == number) {
+      if (mark.centerShape != 0) fx_deletedetail(kTagCenterShape, number, mark.centerShape, 0);
+      if (fx_deleteother(kTagSmartShapeMeasMark, measure, inci)) continue;
+    }
+    ++inci;
+  }
+  return true;
+}
+
+void EDTSmartShapeEntMark::FindAndErase(int32_t entry, int number) {
+  // A buffer for the whole record: the tools create it with 12 bytes.
+  EDTSmartShapeEntMarkNative mark{};
+  int inci = 0;
+  while (fx_loadentrydetail(kTagSmartShapeEntMark, entry, inci, &mark, sizeof mark)) {
+    if (mark.shape == number && fx_deleteentrydetail(kTagSmartShapeEntMark, entry, inci)) continue;
+    ++inci;
+  }
+}
+
+void CreateMeasureAssignmentRecordsAndCenterShapes(const EDTSmartShapeNative& record, int number) {
+  const int first = record.start.endPoint.measure;
+  const int last = record.end.endPoint.measure;
+  for (int m = first; m <= last; ++m) {
+    EDTSmartShapeMeasMarkNative mark{};
+    mark.shape = static_cast<int16_t>(number);
+    if (m != first && m != last) {
+      const EDTCenterShape center{};
+      uint32_t centerNumber = kNewNumber;
+      int centerInci = 0;
+      if (!fx_createdetail(kTagCenterShape, number, centerNumber, &center, sizeof center, centerInci)) continue;
+      mark.centerShape = static_cast<int16_t>(centerNumber);
+    }
+    int measure = m;
+    int inci = kNewInci;
+    fx_createother(kTagSmartShapeMeasMark, measure, inci, &mark, kMeasMarkSize);
+  }
+}
+
+void CopyMASmartShapes(int fromStaff, int toStaff, int first, int last) {
+  if (fromStaff == toStaff) return;
+  // Originals and their new copies: a copy's assignments come up again in
+  // later measures of the walk.
+  std::unordered_set<int> handled;
+  for (int m = first; m <= last; ++m) {
+    EDTSmartShapeMeasMarkNative mark{};
+    for (int inci = 0; LoadMeasMark(m, inci, mark); ++inci) {
+      const int number = mark.shape;
+      if (handled.count(number) != 0) continue;
+      EDTSmartShapeNative record{};
+      if (!fx_loadsmartshape(number, record) || IsEntryAttached(record) || record.start.endPoint.staff != fromStaff)
+        continue;
+      handled.insert(number);
+      record.start.endPoint.staff = static_cast<int16_t>(toStaff);
+      record.end.endPoint.staff = static_cast<int16_t>(toStaff);
+      int copy = kNewNumber;
+      if (!fx_createsmartshape(copy, record)) continue;
+      handled.insert(copy);
+      CreateMeasureAssignmentRecordsAndCenterShapes(record, copy);
+    }
+  }
+}

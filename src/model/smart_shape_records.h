@@ -1,0 +1,71 @@
+// Finale's smart shapes as records: the 92-byte shape record, its measure
+// assignments ('otMx', one in every measure the shape spans), its center
+// shapes ('D\x03Cx', one per inner measure) and, for a shape attached to
+// entries, its entry assignments ('edEx') at the first and last entry. Typed
+// access to the shape record, a record object that loads one shape and
+// erases it with everything that points at it, and the writers of the
+// assignments of new shapes.
+#pragma once
+
+#include <finale_plugin.h>
+
+#include <cstdint>
+
+constexpr EXTAG ot_smartshape = kTagSmartShape;
+constexpr int sizeofsmartshape = sizeof(EDTSmartShapeNative);
+
+// Each returns the host's answer.
+bool fx_loadsmartshape(int number, EDTSmartShapeNative& record);
+bool fx_savesmartshape(int number, const EDTSmartShapeNative& record);
+// Creates the record; number 65535 asks for a new number, which comes back.
+bool fx_createsmartshape(int& number, const EDTSmartShapeNative& record);
+// Loads the next existing shape after `number` and sets `number` to it.
+bool fx_nextsmartshape(int& number, EDTSmartShapeNative& record);
+
+// Whether the shape's ends are entries rather than measure positions.
+inline bool IsEntryAttached(const EDTSmartShapeNative& record) {
+  return (record.flags2 & kShapeEntryAttached) != 0;
+}
+
+// One smart shape, loaded from the document.
+class EDTSmartShape {
+ public:
+  EDTSmartShape() = default;
+  // Loads the shape; a missing shape leaves the record zero.
+  explicit EDTSmartShape(int number) { Load(number); }
+
+  bool Load(int number);
+  // Deletes the shape record, then its assignments and center shapes as the
+  // loaded record names them; the answer of the first.
+  bool FullErase(int number);
+  // Deletes only the shape record.
+  bool EraseShapeOnly(int number);
+  // Deletes the shape's measure assignments (and their center shapes) in
+  // every measure from the loaded record's start measure to its end measure
+  // and, for an entry-attached shape, its entry assignments at both ends.
+  void EraseCenterShapesAndMarkers(int number);
+
+  EDTSmartShapeNative Record{};
+};
+
+class EDTSmartShapeMeasMark {
+ public:
+  // Deletes every assignment of the shape in the measure, with its center
+  // shape. Always true.
+  static bool FindAndEraseWithCenterShapes(int measure, int number);
+};
+
+class EDTSmartShapeEntMark {
+ public:
+  // Deletes every assignment of the shape at the entry.
+  static void FindAndErase(int32_t entry, int number);
+};
+
+// Writes the assignments of a new shape: one in every measure from its start
+// to its end measure, with a center shape in each inner measure (no
+// assignment for an inner measure whose center shape the host refuses).
+void CreateMeasureAssignmentRecordsAndCenterShapes(const EDTSmartShapeNative& record, int number);
+// Copies the measure-attached shapes that start on one staff and are assigned
+// to measures first..last to another staff, each once, with new assignments.
+// Nothing when the staves are the same.
+void CopyMASmartShapes(int fromStaff, int toStaff, int first, int last);

@@ -1,0 +1,120 @@
+#include "model/smart_shapes.h"
+
+#include <algorithm>
+#include <climits>
+#include <memory>
+
+#include "host/find_last_item.h"
+#include "host/fx_records.h"
+#include "host/window_state.h"
+#include "model/smart_shape_records.h"
+
+TSmartShapes SmS;
+
+namespace {
+
+constexpr int kToTheEnd = INT32_MAX;
+constexpr int kSpotCheckShare = 20;  // about one shape in twenty is checked
+constexpr int kMaxIdStep = 30;
+constexpr int kMeasMarkSize = sizeof(EDTSmartShapeMeasMarkNative);
+
+bool Inside(int measure, int first, int last) { return measure >= first && measure <= last; }
+
+// Whether the document has the measure: measures beyond its end hold no
+// assignment, so the search for the first one stops there.
+bool MeasureExists(int measure) {
+  EDTMeasureSpec2014 spec{};
+  return measure >= 1 && measure <= INT16_MAX && fx_loadmeasurespec(static_cast<short>(measure), spec);
+}
+
+}  // namespace
+
+void TSmartShapes::Append(int number, const EDTSmartShapeNative& record) {
+  Items.push_back(std::make_unique<TSmartShape>(number, record));
+  cachedNumbers_.insert(number);
+}
+
+TSmartShape& TSmartShapes::Get(int index) { return static_cast<TSmartShape&>(*Items[static_cast<size_t>(index)]); }
+
+const TSmartShape& TSmartShapes::Get(int index) const {
+  return static_cast<const TSmartShape&>(*Items[static_cast<size_t>(index)]);
+}
+
+void TSmartShapes::Update(int first, int last) {
+  if (last == 0) last = kToTheEnd;
+  const bool otherDocument = FinaleFileChanged(DocumentTitle);
+  if (otherDocument || Items.empty() || last > LastMeasure || first < FirstMeasure) {
+    LoadAll(first, last);
+    return;
+  }
+  const int count = Count();
+  const int share = std::max(1, count / kSpotCheckShare);
+  for (int i = 0; i < count; ++i) {
+    TSmartShape& item = Get(i);
+    // Index 0 falls on the rule only when every shape is checked: -1 % 1 is 0.
+    const bool checked = Inside(item.Start().measure, first, last) || Inside(item.End().measure, first, last) ||
+                         (i - 1) % share == 0;
+    if (checked && !VerifyOne(i, item)) {
+      LoadAll(FirstMeasure, LastMeasure);
+      return;
+    }
+  }
+  LoadRest();
+}
+
+bool TSmartShapes::VerifyOne(int /*index*/, TSmartShape& item) {
+  EDTSmartShapeNative record{};
+  if (!fx_loadsmartshape(item.Number, record)) return false;
+  const SSENDPT& start = item.Record.start.endPoint;
+  const SSENDPT& end = item.Record.end.endPoint;
+  if (record.start.endPoint.staff != start.staff || record.start.endPoint.measure != start.measure ||
+      record.end.endPoint.staff != end.staff || record.end.endPoint.measure != end.measure)
+    return false;
+  item.Record = record;
+  return true;
+}
+
+void TSmartShapes::LoadAll(int first, int last) {
+  if (last == 0) last = kToTheEnd;
+  FirstMeasure = first;
+  LastMeasure = last;
+  Items.clear();
+  cachedNumbers_.clear();
+
+  EDTSmartShapeMeasMarkNative mark{};
+  int measure = first;
+  for (;; ++measure) {
+    if (fx_loadother(kTagSmartShapeMeasMark, measure, 0, &mark, kMeasMarkSize)) break;
+    if (measure >= last || !MeasureExists(measure + 1)) return;  // none: the highest number stays
+  }
+  LoadSmS(mark.shape);
+  int maximum = mark.shape;
+  int inci = 0;
+  while (fx_nextother(kTagSmartShapeMeasMark, measure, inci, &mark, kMeasMarkSize) && measure <= last) {
+    maximum = std::max<int>(maximum, mark.shape);
+    LoadSmS(mark.shape);
+  }
+  DetermineMaxID(maximum);
+}
+
+void TSmartShapes::LoadSmS(int number) {
+  if (cachedNumbers_.count(number) != 0) return;
+  EDTSmartShapeNative record{};
+  if (fx_loadsmartshape(number, record)) Append(number, record);
+}
+
+int TSmartShapes::LoadRest() {
+  int appended = 0;
+  int number = HighestNumber;
+  EDTSmartShapeNative record{};
+  while (fx_nextsmartshape(number, record)) {
+    Append(number, record);
+    HighestNumber = number;
+    ++appended;
+  }
+  return appended;
+}
+
+void TSmartShapes::DetermineMaxID(int number) {
+  HighestNumber = FindLastItem(ot_smartshape, sizeofsmartshape, kMaxIdStep, nullptr, number);
+}

@@ -1,0 +1,113 @@
+// The smart-shape cache: the shapes assigned to a range of measures, kept
+// across commands in the one global SmS and revalidated, not rebuilt, at
+// each use. Edits through the cache change the cached copy and the document
+// together.
+//
+// The class lives in several files:
+//   smart_shapes.cpp           the cache: Update, LoadAll and their steps, SmS
+//   smart_shape_queries.cpp    the questions the walks and tools ask
+//   smart_shape_edits.cpp      hairpins and slurs changed in place, CopyMA
+//   smart_shape_alignment.cpp  CalcOther, hairpins and lines as alignment items
+#pragma once
+
+#include <finale_plugin.h>
+
+#include <cstdint>
+#include <string>
+#include <unordered_set>
+
+#include "model/expressions.h"
+#include "model/smart_shape.h"
+
+class TSmartShapes : public TExpressions {
+ public:
+  TSmartShapes() = default;
+  TSmartShapes(TSmartShapes&&) = default;
+  TSmartShapes& operator=(TSmartShapes&&) = default;
+
+  // ---- the cache (smart_shapes.cpp) ----
+  // Makes the cache valid for measures first..last (last 0: to the end). A
+  // changed document title, an empty cache or a range not inside the cached
+  // one reloads; otherwise every shape touching first..last and about one in
+  // twenty of the others is checked against the document (the first failure
+  // reloads the cached range), and shapes newer than the highest known
+  // number are appended.
+  void Update(int first, int last);
+  // Discards the cache and loads the shapes assigned to first..last (last 0:
+  // to the end).
+  void LoadAll(int first, int last);
+  // Appends the shape unless it is cached already; a shape that does not
+  // load is skipped.
+  void LoadSmS(int number);
+  // Appends every shape numbered above the highest known number, wherever it
+  // lies; the number appended.
+  int LoadRest();
+  // Whether the shape's record still loads with the cached ends' staves and
+  // measures; when it does, the record copy is refreshed.
+  bool VerifyOne(int index, TSmartShape& item);
+  // The highest existing shape number at or above `number`.
+  void DetermineMaxID(int number);
+  // The item at a 0-based index inside the list.
+  TSmartShape& Get(int index);
+  const TSmartShape& Get(int index) const;
+
+  // ---- questions (smart_shape_queries.cpp) ----
+  // The start or end measure lies in the region's measures and the slot of
+  // the start or end staff in its slots. The index is not used.
+  bool SmSInRegion(const TSmartShape& shape, const EREGION& region, int index) const;
+  // A measure-attached shape of the type starting on the staff covers the
+  // point (measure, position).
+  bool HasMAShape(int measure, int staff, int position, int type) const;
+  // A shape starting on the staff spans the measure.
+  bool ExistInMeasure(int measure, int staff) const;
+  // A glissando starts at the entry.
+  bool StartGliss(int32_t entry) const;
+  // 1-based index of the first glissando ending at the entry on the note
+  // with this identifier; 0 when none.
+  int EndGliss(int32_t entry, int noteId) const;
+  // Slurs starting at the entry minus slurs ending there (a slur that starts
+  // and ends there counts as starting).
+  int GetNetSlurs(int32_t entry) const;
+
+  // ---- edits (smart_shape_edits.cpp) ----
+  // Hairpins starting on the staff in the measure move to staff 32000.
+  void DeleteHairpins(int staff, int measure);
+  // Hairpins in the region: bit 0 of the first flag word cleared (when
+  // clearHorizontal), the opening width set (when width is not 0), saved.
+  void SetHairpins(EREGION region, bool clearHorizontal, int width);
+  // Fixed-direction slurs attached to the entry, starting on the staff in
+  // the measure, become slurs that follow the notes.
+  void UnfreezeNoteAttachedSlurs(int staff, int measure, int32_t entry);
+  // Erases from the document, with their assignments, the fixed-direction
+  // slurs attached to entries that start or end at the entry. Their cached
+  // items stay until the next reload.
+  void DeleteNoteAttachedSlurs(int32_t entry);
+  void AdjustEntryNums(int, int, int, int) {}
+  // Copies the measure-attached shapes of one staff touching first..last to
+  // another staff, with their measure assignments (no center shapes). With
+  // skipExisting the copying ends at the first shape whose counterpart (same
+  // start measure and position) is cached on the target staff. The copies
+  // are not cached.
+  void CopyMA(int fromStaff, int toStaff, int first, int last, bool skipExisting);
+
+  // ---- alignment (smart_shape_alignment.cpp) ----
+  // Makes the cached hairpins (and lines) of the staff that touch first..last
+  // and the region alignment items entered into the statistics, with the
+  // reference height staffCode x 24 - offset - 12 (an entry-attached shape:
+  // its start entry's height); every other item becomes a follower.
+  void CalcOther(int first, int last, EREGION region, int staffCode, int staff, bool hairpins, bool lines,
+                 bool aboveTest, bool transposed, int offset);
+
+  int32_t HighestNumber = 0;   // highest shape number found at the last reload; LoadRest starts after it
+  std::string DocumentTitle;   // Finale's main window title at the last check
+  int32_t FirstMeasure = 0;    // the cached range
+  int32_t LastMeasure = 0;     // 2147483647: to the end of the document
+
+ private:
+  void Append(int number, const EDTSmartShapeNative& record);
+
+  std::unordered_set<int32_t> cachedNumbers_;  // LoadSmS's "already cached", without a scan
+};
+
+// The one smart-shape cache; every use goes through it.
+extern TSmartShapes SmS;

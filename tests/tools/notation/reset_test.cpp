@@ -1,0 +1,149 @@
+// Reset run by the engine: the hairpins of the selection get the opening
+// width and lose bit 0 of their first flag word as the options say, in one
+// undo step; the repair options run the measure walk.
+#include <gtest/gtest.h>
+
+#include <finale_standin.h>
+#include <testkit/score_builder.h>
+#include <testkit/shape_records.h>
+
+#include <string>
+#include <vector>
+
+#include "engine_fixture.h"
+#include "forms/utility_ids.h"
+#include "model/smart_shapes.h"
+
+namespace {
+
+template <typename T>
+T V(T value) {
+  return value;
+}
+
+// Options of Reset by field.
+constexpr int kWidth = 0;
+constexpr int kHorizontal = 1;
+constexpr int kRepairShapeBits = 2;
+constexpr int kRepairExpressionBits = 3;
+constexpr int kRepairLyrics = 4;
+
+class ResetTest : public EngineTest {
+ protected:
+  // Four measures, two staves; measures 1-2 of both staves selected. Inside:
+  // hairpins 1 (staff 1) and 3 (staff 2, ending in the selection) and slur 4;
+  // outside: hairpins 2 (staff 1, measure 4) and 5 (staff 2, measures 3-4).
+  void SetUp() override {
+    EngineTest::SetUp();
+    auto shape = [](int number, int type, int staff, int first, int last) {
+      return scoredoc::SmartShape{.number = number, .type = type, .start = {staff, first, 0},
+                                  .end = {staff, last, 1024}, .startHeight = -48, .endHeight = -48, .width = 20,
+                                  .flags = 0x8201};
+    };
+    testkit::ScoreBuilder()
+        .Measures(4)
+        .Staff("Flute")
+        .Layer(1, "c5/w | d5/w | e5/w | f5/w")
+        .Staff("Oboe")
+        .Layer(1, "c4/w | d4/w | e4/w | f4/w")
+        .SmartShape(shape(1, kShapeCrescendo, 1, 1, 2))
+        .SmartShape(shape(2, kShapeDecrescendo, 1, 4, 4))
+        .SmartShape(shape(3, kShapeCrescendo, 2, 2, 2))
+        .SmartShape({.number = 4, .type = kShapeSlurAbove, .entryAttached = true, .start = {1, 1, 1},
+                     .end = {1, 2, 2}, .flags = 0x8201})
+        .SmartShape(shape(5, kShapeDecrescendo, 2, 3, 4))
+        .Build();
+    Select(1, 0, 2, kEndOfMeasure, 1, 2);
+  }
+  int Run(std::vector<std::pair<int, int>> options) {
+    TFMisc run;
+    for (const auto& [field, value] : options) run.OptionValues[field].Value = value;
+    return run.Engine(kUtilityReset, 1, 0, true, true);
+  }
+  static EDTSmartShapeNative Shape(int number) { return testkit::ShapeRecord(number).value(); }
+};
+
+TEST_F(ResetTest, TheSelectedHairpinsGetTheWidthAndLoseTheBitInOneUndoStep) {
+  struct Row {
+    const char* what;
+    int width;
+    bool horizontal;
+  } rows[] = {{"both", 48, true}, {"the width only", 48, false}, {"the bit only", 0, true}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const std::vector<finale_standin::Record> before = finale_standin::AllRecords();
+    const size_t done = finale_standin::DoneUndoSteps();
+    ASSERT_EQ(Run({{kWidth, row.width}, {kHorizontal, row.horizontal ? 1 : 0}}), 1);
+
+    for (int number : {1, 3}) {
+      SCOPED_TRACE(number);
+      const EDTSmartShapeNative hairpin = Shape(number);
+      const int width = row.width != 0 ? row.width : 20;
+      EXPECT_EQ(V(hairpin.start.controlPoint.first.height), width);
+      EXPECT_EQ(V(hairpin.end.controlPoint.first.height), width);
+      EXPECT_EQ(V(hairpin.shapeControl.first.height), width);
+      EXPECT_EQ(V(hairpin.flags), row.horizontal ? 0x8200 : 0x8201);
+      EXPECT_EQ(V(hairpin.start.endPointAdj.vOffset), -48) << "the heights stay";
+    }
+    for (int number : {2, 5}) {
+      SCOPED_TRACE(number);
+      EXPECT_EQ(V(Shape(number).shapeControl.first.height), 20) << "outside the selection";
+      EXPECT_EQ(V(Shape(number).flags), 0x8201);
+    }
+    EXPECT_EQ(V(Shape(4).flags), 0x8201) << "a slur is no hairpin";
+    EXPECT_EQ(SmS.LastMeasure, 2) << "the cache was loaded over the selected measures";
+
+    ASSERT_EQ(finale_standin::DoneUndoSteps(), done + 1) << "one undo step";
+    EXPECT_EQ(finale_standin::UndoSteps()[done], u"QD Reset");
+    ASSERT_TRUE(finale_standin::Undo());
+    const std::vector<finale_standin::Record> after = finale_standin::AllRecords();
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i].bytes, before[i].bytes) << i;
+  }
+}
+
+TEST_F(ResetTest, WithoutHairpinOptionsNothingIsLoadedOrSavedAndTheRepairsRunTheWalk) {
+  struct Row {
+    const char* what;
+    int field;  // -1: no option set
+    bool walks;
+  } rows[] = {
+      {"nothing chosen", -1, false},
+      {"smart shape bits", kRepairShapeBits, true},
+      {"measure expression bits", kRepairExpressionBits, true},
+      {"lyrics flags", kRepairLyrics, true},
+  };
+  LogFrames();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Frames() = FrameLog{};
+    SmS = TSmartShapes{};
+    const std::vector<finale_standin::Record> before = finale_standin::AllRecords();
+    std::vector<std::pair<int, int>> options;
+    if (row.field >= 0) options.push_back({row.field, 1});
+    ASSERT_EQ(Run(options), 1);
+    EXPECT_EQ(SmS.Count(), 0);
+    EXPECT_EQ(SmS.LastMeasure, 0) << "the cache is not loaded";
+    // The walk: two measures, two staves, four layers.
+    EXPECT_EQ(Frames().loads.size(), row.walks ? 16u : 0u);
+    EXPECT_TRUE(Frames().saves.empty());
+    const std::vector<finale_standin::Record> after = finale_standin::AllRecords();
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i].bytes, before[i].bytes) << i;
+  }
+}
+
+TEST_F(ResetTest, AWalkCancelledAtTheProgressBarEndsTheMassEditCancelledAfterTheHairpinsAreDone) {
+  finale_standin::CancelMassEditAtProgressCall(1);
+  ASSERT_EQ(Run({{kWidth, 36}, {kRepairLyrics, 1}}), 1);
+  ASSERT_FALSE(finale_standin::MassEdits().empty());
+  EXPECT_TRUE(finale_standin::MassEdits().back().endedCancelled);
+  EXPECT_EQ(V(Shape(1).shapeControl.first.height), 36);
+
+  finale_standin::CancelMassEditAtProgressCall(1);
+  ASSERT_EQ(Run({{kWidth, 40}}), 1);
+  EXPECT_FALSE(finale_standin::MassEdits().back().endedCancelled) << "no walk, nothing to cancel";
+  EXPECT_EQ(V(Shape(1).shapeControl.first.height), 40);
+}
+
+}  // namespace
