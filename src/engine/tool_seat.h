@@ -60,6 +60,7 @@ struct ToolSeat {
   bool noMassEdit = false;              // no progress bar and no cancel for this run
   RegionRule regionNotAsked = nullptr;  // null: the region is asked for
   BeginRunFunction beginRun = nullptr;  // before the handler, after the region is chosen
+  bool fullTextExpressionReload = false;  // the run reads the definitions afresh, not only when stale
 
   // ---- measure-major walk ----
   bool needsKeys = false;               // the walk fetches concert and shown key per staff

@@ -12,6 +12,8 @@
 #include "host/fx_records.h"
 #include "host/host_globals.h"
 #include "host/host_menu_commands.h"
+#include "model/text_expressions_2012.h"
+#include "textexpr/text_expressions.h"
 
 namespace {
 
@@ -110,6 +112,14 @@ int TMiscKernel::CallUtility(int utility, int variant, int arg) {
   }
 
   BasicInit();
+  // The text expression definitions as the run's tools see them: the model
+  // read afresh for the tools that rewrite or search it, else only when it no
+  // longer matches the document; the definition cache always.
+  if (seat != nullptr && seat->fullTextExpressionReload)
+    TE->Load();
+  else
+    TE->LazyLoad();
+  TE2012->Load();
   PrepareData();
   RemovedHandles = 0;
 
