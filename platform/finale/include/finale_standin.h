@@ -197,6 +197,16 @@ struct LayoutRequest {
   int16_t argument;
 };
 const std::vector<LayoutRequest>& LayoutRequests();
+// Every FX_ReduceEntries call: the frame's staff, measure and layer and its
+// entry count before and after.
+struct ReducedFrame {
+  int16_t staff;
+  int16_t measure;
+  int16_t layer;
+  int entriesBefore;
+  int entriesAfter;
+};
+const std::vector<ReducedFrame>& ReducedFrames();
 
 // ---- Layout -------------------------------------------------------------------------------------------
 // FX_UpdateLayout lays the measures out into systems ('SOSS') and pages

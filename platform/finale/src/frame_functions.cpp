@@ -50,6 +50,16 @@ void RespellRaisedNotes(detail::FrameBox& box, size_t from) {
   }
 }
 
+// A rest that the reduction may merge: a plain value (a power of two up to a
+// half) that is its own actual duration, neither grace note, hidden nor the
+// start of a tuplet.
+bool MergeableRest(const EXENTRY& e) {
+  constexpr int32_t kLongestMerged = 2048;
+  const uint32_t excluded = kEntryHasNotes | kEntryGraceNote | kEntryHidden | kEntryHasTuplets;
+  return (e.flags & excluded) == 0 && e.duration > 0 && e.duration <= kLongestMerged &&
+         (e.duration & (e.duration - 1)) == 0 && e.actualDuration == e.duration;
+}
+
 }  // namespace
 
 EXTGF2005a* LoadTGF(uint16_t staffList, int16_t slot, int16_t measure, int16_t layer, int16_t loadOption, EVERSION) {
@@ -107,6 +117,34 @@ FXBOOL DeleteEXENTRY(EXTGF2005a* frame, int16_t first, int16_t count, EVERSION) 
   box.entries.erase(box.entries.begin() + first, box.entries.begin() + first + count);
   RespellRaisedNotes(box, static_cast<size_t>(first));
   SyncHeader(box);
+  return 1;
+}
+
+// Finale's own simplification of a frame's rhythm, by one rule: two
+// neighbouring rests of the same voice and the same plain value become one
+// rest of twice the value (the first keeps its number), again and again from
+// the frame's start until no such pair is left. Every call is logged.
+FXBOOL ReduceEntries(EXTGF2005a* frame, int16_t, EVERSION) {
+  detail::FrameBox& box = BoxOf(frame);
+  if (!TrimToHeaderCount(box)) return 0;
+  const int before = static_cast<int>(box.entries.size());
+  for (size_t i = 0; i + 1 < box.entries.size();) {
+    EXENTRY& first = box.entries[i];
+    const EXENTRY& second = box.entries[i + 1];
+    if (MergeableRest(first) && MergeableRest(second) && first.duration == second.duration &&
+        (first.flags & kEntryVoice2) == (second.flags & kEntryVoice2)) {
+      first.duration = static_cast<int16_t>(first.duration * 2);
+      first.actualDuration = first.duration;
+      box.entries.erase(box.entries.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+      // Pairs before i - 1 were not mergeable and did not change.
+      i = i > 0 ? i - 1 : 0;
+    } else {
+      ++i;
+    }
+  }
+  SyncHeader(box);
+  detail::S().reducedFrames.push_back(
+      {box.header.staff, box.header.measure, box.header.layer, before, static_cast<int>(box.entries.size())});
   return 1;
 }
 

@@ -20,6 +20,7 @@ void FreeTGF(EXTGF2005a* frame, EVERSION ver);
 FXBOOL InsertEXENTRY(EXTGF2005a* frame, int16_t index, int16_t count, EVERSION ver);
 FXBOOL DeleteEXENTRY(EXTGF2005a* frame, int16_t first, int16_t count, EVERSION ver);
 int32_t GetTGFDuration(EXTGF2005a* frame, EVERSION ver);
+FXBOOL ReduceEntries(EXTGF2005a* frame, int16_t option, EVERSION ver);
 
 int32_t GetMeasureDuration(int16_t staff, int16_t measure, EVERSION ver);
 uint16_t GetKeySig(int16_t measure, int16_t staff, int16_t transposed, int16_t reserved, EVERSION ver);

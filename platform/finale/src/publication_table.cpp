@@ -36,6 +36,7 @@ const std::vector<Publication>& Table() {
       {"FX_InsertEXENTRY", Checked<PFX_InsertEXENTRY>(&fx::InsertEXENTRY)},
       {"FX_DeleteEXENTRY", Checked<PFX_DeleteEXENTRY>(&fx::DeleteEXENTRY)},
       {"FX_GetTGFDuration", Checked<PFX_GetTGFDuration>(&fx::GetTGFDuration)},
+      {"FX_ReduceEntries", Checked<PFX_ReduceEntries>(&fx::ReduceEntries)},
       {"FX_GetMeasureDuration", Checked<PFX_GetMeasureDuration>(&fx::GetMeasureDuration)},
       {"FX_GetKeySig", Checked<PFX_GetKeySig>(&fx::GetKeySig)},
       {"FX_NoteToMidi", Checked<PFX_NoteToMidi>(&fx::NoteToMidi)},

@@ -83,6 +83,7 @@ struct State {
   std::vector<RedrawRequest> redraws;
   std::vector<ScrollRequest> scrolls;
   std::vector<LayoutRequest> layouts;
+  std::vector<ReducedFrame> reducedFrames;
   LayoutGeometry layoutGeometry;
   bool layoutStale = false;
   int layoutUpdates = 0;

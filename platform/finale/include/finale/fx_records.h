@@ -145,6 +145,27 @@ static_assert(sizeof(EDTScoreExpression2009) == 24 && offsetof(EDTScoreExpressio
 constexpr uint16_t kExprShape = 0x2000;
 constexpr uint16_t kExprOneStaff = 0x1000;
 
+// The document's accidental settings ('ot59', number -2, 12 bytes).
+struct EDTAccidentalSettings {
+  int16_t reserved0[3];
+  int16_t noteGap;         // byte 6: EVPU between a note and its accidental
+  int16_t accidentalGap;   // byte 8: EVPU between two accidentals
+  int16_t reserved10;
+};
+static_assert(sizeof(EDTAccidentalSettings) == 12 && offsetof(EDTAccidentalSettings, noteGap) == 6);
+
+// The document's music characters ('pfmc', 320 bytes): the accidentals.
+struct EDTMusicCharacters {
+  uint8_t reserved0[88];
+  uint32_t natural;      // byte 88
+  uint32_t flat;         // byte 92
+  uint32_t sharp;        // byte 96
+  uint32_t doubleFlat;   // byte 100
+  uint32_t doubleSharp;  // byte 104
+  uint8_t reserved108[212];
+};
+static_assert(sizeof(EDTMusicCharacters) == 320 && offsetof(EDTMusicCharacters, doubleSharp) == 104);
+
 // ---- 12-byte 'ot..' records -------------------------------------------------------------
 struct EDTOther12 {  // 'otDe', 'ot&a', 'ot&d', 'otCE', 'otDC'..., array records, 'ot12'
   uint8_t bytes[12];
