@@ -1,6 +1,8 @@
 // The measure-major walk: measure by measure, staff by staff, shown layer by
-// shown layer, entry by entry, handing each entry to the running utility's
-// hooks. Only changed frames are saved; every loaded frame is freed.
+// shown layer, entry by entry, calling the running utility's seat at fixed
+// points. Only changed frames are saved; every loaded frame is freed, on
+// every path.
+#include <memory>
 #include <random>
 
 #include "engine/measure_walk.h"
@@ -11,14 +13,112 @@
 #include "host/fx_records.h"
 #include "host/loaded_frame.h"
 #include "host/window_state.h"
+#include "model/staff_systems.h"
 
 namespace {
 
 constexpr int kLayers = 4;
 constexpr int16_t kLoadOption = 1;
 constexpr int kRandomRange = 10000;
+constexpr int16_t kNoReduceOption = 0;
+
+// How a frame's entry loop ended.
+enum class FrameOutcome { Done, StopRun };
+
+bool IsGrace(const EXENTRY* entry) { return entry != nullptr && (entry->flags & kEntryGraceNote) != 0; }
+
+// The entries of the step's frame, each handed to the seat's hook (step 5).
+// Hooks may insert and delete entries and move the index; they end the
+// entry's hooks, the frame or the run through the step's controls.
+FrameOutcome RunEntries(TMiscKernel& run, const ToolSeat& seat, WalkStep& step, bool& changed) {
+  for (step.index = 0; step.index < step.frame->entryCount; ++step.index) {
+    run.DeleteEntry = false;
+    step.endEntryHooks = false;
+    step.previousGrace = IsGrace(step.Previous());
+    step.nextGrace = IsGrace(step.Next());
+    const EXENTRY& entry = step.Entry();
+    if (entry.position < step.lo || entry.position > step.hi) continue;
+    if (seat.entryHook != nullptr && seat.entryHook(run, step)) changed = true;
+    if (step.stopRun) return FrameOutcome::StopRun;
+    if (step.endFrame) break;
+    if (step.endEntryHooks) continue;
+    if (run.DeleteEntry) {
+      run.DeleteEntry = false;
+      if (FX_DeleteEXENTRY_PreservingEnharmonics(step.frame, step.index, 1)) {
+        --step.index;
+        changed = true;
+      }
+    }
+  }
+  run.DeleteEntry = false;
+  return FrameOutcome::Done;
+}
+
+// One layer's frame: loaded, its start, its entries, its end, saved when
+// changed (reduced first when a hook asked), freed on every path (step 3.6
+// and step 7).
+FrameOutcome RunFrame(TMiscKernel& run, const ToolSeat& seat, WalkStep& step) {
+  LoadedFrame frame(FX_LoadTGF(step.region.start.staffList, static_cast<int16_t>(step.slot),
+                               static_cast<int16_t>(step.measure), static_cast<int16_t>(step.layer), kLoadOption,
+                               kVersionCurrent));
+  if (frame.get() == nullptr) return FrameOutcome::Done;
+  step.holder = &frame;
+  step.frame = frame.get();
+  step.reduce = false;
+  step.endFrame = false;
+  bool changed = false;
+  if (seat.frameStart != nullptr && seat.frameStart(run, step)) changed = true;
+  const FrameOutcome outcome = RunEntries(run, seat, step, changed);
+  if (outcome == FrameOutcome::Done) {
+    if (seat.frameEnd != nullptr && seat.frameEnd(run, step)) changed = true;
+    if (changed) {
+      if (step.reduce) FX_ReduceEntries(step.frame, kNoReduceOption, kVersionCurrent);
+      FX_SaveTGF(step.frame, kVersionCurrent);
+    }
+  }
+  step.frame = nullptr;
+  step.holder = nullptr;
+  return outcome;
+}
+
+// One staff of the measure: its limits, spec and keys, then the seat's staff
+// step or the shown layers (step 3).
+FrameOutcome RunStaff(TMiscKernel& run, const ToolSeat& seat, WalkStep& step) {
+  const EREGION& region = step.region;
+  step.staff = FX_SlotToInst(static_cast<int16_t>(step.slot), region.start.staffList, kVersionCurrent);
+  HandlePartialMeasureSelection(step.measure, step.staff, region, step.lo, step.hi, step.measureDuration);
+  if (seat.needsStaffSpec) fx_loadcurrstaffspec(step.staff, step.measure, 0, step.staffSpec);
+  if (seat.staffStep != nullptr) {
+    seat.staffStep(run, step);
+    return FrameOutcome::Done;
+  }
+  if (seat.needsKeys) {
+    const auto measure = static_cast<int16_t>(step.measure);
+    const auto staff = static_cast<int16_t>(step.staff);
+    step.concertKey = FX_GetKeySig(measure, staff, 0, 0, kVersionCurrent);
+    step.shownKey = FX_GetKeySig(measure, staff, transposed ? 1 : 0, 0, kVersionCurrent);
+  }
+  run.PlaybackLayers = 0;
+  for (step.layer = 0; step.layer < kLayers; ++step.layer) {
+    if (!QD_GetShowLayer(step.layer)) continue;
+    if (RunFrame(run, seat, step) == FrameOutcome::StopRun) return FrameOutcome::StopRun;
+  }
+  return FrameOutcome::Done;
+}
+
+// The seat of a utility without one: the walk visits the region and calls nothing.
+const ToolSeat& SeatOrNone(int utility) {
+  static const ToolSeat none{};
+  const ToolSeat* seat = SeatOf(utility);
+  return seat != nullptr ? *seat : none;
+}
 
 }  // namespace
+
+void WalkStep::ReplaceFrame(EXTGF2005a* replacement) {
+  if (holder != nullptr) holder->Reset(replacement);
+  frame = replacement;
+}
 
 void HandlePartialMeasureSelection(int measure, int staff, const EREGION& region, int32_t& lo, int32_t& hi,
                                    int32_t measureDuration) {
@@ -55,59 +155,61 @@ bool VisitFrameEntries(TMiscKernel& run, EXTGF2005a& frame, int32_t lo, int32_t 
   return changed;
 }
 
-bool TMiscKernel::MainLoop(int) {
+bool TMiscKernel::MainLoop(int passCode) {
   if (PSelRegion == nullptr) return false;
-  const EREGION region = *PSelRegion;
+  const ToolSeat& seat = SeatOrNone(Utility);
 
+  WalkStep step;
+  step.passCode = passCode;
+  step.region = *PSelRegion;
+  const EREGION& region = step.region;
+
+  // Preparation (step 1).
+  std::unique_ptr<TStaffSystems> systems;
+  if (seat.needsStaffSystems) systems = std::make_unique<TStaffSystems>();
+  step.systems = systems.get();
+  if (seat.prepareWalk != nullptr && !seat.prepareWalk(*this, step)) return false;
   static std::minstd_rand randomSource{std::random_device{}()};
   RandomB = static_cast<double>(randomSource() % kRandomRange) / kRandomRange;
 
-  const ToolSeat* seat = SeatOf(Utility);
-  const EntryHook hook = seat != nullptr ? seat->entryHook : nullptr;
-  const bool needsKeys = seat != nullptr && seat->needsKeys;
-  const bool needsStaffSpec = seat != nullptr && seat->needsStaffSpec;
+  const bool writesLines = seat.resultLines != nullptr && seat.resultLines(passCode);
+  ResultRanges results(region.end.measure, [this](const std::string& line) { ListAdd(AnsiString(line)); });
+  step.results = &results;
 
   bool cancelled = false;
   for (int m = region.start.measure; m <= region.end.measure; ++m) {
     CurrentMeasure = m;
+    step.measure = m;
+    step.found = false;
+    step.missingMeasure = 0;
+    step.measureChanged = false;
     if (FX_MassEditProgress(MassEdit, 1, 0, static_cast<int16_t>(m), -1, kVersionCurrent) == 0) {
       cancelled = true;
       break;
     }
-    const int32_t measureDuration = FX_GetMeasureDuration(0, static_cast<int16_t>(m), kVersionCurrent);
-    fx_loadmeasurespec(static_cast<short>(m), MeasureSpec);
+    step.measureDuration = FX_GetMeasureDuration(0, static_cast<int16_t>(m), kVersionCurrent);
+    step.system = systems != nullptr ? systems->GetSystemOfMeasure(m) : 0;
+    step.measureSpecLoaded = fx_loadmeasurespec(static_cast<short>(m), MeasureSpec);
+    if (step.measureSpecLoaded) {
+      bool skip = false;
+      if (seat.measureStep != nullptr)
+        seat.measureStep(*this, step, skip);
+      else
+        DoMeasureStuff(skip, 0);
+      if (skip) continue;
+    }
+    if (seat.measureStart != nullptr) seat.measureStart(*this, step);
 
-    for (int slot = region.start.slot; slot <= region.end.slot; ++slot) {
-      WalkStep step;
-      step.measure = m;
-      step.slot = slot;
-      step.staff = FX_SlotToInst(static_cast<int16_t>(slot), region.start.staffList, kVersionCurrent);
-      int32_t lo = 0;
-      int32_t hi = kEndOfMeasure;
-      HandlePartialMeasureSelection(m, step.staff, region, lo, hi, measureDuration);
-      if (needsStaffSpec) fx_loadcurrstaffspec(step.staff, m, 0, step.staffSpec);
-      if (needsKeys) {
-        const auto measure = static_cast<int16_t>(m);
-        const auto staff = static_cast<int16_t>(step.staff);
-        step.concertKey = FX_GetKeySig(measure, staff, 0, 0, kVersionCurrent);
-        step.shownKey = FX_GetKeySig(measure, staff, transposed ? 1 : 0, 0, kVersionCurrent);
-      }
+    for (step.slot = region.start.slot; step.slot <= region.end.slot; ++step.slot)
+      if (RunStaff(*this, seat, step) == FrameOutcome::StopRun) return true;
 
-      for (int layer = 0; layer < kLayers; ++layer) {
-        if (!QD_GetShowLayer(layer)) continue;
-        LoadedFrame frame(FX_LoadTGF(region.start.staffList, static_cast<int16_t>(slot), static_cast<int16_t>(m),
-                                     static_cast<int16_t>(layer), kLoadOption, kVersionCurrent));
-        if (frame.get() == nullptr) continue;
-        step.layer = layer;
-        step.frame = frame.get();
-        const bool changed = VisitFrameEntries(*this, *frame.get(), lo, hi, [&](EXENTRY& entry) {
-          if (hook == nullptr) return false;
-          step.index = static_cast<int>(&entry - step.frame->entries);
-          return hook(*this, step);
-        });
-        if (changed) FX_SaveTGF(frame.get(), kVersionCurrent);
-      }
+    if (writesLines) results.EndMeasure(m, step.found, step.missingMeasure);
+    if (step.measureChanged) {
+      if (ChangedFrom == 0) ChangedFrom = m;
+      if (m > ChangedTo) ChangedTo = m;
     }
   }
+
+  if (seat.epilogue != nullptr) seat.epilogue(*this, step);
   return !cancelled;
 }

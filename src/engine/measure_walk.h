@@ -31,6 +31,12 @@ class ResultRanges {
   // After the last staff of `measure`: whether it held a result, and the
   // measure where a result went missing (0 when none).
   void EndMeasure(int measure, bool found, int missingMeasure);
+  // Whether a run of result measures is open, and opening one at `measure`
+  // when none is (a result that went missing there).
+  bool IsOpen() const { return rangeStart_ != 0; }
+  void OpenAt(int measure) {
+    if (rangeStart_ == 0) rangeStart_ = measure;
+  }
 
  private:
   int lastMeasure_;

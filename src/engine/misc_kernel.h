@@ -10,10 +10,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <typeinfo>
 #include <vector>
 
 #include "forms/options_kernel.h"
+#include "host/eu16string.h"
 #include "host/host_globals.h"
 
 // What one tool keeps in the kernel beside the shared fields: its options read
@@ -37,18 +39,26 @@ class TMiscKernel : public TOptionsKernel {
   // Checks the utility's preconditions, chooses the region, opens the mass
   // edit and runs the utility's seat: 0 refused, 2 empty region, else 1.
   int CallUtility(int utility, int variant, int arg);
-  // The measure-major walk over PSelRegion with the seat's hook: false when
-  // cancelled.
+  // The measure-major walk over PSelRegion with the seat's hooks: false when
+  // the user cancelled or the seat's preparation refused the run.
   bool MainLoop(int passCode);
   // Refreshes the globals the tools read about the document shown.
   void BasicInit();
   void ShowPitchesInfo();
-  double Evaluate(AnsiString formula, double x, double y, double z, double a, bool& error,
-                  bool& showError);
+  // The value of a formula typed into an option field, with the variables
+  // a, x, y, z and b (the run's RandomB). A formula that does not parse sets
+  // `error`; with `report` set it also shows "Error parsing expression: "
+  // and the formula, then clears `report`, so that a run shows it once.
+  double Evaluate(const AnsiString& formula, double a, double x, double y, double z, bool& error, bool& report);
   void PrepareData();
-  void ListAdd(AnsiString line);
+  // The result list of the attached options dialog: lines are counted in
+  // ResultLines and shown when a dialog is attached.
+  void ListAdd(const AnsiString& line);
   void ClearList();
-  void TitleMsg(AnsiString title);
+  // The attached options dialog's caption; nothing without a dialog.
+  void TitleMsg(const char* title);
+  void TitleMsg(const eu16string& title);
+  void TitleMsg(const AnsiString& title);
   // Caption and state of the attached options dialog's Go button; nothing
   // while no dialog is attached.
   void SetOKButtonLabel(AnsiString label, bool enabled);
@@ -66,6 +76,17 @@ class TMiscKernel : public TOptionsKernel {
                 int = 0, bool = false, bool = false);
   void FX_Paste(const EMUSICPOINT& source, int16_t endMeasure, const EMUSICPOINT& destination, bool = false,
                 int = 0, bool = false, bool = false);
+
+  // Calls into subsystems not built yet (later_subsystems.h): each does
+  // nothing and reports no change while its seat is empty.
+  void DoMeasureStuff(bool& skip, int depth);
+  bool EntryHasSyllable(int measure, const EXENTRY& entry, EXTAG assignmentTag, EXTAG textTag,
+                        const std::string& text);
+  bool MinimizeRests(EXTGF2005a& frame, int index, int nextIndex, bool allowTies, bool resolveTies,
+                     EDTMeasureSpec2014& spec);
+  bool JoinRests(int staffList, int measure, int slot, int32_t lo, int32_t hi);
+  bool ProcessParts(int staffList, int measure, int slot, int32_t lo, int32_t hi);
+  bool RotateMusic();
 
   // The state of tool T in this kernel, made on first use; it lives as long
   // as the kernel.
@@ -93,7 +114,8 @@ class TMiscKernel : public TOptionsKernel {
   int32_t ChangedTo = 0;
   bool DeleteEntry = false;              // a hook asks the walk to delete the current entry
   bool RunAgain = false;                 // run the utility once more before returning
-  double RandomB = 0;                    // variable b of option formulas
+  double RandomB = 0;                    // variable b of option formulas; drawn by each measure walk
+  int32_t PlaybackLayers = 0;            // layers the playback hooks filled on the walk's staff
   EDTMeasureSpec2014 MeasureSpec{};      // spec of CurrentMeasure
   bool Modeless = false;                 // the options dialog of this run stays open
   bool SpacingStep2 = false;             // New Spacing's second step is due or running

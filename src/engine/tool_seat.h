@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "engine/walk_step.h"
 #include "forms/dialog_field.h"
 
 class TMiscKernel;
@@ -23,23 +24,22 @@ enum class RunKind {
   BatchStep,    // Engine takes one step of a batch the timer drives; no undo block
 };
 
-// Where the measure-major walk stands when it hands an entry to a hook.
-struct WalkStep {
-  int measure = 0;
-  int staff = 0;                 // the staff of the slot, in the region's staff list
-  int slot = 0;
-  int layer = 0;                 // 0..3
-  uint16_t concertKey = 0;       // key signature of staff and measure (seat needsKeys)
-  uint16_t shownKey = 0;         // the key as shown, transposed or not (seat needsKeys)
-  EDTStaffSpec2014 staffSpec{};  // the staff's current spec (seat needsStaffSpec)
-  EXTGF2005a* frame = nullptr;   // the layer's entry frame
-  int index = 0;                 // the entry's index in the frame
-
-  EXENTRY& Entry() const { return frame->entries[index]; }
-};
-
-// A hook of the measure-major walk: true when it changed the entry or frame.
+// A hook of the measure-major walk at an entry: true when it changed the
+// entry or the frame.
 using EntryHook = bool (*)(TMiscKernel& run, WalkStep& step);
+// A hook at a frame's start or end: true when it changed the frame.
+using FrameHook = bool (*)(TMiscKernel& run, WalkStep& step);
+// A hook of the walk outside the frames: before the first measure, before a
+// measure's staves, in place of a staff's layers, after the last measure.
+using WalkHook = void (*)(TMiscKernel& run, WalkStep& step);
+// The walk's preparation: false ends the walk as failed before the first measure.
+using WalkPreparation = bool (*)(TMiscKernel& run, WalkStep& step);
+// The step of a measure whose spec loaded; `skip` true ends the measure
+// (no staves, no result line).
+using MeasureStep = void (*)(TMiscKernel& run, WalkStep& step, bool& skip);
+// Whether a pass of the walk (its pass code) turns the measures found into
+// result lines.
+using PassRule = bool (*)(int passCode);
 // A tool's run: true when it ran to its end, false when it failed or the user
 // cancelled. `arg` is the options dialog's pass code (1 Go, 2 and 3 the extra
 // buttons; 0 from the menu and the timer).
@@ -62,10 +62,24 @@ struct ToolSeat {
   BeginRunFunction beginRun = nullptr;  // before the handler, after the region is chosen
   bool fullTextExpressionReload = false;  // the run reads the definitions afresh, not only when stale
 
+  bool loadsScoreLists = false;         // the run's staff systems, staff list and groups are loaded first
+
   // ---- measure-major walk ----
+  // In the walk's order: preparation; per measure the measure step, the
+  // measure's start, per staff the staff step or the layers, per frame its
+  // start, its entries and its end; the result lines; the epilogue.
   bool needsKeys = false;               // the walk fetches concert and shown key per staff
   bool needsStaffSpec = false;          // the walk loads the staff's current spec per staff
+  bool needsStaffSystems = false;       // the walk keeps the staff systems and each measure's system
+  WalkPreparation prepareWalk = nullptr;  // before the first measure (after the staff systems)
+  MeasureStep measureStep = nullptr;    // null: the measure's beat-chart step (DoMeasureStuff)
+  WalkHook measureStart = nullptr;      // after the measure step, before the staves
+  WalkHook staffStep = nullptr;         // set: runs for each staff instead of its layers
+  FrameHook frameStart = nullptr;       // a frame loaded, before its entries
   EntryHook entryHook = nullptr;        // runs for every entry within the region's limits
+  FrameHook frameEnd = nullptr;         // after the entries, before a changed frame is saved
+  PassRule resultLines = nullptr;       // null: no result lines; else whether this pass writes them
+  WalkHook epilogue = nullptr;          // after the last measure, also after a cancel
 
   // ---- own runs, engine runs and batches ----
   RunFunction run = nullptr;            // null: the tool is not built yet

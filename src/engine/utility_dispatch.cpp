@@ -112,6 +112,7 @@ int TMiscKernel::CallUtility(int utility, int variant, int arg) {
   }
 
   BasicInit();
+  if (seat != nullptr && seat->loadsScoreLists) LoadLists();
   // The text expression definitions as the run's tools see them: the model
   // read afresh for the tools that rewrite or search it, else only when it no
   // longer matches the document; the definition cache always.

@@ -19,6 +19,12 @@ class LoadedFrame {
     if (frame_ != nullptr) FX_FreeTGF(frame_, kVersionCurrent);
   }
   EXTGF2005a* get() const { return frame_; }
+  // Frees the frame held (when any) and holds `frame` instead.
+  void Reset(EXTGF2005a* frame) {
+    if (frame == frame_) return;
+    if (frame_ != nullptr) FX_FreeTGF(frame_, kVersionCurrent);
+    frame_ = frame;
+  }
   EXTGF2005a* operator->() const { return frame_; }
 
  private:

@@ -82,6 +82,22 @@ class TTextExpressions {
   TTxtExprRec* New();
   void LoadShortcuts();
 
+  // ---- writing and finding definitions (text_expression_writing.cpp) ----
+  // Writes the definition at 1-based `position` under `position` (renumber)
+  // or under its own number, with its metatool and enclosure. An unreadable
+  // definition is never written. True when Finale took the definition record.
+  bool SaveOne(int position, bool renumber);
+  // The number of the first definition with this text, font, size, style and
+  // flags (0: any without an enclosure; word2, word3: 0 = any), or of a new
+  // one made from them and written. `fontName`, when given, stands for
+  // `fontNumber`. 0 when a new definition could not be written.
+  int GetDy(const std::string& text, const char* fontName, int size, int style, int flags, int word2, int word3,
+            int fontNumber);
+  // Computes the sort keys and classification of the definition at 1-based
+  // `position` through PrepareSortRecSeat; nothing while the sort tables are
+  // not built.
+  void PrepareSortRec(int position);
+
   std::vector<std::unique_ptr<TTxtExprRec>> definitions;
   std::vector<std::unique_ptr<TTxtExprRec>> deleted;
   std::vector<EDTShortcut> metatools;  // entry k - 1 is metatool k
@@ -100,3 +116,12 @@ class TTextExpressions {
 
 // The global model.
 extern TTextExpressions* TE;
+
+// The sort keys of one definition, filled in by the sort tables when they
+// come; null until then.
+extern void (*PrepareSortRecSeat)(TTextExpressions& model, int position);
+
+// The caret commands that give a text the font (low byte of `fontAndSize`),
+// size (high byte, 0 = none) and style bits (0 = none):
+// "^font(Times)^size(12)^nfx(1)"; a part whose value is unknown or 0 is left out.
+std::string MakeFontSizeEFXString(uint16_t fontAndSize, uint16_t style);

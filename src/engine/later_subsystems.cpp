@@ -1,0 +1,34 @@
+// The kernel's calls into subsystems that are not built yet: each goes to its
+// seat in LaterSubsystems, and does nothing while the seat is empty.
+#include "engine/later_subsystems.h"
+
+#include "engine/misc_kernel.h"
+
+LaterSubsystemCalls LaterSubsystems;
+
+void TMiscKernel::DoMeasureStuff(bool& skip, int depth) {
+  if (LaterSubsystems.DoMeasureStuff != nullptr) LaterSubsystems.DoMeasureStuff(*this, skip, depth);
+}
+
+bool TMiscKernel::EntryHasSyllable(int measure, const EXENTRY& entry, EXTAG assignmentTag, EXTAG textTag,
+                                   const std::string& text) {
+  return LaterSubsystems.EntryHasSyllable != nullptr &&
+         LaterSubsystems.EntryHasSyllable(*this, measure, entry, assignmentTag, textTag, text);
+}
+
+bool TMiscKernel::MinimizeRests(EXTGF2005a& frame, int index, int nextIndex, bool allowTies, bool resolveTies,
+                                EDTMeasureSpec2014& spec) {
+  return LaterSubsystems.MinimizeRests != nullptr &&
+         LaterSubsystems.MinimizeRests(*this, frame, index, nextIndex, allowTies, resolveTies, spec);
+}
+
+bool TMiscKernel::JoinRests(int staffList, int measure, int slot, int32_t lo, int32_t hi) {
+  return LaterSubsystems.JoinRests != nullptr && LaterSubsystems.JoinRests(*this, staffList, measure, slot, lo, hi);
+}
+
+bool TMiscKernel::ProcessParts(int staffList, int measure, int slot, int32_t lo, int32_t hi) {
+  return LaterSubsystems.ProcessParts != nullptr &&
+         LaterSubsystems.ProcessParts(*this, staffList, measure, slot, lo, hi);
+}
+
+bool TMiscKernel::RotateMusic() { return LaterSubsystems.RotateMusic != nullptr && LaterSubsystems.RotateMusic(*this); }

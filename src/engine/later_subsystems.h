@@ -1,0 +1,51 @@
+// The calls that the measure-major walk and its tools make into subsystems
+// that are not built yet: the beat-chart and lyrics tools, the parts tools
+// and the playback tools. Each is a named seat, empty (null) until the
+// subsystem that owns it registers its function here; an empty seat does
+// nothing and reports no change. The kernel's methods of the same names
+// (misc_kernel.h) call them.
+#pragma once
+
+#include <finale_plugin.h>
+
+#include <cstdint>
+#include <string>
+
+class TMiscKernel;
+
+struct LaterSubsystemCalls {
+  // ---- layout, spacing and lyrics tools ----
+  // The per-measure step of the beat-chart utilities and of Reset on the
+  // kernel's current measure and spec; sets skip to end the measure.
+  void (*DoMeasureStuff)(TMiscKernel& run, bool& skip, int depth) = nullptr;
+  // Find: whether a syllable of that lyric kind on the entry contains the
+  // (upper-cased) text.
+  bool (*EntryHasSyllable)(TMiscKernel& run, int measure, const EXENTRY& entry, EXTAG assignmentTag, EXTAG textTag,
+                           const std::string& text) = nullptr;
+  // Rows of the lyrics utilities 17, 88, 56 and 5/13/20 (their seats call
+  // them once they take their seats).
+  bool (*ShiftLyrics)(TMiscKernel& run, EXENTRY& entry, EXTAG assignmentTag, EXTAG textTag) = nullptr;
+  bool (*CopyLyricsAssignments)(TMiscKernel& run, EXENTRY& entry) = nullptr;
+  bool (*RemoveLyrics)(TMiscKernel& run, EXENTRY& entry) = nullptr;
+  bool (*HandleBeatOneLyrics)(TMiscKernel& run, EXENTRY& entry, EXTAG assignmentTag) = nullptr;
+
+  // ---- parts and arrangement tools ----
+  // Rests: removes rests by lengthening the notes before them or merging
+  // tied entries; true when it changed the frame.
+  bool (*MinimizeRests)(TMiscKernel& run, EXTGF2005a& frame, int index, int nextIndex, bool allowTies,
+                        bool resolveTies, EDTMeasureSpec2014& spec) = nullptr;
+  // Utilities 25 and 26 for one staff and measure, in place of its layers.
+  bool (*JoinRests)(TMiscKernel& run, int staffList, int measure, int slot, int32_t lo, int32_t hi) = nullptr;
+  bool (*ProcessParts)(TMiscKernel& run, int staffList, int measure, int slot, int32_t lo, int32_t hi) = nullptr;
+  // Shift's sixth page, run instead of the walk.
+  bool (*RotateMusic)(TMiscKernel& run) = nullptr;
+
+  // ---- playback tools ----
+  // Row of utility 67: clears `go` when a playback write fails, which stops the walk.
+  bool (*PlaybackArticulation)(TMiscKernel& run, int measure, int staff, int layer, EXENTRY& entry, bool& go,
+                               uint16_t concertKey) = nullptr;
+};
+
+// The one set of seats; the subsystems fill their members when the plug-in
+// starts (tests fill them with doubles and empty them again).
+extern LaterSubsystemCalls LaterSubsystems;

@@ -1,0 +1,63 @@
+// Where the measure-major walk stands when it calls a tool's seat: the run,
+// the measure, the staff, the frame and the entry, and the controls through
+// which a hook steers the walk. The walk fills the fields before it calls a
+// hook; a hook reads them and sets the controls.
+#pragma once
+
+#include <finale_plugin.h>
+
+#include <cstdint>
+
+class LoadedFrame;
+class ResultRanges;
+class TStaffSystems;
+
+struct WalkStep {
+  // ---- the run ----
+  int passCode = 0;                        // 1 Go, 2 and 3 the options dialog's extra buttons, 0 menu
+  EREGION region{};                        // the run's region
+  const TStaffSystems* systems = nullptr;  // the document's staff systems (seat needsStaffSystems)
+  ResultRanges* results = nullptr;         // the measures found, as result lines (seat resultLines)
+
+  // ---- the measure ----
+  int measure = 0;
+  int32_t measureDuration = 0;    // the score's nominal duration of the measure, EDU
+  bool measureSpecLoaded = false;  // TMiscKernel::MeasureSpec holds this measure's spec
+  int system = 0;                 // staff system of the measure (seat needsStaffSystems), else 0
+  bool found = false;             // the measure holds a result (written as a result line)
+  int missingMeasure = 0;         // measure where a result went missing, 0 = none (ends an open range there)
+  bool measureChanged = false;    // a hook changed the measure: ChangedFrom/ChangedTo take it in
+
+  // ---- the staff ----
+  int staff = 0;                 // the staff of the slot, in the region's staff list
+  int slot = 0;
+  int32_t lo = 0, hi = 0;        // the staff's EDU limits in the measure
+  uint16_t concertKey = 0;       // key signature of staff and measure (seat needsKeys)
+  uint16_t shownKey = 0;         // the key as shown, transposed or not (seat needsKeys)
+  EDTStaffSpec2014 staffSpec{};  // the staff's current spec (seat needsStaffSpec)
+
+  // ---- the frame and the entry ----
+  int layer = 0;                 // 0..3
+  EXTGF2005a* frame = nullptr;   // the layer's entry frame; null in measure and staff hooks
+  int index = 0;                 // the entry's index; a hook that inserts or deletes entries moves it
+  bool previousGrace = false;    // the entries before and after the current one, as the entry's
+  bool nextGrace = false;        // hooks began, are grace notes (false at the frame's ends)
+
+  // ---- controls a hook sets ----
+  bool reduce = false;         // FX_ReduceEntries runs on the frame before it is saved
+  bool endEntryHooks = false;  // nothing more for this entry: the walk goes on with the next one
+  bool endFrame = false;       // the layer's entry loop ends; the frame is still saved when changed
+  bool stopRun = false;        // the walk ends at once and successfully; the frame is freed unsaved
+
+  EXENTRY& Entry() const { return frame->entries[index]; }
+  // The entries before and after the current one, read afresh (an insertion
+  // may move the array); null at the frame's ends.
+  EXENTRY* Previous() const { return index > 0 ? &frame->entries[index - 1] : nullptr; }
+  EXENTRY* Next() const { return index + 1 < frame->entryCount ? &frame->entries[index + 1] : nullptr; }
+  // Makes `replacement` the frame the walk goes on with (a hook that saved
+  // and reloaded the frame): the walk frees its frame now and, at the
+  // frame's end, saves (when changed) and frees the replacement.
+  void ReplaceFrame(EXTGF2005a* replacement);
+
+  LoadedFrame* holder = nullptr;  // the walk's own handle of the frame
+};
