@@ -554,10 +554,10 @@ constexpr std::array<DialogRow, kDialogUtilities> BuildDialog() {
   d[32] = DialogRow{{
       /*  0 */ List(KindResultList, u"/Find/This plug-in will list measures where specific items\nare found. Double-click any listed measure to display it.\n'Enharmonic oddities' can detect wrong clefs.\nItems found in these measures:", u"/Suchen/Dieses Plug-in listet die Takte auf, in denen bestimmte Elemente\nvorkommen. Ein Doppelklick auf einen Takt zeigt ihn an.\n'Enharmonische Ungereimtheiten' kann falsche Schl\xFCssel finden.\nElemente gefunden in diesen Takten:"),
       /*  1 */ Check(u"All measures with entries?", u"Alle Takte mit Eintr\xE4gen?", false),
-      /*  2 */ Check(u"Enharmonic oddities", u"Enharmonische Ungereimtheiten", false),
-      /*  3 */ Text(u"Find text expressions:", u"Textausdr\xFC" u"cke suchen:"),
-      /*  4 */ Check(u"Must be music font", u"Muss Notenschrift sein", false),
-      /*  5 */ Text(u"Find syllable:", u"Silbe suchen:"),
+      /*  2 */ Check(u"Enharmonic oddities", u"Enharmonikfehler?", false),
+      /*  3 */ Text(u"Find text expressions:", u"Vortragsangaben:"),
+      /*  4 */ Check(u"Must be music font", u"Nur Musikschriftarten", false),
+      /*  5 */ Text(u"Find syllable:", u"Silbe:"),
   }};
 
   // Utility 34 FitMeas (4 fields)
@@ -814,28 +814,28 @@ constexpr std::array<DialogRow, kDialogUtilities> BuildDialog() {
 
   // Utility 57 Shift (22 fields)
   d[57] = DialogRow{{
-      /*  0 */ Check(u"/Notes/Center notes equal to the measure's duration", u"/Noten/Noten mit der Dauer des Taktes zentrieren", false),
-      /*  1 */ Distance(u"Shift (other) whole notes by (0=don't)", u"(Andere) ganze Noten verschieben um (0=nicht)", -1000, 1000, -8),
-      /*  2 */ Distance(u"Shift (other) double whole notes by (0=don't)", u"(Andere) doppelte ganze Noten verschieben um (0=nicht)", -1000, 1000, -16),
-      /*  3 */ Distance(u"Shift slashed flagged grace notes by (0=don't)", u"Durchgestrichene Vorschlagsnoten mit F\xE4hnchen verschieben um (0=nicht)", -1000, 1000, 0),
-      /*  4 */ Distance(u"Shift unslashed flagged grace notes by (0=don't)", u"Nicht durchgestrichene Vorschlagsnoten mit F\xE4hnchen verschieben um (0=nicht)", -1000, 1000, 0),
-      /*  5 */ Check(u"Shift relative to current positions", u"Relativ zur aktuellen Position verschieben", false),
-      /*  6 */ Distance(u"/Glissandi/Shift note-attached glissandi before accidentals by:", u"/Glissandi/Notengebundene Glissandi vor Vorzeichen verschieben um:", 0, 100, 32),
-      /*  7 */ Distance(u"/Accis/Shift accidentals before notes with ledger lines by", u"/Vorzeichen/Vorzeichen vor Noten mit Hilfslinien verschieben um", -100, 100, -2),
-      /*  8 */ Distance(u"Move accidentals before fourths closer together by:", u"Vorzeichen vor Quarten n\xE4her zusammenr\xFC" u"cken um:", -100, 100, 2),
-      /*  9 */ Distance(u"Move accidentals before fifths closer together by:", u"Vorzeichen vor Quinten n\xE4her zusammenr\xFC" u"cken um:", -100, 100, 7),
-      /* 10 */ Distance(u"Move accidentals before sixths closer together by:", u"Vorzeichen vor Sexten n\xE4her zusammenr\xFC" u"cken um:", -100, 100, 10),
-      /* 11 */ Check(u"Calibration mode (touch but don't move accis)", u"Kalibriermodus (Vorzeichen ber\xFChren, nicht verschieben)", false),
-      /* 12 */ Check(u"/Widths/Assume default accidental widths", u"/Breiten/Standardbreiten der Vorzeichen annehmen", true),
-      /* 13 */ Distance(u"Width of natural symbol", u"Breite des Aufl\xF6sungszeichens", 0, 100, 19).Dep(-1).Layout(-5),
-      /* 14 */ Distance(u"Width of flat symbol", u"Breite des Bs", 0, 100, 21).Dep(-1),
-      /* 15 */ Distance(u"Width of sharp symbol", u"Breite des Kreuzes", 0, 100, 23).Dep(-1),
-      /* 16 */ Distance(u"Width of double-flat symbol", u"Breite des Doppel-Bs", 0, 100, 40).Dep(-1),
+      /*  0 */ Check(u"/Notes/Center notes equal to the measure's duration", u"/Noten/Ganztaktige Noten im Takt zentrieren", false),
+      /*  1 */ Distance(u"Shift (other) whole notes by (0=don't)", u"Verschiebung (sonstiger) ganzer Noten (0=nichts tun)", -1000, 1000, -8),
+      /*  2 */ Distance(u"Shift (other) double whole notes by (0=don't)", u"Verschiebung (sonstiger) doppelganzer Noten (0=nichts tun)", -1000, 1000, -16),
+      /*  3 */ Distance(u"Shift slashed flagged grace notes by (0=don't)", u"Verschiebung einzelner durchgestrichener Vorschl\xE4ge (0=nichts tun)", -1000, 1000, 0),
+      /*  4 */ Distance(u"Shift unslashed flagged grace notes by (0=don't)", u"Verschiebung einzelner nicht durchgestrichener Vorschl\xE4ge (0=nichts tun)", -1000, 1000, 0),
+      /*  5 */ Check(u"Shift relative to current positions", u"Verschiebung relativ zur aktuellen Position", false),
+      /*  6 */ Distance(u"/Glissandi/Shift note-attached glissandi before accidentals by:", u"/Glissandi/Notenbezogene Glissandi bei Vorzeichen anpassen um:", 0, 100, 32),
+      /*  7 */ Distance(u"/Accis/Shift accidentals before notes with ledger lines by", u"/Vorzeichen/Vorzeichen vor Noten mit Hilfslinien verschieben", -100, 100, -2),
+      /*  8 */ Distance(u"Move accidentals before fourths closer together by:", u"Vorzeichen vor Quarten n\xE4her aneinander r\xFC" u"cken", -100, 100, 2),
+      /*  9 */ Distance(u"Move accidentals before fifths closer together by:", u"Vorzeichen vor Quinten n\xE4her aneinander r\xFC" u"cken", -100, 100, 7),
+      /* 10 */ Distance(u"Move accidentals before sixths closer together by:", u"Vorzeichen vor Sexten n\xE4her aneinander r\xFC" u"cken", -100, 100, 10),
+      /* 11 */ Check(u"Calibration mode (touch but don't move accis)", u"Kalibiriermodus (Vorzeichen ber\xFChren aber nicht bewegen)", false),
+      /* 12 */ Check(u"/Widths/Assume default accidental widths", u"/Breiten/Von Standard-Vorzeichenbreien ausgehen?", true),
+      /* 13 */ Distance(u"Width of natural symbol", u"Breite des Aufl\xF6se-Vorzeichens", 0, 100, 19).Dep(-1).Layout(-5),
+      /* 14 */ Distance(u"Width of flat symbol", u"Breite des Be-Vorzeichens", 0, 100, 21).Dep(-1),
+      /* 15 */ Distance(u"Width of sharp symbol", u"Breite des #-Vorzeichens", 0, 100, 23).Dep(-1),
+      /* 16 */ Distance(u"Width of double-flat symbol", u"Breite des Doppelbe-Vorzeichens", 0, 100, 40).Dep(-1),
       /* 17 */ Distance(u"Width of double-sharp symbol", u"Breite des Doppelkreuzes", 0, 100, 22).Dep(-1),
-      /* 18 */ Distance(u"/Sixths/Fine-tuning for sixths: distance between two flats", u"/Sexten/Feinabstimmung bei Sexten: Abstand zwischen zwei Bs", -100, 100, 0),
+      /* 18 */ Distance(u"/Sixths/Fine-tuning for sixths: distance between two flats", u"/Sexten/Feineinstellung bei Sexten: Abstand zwischen zwei Bes", -100, 100, 0),
       /* 19 */ Distance(u"distance between two sharps", u"Abstand zwischen zwei Kreuzen", -100, 100, 0),
-      /* 20 */ Distance(u"distance between a flat and a sharp", u"Abstand zwischen B und Kreuz", -100, 100, 0),
-      /* 21 */ Distance(u"distance between a sharp and a flat", u"Abstand zwischen Kreuz und B", -100, 100, 0),
+      /* 20 */ Distance(u"distance between a flat and a sharp", u"Abstand zwischen Be und Kreuz", -100, 100, 0),
+      /* 21 */ Distance(u"distance between a sharp and a flat", u"Abstand zwischen Kreuz und Be", -100, 100, 0),
   }};
 
   // Utility 58 Reset (5 fields)
@@ -844,7 +844,7 @@ constexpr std::array<DialogRow, kDialogUtilities> BuildDialog() {
       /*  1 */ Check(u"Select 'Make horizontal over system break' for hairpins", u"Gabeln auf 'Bei Zeilenumbruch horizontal' einstellen", false),
       /*  2 */ Check(u"Repair smart shape bits", u"Smart-Shape-Bits reparieren", false),
       /*  3 */ Check(u"Repair measure expression bits", u"Bits der Taktausdr\xFC" u"cke reparieren", false),
-      /*  4 */ Check(u"Repair lyrics flags", u"Liedtext-Flags reparieren", false),
+      /*  4 */ Check(u"Repair lyrics flags", u"Liedtext-Silben reparieren", false),
   }};
 
   // Utility 59 Import (24 fields)
@@ -926,12 +926,12 @@ constexpr std::array<DialogRow, kDialogUtilities> BuildDialog() {
   // Utility 63 Compare (7 fields)
   d[63] = DialogRow{{
       /*  0 */ List(KindResultList, u"Compares entries, assigned articulations (by number),\nand text expressions (by text). After comparison, the\nmeasures containing differences will be listed here,\nand changes will optionally be marked in the score.\nDouble-click any listed measure in order to show it.\nChanges detected in:", u"Vergleicht Eintr\xE4ge, zugewiesene Artikulationen (nach Nummer)\nund Textausdr\xFC" u"cke (nach Text). Nach dem Vergleich werden\ndie Takte mit Unterschieden hier aufgelistet und \xC4nderungen\nauf Wunsch in der Partitur markiert.\nEin Doppelklick auf einen Takt zeigt ihn an.\n\xC4nderungen gefunden in:"),
-      /*  1 */ Check(u"Mark changes in score:", u"\xC4nderungen in der Partitur markieren:", true),
-      /*  2 */ Check(u"Ignore enharmonics:", u"Enharmonik ignorieren:", false),
-      /*  3 */ Check(u"Ignore visibility of accidentals:", u"Sichtbarkeit der Vorzeichen ignorieren:", false),
-      /*  4 */ Check(u"Ignore whether accidentals are frozen:", u"Ignorieren, ob Vorzeichen fixiert sind:", false),
-      /*  5 */ Check(u"Ignore stem directions:", u"Halsrichtungen ignorieren:", false),
-      /*  6 */ Check(u"Ignore notehead and acci adjustments:", u"Korrekturen an Notenk\xF6pfen und Vorzeichen ignorieren:", false),
+      /*  1 */ Check(u"Mark changes in score:", u"Ver\xE4nderungen in der Datei anzeigen:", true),
+      /*  2 */ Check(u"Ignore enharmonics:", u"Enharmonik ignorieren?", false),
+      /*  3 */ Check(u"Ignore visibility of accidentals:", u"Sichtbarkeit von Vorzeichen ignorieren?", false),
+      /*  4 */ Check(u"Ignore whether accidentals are frozen:", u"Ignorieren, ob Vorzeichen fest sind?", false),
+      /*  5 */ Check(u"Ignore stem directions:", u"Halsrichtungen ignorieren?", false),
+      /*  6 */ Check(u"Ignore notehead and acci adjustments:", u"Notenkopf- und Vorzeichenjustierungen ignorieren?", false),
   }};
 
   // Utility 64 Analyze (7 fields)
@@ -977,22 +977,22 @@ constexpr std::array<DialogRow, kDialogUtilities> BuildDialog() {
 
   // Utility 66 Rests (16 fields)
   d[66] = DialogRow{{
-      /*  0 */ Check(u"/Split/*Split whole rests in time signatures like 3/2, 6/2, 9/2, ...", u"/Teilen/*Ganze Pausen in Taktarten wie 3/2, 6/2, 9/2, ... teilen", false),
-      /*  1 */ Check(u"*Split half rests in time signatures like 3/4, 6/4, 9/4, ...", u"*Halbe Pausen in Taktarten wie 3/4, 6/4, 9/4, ... teilen", false),
-      /*  2 */ Check(u"*Split quarter rests in time signatures like 3/8, 6/8, 9/8, ...", u"*Viertelpausen in Taktarten wie 3/8, 6/8, 9/8, ... teilen", false),
-      /*  3 */ Check(u"/Simplify/*Minimize rests by expanding the preceding notes", u"/Vereinfachen/*Pausen durch Verl\xE4ngern der vorigen Noten minimieren", false),
+      /*  0 */ Check(u"/Split/*Split whole rests in time signatures like 3/2, 6/2, 9/2, ...", u"/Teilen/*Ganze Pausen auftrennen in den Taktarten 3/2, 6/2 usw.", false),
+      /*  1 */ Check(u"*Split half rests in time signatures like 3/4, 6/4, 9/4, ...", u"*Halbe Pausen auftrennen in den Taktarten 3/4, 6/4, usw.", false),
+      /*  2 */ Check(u"*Split quarter rests in time signatures like 3/8, 6/8, 9/8, ...", u"*Viertelpausen auftrennen in den Taktarten 3/8, 6/8, usw.", false),
+      /*  3 */ Check(u"/Simplify/*Minimize rests by expanding the preceding notes", u"/Vereinfachen/*Pausen minimieren (Verl\xE4ngerung vorhergehender Noten)", false),
       /*  4 */ Check(u"Allow ties", u"Halteb\xF6gen erlauben", false).Dep(1),
-      /*  5 */ Check(u"Resolve unnecessary ties", u"Unn\xF6tige Halteb\xF6gen aufl\xF6sen", false).Dep(1),
+      /*  5 */ Check(u"Resolve unnecessary ties", u"Unn\xF6tige \xDC" u"berbindungen aufl\xF6sen", false).Dep(1),
       /*  6 */ Check(u"Simplify rhythm", u"Rhythmus vereinfachen", false).Dep(1),
-      /*  7 */ Check(u"/Split Notes/*Divide note values in halves by inserting rests", u"/Noten teilen/*Notenwerte durch eingef\xFCgte Pausen halbieren", false),
-      /*  8 */ Text(u"But only this duration (4=quarter):", u"Aber nur diesen Notenwert (4=Viertel):").Dep(1),
-      /*  9 */ Check(u"Leave alone notes which start a tie", u"Noten auslassen, die einen Haltebogen beginnen", true).Dep(1),
-      /* 10 */ Check(u"end a tie", u"einen Haltebogen beenden", true).Dep(1),
-      /* 11 */ Check(u"Leave alone notes before rests in the same measure", u"Noten vor Pausen im selben Takt auslassen", true).Dep(1),
-      /* 12 */ Check(u"Reverse order (rest first, then note)", u"Umgekehrte Reihenfolge (erst Pause, dann Note)", false).Dep(1),
-      /* 13 */ Check(u"/Shift Rests/*Center whole-measure rests in measure", u"/Pausen verschieben/*Ganztaktpausen im Takt zentrieren", false),
+      /*  7 */ Check(u"/Split Notes/*Divide note values in halves by inserting rests", u"/Noten teilen/*Notendauern halbieren durch Einf\xFCgen von Pausen", false),
+      /*  8 */ Text(u"But only this duration (4=quarter):", u"Aber nur diese Notendauer (4=Viertel):").Dep(1),
+      /*  9 */ Check(u"Leave alone notes which start a tie", u"T\xF6ne belassen, wo Haltebogen beginnt", true).Dep(1),
+      /* 10 */ Check(u"end a tie", u"endet", true).Dep(1),
+      /* 11 */ Check(u"Leave alone notes before rests in the same measure", u"T\xF6ne vor Pausen im selben Takt unver\xE4ndert lassen", true).Dep(1),
+      /* 12 */ Check(u"Reverse order (rest first, then note)", u"Umgekehrte Reihenfolge (Pause zuerst, dann die Note)", false).Dep(1),
+      /* 13 */ Check(u"/Shift Rests/*Center whole-measure rests in measure", u"/Pausen verschieben/*Ganztaktige Pausen im Takt zentrieren", false),
       /* 14 */ Check(u"Double whole rests", u"Doppelganze Pausen", true).Dep(1),
-      /* 15 */ Check(u"Others", u"Andere", true).Dep(1),
+      /* 15 */ Check(u"Others", u"Andere Pausen", true).Dep(1),
   }};
 
   // Utility 67 Playback (28 fields)
@@ -1165,8 +1165,8 @@ constexpr std::array<DialogRow, kDialogUtilities> BuildDialog() {
 
   // Utility 79 Tuplets (2 fields)
   d[79] = DialogRow{{
-      /*  0 */ Check(u"Merge tuplets?", u"N-tolen zusammenf\xFChren?", true),
-      /*  1 */ Check(u"Separate beamed tuplets?", u"Gebalkte N-tolen trennen?", true),
+      /*  0 */ Check(u"Merge tuplets?", u"X-Tolen vereinigen?", true),
+      /*  1 */ Check(u"Separate beamed tuplets?", u"Gebalkte X-Tolen trennen?", true),
   }};
 
   // Utility 81 SplitPoint (17 fields)

@@ -8,9 +8,14 @@
 #include "forms/utility_ids.h"
 #include "tools/io/batch_print.h"
 #include "tools/io/batch_save_audio.h"
+#include "tools/notation/compare_entries.h"
+#include "tools/notation/find.h"
 #include "tools/notation/replace_pitches.h"
 #include "tools/notation/reset.h"
+#include "tools/notation/rests.h"
+#include "tools/notation/shift.h"
 #include "tools/notation/transpose.h"
+#include "tools/notation/tuplets.h"
 
 namespace {
 
@@ -39,9 +44,14 @@ std::span<const ToolSeat> ToolSeatTable() {
       PrintFilesSeat(),
       SaveAudioFilesSeat(),
       // ---- notation ----
+      CompareEntriesSeat(),
+      FindSeat(),
       ReplacePitchesSeat(),
       ResetSeat(),
+      RestsSeat(),
+      ShiftSeat(),
       TransposeSeat(),
+      TupletsSeat(),
   };
   return kSeats;
 }

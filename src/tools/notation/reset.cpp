@@ -4,6 +4,7 @@
 
 #include "engine/misc_kernel.h"
 #include "forms/utility_ids.h"
+#include "host/fx_records.h"
 #include "host/host_globals.h"
 #include "model/smart_shapes.h"
 
@@ -34,6 +35,22 @@ struct ResetState : TToolState {
 
 void BeginReset(TMiscKernel& run) { run.State<ResetState>().options = ResetOptions::Read(run.OptionValues); }
 
+// An entry that carries a verse, else a section, else a chorus assignment
+// but lacks the lyrics flag gets the flag.
+bool RepairLyricsFlag(TMiscKernel& run, WalkStep& step) {
+  if (!run.State<ResetState>().options.repairLyricsFlags) return false;
+  EXENTRY& entry = step.Entry();
+  if ((entry.flags & kEntryHasLyrics) != 0) return false;
+  for (const EXTAG tag : {kTagVerseAssign, kTagSectionAssign, kTagChorusAssign}) {
+    EDTLyricAssign assignment{};
+    if (fx_loadentrydetail(tag, entry.entryNumber, 0, &assignment, static_cast<int>(sizeof assignment))) {
+      entry.flags |= kEntryHasLyrics;
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 bool RunReset(TMiscKernel& run, int arg) {
@@ -49,5 +66,9 @@ bool RunReset(TMiscKernel& run, int arg) {
 }
 
 ToolSeat ResetSeat() {
-  return {.utility = kUtilityReset, .kind = RunKind::MeasureWalk, .beginRun = BeginReset, .run = RunReset};
+  return {.utility = kUtilityReset,
+          .kind = RunKind::MeasureWalk,
+          .beginRun = BeginReset,
+          .entryHook = RepairLyricsFlag,
+          .run = RunReset};
 }

@@ -1,0 +1,13 @@
+// Tuplets (utility 79): merges neighbouring tuplets of the same kind into one
+// and breaks beams at tuplet starts. It has no menu item; the engine's
+// command entry runs it.
+#pragma once
+
+#include "engine/tool_seat.h"
+
+class TMiscKernel;
+
+// The hook at a tuplet's first entry; true when it changed the frame.
+bool MergeTuplets(TMiscKernel& run, WalkStep& step);
+// The seat of utility 79 ("QD &Tuplets...").
+ToolSeat TupletsSeat();
