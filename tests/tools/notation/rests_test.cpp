@@ -1,0 +1,154 @@
+// Rests run by the engine with the options a user ticks: rests split in
+// triple metres, notes halved by inserted rests, whole-measure rests
+// centred, and the minimised frame handed to Finale's rhythm simplification.
+#include <gtest/gtest.h>
+
+#include <finale_standin.h>
+#include <testkit/score_builder.h>
+
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/later_subsystems.h"
+#include "engine_fixture.h"
+#include "forms/utility_ids.h"
+#include "host/fx_calls.h"
+
+namespace {
+
+// Options of Rests by field.
+constexpr int kSplitWhole = 0;
+constexpr int kSplitHalf = 1;
+constexpr int kSplitQuarter = 2;
+constexpr int kMinimize = 3;
+constexpr int kSimplify = 6;
+constexpr int kSplitNotes = 7;
+constexpr int kOnlyDuration = 8;
+constexpr int kKeepBeforeRests = 11;
+constexpr int kRestFirst = 12;
+constexpr int kCentre = 13;
+constexpr int kCentreOthers = 15;
+
+// The cell as "n1024 r512 ...": note or rest and notated duration.
+std::string Shape(int measure = 1) {
+  std::string shape;
+  for (const EXENTRY& e : finale_standin::GetCell(1, static_cast<int16_t>(measure), 0)) {
+    if (!shape.empty()) shape += ' ';
+    shape += ((e.flags & kEntryHasNotes) != 0 ? "n" : "r") + std::to_string(e.duration);
+  }
+  return shape;
+}
+
+class RestsTest : public EngineTest {
+ protected:
+  // Runs Rests with these options set (value, or text for option 8) and
+  // every other option off.
+  static int Run(const std::vector<std::pair<int, int>>& options, const std::string& onlyDuration = "") {
+    TFMisc run;
+    for (int field = 0; field < 16; ++field) run.OptionValues[field].Value = 0;
+    for (const auto& [field, value] : options) run.OptionValues[field].Value = value;
+    run.OptionValues[kOnlyDuration].Text = onlyDuration;
+    const int result = run.Engine(kUtilityRests, 1, 0, true, true);
+    FX_EndAllFinaleEdit();
+    return result;
+  }
+};
+
+TEST_F(RestsTest, SplitsRestsAndNotesAsTheOptionsSay) {
+  struct Row {
+    const char* what;
+    const char* time;
+    const char* music;
+    std::vector<std::pair<int, int>> options;
+    const char* onlyDuration;
+    const char* after;
+  } rows[] = {
+      {"6/8 quarter rest, option 2: two eighths", "6/8", "r/q c4/e c4/q.", {{kSplitQuarter, 1}}, "",
+       "r512 r512 n512 n1536"},
+      {"the same rest in 2/4 stays", "2/4", "r/q c4/q", {{kSplitQuarter, 1}}, "", "r1024 n1024"},
+      {"3/2 whole and half rest, option 0: halves", "3/2", "r/w r/h", {{kSplitWhole, 1}}, "", "r2048 r2048 r2048"},
+      {"3/4 half rest, option 1: quarters", "3/4", "r/h c4/q", {{kSplitHalf, 1}}, "", "r1024 r1024 n1024"},
+      {"half note before a rest, options 7 and 11: stays", "4/4", "c4/h r/h",
+       {{kSplitNotes, 1}, {kKeepBeforeRests, 1}}, "", "n2048 r2048"},
+      {"notes halved, the rest after each", "4/4", "c4/h d4/h", {{kSplitNotes, 1}}, "", "n1024 r1024 n1024 r1024"},
+      {"option 12 puts the rest first", "4/4", "c4/h d4/h", {{kSplitNotes, 1}, {kRestFirst, 1}}, "",
+       "r1024 n1024 r1024 n1024"},
+      {"option 8 \"8\" splits only eighths", "4/4", "c4/e d4/e e4/q f4/h", {{kSplitNotes, 1}}, "8",
+       "n256 r256 n256 r256 n1024 n2048"},
+      {"an option-8 text that is no number counts as 4", "4/4", "c4/e d4/e e4/q f4/h", {{kSplitNotes, 1}}, "x",
+       "n512 n512 n512 r512 n2048"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    testkit::ScoreBuilder().Measures(1, row.time).Staff("One").Layer(1, row.music).Build();
+    Select(1, 0, 1, kEndOfMeasure, 1, 1);
+    ASSERT_EQ(Run(row.options, row.onlyDuration), 1);
+    EXPECT_EQ(Shape(), row.after);
+  }
+}
+
+// A note whose notated duration is 0 (damaged data) is never used as a divisor.
+TEST_F(RestsTest, ANoteOfNotatedDurationZeroIsLeftAlone) {
+  for (const char* onlyDuration : {"", "4"}) {
+    SCOPED_TRACE(onlyDuration);
+    testkit::ScoreBuilder().Measures(1).Staff("One").Build();
+    finale_standin::SetCell(1, 1, 0,
+                            {finale_standin::MakeEntry(0, {finale_standin::MakeNote(0)}),
+                             finale_standin::MakeEntry(4096, {finale_standin::MakeNote(2)})});
+    Select(1, 0, 1, kEndOfMeasure, 1, 1);
+    ASSERT_EQ(Run({{kSplitNotes, 1}}, onlyDuration), 1);
+    const std::vector<EXENTRY> cell = finale_standin::GetCell(1, 1, 0);
+    ASSERT_GE(cell.size(), 2u);
+    EXPECT_EQ(cell[0].duration, 0);
+    EXPECT_NE(cell[1].flags & kEntryHasNotes, 0u) << "no rest was put after it";
+  }
+}
+
+TEST_F(RestsTest, ALoneRestIsCentredByTheMeasureWidthAndItsSystemsScaleAWholeRestNever) {
+  struct Row {
+    const char* what;
+    const char* time;
+    const char* music;
+    int16_t offset;
+  } rows[] = {
+      {"a dotted half filling 3/4", "3/4", "r/h.", 300 * 8000 / 20000 - 44},
+      {"a whole rest", "4/4", "r/w", 0},
+      {"a rest beside a note", "3/4", "r/h c4/q", 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    testkit::ScoreBuilder().Measures(1, row.time).Width(300).Staff("One").Layer(1, row.music).Build();
+    EDTStaffSystemSpec2005 system{};
+    system.startMeasure = 1;
+    system.endMeasure = 2;
+    system.scaling = 8000;
+    std::vector<uint8_t> bytes(sizeof system);
+    std::memcpy(bytes.data(), &system, sizeof system);
+    finale_standin::PutRecord(MakeExtag('S', 'O', 'S', 'S'), finale_standin::OtherKey(1), bytes);
+    Select(1, 0, 1, kEndOfMeasure, 1, 1);
+    ASSERT_EQ(Run({{kCentre, 1}, {kCentreOthers, 1}}), 1);
+    EXPECT_EQ(finale_standin::GetCell(1, 1, 0)[0].hOffset, row.offset);
+  }
+}
+
+// Minimising is the parts tools' (a seat, here a double that reports a
+// change); with "Simplify rhythm" the changed frame is reduced before saving.
+TEST_F(RestsTest, MinimisedFramesAreReducedBeforeTheyAreSavedWithSimplifyRhythm) {
+  LaterSubsystems.MinimizeRests = [](TMiscKernel&, EXTGF2005a&, int index, int, bool, bool, EDTMeasureSpec2014&) {
+    return index == 0;
+  };
+  for (const bool simplify : {true, false}) {
+    SCOPED_TRACE(simplify);
+    testkit::ScoreBuilder().Measures(1).Staff("One").Layer(1, "c4/h r/q r/q").Build();
+    Select(1, 0, 1, kEndOfMeasure, 1, 1);
+    const size_t reduced = finale_standin::ReducedFrames().size();
+    ASSERT_EQ(Run({{kMinimize, 1}, {kSimplify, simplify ? 1 : 0}}), 1);
+    EXPECT_EQ(finale_standin::ReducedFrames().size(), reduced + (simplify ? 1 : 0));
+    EXPECT_EQ(Shape(), simplify ? "n2048 r2048" : "n2048 r1024 r1024");
+  }
+  LaterSubsystems = LaterSubsystemCalls{};
+}
+
+}  // namespace
