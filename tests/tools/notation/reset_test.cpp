@@ -146,4 +146,25 @@ TEST_F(ResetTest, AWalkCancelledAtTheProgressBarEndsTheMassEditCancelledAfterThe
   EXPECT_EQ(V(Shape(1).shapeControl.first.height), 40);
 }
 
+// Option 4: entries that carry a lyric assignment but lack the lyrics flag
+// get it; one undo step that Ctrl+Z takes back.
+TEST_F(ResetTest, RepairingLyricsFlagsSetsTheFlagWhereAnAssignmentLacksIt) {
+  testkit::ScoreBuilder().Measures(1).Staff("Voice").Layer(1, "c4/q d4/q e4/q f4/q").Build();
+  const std::vector<EXENTRY> cell = finale_standin::GetCell(1, 1, 0);
+  const std::vector<uint8_t> assignment(20, 0);
+  finale_standin::PutRecord(kTagVerseAssign, finale_standin::EntryDetailKey(cell[0].entryNumber, 0), assignment);
+  finale_standin::PutRecord(kTagChorusAssign, finale_standin::EntryDetailKey(cell[1].entryNumber, 0), assignment);
+  finale_standin::PutRecord(kTagSectionAssign, finale_standin::EntryDetailKey(cell[3].entryNumber, 1), assignment);
+  Select(1, 0, 1, kEndOfMeasure, 1, 1);
+  const size_t done = finale_standin::DoneUndoSteps();
+  ASSERT_EQ(Run({{kRepairLyrics, 1}}), 1);
+  std::vector<bool> flagged;
+  for (const EXENTRY& e : finale_standin::GetCell(1, 1, 0)) flagged.push_back((e.flags & kEntryHasLyrics) != 0);
+  EXPECT_EQ(flagged, (std::vector<bool>{true, true, false, false})) << "an assignment at index 1 alone does not count";
+  ASSERT_EQ(finale_standin::DoneUndoSteps(), done + 1);
+  EXPECT_EQ(finale_standin::UndoSteps()[done], u"QD Reset");
+  ASSERT_TRUE(finale_standin::Undo());
+  for (const EXENTRY& e : finale_standin::GetCell(1, 1, 0)) EXPECT_EQ(e.flags & kEntryHasLyrics, 0u);
+}
+
 }  // namespace
