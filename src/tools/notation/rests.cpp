@@ -16,6 +16,12 @@ constexpr int16_t kWhole = 4096;
 constexpr int16_t kDoubleWhole = 8192;
 constexpr int kDefaultOnlyDuration = 4;  // "4=quarter", also for a text that is no number
 constexpr int64_t kCentreDivisor = 20000;
+// The triple metres whose rests split: the measure lasts a multiple of three
+// of the rest's halves, and (for half and quarter rests) the beat is the
+// dotted or plain value of the rest.
+constexpr int32_t kThreeHalves = 6144;
+constexpr int32_t kThreeQuarters = 3072;
+constexpr int32_t kThreeEighths = 1536;
 constexpr int kCentreCorrection = 44;
 
 // Rests' options, read by field once a run. Its pages are only for reading;
@@ -118,11 +124,11 @@ bool SplitRest(const RestOptions& options, TMiscKernel& run, WalkStep& step) {
   const int32_t measure = step.measureDuration;
   const int16_t beat = run.MeasureSpec.beatDuration;
   if (measure <= 0) return false;
-  const bool split = (options.splitWholeRests && measure % 6144 == 0 && rest.duration == kWhole) ||
-                     (options.splitHalfRests && (beat == 3072 || beat == 1024) && measure % 3072 == 0 &&
-                      rest.duration == kWhole / 2) ||
-                     (options.splitQuarterRests && (beat == 1536 || beat == 512) && measure % 1536 == 0 &&
-                      rest.duration == kWhole / 4);
+  const bool split = (options.splitWholeRests && measure % kThreeHalves == 0 && rest.duration == kWhole) ||
+                     (options.splitHalfRests && (beat == kThreeQuarters || beat == kWhole / 4) &&
+                      measure % kThreeQuarters == 0 && rest.duration == kWhole / 2) ||
+                     (options.splitQuarterRests && (beat == kThreeEighths || beat == kWhole / 8) &&
+                      measure % kThreeEighths == 0 && rest.duration == kWhole / 4);
   if (!split) return false;
   if (!FX_InsertEXENTRY(step.frame, static_cast<int16_t>(step.index + 1), 1, kVersionCurrent)) return false;
   EXENTRY& first = step.frame->entries[step.index];
