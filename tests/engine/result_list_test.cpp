@@ -8,6 +8,10 @@
 #include <vector>
 
 #include "engine/score_comments.h"
+#include "forms/action_options.h"
+#include "forms/dact_opt.h"
+#include "forms/utility_ids.h"
+#include "frame/globals.h"
 #include "host/fx_records.h"
 #include "textexpr/text_expressions.h"
 
@@ -70,6 +74,33 @@ TEST_F(ResultListTest, FormulasTakeTheirVariablesAndReportABadOneOncePerRun) {
   EXPECT_TRUE(error);
   ASSERT_EQ(boxes_.size(), 1u) << "shown once";
   EXPECT_EQ(boxes_[0], u"Error parsing expression: x*");
+}
+
+// With its options dialog open, a run's formulas go through the dialog's
+// parser and variables, and its lines into the dialog's result list.
+TEST_F(ResultListTest, WithADialogFormulasUseItsParserAndLinesItsList) {
+  testkit::ScoreBuilder().Measures(1).Staff("One").Build();
+  auto* run = new TFMisc;
+  ActionOptions(kUtilityFind, 1, run->OptionValues, &run->ExtraValues, &run->StaffOptions, true, nullptr, true, false,
+                run);
+  ASSERT_FALSE(ModelessForms.empty());
+  auto* dialog = static_cast<TDActOpt*>(ModelessForms.back());
+  run->OptionsDialog = dialog;
+  bool error = false;
+  bool report = true;
+  run->RandomB = 0.5;
+  EXPECT_DOUBLE_EQ(run->Evaluate("x*2+b", 0, 3, 0, 0, error, report), 6.5);
+  EXPECT_DOUBLE_EQ(dialog->ValueX, 3.0) << "the dialog's variables were set";
+  EXPECT_DOUBLE_EQ(dialog->ValueB, 0.5);
+  run->ListAdd("meas 4");
+  ASSERT_NE(dialog->ListControl, nullptr);
+  ASSERT_EQ(dialog->ListControl->Count(), 1);
+  EXPECT_EQ(dialog->ListControl->Items()->Strings(0), UnicodeString(u"meas 4"));
+  run->TitleMsg("Step 2");
+  EXPECT_EQ(dialog->Caption(), UnicodeString(u"Step 2"));
+  run->ClearList();
+  EXPECT_EQ(dialog->ListControl->Count(), 0);
+  delete dialog;  // the dialog owns the run and deletes it
 }
 
 }  // namespace

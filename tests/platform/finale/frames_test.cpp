@@ -1,5 +1,6 @@
 // Entry frames as the plug-in reaches them: FX_LoadTGF, FX_SaveTGF,
-// FX_FreeTGF, FX_InsertEXENTRY, FX_DeleteEXENTRY, FX_GetTGFDuration.
+// FX_FreeTGF, FX_InsertEXENTRY, FX_DeleteEXENTRY, FX_GetTGFDuration,
+// FX_ReduceEntries.
 #include "finale_test_support.h"
 
 namespace {
@@ -281,6 +282,44 @@ TEST_F(FramesTest, DeleteRespellsRaisedNotesThatFollowAtTheSamePitch) {
     EXPECT_EQ(toMidi(&now, 0, kVersionCurrent), toMidi(&was, 0, kVersionCurrent));
   }
   fx.free(frame, kVersionCurrent);
+}
+
+// Finale's rhythm simplification by its one rule: neighbouring rests of one
+// voice and one plain value merge, again and again; each call is logged.
+TEST_F(FramesTest, ReducingMergesNeighbouringRestsOfOnePlainValue) {
+  FrameHost fx;
+  const auto reduce = RequiredHostFunction<PFX_ReduceEntries>("FX_ReduceEntries");
+  struct Row {
+    const char* what;
+    std::vector<EXENTRY> entries;
+    std::vector<int> durations;  // afterwards; negative: a note
+  } rows[] = {
+      {"four quarter rests: a whole", {MakeRest(1024), MakeRest(1024), MakeRest(1024), MakeRest(1024)}, {4096}},
+      {"a note between them", {MakeRest(1024), MakeEntry(1024, {MakeNote(0)}), MakeRest(1024), MakeRest(1024)},
+       {1024, -1024, 2048}},
+      {"an eighth and a quarter stay", {MakeRest(512), MakeRest(1024), MakeRest(512)}, {512, 1024, 512}},
+      {"a quarter before two eighths", {MakeRest(1024), MakeRest(512), MakeRest(512)}, {2048}},
+      {"a dotted quarter stays", {MakeRest(1536), MakeRest(1536), MakeRest(1024)}, {1536, 1536, 1024}},
+      {"hidden rests stay", {MakeRest(1024, kEntryHidden), MakeRest(1024, kEntryHidden)}, {1024, 1024}},
+  };
+  const size_t logged = ReducedFrames().size();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    SetCell(2, 1, 0, row.entries);
+    EXTGF2005a* frame = fx.load(0, 2, 1, 0, 1, kVersionCurrent);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(reduce(frame, 0, kVersionCurrent));
+    std::vector<int> durations;
+    for (const EXENTRY& e : EntriesOf(frame))
+      durations.push_back((e.flags & kEntryHasNotes) != 0 ? -e.duration : +e.duration);
+    EXPECT_EQ(durations, row.durations);
+    const ReducedFrame& log = ReducedFrames().back();
+    EXPECT_EQ(log.staff, 2);
+    EXPECT_EQ(log.entriesBefore, static_cast<int>(row.entries.size()));
+    EXPECT_EQ(log.entriesAfter, static_cast<int>(row.durations.size()));
+    fx.free(frame, kVersionCurrent);
+  }
+  EXPECT_EQ(ReducedFrames().size(), logged + std::size(rows));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/later_subsystems.h"
 #include "engine_fixture.h"
 #include "forms/utility_ids.h"
 #include "host/fx_calls.h"
@@ -193,6 +194,28 @@ TEST_F(ShiftTest, GoOnTheWidthsOrSixthsPageChangesNothing) {
     for (size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i].bytes, before[i].bytes) << i;
     EXPECT_EQ(finale_standin::GetCell(1, 1, 0)[0].hOffset, cell[0].hOffset);
   }
+}
+
+// The sixth page rotates music (the parts tools' seat) instead of walking;
+// while that seat is empty the user is told so and nothing runs.
+TEST_F(ShiftTest, TheRotatePageRunsRotateMusicInsteadOfTheWalk) {
+  testkit::ScoreBuilder().Measures(1).Staff("One").Layer(1, "c4/w").Build();
+  Select(1, 0, 1, kEndOfMeasure, 1, 1);
+  LogFrames();
+  AnswerBox(u"OkBtn");
+  Run(6, {});
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0], u"This tool is not available in this version.");
+  EXPECT_TRUE(finale_standin::MassEdits().back().endedCancelled);
+
+  static int rotations = 0;
+  rotations = 0;
+  LaterSubsystems.RotateMusic = [](TMiscKernel&) { return ++rotations > 0; };
+  Run(6, {});
+  LaterSubsystems = LaterSubsystemCalls{};
+  EXPECT_EQ(rotations, 1);
+  EXPECT_FALSE(finale_standin::MassEdits().back().endedCancelled);
+  EXPECT_TRUE(Frames().loads.empty()) << "no walk on the sixth page";
 }
 
 }  // namespace
