@@ -10,8 +10,17 @@ std::optional<EDTMeasureSpec2014> MeasureSpecOf(const DocumentData& data, int16_
 }
 
 int16_t MeasureCountOf(const DocumentData& data) {
+  // One pass over the measure records in key order: (n, 0, 0) for n = 1, 2,
+  // 3 ... until the first gap; records of other incis are no measures.
+  const auto& all = data.records.All();
+  const auto tag = all.find(kTagMeasureSpec);
+  if (tag == all.end()) return 0;
   int16_t n = 0;
-  while (n < INT16_MAX && data.records.Find(kTagMeasureSpec, {n + 1, 0, 0})) ++n;
+  for (auto it = tag->second.lower_bound({1, 0, 0}); it != tag->second.end() && n < INT16_MAX; ++it) {
+    if (it->first.sub != 0 || it->first.index != 0) continue;
+    if (it->first.group != n + 1) break;
+    ++n;
+  }
   return n;
 }
 
