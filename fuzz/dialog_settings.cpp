@@ -67,6 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ResultWindow(value);
     return 0;
   }
+  if (CodeNames[choice] == nullptr) return 0;  // the table's empty row: no dialog
   const int variant = 1 + data[1] % 2;
   const std::u16string name = u"DActOptQD2" + fuzz::Latin1(CodeNames[choice]) +
                               (variant > 1 ? std::u16string(1, static_cast<char16_t>(u'0' + variant)) : u"");
