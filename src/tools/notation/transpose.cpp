@@ -137,7 +137,7 @@ bool iTranspose(int& step, int& alteration, const std::string& interval, bool no
         settled = true;
         break;
       }
-      // Two quarter tones less and one step up, as often as it takes (and
+      // Two quarter tones more and one step down, as often as it takes (and
       // the other way round).
       if (newAlteration < -kAlterationLimit) {
         const int64_t moves = (-kAlterationLimit - newAlteration + 1) / 2;
