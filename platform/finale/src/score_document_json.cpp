@@ -458,6 +458,11 @@ std::string WriteScoreDocument(const ScoreDocument& doc) {
     if (const std::size_t nul = text.find('\0'); nul != std::string::npos) {
       refuse(place, "a NUL character at character " + std::to_string(nul + 1));
     }
+    try {
+      Quote(text);
+    } catch (const json::exception&) {
+      refuse(place, "not UTF-8 text");  // a name with an unpaired surrogate, say
+    }
   };
   checkName(doc.title, "the title");
   for (const StaffSpec& s : doc.staves) {

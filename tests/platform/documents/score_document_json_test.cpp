@@ -205,6 +205,8 @@ TEST(ScoreDocumentJson, TheWriterRefusesWhatTheReaderRefuses) {
        "cannot be written: the title: a NUL character at character 2"},
       {"NUL in a name", [](ScoreDocument& d) { d.staves[2].name += '\0'; },
        "cannot be written: the name of staff 3: a NUL character at character 6"},
+      {"a name that is not UTF-8", [](ScoreDocument& d) { d.staves[1].abbreviation = "Cl\xED\xA0\x80"; },
+       "cannot be written: the abbreviated name of staff 2: not UTF-8 text"},
   };
   const std::string path =
       (std::filesystem::temp_directory_path() / ("qd-refused-" + std::to_string(getpid()) + ".json")).string();
