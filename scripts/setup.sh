@@ -3,7 +3,8 @@
 # Returns at once when everything is already there.
 set -euo pipefail
 
-packages=(g++ cmake ninja-build make pkg-config libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev)
+packages=(g++ cmake ninja-build make pkg-config libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
+          clang libclang-rt-dev)  # clang and its libFuzzer and sanitizer runtimes: make fuzz
 
 missing=()
 for p in "${packages[@]}"; do

@@ -16,6 +16,7 @@ constexpr int kIdCancel = 2;
 constexpr int kIdYes = 6;
 constexpr int kIdNo = 7;
 constexpr int kMaxWaitMs = 3600 * 1000;
+constexpr std::string_view kBlanks = " \t\n\v\f\r";  // what std::isspace calls space
 
 std::string Lower(std::string_view s) {
   std::string out(s);
@@ -378,9 +379,11 @@ std::vector<Command> ParseScript(std::string_view text) {
     std::string_view line = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
     ++number;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    std::size_t first = line.find_first_not_of(" \t");
+    // Blank is what separates words: a line of form feeds or vertical tabs
+    // holds no word.
+    std::size_t first = line.find_first_not_of(kBlanks);
     if (first != std::string_view::npos && line[first] != '#') {
-      std::size_t last = line.find_last_not_of(" \t");
+      std::size_t last = line.find_last_not_of(kBlanks);
       std::string trimmed(line.substr(first, last - first + 1));
       commands.push_back(LineParser(number, SplitWords(trimmed, number), trimmed).Parse());
     }

@@ -44,15 +44,8 @@ std::u16string UndoTitle(int utility, int variant) {
   return title;
 }
 
-// A tool that Engine runs itself: 1 when it ran, 0 when it was refused or is
-// not built yet.
-int RunEngineTool(TMiscKernel& run, const ToolSeat& seat, int utility, int arg) {
-  if (seat.run == nullptr) {
-    ReportToolNotAvailable(utility);
-    return 0;
-  }
-  return seat.run(run, arg) ? 1 : 0;
-}
+// A tool that Engine runs itself: 1 when it ran, 0 when it was refused.
+int RunEngineTool(TMiscKernel& run, const ToolSeat& seat, int arg) { return seat.run(run, arg) ? 1 : 0; }
 
 }  // namespace
 
@@ -62,6 +55,13 @@ void TMiscKernel::DoStartFinaleEdit(int utility, int variant) {
 }
 
 int TMiscKernel::Engine(int utility, int variant, int arg, bool startEdit, bool getRegions) {
+  const ToolSeat* seat = SeatOf(utility);
+  // A tool not built yet says so before anything opens: no undo step, no
+  // mass edit, no menu command sent to Finale.
+  if (!ToolBuilt(seat)) {
+    ReportToolNotAvailable(utility);
+    return 0;
+  }
   SelectionToolActive = DetectIfMassMoverToolSelected();
   GUsingStandardMusicFontLayout = UsingStandardMusicFontLayout();
   if (getRegions) FX_GetCurERegions(&Immediate_SelRegion, &Immediate_DocRegion, kVersionCurrent);
@@ -78,17 +78,15 @@ int TMiscKernel::Engine(int utility, int variant, int arg, bool startEdit, bool 
     FX_ExecuteMenuItem(kMenuCheckAccidentals, kVersionCurrent);
   }
 
-  const ToolSeat* seat = SeatOf(utility);
-  const bool batch = seat != nullptr && seat->kind == RunKind::BatchStep;
+  const bool batch = seat->kind == RunKind::BatchStep;
   if (!batch && startEdit) DoStartFinaleEdit(utility, variant);
 
   if (batch) {
     // A batch step ends the call at once; the invocation closes the block.
-    RunEngineTool(*this, *seat, utility, arg);
+    RunEngineTool(*this, *seat, arg);
     return 0;
   }
-  result = seat != nullptr && seat->kind == RunKind::EngineRun ? RunEngineTool(*this, *seat, utility, arg)
-                                                               : CallUtility(utility, variant, arg);
+  result = seat->kind == RunKind::EngineRun ? RunEngineTool(*this, *seat, arg) : CallUtility(utility, variant, arg);
 
   if (startEdit && FinaleEditDepth > 0) FX_EndFinaleEdit(kVersionCurrent);
   if (RemovedHandles > 0) AlertMessage(0, kMsgRemovedHandles, kTitleBeatChartOptimizer, RemovedHandles, true);

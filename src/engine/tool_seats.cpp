@@ -26,6 +26,11 @@ const ToolSeat* SeatOf(int utility) {
   return gSeats[static_cast<size_t>(utility)];
 }
 
+bool ToolBuilt(const ToolSeat* seat) {
+  return seat != nullptr &&
+         (seat->run != nullptr || (seat->kind == RunKind::MeasureWalk && seat->entryHook != nullptr));
+}
+
 bool IsBatchUtility(int utility) {
   const ToolSeat* seat = SeatOf(utility);
   return seat != nullptr && seat->kind == RunKind::BatchStep;

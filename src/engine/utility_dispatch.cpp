@@ -36,14 +36,11 @@ bool CompleteMeasures(const EREGION& region) {
   return region.end.position >= SafeGetMeasureDuration(0, region.end.measure);
 }
 
-// Runs the seat's handler: true when it ran to its end. A utility without a
-// seat, or a seat without its tool, says so and fails.
-bool RunSeat(TMiscKernel& run, const ToolSeat* seat, int utility, int arg) {
-  if (seat != nullptr && seat->beginRun != nullptr) seat->beginRun(run);
-  if (seat != nullptr && seat->run != nullptr) return seat->run(run, arg);
-  if (seat != nullptr && seat->kind == RunKind::MeasureWalk) return run.MainLoop(arg);
-  ReportToolNotAvailable(utility);
-  return false;
+// Runs the handler of a built tool's seat: true when it ran to its end.
+bool RunSeat(TMiscKernel& run, const ToolSeat& seat, int arg) {
+  if (seat.beginRun != nullptr) seat.beginRun(run);
+  if (seat.run != nullptr) return seat.run(run, arg);
+  return run.MainLoop(arg);
 }
 
 }  // namespace
@@ -58,9 +55,14 @@ int TMiscKernel::CallUtility(int utility, int variant, int arg) {
   BeatChartSaved = false;
   CanAddNoteRecordToRests = true;
 
+  const ToolSeat* seat = SeatOf(utility);
+  // Before any question and before the mass edit opens.
+  if (!ToolBuilt(seat)) {
+    ReportToolNotAvailable(utility);
+    return 0;
+  }
   const bool spacingFirstStep = utility == kUtilityNewSpacing && !SpacingStep2;
   const bool needsWholeMeasures = IsPartDistribution(utility) || spacingFirstStep;
-  const ToolSeat* seat = SeatOf(utility);
 
   if (HookHandle == nullptr &&
       (IsPartDistribution(utility) || (utility == kUtilityNewSpacing && FinaleVersion < 2004))) {
@@ -84,7 +86,7 @@ int TMiscKernel::CallUtility(int utility, int variant, int arg) {
   }
 
   const bool keptCanAsk = selregioncanask;
-  if (seat != nullptr && seat->regionNotAsked != nullptr && seat->regionNotAsked(OptionValues))
+  if (seat->regionNotAsked != nullptr && seat->regionNotAsked(OptionValues))
     selregioncanask = false;
   EREGION* region = SelRegion(!spacingFirstStep, utility == kUtilityShiftSystemOptimization ? kQuestionStartOfFile
                                                                                           : kQuestionWholeDocument);
@@ -128,13 +130,13 @@ int TMiscKernel::CallUtility(int utility, int variant, int arg) {
   if (RegionMeasures <= 0) return 2;
   MassEdit = nullptr;
   // The staff walk opens its own mass edit.
-  const bool massEdit = seat == nullptr || (!seat->noMassEdit && seat->kind != RunKind::StaffWalk);
+  const bool massEdit = !seat->noMassEdit && seat->kind != RunKind::StaffWalk;
   if (massEdit) MassEdit = FX_StartMassEdit(region, RegionMeasures, kVersionCurrent);
   MeasuresProcessed = 0;
   BeatChartWrites = 0;
 
-  const bool ran = RunSeat(*this, seat, utility, arg);
-  const bool failed = !ran && !(seat != nullptr && seat->run != nullptr && seat->resultIgnored);
+  const bool ran = RunSeat(*this, *seat, arg);
+  const bool failed = !ran && !(seat->run != nullptr && seat->resultIgnored);
 
   if (utility == kUtilityTrillNotes && TrillNotesChanged && ChangedFrom > 0 && ChangedTo >= ChangedFrom) {
     FX_ExecuteMenuItem(kMenuSelectionTool, kVersionCurrent);

@@ -3,9 +3,11 @@
 #include <vcl.h>
 
 #include <string>
+#include <string_view>
 
 #include "forms/plugin_state.h"
 #include "host/host_globals.h"
+#include "host/stored_text.h"
 
 std::string ShowMessages;
 std::string LastAnswers;
@@ -18,6 +20,8 @@ const char* const kLastAnswersValue = "LastAnswersV3";
 constexpr char kSkipped = '0';
 constexpr char kShown = '1';
 constexpr char kNoAnswer = '0';
+// The digits of the answers the message box gives: OK, Cancel, Yes, No.
+constexpr std::string_view kButtonAnswers = "1267";
 
 bool HasPosition(const std::string& memory, int id) {
   return id > 0 && memory.size() >= static_cast<size_t>(id);
@@ -48,13 +52,24 @@ void LoadMessageMemory() {
   TRegistry registry;
   registry.SetRootKey(HKEY_CURRENT_USER);
   if (!registry.OpenKey(kSettingsKey, true)) return;
-  if (registry.ValueExists(kShowMessagesValue)) {
-    ShowMessages = AnsiString(registry.ReadString(kShowMessagesValue)).str();
-  }
-  if (registry.ValueExists(kLastAnswersValue)) {
-    LastAnswers = AnsiString(registry.ReadString(kLastAnswersValue)).str();
-  }
+  // A value that holds no text counts as absent.
+  if (const auto text = ReadStoredText(registry, kShowMessagesValue)) ShowMessages = AnsiString(*text).str();
+  if (const auto text = ReadStoredText(registry, kLastAnswersValue)) LastAnswers = AnsiString(*text).str();
   registry.CloseKey();
+  RepairMessageMemory();
+}
+
+void RepairMessageMemory() {
+  for (char& c : ShowMessages) {
+    if (c != kSkipped) c = kShown;
+  }
+  for (char& c : LastAnswers) {
+    if (c != kNoAnswer && kButtonAnswers.find(c) == std::string_view::npos) c = kNoAnswer;
+  }
+  // A skipped message must have an answer to give.
+  for (size_t i = 0; i < ShowMessages.size() && i < LastAnswers.size(); ++i) {
+    if (ShowMessages[i] == kSkipped && LastAnswers[i] == kNoAnswer) ShowMessages[i] = kShown;
+  }
 }
 
 void SaveMessageMemory() {

@@ -24,8 +24,16 @@ int MemoryAnswer(int id);
 void MemoryRecord(int id, bool keepShowing, int answer);
 
 // Reads the memory at start-up with a registry object of its own (the key is
-// created when missing); a missing key or value leaves the string empty.
+// created when missing); a missing key or value, or one that holds no text,
+// leaves the string empty. What is read is repaired (RepairMessageMemory).
 void LoadMessageMemory();
+
+// Puts every unreadable position back to its default, so that nothing but
+// the message box's own answers is ever given or stored again: in
+// ShowMessages any character but "0" and "1" becomes "1" (shown, as it
+// read); in LastAnswers any character but "0" and the digits of OK, Cancel,
+// Yes and No becomes "0"; a skipped message without an answer is shown again.
+void RepairMessageMemory();
 
 // Writes the memory through QuodeckReg with all access at shutdown; nothing is
 // written when QuodeckReg does not exist or the key does not open.

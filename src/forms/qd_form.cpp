@@ -8,6 +8,7 @@
 #include "forms/my_edit.h"
 #include "forms/plugin_state.h"
 #include "host/host_globals.h"
+#include "host/stored_text.h"
 
 namespace {
 
@@ -282,7 +283,9 @@ void QDForm::load(bool size, AnsiString suffix) {
     TRegistry registry;
     if (registry.OpenKey(kSettingsKey, true)) {
       const UnicodeString name = ValueName(suffix);
-      if (registry.ValueExists(name)) value = AnsiString(registry.ReadString(name));
+      // A value that holds no text counts as absent: the defaults apply and
+      // the next save writes a good value over it.
+      if (const auto text = ReadStoredText(registry, name)) value = AnsiString(*text);
       registry.CloseKey();
     }
   }

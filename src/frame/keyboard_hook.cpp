@@ -29,6 +29,10 @@ bool NumLockRemapped = false;  // a remapped NumLock press awaits the real relea
 int ConfirmedPress = 0;
 
 constexpr int kTitleChars = 99;
+// The mark of the keys the hook types itself (keybd_event's extra
+// information): they pass untouched, so that no remapping types a key that
+// is remapped again (Delete to Backspace and Backspace to Delete).
+constexpr ULONG_PTR kOwnKeyMark = 0x5144'4B59;  // "QDKY"
 constexpr LPARAM kReleaseBit = static_cast<LPARAM>(1u << 31);
 constexpr LPARAM kAltBit = 1 << 29;
 constexpr LPARAM kExtendedBit = 1 << 24;
@@ -59,8 +63,11 @@ const std::array<const char*, 6> kPaletteTitles = {"Main Tool Palette",   "Smart
 bool Held(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
 
 void TypeKey(BYTE vk, bool release) {
-  keybd_event(vk, static_cast<BYTE>(MapVirtualKeyW(vk, 0)), release ? KEYEVENTF_KEYUP : 0, 0);
+  keybd_event(vk, static_cast<BYTE>(MapVirtualKeyW(vk, 0)), release ? KEYEVENTF_KEYUP : 0, kOwnKeyMark);
 }
+
+// The key a remapping types: the low byte of its new key.
+BYTE TypedKey(const TAssignment& assignment) { return static_cast<BYTE>(assignment.newkey); }
 
 void LoadSilently(int utility, TData (*extra)[2][30]) {
   Services.actionOptions(utility, 1, HotData, extra, nullptr, false, nullptr, false, false, nullptr);
@@ -135,7 +142,7 @@ void TypeReplacement(const TAssignment& assignment, bool s, bool c, bool a) {
   for (const auto& [vk, state] : modifiers) {
     if (state.first != state.second) TypeKey(vk, !state.second);
   }
-  const BYTE target = static_cast<BYTE>(assignment.newkey);
+  const BYTE target = TypedKey(assignment);
   TypeKey(target, false);
   TypeKey(target, true);
   for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it) {
@@ -170,6 +177,7 @@ LRESULT KeyboardProc(int code, WPARAM wParam, LPARAM flags) {
   const int vk = static_cast<int>(wParam);
   const bool press = (flags & kReleaseBit) == 0;
   if (code < 0) return Pass(code, wParam, flags);
+  if (static_cast<ULONG_PTR>(GetMessageExtraInfo()) == kOwnKeyMark) return Pass(code, wParam, flags);
   if (vk == VK_NUMLOCK) {
     if ((flags & (kExtendedBit | kInjectedBits)) == 0) return Pass(code, wParam, flags);
     if (NumLockRemapped && !press) {
@@ -239,7 +247,9 @@ LRESULT KeyboardProc(int code, WPARAM wParam, LPARAM flags) {
       }
       return 1;
     }
-    if (assignment.newkey == assignment.oldkey) continue;
+    // A key mapped onto itself only asks; what is typed decides, not the
+    // stored upper bytes.
+    if (TypedKey(assignment) == assignment.oldkey) continue;
     if (press) TypeReplacement(assignment, s, c, a);
     return 1;
   }

@@ -10,6 +10,7 @@
 #include "frame/globals.h"
 #include "frame/menu_cache.h"
 #include "host/option_text.h"
+#include "host/stored_text.h"
 
 uint8_t hotkey = 0;
 bool shift = false;
@@ -64,6 +65,14 @@ char MetatoolOf(const std::string& text) {
   return (first >= 'a' && first <= 'z') ? static_cast<char>(first - 'a' + 'A') : first;
 }
 
+// A stored list the program wrote: the switch "0" or "1", then hexadecimal
+// digits. Anything else is unreadable and counts as absent (an empty text
+// too).
+bool IsAssignmentList(const std::string& text) {
+  return !text.empty() && (text[0] == '0' || text[0] == '1') &&
+         std::all_of(text.begin() + 1, text.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+}
+
 // The remapper list of a stored text: whole records of 40 digits counted
 // from the text's length (the switch character included).
 std::vector<TAssignment> AssignmentsOf(const std::string& text) {
@@ -97,15 +106,14 @@ void ReadOptions() {
   if (QuodeckReg == nullptr) return;
   QuodeckReg->SetRootKey(HKEY_CURRENT_USER);
   if (!QuodeckReg->OpenKey(kSettingsKey, true)) return;
-  if (QuodeckReg->ValueExists(kHotkeyValue)) ReadHotkey(Narrow(QuodeckReg->ReadString(kHotkeyValue)));
+  // A value that holds no text counts as absent.
+  if (const auto text = ReadStoredText(*QuodeckReg, kHotkeyValue)) ReadHotkey(Narrow(*text));
 
-  metatool = QuodeckReg->ValueExists(kMetatoolValue)
-                 ? MetatoolOf(Narrow(QuodeckReg->ReadString(kMetatoolValue)))
-                 : '1';
+  const auto metatoolText = ReadStoredText(*QuodeckReg, kMetatoolValue);
+  metatool = metatoolText ? MetatoolOf(Narrow(*metatoolText)) : '1';
 
-  const std::string stored =
-      QuodeckReg->ValueExists(kAssignmentsValue) ? Narrow(QuodeckReg->ReadString(kAssignmentsValue)) : "";
-  if (stored.empty()) {
+  const std::string stored = Narrow(ReadStoredText(*QuodeckReg, kAssignmentsValue).value_or(UnicodeString()));
+  if (!IsAssignmentList(stored)) {
     Assignments = DefaultAssignments();
     enableassignments = true;
   } else {

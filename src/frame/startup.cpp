@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <exception>
 #include <vector>
 
 #include "engine/frame_links.h"
@@ -74,6 +75,24 @@ QDForm* FirstDialogOnScreen() {
   return nullptr;
 }
 
+// A step of start-up that must not stop it: an exception that left
+// FinaleExtensionInit would end Finale, at this start and at every later one.
+// The step's error is shown and its settings keep their defaults.
+template <typename Step>
+void StartUpStep(Step step) {
+  try {
+    step();
+  } catch (Exception& e) {
+    Application->ShowException(&e);
+  } catch (const std::exception& e) {
+    Exception error(UnicodeString(AnsiString(e.what())));
+    Application->ShowException(&error);
+  } catch (...) {
+    Exception error(UnicodeString(u"Unknown exception"));
+    Application->ShowException(&error);
+  }
+}
+
 // The host unloads the library after terminating it: no dialog whose code
 // lives here may outlive that. The open modeless dialogs are closed as if the
 // user closed them, then every dialog of the library still on screen (those
@@ -133,15 +152,17 @@ int32_t ExtensionInit(HWND mainWindow, uint32_t* result) {
   hMainWindow = mainWindow;
   RegisterToolSeats(ToolSeatTable());
   ReinstallKeyboardHook = &HookFinale;
-  LoadMessageMemory();
+  StartUpStep(LoadMessageMemory);
   // The class library must never end Finale's message loop.
   Application->AddTerminateProc(MyCanTerminate);
   DetectHostLanguage(mainWindow);
-  ReadOptions();
-  Services.actionOptions(kUtilityProgramOptions, 1, Options, nullptr, nullptr, false, nullptr, false, false,
-                nullptr);
+  StartUpStep(ReadOptions);
+  StartUpStep([] {
+    Services.actionOptions(kUtilityProgramOptions, 1, Options, nullptr, nullptr, false, nullptr, false, false,
+                           nullptr);
+  });
   TopMenu = Options[kOptionTopMenu].Value != 0;
-  HookFinale();
+  StartUpStep(HookFinale);
   return 1;
 }
 

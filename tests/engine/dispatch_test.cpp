@@ -2,8 +2,10 @@
 // the region question, empty regions and seats of tools not built yet.
 #include "engine_fixture.h"
 
+#include "engine/tool_seats.h"
 #include "forms/utility_ids.h"
 #include "frame/globals.h"
+#include "tools/seat_table.h"
 #include "host/fx_calls.h"
 
 namespace {
@@ -59,7 +61,19 @@ TEST_F(DispatchTest, BatchUtilitiesOpenNoUndoBlock) {
   EXPECT_TRUE(finale_standin::CompletedEditBlocks().empty());
 }
 
+// The grouped-parts tools are not built yet: a seat of this test's own stands
+// in for Smart Distribution, so that its preconditions are reached.
+bool StandInDistributionRan = false;
+bool StandInDistribution(TMiscKernel&, int) {
+  StandInDistributionRan = true;
+  return true;
+}
+
 TEST_F(DispatchTest, PreconditionsShowTheirTextAndChangeNothing) {
+  std::vector<ToolSeat> seats(ToolSeatTable().begin(), ToolSeatTable().end());
+  seats.push_back({.utility = kUtilitySmartDistribution, .kind = RunKind::OwnRun, .run = StandInDistribution});
+  RegisterToolSeats(seats);
+  StandInDistributionRan = false;
   struct Case {
     const char* name;
     uint32_t finVersion;
@@ -84,8 +98,10 @@ TEST_F(DispatchTest, PreconditionsShowTheirTextAndChangeNothing) {
     EXPECT_EQ(boxes_[0], c.text);
     EXPECT_TRUE(finale_standin::MassEdits().empty());
     EXPECT_EQ(Pitches(1, 2), std::vector<int>{60});
+    EXPECT_FALSE(StandInDistributionRan);
   }
   HookHandle = nullptr;
+  RegisterToolSeats(ToolSeatTable());
 }
 
 TEST_F(DispatchTest, NoSelectionAsksWhetherToProcessTheWholeDocument) {
@@ -115,16 +131,28 @@ TEST_F(DispatchTest, ARegionOfNoMeasuresReturnsTwoWithoutAMassEdit) {
   PSelRegion = nullptr;
 }
 
+// It answers before anything opens: no undo step, no mass edit, and no
+// region question when nothing is selected.
 TEST_F(DispatchTest, AToolNotBuiltYetSaysSoAndChangesNothing) {
-  BuildScore();
-  Select(1, 0, 2, kEndOfMeasure, 1, 1);
-  AnswerBox(u"OkBtn");
-  EXPECT_EQ(run_.Engine(kUtilityRemove, 1, 0, true, true), 1);
-  ASSERT_EQ(boxes_.size(), 1u);
-  EXPECT_EQ(boxes_[0], u"This tool is not available in this version.");
-  ASSERT_EQ(finale_standin::MassEdits().size(), 1u);
-  EXPECT_TRUE(finale_standin::MassEdits()[0].endedCancelled);
-  EXPECT_EQ(Pitches(1, 1), std::vector<int>{60});
+  struct Case {
+    const char* name;
+    bool selected;
+  } cases[] = {{"a passage selected", true}, {"nothing selected", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BuildScore();
+    if (c.selected) Select(1, 0, 2, kEndOfMeasure, 1, 1);
+    boxes_.clear();
+    AnswerBox(u"OkBtn");
+    EXPECT_EQ(run_.Engine(kUtilityRemove, 1, 0, true, true), 0);
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0], u"This tool is not available in this version.");
+    EXPECT_TRUE(finale_standin::MassEdits().empty());
+    EXPECT_TRUE(finale_standin::CompletedEditBlocks().empty());
+    EXPECT_TRUE(finale_standin::UndoSteps().empty());
+    EXPECT_EQ(finale_standin::OpenEditDepth(), 0);
+    EXPECT_EQ(Pitches(1, 1), std::vector<int>{60});
+  }
 }
 
 }  // namespace

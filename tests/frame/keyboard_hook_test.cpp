@@ -221,6 +221,37 @@ TEST_F(KeyboardHookTest, AssignmentsSendCommandsTypeOtherKeysAndSkipSelfMappings
             1) << "the remapper is off";
 }
 
+// A key the hook types itself is never remapped again: Delete and Backspace
+// swapped type each other once, and a key mapped onto itself whose stored
+// new key carries garbage in its upper bytes passes as a self-mapping.
+TEST_F(KeyboardHookTest, KeysTheHookTypesAreNeverRemappedAgain) {
+  TAssignment deleteToBackspace;
+  deleteToBackspace.oldkey = VK_DELETE;
+  deleteToBackspace.newkey = VK_BACK;
+  deleteToBackspace.enabled = 1;
+  TAssignment backspaceToDelete = deleteToBackspace;
+  backspaceToDelete.oldkey = VK_BACK;
+  backspaceToDelete.newkey = VK_DELETE;
+  TAssignment homeWithGarbage;
+  homeWithGarbage.oldkey = VK_HOME;
+  homeWithGarbage.newkey = 0x7A000000 | VK_HOME;
+  homeWithGarbage.enabled = 1;
+  Assignments = {deleteToBackspace, backspaceToDelete, homeWithGarbage};
+  const auto count = [](uint32_t key) {
+    const auto& keys = finale_standin::MainWindowKeys();
+    return std::count(keys.begin(), keys.end(), key);
+  };
+
+  Type(VK_DELETE);
+  EXPECT_EQ(count(VK_BACK), 1);
+  EXPECT_EQ(count(VK_DELETE), 0);
+  Type(VK_BACK);
+  EXPECT_EQ(count(VK_DELETE), 1);
+  EXPECT_EQ(count(VK_BACK), 1);
+  Type(VK_HOME);
+  EXPECT_EQ(count(VK_HOME), 1);
+}
+
 TEST_F(KeyboardHookTest, OnlyFinaleAndItsPalettesInFrontLetTheHookAct) {
   TAssignment toCommand;
   toCommand.oldkey = VK_F2;

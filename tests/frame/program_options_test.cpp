@@ -47,6 +47,30 @@ TEST_F(ProgramOptionsTest, AnEmptyRegistryGivesTheDefaultsAndWritesOnlyTheMarker
   EXPECT_FALSE(win_standin::RegistryString(kKey, u"Assignments64").has_value());
 }
 
+// A stored list the program did not write (no switch, or characters that are
+// no hexadecimal digits) counts as absent: the four defaults, remapper on.
+TEST_F(ProgramOptionsTest, AnUnreadableKeyListGivesTheDefaults) {
+  const std::u16string readable = u"1" + win_standin::Widen(AssignmentsText(false, DefaultAssignments()).substr(1));
+  for (const std::u16string& garbage :
+       {std::u16string(u"x"), std::u16string(u"2") + readable.substr(1), readable.substr(0, 20) + u"zz" + readable.substr(22),
+        std::u16string(u"\u00e9") + readable.substr(1), std::u16string(u" 1")}) {
+    SCOPED_TRACE(win_standin::Narrow(garbage));
+    Assignments.clear();
+    enableassignments = false;
+    Store(u"Assignments64", garbage);
+    ReadOptions();
+    EXPECT_TRUE(enableassignments);
+    ASSERT_EQ(Assignments.size(), 4u);
+    EXPECT_EQ(Assignments[0].oldkey, 46);
+    EXPECT_EQ(Assignments[3].oldkey, 35);
+  }
+  // The switch alone is a list the program wrote: remapper off, no records.
+  Store(u"Assignments64", u"0");
+  ReadOptions();
+  EXPECT_FALSE(enableassignments);
+  EXPECT_TRUE(Assignments.empty());
+}
+
 TEST_F(ProgramOptionsTest, TheMarkerNameFollowsTheVersionAndANumLockRecordSuppressesIt) {
   TAssignment numLock;
   numLock.oldkey = 144;

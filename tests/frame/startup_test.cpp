@@ -8,7 +8,10 @@
 #include <win_standin.h>
 
 #include <cstring>
+#include <stdexcept>
+#include <vector>
 
+#include "frame/frame_services.h"
 #include "frame/globals.h"
 #include "frame/now_timer.h"
 #include "frame/program_options.h"
@@ -157,6 +160,39 @@ TEST_F(StartupTest, TheClassLibraryMayNotEndFinalesMessageLoop) {
   StartPlugin();
   Application->Terminate();
   EXPECT_FALSE(Application->Terminated());
+}
+
+// The options page failing at start-up, with the class library's exception
+// or any other: Finale never sees it. The error is shown, and start-up goes
+// on to install the hook and the timer.
+bool OptionsPageThrowsException(int, int, TData (&)[30], TData (*)[2][30], std::vector<TData>*, bool, TData (*)[30],
+                                bool, bool, TOptionsKernel*) {
+  throw Exception(UnicodeString(u"The options page failed"));
+}
+bool OptionsPageThrowsStdException(int, int, TData (&)[30], TData (*)[2][30], std::vector<TData>*, bool,
+                                   TData (*)[30], bool, bool, TOptionsKernel*) {
+  throw std::runtime_error("out of memory, say");
+}
+
+TEST_F(StartupTest, AStepThatThrowsIsShownAndStartUpGoesOn) {
+  struct Case {
+    decltype(FrameServices::actionOptions) options;
+    std::u16string shown;
+  } cases[] = {{&OptionsPageThrowsException, u"The options page failed"},
+               {&OptionsPageThrowsStdException, u"out of memory, say"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(win_standin::Narrow(c.shown));
+    ResetFrameState();
+    vcl_standin::Reset();
+    Services.actionOptions = c.options;
+    uint32_t written = 0;
+    EXPECT_EQ(FinaleExtensionInit(finale_standin::MainWindow(), &written), 1);
+    EXPECT_EQ(written, 1u);
+    EXPECT_NE(HookHandle, nullptr) << "the hook is installed after the failed step";
+    ASSERT_EQ(vcl_standin::ShownExceptions().size(), 1u);
+    EXPECT_EQ(vcl_standin::ShownExceptions()[0].u16(), c.shown);
+    FinaleExtensionTerminate(nullptr);
+  }
 }
 
 TEST_F(StartupTest, TerminateClearsTheSupportLibraryFlag) {

@@ -51,22 +51,29 @@ TEST_F(SeatTableTest, EveryUtilityHasAtMostOneSeatAndItsOwnNumber) {
   }
 }
 
+// ... before anything opens: no undo step, no mass edit, no other message.
 TEST_F(SeatTableTest, AMenuCommandWithoutAToolSaysSoAndChangesNothing) {
   const std::string before = Dump();
+  int unbuilt = 0;
   for (int utility : MenuUtilities()) {
-    const ToolSeat* seat = SeatOf(utility);
-    if (seat != nullptr && (seat->run != nullptr || seat->entryHook != nullptr)) continue;
+    if (ToolBuilt(SeatOf(utility))) continue;
     SCOPED_TRACE(utility);
+    ++unbuilt;
     HookHandle = reinterpret_cast<HHOOK>(1);  // tools that need the keyboard hook find it
     boxes_.clear();
     AnswerBox(u"OkBtn");
     TFMisc run;
-    run.Engine(utility, 1, 0, true, true);
+    EXPECT_EQ(run.Engine(utility, 1, 0, true, true), 0);
     FX_EndAllFinaleEdit();
-    ASSERT_FALSE(boxes_.empty());
+    ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_EQ(boxes_.back(), u"This tool is not available in this version.");
     EXPECT_EQ(Dump(), before);
+    EXPECT_TRUE(finale_standin::CompletedEditBlocks().empty());
+    EXPECT_TRUE(finale_standin::UndoSteps().empty());
+    EXPECT_TRUE(finale_standin::MassEdits().empty());
+    EXPECT_TRUE(finale_standin::ExecutedMenuItems().empty()) << "no command sent to Finale";
   }
+  EXPECT_GT(unbuilt, 0) << "some tools are not built yet";
   HookHandle = nullptr;
 }
 

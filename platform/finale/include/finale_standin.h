@@ -48,6 +48,10 @@ struct MeasureSpec {
   int16_t width = 240;                    // EVPU
 };
 int16_t AddMeasure(const MeasureSpec& spec = {});  // returns the new measure's number
+// Adds measures after the last in one go (counting the measures once, so that
+// a long document opens in time linear in its measures); throws when they
+// would pass measure 32767.
+void AppendMeasures(const std::vector<MeasureSpec>& specs);
 void SetMeasure(int16_t measure, const MeasureSpec& spec);
 MeasureSpec GetMeasure(int16_t measure);
 int16_t MeasureCount();

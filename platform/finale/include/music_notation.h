@@ -32,11 +32,19 @@ namespace scoredoc {
 inline constexpr int kEduPerQuarter = 1024;
 inline constexpr int kEduPerWhole = 4 * kEduPerQuarter;
 
+// The pitches the notation writes and reads back: octaves -1 to 9 and at most
+// nine sharps or nine flats, enough for every alteration a note holds
+// (kMinNoteAlteration..kMaxNoteAlteration, relative to the key) in every key
+// from seven flats to seven sharps.
+inline constexpr int kMinOctave = -1;
+inline constexpr int kMaxOctave = 9;
+inline constexpr int kMaxAccidentals = 9;
+
 // A written pitch, absolute (not relative to any key).
 struct Pitch {
   int step{};        // letter: 0 = C, 1 = D ... 6 = B
   int octave{4};     // scientific octave: middle C is C4
-  int alteration{};  // semitones: -2 double flat ... +2 double sharp
+  int alteration{};  // semitones: -2 double flat ... +2 double sharp, and beyond
 
   // Diatonic steps above C0.
   int CalcDiatonicNumber() const { return octave * 7 + step; }
@@ -96,7 +104,12 @@ class NotationError : public std::runtime_error {
 };
 
 Pitch ParsePitch(std::string_view text);
+// Writes any pitch; one outside the notation's range (PitchRangeProblem)
+// does not read back.
 std::string FormatPitch(const Pitch& pitch);
+// Why the notation cannot hold `pitch` ("octave out of range (-1 to 9)"), or
+// an empty text when it can. The reader refuses exactly these pitches.
+std::string PitchRangeProblem(const Pitch& pitch);
 
 // Value letter with dots ("q.") or a bare EDU count.
 int ParseDuration(std::string_view text);

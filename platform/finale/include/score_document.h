@@ -143,6 +143,12 @@ struct HostPitch {
 };
 HostPitch PitchToHost(const Pitch& pitch, uint16_t key);
 Pitch PitchFromHost(const HostPitch& host, uint16_t key);
+// Why a note of `pitch` in a measure of `key` cannot be kept in a document:
+// the notation cannot write it (PitchRangeProblem), or it needs an alteration
+// that no note holds (kMinNoteAlteration..kMaxNoteAlteration from what the
+// key gives its step). Empty when it can. The reader refuses and the writer
+// will not write exactly these notes.
+std::string NoteRangeProblem(const Pitch& pitch, uint16_t key);
 
 // ---- The stand-in Finale ------------------------------------------------------
 // Opens the document in the stand-in Finale as a new document (made current)

@@ -133,6 +133,16 @@ std::string FormatPitch(const Pitch& pitch) {
   return out;
 }
 
+std::string PitchRangeProblem(const Pitch& pitch) {
+  if (pitch.octave < kMinOctave || pitch.octave > kMaxOctave) {
+    return "octave out of range (" + std::to_string(kMinOctave) + " to " + std::to_string(kMaxOctave) + ")";
+  }
+  if (pitch.alteration < -kMaxAccidentals || pitch.alteration > kMaxAccidentals) {
+    return "at most " + std::to_string(kMaxAccidentals) + " sharps or flats";
+  }
+  return {};
+}
+
 std::string FormatDuration(int edu) {
   for (std::size_t v = 0; v < kValueLetters.size(); ++v) {
     int base = kEduPerWhole >> v;

@@ -15,8 +15,6 @@ constexpr std::string_view kStepLetters = "cdefgab";
 constexpr std::array<int, 7> kStepSemitones{0, 2, 4, 5, 7, 9, 11};
 constexpr int kMaxDots = 3;
 constexpr int kMaxNotesPerEntry = 12;  // an entry holds at most 12 notes
-constexpr int kMaxOctave = 9;
-constexpr int kMinOctave = -1;
 constexpr int kMaxEdu = 32767;        // an entry's duration is a 16-bit number
 constexpr int kMaxTupletCount = 32767;
 
@@ -123,11 +121,9 @@ Pitch ReadPitch(Reader& r) {
     if (accidentals.find_first_not_of(accidentals[0]) != std::string_view::npos) {
       r.FailAt(column, "mixed sharps and flats in one accidental");
     }
-    if (accidentals.size() > 2) {
-      r.FailAt(column, "at most a double sharp or double flat");
-    }
-    int count = static_cast<int>(accidentals.size());
-    pitch.alteration = accidentals[0] == '#' ? count : -count;
+    // Counted before the conversion: a run of accidentals may be any length.
+    const std::size_t count = std::min<std::size_t>(accidentals.size(), kMaxAccidentals + 1);
+    pitch.alteration = accidentals[0] == '#' ? static_cast<int>(count) : -static_cast<int>(count);
   }
   std::size_t octaveColumn = r.Column();
   bool negative = false;
@@ -139,11 +135,13 @@ Pitch ReadPitch(Reader& r) {
   if (digits.empty()) {
     r.FailAt(octaveColumn, "expected the octave after the pitch letter");
   }
-  int octave = ParseSmallInt(r, digits, octaveColumn, "an octave");
+  // A long run of digits is out of range, not a malformed octave.
+  int octave = digits.size() > 2 ? kMaxOctave + 1 : ParseSmallInt(r, digits, octaveColumn, "an octave");
   pitch.octave = negative ? -octave : octave;
   if (pitch.octave < kMinOctave || pitch.octave > kMaxOctave) {
-    r.FailAt(octaveColumn, "octave out of range (-1 to 9)");
+    r.FailAt(octaveColumn, PitchRangeProblem(pitch));
   }
+  if (std::string problem = PitchRangeProblem(pitch); !problem.empty()) r.FailAt(column, problem);
   return pitch;
 }
 

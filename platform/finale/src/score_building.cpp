@@ -87,11 +87,20 @@ StoreKey Normalised(EXTAG tag, const EDataID& key) {
 
 // ---- measures ----
 int16_t AddMeasure(const MeasureSpec& spec) {
-  auto& data = Current().data;
-  const int16_t measure = static_cast<int16_t>(detail::MeasureCountOf(data) + 1);
-  data.records.Put(kTagMeasureSpec, {measure, 0, 0}, BytesOf(EDTMeasureSpec2014{}));
-  SetMeasure(measure, spec);
+  const auto measure = static_cast<int16_t>(detail::MeasureCountOf(Current().data) + 1);
+  AppendMeasures({spec});
   return measure;
+}
+
+void AppendMeasures(const std::vector<MeasureSpec>& specs) {
+  auto& data = Current().data;
+  const int count = detail::MeasureCountOf(data);
+  if (specs.size() > static_cast<size_t>(INT16_MAX - count)) Fail("more than 32767 measures");
+  for (size_t i = 0; i < specs.size(); ++i) {
+    const auto measure = static_cast<int16_t>(count + 1 + static_cast<int>(i));
+    data.records.Put(kTagMeasureSpec, {measure, 0, 0}, BytesOf(EDTMeasureSpec2014{}));
+    SetMeasure(measure, specs[i]);
+  }
 }
 
 void SetMeasure(int16_t measure, const MeasureSpec& spec) {

@@ -27,6 +27,18 @@ constexpr uint16_t kChromaticFieldMask = 0x0FFF;  // diatonic steps (bits 0-7), 
 constexpr uint16_t kShapeEntryEnds = 0x4000;      // second flag word of a shape attached to entries
 constexpr int kMaxShapeNumber = 0x7FFF;
 
+// The first note of a measure that a document cannot keep (NoteRangeProblem),
+// as "entry N: why"; empty when there is none.
+std::string MeasureNoteProblem(const MeasureMusic& music, uint16_t key) {
+  for (std::size_t e = 0; e < music.size(); ++e) {
+    for (const Note& note : music[e].notes) {
+      std::string problem = NoteRangeProblem(note.pitch, key);
+      if (!problem.empty()) return "entry " + std::to_string(e + 1) + ": " + problem;
+    }
+  }
+  return {};
+}
+
 // Reads one document, carrying the place of what it reads for messages.
 class DocumentReader {
  public:
@@ -39,10 +51,9 @@ class DocumentReader {
                 {"quodeckScore", "title", "measures", "staves", "staffLists", "music", "smartShapes", "records"});
     if (root.contains("quodeckScore")) {
       const json& v = root["quodeckScore"];
-      Expect(v.is_number_integer() && v.get<int>() == kFormatVersion, "quodeckScore",
-             "this program reads format 1");
+      Expect(v.is_number_integer() && Whole(v) == kFormatVersion, "quodeckScore", "this program reads format 1");
     }
-    if (root.contains("title")) doc.title = String(root["title"], "title");
+    if (root.contains("title")) doc.title = Name(root["title"], "title");
     if (root.contains("measures")) ReadMeasures(Array(root["measures"], "measures"), doc);
     if (root.contains("staves")) ReadStaves(Array(root["staves"], "staves"), doc);
     if (root.contains("staffLists")) ReadStaffLists(Array(root["staffLists"], "staffLists"), doc);
@@ -73,9 +84,25 @@ class DocumentReader {
     Expect(v.is_string(), place, "expected a string");
     return v.get<std::string>();
   }
+  // A title or name: text without NUL, which would cut it short in Finale.
+  std::string Name(const json& v, const std::string& place) const {
+    std::string text = String(v, place);
+    const std::size_t nul = text.find('\0');
+    Expect(nul == std::string::npos, place, "a NUL character at character " + std::to_string(nul + 1));
+    return text;
+  }
+  // A whole number of JSON, signed or unsigned, as a wider signed number:
+  // unsigned numbers beyond it read as its largest value.
+  static int64_t Whole(const json& v) {
+    if (v.is_number_unsigned()) {
+      const auto value = v.get<uint64_t>();
+      return value > static_cast<uint64_t>(INT64_MAX) ? INT64_MAX : static_cast<int64_t>(value);
+    }
+    return v.get<int64_t>();
+  }
   int Int(const json& v, const std::string& place, int lo, int hi) const {
     Expect(v.is_number_integer(), place, "expected a whole number");
-    auto value = v.get<int64_t>();
+    const int64_t value = Whole(v);
     Expect(value >= lo && value <= hi, place,
            "out of range (" + std::to_string(lo) + " to " + std::to_string(hi) + ")");
     return static_cast<int>(value);
@@ -125,8 +152,8 @@ class DocumentReader {
       spec.number = Int(Field(s, "staff", place), place + ".staff", 1, 0x7FFF);
       Expect(spec.number == static_cast<int>(i) + 1, place + ".staff",
              "staves are numbered 1, 2, 3 ... in order; expected " + std::to_string(i + 1));
-      if (s.contains("name")) spec.name = String(s["name"], place + ".name");
-      if (s.contains("abbreviation")) spec.abbreviation = String(s["abbreviation"], place + ".abbreviation");
+      if (s.contains("name")) spec.name = Name(s["name"], place + ".name");
+      if (s.contains("abbreviation")) spec.abbreviation = Name(s["abbreviation"], place + ".abbreviation");
       if (s.contains("clef")) {
         const json& c = s["clef"];
         if (c.is_number_integer()) {
@@ -196,6 +223,12 @@ class DocumentReader {
       Expect(last <= static_cast<int>(doc.measures.size()), place + ".measures",
              "music for measure " + std::to_string(last) + " but the score has " +
                  std::to_string(doc.measures.size()) + " measures");
+      for (std::size_t k = 0; k < layer.measures.size(); ++k) {
+        const int measure = layer.firstMeasure + static_cast<int>(k);
+        const uint16_t key = doc.measures[static_cast<std::size_t>(measure - 1)].key;
+        const std::string problem = MeasureNoteProblem(layer.measures[k], key);
+        Expect(problem.empty(), place + ".measures", "measure " + std::to_string(measure) + ", " + problem);
+      }
       auto& taken = used[{layer.staff, layer.layer}];
       for (int k = layer.firstMeasure; k <= last; ++k) {
         Expect(taken.insert(k).second, place,
@@ -372,6 +405,39 @@ std::pair<std::size_t, std::size_t> LineColumn(std::string_view text, std::size_
   return {line, column};
 }
 
+// Where and why JSON text fails to parse, found by walking it as events.
+class SyntaxCheck : public nlohmann::json_sax<json> {
+ public:
+  std::size_t offset = 0;  // byte of the failure
+  std::string message = "not valid JSON";
+
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(number_integer_t) override { return true; }
+  bool number_unsigned(number_unsigned_t) override { return true; }
+  bool number_float(number_float_t, const string_t&) override { return true; }
+  bool string(string_t&) override { return true; }
+  bool binary(binary_t&) override { return true; }
+  bool start_object(std::size_t) override { return true; }
+  bool key(string_t&) override { return true; }
+  bool end_object() override { return true; }
+  bool start_array(std::size_t) override { return true; }
+  bool end_array() override { return true; }
+  bool parse_error(std::size_t position, const std::string& lastToken, const json::exception& e) override {
+    offset = position > 0 ? position - 1 : 0;
+    if (dynamic_cast<const json::out_of_range*>(&e) != nullptr) {
+      // The parser stands after the number: name its start.
+      offset = position > lastToken.size() ? position - lastToken.size() : 0;
+      message = "the number " + lastToken + " is too large";
+    } else {
+      const std::string what = e.what();
+      const auto colon = what.rfind(": ");
+      message = "not valid JSON: " + (colon == std::string::npos ? what : what.substr(colon + 2));
+    }
+    return false;
+  }
+};
+
 std::string Quote(const std::string& s) { return json(s).dump(); }
 
 std::string HexBytes(const std::vector<uint8_t>& bytes) {
@@ -477,17 +543,51 @@ ScoreDocument ReadScoreDocument(std::string_view text, const std::string& source
   json root;
   try {
     root = json::parse(text.begin(), text.end());
-  } catch (const json::parse_error& e) {
-    auto [line, column] = LineColumn(text, e.byte > 0 ? e.byte - 1 : 0);
-    std::string what = e.what();
-    auto colon = what.rfind(": ");
-    throw DocumentError(source + ":" + std::to_string(line) + ":" + std::to_string(column) +
-                        ": not valid JSON: " + (colon == std::string::npos ? what : what.substr(colon + 2)));
+  } catch (const json::exception&) {
+    // Syntax, and numbers too large for a number ("1E945"): the parser's own
+    // exceptions do not all carry the place, so a second pass finds it.
+    SyntaxCheck check;
+    json::sax_parse(text.begin(), text.end(), &check);
+    auto [line, column] = LineColumn(text, check.offset);
+    throw DocumentError(source + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + check.message);
   }
   return DocumentReader(source).Read(root);
 }
 
 std::string WriteScoreDocument(const ScoreDocument& doc) {
+  // What the reader would refuse is not written: a saved document opens again.
+  const auto refuse = [](const std::string& place, const std::string& why) {
+    throw DocumentError("cannot be written: " + place + ": " + why);
+  };
+  const auto checkName = [&](const std::string& text, const std::string& place) {
+    if (const std::size_t nul = text.find('\0'); nul != std::string::npos) {
+      refuse(place, "a NUL character at character " + std::to_string(nul + 1));
+    }
+    try {
+      Quote(text);
+    } catch (const json::exception&) {
+      refuse(place, "not UTF-8 text");  // a name with an unpaired surrogate, say
+    }
+  };
+  checkName(doc.title, "the title");
+  for (const StaffSpec& s : doc.staves) {
+    checkName(s.name, "the name of staff " + std::to_string(s.number));
+    checkName(s.abbreviation, "the abbreviated name of staff " + std::to_string(s.number));
+  }
+  for (const LayerMusic& l : doc.music) {
+    for (std::size_t k = 0; k < l.measures.size(); ++k) {
+      const int measure = l.firstMeasure + static_cast<int>(k);
+      const uint16_t key = measure >= 1 && measure <= static_cast<int>(doc.measures.size())
+                               ? doc.measures[static_cast<std::size_t>(measure - 1)].key
+                               : uint16_t{0};
+      const std::string problem = MeasureNoteProblem(l.measures[k], key);
+      if (!problem.empty()) {
+        refuse("staff " + std::to_string(l.staff) + ", measure " + std::to_string(measure) + ", layer " +
+                   std::to_string(l.layer),
+               problem);
+      }
+    }
+  }
   std::ostringstream out;
   out << "{\n  \"quodeckScore\": " << kFormatVersion << ",\n";
   out << "  \"title\": " << Quote(doc.title) << ",\n";
@@ -528,9 +628,15 @@ ScoreDocument LoadScoreDocumentFile(const std::string& path) {
 }
 
 void SaveScoreDocumentFile(const ScoreDocument& document, const std::string& path) {
+  std::string text;
+  try {
+    text = WriteScoreDocument(document);  // before the file is touched: a refusal keeps what it held
+  } catch (const DocumentError& e) {
+    throw DocumentError(path + ": " + e.what());
+  }
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (!out) throw DocumentError(path + ": cannot write the file");
-  out << WriteScoreDocument(document);
+  out << text;
   out.flush();
   if (!out) throw DocumentError(path + ": writing the file failed");
 }

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cstdio>
 
+#include <finale_plugin.h>
+
 #include "score_document.h"
 
 namespace scoredoc {
@@ -269,6 +271,17 @@ Pitch PitchFromHost(const HostPitch& host, uint16_t key) {
   pitch.step = Mod7(diatonic);
   pitch.alteration = host.alteration + KeyAlteration(key, pitch.step);
   return pitch;
+}
+
+std::string NoteRangeProblem(const Pitch& pitch, uint16_t key) {
+  if (std::string problem = PitchRangeProblem(pitch); !problem.empty()) return problem;
+  const int alteration = PitchToHost(pitch, key).alteration;
+  if (alteration < kMinNoteAlteration || alteration > kMaxNoteAlteration) {
+    return FormatPitch(pitch) + " in " + FormatKeySignature(key) + " needs an alteration of " +
+           std::to_string(alteration) + "; a note holds " + std::to_string(kMinNoteAlteration) + " to " +
+           std::to_string(kMaxNoteAlteration);
+  }
+  return {};
 }
 
 }  // namespace scoredoc

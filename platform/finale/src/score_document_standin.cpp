@@ -231,14 +231,17 @@ std::vector<RawRecord> CurrentRecords(const Renumbering* renumber) {
 
 // ---- Readable part -------------------------------------------------------------
 void InstallReadable(const ScoreDocument& doc) {
+  std::vector<fs::MeasureSpec> measures;
+  measures.reserve(doc.measures.size());
   for (const MeasureSpec& m : doc.measures) {
     fs::MeasureSpec spec;
     spec.beats = static_cast<int16_t>(m.beats);
     spec.beatDuration = static_cast<int16_t>(m.beatDuration);
     spec.keySig = m.key;
     spec.width = static_cast<int16_t>(m.width);
-    fs::AddMeasure(spec);
+    measures.push_back(spec);
   }
+  fs::AppendMeasures(measures);
   for (const StaffSpec& s : doc.staves) {
     fs::StaffSpec spec;
     spec.fullName = Utf16(s.name);

@@ -10,8 +10,18 @@ std::optional<EDTMeasureSpec2014> MeasureSpecOf(const DocumentData& data, int16_
 }
 
 int16_t MeasureCountOf(const DocumentData& data) {
+  // One pass over the measure records in key order: (n, 0, 0) for n = 1, 2,
+  // 3 ... until the first gap; records of other incis are no measures.
   int16_t n = 0;
-  while (n < INT16_MAX && data.records.Find(kTagMeasureSpec, {n + 1, 0, 0})) ++n;
+  bool gap = false;
+  data.records.ForEachOf(kTagMeasureSpec, [&](const StoreKey& key, const auto&) {
+    if (gap || key.group < 1 || key.sub != 0 || key.index != 0) return;
+    if (key.group != n + 1 || n == INT16_MAX) {
+      gap = true;
+      return;
+    }
+    ++n;
+  });
   return n;
 }
 

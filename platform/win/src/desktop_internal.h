@@ -52,6 +52,7 @@ struct KeyEvent {
   BYTE scan;
   bool up;
   bool extended;
+  ULONG_PTR extraInfo = 0;  // keybd_event's dwExtraInfo; 0 for the user's keys
 };
 // Applies the event to the key-state table and runs the hook chain; answers the
 // message for the keyboard target unless a hook swallowed it or nobody has focus.

@@ -37,6 +37,7 @@ struct KeyboardState {
   std::vector<Hook> hooks;          // newest first
   std::vector<HHOOK> running;       // hooks whose procedure is executing, innermost last
   DWORD hookFailure = ERROR_SUCCESS;
+  ULONG_PTR extraInfo = 0;          // of the key delivered last
 };
 
 KeyboardState& State() {
@@ -164,6 +165,7 @@ namespace win_standin::detail {
 void ResetKeyboard() { State() = KeyboardState{}; }
 
 std::optional<MSG> DeliverKeyEvent(const KeyEvent& event) {
+  State().extraInfo = event.extraInfo;
   const bool previousDown = IsDown(event.vk);
   ApplyKey(event.vk, !event.up);
   const MSG msg = MakeMessage(event, previousDown);
@@ -241,11 +243,13 @@ LRESULT CallNextHookEx(HHOOK hhk, int nCode, WPARAM wParam, LPARAM lParam) {
   return CallChainFrom(pos + 1, nCode, wParam, lParam);
 }
 
-void keybd_event(BYTE bVk, BYTE bScan, DWORD dwFlags, ULONG_PTR /*dwExtraInfo*/) {
+void keybd_event(BYTE bVk, BYTE bScan, DWORD dwFlags, ULONG_PTR dwExtraInfo) {
   if ((dwFlags & ~kSupportedKeyFlags) != 0) Unsupported("keybd_event flags " + std::to_string(dwFlags));
-  win_standin::detail::QueueKeyEvent(
-      KeyEvent{bVk, bScan, (dwFlags & KEYEVENTF_KEYUP) != 0, (dwFlags & KEYEVENTF_EXTENDEDKEY) != 0});
+  win_standin::detail::QueueKeyEvent(KeyEvent{bVk, bScan, (dwFlags & KEYEVENTF_KEYUP) != 0,
+                                              (dwFlags & KEYEVENTF_EXTENDEDKEY) != 0, dwExtraInfo});
 }
+
+LPARAM GetMessageExtraInfo() { return static_cast<LPARAM>(State().extraInfo); }
 
 SHORT GetKeyState(int nVirtKey) {
   if (nVirtKey < 0 || nVirtKey > 255) return 0;

@@ -304,7 +304,7 @@ std::optional<std::u16string> RegistryString(std::u16string_view keyPath, std::u
   auto it = k->values.find(UpperText(name));
   if (it == k->values.end() || (it->second.type != REG_SZ && it->second.type != REG_EXPAND_SZ)) return std::nullopt;
   std::u16string text(it->second.data.size() / 2, u'\0');
-  std::memcpy(text.data(), it->second.data.data(), text.size() * 2);
+  if (!text.empty()) std::memcpy(text.data(), it->second.data.data(), text.size() * 2);
   if (auto end = text.find(u'\0'); end != std::u16string::npos) text.resize(end);
   return text;
 }
@@ -368,7 +368,7 @@ LSTATUS RegQueryValueExW(HKEY hKey, LPCWSTR lpValueName, LPDWORD /*lpReserved*/,
       *lpcbData = size;
       return ERROR_MORE_DATA;
     }
-    std::memcpy(lpData, v.data.data(), size);
+    if (size > 0) std::memcpy(lpData, v.data.data(), size);  // an empty value has no bytes to copy from
   }
   *lpcbData = size;
   return ERROR_SUCCESS;
@@ -452,7 +452,7 @@ LSTATUS RegEnumValueW(HKEY hKey, DWORD dwIndex, LPWSTR lpValueName, LPDWORD lpcc
         *lpcbData = size;
         return ERROR_MORE_DATA;
       }
-      std::memcpy(lpData, v.data.data(), size);
+      if (size > 0) std::memcpy(lpData, v.data.data(), size);
     }
     *lpcbData = size;
   }

@@ -3,8 +3,11 @@
 #include "tools/notation/transpose.h"
 
 #include <array>
+#include <cctype>
 #include <charconv>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
 
 #include "engine/misc_kernel.h"
 #include "engine/tool_seat.h"
@@ -21,6 +24,12 @@ constexpr int kModeMinor = 1;
 // is meant for; beyond that it would swing between two spellings.
 constexpr int kMaxCorrectionPasses = 4;
 constexpr int kAlterationLimit = 3;
+// A note's step is a 16-bit number: an interval of more diatonic steps than
+// that range spans moves every note out of it, so longer numbers are refused
+// before any arithmetic.
+constexpr int64_t kMinNoteStep = std::numeric_limits<int16_t>::min();
+constexpr int64_t kMaxNoteStep = std::numeric_limits<int16_t>::max();
+constexpr int kMaxIntervalNumber = static_cast<int>(kMaxNoteStep - kMinNoteStep + 1);
 
 // Transpose's options, read by field once a run.
 struct TransposeOptions {
@@ -43,7 +52,8 @@ struct TransposeState : TToolState {
   TransposeOptions options;
 };
 
-// The text as a whole signed decimal number; 0 when it is not one.
+// The text as a whole signed decimal number; 0 when it is not one, or when it
+// is larger than any interval a note can move by.
 int ReadWholeNumber(const std::string& text) {
   const char* first = text.data();
   const char* last = first + text.size();
@@ -51,23 +61,27 @@ int ReadWholeNumber(const std::string& text) {
   int value = 0;
   const auto [end, error] = std::from_chars(first, last, value);
   if (error != std::errc() || end != last || first == last) return 0;
+  if (value > kMaxIntervalNumber || value < -kMaxIntervalNumber) return 0;
   return value;
+}
+
+bool IsDigitAt(const std::string& text, size_t at) {
+  return at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])) != 0;
+}
+
+// Semitones of (step, alteration) in 64 bits, so that no step or alteration a
+// caller passes can overflow.
+int64_t WideChromaticPitch(int64_t step, int64_t alteration, bool minorKey) {
+  const auto& scale = minorKey ? kNaturalMinorScale : kMajorScale;
+  const int64_t octaves = (step >= 0 ? step : step - (kStepsPerOctave - 1)) / kStepsPerOctave;  // floor
+  const int64_t degree = step - octaves * kStepsPerOctave;
+  return scale[static_cast<size_t>(degree)] + octaves * kSemitonesPerOctave + alteration;
 }
 
 }  // namespace
 
 int ChromaticPitch(int step, int alteration, bool minorKey) {
-  const auto& scale = minorKey ? kNaturalMinorScale : kMajorScale;
-  int octaveSemitones = 0;
-  while (step < 0) {
-    step += kStepsPerOctave;
-    octaveSemitones -= kSemitonesPerOctave;
-  }
-  while (step >= kStepsPerOctave) {
-    step -= kStepsPerOctave;
-    octaveSemitones += kSemitonesPerOctave;
-  }
-  return scale[static_cast<size_t>(step)] + octaveSemitones + alteration;
+  return static_cast<int>(WideChromaticPitch(step, alteration, minorKey));
 }
 
 bool iTranspose(int& step, int& alteration, const std::string& interval, bool normalise, int factor,
@@ -82,6 +96,8 @@ bool iTranspose(int& step, int& alteration, const std::string& interval, bool no
   for (int k = 0; k < kKeywordCount; ++k) {
     const size_t at = rest.find(kKeywords[k]);
     if (at == std::string::npos) continue;
+    // A keyword inside the number ("20aug3") would join its digits.
+    if (at > 0 && IsDigitAt(rest, at - 1) && IsDigitAt(rest, at + 3)) return false;
     rest.erase(at, 3);
     given[k] = true;
     ++keywordsGiven;
@@ -94,8 +110,8 @@ bool iTranspose(int& step, int& alteration, const std::string& interval, bool no
   const int intervalClass = std::abs(distance) % kStepsPerOctave;
   const int octaves = distance / kStepsPerOctave;
 
-  int newStep = step;
-  int newAlteration = alteration;
+  int64_t newStep = step;
+  int64_t newAlteration = alteration;
   if (given[kDia]) {
     newStep += distance;
   } else {
@@ -107,7 +123,7 @@ bool iTranspose(int& step, int& alteration, const std::string& interval, bool no
     } else {
       semitones += (given[kAug] ? 1 : 0) - (given[kMin] ? 1 : 0) - (given[kDim] ? 2 : 0);
     }
-    int target = ChromaticPitch(step, alteration, minorKey) + kSemitonesPerOctave * octaves;
+    int64_t target = WideChromaticPitch(step, alteration, minorKey) + int64_t{kSemitonesPerOctave} * octaves;
     if (distance > 0 || (distance == 0 && rest.find('-') == std::string::npos))
       target += semitones;
     else
@@ -116,28 +132,35 @@ bool iTranspose(int& step, int& alteration, const std::string& interval, bool no
     newStep += distance;
     bool settled = false;
     for (int pass = 0; pass < kMaxCorrectionPasses && !settled; ++pass) {
-      newAlteration += (target - ChromaticPitch(newStep, newAlteration, minorKey)) * factor;
+      newAlteration += (target - WideChromaticPitch(newStep, newAlteration, minorKey)) * factor;
       if (factor == 1 || (newAlteration >= -kAlterationLimit && newAlteration <= kAlterationLimit)) {
         settled = true;
         break;
       }
-      while (newAlteration < -kAlterationLimit) {
-        newAlteration += 2;
-        --newStep;
+      // Two quarter tones more and one step down, as often as it takes (and
+      // the other way round).
+      if (newAlteration < -kAlterationLimit) {
+        const int64_t moves = (-kAlterationLimit - newAlteration + 1) / 2;
+        newAlteration += 2 * moves;
+        newStep -= moves;
       }
-      while (newAlteration > kAlterationLimit) {
-        newAlteration -= 2;
-        ++newStep;
+      if (newAlteration > kAlterationLimit) {
+        const int64_t moves = (newAlteration - kAlterationLimit + 1) / 2;
+        newAlteration -= 2 * moves;
+        newStep += moves;
       }
     }
     if (!settled) return false;
   }
   if (normalise) {
-    while (newStep < 0) newStep += kStepsPerOctave;
-    while (newStep >= kStepsPerOctave) newStep -= kStepsPerOctave;
+    const int64_t octavesAway = (newStep >= 0 ? newStep : newStep - (kStepsPerOctave - 1)) / kStepsPerOctave;
+    newStep -= octavesAway * kStepsPerOctave;
   }
-  step = newStep;
-  alteration = newAlteration;
+  // A pitch no note can hold: the interval fails like a malformed one.
+  if (newStep < kMinNoteStep || newStep > kMaxNoteStep) return false;
+  if (newAlteration < kMinNoteAlteration || newAlteration > kMaxNoteAlteration) return false;
+  step = static_cast<int>(newStep);
+  alteration = static_cast<int>(newAlteration);
   return true;
 }
 
@@ -163,6 +186,8 @@ bool Transpose(TMiscKernel& run, WalkStep& step) {
     int noteStep = note.displacement;
     int alteration = note.alteration;
     if (!options.interval.empty()) iTranspose(noteStep, alteration, options.interval, false, factor, minorKey);
+    // The octaves may still carry a note at the edge out of the steps a note holds.
+    if (noteStep + octaveSteps < kMinNoteStep || noteStep + octaveSteps > kMaxNoteStep) continue;
     const auto displacement = static_cast<int16_t>(noteStep + octaveSteps);
     if (options.preserveOriginal && entry.noteCount < kMaxNotesPerEntry) {
       EXNOTE copy = note;

@@ -14,8 +14,10 @@ int ChromaticPitch(int step, int alteration, bool minorKey = false);
 // Moves (step, alteration) by an interval text such as "maj3", "-min6", "+dia3"
 // or "+4". `factor` 2 corrects quarter-tone alterations (steps of 2). Returns
 // false, leaving step and alteration as they came (apart from reading stored
-// alterations 8..15 as -8..-1), when the text names no interval or the
-// quarter-tone correction does not settle.
+// alterations 8..15 as -8..-1), when the text names no interval (also a
+// keyword inside the number, "20aug3"), when the quarter-tone correction does
+// not settle, or when the result is a pitch no note holds: a step beyond 16
+// bits or an alteration outside kMinNoteAlteration..kMaxNoteAlteration.
 bool iTranspose(int& step, int& alteration, const std::string& interval, bool normalise, int factor,
                 bool minorKey = false);
 

@@ -30,6 +30,31 @@ TEST(MusicNotationPitch, ReadsLettersAccidentalsAndOctaves) {
   }
 }
 
+// The reader takes back every pitch the notation can hold and refuses every
+// other with the same words PitchRangeProblem gives the writer.
+TEST(MusicNotationPitch, EveryPitchInRangeReadsBackAndNoOtherDoes) {
+  for (int octave = kMinOctave - 2; octave <= kMaxOctave + 2; ++octave) {
+    for (int alteration = -kMaxAccidentals - 2; alteration <= kMaxAccidentals + 2; ++alteration) {
+      for (int step = 0; step < 7; ++step) {
+        const Pitch pitch{step, octave, alteration};
+        const std::string text = FormatPitch(pitch);
+        SCOPED_TRACE(text);
+        const std::string problem = PitchRangeProblem(pitch);
+        if (problem.empty()) {
+          EXPECT_EQ(ParsePitch(text), pitch);
+        } else {
+          try {
+            ParsePitch(text);
+            ADD_FAILURE() << "read";
+          } catch (const NotationError& e) {
+            EXPECT_EQ(e.Message(), problem);
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(MusicNotationDuration, ValuesDotsAndEduRoundTrip) {
   struct Row {
     const char* text;
@@ -175,8 +200,11 @@ TEST(MusicNotationErrors, NameTheColumnAndTheProblem) {
       {"c4 /q", 3, "expected '/' and a note value after the pitch, found ' '"},
       {"c/q", 2, "expected the octave after the pitch letter"},
       {"c#b4/q", 1, "mixed sharps and flats in one accidental"},
-      {"c###4/q", 1, "at most a double sharp or double flat"},
+      {"c##########4/q", 1, "at most 9 sharps or flats"},
+      {"cbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb4/q", 1, "at most 9 sharps or flats"},
       {"c12/q", 2, "octave out of range (-1 to 9)"},
+      {"c-2/q", 2, "octave out of range (-1 to 9)"},
+      {"c99999999999/q", 2, "octave out of range (-1 to 9)"},
       {"<c4 e4/q", 7, "expected a pitch (a-g) or a rest (r), found '/'"},
       {"<>/q", 1, "empty chord (write a rest as r)"},
       {"r/q~", 4, "a rest cannot be tied"},

@@ -2,6 +2,12 @@
 // that name their place.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -177,6 +183,27 @@ TEST(ScoreDocumentJson, ErrorsNameThePlace) {
           {"number": 4, "type": 3, "start": {"staff": 1, "measure": 1, "position": 0}, "end": {"staff": 1, "measure": 1, "position": 9}},
           {"number": 4, "type": 2, "start": {"staff": 1, "measure": 1, "position": 0}, "end": {"staff": 1, "measure": 1, "position": 9}}]})",
        "doc.json: smartShapes[1].number: shape 4 given twice"},
+      // Numbers beyond what a number holds, found where they stand.
+      {"{\"measures\": [{\"width\": 1E945}]}", "doc.json:1:25: the number 1E945 is too large"},
+      {"{\n  \"measures\": [\n    {\"width\": -1e400}]}", "doc.json:3:15: the number -1e400 is too large"},
+      {R"({"measures": [{"width": 18446744073709551615}]})", "doc.json: measures[0].width: out of range (0 to 32767)"},
+      {R"({"records": [{"tag": "SOSS", "cmper": 1, "inci": 18446744073709551615, "bytes": ""}]})",
+       "doc.json: records[0].inci: out of range (-32768 to 32767)"},
+      {R"({"quodeckScore": 4294967297})", "doc.json: quodeckScore: this program reads format 1"},
+      // A NUL would cut a title or name short in Finale.
+      {R"({"title": "V\u0000x"})", "doc.json: title: a NUL character at character 2"},
+      {R"({"staves": [{"staff": 1, "name": "\u0000"}]})", "doc.json: staves[0].name: a NUL character at character 1"},
+      {R"({"staves": [{"staff": 1, "abbreviation": "Vl\u0000"}]})",
+       "doc.json: staves[0].abbreviation: a NUL character at character 3"},
+      // Pitches beyond the notation, and alterations no note holds.
+      {R"({"measures": [{}], "staves": [{"staff": 1}], "music": [{"staff": 1, "measures": "c##########4/w"}]})",
+       "doc.json: music[0].measures: column 1: measure 1: at most 9 sharps or flats"},
+      {R"({"measures": [{}], "staves": [{"staff": 1}], "music": [{"staff": 1, "measures": "r/h c4/q f########4/q"}]})",
+       "doc.json: music[0].measures: measure 1, entry 3: f########4 in C major needs an alteration of 8; a note holds "
+       "-8 to 7"},
+      {R"({"measures": [{}, {"key": "G major"}], "staves": [{"staff": 1}],
+          "music": [{"staff": 1, "measures": "c4/w | fbbbbbbbbb4/w"}]})",
+       "doc.json: music[0].measures: measure 2, entry 1: fbbbbbbbbb4 in G major needs an alteration of -10"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.json);
@@ -218,6 +245,53 @@ TEST(ScoreDocumentJson, DamagedDocumentsGiveDocumentErrorsOnly) {
   }
   EXPECT_GT(refused, 0);
   EXPECT_GT(read, 0);
+}
+
+// The writer refuses what the reader would refuse, naming the place, and a
+// refused save leaves the file as it was.
+TEST(ScoreDocumentJson, TheWriterRefusesWhatTheReaderRefuses) {
+  struct Row {
+    const char* name;
+    std::function<void(ScoreDocument&)> damage;
+    const char* message;
+  };
+  const std::vector<Row> rows = {
+      {"ten sharps", [](ScoreDocument& d) { d.music[0].measures[0][0].notes[0].pitch.alteration = 10; },
+       "cannot be written: staff 1, measure 1, layer 1: entry 1: at most 9 sharps or flats"},
+      {"octave 10", [](ScoreDocument& d) { d.music[0].measures[1][0].notes[0].pitch.octave = 10; },
+       "cannot be written: staff 1, measure 2, layer 1: entry 1: octave out of range (-1 to 9)"},
+      {"an alteration no note holds", [](ScoreDocument& d) { d.music[0].measures[0][0].notes[0].pitch.alteration = -9; },
+       "cannot be written: staff 1, measure 1, layer 1: entry 1: dbbbbbbbbb5 in D major needs an alteration of -9; "
+       "a note holds -8 to 7"},
+      {"NUL in the title", [](ScoreDocument& d) { d.title = std::string("V\0x", 3); },
+       "cannot be written: the title: a NUL character at character 2"},
+      {"NUL in a name", [](ScoreDocument& d) { d.staves[2].name += '\0'; },
+       "cannot be written: the name of staff 3: a NUL character at character 6"},
+      {"a name that is not UTF-8", [](ScoreDocument& d) { d.staves[1].abbreviation = "Cl\xED\xA0\x80"; },
+       "cannot be written: the abbreviated name of staff 2: not UTF-8 text"},
+  };
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("qd-refused-" + std::to_string(getpid()) + ".json")).string();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ScoreDocument doc = ReadScoreDocument(kDuet, "duet.json");
+    row.damage(doc);
+    try {
+      WriteScoreDocument(doc);
+      ADD_FAILURE() << "written";
+    } catch (const DocumentError& e) {
+      EXPECT_STREQ(e.what(), row.message);
+    }
+    {
+      std::ofstream keep(path);
+      keep << "kept";
+    }
+    EXPECT_THROW(SaveScoreDocumentFile(doc, path), DocumentError);
+    std::ifstream in(path);
+    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(content, "kept");
+  }
+  std::filesystem::remove(path);
 }
 
 TEST(ScoreDocumentFile, MissingFileIsAnErrorNamingIt) {

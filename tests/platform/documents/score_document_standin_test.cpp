@@ -359,6 +359,56 @@ TEST_F(ScoreDocumentStandinTest, RefusedDocumentIsClosedAndNamed) {
   EXPECT_TRUE(fs::Documents().empty());
 }
 
+// Every alteration a note holds, on every letter, in keys that sharpen and
+// flatten its step or leave it alone, is saved and opens again as it was.
+TEST_F(ScoreDocumentStandinTest, EveryAlterationANoteHoldsSurvivesSaveAndReload) {
+  for (const char* key : {"C major", "C# major", "Cb major", "A minor", "G major", "F major"}) {
+    SCOPED_TRACE(key);
+    ScoreBuilder().Measures(1).Key(key).Staff("Any").Layer(1, "r/w").Build();
+    std::vector<EXENTRY> cell = fs::GetCell(1, 1, 0);
+    ASSERT_EQ(cell.size(), 1u);
+    std::vector<EXENTRY> entries;
+    for (int alteration = kMinNoteAlteration; alteration <= kMaxNoteAlteration; ++alteration) {
+      EXENTRY e = cell[0];
+      e.entryNumber = 0;
+      e.duration = 64;
+      e.flags = kEntryLegal | kEntryHasNotes;
+      e.noteCount = 7;
+      for (int16_t step = 0; step < 7; ++step) e.notes[step] = fs::MakeNote(step, static_cast<int16_t>(alteration));
+      entries.push_back(e);
+    }
+    fs::SetCell(1, 1, 0, entries);
+    const std::vector<EXENTRY> before = fs::GetCell(1, 1, 0);
+
+    const std::string text = scoredoc::WriteScoreDocument(scoredoc::CaptureCurrentDocument());
+    scoredoc::InstallScoreDocument(scoredoc::ReadScoreDocument(text, "again.json"), "again.json");
+    const std::vector<EXENTRY> after = fs::GetCell(1, 1, 0);
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < after.size(); ++i) {
+      for (int n = 0; n < 7; ++n) {
+        SCOPED_TRACE("alteration " + std::to_string(kMinNoteAlteration + static_cast<int>(i)) + ", step " +
+                     std::to_string(n));
+        EXPECT_EQ(V(after[i].notes[n].displacement), V(before[i].notes[n].displacement));
+        EXPECT_EQ(V(after[i].notes[n].alteration), V(before[i].notes[n].alteration));
+      }
+    }
+  }
+}
+
+// Opening takes time linear in the measures: the most a document holds opens.
+TEST_F(ScoreDocumentStandinTest, ADocumentOfThirtyTwoThousandSevenHundredSixtySevenMeasuresOpens) {
+  std::string json = R"({"measures": [)";
+  for (int m = 1; m <= 32767; ++m) json += m == 1 ? "{}" : ",{}";
+  json += R"(], "staves": [{"staff": 1}], "music": [{"staff": 1, "from": 32767, "measures": "g4/w"}]})";
+  ScoreDocument doc = scoredoc::ReadScoreDocument(json, "long.json");
+  scoredoc::InstallScoreDocument(doc, "long.json");
+  EXPECT_EQ(fs::MeasureCount(), 32767);
+  EXPECT_EQ(fs::DocumentRegion().end.measure, 32767);
+  EXPECT_EQ(scoredoc::FormatMeasureMusic(*scoredoc::CaptureCurrentDocument(false).FindMusic(1, 1, 32767)), "g4/w");
+  // No measure beyond the last.
+  EXPECT_THROW(fs::AddMeasure(), std::logic_error);
+}
+
 TEST_F(ScoreDocumentStandinTest, CaptureWithoutADocumentIsAnError) {
   EXPECT_THROW(scoredoc::CaptureCurrentDocument(), scoredoc::DocumentError);
 }

@@ -96,6 +96,30 @@ TEST_F(RegistryTest, ValuesWrittenReadBackAndDeleted) {
   EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
 }
 
+// A value of no bytes at all (another program may write a text value without
+// its terminator) reads as empty through every way of asking.
+TEST_F(RegistryTest, AValueOfNoBytesReadsAsEmpty) {
+  HKEY key = Create();
+  for (DWORD type : {DWORD{REG_SZ}, DWORD{REG_BINARY}, DWORD{REG_NONE}}) {
+    SCOPED_TRACE(type);
+    ASSERT_EQ(RegSetValueExW(key, u"Empty", 0, type, nullptr, 0), ERROR_SUCCESS);
+    BYTE buffer[4] = {1, 2, 3, 4};
+    DWORD size = sizeof buffer;
+    DWORD typeRead = 0;
+    EXPECT_EQ(RegQueryValueExW(key, u"Empty", nullptr, &typeRead, buffer, &size), ERROR_SUCCESS);
+    EXPECT_EQ(size, 0u);
+    EXPECT_EQ(typeRead, type);
+    EXPECT_EQ(buffer[0], 1) << "nothing copied";
+    char16_t name[16] = {};
+    DWORD nameLength = 16;
+    size = sizeof buffer;
+    EXPECT_EQ(RegEnumValueW(key, 0, name, &nameLength, nullptr, &typeRead, buffer, &size), ERROR_SUCCESS);
+    EXPECT_EQ(size, 0u);
+    EXPECT_EQ(win_standin::RegistryString(kSettings, u"Empty").value_or(u"?"), type == REG_SZ ? u"" : u"?");
+  }
+  EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+}
+
 TEST_F(RegistryTest, SavedFileLoadsIntoAFreshRegistry) {
   HKEY key = Create();
   WriteString(key, u"ShowMessagesV3", u"1101");

@@ -133,12 +133,53 @@ TEST(IntervalTest, QuarterToneCorrectionSettlesOrLeavesTheNote) {
   }
 }
 
+// An interval whose result no note can hold fails like a malformed one and
+// leaves the note as it came: more steps than a 16-bit step spans, numbers
+// beyond any interval, an alteration outside -8..7, and a keyword that would
+// join the digits around it.
+TEST(IntervalTest, AResultNoNoteHoldsFailsAndLeavesTheNote) {
+  const IntervalCase cases[] = {
+      {"+100000", 0, 0, false, 0, 0},
+      {"-100000", 0, 0, false, 0, 0},
+      {"1250000000", 0, 0, false, 0, 0},   // beyond this the arithmetic overflowed
+      {"2147483647", 0, 0, false, 0, 0},
+      {"-2147483648", 0, 0, false, 0, 0},
+      {"99999999999", 0, 0, false, 0, 0},  // no int at all
+      {"+65536", 0, 0, false, 0, 0},       // 65535 steps up: beyond 32767
+      {"+999", 31997, 0, false, 31997, 0},  // from a C, up past 32767
+      {"-999", 31997, 0, true, 30999, 0},   // down to the F, a fifth and 142 octaves below
+      {"-dia3", -32767, 0, false, -32767, 0},
+      {"+dia3", -32767, 0, true, -32765, 0},
+      {"aug1", 0, 7, false, 0, 7},         // an alteration of 8 reads back as -8
+      {"aug1", 0, 6, true, 0, 7},
+      {"-aug1", 0, -8, false, 0, -8},
+      {"-aug1", 0, -7, true, 0, -8},
+      {"aug7", 0, 7, false, 0, 7},
+      {"203120aug2220", 0, 0, false, 0, 0},  // not 2031202220
+      {"2maj2", 0, 0, false, 0, 0},
+      {"+3aug", 0, 0, true, 2, 1},         // before or after the number it still counts
+      {"aug+3", 0, 0, true, 2, 1},
+  };
+  for (const IntervalCase& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " from step " + std::to_string(c.step) + ", alteration " +
+                 std::to_string(c.alteration));
+    int step = c.step;
+    int alteration = c.alteration;
+    EXPECT_EQ(iTranspose(step, alteration, c.text, false, 1), c.ok);
+    EXPECT_EQ(step, c.ok ? c.wantStep : c.step);
+    EXPECT_EQ(alteration, c.ok ? c.wantAlteration : c.alteration);
+  }
+}
+
 TEST(IntervalTest, ChromaticPitchCountsOctavesBothWays) {
   EXPECT_EQ(ChromaticPitch(0, 0), 0);
   EXPECT_EQ(ChromaticPitch(7, 0), 12);
   EXPECT_EQ(ChromaticPitch(-1, 0), -1);   // B below
   EXPECT_EQ(ChromaticPitch(-8, 1), -12);  // B sharp two octaves... one octave and a step down
   EXPECT_EQ(ChromaticPitch(2, 0, true), 3);
+  // Far away too, at once.
+  EXPECT_EQ(ChromaticPitch(7 * 4681, 0), 12 * 4681);
+  EXPECT_EQ(ChromaticPitch(-7 * 4681 - 1, 0), -12 * 4681 - 1);
 }
 
 TEST(NoteNameTest, LetterAndAlteration) {

@@ -140,6 +140,19 @@ TEST_F(TransposeCommandTest, GoTransposesThePassageInOneUndoStepAndCtrlZRestores
   }
 }
 
+// Intervals that leave the range of pitches the score can hold fail like a
+// malformed interval: Go changes no note, quickly.
+TEST_F(TransposeCommandTest, AnIntervalNoNoteCanReachChangesNoNote) {
+  StartPlugin(finale_standin::Language::English);
+  const std::vector<std::vector<int>> original = Music();
+  for (const char16_t* interval : {u"+100000", u"-100000", u"2147483647", u"999999999", u"203120aug2220"}) {
+    SCOPED_TRACE(std::string(interval, interval + std::char_traits<char16_t>::length(interval)));
+    TransposeByMenu(u"QD Transp&ose...", interval, u"0");
+    EXPECT_EQ(Music(), original);
+    for (QDForm* form : std::vector<QDForm*>(ModelessForms)) delete form;
+  }
+}
+
 // Answers the next modal form of a run: a message box with OK (recording its
 // text), the options dialog with Cancel.
 void AnswerNextForm(std::vector<std::u16string>& boxes) {

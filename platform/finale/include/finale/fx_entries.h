@@ -15,6 +15,13 @@ struct EXNOTE {
 static_assert(sizeof(EXNOTE) == 10);
 static_assert(offsetof(EXNOTE, noteID) == 4 && offsetof(EXNOTE, flags) == 6);
 
+// The alterations a note holds: a signed 4-bit value, as Finale keeps its
+// chromatic alterations (a stored 8..15 reads as -8..-1). The 16-bit member
+// is wider; the stand-in stores what it is given, and score documents refuse
+// a note outside this range.
+constexpr int kMinNoteAlteration = -8;
+constexpr int kMaxNoteAlteration = 7;
+
 constexpr uint32_t kNoteProgramBuilt = 0x80000000;      // set on notes the program builds
 constexpr uint32_t kNoteTiedForward = 0x40000000;       // tied to the next note
 constexpr uint32_t kNoteTiedBackward = 0x20000000;      // tied from the previous note

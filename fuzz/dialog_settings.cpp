@@ -1,0 +1,83 @@
+// The stored settings string of every dialog, as the registry gives it back:
+// an options dialog of any utility loaded without being shown (as start-up
+// loads the program options page), the Options dialog and the result window.
+// Whatever is stored, the dialog loads; what it saves then loads back the
+// same. Input: which dialog (1 byte), variant (1 byte), then the value.
+#include <vcl.h>
+#include <win_standin.h>
+
+#include <string>
+
+#include "forms/action_options.h"
+#include "forms/code_names.h"
+#include "forms/dialog_table.h"
+#include "forms/info_form.h"
+#include "frame/options_form.h"
+#include "fuzz_support.h"
+
+namespace {
+
+constexpr char16_t kSettings[] = u"Software\\BRELIMOR";
+
+std::u16string Stored(const std::u16string& name) {
+  return win_standin::RegistryString(kSettings, name).value_or(u"(none)");
+}
+
+bool SameValues(const TData (&a)[30], const TData (&b)[30]) {
+  for (int i = 0; i < 30; ++i)
+    if (a[i].Value != b[i].Value || a[i].Text != b[i].Text) return false;
+  return true;
+}
+
+void OptionsDialog(const std::u16string& value) {
+  win_standin::SetRegistryString(kSettings, u"OptionsForm", value);
+  for (int round = 0; round < 2; ++round) {
+    Application->CreateForm(OptionsForm);
+    OptionsForm->Show();
+    OptionsForm->Free();
+  }
+}
+
+void ResultWindow(const std::u16string& value) {
+  win_standin::SetRegistryString(kSettings, u"FInfoForm", value);
+  std::u16string first;
+  for (int round = 0; round < 2; ++round) {
+    TFInfoForm* form = nullptr;
+    Application->CreateForm(form);
+    form->Show();
+    form->Close();
+    win_standin::Pump();
+    if (round == 0) first = Stored(u"FInfoForm");
+  }
+  fuzz::Check(Stored(u"FInfoForm") == first, "the result window's saved settings read back otherwise");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 2) return 0;
+  fuzz::ResetEverything();
+  const std::u16string value = fuzz::Latin1(fuzz::Text(data + 2, size - 2));
+  const int choice = data[0] % (kDialogUtilities + 2);
+  if (choice == kDialogUtilities) {
+    OptionsDialog(value);
+    return 0;
+  }
+  if (choice == kDialogUtilities + 1) {
+    ResultWindow(value);
+    return 0;
+  }
+  if (CodeNames[choice] == nullptr) return 0;  // the table's empty row: no dialog
+  const int variant = 1 + data[1] % 2;
+  const std::u16string name = u"DActOptQD2" + fuzz::Latin1(CodeNames[choice]) +
+                              (variant > 1 ? std::u16string(1, static_cast<char16_t>(u'0' + variant)) : u"");
+  win_standin::SetRegistryString(kSettings, name, value);
+  TData first[30];
+  TData second[30];
+  ActionOptions(choice, variant, first, nullptr, nullptr, false, nullptr, false, false, nullptr);
+  const std::u16string saved = Stored(name);
+  ActionOptions(choice, variant, second, nullptr, nullptr, false, nullptr, false, false, nullptr);
+  fuzz::Check(SameValues(first, second), "the options read back otherwise after a save");
+  fuzz::Check(Stored(name) == saved, "the saved settings read back otherwise");
+  return 0;
+}

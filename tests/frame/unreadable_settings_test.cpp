@@ -1,0 +1,196 @@
+// Settings another program or a damaged profile left with the wrong type (a
+// number or binary data where the program keeps text): the plug-in starts,
+// the defaults apply, and the program's next save of that value writes a good
+// one over it. Finale's calls go through the real exports and the library's
+// own services, as in Finale.
+#include <gtest/gtest.h>
+
+#include <finale_standin.h>
+#include <testkit/reset.h>
+#include <testkit/score_builder.h>
+#include <vcl_standin.h>
+#include <win_standin.h>
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "forms/dact_opt.h"
+#include "forms/message_memory.h"
+#include "frame/frame_services.h"
+#include "frame/globals.h"
+#include "frame/options_form.h"
+#include "frame/program_options.h"
+#include "frame_fixture.h"
+
+namespace {
+
+constexpr char16_t kSettings[] = u"Software\\BRELIMOR";
+constexpr int kOptionTopMenu = 6;
+constexpr int kOptionListHeight = 7;
+
+struct BadValue {
+  const char16_t* name;
+  DWORD type;  // what is stored instead of text
+  // Checks, after the start, that the value's defaults apply (or that the
+  // dialog it belongs to opens with them).
+  std::function<void()> defaultsApply;
+  // What the user does that makes the program save the value again.
+  std::function<void()> saveAgain;
+};
+
+std::string Name(const char16_t* text) { return win_standin::Narrow(text); }
+
+void StoreBadValue(const char16_t* name, DWORD type) {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kSettings, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                            nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  const BYTE number[4] = {0x2A, 0, 0, 0};
+  const BYTE bytes[3] = {0xFF, 0x00, 0x31};
+  if (type == REG_DWORD) {
+    ASSERT_EQ(RegSetValueExW(key, name, 0, REG_DWORD, number, sizeof number), ERROR_SUCCESS);
+  } else {
+    ASSERT_EQ(RegSetValueExW(key, name, 0, type, bytes, sizeof bytes), ERROR_SUCCESS);
+  }
+  RegCloseKey(key);
+}
+
+DWORD StoredType(const char16_t* name) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, kSettings, 0, KEY_READ, &key) != ERROR_SUCCESS) return REG_NONE;
+  DWORD type = REG_NONE;
+  DWORD size = 0;
+  const LSTATUS status = RegQueryValueExW(key, name, nullptr, &type, nullptr, &size);
+  RegCloseKey(key);
+  return status == ERROR_SUCCESS ? type : REG_NONE;
+}
+
+bool Choose(const std::u16string& text) {
+  for (const finale_standin::PluginItem& item : finale_standin::PluginItems())
+    if (item.text == text) {
+      finale_standin::ChoosePluginItem(item.index);
+      win_standin::Pump();
+      return true;
+    }
+  return false;
+}
+
+TDActOpt* OpenOptionsDialog() {
+  for (QDForm* form : ModelessForms)
+    if (auto* dialog = dynamic_cast<TDActOpt*>(form)) return dialog;
+  return nullptr;
+}
+
+// The Options dialog opens with its defaults and OK stores it with the
+// hotkey, the metatool and the key assignments.
+void OptionsOk() {
+  ASSERT_TRUE(Choose(u"QD &Options..."));
+  ASSERT_NE(OptionsForm, nullptr) << "the Options dialog opens";
+  vcl_standin::UserClick(OptionsForm->OkButton);
+  win_standin::Pump();
+}
+
+// "More program options..." shows the program options page; its OK stores it.
+void ProgramOptionsOk() {
+  ASSERT_TRUE(Choose(u"QD &Options..."));
+  ASSERT_NE(OptionsForm, nullptr);
+  bool shown = false;
+  vcl_standin::ExpectModal([&shown](TForm& form) {
+    auto& page = dynamic_cast<TDActOpt&>(form);
+    shown = true;
+    vcl_standin::UserClick(page.OKBtn);
+  });
+  vcl_standin::UserClick(OptionsForm->MoreBtn);
+  win_standin::Pump();
+  EXPECT_TRUE(shown);
+  vcl_standin::UserClick(OptionsForm->BitBtn1);
+  win_standin::Pump();
+}
+
+// Transpose's dialog opens with its defaults; Go stores them.
+void TransposeGo() {
+  ASSERT_TRUE(Choose(u"QD Transp&ose..."));
+  TDActOpt* dialog = OpenOptionsDialog();
+  ASSERT_NE(dialog, nullptr) << "Transpose's dialog opens";
+  vcl_standin::UserClick(dialog->OKBtn);
+  win_standin::Pump();
+}
+
+void Terminate() { finale_standin::StopPlugin(); }
+
+std::vector<BadValue> BadValues() {
+  const auto defaultAssignments = [] {
+    EXPECT_TRUE(enableassignments);
+    ASSERT_EQ(Assignments.size(), DefaultAssignments().size());
+    for (size_t i = 0; i < Assignments.size(); ++i) EXPECT_EQ(Assignments[i].oldkey, DefaultAssignments()[i].oldkey);
+  };
+  const auto noHotkey = [] { EXPECT_EQ(hotkey, 0); };
+  const auto metatoolOne = [] { EXPECT_EQ(metatool, '1'); };
+  const auto emptyMemory = [] {
+    EXPECT_TRUE(ShowMessages.empty());
+    EXPECT_TRUE(LastAnswers.empty());
+  };
+  const auto defaultOptions = [] {
+    EXPECT_EQ(Options[kOptionListHeight].Value, 205);
+    EXPECT_EQ(Options[kOptionTopMenu].Value, 1);
+    EXPECT_TRUE(TopMenu);
+  };
+  const auto nothing = [] {};
+  std::vector<BadValue> rows;
+  for (DWORD type : {DWORD{REG_DWORD}, DWORD{REG_BINARY}}) {
+    rows.push_back({u"Assignments64", type, defaultAssignments, OptionsOk});
+    rows.push_back({u"ExplorerHotkeyV3", type, noHotkey, OptionsOk});
+    rows.push_back({u"ExplorerMetatool", type, metatoolOne, OptionsOk});
+    rows.push_back({u"ShowMessagesV3", type, emptyMemory, Terminate});
+    rows.push_back({u"LastAnswersV3", type, emptyMemory, Terminate});
+    rows.push_back({u"DActOptQD2Options", type, defaultOptions, ProgramOptionsOk});
+    rows.push_back({u"OptionsForm", type, nothing, OptionsOk});
+    rows.push_back({u"DActOptQD2Transpose", type, nothing, TransposeGo});
+  }
+  return rows;
+}
+
+class UnreadableSettingsTest : public FrameTest {
+ protected:
+  void SetUp() override {
+    FrameTest::SetUp();
+    Services = LibraryServices();
+  }
+  void TearDown() override {
+    for (QDForm* form : std::vector<QDForm*>(ModelessForms)) delete form;
+    FrameTest::TearDown();
+  }
+};
+
+TEST_F(UnreadableSettingsTest, ThePlugInStartsWithTheDefaultsAndTheNextSaveRepairsTheValue) {
+  for (const BadValue& row : BadValues()) {
+    SCOPED_TRACE(Name(row.name) + (row.type == REG_DWORD ? " holding a number" : " holding binary data"));
+    for (QDForm* form : std::vector<QDForm*>(ModelessForms)) delete form;
+    if (finale_standin::PluginRunning()) finale_standin::StopPlugin();
+    testkit::ResetAllStandins();
+    ResetFrameState();
+    testkit::ScoreBuilder().Measures(2).Staff("Flute").Layer(1, "c5/w | d5/w").Build();
+    EREGION all = finale_standin::DocumentRegion();
+    finale_standin::SetSelection(all);
+    StoreBadValue(row.name, row.type);
+
+    StartPlugin();
+    ASSERT_TRUE(finale_standin::PluginRunning());
+    EXPECT_EQ(finale_standin::PluginItems().size(), 77u);
+    EXPECT_NE(HookHandle, nullptr) << "start-up went to its end";
+    row.defaultsApply();
+
+    row.saveAgain();
+    EXPECT_TRUE(vcl_standin::ShownExceptions().empty())
+        << win_standin::Narrow(vcl_standin::ShownExceptions().front().u16());
+    EXPECT_EQ(StoredType(row.name), DWORD{REG_SZ}) << "the value holds text again";
+    // And the next start reads it without a word.
+    if (finale_standin::PluginRunning()) finale_standin::StopPlugin();
+    StartPlugin();
+    EXPECT_TRUE(vcl_standin::ShownExceptions().empty());
+  }
+}
+
+}  // namespace
