@@ -100,7 +100,7 @@ FrameOutcome RunStaff(TMiscKernel& run, const ToolSeat& seat, WalkStep& step) {
   }
   run.PlaybackLayers = 0;
   for (step.layer = 0; step.layer < kLayers; ++step.layer) {
-    if (!QD_GetShowLayer(step.layer)) continue;
+    if (!step.shownLayers[static_cast<size_t>(step.layer)]) continue;
     if (RunFrame(run, seat, step) == FrameOutcome::StopRun) return FrameOutcome::StopRun;
   }
   return FrameOutcome::Done;
@@ -163,6 +163,8 @@ bool TMiscKernel::MainLoop(int passCode) {
   step.passCode = passCode;
   step.region = *PSelRegion;
   const EREGION& region = step.region;
+  // The view's layers cannot change while the walk runs.
+  for (int layer = 0; layer < kLayers; ++layer) step.shownLayers[static_cast<size_t>(layer)] = QD_GetShowLayer(layer);
 
   // Preparation (step 1).
   std::unique_ptr<TStaffSystems> systems;

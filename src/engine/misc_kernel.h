@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <typeinfo>
 #include <vector>
 
 #include "forms/options_kernel.h"
@@ -90,12 +89,14 @@ class TMiscKernel : public TOptionsKernel {
 
   // The state of tool T in this kernel, made on first use; it lives as long
   // as the kernel.
+  // Hooks ask for it at every entry: the lookup compares one address per state.
   template <typename T>
   T& State() {
-    for (const std::unique_ptr<TToolState>& state : ToolStates)
-      if (typeid(*state) == typeid(T)) return static_cast<T&>(*state);
-    ToolStates.push_back(std::make_unique<T>());
-    return static_cast<T&>(*ToolStates.back());
+    const void* key = StateKey<T>();
+    for (const HeldState& held : ToolStates)
+      if (held.key == key) return static_cast<T&>(*held.state);
+    ToolStates.push_back({key, std::make_unique<T>()});
+    return static_cast<T&>(*ToolStates.back().state);
   }
 
   // ---- run state (reset by CallUtility at the start of every run) ----
@@ -123,7 +124,17 @@ class TMiscKernel : public TOptionsKernel {
   HWND HostWindow = hMainWindow;         // Finale's main window at construction
 
  private:
-  std::vector<std::unique_ptr<TToolState>> ToolStates;
+  // One address per state type: the address of a variable of its own.
+  template <typename T>
+  static const void* StateKey() {
+    static const char key = 0;
+    return &key;
+  }
+  struct HeldState {
+    const void* key;
+    std::unique_ptr<TToolState> state;
+  };
+  std::vector<HeldState> ToolStates;
 };
 
 // Key-signature words as FX_GetKeySig gives them: low byte fifths, high byte mode.

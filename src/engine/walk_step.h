@@ -6,6 +6,8 @@
 
 #include <finale_plugin.h>
 
+#include <array>
+
 #include <cstdint>
 
 class LoadedFrame;
@@ -16,6 +18,7 @@ struct WalkStep {
   // ---- the run ----
   int passCode = 0;                        // 1 Go, 2 and 3 the options dialog's extra buttons, 0 menu
   EREGION region{};                        // the run's region
+  std::array<bool, 4> shownLayers{};       // the layers the view shows, read once for the run
   const TStaffSystems* systems = nullptr;  // the document's staff systems (seat needsStaffSystems)
   ResultRanges* results = nullptr;         // the measures found, as result lines (seat resultLines)
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 
 #include "engine/misc_kernel.h"
 #include "engine/tool_seat.h"
@@ -50,6 +51,7 @@ struct TransposeOptions {
 
 struct TransposeState : TToolState {
   TransposeOptions options;
+  std::optional<TInterval> interval;  // the interval text read once a run; none when malformed
 };
 
 // The text as a whole signed decimal number; 0 when it is not one, or when it
@@ -84,52 +86,55 @@ int ChromaticPitch(int step, int alteration, bool minorKey) {
   return static_cast<int>(WideChromaticPitch(step, alteration, minorKey));
 }
 
-bool iTranspose(int& step, int& alteration, const std::string& interval, bool normalise, int factor,
-                bool minorKey) {
-  if (alteration > 7) alteration -= 16;
-
+std::optional<TInterval> ReadInterval(const std::string& text) {
   enum Keyword { kDia, kMaj, kMin, kAug, kDim, kKeywordCount };
   static constexpr const char* kKeywords[kKeywordCount] = {"dia", "maj", "min", "aug", "dim"};
   bool given[kKeywordCount] = {};
   int keywordsGiven = 0;
-  std::string rest = interval;
+  std::string rest = text;
   for (int k = 0; k < kKeywordCount; ++k) {
     const size_t at = rest.find(kKeywords[k]);
     if (at == std::string::npos) continue;
     // A keyword inside the number ("20aug3") would join its digits.
-    if (at > 0 && IsDigitAt(rest, at - 1) && IsDigitAt(rest, at + 3)) return false;
+    if (at > 0 && IsDigitAt(rest, at - 1) && IsDigitAt(rest, at + 3)) return std::nullopt;
     rest.erase(at, 3);
     given[k] = true;
     ++keywordsGiven;
   }
-  if (keywordsGiven > 1) return false;
+  if (keywordsGiven > 1) return std::nullopt;
 
   const int number = ReadWholeNumber(rest);
-  if (number == 0) return false;
-  const int distance = number > 0 ? number - 1 : number + 1;
-  const int intervalClass = std::abs(distance) % kStepsPerOctave;
-  const int octaves = distance / kStepsPerOctave;
+  if (number == 0) return std::nullopt;
+  TInterval interval;
+  interval.distance = number > 0 ? number - 1 : number + 1;
+  interval.diatonic = given[kDia];
+  if (interval.diatonic) return interval;
 
+  const int intervalClass = std::abs(interval.distance) % kStepsPerOctave;
+  int semitones = kMajorScale[static_cast<size_t>(intervalClass)];
+  const bool perfect = intervalClass == 0 || semitones == 5 || semitones == 7;
+  if (perfect) {
+    if (given[kMaj] || given[kMin]) return std::nullopt;
+    semitones += (given[kAug] ? 1 : 0) - (given[kDim] ? 1 : 0);
+  } else {
+    semitones += (given[kAug] ? 1 : 0) - (given[kMin] ? 1 : 0) - (given[kDim] ? 2 : 0);
+  }
+  const bool up = interval.distance > 0 || (interval.distance == 0 && rest.find('-') == std::string::npos);
+  interval.semitones = up ? semitones : -semitones;
+  return interval;
+}
+
+bool MoveByInterval(int& step, int& alteration, const TInterval& interval, bool normalise, int factor,
+                    bool minorKey) {
   int64_t newStep = step;
   int64_t newAlteration = alteration;
-  if (given[kDia]) {
-    newStep += distance;
+  if (interval.diatonic) {
+    newStep += interval.distance;
   } else {
-    int semitones = kMajorScale[static_cast<size_t>(intervalClass)];
-    const bool perfect = intervalClass == 0 || semitones == 5 || semitones == 7;
-    if (perfect) {
-      if (given[kMaj] || given[kMin]) return false;
-      semitones += (given[kAug] ? 1 : 0) - (given[kDim] ? 1 : 0);
-    } else {
-      semitones += (given[kAug] ? 1 : 0) - (given[kMin] ? 1 : 0) - (given[kDim] ? 2 : 0);
-    }
-    int64_t target = WideChromaticPitch(step, alteration, minorKey) + int64_t{kSemitonesPerOctave} * octaves;
-    if (distance > 0 || (distance == 0 && rest.find('-') == std::string::npos))
-      target += semitones;
-    else
-      target -= semitones;
-
-    newStep += distance;
+    const int octaves = interval.distance / kStepsPerOctave;
+    const int64_t target = WideChromaticPitch(step, alteration, minorKey) +
+                           int64_t{kSemitonesPerOctave} * octaves + interval.semitones;
+    newStep += interval.distance;
     bool settled = false;
     for (int pass = 0; pass < kMaxCorrectionPasses && !settled; ++pass) {
       newAlteration += (target - WideChromaticPitch(newStep, newAlteration, minorKey)) * factor;
@@ -164,9 +169,20 @@ bool iTranspose(int& step, int& alteration, const std::string& interval, bool no
   return true;
 }
 
+bool iTranspose(int& step, int& alteration, const std::string& interval, bool normalise, int factor,
+                bool minorKey) {
+  if (alteration > 7) alteration -= 16;
+  const std::optional<TInterval> read = ReadInterval(interval);
+  return read.has_value() && MoveByInterval(step, alteration, *read, normalise, factor, minorKey);
+}
+
 namespace {
 
-void BeginTranspose(TMiscKernel& run) { run.State<TransposeState>().options = TransposeOptions::Read(run.OptionValues); }
+void BeginTranspose(TMiscKernel& run) {
+  TransposeState& state = run.State<TransposeState>();
+  state.options = TransposeOptions::Read(run.OptionValues);
+  state.interval = ReadInterval(state.options.interval);
+}
 
 }  // namespace
 
@@ -175,7 +191,8 @@ bool Transpose(TMiscKernel& run, WalkStep& step) {
   if ((entry.flags & kEntryHasNotes) == 0) return false;
   const int arrived = std::min<int>(entry.noteCount, kMaxNotesPerEntry);
   if (arrived <= 0) return false;
-  const TransposeOptions& options = run.State<TransposeState>().options;
+  const TransposeState& state = run.State<TransposeState>();
+  const TransposeOptions& options = state.options;
   const uint16_t concertKey = step.concertKey;
   const bool minorKey = IsStandardKey(concertKey) && GetLinearKeyMode(concertKey) == kModeMinor;
   const int factor = IsEditableKey(concertKey) && options.fixQuartertones ? 2 : 1;
@@ -185,7 +202,10 @@ bool Transpose(TMiscKernel& run, WalkStep& step) {
     EXNOTE& note = entry.notes[k];
     int noteStep = note.displacement;
     int alteration = note.alteration;
-    if (!options.interval.empty()) iTranspose(noteStep, alteration, options.interval, false, factor, minorKey);
+    if (!options.interval.empty()) {
+      if (alteration > 7) alteration -= 16;  // stored alterations 8..15 are -8..-1
+      if (state.interval) MoveByInterval(noteStep, alteration, *state.interval, false, factor, minorKey);
+    }
     // The octaves may still carry a note at the edge out of the steps a note holds.
     if (noteStep + octaveSteps < kMinNoteStep || noteStep + octaveSteps > kMaxNoteStep) continue;
     const auto displacement = static_cast<int16_t>(noteStep + octaveSteps);

@@ -3,6 +3,7 @@
 // middle-C octave; alterations are semitones relative to the key signature.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "engine/tool_seat.h"
@@ -20,6 +21,19 @@ int ChromaticPitch(int step, int alteration, bool minorKey = false);
 // bits or an alteration outside kMinNoteAlteration..kMaxNoteAlteration.
 bool iTranspose(int& step, int& alteration, const std::string& interval, bool normalise, int factor,
                 bool minorKey = false);
+
+// An interval text read once, for moving many notes by it.
+struct TInterval {
+  int distance = 0;      // diatonic steps, up positive
+  bool diatonic = false;  // "dia": steps only, alterations kept
+  int semitones = 0;     // within the octave, signed by direction (not for diatonic intervals)
+};
+// The interval of a text as iTranspose reads it; none when it names none.
+std::optional<TInterval> ReadInterval(const std::string& text);
+// iTranspose's move for an interval already read; the alteration must be in
+// its signed form (-8..7).
+bool MoveByInterval(int& step, int& alteration, const TInterval& interval, bool normalise, int factor,
+                    bool minorKey = false);
 
 // The walk's hook: every note of a note entry moves by the interval and the
 // octaves (or gets a moved copy beside it). True when the entry changed.
