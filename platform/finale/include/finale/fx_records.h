@@ -387,6 +387,16 @@ struct EDTCategoryName {  // 'otmn', 12 bytes; key other: category number, 0
 };
 static_assert(sizeof(EDTCategoryName) == 12);
 
+// ---- 'O\x03hp' Human Playback settings ---------------------------------------------------------
+struct EDTHumanPlayback {  // 36 bytes; key other: 1, 0
+  uint16_t flags;         // kHumanPlaybackForTrills: applies to trills and tremolos
+  uint8_t reserved2[10];
+  int16_t switchedOff;    // byte 12: 1 = Human Playback is off
+  uint8_t reserved14[22];
+};
+static_assert(sizeof(EDTHumanPlayback) == 36 && offsetof(EDTHumanPlayback, switchedOff) == 12);
+constexpr uint16_t kHumanPlaybackForTrills = 0x8000;
+
 // ---- smart shapes ------------------------------------------------------------------------------
 // A point of the music a smart shape ends at: EDU from the measure's start,
 // or the entry's number when the shape is attached to entries.
