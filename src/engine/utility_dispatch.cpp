@@ -41,7 +41,7 @@ bool CompleteMeasures(const EREGION& region) {
 bool RunSeat(TMiscKernel& run, const ToolSeat* seat, int utility, int arg) {
   if (seat != nullptr && seat->beginRun != nullptr) seat->beginRun(run);
   if (seat != nullptr && seat->run != nullptr) return seat->run(run, arg);
-  if (seat != nullptr && seat->kind == RunKind::MeasureWalk) return run.MainLoop(arg);
+  if (seat != nullptr && seat->kind == RunKind::MeasureWalk && seat->entryHook != nullptr) return run.MainLoop(arg);
   ReportToolNotAvailable(utility);
   return false;
 }
@@ -132,8 +132,10 @@ int TMiscKernel::CallUtility(int utility, int variant, int arg) {
   MeasuresProcessed = 0;
   BeatChartWrites = 0;
 
-  const bool ran = RunSeat(*this, seat, utility, arg);
-  const bool failed = !ran && !(seat != nullptr && seat->run != nullptr && seat->resultIgnored);
+  // The tool's question before it runs; a no fails the run.
+  const bool confirmed = seat == nullptr || seat->confirmRun == nullptr || seat->confirmRun(*this);
+  const bool ran = confirmed && RunSeat(*this, seat, utility, arg);
+  const bool failed = !confirmed || (!ran && !(seat != nullptr && seat->run != nullptr && seat->resultIgnored));
 
   if (utility == kUtilityTrillNotes && TrillNotesChanged && ChangedFrom > 0 && ChangedTo >= ChangedFrom) {
     FX_ExecuteMenuItem(kMenuSelectionTool, kVersionCurrent);

@@ -11,6 +11,7 @@
 #include "tools/notation/replace_pitches.h"
 #include "tools/notation/reset.h"
 #include "tools/notation/transpose.h"
+#include "tools/notation/tremolos.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ std::span<const ToolSeat> ToolSeatTable() {
       ReplacePitchesSeat(),
       ResetSeat(),
       TransposeSeat(),
+      TremolosSeat(),
   };
   return kSeats;
 }
