@@ -1,8 +1,9 @@
 // Score documents: a score as a JSON file that a musician can read and write.
 //
 // The readable part holds measures (time and key signature, width), staves
-// (names, clef, transposition), staff lists and the music of every staff,
-// layer and measure in the compact notation of music_notation.h. Everything
+// (names, clef, transposition), staff lists, the music of every staff, layer
+// and measure in the compact notation of music_notation.h, smart shapes, text
+// expression definitions and measure expressions. Everything
 // else is kept as raw records (tag, key, bytes in hexadecimal). The stand-in
 // Finale loads a document into an open document and saves one from it, so a
 // document survives a round trip. The format is described in
@@ -182,8 +183,9 @@ Pitch PitchFromHost(const HostPitch& host, uint16_t key);
 // named after its title, or `source` when it has none, and returns its id: measures, staves, staff lists, the music
 // cell by cell (entries numbered 1, 2, 3 ... staff by staff, measure by
 // measure, layer by layer, as they are stored), tuplets, the smart shapes
-// with their assignments, then the raw records over what the readable part
-// made. Throws DocumentError when the stand-in
+// with their assignments, the text expression definitions with their text
+// blocks and raw texts, the measure expressions, then the raw records over
+// what the readable part made. Throws DocumentError when the stand-in
 // refuses something, naming `source`; the half-built document is closed again.
 int InstallScoreDocument(const ScoreDocument& document, const std::string& source);
 // The current document of the stand-in Finale, titled with its name. The readable part is read
