@@ -8,6 +8,7 @@
 #include <set>
 #include <sstream>
 
+#include <finale_plugin.h>
 #include <nlohmann/json.hpp>
 #include <win_standin.h>
 
@@ -401,6 +402,7 @@ class DocumentReader {
       } catch (const std::invalid_argument& e) {
         Fail(place + ".tag", e.what());
       }
+      Expect(rec.tag != kTagFontName, place + ".tag", "'SOFN' records are the font table, not part of a document");
       rec.shape = KeyShapeOfTag(rec.tag);
       switch (rec.shape) {
         case KeyShape::kOther:
