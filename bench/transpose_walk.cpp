@@ -21,7 +21,7 @@
 
 #include <finale_plugin.h>
 #include <finale_standin.h>
-#include <testkit/reset.h>
+#include <testkit/large_score.h>
 
 #include <malloc.h>
 #include <time.h>
@@ -41,32 +41,18 @@
 
 namespace {
 
-constexpr int kStaves = 40;
-constexpr int kMeasures = 500;
-constexpr int kLayers = 4;
+constexpr int kStaves = testkit::kLargeScoreStaves;
+constexpr int kMeasures = testkit::kLargeScoreMeasures;
+constexpr int kLayers = testkit::kLargeScoreLayers;
 constexpr double kMiB = 1024.0 * 1024.0;
 
-// 40 staves, 500 measures of 4/4, four layers of notes, chords and rests;
-// built once, every case leaves it as it found it.
+// The generated large score (testkit/large_score.h); built once, every case
+// leaves it as it found it.
 void LargeScore() {
   static bool built = false;
   if (built) return;
   built = true;
-  testkit::ResetAllStandins();
-  finale_standin::NewDocument(u"Large score");
-  for (int s = 0; s < kStaves; ++s) finale_standin::AddStaff({});
-  for (int m = 0; m < kMeasures; ++m) finale_standin::AddMeasure({});
-  using finale_standin::MakeEntry;
-  using finale_standin::MakeNote;
-  using finale_standin::MakeRest;
-  for (int16_t staff = 1; staff <= kStaves; ++staff)
-    for (int16_t m = 1; m <= kMeasures; ++m)
-      for (int16_t layer = 0; layer < kLayers; ++layer) {
-        const auto d = static_cast<int16_t>((staff + m + layer) % 7);
-        finale_standin::SetCell(staff, m, layer,
-                                {MakeEntry(1024, {MakeNote(d)}), MakeEntry(1024, {MakeNote(d), MakeNote(d + 2, 1)}),
-                                 MakeRest(1024), MakeEntry(1024, {MakeNote(d - 3), MakeNote(d), MakeNote(d + 4)})});
-      }
+  testkit::BuildLargeScore();
   hMainWindow = finale_standin::MainWindow();
   RegisterToolSeats(ToolSeatTable());
   language = 0;

@@ -157,6 +157,9 @@ class LineParser {
       } catch (const std::invalid_argument&) {
         Fail("'" + words_[1] + "' is not a tag such as SOMS or E\\x02cn");
       }
+    } else if (verb == "definitions") {
+      Count(1, 1, "definitions");
+      cmd_.verb = Verb::kDefinitions;
     } else if (verb == "quit") {
       Count(1, 1, "quit");
       cmd_.verb = Verb::kQuit;

@@ -34,6 +34,7 @@ enum class Verb {
   kUndoLog,      // undo-log
   kRegistry,     // registry ["NAME"]
   kRecords,      // records "TAG"
+  kDefinitions,  // definitions
   kQuit,         // quit
 };
 

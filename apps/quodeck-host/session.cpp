@@ -313,6 +313,9 @@ void Session::Execute(const Command& cmd, TForm* dialog, int depth) {
     case Verb::kRecords:
       Records(cmd, depth);
       break;
+    case Verb::kDefinitions:
+      Definitions(cmd, depth);
+      break;
     case Verb::kQuit:
       topLevelOnly();
       quit_ = true;
@@ -464,6 +467,9 @@ void Session::Type(const Command& cmd) {
 void Session::Dump(const Command& cmd, int depth) {
   if (!finale_standin::CurrentDocument()) Fail(cmd, "no document is open");
   scoredoc::ScoreDocument doc = scoredoc::CaptureCurrentDocument(false);
+  // The texts of definitions that only raw records hold.
+  for (uint32_t tag : {kTagTextExpressionDef, kTagTextBlock, kTagRawTextExpression})
+    for (scoredoc::RawRecord& r : scoredoc::CurrentRawRecords(tag)) doc.records.push_back(std::move(r));
   int first = cmd.first == 0 ? 1 : cmd.first;
   int last = cmd.first == 0 ? static_cast<int>(doc.measures.size()) : cmd.last;
   if (last > static_cast<int>(doc.measures.size())) {
@@ -508,6 +514,14 @@ void Session::Registry(const Command& cmd, int depth) {
 void Session::Records(const Command& cmd, int depth) {
   if (!finale_standin::CurrentDocument()) Fail(cmd, "no document is open");
   for (const std::string& line : DescribeRecords(cmd.tag)) transcript_.Line(line, depth);
+}
+
+void Session::Definitions(const Command& cmd, int depth) {
+  if (!finale_standin::CurrentDocument()) Fail(cmd, "no document is open");
+  const std::vector<scoredoc::TextExpression> definitions = scoredoc::CurrentTextExpressions();
+  transcript_.Line("Text expression definitions: " + std::to_string(definitions.size()), depth);
+  for (const scoredoc::TextExpression& d : definitions)
+    transcript_.Line("  " + scoredoc::FormatTextExpression(d), depth);
 }
 
 }  // namespace quodeck_host

@@ -16,6 +16,8 @@
 #include "forms/options_kernel.h"
 #include "host/eu16string.h"
 #include "host/host_globals.h"
+#include "model/score_expressions.h"
+#include "model/text_expressions_2012.h"
 
 // What one tool keeps in the kernel beside the shared fields: its options read
 // by field, and what a run (or a batch, or a dialog's next Go) carries over.
@@ -122,6 +124,10 @@ class TMiscKernel : public TOptionsKernel {
   bool SpacingStep2 = false;             // New Spacing's second step is due or running
   bool SelectionToolActive = false;      // Finale's Selection tool was active when the run started
   HWND HostWindow = hMainWindow;         // Finale's main window at construction
+
+  // ---- models the run's tools fill and read (empty until a tool loads them) ----
+  TTextExpressions2012 TextExprDefs;     // the run's own definition cache, apart from the global TE2012
+  TScoreExpressions ScoreExpressions;    // measure expressions a tool collects
 
  private:
   // One address per state type: the address of a variable of its own.

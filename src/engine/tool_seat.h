@@ -46,6 +46,9 @@ using PassRule = bool (*)(int passCode);
 using RunFunction = bool (*)(TMiscKernel& run, int arg);
 // Called once before each run: the tool reads its options into its own state.
 using BeginRunFunction = void (*)(TMiscKernel& run);
+// A question the tool asks before its handler runs: false (the user said no)
+// fails the run without running the handler.
+using ConfirmRunFunction = bool (*)(TMiscKernel& run);
 // Whether the run keeps the region chosen by the previous run instead of
 // asking for one, given the run's option values.
 using RegionRule = bool (*)(const TData (&options)[30]);
@@ -61,6 +64,7 @@ struct ToolSeat {
   RegionRule regionNotAsked = nullptr;  // null: the region is asked for
   BeginRunFunction beginRun = nullptr;  // before the handler, after the region is chosen
   bool fullTextExpressionReload = false;  // the run reads the definitions afresh, not only when stale
+  ConfirmRunFunction confirmRun = nullptr;  // asked after the mass edit opens, before the handler
 
   bool loadsScoreLists = false;         // the run's staff systems, staff list and groups are loaded first
 

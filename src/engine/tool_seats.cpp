@@ -26,9 +26,16 @@ const ToolSeat* SeatOf(int utility) {
   return gSeats[static_cast<size_t>(utility)];
 }
 
+bool HasWalkHooks(const ToolSeat& seat) {
+  return seat.entryHook != nullptr || seat.staffStep != nullptr || seat.frameStart != nullptr ||
+         seat.frameEnd != nullptr || seat.measureStart != nullptr || seat.measureStep != nullptr ||
+         seat.epilogue != nullptr;
+}
+
 bool ToolBuilt(const ToolSeat* seat) {
-  return seat != nullptr &&
-         (seat->run != nullptr || (seat->kind == RunKind::MeasureWalk && seat->entryHook != nullptr));
+  if (seat == nullptr) return false;
+  if (seat->run != nullptr || seat->confirmRun != nullptr) return true;
+  return seat->kind == RunKind::MeasureWalk && HasWalkHooks(*seat);
 }
 
 bool IsBatchUtility(int utility) {

@@ -12,9 +12,12 @@ void RegisterToolSeats(std::span<const ToolSeat> seats);
 // The seat of `utility`, or null when the utility has none (its tool is not
 // built yet: a run says so and changes nothing).
 const ToolSeat* SeatOf(int utility);
-// Whether `seat` runs a tool: a run function, or the measure walk with its
-// hook. A utility without a seat, or whose seat has neither, is not built yet.
+// Whether `seat` runs a tool: a run function, the measure walk with hooks of
+// its own, or a question asked before the tool runs. A utility without a seat,
+// or whose seat has none of these, is not built yet.
 bool ToolBuilt(const ToolSeat* seat);
+// Whether the seat gives the measure walk anything to do.
+bool HasWalkHooks(const ToolSeat& seat);
 // Runs of Engine that bypass the dispatch: batch steps and engine runs.
 bool IsBatchUtility(int utility);
 bool RunsInsideEngine(int utility);

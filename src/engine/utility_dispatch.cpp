@@ -36,11 +36,15 @@ bool CompleteMeasures(const EREGION& region) {
   return region.end.position >= SafeGetMeasureDuration(0, region.end.measure);
 }
 
-// Runs the handler of a built tool's seat: true when it ran to its end.
-bool RunSeat(TMiscKernel& run, const ToolSeat& seat, int arg) {
+// Runs the handler of a built tool's seat: true when it ran to its end. A
+// walk seat that only asks its question so far says, after the question,
+// that its tool is not available.
+bool RunSeat(TMiscKernel& run, const ToolSeat& seat, int utility, int arg) {
   if (seat.beginRun != nullptr) seat.beginRun(run);
   if (seat.run != nullptr) return seat.run(run, arg);
-  return run.MainLoop(arg);
+  if (seat.kind == RunKind::MeasureWalk && HasWalkHooks(seat)) return run.MainLoop(arg);
+  ReportToolNotAvailable(utility);
+  return false;
 }
 
 }  // namespace
@@ -135,8 +139,10 @@ int TMiscKernel::CallUtility(int utility, int variant, int arg) {
   MeasuresProcessed = 0;
   BeatChartWrites = 0;
 
-  const bool ran = RunSeat(*this, *seat, arg);
-  const bool failed = !ran && !(seat->run != nullptr && seat->resultIgnored);
+  // The tool's question before it runs; a no fails the run.
+  const bool confirmed = seat->confirmRun == nullptr || seat->confirmRun(*this);
+  const bool ran = confirmed && RunSeat(*this, *seat, utility, arg);
+  const bool failed = !confirmed || (!ran && !(seat->run != nullptr && seat->resultIgnored));
 
   if (utility == kUtilityTrillNotes && TrillNotesChanged && ChangedFrom > 0 && ChangedTo >= ChangedFrom) {
     FX_ExecuteMenuItem(kMenuSelectionTool, kVersionCurrent);

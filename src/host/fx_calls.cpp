@@ -216,6 +216,18 @@ int16_t FX_StringToMidiNote(const char* name, EVERSION ver) {
   return CallHost<PFX_StringToMidiNote>("FX_StringToMidiNote", name, ver);
 }
 
+// ---- caret commands ------------------------------------------------------------------------------
+// Without Finale's parser nothing is parsed: the position comes back unchanged.
+const WCHAR* FX_ParseCaretCommand_UTF16(const WCHAR* position, uint16_t* parsed, EXTAG rawTextTag, ETextStyle* style,
+                                        EVERSION ver) {
+  const auto host = HostFunction<PFX_ParseCaretCommand_UTF16>("FX_ParseCaretCommand_UTF16");
+  if (host == nullptr) {
+    if (parsed != nullptr) *parsed = 0;
+    return position;
+  }
+  return host(position, parsed, rawTextTag, style, ver);
+}
+
 // ---- alerts -------------------------------------------------------------------------------------
 int16_t FX_AlertMessage(HWND owner, uint32_t flags, int32_t reserved, const char* text, EVERSION ver) {
   return CallHost<PFX_AlertMessage>("FX_AlertMessage", owner, flags, reserved, text, ver);

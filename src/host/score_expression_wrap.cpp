@@ -14,8 +14,7 @@ bool EDTScoreExpressionWrap::fxsave(int measure, int inci) {
   return fx_saveother(kTagScoreExpression, measure, inci, static_cast<EDTScoreExpression2009*>(this), kBodySize);
 }
 
-bool EDTScoreExpressionWrap::fxcreate(int measure, int inci) {
+bool EDTScoreExpressionWrap::fxcreate(int measure, int& inci) {
   int cmper = measure;
-  int newInci = inci;
-  return fx_createother(kTagScoreExpression, cmper, newInci, static_cast<EDTScoreExpression2009*>(this), kBodySize);
+  return fx_createother(kTagScoreExpression, cmper, inci, static_cast<EDTScoreExpression2009*>(this), kBodySize);
 }

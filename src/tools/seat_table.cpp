@@ -16,6 +16,7 @@
 #include "tools/notation/shift.h"
 #include "tools/notation/transpose.h"
 #include "tools/notation/tuplets.h"
+#include "tools/notation/tremolos.h"
 
 namespace {
 
@@ -52,6 +53,7 @@ std::span<const ToolSeat> ToolSeatTable() {
       ShiftSeat(),
       TransposeSeat(),
       TupletsSeat(),
+      TremolosSeat(),
   };
   return kSeats;
 }

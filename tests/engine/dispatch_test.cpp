@@ -7,6 +7,9 @@
 #include "frame/globals.h"
 #include "tools/seat_table.h"
 #include "host/fx_calls.h"
+#include "model/text_expression_lookup.h"
+#include "model/text_expressions_2012.h"
+#include "textexpr/text_expressions.h"
 
 namespace {
 
@@ -153,6 +156,26 @@ TEST_F(DispatchTest, AToolNotBuiltYetSaysSoAndChangesNothing) {
     EXPECT_EQ(finale_standin::OpenEditDepth(), 0);
     EXPECT_EQ(Pitches(1, 1), std::vector<int>{60});
   }
+}
+
+TEST_F(DispatchTest, ADefinitionAddedBetweenTwoRunsIsSeenByTheSecond) {
+  testkit::ScoreBuilder()
+      .Measures(1)
+      .Staff("One")
+      .Layer(1, "c4/w")
+      .TextExpression({.number = 1, .text = "p", .font = "Maestro", .size = 24})
+      .Build();
+  Select(1, 0, 1, kEndOfMeasure, 1, 1);
+  run_.OptionValues[1].Value = 1;
+  ASSERT_EQ(run_.Engine(kUtilityTranspose, 1, 0, true, true), 1);
+  EXPECT_EQ(TE2012->Count(), 1);
+  EXPECT_EQ(TE->Count(), 1);
+  // Made between the runs, as another tool of the document would.
+  ASSERT_EQ(CreateTextExpression(u"mf", 0 | 24 << 8, 0, 0, false, false, false, 0), 2);
+  ASSERT_EQ(run_.Engine(kUtilityTranspose, 1, 0, true, true), 1);
+  ASSERT_EQ(TE2012->Count(), 2) << "the definition cache is read before every run";
+  EXPECT_EQ(TE2012->Get(1)->TextNoCarets(), eu16string("mf"));
+  EXPECT_EQ(TE->Count(), 2) << "the model notices that it no longer matches the document";
 }
 
 }  // namespace

@@ -200,7 +200,9 @@ TEST_F(FxRecordsTest, LoadsReadWhatIsStoredAndFailOnMissingRecords) {
   EDTScoreExpressionWrap wrap{};
   wrap.definition = 17;
   wrap.staff = 2;
-  ASSERT_TRUE(wrap.fxcreate(2, kNewInci));
+  int inci = kNewInci;
+  ASSERT_TRUE(wrap.fxcreate(2, inci));
+  EXPECT_EQ(inci, 0) << "the inci Finale gave comes back";
   EDTScoreExpressionWrap loaded{};
   ASSERT_TRUE(loaded.fxload(2, 0));
   EXPECT_EQ(loaded.definition, 17);

@@ -133,6 +133,12 @@ EREGION Selection();
 EREGION DocumentRegion();
 void SetShowLayer(int16_t layer, bool shown);  // all four shown by default
 void SetPageView(bool pageView, int16_t currentPage = 1);
+// Entry metrics (FX_GetEntryMetrics, FX_GetEntryMetrics2014; the rule is in
+// the README): the scale they report and apply to the entry boxes (1/10000,
+// default 10000), and staves whose metrics fail, as for a staff hidden in
+// page view.
+void SetMetricsScale(int32_t scale);
+void SetStaffHiddenInPageView(int16_t staff, bool hidden);
 // Fonts of the document: a fixed table by number (see README); names FX_FontNameToNum_UTF16 does not know are added.
 std::vector<std::u16string> FontTable();
 void SetFontTable(std::vector<std::u16string> fonts);

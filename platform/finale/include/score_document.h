@@ -1,8 +1,9 @@
 // Score documents: a score as a JSON file that a musician can read and write.
 //
 // The readable part holds measures (time and key signature, width), staves
-// (names, clef, transposition), staff lists and the music of every staff,
-// layer and measure in the compact notation of music_notation.h. Everything
+// (names, clef, transposition), staff lists, the music of every staff, layer
+// and measure in the compact notation of music_notation.h, smart shapes, text
+// expression definitions and measure expressions. Everything
 // else is kept as raw records (tag, key, bytes in hexadecimal). The stand-in
 // Finale loads a document into an open document and saves one from it, so a
 // document survives a round trip. The format is described in
@@ -78,6 +79,37 @@ struct SmartShape {
   friend bool operator==(const SmartShape&, const SmartShape&) = default;
 };
 
+// A text expression definition ('SODT') with its text block and raw text, as
+// a musician reads it: the raw text is the font, size and style commands
+// "^font(name,n)^size(s)^nfx(e)" (n the font's number), then the text.
+struct TextExpression {
+  int number{};              // 1..10000
+  std::string text{};        // after the leading commands; may hold caret commands of its own
+  std::string font{};        // a name of the font table; "" = no leading commands
+  int size{};                // points, with a font
+  int style{};               // effect bits, with a font (0x80 hidden)
+  int playbackType{};        // the flag word's low byte: 16 Human Playback on, 17 off ...
+  int category{};            // marking category number, 0 = none
+  int placement{};           // placement mode
+  bool enclosure{};          // drawn in an enclosure (flag 0x800, an 'otDe' record)
+  std::string description{};
+  friend bool operator==(const TextExpression&, const TextExpression&) = default;
+};
+
+// A measure expression ('SODY'): a definition placed in a measure, on one
+// staff (flag 0x1000) or on the staves of an expression staff list.
+struct MeasureExpression {
+  int measure{};
+  int position{};            // EDU from the measure's start
+  int staff{};               // the staff with flag 0x1000, else the staff list (0 = all staves)
+  uint16_t flags{0x1000};    // 0x1000 on one staff, 0x2000 a shape expression
+  int hOffset{};             // EVPU
+  int vOffset{};             // EVPU from the top staff line, up positive
+  int definition{};          // text expression definition (shape expression definition with 0x2000)
+  bool OnOneStaff() const { return (flags & 0x1000) != 0; }
+  friend bool operator==(const MeasureExpression&, const MeasureExpression&) = default;
+};
+
 // How a record kind is keyed.
 enum class KeyShape { kOther, kDetail, kEntryDetail, kGlobal, kEntry, kStaffSpecAt };
 
@@ -98,6 +130,8 @@ struct ScoreDocument {
   std::vector<StaffList> staffLists;
   std::vector<LayerMusic> music;
   std::vector<SmartShape> smartShapes;  // by number
+  std::vector<TextExpression> textExpressions;  // by number
+  std::vector<MeasureExpression> expressions;   // by measure, then as they stand in it
   std::vector<RawRecord> records;
   friend bool operator==(const ScoreDocument&, const ScoreDocument&) = default;
 
@@ -155,8 +189,9 @@ std::string NoteRangeProblem(const Pitch& pitch, uint16_t key);
 // named after its title, or `source` when it has none, and returns its id: measures, staves, staff lists, the music
 // cell by cell (entries numbered 1, 2, 3 ... staff by staff, measure by
 // measure, layer by layer, as they are stored), tuplets, the smart shapes
-// with their assignments, then the raw records over what the readable part
-// made. Throws DocumentError when the stand-in
+// with their assignments, the text expression definitions with their text
+// blocks and raw texts, the measure expressions, then the raw records over
+// what the readable part made. Throws DocumentError when the stand-in
 // refuses something, naming `source`; the half-built document is closed again.
 int InstallScoreDocument(const ScoreDocument& document, const std::string& source);
 // The current document of the stand-in Finale, titled with its name. The readable part is read
@@ -178,6 +213,16 @@ std::string FormatRawRecord(const RawRecord& record);
 // The music of measures first..last as a musician checks it at a glance: the
 // measures' signatures, then each staff with its layers, one measure a line,
 // and the smart shapes starting on the staff that touch those measures.
+// After a staff's music come its measure expressions in those measures
+// ("m1 expr "p" at 0, v -80"); those on staff lists follow the first staff.
 std::string DumpMusic(const ScoreDocument& document, int firstMeasure, int lastMeasure);
+
+// Every text expression definition of the current document of the stand-in
+// Finale, readable or not, read as far as its records allow (a raw text
+// without the leading commands gives no font); by number.
+std::vector<TextExpression> CurrentTextExpressions();
+// One definition on a line: 3 "<HP off>" (Times New Roman 16, style 0x80),
+// playback type 17, placement 2.
+std::string FormatTextExpression(const TextExpression& definition);
 
 }  // namespace scoredoc

@@ -31,6 +31,8 @@ int16_t GetMaxLayers(EVERSION ver);
 FXBOOL GetShowLayer(int16_t layer, EVERSION ver);
 FXBOOL GetEntryMetrics2014(int16_t staff, int16_t measure, int32_t entryNumber, EEntryMetrics2014* metrics,
                            EMeasureMetrics* measureMetrics, int32_t reserved, EVERSION ver);
+FXBOOL GetEntryMetrics(int16_t staff, int16_t measure, int32_t entryNumber, EEntryMetrics* metrics,
+                       EMeasureMetrics* measureMetrics, int32_t reserved, EVERSION ver);
 
 FXBOOL GetCurERegions(EREGION* selection, EREGION* document, EVERSION ver);
 FXBOOL SetCurERegion(const EREGION* region, EVERSION ver);
@@ -57,6 +59,8 @@ FXBOOL FontNumToName_UTF16(int16_t font, WCHAR* buffer, int32_t capacityUnits, E
 FXBOOL IsSMuFLFont(int16_t font, EVERSION ver);
 void MidiNoteToString(int16_t midiNote, char* buffer, int32_t capacity, int16_t withOctave, EVERSION ver);
 int16_t StringToMidiNote(const char* name, EVERSION ver);
+const WCHAR* ParseCaretCommand_UTF16(const WCHAR* position, uint16_t* parsed, EXTAG rawTextTag, ETextStyle* style,
+                                     EVERSION ver);
 
 int16_t AlertMessage(HWND owner, uint32_t flags, int32_t reserved, const char* text, EVERSION ver);
 int16_t AlertMessage_UTF16(HWND owner, uint32_t flags, int32_t reserved, const WCHAR* text, EVERSION ver);

@@ -44,10 +44,14 @@ uint16_t MakeKeySig(int fifths, bool minor) {
 // The tonic sits in the octave of middle C: its letter is counted from C4.
 // Displacement d is the letter d steps above the tonic, sounding as the key
 // signature alters it, plus the note's own alteration.
+int StepsFromMiddleC(int displacement, uint16_t keySig) {
+  const int tonicLetter = Mod(4 * KeyFifths(keySig) + (KeyIsMinor(keySig) ? 5 : 0), 7);
+  return tonicLetter + displacement;
+}
+
 int MidiOf(int displacement, int alteration, uint16_t keySig) {
   const int fifths = KeyFifths(keySig);
-  const int tonicLetter = Mod(4 * fifths + (KeyIsMinor(keySig) ? 5 : 0), 7);
-  const int letterIndex = tonicLetter + displacement;
+  const int letterIndex = StepsFromMiddleC(displacement, keySig);
   const int letter = Mod(letterIndex, 7);
   const int octave = FloorDiv(letterIndex, 7);
   return 60 + 12 * octave + kLetterPitch[letter] + KeyAlteration(letter, fifths) + alteration;

@@ -17,6 +17,9 @@ uint16_t MakeKeySig(int fifths, bool minor);
 
 // MIDI number of a displacement and alteration in a key.
 int MidiOf(int displacement, int alteration, uint16_t keySig);
+// Diatonic steps of a displacement above middle C (C4 = 0, D4 = 1, B3 = -1):
+// the key's tonic letter counted from C, plus the displacement.
+int StepsFromMiddleC(int displacement, uint16_t keySig);
 
 // "C4" = 60, "A3" = 57, "C#5" = 73, "Bb2" = 46: a letter, at most one '#' or
 // 'b', an octave number (may be negative). Nothing else is accepted.

@@ -45,6 +45,7 @@ const std::vector<Publication>& Table() {
       {"FX_GetMaxLayers", Checked<PFX_GetMaxLayers>(&fx::GetMaxLayers)},
       {"FX_GetShowLayer", Checked<PFX_GetShowLayer>(&fx::GetShowLayer)},
       {"FX_GetEntryMetrics2014", Checked<PFX_GetEntryMetrics2014>(&fx::GetEntryMetrics2014)},
+      {"FX_GetEntryMetrics", Checked<PFX_GetEntryMetrics>(&fx::GetEntryMetrics)},
       {"FX_GetCurERegions", Checked<PFX_GetCurERegions>(&fx::GetCurERegions)},
       {"FX_SetCurERegion", Checked<PFX_SetCurERegion>(&fx::SetCurERegion)},
       {"FX_UpdateLayout", Checked<PFX_UpdateLayout>(&fx::UpdateLayout)},
@@ -66,6 +67,7 @@ const std::vector<Publication>& Table() {
       {"FX_IsSMuFLFont", Checked<PFX_IsSMuFLFont>(&fx::IsSMuFLFont)},
       {"FX_MidiNoteToString", Checked<PFX_MidiNoteToString>(&fx::MidiNoteToString)},
       {"FX_StringToMidiNote", Checked<PFX_StringToMidiNote>(&fx::StringToMidiNote)},
+      {"FX_ParseCaretCommand_UTF16", Checked<PFX_ParseCaretCommand_UTF16>(&fx::ParseCaretCommand_UTF16)},
       {"FX_AlertMessage", Checked<PFX_AlertMessage>(&fx::AlertMessage)},
       {"FX_AlertMessage_UTF16", Checked<PFX_AlertMessage_UTF16>(&fx::AlertMessage_UTF16)},
   };

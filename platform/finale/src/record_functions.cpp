@@ -1,4 +1,5 @@
 // FX_LoadEData, FX_SaveEData, FX_CreateEData, FX_DeleteEData, FX_NextEData.
+#include "derived_records.h"
 #include "fx_impl.h"
 #include "record_layouts.h"
 #include "standin_state.h"
@@ -78,14 +79,25 @@ FXBOOL LoadEData(EXTAG tag, EDataID* key, void* buffer, uint32_t* size, EVERSION
   if (!doc || !key) return 0;
   const StoreKey k = detail::DecodeKey(detail::KeyShapeOf(tag), *key);
   const RecordStore::Bytes* stored = FindStored(*doc, tag, k);
-  if (!stored) return 0;
-  return Deliver(tag, ver, *stored, buffer, size);
+  if (stored) return Deliver(tag, ver, *stored, buffer, size);
+  const auto derived = detail::DerivedRecord(doc->data, tag, k);
+  return derived ? Deliver(tag, ver, *derived, buffer, size) : FXBOOL{0};
 }
+
+namespace {
+
+void RefuseFontTableRecord(EXTAG tag, const char* call) {
+  if (detail::IsFontTableRecord(tag))
+    throw std::logic_error(std::string("stand-in: ") + call + " of 'SOFN' not supported (the font table answers it)");
+}
+
+}  // namespace
 
 FXBOOL SaveEData(EXTAG tag, const EDataID* key, const void* buffer, uint32_t size, EVERSION ver) {
   detail::Document* doc = detail::CurrentOrNull();
   if (!doc || !key || (!buffer && size > 0)) return 0;
   if (tag == kTagStaffSpecAt) throw std::logic_error("stand-in: FX_SaveEData of 'SOSC' not supported (save 'SOIS')");
+  RefuseFontTableRecord(tag, "FX_SaveEData");
   const StoreKey k = detail::DecodeKey(detail::KeyShapeOf(tag), *key);
   const RecordStore::Bytes* existing = doc->data.records.Find(tag, k);
   RecordStore::Bytes body = NewBody(tag, ver, buffer, size, existing ? *existing : RecordStore::Bytes{});
@@ -106,6 +118,7 @@ FXBOOL CreateEData(EXTAG tag, EDataID* key, const void* buffer, uint32_t size, E
   detail::Document* doc = detail::CurrentOrNull();
   if (!doc || !key) return 0;
   if (tag == kTagStaffSpecAt) throw std::logic_error("stand-in: FX_CreateEData of 'SOSC' not supported");
+  RefuseFontTableRecord(tag, "FX_CreateEData");
   if (detail::InlineTextOffset(tag, ver) != 0)
     throw std::logic_error("stand-in: FX_CreateEData of a layout with an inline text not supported");
   const KeyShape shape = detail::KeyShapeOf(tag);
@@ -115,7 +128,7 @@ FXBOOL CreateEData(EXTAG tag, EDataID* key, const void* buffer, uint32_t size, E
   switch (shape) {
     case KeyShape::Other:
       if (k.group == kNewCmper) {
-        k.group = records.NewGroup(tag);
+        k.group = tag == kTagCategorySettings ? detail::NewCategoryNumber(records) : records.NewGroup(tag);
         if (k.index == kNewInci) k.index = 0;
         newStaff = tag == kTagStaffSpec;
       } else if (k.index == kNewInci) {
@@ -151,6 +164,7 @@ FXBOOL DeleteEData(EXTAG tag, const EDataID* key, EVERSION) {
   detail::Document* doc = detail::CurrentOrNull();
   if (!doc || !key) return 0;
   if (tag == kTagStaffSpecAt) throw std::logic_error("stand-in: FX_DeleteEData of 'SOSC' not supported");
+  RefuseFontTableRecord(tag, "FX_DeleteEData");
   return doc->data.records.Delete(tag, detail::DecodeKey(detail::KeyShapeOf(tag), *key)) ? 1 : 0;
 }
 
@@ -158,6 +172,7 @@ FXBOOL NextEData(EXTAG tag, EDataID* key, void* buffer, uint32_t* size, EVERSION
   detail::Document* doc = detail::CurrentOrNull();
   if (!doc || !key) return 0;
   if (tag == kTagStaffSpecAt) throw std::logic_error("stand-in: FX_NextEData of 'SOSC' not supported");
+  RefuseFontTableRecord(tag, "FX_NextEData");
   const KeyShape shape = detail::KeyShapeOf(tag);
   const auto next = doc->data.records.After(tag, detail::DecodeKey(shape, *key));
   if (!next) return 0;

@@ -1,6 +1,6 @@
 // Measures, slots, layers and regions: FX_GetMeasureDuration, FX_InstToSlot,
 // FX_SlotToInst, FX_GetMaxLayers, FX_GetShowLayer, FX_GetCurERegions,
-// FX_SetCurERegion, FX_GetEntryMetrics2014.
+// FX_SetCurERegion.
 #include "regions_measures.h"
 
 #include "fx_impl.h"
@@ -74,27 +74,6 @@ FXBOOL SetCurERegion(const EREGION* region, EVERSION) {
   detail::Document* doc = detail::CurrentOrNull();
   if (!doc || !region) return 0;
   std::memcpy(&doc->selection, region, sizeof(EREGION));
-  return 1;
-}
-
-// Position and notes of an entry of that staff and measure; a note's flag
-// "shows an accidental" is set when the note asks for its accidental
-// (kNoteShowAccidental) or is altered against the key.
-FXBOOL GetEntryMetrics2014(int16_t staff, int16_t measure, int32_t entryNumber, EEntryMetrics2014* metrics,
-                           EMeasureMetrics*, int32_t, EVERSION) {
-  detail::Document* doc = detail::CurrentOrNull();
-  if (!doc || !metrics) return 0;
-  const detail::HeldEntry* held = doc->data.pool.Find(entryNumber);
-  if (!held || held->cell.staff != staff || held->cell.measure != measure) return 0;
-  const EXENTRY& e = held->entry;
-  std::memset(metrics, 0, sizeof *metrics);
-  metrics->position = e.position;
-  metrics->noteCount = e.noteCount;
-  for (int n = 0; n < e.noteCount && n < kMaxNotesPerEntry; ++n) {
-    const EXNOTE note = e.notes[n];
-    if ((note.flags & kNoteShowAccidental) || note.alteration != 0)
-      metrics->noteFlags[n] |= kMetricsNoteShowsAccidental;
-  }
   return 1;
 }
 

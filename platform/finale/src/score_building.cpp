@@ -240,6 +240,7 @@ EXENTRY MakeRest(int16_t duration, uint32_t extraFlags) {
 // ---- raw records ----
 void PutRecord(EXTAG tag, const EDataID& key, std::vector<uint8_t> bytes) {
   if (tag == kTagStaffSpecAt) Fail("'SOSC' records are the staves' 'SOIS' records");
+  if (tag == kTagFontName) Fail("'SOFN' records are the font table (SetFontTable)");
   Current().data.records.Put(tag, Normalised(tag, key), std::move(bytes));
 }
 

@@ -1,11 +1,13 @@
 // The text dump of a score's music, for a musician to check at a glance.
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <sstream>
 
 #include <finale_plugin.h>
 
 #include "score_document.h"
+#include "score_document_expressions.h"
 
 namespace scoredoc {
 
@@ -53,6 +55,24 @@ std::string ShapeLine(const SmartShape& s) {
   return out;
 }
 
+// "m1 expr "p" at 0, v -80": the definition's visible text (its number when
+// the document has no text for it), the offsets, the staff list of an
+// expression on several staves, and the flag word when it holds more than
+// the usual bits.
+std::string ExpressionLine(const MeasureExpression& e, const std::map<int, std::string>& texts) {
+  const bool shape = (e.flags & kExprShape) != 0;
+  std::string out = "m" + std::to_string(e.measure) + (shape ? " shape expr " : " expr ");
+  const auto text = texts.find(e.definition);
+  out += !shape && text != texts.end() ? "\"" + text->second + "\"" : std::to_string(e.definition);
+  out += " at " + std::to_string(e.position);
+  if (e.hOffset != 0) out += ", h " + std::to_string(e.hOffset);
+  out += ", v " + std::to_string(e.vOffset);
+  if (!e.OnOneStaff()) out += e.staff == 0 ? ", all staves" : ", staff list " + std::to_string(e.staff);
+  const uint16_t usual = (e.OnOneStaff() ? kExprOneStaff : 0) | (shape ? kExprShape : 0);
+  if (e.flags != usual) out += ", flags " + FlagWordText(e.flags);
+  return out;
+}
+
 }  // namespace
 
 std::string DumpMusic(const ScoreDocument& doc, int first, int last) {
@@ -80,6 +100,7 @@ std::string DumpMusic(const ScoreDocument& doc, int first, int last) {
   for (const StaffSpec& s : doc.staves) {
     if (std::find(order.begin(), order.end(), s.number) == order.end()) order.push_back(s.number);
   }
+  const std::map<int, std::string> texts = detail::DefinitionTexts(doc);
   for (int staff : order) {
     const StaffSpec* spec = doc.FindStaff(staff);
     if (spec == nullptr) continue;
@@ -101,6 +122,10 @@ std::string DumpMusic(const ScoreDocument& doc, int first, int last) {
         any = true;
       }
       if (!any) out << label << "     (empty)\n";
+    }
+    for (const MeasureExpression& e : doc.expressions) {
+      const bool here = e.OnOneStaff() ? e.staff == staff : staff == order.front();
+      if (here && e.measure >= first && e.measure <= last) out << "  " << ExpressionLine(e, texts) << "\n";
     }
     for (const SmartShape& shape : doc.smartShapes) {
       if (shape.start.staff == staff && shape.start.measure <= last && shape.end.measure >= first)

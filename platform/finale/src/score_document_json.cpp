@@ -8,8 +8,11 @@
 #include <set>
 #include <sstream>
 
+#include <finale_plugin.h>
 #include <nlohmann/json.hpp>
+#include <win_standin.h>
 
+#include "font_table.h"
 #include "score_document.h"
 
 namespace scoredoc {
@@ -26,6 +29,8 @@ constexpr uint16_t kTranspositionChromatic = 0x2000;
 constexpr uint16_t kChromaticFieldMask = 0x0FFF;  // diatonic steps (bits 0-7), alteration (bits 8-11)
 constexpr uint16_t kShapeEntryEnds = 0x4000;      // second flag word of a shape attached to entries
 constexpr int kMaxShapeNumber = 0x7FFF;
+constexpr int kMaxDefinition = 10000;
+constexpr uint16_t kExprOnOneStaff = 0x1000;
 
 // The first note of a measure that a document cannot keep (NoteRangeProblem),
 // as "entry N: why"; empty when there is none.
@@ -48,7 +53,8 @@ class DocumentReader {
     ScoreDocument doc;
     Expect(root.is_object(), "", "a score document is a JSON object");
     CheckFields(root, "",
-                {"quodeckScore", "title", "measures", "staves", "staffLists", "music", "smartShapes", "records"});
+                {"quodeckScore", "title", "measures", "staves", "staffLists", "music", "smartShapes", "textExpressions",
+                 "expressions", "records"});
     if (root.contains("quodeckScore")) {
       const json& v = root["quodeckScore"];
       Expect(v.is_number_integer() && Whole(v) == kFormatVersion, "quodeckScore", "this program reads format 1");
@@ -59,6 +65,9 @@ class DocumentReader {
     if (root.contains("staffLists")) ReadStaffLists(Array(root["staffLists"], "staffLists"), doc);
     if (root.contains("music")) ReadMusic(Array(root["music"], "music"), doc);
     if (root.contains("smartShapes")) ReadSmartShapes(Array(root["smartShapes"], "smartShapes"), doc);
+    if (root.contains("textExpressions"))
+      ReadTextExpressions(Array(root["textExpressions"], "textExpressions"), doc);
+    if (root.contains("expressions")) ReadExpressions(Array(root["expressions"], "expressions"), doc);
     if (root.contains("records")) ReadRecords(Array(root["records"], "records"), doc);
     return doc;
   }
@@ -316,6 +325,105 @@ class DocumentReader {
     return static_cast<uint16_t>(std::stoul(text.substr(2), nullptr, 16));
   }
 
+  // A text without the character 0 (the host's texts end at it).
+  std::string Text(const json& v, const std::string& place) const {
+    std::string text = String(v, place);
+    Expect(text.find('\0') == std::string::npos, place, "a text cannot hold the character 0");
+    return text;
+  }
+  bool Bool(const json& v, const std::string& place) const {
+    Expect(v.is_boolean(), place, "expected true or false");
+    return v.get<bool>();
+  }
+
+  void ReadTextExpressions(const json& arr, ScoreDocument& doc) {
+    std::set<int> numbers;
+    for (std::size_t i = 0; i < arr.size(); ++i) {
+      std::string place = Item("textExpressions", i);
+      const json& t = arr[i];
+      Expect(t.is_object(), place, "expected an object");
+      CheckFields(t, place, {"number", "text", "font", "size", "style", "playbackType", "category", "placement",
+                             "enclosure", "description"});
+      TextExpression d;
+      d.number = Int(Field(t, "number", place), place + ".number", 1, kMaxDefinition);
+      Expect(numbers.insert(d.number).second, place + ".number",
+             "definition " + std::to_string(d.number) + " given twice");
+      if (t.contains("text")) d.text = Text(t["text"], place + ".text");
+      if (t.contains("font")) {
+        d.font = String(t["font"], place + ".font");
+        Expect(IsFontOfTheTable(d.font), place + ".font", "unknown font '" + d.font + "' (" + FontNames() + ")");
+        d.size = Int(Field(t, "size", place), place + ".size", 1, 255);
+        if (t.contains("style")) d.style = Int(t["style"], place + ".style", 0, 0xFFFF);
+      } else {
+        Expect(!t.contains("size") && !t.contains("style"), place, "a size and a style come with a font");
+      }
+      if (t.contains("playbackType")) d.playbackType = Int(t["playbackType"], place + ".playbackType", 0, 255);
+      if (t.contains("category")) d.category = Int(t["category"], place + ".category", 0, 0x3FFF);
+      if (t.contains("placement")) d.placement = Int(t["placement"], place + ".placement", 0, 0xFFFF);
+      if (t.contains("enclosure")) d.enclosure = Bool(t["enclosure"], place + ".enclosure");
+      if (t.contains("description")) d.description = Text(t["description"], place + ".description");
+      doc.textExpressions.push_back(std::move(d));
+    }
+    std::sort(doc.textExpressions.begin(), doc.textExpressions.end(),
+              [](const TextExpression& a, const TextExpression& b) { return a.number < b.number; });
+  }
+
+  static bool IsFontOfTheTable(const std::string& name) {
+    const std::u16string wide = Widen(name);
+    for (const auto& row : finale_standin::detail::DefaultFontTable())
+      if (wide == row.name) return true;
+    return false;
+  }
+  static std::string FontNames() {
+    std::string names;
+    for (const auto& row : finale_standin::detail::DefaultFontTable()) {
+      if (!names.empty()) names += ", ";
+      names += Narrow(row.name);
+    }
+    return names;
+  }
+  static std::u16string Widen(const std::string& s) { return win_standin::Widen(s, CP_UTF8); }
+  static std::string Narrow(const std::u16string& s) { return win_standin::Narrow(s, CP_UTF8); }
+
+  void ReadExpressions(const json& arr, ScoreDocument& doc) {
+    for (std::size_t i = 0; i < arr.size(); ++i) {
+      std::string place = Item("expressions", i);
+      const json& e = arr[i];
+      Expect(e.is_object(), place, "expected an object");
+      CheckFields(e, place, {"measure", "position", "staff", "list", "offsets", "flags", "definition"});
+      MeasureExpression x;
+      x.measure = Int(Field(e, "measure", place), place + ".measure", 1, kMaxMeasures);
+      Expect(x.measure <= static_cast<int>(doc.measures.size()), place + ".measure",
+             "the score has " + std::to_string(doc.measures.size()) + " measures");
+      if (e.contains("position")) x.position = Int(e["position"], place + ".position", -32768, 32767);
+      Expect(e.contains("staff") != e.contains("list"), place, "give the expression a 'staff' or a 'list'");
+      if (e.contains("staff")) {
+        x.staff = Int(e["staff"], place + ".staff", 1, 0x7FFF);
+        Expect(doc.FindStaff(x.staff) != nullptr, place + ".staff", "no staff " + std::to_string(x.staff));
+        x.flags = kExprOnOneStaff;
+      } else {
+        x.staff = Int(e["list"], place + ".list", 0, 0x7FFF);
+        x.flags = 0;
+      }
+      if (e.contains("flags")) {
+        const uint16_t flags = FlagWord(e["flags"], place + ".flags");
+        Expect((flags & kExprOnOneStaff) == (x.flags & kExprOnOneStaff), place + ".flags",
+               "bit 0x1000 marks an expression on one staff");
+        x.flags = flags;
+      }
+      if (e.contains("offsets")) {
+        const json& offsets = Array(e["offsets"], place + ".offsets");
+        Expect(offsets.size() == 2, place + ".offsets", "two offsets: horizontal and vertical");
+        x.hOffset = Int(offsets[0], place + ".offsets[0]", -32768, 32767);
+        x.vOffset = Int(offsets[1], place + ".offsets[1]", -32768, 32767);
+      }
+      x.definition = Int(Field(e, "definition", place), place + ".definition", 0, 0x7FFF);
+      doc.expressions.push_back(x);
+    }
+    std::stable_sort(doc.expressions.begin(), doc.expressions.end(),
+                     [](const MeasureExpression& a, const MeasureExpression& b) { return a.measure < b.measure; });
+  }
+
   void ReadRecords(const json& arr, ScoreDocument& doc) {
     for (std::size_t i = 0; i < arr.size(); ++i) {
       std::string place = Item("records", i);
@@ -327,6 +435,7 @@ class DocumentReader {
       } catch (const std::invalid_argument& e) {
         Fail(place + ".tag", e.what());
       }
+      Expect(rec.tag != kTagFontName, place + ".tag", "'SOFN' records are the font table, not part of a document");
       rec.shape = KeyShapeOfTag(rec.tag);
       switch (rec.shape) {
         case KeyShape::kOther:
@@ -511,6 +620,29 @@ std::string SmartShapeJson(const SmartShape& s) {
   return out + "}";
 }
 
+std::string TextExpressionJson(const TextExpression& d) {
+  std::string out = "{\"number\": " + std::to_string(d.number) + ", \"text\": " + Quote(d.text);
+  if (!d.font.empty()) {
+    out += ", \"font\": " + Quote(d.font) + ", \"size\": " + std::to_string(d.size);
+    if (d.style != 0) out += ", \"style\": " + std::to_string(d.style);
+  }
+  if (d.playbackType != 0) out += ", \"playbackType\": " + std::to_string(d.playbackType);
+  if (d.category != 0) out += ", \"category\": " + std::to_string(d.category);
+  if (d.placement != 0) out += ", \"placement\": " + std::to_string(d.placement);
+  if (d.enclosure) out += ", \"enclosure\": true";
+  if (!d.description.empty()) out += ", \"description\": " + Quote(d.description);
+  return out + "}";
+}
+
+std::string ExpressionJson(const MeasureExpression& e) {
+  std::string out = "{\"measure\": " + std::to_string(e.measure) + ", \"position\": " + std::to_string(e.position) +
+                    (e.OnOneStaff() ? ", \"staff\": " : ", \"list\": ") + std::to_string(e.staff);
+  if (e.flags != (e.OnOneStaff() ? kExprOnOneStaff : 0)) out += ", \"flags\": " + FlagWordJson(e.flags);
+  if (e.hOffset != 0 || e.vOffset != 0)
+    out += ", \"offsets\": [" + std::to_string(e.hOffset) + ", " + std::to_string(e.vOffset) + "]";
+  return out + ", \"definition\": " + std::to_string(e.definition) + "}";
+}
+
 template <typename T, typename F>
 void WriteArray(std::ostringstream& out, const char* name, const std::vector<T>& items, F line, bool last) {
   out << "  \"" << name << "\": [";
@@ -612,6 +744,8 @@ std::string WriteScoreDocument(const ScoreDocument& doc) {
            Quote(FormatLayerMusic(l.measures)) + "}";
   }, false);
   WriteArray(out, "smartShapes", doc.smartShapes, SmartShapeJson, false);
+  WriteArray(out, "textExpressions", doc.textExpressions, TextExpressionJson, false);
+  WriteArray(out, "expressions", doc.expressions, ExpressionJson, false);
   WriteArray(out, "records", doc.records, RecordJson, true);
   out << "}\n";
   return out.str();

@@ -12,6 +12,7 @@
 #include <win_standin.h>
 
 #include "score_document.h"
+#include "score_document_expressions.h"
 #include "score_document_shapes.h"
 
 namespace scoredoc {
@@ -278,6 +279,8 @@ void InstallReadable(const ScoreDocument& doc) {
     }
   }
   detail::InstallSmartShapes(doc.smartShapes);
+  detail::InstallTextExpressions(doc.textExpressions);
+  detail::InstallMeasureExpressions(doc.expressions);
 }
 
 ScoreDocument CaptureReadable(Renumbering& renumber) {
@@ -334,6 +337,8 @@ ScoreDocument CaptureReadable(Renumbering& renumber) {
     doc.music.push_back(std::move(l));
   }
   doc.smartShapes = detail::CaptureSmartShapes(renumber);
+  doc.textExpressions = detail::ReadTextExpressions(true);
+  doc.expressions = detail::CaptureMeasureExpressions();
   return doc;
 }
 
@@ -391,7 +396,7 @@ ScoreDocument CaptureCurrentDocument(bool withRecords) {
 
   // What the readable part alone makes, in a scratch document. A record it
   // makes must be in the document, or reloading would add it: a smart shape
-  // that would make one stays raw.
+  // or a definition that would make one stays raw.
   auto key = [](const RawRecord& r) { return std::make_tuple(r.tag, r.shape, r.cmper, r.cmper2, r.inci); };
   using Key = decltype(key(RawRecord{}));
   std::map<Key, const RawRecord*> actualByKey;
@@ -404,12 +409,17 @@ ScoreDocument CaptureCurrentDocument(bool withRecords) {
       InstallReadable(doc);
       made = CurrentRecords(nullptr);
     }
-    std::set<int> unreadable;
+    std::set<int> unreadableShapes;
+    std::set<int> unreadableDefinitions;
     for (const RawRecord& r : made) {
-      if (actualByKey.count(key(r)) == 0) unreadable.merge(detail::ShapesMaking(r, doc.smartShapes));
+      if (actualByKey.count(key(r)) != 0) continue;
+      unreadableShapes.merge(detail::ShapesMaking(r, doc.smartShapes));
+      unreadableDefinitions.merge(detail::DefinitionsMaking(r, made, doc.textExpressions));
     }
-    if (unreadable.empty()) break;
-    std::erase_if(doc.smartShapes, [&](const SmartShape& s) { return unreadable.count(s.number) != 0; });
+    if (unreadableShapes.empty() && unreadableDefinitions.empty()) break;
+    std::erase_if(doc.smartShapes, [&](const SmartShape& s) { return unreadableShapes.count(s.number) != 0; });
+    std::erase_if(doc.textExpressions,
+                  [&](const TextExpression& d) { return unreadableDefinitions.count(d.number) != 0; });
   }
   std::map<Key, const RawRecord*> madeByKey;
   for (const RawRecord& r : made) madeByKey[key(r)] = &r;

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,8 @@ struct Document {
   std::array<bool, 4> shownLayers{true, true, true, true};
   bool pageView = false;
   int16_t currentPage = 1;
+  int32_t metricsScale = 10000;               // the scale FX_GetEntryMetrics reports (1/10000)
+  std::set<int16_t> stavesHiddenInPageView;   // FX_GetEntryMetrics fails for them
   std::vector<JournalStep> journal;
   size_t done = 0;  // journal[0 .. done) are done, the rest undone
   HWND window = nullptr;

@@ -159,6 +159,21 @@ ScoreBuilder& ScoreBuilder::SmartShape(scoredoc::SmartShape shape) {
   return *this;
 }
 
+ScoreBuilder& ScoreBuilder::TextExpression(scoredoc::TextExpression definition) {
+  if (definition.number == 0) {
+    for (const scoredoc::TextExpression& d : doc_.textExpressions)
+      definition.number = std::max(definition.number, d.number);
+    ++definition.number;
+  }
+  doc_.textExpressions.push_back(std::move(definition));
+  return *this;
+}
+
+ScoreBuilder& ScoreBuilder::Expression(scoredoc::MeasureExpression expression) {
+  doc_.expressions.push_back(expression);
+  return *this;
+}
+
 ScoreBuilder& ScoreBuilder::Record(std::string_view tag, int cmper, int inci, std::vector<uint8_t> bytes) {
   scoredoc::RawRecord r;
   try {

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <finale_plugin.h>
+
 #include "score_document.h"
 
 namespace scoredoc {
@@ -106,6 +108,48 @@ TEST(ScoreDocumentJson, SmartShapesReadAndWriteTheirEndsHeightsWidthAndFlags) {
   EXPECT_NE(text.find(R"("type": 11)"), std::string::npos) << text;
 }
 
+const char* const kExpressive = R"({
+  "measures": [{}, {}],
+  "staves": [{"staff": 1, "name": "Oboe"}, {"staff": 2, "name": "Horn"}],
+  "textExpressions": [
+    {"number": 3, "text": "<HP off>", "font": "Times New Roman", "size": 16, "style": 128, "playbackType": 17,
+     "placement": 2},
+    {"number": 1, "text": "p", "font": "Maestro", "size": 24, "category": 1, "enclosure": true,
+     "description": "piano"},
+    {"number": 2, "text": "dim."}
+  ],
+  "expressions": [
+    {"measure": 2, "position": 1024, "list": 0, "definition": 2},
+    {"measure": 1, "staff": 1, "offsets": [-20, -80], "definition": 1},
+    {"measure": 1, "position": 512, "staff": 2, "flags": "0x3000", "offsets": [0, 30], "definition": 4},
+    {"measure": 2, "list": 3, "flags": 2, "definition": 1}
+  ]
+})";
+
+TEST(ScoreDocumentJson, TextExpressionsAndMeasureExpressionsReadAndWrite) {
+  ScoreDocument doc = ReadScoreDocument(kExpressive, "expressive.json");
+  ASSERT_EQ(doc.textExpressions.size(), 3u);
+  // Kept in number order; fields not given are 0, empty or false.
+  EXPECT_EQ(doc.textExpressions[0], (TextExpression{1, "p", "Maestro", 24, 0, 0, 1, 0, true, "piano"}));
+  EXPECT_EQ(doc.textExpressions[1], (TextExpression{2, "dim.", "", 0, 0, 0, 0, 0, false, ""}));
+  EXPECT_EQ(doc.textExpressions[2], (TextExpression{3, "<HP off>", "Times New Roman", 16, 128, 17, 0, 2, false, ""}));
+  // By measure, in the order they stand in it.
+  ASSERT_EQ(doc.expressions.size(), 4u);
+  EXPECT_EQ(doc.expressions[0], (MeasureExpression{1, 0, 1, 0x1000, -20, -80, 1}));
+  EXPECT_EQ(doc.expressions[1], (MeasureExpression{1, 512, 2, 0x3000, 0, 30, 4}));
+  EXPECT_EQ(doc.expressions[2], (MeasureExpression{2, 1024, 0, 0x0000, 0, 0, 2}));
+  EXPECT_EQ(doc.expressions[3], (MeasureExpression{2, 0, 3, 0x0002, 0, 0, 1}));
+
+  const std::string text = WriteScoreDocument(doc);
+  EXPECT_EQ(ReadScoreDocument(text, "written"), doc);
+  EXPECT_NE(text.find(R"({"number": 2, "text": "dim."})"), std::string::npos) << text;
+  EXPECT_NE(text.find(R"({"measure": 1, "position": 0, "staff": 1, "offsets": [-20, -80], "definition": 1})"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find(R"({"measure": 2, "position": 1024, "list": 0, "definition": 2})"), std::string::npos) << text;
+  EXPECT_NE(text.find(R"("list": 3, "flags": "0x0002")"), std::string::npos) << text;
+}
+
 TEST(ScoreDocumentJson, ErrorsNameThePlace) {
   struct Row {
     const char* json;
@@ -154,6 +198,8 @@ TEST(ScoreDocumentJson, ErrorsNameThePlace) {
        "doc.json: records[0].bytes: an odd number of hexadecimal digits"},
       {R"({"records": [{"tag": "SOSS", "cmper": 70000, "inci": 0, "bytes": ""}]})",
        "doc.json: records[0].cmper: out of range (0 to 65535)"},
+      {R"({"records": [{"tag": "SOFN", "cmper": 1, "inci": 0, "bytes": "00"}]})",
+       "doc.json: records[0].tag: 'SOFN' records are the font table, not part of a document"},
       {R"({"measures": [{}], "smartShapes": [{"number": 1, "type": "hairpin",
           "start": {"staff": 1, "measure": 1, "position": 0}, "end": {"staff": 1, "measure": 1, "position": 0}}]})",
        "doc.json: smartShapes[0].type: unknown shape type 'hairpin' (slur below, slur above, decrescendo, crescendo, "
@@ -204,6 +250,39 @@ TEST(ScoreDocumentJson, ErrorsNameThePlace) {
       {R"({"measures": [{}, {"key": "G major"}], "staves": [{"staff": 1}],
           "music": [{"staff": 1, "measures": "c4/w | fbbbbbbbbb4/w"}]})",
        "doc.json: music[0].measures: measure 2, entry 1: fbbbbbbbbb4 in G major needs an alteration of -10"},
+      {R"({"textExpressions": [{"text": "p"}]})", "doc.json: textExpressions[0]: missing field 'number'"},
+      {R"({"textExpressions": [{"number": 10001}]})", "doc.json: textExpressions[0].number: out of range (1 to 10000)"},
+      {R"({"textExpressions": [{"number": 2}, {"number": 2}]})",
+       "doc.json: textExpressions[1].number: definition 2 given twice"},
+      {R"({"textExpressions": [{"number": 1, "font": "Garamond", "size": 12}]})",
+       "doc.json: textExpressions[0].font: unknown font 'Garamond' (Maestro, Times New Roman, Arial, "},
+      {R"({"textExpressions": [{"number": 1, "font": "Maestro"}]})",
+       "doc.json: textExpressions[0]: missing field 'size'"},
+      {R"({"textExpressions": [{"number": 1, "size": 12}]})",
+       "doc.json: textExpressions[0]: a size and a style come with a font"},
+      {R"({"textExpressions": [{"number": 1, "text": "a\u0000b"}]})",
+       "doc.json: textExpressions[0].text: a text cannot hold the character 0"},
+      {R"({"textExpressions": [{"number": 1, "enclosure": 1}]})",
+       "doc.json: textExpressions[0].enclosure: expected true or false"},
+      {R"({"textExpressions": [{"number": 1, "playbackType": 256}]})",
+       "doc.json: textExpressions[0].playbackType: out of range (0 to 255)"},
+      {R"({"textExpressions": [{"number": 1, "kind": 30}]})", "doc.json: textExpressions[0].kind: unknown field"},
+      {R"({"measures": [{}], "expressions": [{"measure": 2, "staff": 1, "definition": 1}]})",
+       "doc.json: expressions[0].measure: the score has 1 measures"},
+      {R"({"measures": [{}], "expressions": [{"measure": 1, "definition": 1}]})",
+       "doc.json: expressions[0]: give the expression a 'staff' or a 'list'"},
+      {R"({"measures": [{}], "staves": [{"staff": 1}], "expressions": [{"measure": 1, "staff": 1, "list": 0, "definition": 1}]})",
+       "doc.json: expressions[0]: give the expression a 'staff' or a 'list'"},
+      {R"({"measures": [{}], "expressions": [{"measure": 1, "staff": 2, "definition": 1}]})",
+       "doc.json: expressions[0].staff: no staff 2"},
+      {R"({"measures": [{}], "expressions": [{"measure": 1, "list": 0, "flags": "0x1000", "definition": 1}]})",
+       "doc.json: expressions[0].flags: bit 0x1000 marks an expression on one staff"},
+      {R"({"measures": [{}], "expressions": [{"measure": 1, "list": 0, "offsets": [1], "definition": 1}]})",
+       "doc.json: expressions[0].offsets: two offsets: horizontal and vertical"},
+      {R"({"measures": [{}], "expressions": [{"measure": 1, "list": 0, "position": 40000, "definition": 1}]})",
+       "doc.json: expressions[0].position: out of range (-32768 to 32767)"},
+      {R"({"measures": [{}], "expressions": [{"measure": 1, "list": 0}]})",
+       "doc.json: expressions[0]: missing field 'definition'"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.json);
@@ -222,10 +301,10 @@ TEST(ScoreDocumentJson, ErrorsNameThePlace) {
 // JSON, numbers or music. Each either reads or fails with a DocumentError;
 // nothing else escapes (and, under the sanitizers, nothing misbehaves).
 TEST(ScoreDocumentJson, DamagedDocumentsGiveDocumentErrorsOnly) {
-  const std::string original = kDuet;
   const std::string replacements = "\"}]:,9-~(|@";
   int refused = 0;
   int read = 0;
+  for (const std::string original : {kDuet, kExpressive})
   for (std::size_t i = 0; i < original.size(); i += 2) {
     for (char c : replacements) {
       std::string damaged = original;
@@ -409,6 +488,36 @@ TEST(ScoreDocumentDump, ShowsSignaturesStavesAndLayers) {
             "  m2 L2  b2/q. {d3/e e3/e f#3/e} r/q.\n");
   EXPECT_EQ(DumpMusic(doc, 2, 9).substr(0, 33), "Measures 2-2: 6/8, B minor\nFlûte");
   EXPECT_EQ(DumpMusic(ScoreDocument{}, 1, 2), "No measures to show (the score has 0).\n");
+}
+
+TEST(ScoreDocumentDump, ListsEachStaffsExpressionsAfterItsMusic) {
+  ScoreDocument doc = ReadScoreDocument(kExpressive, "expressive.json");
+  // Definition 5 lives only in raw records: a text block of kind 'xp' and its raw text.
+  doc.records.push_back({kTagTextExpressionDef, KeyShape::kOther, 5, 0, 0, {7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}});
+  std::vector<uint8_t> block(48, 0);
+  block[0] = 9;
+  block[24] = 0x70;
+  block[25] = 0x78;
+  doc.records.push_back({kTagTextBlock, KeyShape::kOther, 7, 0, 0, block});
+  doc.records.push_back({kTagRawTextExpression, KeyShape::kOther, 9, 0, 0, {'m', 0, 'f', 0, 0, 0}});
+  doc.expressions.push_back({2, 2048, 2, 0x1000, 12, -60, 5});
+  doc.expressions.push_back({2, 3072, 2, 0x1000, 0, -60, 6});
+  doc.textExpressions[1].text = "B^flat()";
+  EXPECT_EQ(DumpMusic(doc, 1, 2),
+            "Measures 1-2: 4/4, C major\n"
+            "Oboe (staff 1, treble)\n"
+            "  m1     (empty)\n"
+            "  m2     (empty)\n"
+            "  m1 expr \"p\" at 0, h -20, v -80\n"
+            "  m2 expr \"Bb\" at 1024, v 0, all staves\n"
+            "  m2 expr \"p\" at 0, v 0, staff list 3, flags 0x0002\n"
+            "Horn (staff 2, treble)\n"
+            "  m1     (empty)\n"
+            "  m2     (empty)\n"
+            "  m1 shape expr 4 at 512, v 30\n"
+            "  m2 expr \"mf\" at 2048, h 12, v -60\n"
+            "  m2 expr 6 at 3072, v -60\n");
+  EXPECT_EQ(DumpMusic(doc, 2, 2).find("m1 "), std::string::npos) << "only the measures shown";
 }
 
 TEST(ScoreDocumentDump, ListsEachStaffsShapesThatTouchTheMeasuresAfterItsMusic) {

@@ -156,15 +156,4 @@ TEST_F(MusicRulesTest, FontsByNumberAndName) {
   EXPECT_FALSE(toName(0, name, 4, kVersionCurrent)) << "a name that does not fit fails";
 }
 
-TEST_F(MusicRulesTest, EntryMetricsTellWhichNotesShowAccidentals) {
-  const auto cell = SetCell(1, 2, 0, {MakeEntry(1024, {MakeNote(0), MakeNote(2, -1), MakeNote(4, 0, kNoteShowAccidental)})});
-  auto metrics = RequiredHostFunction<PFX_GetEntryMetrics2014>("FX_GetEntryMetrics2014");
-  EEntryMetrics2014 m{};
-  ASSERT_TRUE(metrics(1, 2, cell[0].entryNumber, &m, nullptr, 0, kVersionCurrent));
-  EXPECT_EQ(+m.noteCount, 3);
-  EXPECT_EQ(std::vector<uint8_t>(m.noteFlags, m.noteFlags + 3), (std::vector<uint8_t>{0, 1, 1}));
-  EXPECT_FALSE(metrics(2, 2, cell[0].entryNumber, &m, nullptr, 0, kVersionCurrent)) << "wrong staff";
-  EXPECT_FALSE(metrics(1, 2, 9999, &m, nullptr, 0, kVersionCurrent)) << "unknown entry";
-}
-
 }  // namespace

@@ -149,6 +149,23 @@ TEST_F(TextExpressionLayoutsTest, ShortSavesAndCreatesInTheOldestLayoutThrow) {
                std::logic_error);
 }
 
+TEST_F(TextExpressionLayoutsTest, TheReadOfTheYears2004To2011SeesTheStoredBytes) {
+  // Placement mode at byte 24 and the offset the old placement reads at 26.
+  std::vector<uint8_t> stored(40, 0);
+  for (size_t i = 0; i < stored.size(); ++i) stored[i] = static_cast<uint8_t>(i + 1);
+  PutRecord(kTagTextExpressionDef, OtherKey(3), stored);
+  EDataID key = OtherKey(3);
+  std::vector<uint8_t> read2004(720, 0);
+  uint32_t size = static_cast<uint32_t>(read2004.size());
+  ASSERT_TRUE(fx.load(kTagTextExpressionDef, &key, read2004.data(), &size, kVersion2004));
+  EXPECT_EQ(size, stored.size());
+  EXPECT_EQ(std::vector<uint8_t>(read2004.begin(), read2004.begin() + size), stored);
+  std::vector<uint8_t> layout2004(720, 0);
+  uint32_t size2004 = static_cast<uint32_t>(layout2004.size());
+  ASSERT_TRUE(fx.load(kTagTextExpressionDef, &key, layout2004.data(), &size2004, kVersion2009));
+  EXPECT_EQ(layout2004, read2004) << "the same bytes as the 2004 layout";
+}
+
 // Systems written by the layout, counted from 1 until the first missing one.
 int SystemCount(const Host& fx) {
   int count = 0;

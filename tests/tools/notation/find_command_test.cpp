@@ -30,7 +30,8 @@ void AddExpression(int measure, int definition, int staff, bool oneStaff) {
   expression.definition = static_cast<int16_t>(definition);
   expression.staff = static_cast<int16_t>(staff);
   expression.flags = oneStaff ? kExprOneStaff : 0;
-  ASSERT_TRUE(expression.fxcreate(measure, -1));
+  int inci = -1;
+  ASSERT_TRUE(expression.fxcreate(measure, inci));
 }
 
 struct Search {

@@ -116,9 +116,11 @@ struct EDTEntry {
 static_assert(sizeof(EDTEntry) == 52);
 static_assert(offsetof(EDTEntry, previous) == 4 && offsetof(EDTEntry, next) == 8);
 
-// Entry metrics (filled by FX_GetEntryMetrics2014 / FX_GetEntryMetrics).
+// Entry metrics (filled by FX_GetEntryMetrics2014 / FX_GetEntryMetrics): where
+// the entry stands on the page. Heights grow upwards and count from the top of
+// the staff's system, so that two staves compare by them.
 struct EEntryMetricsNote {
-  int32_t height;  // EVPU x scale
+  int32_t height;  // EVPU: the note's vertical position in its system
   uint8_t reserved4[8];
 };
 struct EEntryMetrics2014 {
@@ -127,7 +129,7 @@ struct EEntryMetrics2014 {
   uint8_t reserved6[2];
   int16_t noteCount;  // 1..12
   uint8_t reserved10[4];
-  int32_t box1[4];    // byte 14: left, top, right, bottom (page units)
+  int32_t box1[4];    // byte 14: left, top, right, bottom (page units: EVPU x scale / 10000)
   int32_t box2[4];    // byte 30
   uint8_t reserved46[10];
   EEntryMetricsNote notes[kMaxNotesPerEntry];  // byte 56, 12 bytes per note
@@ -135,22 +137,32 @@ struct EEntryMetrics2014 {
   uint8_t noteFlags[kMaxNotesPerEntry];  // byte 356, one per note: kMetricsNoteShowsAccidental
   uint8_t reserved368[32];
 };
-static_assert(offsetof(EEntryMetrics2014, box1) == 14 && offsetof(EEntryMetrics2014, notes) == 56);
+static_assert(offsetof(EEntryMetrics2014, box1) == 14 && offsetof(EEntryMetrics2014, box2) == 30 &&
+              offsetof(EEntryMetrics2014, notes) == 56);
 static_assert(offsetof(EEntryMetrics2014, noteFlags) == 356);
 static_assert(sizeof(EEntryMetrics2014) == 400);
 using EEntryMetrics = EEntryMetrics2014;
 constexpr uint8_t kMetricsNoteShowsAccidental = 0x01;
+// The four values of a box.
+constexpr int kBoxLeft = 0;
+constexpr int kBoxTop = 1;
+constexpr int kBoxRight = 2;
+constexpr int kBoxBottom = 3;
 
-// Measure metrics (filled by FX_GetEntryMetrics).
+// Measure metrics (filled by FX_GetEntryMetrics with the entry metrics). The
+// staff's reference height, the vertical position of its top line in its
+// system (EVPU, unscaled, counted as the note heights are), is given twice:
+// the expression placement reads it at byte 26, the slur tools at byte 34.
 struct EMeasureMetrics {
   uint8_t reserved0[18];
-  int32_t scale;            // 1/10000; 0 reads as 10000
+  int32_t scale;              // 1/10000; 0 reads as 10000
   uint8_t reserved22[4];
-  int32_t staffHeight;      // byte 26: staff reference height, the caller presets 96
-  int32_t reserved30;       // the caller presets 0
-  int32_t verticalRef;      // byte 34
+  int32_t referenceHeight;    // byte 26: the staff's reference height; the caller presets 96
+  int32_t reserved30;         // the caller presets 0
+  int32_t verticalReference;  // byte 34: the staff's reference height
   uint8_t reserved38[26];
 };
-static_assert(offsetof(EMeasureMetrics, staffHeight) == 26 && offsetof(EMeasureMetrics, verticalRef) == 34);
+static_assert(offsetof(EMeasureMetrics, scale) == 18 && offsetof(EMeasureMetrics, referenceHeight) == 26 &&
+              offsetof(EMeasureMetrics, reserved30) == 30 && offsetof(EMeasureMetrics, verticalReference) == 34);
 static_assert(sizeof(EMeasureMetrics) == 64);
 #pragma pack(pop)

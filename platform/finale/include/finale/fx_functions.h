@@ -155,6 +155,16 @@ FXBOOL FX_IsSMuFLFont(int16_t font, EVERSION ver);
 void FX_MidiNoteToString(int16_t midiNote, char* buffer, int32_t capacity, int16_t withOctave, EVERSION ver);
 int16_t FX_StringToMidiNote(const char* name, EVERSION ver);
 
+// ---- caret commands (inline formatting of raw texts) ----
+// Parses the caret command that starts at `position` ('^', a name, '(' its
+// arguments ')'): ^font(name[,n]), ^fontMus(...) and ^fontTxt(...) set the
+// style's font from the name, ^size(n) its size, ^nfx(n) its effects; any
+// other complete command is skipped. Returns the position after the command,
+// or `position` itself when no complete command starts there. `*parsed`
+// receives 1 when the command set a field of the style, else 0.
+const WCHAR* FX_ParseCaretCommand_UTF16(const WCHAR* position, uint16_t* parsed, EXTAG rawTextTag, ETextStyle* style,
+                                        EVERSION ver);
+
 // ---- alerts ----
 int16_t FX_AlertMessage(HWND owner, uint32_t flags, int32_t reserved, const char* text, EVERSION ver);
 int16_t FX_AlertMessage_UTF16(HWND owner, uint32_t flags, int32_t reserved, const WCHAR* text, EVERSION ver);
@@ -213,6 +223,7 @@ typedef decltype(&FX_FontNumToName_UTF16) PFX_FontNumToName_UTF16;
 typedef decltype(&FX_IsSMuFLFont) PFX_IsSMuFLFont;
 typedef decltype(&FX_MidiNoteToString) PFX_MidiNoteToString;
 typedef decltype(&FX_StringToMidiNote) PFX_StringToMidiNote;
+typedef decltype(&FX_ParseCaretCommand_UTF16) PFX_ParseCaretCommand_UTF16;
 typedef decltype(&FX_AlertMessage) PFX_AlertMessage;
 typedef decltype(&FX_AlertMessage_UTF16) PFX_AlertMessage_UTF16;
 

@@ -369,6 +369,55 @@ struct EDTTextBlock2004 {  // 26 bytes
 };
 static_assert(sizeof(EDTTextBlock2004) == 26 && offsetof(EDTTextBlock2004, rawTextKind) == 24);
 
+// ---- 'SOFN' font name --------------------------------------------------------------------------
+struct EDTFontName {  // 1036 bytes; key other: font number, 0
+  int16_t value;          // the font's own value, the number after the name in ^font(name,n)
+  uint8_t reserved2[10];
+  WCHAR name[512];        // byte 12: UTF-16, NUL-terminated
+};
+static_assert(sizeof(EDTFontName) == 1036 && offsetof(EDTFontName, name) == 12);
+
+// ---- marking categories ---------------------------------------------------------------------------
+struct EDTMarkingCategory2012 {  // 'SOMC', 296 bytes; key other: category index, 0
+  int16_t number;         // the category's number
+  WCHAR name[138];        // byte 2: UTF-16, NUL-terminated
+  // Bytes 278..289: the layout a definition made in the category takes
+  // (its 'SODT' byte in brackets).
+  int16_t layout14;       // [14]
+  int16_t layout12;       // [12]
+  uint8_t reserved282[2];
+  int16_t placement;      // [24] placement mode
+  int16_t entryOffset;    // [32]
+  int16_t baselineOffset; // [30]
+  uint8_t reserved290[6];
+};
+static_assert(sizeof(EDTMarkingCategory2012) == 296 && offsetof(EDTMarkingCategory2012, layout14) == 278 &&
+              offsetof(EDTMarkingCategory2012, placement) == 284 &&
+              offsetof(EDTMarkingCategory2012, baselineOffset) == 288);
+
+struct EDTCategorySettings {  // 'O\x03MC', 36 bytes; key other: category number, 0
+  uint8_t reserved0[32];
+  uint8_t flags32;        // byte 32: kCategoryNew on a category a plug-in made
+  uint8_t reserved33[3];
+};
+static_assert(sizeof(EDTCategorySettings) == 36 && offsetof(EDTCategorySettings, flags32) == 32);
+constexpr uint8_t kCategoryNew = 0x80;
+
+struct EDTCategoryName {  // 'otmn', 12 bytes; key other: category number, 0
+  WCHAR name[6];          // up to 6 characters, the rest zero
+};
+static_assert(sizeof(EDTCategoryName) == 12);
+
+// ---- 'O\x03hp' Human Playback settings ---------------------------------------------------------
+struct EDTHumanPlayback {  // 36 bytes; key other: 1, 0
+  uint16_t flags;         // kHumanPlaybackForTrills: applies to trills and tremolos
+  uint8_t reserved2[10];
+  int16_t switchedOff;    // byte 12: 1 = Human Playback is off
+  uint8_t reserved14[22];
+};
+static_assert(sizeof(EDTHumanPlayback) == 36 && offsetof(EDTHumanPlayback, switchedOff) == 12);
+constexpr uint16_t kHumanPlaybackForTrills = 0x8000;
+
 // ---- smart shapes ------------------------------------------------------------------------------
 // A point of the music a smart shape ends at: EDU from the measure's start,
 // or the entry's number when the shape is attached to entries.

@@ -56,6 +56,9 @@ constexpr EXTAG kTagExprStaffListPartsIO = MakeExtag('o', 't', 'i', 'o');
 constexpr EXTAG kTagExpressionOrder = MakeExtag('o', 't', 'M', 'L');
 constexpr EXTAG kTagInstrumentTexts = MakeExtag('o', 't', 'o', 'c');
 constexpr EXTAG kTagMarkingCategory = MakeExtag('S', 'O', 'M', 'C');
+constexpr EXTAG kTagCategorySettings = MakeExtag('O', '\x03', 'M', 'C');
+constexpr EXTAG kTagCategoryName = MakeExtag('o', 't', 'm', 'n');
+constexpr EXTAG kTagHumanPlayback = MakeExtag('O', '\x03', 'h', 'p');
 constexpr EXTAG kTagMeasureTextBlock = MakeExtag('d', 't', 'm', 't');
 // Entries and their details.
 constexpr EXTAG kTagEntry = MakeExtag('e', 't', 'e', 'E');

@@ -45,6 +45,13 @@ class ScoreBuilder {
   // named by the numbers loading gives them (1, 2, 3 ... staff by staff,
   // measure by measure, layer by layer).
   ScoreBuilder& SmartShape(scoredoc::SmartShape shape);
+  // A text expression definition as the readable part holds it (text, font,
+  // size, style, playback type, category, placement, enclosure,
+  // description); number 0 takes one past the highest number so far.
+  ScoreBuilder& TextExpression(scoredoc::TextExpression definition);
+  // A measure expression: on one staff with flag 0x1000 (the default flag
+  // word), else on the staff list its staff field names.
+  ScoreBuilder& Expression(scoredoc::MeasureExpression expression);
   // A record the readable part does not cover, written over what it makes.
   ScoreBuilder& Record(std::string_view tag, int cmper, int inci, std::vector<uint8_t> bytes);
 

@@ -1,0 +1,52 @@
+#include "derived_records.h"
+
+#include "score_queries.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace finale_standin::detail {
+namespace {
+
+constexpr size_t kFontNameUnits = sizeof(EDTFontName::name) / sizeof(WCHAR);
+constexpr size_t kCategoryNameUnits = sizeof(EDTMarkingCategory2012::name) / sizeof(WCHAR);
+constexpr size_t kShortNameUnits = sizeof(EDTCategoryName::name) / sizeof(WCHAR);
+
+std::optional<RecordStore::Bytes> FontNameRecord(const DocumentData& data, int64_t font) {
+  const auto& fonts = data.Fonts();
+  if (font < 0 || static_cast<size_t>(font) >= fonts.size()) return std::nullopt;
+  EDTFontName record{};
+  record.value = static_cast<int16_t>(font);
+  const std::u16string& name = fonts[static_cast<size_t>(font)];
+  std::copy_n(name.begin(), std::min(name.size(), kFontNameUnits - 1), record.name);
+  return BytesOf(record);
+}
+
+std::optional<RecordStore::Bytes> MadeCategoryRecord(const DocumentData& data, const StoreKey& key) {
+  if (!data.records.Find(kTagCategorySettings, key)) return std::nullopt;
+  EDTMarkingCategory2012 record{};
+  record.number = static_cast<int16_t>(key.group);
+  if (const auto* bytes = data.records.Find(kTagCategoryName, key)) {
+    const auto name = RecordFromBytes<EDTCategoryName>(*bytes);
+    for (size_t i = 0; i < kShortNameUnits && i < kCategoryNameUnits - 1 && name.name[i] != 0; ++i)
+      record.name[i] = name.name[i];
+  }
+  return BytesOf(record);
+}
+
+}  // namespace
+
+std::optional<RecordStore::Bytes> DerivedRecord(const DocumentData& data, EXTAG tag, const StoreKey& key) {
+  if (key.index != 0) return std::nullopt;
+  if (tag == kTagFontName) return FontNameRecord(data, key.group);
+  if (tag == kTagMarkingCategory) return MadeCategoryRecord(data, key);
+  return std::nullopt;
+}
+
+bool IsFontTableRecord(EXTAG tag) { return tag == kTagFontName; }
+
+int64_t NewCategoryNumber(const RecordStore& records) {
+  return std::max(records.NewGroup(kTagCategorySettings), records.NewGroup(kTagMarkingCategory));
+}
+
+}  // namespace finale_standin::detail
