@@ -26,6 +26,12 @@ const ToolSeat* SeatOf(int utility) {
   return gSeats[static_cast<size_t>(utility)];
 }
 
+const ToolSeat& SeatOrEmpty(int utility) {
+  static const ToolSeat empty{};
+  const ToolSeat* seat = SeatOf(utility);
+  return seat != nullptr ? *seat : empty;
+}
+
 bool IsBatchUtility(int utility) {
   const ToolSeat* seat = SeatOf(utility);
   return seat != nullptr && seat->kind == RunKind::BatchStep;

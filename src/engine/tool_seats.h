@@ -12,6 +12,9 @@ void RegisterToolSeats(std::span<const ToolSeat> seats);
 // The seat of `utility`, or null when the utility has none (its tool is not
 // built yet: a run says so and changes nothing).
 const ToolSeat* SeatOf(int utility);
+// The seat of `utility`, or an empty one (no hooks) when it has none: a walk
+// then visits the region and calls nothing.
+const ToolSeat& SeatOrEmpty(int utility);
 // Runs of Engine that bypass the dispatch: batch steps and engine runs.
 bool IsBatchUtility(int utility);
 bool RunsInsideEngine(int utility);

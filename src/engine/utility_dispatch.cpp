@@ -42,6 +42,7 @@ bool RunSeat(TMiscKernel& run, const ToolSeat* seat, int utility, int arg) {
   if (seat != nullptr && seat->beginRun != nullptr) seat->beginRun(run);
   if (seat != nullptr && seat->run != nullptr) return seat->run(run, arg);
   if (seat != nullptr && seat->kind == RunKind::MeasureWalk) return run.MainLoop(arg);
+  if (seat != nullptr && seat->kind == RunKind::StaffWalk) return run.MainLoop2();
   ReportToolNotAvailable(utility);
   return false;
 }
