@@ -12,6 +12,7 @@
 #include "tools/notation/find.h"
 #include "tools/notation/replace_pitches.h"
 #include "tools/notation/reset.h"
+#include "tools/notation/respell.h"
 #include "tools/notation/rests.h"
 #include "tools/notation/shift.h"
 #include "tools/notation/transpose.h"
@@ -43,7 +44,7 @@ std::span<const ToolSeat> ToolSeatTable() {
       // ---- batches the timer drives ----
       PrintFilesSeat(),
       SaveAudioFilesSeat(),
-      // ---- notation ----
+      // ---- notation: measure-major walk ----
       CompareEntriesSeat(),
       FindSeat(),
       ReplacePitchesSeat(),
@@ -52,6 +53,8 @@ std::span<const ToolSeat> ToolSeatTable() {
       ShiftSeat(),
       TransposeSeat(),
       TupletsSeat(),
+      // ---- notation: staff-major walk ----
+      RespellSeat(),
   };
   return kSeats;
 }
