@@ -8,6 +8,7 @@
 #include "forms/utility_ids.h"
 #include "tools/io/batch_print.h"
 #include "tools/io/batch_save_audio.h"
+#include "tools/notation/accidentals.h"
 #include "tools/notation/compare_entries.h"
 #include "tools/notation/find.h"
 #include "tools/notation/replace_pitches.h"
@@ -54,6 +55,7 @@ std::span<const ToolSeat> ToolSeatTable() {
       TransposeSeat(),
       TupletsSeat(),
       // ---- notation: staff-major walk ----
+      AccidentalsSeat(),
       RespellSeat(),
   };
   return kSeats;
