@@ -10,6 +10,7 @@
 #include "tools/io/batch_save_audio.h"
 #include "tools/notation/accidentals.h"
 #include "tools/notation/compare_entries.h"
+#include "tools/notation/cross_staff.h"
 #include "tools/notation/find.h"
 #include "tools/notation/replace_pitches.h"
 #include "tools/notation/reset.h"
@@ -56,6 +57,7 @@ std::span<const ToolSeat> ToolSeatTable() {
       TupletsSeat(),
       // ---- notation: staff-major walk ----
       AccidentalsSeat(),
+      CrossStaffSeat(),
       RespellSeat(),
   };
   return kSeats;
