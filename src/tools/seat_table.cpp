@@ -11,6 +11,7 @@
 #include "tools/notation/accidentals.h"
 #include "tools/notation/compare_entries.h"
 #include "tools/notation/cross_staff.h"
+#include "tools/notation/fill.h"
 #include "tools/notation/find.h"
 #include "tools/notation/replace_pitches.h"
 #include "tools/notation/reset.h"
@@ -58,6 +59,7 @@ std::span<const ToolSeat> ToolSeatTable() {
       // ---- notation: staff-major walk ----
       AccidentalsSeat(),
       CrossStaffSeat(),
+      FillSeat(),
       RespellSeat(),
   };
   return kSeats;
