@@ -13,6 +13,7 @@
 #include "tools/notation/cross_staff.h"
 #include "tools/notation/fill.h"
 #include "tools/notation/find.h"
+#include "tools/notation/harp_pedaling.h"
 #include "tools/notation/replace_pitches.h"
 #include "tools/notation/reset.h"
 #include "tools/notation/respell.h"
@@ -61,6 +62,8 @@ std::span<const ToolSeat> ToolSeatTable() {
       CrossStaffSeat(),
       FillSeat(),
       RespellSeat(),
+      // ---- notation: walks of their own ----
+      HarpPedalingSeat(),
   };
   return kSeats;
 }
