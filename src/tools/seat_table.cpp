@@ -10,7 +10,9 @@
 #include "tools/io/batch_save_audio.h"
 #include "tools/notation/accidentals.h"
 #include "tools/notation/compare_entries.h"
+#include "tools/notation/create_slurs.h"
 #include "tools/notation/cross_staff.h"
+#include "tools/notation/custom_chord_styles.h"
 #include "tools/notation/fill.h"
 #include "tools/notation/find.h"
 #include "tools/notation/harp_pedaling.h"
@@ -59,7 +61,9 @@ std::span<const ToolSeat> ToolSeatTable() {
       TupletsSeat(),
       // ---- notation: staff-major walk ----
       AccidentalsSeat(),
+      CreateSlursSeat(),
       CrossStaffSeat(),
+      CustomChordStylesSeat(),
       FillSeat(),
       RespellSeat(),
       // ---- notation: walks of their own ----
