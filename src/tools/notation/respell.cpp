@@ -71,8 +71,7 @@ class NoteSpeller {
         ck_(step.concertKey),
         sk_(step.shownKey),
         c0_(reading_.Normalised(note_, ck_, sk_)),
-        a0_(c0_.alteration),
-        m_(KeyNumber(note_, ck_)) {}
+        a0_(c0_.alteration) {}
 
   bool Run() {
     if (!IsBlack(KeyNumberOfSpelling(c0_))) {
@@ -80,6 +79,7 @@ class NoteSpeller {
       if (a0_ != 0 && Respelled(c0_).alteration == 0) Respell();
       return changed_;
     }
+    m_ = KeyNumber(note_, ck_);
     uint16_t kA = ck_, tkA = sk_, kB = ck_, tkB = sk_;
     EXNOTE* p1Stored = nullptr;
     EXNOTE* p2Stored = step_.noteContext->GetPrevTwoNotesDP(*step_.frame, step_.index, k_, step_.measure, kA, tkA,
@@ -190,9 +190,8 @@ class NoteSpeller {
     for (int j = 0; j < entry.noteCount && j < kMaxNotesPerEntry; ++j) {
       if (j == k_) continue;
       const EXNOTE& w = entry.notes[j];
-      const EXNOTE cw = reading_.Normalised(w, ck_, sk_);
       const int mw = KeyNumber(w, ck_);
-      if (Mod(mw - m_, kSemitones) == 0 && cw.alteration != c0_.alteration) Respell();
+      if (Mod(mw - m_, kSemitones) == 0 && reading_.Normalised(w, ck_, sk_).alteration != c0_.alteration) Respell();
       if (IsBlack(mw)) continue;
       if (w.displacement == note_.displacement && w.alteration != note_.alteration) {
         Respell();
@@ -210,7 +209,7 @@ class NoteSpeller {
   uint16_t ck_, sk_;
   EXNOTE c0_;
   int a0_;
-  int m_;
+  int m_ = 0;
   const EXNOTE* p1Stored_ = nullptr;
   EXNOTE p1_{};
   int mP1_ = 0;
