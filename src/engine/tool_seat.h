@@ -77,7 +77,7 @@ struct ToolSeat {
   bool needsKeys = false;               // the walk fetches concert and shown key per staff
   bool needsStaffSpec = false;          // the walk loads the staff's current spec per staff
   bool needsStaffSystems = false;       // the walk keeps the staff systems and each measure's system
-  WalkPreparation prepareWalk = nullptr;  // before the first measure (after the staff systems)
+  WalkPreparation prepareWalk = nullptr;  // before the first measure or staff (after the staff systems)
   MeasureStep measureStep = nullptr;    // null: the measure's beat-chart step (DoMeasureStuff)
   WalkHook measureStart = nullptr;      // after the measure step, before the staves
   WalkHook staffStep = nullptr;         // set: runs for each staff instead of its layers

@@ -79,6 +79,8 @@ class NoteSpeller {
       if (a0_ != 0 && Respelled(c0_).alteration == 0) Respell();
       return changed_;
     }
+    // Outside a staff walk there is no voice to look along.
+    if (step_.noteContext == nullptr) return changed_;
     m_ = KeyNumber(note_, ck_);
     uint16_t kA = ck_, tkA = sk_, kB = ck_, tkB = sk_;
     EXNOTE* p1Stored = nullptr;
