@@ -11,15 +11,12 @@
 #include "host/fonts.h"
 #include "host/fx_calls.h"
 #include "host/host_globals.h"
-#include "host/host_menu_commands.h"
 #include "host/window_state.h"
 
 namespace {
 
 constexpr int kVariantRefreshBeatChart = 2;
 constexpr int kVariantRefreshBeatChartEnd = 3;
-constexpr int kFirstYearWithAccidentalCheck = 2004;
-constexpr int kFirstYearWithNewLayoutCommand = 2014;
 constexpr int kMsgRemovedHandles = 10;
 constexpr int kTitleBeatChartOptimizer = 7;
 
@@ -70,14 +67,7 @@ int TMiscKernel::Engine(int utility, int variant, int arg, bool startEdit, bool 
   RemovedHandles = 0;
   RunAgain = false;
 
-  if (utility == kUtilityAccidentals && FinaleVersion >= kFirstYearWithAccidentalCheck) {
-    FX_ExecuteMenuItem(FinaleVersion >= kFirstYearWithNewLayoutCommand ? kMenuUpdateLayout2014 : kMenuUpdateLayout,
-                       kVersionCurrent);
-    FX_SetCurERegion(Immediate_SelRegion.start.measure != 0 ? &Immediate_SelRegion : &Immediate_DocRegion,
-                     kVersionCurrent);
-    FX_ExecuteMenuItem(kMenuCheckAccidentals, kVersionCurrent);
-  }
-
+  if (seat->beforeUndoBlock != nullptr) seat->beforeUndoBlock(*this);
   const bool batch = seat->kind == RunKind::BatchStep;
   if (!batch && startEdit) DoStartFinaleEdit(utility, variant);
 

@@ -32,3 +32,35 @@ bool TMiscKernel::ProcessParts(int staffList, int measure, int slot, int32_t lo,
 }
 
 bool TMiscKernel::RotateMusic() { return LaterSubsystems.RotateMusic != nullptr && LaterSubsystems.RotateMusic(*this); }
+
+bool TMiscKernel::FillWithPatterns() {
+  return LaterSubsystems.FillWithPatterns != nullptr && LaterSubsystems.FillWithPatterns(*this);
+}
+
+int PadRests(EXTGF2005a& frame, int32_t duration, int index, bool hidden, bool whole, int maximum, bool dotted,
+             int spare, bool placed, int staff) {
+  if (LaterSubsystems.PadRests == nullptr) return index;
+  return LaterSubsystems.PadRests(frame, duration, index, hidden, whole, maximum, dotted, spare, placed, staff);
+}
+
+bool TMiscKernel::PlaybackArticulation(int measure, int staff, int layer, EXENTRY& entry, bool& go,
+                                       uint16_t concertKey, bool staffWalk) {
+  return LaterSubsystems.PlaybackArticulation != nullptr &&
+         LaterSubsystems.PlaybackArticulation(*this, measure, staff, layer, entry, go, concertKey, staffWalk);
+}
+
+void TMiscKernel::RenameChord2010s(int staff, int measure, const EDTStaffSpec2014& staffSpec, uint16_t concertKey,
+                                   uint16_t transposedKey) {
+  if (LaterSubsystems.RenameChord2010s != nullptr)
+    LaterSubsystems.RenameChord2010s(*this, staff, measure, staffSpec, concertKey, transposedKey);
+}
+
+bool TMiscKernel::RenameChords(int32_t entry, const EDTStaffSpec2014& staffSpec, uint16_t concertKey,
+                               uint16_t transposedKey) {
+  return LaterSubsystems.RenameChords != nullptr &&
+         LaterSubsystems.RenameChords(*this, entry, staffSpec, concertKey, transposedKey);
+}
+
+bool TMiscKernel::CreateSlurs(EXTGF2005a& frame, int index) {
+  return LaterSubsystems.CreateSlurs != nullptr && LaterSubsystems.CreateSlurs(*this, frame, index);
+}

@@ -1,8 +1,9 @@
-// The calls that the measure-major walk and its tools make into subsystems
-// that are not built yet: the beat-chart and lyrics tools, the parts tools
-// and the playback tools. Each is a named seat, empty (null) until the
-// subsystem that owns it registers its function here; an empty seat does
-// nothing and reports no change. The kernel's methods of the same names
+// The calls that the score walks and their tools make into subsystems and
+// tools that are not built yet: the beat-chart and lyrics tools, the parts
+// tools, the playback tools, and the chord and slur tools whose branches the
+// staff-major walk carries. Each is a named seat, empty (null) until the
+// subsystem or tool that owns it registers its function here; an empty seat
+// does nothing and reports no change. The kernel's methods of the same names
 // (misc_kernel.h) call them.
 #pragma once
 
@@ -39,12 +40,38 @@ struct LaterSubsystemCalls {
   bool (*ProcessParts)(TMiscKernel& run, int staffList, int measure, int slot, int32_t lo, int32_t hi) = nullptr;
   // Shift's sixth page, run instead of the walk.
   bool (*RotateMusic)(TMiscKernel& run) = nullptr;
+  // Fill's rhythm pages, run instead of the staff walk.
+  bool (*FillWithPatterns)(TMiscKernel& run) = nullptr;
+  // Inserts at `index` of the frame rests that together last `duration`
+  // (values from `maximum` down by halving; one whole rest with `whole`;
+  // dotted where `dotted` allows; hidden with `hidden`; placed on staff
+  // `staff` with `placed`). The index behind the last new rest plus 1.
+  int (*PadRests)(EXTGF2005a& frame, int32_t duration, int index, bool hidden, bool whole, int maximum, bool dotted,
+                  int spare, bool placed, int staff) = nullptr;
 
   // ---- playback tools ----
-  // Row of utility 67: clears `go` when a playback write fails, which stops the walk.
+  // The playback of the entry's articulations (`staffWalk`: called by the
+  // staff-major walk): clears `go` when a playback write fails, which stops
+  // the walk.
   bool (*PlaybackArticulation)(TMiscKernel& run, int measure, int staff, int layer, EXENTRY& entry, bool& go,
-                               uint16_t concertKey) = nullptr;
+                               uint16_t concertKey, bool staffWalk) = nullptr;
+
+  // ---- chord and slur tools of the staff-major walk ----
+  // Custom Chord Styles on hosts after 2009: the chords of one staff and
+  // measure, once per run.
+  void (*RenameChord2010s)(TMiscKernel& run, int staff, int measure, const EDTStaffSpec2014& staffSpec,
+                           uint16_t concertKey, uint16_t transposedKey) = nullptr;
+  // Custom Chord Styles on older hosts: the chords of one entry.
+  bool (*RenameChords)(TMiscKernel& run, int32_t entry, const EDTStaffSpec2014& staffSpec, uint16_t concertKey,
+                       uint16_t transposedKey) = nullptr;
+  // Create Slurs at a note entry that is not its frame's last; true when it
+  // changed the frame.
+  bool (*CreateSlurs)(TMiscKernel& run, EXTGF2005a& frame, int index) = nullptr;
 };
+
+// Fill's call of PadRests: `index` back (nothing inserted) while the seat is empty.
+int PadRests(EXTGF2005a& frame, int32_t duration, int index, bool hidden, bool whole, int maximum, bool dotted,
+             int spare, bool placed, int staff);
 
 // The one set of seats; the subsystems fill their members when the plug-in
 // starts (tests fill them with doubles and empty them again).

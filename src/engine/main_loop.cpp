@@ -106,13 +106,6 @@ FrameOutcome RunStaff(TMiscKernel& run, const ToolSeat& seat, WalkStep& step) {
   return FrameOutcome::Done;
 }
 
-// The seat of a utility without one: the walk visits the region and calls nothing.
-const ToolSeat& SeatOrNone(int utility) {
-  static const ToolSeat none{};
-  const ToolSeat* seat = SeatOf(utility);
-  return seat != nullptr ? *seat : none;
-}
-
 }  // namespace
 
 void WalkStep::ReplaceFrame(EXTGF2005a* replacement) {
@@ -157,7 +150,7 @@ bool VisitFrameEntries(TMiscKernel& run, EXTGF2005a& frame, int32_t lo, int32_t 
 
 bool TMiscKernel::MainLoop(int passCode) {
   if (PSelRegion == nullptr) return false;
-  const ToolSeat& seat = SeatOrNone(Utility);
+  const ToolSeat& seat = SeatOrEmpty(Utility);
 
   WalkStep step;
   step.passCode = passCode;

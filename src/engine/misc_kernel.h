@@ -43,6 +43,12 @@ class TMiscKernel : public TOptionsKernel {
   // The measure-major walk over PSelRegion with the seat's hooks: false when
   // the user cancelled or the seat's preparation refused the run.
   bool MainLoop(int passCode);
+  // The staff-major walk over PSelRegion (staff, shown layer, measure,
+  // entry) with the seat's hooks, inside a mass edit of its own: false when
+  // the user cancelled or the seat's preparation refused the run; true when
+  // it ran to its end or a hook stopped it (the mass edit is then left open
+  // for CallUtility to end).
+  bool MainLoop2();
   // Refreshes the globals the tools read about the document shown.
   void BasicInit();
   void ShowPitchesInfo();
@@ -88,6 +94,13 @@ class TMiscKernel : public TOptionsKernel {
   bool JoinRests(int staffList, int measure, int slot, int32_t lo, int32_t hi);
   bool ProcessParts(int staffList, int measure, int slot, int32_t lo, int32_t hi);
   bool RotateMusic();
+  bool FillWithPatterns();
+  bool PlaybackArticulation(int measure, int staff, int layer, EXENTRY& entry, bool& go, uint16_t concertKey,
+                            bool staffWalk);
+  void RenameChord2010s(int staff, int measure, const EDTStaffSpec2014& staffSpec, uint16_t concertKey,
+                        uint16_t transposedKey);
+  bool RenameChords(int32_t entry, const EDTStaffSpec2014& staffSpec, uint16_t concertKey, uint16_t transposedKey);
+  bool CreateSlurs(EXTGF2005a& frame, int index);
 
   // The state of tool T in this kernel, made on first use; it lives as long
   // as the kernel.

@@ -34,6 +34,11 @@ using FrameHook = bool (*)(TMiscKernel& run, WalkStep& step);
 using WalkHook = void (*)(TMiscKernel& run, WalkStep& step);
 // The walk's preparation: false ends the walk as failed before the first measure.
 using WalkPreparation = bool (*)(TMiscKernel& run, WalkStep& step);
+// The staff-major walk at a measure of a layer, before its frame loads: true
+// when the step did the measure's work itself and the walk loads no frame.
+using MeasureInPlaceOfFrames = bool (*)(TMiscKernel& run, WalkStep& step);
+// What Engine does for the utility before it opens the run's undo block.
+using BeforeUndoBlock = void (*)(TMiscKernel& run);
 // The step of a measure whose spec loaded; `skip` true ends the measure
 // (no staves, no result line).
 using MeasureStep = void (*)(TMiscKernel& run, WalkStep& step, bool& skip);
@@ -67,6 +72,7 @@ struct ToolSeat {
   ConfirmRunFunction confirmRun = nullptr;  // asked after the mass edit opens, before the handler
 
   bool loadsScoreLists = false;         // the run's staff systems, staff list and groups are loaded first
+  BeforeUndoBlock beforeUndoBlock = nullptr;  // Engine's host commands ahead of the undo block
 
   // ---- measure-major walk ----
   // In the walk's order: preparation; per measure the measure step, the
@@ -75,7 +81,7 @@ struct ToolSeat {
   bool needsKeys = false;               // the walk fetches concert and shown key per staff
   bool needsStaffSpec = false;          // the walk loads the staff's current spec per staff
   bool needsStaffSystems = false;       // the walk keeps the staff systems and each measure's system
-  WalkPreparation prepareWalk = nullptr;  // before the first measure (after the staff systems)
+  WalkPreparation prepareWalk = nullptr;  // before the first measure or staff (after the staff systems)
   MeasureStep measureStep = nullptr;    // null: the measure's beat-chart step (DoMeasureStuff)
   WalkHook measureStart = nullptr;      // after the measure step, before the staves
   WalkHook staffStep = nullptr;         // set: runs for each staff instead of its layers
@@ -84,6 +90,16 @@ struct ToolSeat {
   FrameHook frameEnd = nullptr;         // after the entries, before a changed frame is saved
   PassRule resultLines = nullptr;       // null: no result lines; else whether this pass writes them
   WalkHook epilogue = nullptr;          // after the last measure, also after a cancel
+
+  // ---- staff-major walk ----
+  // In the walk's order: preparation (prepareWalk); per staff its start; per
+  // shown layer its start; per measure of the layer the measure step in place
+  // of the frame, else the frame's start, its entries (entryHook, with the
+  // layer's note context and the entries before) and its end. needsStaffSystems
+  // keeps each measure's system in the step.
+  WalkHook staffStart = nullptr;        // the staff's spec loaded, before its layers
+  WalkHook layerStart = nullptr;        // before a shown layer's measures
+  MeasureInPlaceOfFrames measureInPlaceOfFrames = nullptr;  // null: every measure loads its frame
 
   // ---- own runs, engine runs and batches ----
   RunFunction run = nullptr;            // null: the tool is not built yet

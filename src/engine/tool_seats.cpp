@@ -29,13 +29,21 @@ const ToolSeat* SeatOf(int utility) {
 bool HasWalkHooks(const ToolSeat& seat) {
   return seat.entryHook != nullptr || seat.staffStep != nullptr || seat.frameStart != nullptr ||
          seat.frameEnd != nullptr || seat.measureStart != nullptr || seat.measureStep != nullptr ||
-         seat.epilogue != nullptr;
+         seat.epilogue != nullptr || seat.staffStart != nullptr || seat.layerStart != nullptr ||
+         seat.measureInPlaceOfFrames != nullptr;
 }
 
 bool ToolBuilt(const ToolSeat* seat) {
   if (seat == nullptr) return false;
   if (seat->run != nullptr || seat->confirmRun != nullptr) return true;
-  return seat->kind == RunKind::MeasureWalk && HasWalkHooks(*seat);
+  const bool walk = seat->kind == RunKind::MeasureWalk || seat->kind == RunKind::StaffWalk;
+  return walk && HasWalkHooks(*seat);
+}
+
+const ToolSeat& SeatOrEmpty(int utility) {
+  static const ToolSeat empty{};
+  const ToolSeat* seat = SeatOf(utility);
+  return seat != nullptr ? *seat : empty;
 }
 
 bool IsBatchUtility(int utility) {

@@ -12,12 +12,15 @@ void RegisterToolSeats(std::span<const ToolSeat> seats);
 // The seat of `utility`, or null when the utility has none (its tool is not
 // built yet: a run says so and changes nothing).
 const ToolSeat* SeatOf(int utility);
-// Whether `seat` runs a tool: a run function, the measure walk with hooks of
-// its own, or a question asked before the tool runs. A utility without a seat,
+// Whether `seat` runs a tool: a run function, a walk (measure- or
+// staff-major) with hooks of its own, or a question asked before the tool runs. A utility without a seat,
 // or whose seat has none of these, is not built yet.
 bool ToolBuilt(const ToolSeat* seat);
-// Whether the seat gives the measure walk anything to do.
+// Whether the seat gives its walk anything to do.
 bool HasWalkHooks(const ToolSeat& seat);
+// The seat of `utility`, or an empty one (no hooks) when it has none: a walk
+// then visits the region and calls nothing.
+const ToolSeat& SeatOrEmpty(int utility);
 // Runs of Engine that bypass the dispatch: batch steps and engine runs.
 bool IsBatchUtility(int utility);
 bool RunsInsideEngine(int utility);

@@ -43,6 +43,7 @@ bool RunSeat(TMiscKernel& run, const ToolSeat& seat, int utility, int arg) {
   if (seat.beginRun != nullptr) seat.beginRun(run);
   if (seat.run != nullptr) return seat.run(run, arg);
   if (seat.kind == RunKind::MeasureWalk && HasWalkHooks(seat)) return run.MainLoop(arg);
+  if (seat.kind == RunKind::StaffWalk && HasWalkHooks(seat)) return run.MainLoop2();
   ReportToolNotAvailable(utility);
   return false;
 }

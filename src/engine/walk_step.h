@@ -1,7 +1,8 @@
-// Where the measure-major walk stands when it calls a tool's seat: the run,
-// the measure, the staff, the frame and the entry, and the controls through
-// which a hook steers the walk. The walk fills the fields before it calls a
-// hook; a hook reads them and sets the controls.
+// Where a score walk stands when it calls a tool's seat: the run, the
+// measure, the staff, the frame and the entry, and the controls through which
+// a hook steers the walk. The walk fills the fields before it calls a hook; a
+// hook reads them and sets the controls. Both walks share it; the fields of
+// the staff-major walk alone are marked so.
 #pragma once
 
 #include <finale_plugin.h>
@@ -9,8 +10,10 @@
 #include <array>
 
 #include <cstdint>
+#include <optional>
 
 class LoadedFrame;
+class TNoteContext;
 class ResultRanges;
 class TStaffSystems;
 
@@ -24,7 +27,10 @@ struct WalkStep {
 
   // ---- the measure ----
   int measure = 0;
-  int32_t measureDuration = 0;    // the score's nominal duration of the measure, EDU
+  // The measure's duration in EDU: the score's nominal one in the
+  // measure-major walk, beats x beat duration of its spec in the staff-major
+  // walk (0 when the spec does not load).
+  int32_t measureDuration = 0;
   bool measureSpecLoaded = false;  // TMiscKernel::MeasureSpec holds this measure's spec
   int system = 0;                 // staff system of the measure (seat needsStaffSystems), else 0
   bool found = false;             // the measure holds a result (written as a result line)
@@ -36,8 +42,10 @@ struct WalkStep {
   int slot = 0;
   int32_t lo = 0, hi = 0;        // the staff's EDU limits in the measure
   uint16_t concertKey = 0;       // key signature of staff and measure (seat needsKeys)
-  uint16_t shownKey = 0;         // the key as shown, transposed or not (seat needsKeys)
-  EDTStaffSpec2014 staffSpec{};  // the staff's current spec (seat needsStaffSpec)
+  uint16_t shownKey = 0;         // the key as shown, transposed or not (seat needsKeys; the
+                                 // staff-major walk's transposed key, always fetched there)
+  EDTStaffSpec2014 staffSpec{};  // the staff's current spec (seat needsStaffSpec); the staff's
+                                 // own record in the staff-major walk, always loaded there
 
   // ---- the frame and the entry ----
   int layer = 0;                 // 0..3
@@ -45,6 +53,13 @@ struct WalkStep {
   int index = 0;                 // the entry's index; a hook that inserts or deletes entries moves it
   bool previousGrace = false;    // the entries before and after the current one, as the entry's
   bool nextGrace = false;        // hooks began, are grace notes (false at the frame's ends)
+
+  // ---- the staff-major walk's voice ----
+  bool firstShownLayer = false;          // the layer is the staff's first shown one
+  TNoteContext* noteContext = nullptr;   // the notes before and after, across bar lines
+  std::optional<EXENTRY> previousInMeasure;  // the last entry visited in this measure's frame
+  std::optional<EXENTRY> previousOnStaff;    // the last entry visited on the staff, any layer
+  bool frameChanged = false;             // a hook changed the frame before this entry
 
   // ---- controls a hook sets ----
   bool reduce = false;         // FX_ReduceEntries runs on the frame before it is saved

@@ -638,15 +638,15 @@ constexpr std::array<DialogRow, kDialogUtilities> BuildDialog() {
 
   // Utility 41 Accis (9 fields)
   d[41] = DialogRow{{
-      /*  0 */ Check(u"The selected actions will be performed in the order they are listed here.\nUnfreeze existing accidentals", u"Die gew\xE4hlten Aktionen werden in der hier aufgef\xFChrten Reihenfolge ausgef\xFChrt.\nBestehende Vorzeichen freigeben", true),
-      /*  1 */ Check(u"Check accidentals", u"Vorzeichen pr\xFC" u"fen", true),
-      /*  2 */ Check(u"Put sharps/flats on all notes", u"Kreuze/Bs an alle Noten setzen", true),
-      /*  3 */ Check(u"Put naturals on all notes", u"Aufl\xF6sungszeichen an alle Noten setzen", true),
-      /*  4 */ Check(u"Remove accidentals from immediate repetitions", u"Vorzeichen bei unmittelbarer Wiederholung entfernen", true),
-      /*  5 */ Check(u"- but only when the whole chord is identical", u"- aber nur, wenn der ganze Akkord gleich ist", true).Dep(5),
-      /*  6 */ Check(u"Remove accidentals from tied notes", u"Vorzeichen bei \xFC" u"bergebundenen Noten entfernen", true),
-      /*  7 */ Check(u"Put sharps/flats on all notes at the beginning of each staff system:", u"Kreuze/Bs an alle Noten am Anfang jedes Systems setzen:", true),
-      /*  8 */ Check(u"Put naturals on all notes at the beginning of each staff system:", u"Aufl\xF6sungszeichen an alle Noten am Anfang jedes Systems setzen:", false),
+      /*  0 */ Check(u"The selected actions will be performed in the order they are listed here.\nUnfreeze existing accidentals", u"Die ausgew\xE4hlten Ver\xE4nderungen werden in der Reihenfolge\nausgef\xFChrt, wie sie hier aufgelistet sind.\nFestgesetzte Vorzeichen l\xF6sen", true),
+      /*  1 */ Check(u"Check accidentals", u"Vorzeichen \xFC" u"berpr\xFC" u"fen", true),
+      /*  2 */ Check(u"Put sharps/flats on all notes", u"Kreuze/Bes vor alle Noten setzen", true),
+      /*  3 */ Check(u"Put naturals on all notes", u"Aufl\xF6sungszeichen vor alle Noten setzen", true),
+      /*  4 */ Check(u"Remove accidentals from immediate repetitions", u"Vorzeichen bei direkten Repetitionen entfernen:", true),
+      /*  5 */ Check(u"- but only when the whole chord is identical", u"- aber nur, wenn der ganze Akkord identisch ist:", true).Dep(5),
+      /*  6 */ Check(u"Remove accidentals from tied notes", u"Vorzeichen bei angebundenen Noten entfernen:", true),
+      /*  7 */ Check(u"Put sharps/flats on all notes at the beginning of each staff system:", u"Kreuze/Bes vor alle Noten am Anfang jeder Zeile:", true),
+      /*  8 */ Check(u"Put naturals on all notes at the beginning of each staff system:", u"Ausfl\xF6sungszeichen vor alle Noten am Anfang jeder Zeile:", false),
   }};
 
   // Utility 43 UpdtGrps (9 fields)
@@ -693,25 +693,25 @@ constexpr std::array<DialogRow, kDialogUtilities> BuildDialog() {
 
   // Utility 47 Harp (9 fields)
   d[47] = DialogRow{{
-      /*  0 */ Check(u"Pedal changes are attached to notes. Using the expression tool,\nyou can move them to the desired location.\nrespell notes", u"Pedalwechsel werden an Noten geh\xE4ngt. Mit dem Ausdruckswerkzeug\nlassen sie sich an die gew\xFCnschte Stelle verschieben.\nNoten enharmonisch umdeuten", false),
-      /*  1 */ Check(u"add pedal changes", u"Pedalwechsel hinzuf\xFCgen", true),
-      /*  2 */ Check(u"using Harp Pedals 1.1 font", u"mit der Schrift Harp Pedals 1.1", false).Dep(2),
-      /*  3 */ Check(u"add diagram", u"Diagramm hinzuf\xFCgen", true),
-      /*  4 */ Check(u"using Harp Pedals 1.1 font", u"mit der Schrift Harp Pedals 1.1", false).Dep(4),
+      /*  0 */ Check(u"Pedal changes are attached to notes. Using the expression tool,\nyou can move them to the desired location.\nrespell notes", u"Die Pedalwechsel werden an Noten angeheftet. Mit dem Vortrags-\nbezeichnungs-Werkzeug k\xF6nnen Sie sie dann zur gew\xFCnschen\nPosition verschieben.\nEnharmonik neu bestimmen", false),
+      /*  1 */ Check(u"add pedal changes", u"Pedalwechsel", true),
+      /*  2 */ Check(u"using Harp Pedals 1.1 font", u"Harp Pedals 1.1 Schrift", false).Dep(2),
+      /*  3 */ Check(u"add diagram", u"Pedaldiagramm", true),
+      /*  4 */ Check(u"using Harp Pedals 1.1 font", u"Harp Pedals 1.1 Schrift", false).Dep(4),
       /*  5 */ ShortText(u"from measure", u"ab Takt"),
-      /*  6 */ Check(u"to end of piece", u"bis zum Ende des St\xFC" u"cks", true),
-      /*  7 */ Number(u"diagram font size", u"Schriftgr\xF6\xDF" u"e des Diagramms", 5, 50, 12),
-      /*  8 */ Number(u"font size for changes", u"Schriftgr\xF6\xDF" u"e der Wechsel", 5, 50, 14),
+      /*  6 */ Check(u"to end of piece", u"bis zum Ende", true),
+      /*  7 */ Number(u"diagram font size", u"Diagrammschriftgr\xF6\xDF" u"e", 5, 50, 12),
+      /*  8 */ Number(u"font size for changes", u"Pedalwechselgr\xF6\xDF" u"e", 5, 50, 14),
   }};
 
   // Utility 49 FillRests (27 fields)
   d[49] = DialogRow{{
-      /*  0 */ Check(u"/With Rests/This function fills with rests: the amount of rests equals\nthe time signature's numerator, while the rests' duration is\nspecified by its denominator.\nFill empty measures?", u"/Mit Pausen/Diese Funktion f\xFCllt mit Pausen: Die Anzahl der Pausen entspricht\ndem Z\xE4hler der Taktart, die Dauer der Pausen\nihrem Nenner.\nLeere Takte f\xFCllen?", true),
-      /*  1 */ Check(u"Fill non-empty measures?", u"Nicht leere Takte f\xFCllen?", true),
-      /*  2 */ Check(u"Allow offbeat dotted rests?", u"Punktierte Pausen abseits der Schl\xE4ge erlauben?", true),
-      /*  3 */ Check(u"Hide the new rests?", u"Neue Pausen verstecken?", false),
-      /*  4 */ Number(u"Fill up to how many percent (100=full)?", u"Bis zu wie viel Prozent f\xFCllen (100=voll)?", 0, 100, 100),
-      /*  5 */ Number(u"Percentage of random deviation from that (0=none)?", u"Prozent zuf\xE4lliger Abweichung davon (0=keine)?", 0, 100, 0),
+      /*  0 */ Check(u"/With Rests/This function fills with rests: the amount of rests equals\nthe time signature's numerator, while the rests' duration is\nspecified by its denominator.\nFill empty measures?", u"/Mit Pausen/Diese Funktion f\xFCllt mit Pausen: Die Anzahl der Pausen entspricht\ndem Z\xE4hler der Taktart, die Dauer der Pausen\nihrem Nenner.\nLeere Takte auff\xFCllen?", true),
+      /*  1 */ Check(u"Fill non-empty measures?", u"Nichtleere Takte auff\xFCllen?", true),
+      /*  2 */ Check(u"Allow offbeat dotted rests?", u"Sind punktierte Pausen erlaubt, die nicht auf dem Schlag beginnen?", true),
+      /*  3 */ Check(u"Hide the new rests?", u"Die neuen Pausen verstecken?", false),
+      /*  4 */ Number(u"Fill up to how many percent (100=full)?", u"Wieviel Prozent vom Takt f\xFCllen (100=ganz)?", 0, 100, 100),
+      /*  5 */ Number(u"Percentage of random deviation from that (0=none)?", u"Prozentuale zuf\xE4llige Abweichung davon (0=keine)?", 0, 100, 0),
       /*  6 */ Check(u"/Rhythms/This function fills with rhythmic patterns defined on the\nnext tab sheet. The first measure must contain one entry which is duplicated\naccording to the rhythmic patterns.\nFill with pattern?", u"/Rhythmen/Diese Funktion f\xFCllt mit Rhythmusmustern, die auf der\nn\xE4" u"chsten Registerkarte festgelegt werden. Der erste Takt muss einen Eintrag enthalten,\nder nach den Rhythmusmustern vervielf\xE4ltigt wird.\nMit Muster f\xFCllen?", true),
       /*  7 */ Check(u"Specify all permutations?", u"Alle Permutationen angeben?", false).Dep(1),
       /*  8 */ Number(u"Initial order of patterns", u"Anfangsreihenfolge der Muster", 1, 2000000000, 123456).Dep(98),
@@ -1023,8 +1023,8 @@ constexpr std::array<DialogRow, kDialogUtilities> BuildDialog() {
       /* 23 */ Number(u"to", u"nach", 0, 127, 72).Dep(1),
       /* 24 */ Check(u"*Shift MIDI note numbers for staccato notes?", u"*MIDI-Notennummern f\xFCr Staccato-Noten verschieben?", false),
       /* 25 */ Number(u"add:", u"addieren:", -127, 127, 48).Dep(4),
-      /* 26 */ Check(u"*Alter note durations (except when legato)?", u"*Notendauern \xE4ndern (au\xDF" u"er bei legato)?", false),
-      /* 27 */ Number(u"percentage:", u"Prozent:", 0, 100, 70).Dep(6),
+      /* 26 */ Check(u"*Alter note durations (except when legato)?", u"*Notendauern ver\xE4ndern (au\xDF" u"er bei Legato)?", false),
+      /* 27 */ Number(u"percentage:", u"auf wieviel Prozent?", 0, 100, 70).Dep(6),
   }};
 
   // Utility 68 Incipits (1 field)
@@ -1219,17 +1219,17 @@ constexpr std::array<DialogRow, kDialogUtilities> BuildDialog() {
 
   // Utility 85 CrossStaff (11 fields)
   d[85] = DialogRow{{
-      /*  0 */ Number(u"You can also invoke this tool using the hotkeys Alt-Up/Down,\nwith the last used dialog settings in effect. Please note that it\ncan only move complete entries (notes/chords) to an adjacent\nstaff. If you would like to split chords, please use Finale's\nNote Mover Tool instead.\nVertical Beam Adjustment", u"Dieses Werkzeug l\xE4sst sich auch mit den Tasten Alt-Auf/Ab aufrufen,\nmit den zuletzt benutzten Dialogeinstellungen. Bitte beachten: Es\nkann nur ganze Eintr\xE4ge (Noten/Akkorde) in eine benachbarte\nNotenzeile verschieben. Zum Aufteilen von Akkorden bitte Finales\nNoten-Verschieben-Werkzeug benutzen.\nVertikale Balkenkorrektur", -1000, 1000, 0),
+      /*  0 */ Number(u"You can also invoke this tool using the hotkeys Alt-Up/Down,\nwith the last used dialog settings in effect. Please note that it\ncan only move complete entries (notes/chords) to an adjacent\nstaff. If you would like to split chords, please use Finale's\nNote Mover Tool instead.\nVertical Beam Adjustment", u"Dieses Werkzeug l\xE4sst sich auch mit den Tasten Alt-Auf/Ab aufrufen,\nmit den zuletzt benutzten Dialogeinstellungen. Bitte beachten: Es\nkann nur ganze Eintr\xE4ge (Noten/Akkorde) in eine benachbarte\nNotenzeile verschieben. Zum Aufteilen von Akkorden bitte Finales\nNoten-Verschieben-Werkzeug benutzen.\nVertikale Balkenverschiebung", -1000, 1000, 0),
       /*  1 */ Check(u"Fill empty destination measures with invisible whole rests", u"Leere Zieltakte mit unsichtbaren ganzen Pausen f\xFCllen", true),
-      /*  2 */ Check(u"Remove existing cross-staff data", u"Bestehende zeilen\xFC" u"bergreifende Daten entfernen", true),
-      /*  3 */ Check(u"Single Notes", u"Einzelne Noten", true).Layout(-300),
+      /*  2 */ Check(u"Remove existing cross-staff data", u"Bestehende System\xFC" u"berquerungen entfernen", true),
+      /*  3 */ Check(u"Single Notes", u"Einzelt\xF6ne :", true).Layout(-300),
       /*  4 */ Check(u"Octaves", u"Oktaven", true),
       /*  5 */ Check(u"Chords", u"Akkorde", true),
-      /*  6 */ Number(u"Apply to one entry out of", u"Auf einen Eintrag von wie vielen anwenden", 1, 100, 1),
-      /*  7 */ Number(u"Start with which entry number of selection", u"Mit welchem Eintrag der Auswahl beginnen", 1, 100, 1),
-      /*  8 */ NoteName(u"Split Point", u"Teilungspunkt", u"A3"),
-      /*  9 */ RadioRow(u"Pitches:[All,Below,Above]", u"Tonh\xF6hen:[alle,darunter,dar\xFC" u"ber]", 0),
-      /* 10 */ RadioRow(u"Cross Notes To Which Staff:[Previous,Next]", u"Noten in welche Notenzeile:[vorige,n\xE4" u"chste]", 1),
+      /*  6 */ Number(u"Apply to one entry out of", u"Bewege einen Eintrag von", 1, 100, 1),
+      /*  7 */ Number(u"Start with which entry number of selection", u"Anfangen bei Eintrag Nr. ", 1, 100, 1),
+      /*  8 */ NoteName(u"Split Point", u"Split Point", u"A3"),
+      /*  9 */ RadioRow(u"Pitches:[All,Below,Above]", u"Tonh\xF6hen:[alle,tiefere,h\xF6here]", 0),
+      /* 10 */ RadioRow(u"Cross Notes To Which Staff:[Previous,Next]", u"In welches System:[vorheriges,n\xE4" u"chstes]", 1),
   }};
 
   // Utility 86 SlurUsage (5 fields)

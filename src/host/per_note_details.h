@@ -38,10 +38,13 @@ class NoteDetailVector : public std::vector<Record> {
     }
   }
 
-  // Writes element i as the entry's record at inci i for every note i.
-  void Save(const EXENTRY& entry) const {
+  // Writes element i as the entry's record at inci i for every note i; true
+  // when Finale took every record (and there was at least one to write).
+  bool Save(const EXENTRY& entry) const {
     const int notes = std::min<int>(NoteCount(entry), static_cast<int>(this->size()));
-    for (int n = 0; n < notes; ++n) SaveOne(entry.entryNumber, n, (*this)[static_cast<size_t>(n)]);
+    bool saved = notes > 0;
+    for (int n = 0; n < notes; ++n) saved = SaveOne(entry.entryNumber, n, (*this)[static_cast<size_t>(n)]) && saved;
+    return saved;
   }
 
  private:

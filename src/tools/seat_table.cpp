@@ -8,10 +8,17 @@
 #include "forms/utility_ids.h"
 #include "tools/io/batch_print.h"
 #include "tools/io/batch_save_audio.h"
+#include "tools/notation/accidentals.h"
 #include "tools/notation/compare_entries.h"
+#include "tools/notation/create_slurs.h"
+#include "tools/notation/cross_staff.h"
+#include "tools/notation/custom_chord_styles.h"
+#include "tools/notation/fill.h"
 #include "tools/notation/find.h"
+#include "tools/notation/harp_pedaling.h"
 #include "tools/notation/replace_pitches.h"
 #include "tools/notation/reset.h"
+#include "tools/notation/respell.h"
 #include "tools/notation/rests.h"
 #include "tools/notation/shift.h"
 #include "tools/notation/transpose.h"
@@ -44,7 +51,7 @@ std::span<const ToolSeat> ToolSeatTable() {
       // ---- batches the timer drives ----
       PrintFilesSeat(),
       SaveAudioFilesSeat(),
-      // ---- notation ----
+      // ---- notation: measure-major walk ----
       CompareEntriesSeat(),
       FindSeat(),
       ReplacePitchesSeat(),
@@ -54,6 +61,15 @@ std::span<const ToolSeat> ToolSeatTable() {
       TransposeSeat(),
       TupletsSeat(),
       TremolosSeat(),
+      // ---- notation: staff-major walk ----
+      AccidentalsSeat(),
+      CreateSlursSeat(),
+      CrossStaffSeat(),
+      CustomChordStylesSeat(),
+      FillSeat(),
+      RespellSeat(),
+      // ---- notation: walks of their own ----
+      HarpPedalingSeat(),
   };
   return kSeats;
 }

@@ -441,13 +441,19 @@ TEST(DialogTable, EmptyCaptionsAreEmptyPageActivatingLabels) {
 // ---- Captions ---------------------------------------------------------------
 
 TEST(DialogTable, GermanCaptionsShareTheEnglishStructure) {
+  // The page hints of Accidentals and Harp Pedaling break their German text
+  // into one line more than their English (the hint is one text either way).
+  const std::set<std::pair<int, int>> longerGermanHints = {{41, 0}, {47, 0}};
   ForEachField([&](int u, int f, const TDialogField& field) {
     SCOPED_TRACE(Where(u, f) + ": " + Utf8(field.CaptionDE));
     const CaptionParts en = Parse(field.CaptionEN);
     const CaptionParts de = Parse(field.CaptionDE);
     EXPECT_EQ(en.title.has_value(), de.title.has_value()) << "page starts at the same field";
     EXPECT_EQ(en.activates, de.activates);
-    EXPECT_EQ(en.hintLines, de.hintLines);
+    if (longerGermanHints.count({u, f}) != 0)
+      EXPECT_EQ(en.hintLines + 1, de.hintLines);
+    else
+      EXPECT_EQ(en.hintLines, de.hintLines);
     EXPECT_EQ(en.choices, de.choices);
     if (de.title) {
       EXPECT_FALSE(de.title->empty());

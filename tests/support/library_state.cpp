@@ -9,6 +9,7 @@
 #include "host/fx_calls.h"
 #include "host/host_globals.h"
 #include "model/smart_shapes.h"
+#include "tools/notation/accidentals.h"
 
 void ResetLibraryState() {
   FinVersion = 0;
@@ -32,4 +33,5 @@ void ResetLibraryState() {
   MsgDlg = nullptr;
   FinaleEditDepth = 0;
   SmS = TSmartShapes{};
+  warnedNonLinearKey = false;
 }

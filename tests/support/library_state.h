@@ -1,7 +1,8 @@
 // The plug-in's process-wide state as it is when the library is loaded, for
 // fixtures that run parts of the plug-in without starting it: Finale's facts
 // and the regions, the program options and invocation flags, the message
-// memory, whether a run may ask for its region and the smart-shape cache.
+// memory, whether a run may ask for its region, the smart-shape cache and
+// the tools' once-per-library warnings.
 #pragma once
 
 #include <testkit/fixture.h>

@@ -60,6 +60,14 @@ std::vector<std::u16string> ResultList(const TDActOpt& dialog) {
   return lines;
 }
 
+void TypeKey(unsigned char key, unsigned char modifier) {
+  if (modifier != 0) keybd_event(modifier, 0, 0, 0);
+  keybd_event(key, 0, 0, 0);
+  keybd_event(key, 0, KEYEVENTF_KEYUP, 0);
+  if (modifier != 0) keybd_event(modifier, 0, KEYEVENTF_KEYUP, 0);
+  win_standin::Pump();
+}
+
 void StopPluginAndDialogs() {
   for (QDForm* form : std::vector<QDForm*>(ModelessForms)) delete form;
   if (finale_standin::PluginRunning()) finale_standin::StopPlugin();

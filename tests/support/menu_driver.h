@@ -24,5 +24,8 @@ void SetText(TDActOpt& dialog, int field, const std::u16string& text);
 void ClickButton(TDActOpt& dialog, const std::u16string& caption);
 // The lines of the dialog's result list.
 std::vector<std::u16string> ResultList(const TDActOpt& dialog);
+// Types `key` with `modifier` held (VK_CONTROL, VK_MENU ...; 0 = none) into
+// the window with the keyboard focus and lets the messages be delivered.
+void TypeKey(unsigned char key, unsigned char modifier = 0);
 // Closes every open modeless dialog and stops the plug-in when it runs.
 void StopPluginAndDialogs();

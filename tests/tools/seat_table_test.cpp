@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 
+#include "engine/later_subsystems.h"
 #include "engine/tool_seats.h"
 #include "engine_fixture.h"
 #include "forms/plugin_state.h"
@@ -78,6 +79,12 @@ TEST_F(SeatTableTest, AMenuCommandWithoutAToolSaysSoAndChangesNothing) {
 }
 
 TEST_F(SeatTableTest, EachSeatIsRunTheWayItsKindSays) {
+  // The tools some seats call into are there (doing nothing), so that every
+  // seat runs as far as its kind takes it.
+  LaterSubsystems.PadRests = [](EXTGF2005a&, int32_t, int index, bool, bool, int, bool, int, bool, int) { return index; };
+  LaterSubsystems.RenameChords = [](TMiscKernel&, int32_t, const EDTStaffSpec2014&, uint16_t, uint16_t) { return false; };
+  LaterSubsystems.RenameChord2010s = [](TMiscKernel&, int, int, const EDTStaffSpec2014&, uint16_t, uint16_t) {};
+  LaterSubsystems.CreateSlurs = [](TMiscKernel&, EXTGF2005a&, int) { return false; };
   for (const ToolSeat& seat : ToolSeatTable()) {
     if (seat.run == nullptr && seat.entryHook == nullptr) continue;  // no tool yet
     SCOPED_TRACE(seat.utility);
@@ -102,7 +109,10 @@ TEST_F(SeatTableTest, EachSeatIsRunTheWayItsKindSays) {
         EXPECT_TRUE(undoBlock);
         break;
       case RunKind::StaffWalk:
-        EXPECT_EQ(massEdits, 0u) << "the staff walk opens its own";
+        EXPECT_EQ(massEdits, 1u) << "the staff walk's own; the dispatch opens none";
+        if (seat.measureInPlaceOfFrames == nullptr) {
+          EXPECT_FALSE(Frames().loads.empty()) << "the walk loads the region's frames";
+        }
         EXPECT_TRUE(undoBlock);
         break;
       case RunKind::OwnRun:
@@ -122,6 +132,7 @@ TEST_F(SeatTableTest, EachSeatIsRunTheWayItsKindSays) {
         break;
     }
   }
+  LaterSubsystems = LaterSubsystemCalls{};
 }
 
 }  // namespace

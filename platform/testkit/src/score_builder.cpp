@@ -207,4 +207,10 @@ int ScoreBuilder::Build() const {
   return scoredoc::InstallScoreDocument(doc, doc.title.empty() ? "Test score" : doc.title);
 }
 
+std::string MusicOf(int staff, int measure, int layer) {
+  const scoredoc::ScoreDocument doc = scoredoc::CaptureCurrentDocument(false);
+  const scoredoc::MeasureMusic* music = doc.FindMusic(staff, layer, measure);
+  return music != nullptr ? scoredoc::FormatMeasureMusic(*music) : std::string();
+}
+
 }  // namespace testkit

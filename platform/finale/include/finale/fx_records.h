@@ -570,4 +570,15 @@ struct EDTCrossStaffDetail {  // 'edCD', 10 bytes; one per note
 };
 static_assert(sizeof(EDTCrossStaffDetail) == 10);
 
+struct EDTBeamAdjustment {  // 'E\x02BL' (cross-staff down) / 'E\x02BH' (up), 20 bytes; under a beam's first entry
+  int16_t reserved0;
+  int16_t verticalAdjustment;  // byte 2: EVPU
+  uint8_t reserved4[6];
+  int16_t kind;                // byte 10: 2 for a cross-staff beam
+  int16_t adjusted;            // byte 12: -1 when an adjustment is given
+  uint8_t reserved14[6];
+};
+static_assert(sizeof(EDTBeamAdjustment) == 20 && offsetof(EDTBeamAdjustment, kind) == 10 &&
+              offsetof(EDTBeamAdjustment, adjusted) == 12);
+
 #pragma pack(pop)

@@ -69,4 +69,9 @@ class ScoreBuilder {
   bool customGlobalList_ = false;
 };
 
+// The music of one staff, measure and layer (1..4) of the current document,
+// as a score document writes it ("f4/q <c4 e4@1000000>/h"); empty when the
+// cell holds nothing.
+std::string MusicOf(int staff, int measure, int layer = 1);
+
 }  // namespace testkit

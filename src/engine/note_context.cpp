@@ -1,0 +1,156 @@
+// The note contexts of the staff-major walk and their measure caches.
+//
+// Each cache loads a measure at most once: the look-back cache keeps every
+// measure from the second note found back (P2) up to the walk, because the
+// searches of the notes that follow start later and reach back no further
+// than that; the look-forward cache keeps the measures after the walk and
+// lets go of those the walk has reached, whose frames the walk now loads and
+// may change itself.
+#include "engine/note_context.h"
+
+#include <algorithm>
+
+#include "host/fx_calls.h"
+#include "host/host_globals.h"
+
+namespace {
+
+constexpr int16_t kLoadOption = 1;
+
+bool IsNoteEntry(const EXENTRY& entry) { return (entry.flags & kEntryHasNotes) != 0 && entry.noteCount > 0; }
+
+// The note of a note entry that stands for note `index` of another entry:
+// the same index, or the entry's last note when it has fewer.
+EXNOTE& NoteFor(EXENTRY& entry, int index) {
+  const int count = std::min<int>(entry.noteCount, kMaxNotesPerEntry);
+  return entry.notes[std::clamp(index, 0, count - 1)];
+}
+
+bool SpelledAlike(const EXNOTE& a, const EXNOTE& b) {
+  return a.displacement == b.displacement && a.alteration == b.alteration;
+}
+
+// Collects the first two notes met, passing over rests and (when asked)
+// notes spelled like the last one taken.
+class TwoNotes {
+ public:
+  TwoNotes(int noteIndex, bool skipRepeats, const EXNOTE* last)
+      : noteIndex_(noteIndex), skipRepeats_(skipRepeats), last_(last) {}
+  // True once the second note is found.
+  bool Take(EXENTRY& entry) {
+    if (!IsNoteEntry(entry)) return false;
+    EXNOTE& note = NoteFor(entry, noteIndex_);
+    if (skipRepeats_ && last_ != nullptr && SpelledAlike(note, *last_)) return false;
+    last_ = &note;
+    if (first == nullptr) {
+      first = &note;
+      return false;
+    }
+    second = &note;
+    return true;
+  }
+  // Takes the frame's entries from `from` down to 0 (backwards) or up to its
+  // end; true once the second note is found.
+  bool TakeBackwards(EXTGF2005a& frame, int from) {
+    for (int i = std::min<int>(from, frame.entryCount - 1); i >= 0; --i)
+      if (Take(frame.entries[i])) return true;
+    return false;
+  }
+  bool TakeForwards(EXTGF2005a& frame, int from) {
+    for (int i = std::max(from, 0); i < frame.entryCount; ++i)
+      if (Take(frame.entries[i])) return true;
+    return false;
+  }
+
+  EXNOTE* first = nullptr;
+  EXNOTE* second = nullptr;
+
+ private:
+  int noteIndex_;
+  bool skipRepeats_;
+  const EXNOTE* last_;
+};
+
+int DocumentLastMeasure() { return DocRegion != nullptr ? DocRegion->end.measure : 0; }
+
+}  // namespace
+
+TMeasure::TMeasure(int staffList, int slot, int measure, int layer, int staff)
+    : measure(measure),
+      concertKey(FX_GetKeySig(static_cast<int16_t>(measure), static_cast<int16_t>(staff), 0, 0, kVersionCurrent)),
+      transposedKey(FX_GetKeySig(static_cast<int16_t>(measure), static_cast<int16_t>(staff), 1, 0, kVersionCurrent)),
+      frame(staffList, slot, measure, layer, kLoadOption) {}
+
+TMeasureContents::TMeasureContents(int staff, int staffList, int slot, int layer, int firstMeasure, int lastMeasure)
+    : staff_(staff), staffList_(staffList), slot_(slot), layer_(layer) {
+  if (firstMeasure != 0 && lastMeasure != 0)
+    for (int m = firstMeasure; m <= lastMeasure; ++m) NeedMeasure(m);
+}
+
+TMeasure& TMeasureContents::NeedMeasure(int measure) {
+  const auto at = std::lower_bound(measures_.begin(), measures_.end(), measure,
+                                   [](const std::unique_ptr<TMeasure>& m, int number) { return m->measure < number; });
+  if (at != measures_.end() && (*at)->measure == measure) return **at;
+  return **measures_.insert(at, std::make_unique<TMeasure>(staffList_, slot_, measure, layer_, staff_));
+}
+
+void TMeasureContents::DisposeOfMeasure(int measure) {
+  std::erase_if(measures_, [measure](const std::unique_ptr<TMeasure>& m) { return m->measure == measure; });
+}
+
+void TMeasureContents::DisposeBelow(int measure) {
+  std::erase_if(measures_, [measure](const std::unique_ptr<TMeasure>& m) { return m->measure < measure; });
+}
+
+void TMeasureContents::DisposeUpTo(int measure) {
+  std::erase_if(measures_, [measure](const std::unique_ptr<TMeasure>& m) { return m->measure <= measure; });
+}
+
+TNoteContext::TNoteContext(int staff, int staffList, int slot, int layer)
+    : back_(staff, staffList, slot, layer), forward_(staff, staffList, slot, layer) {}
+
+EXNOTE* TNoteContext::GetPrevTwoNotesDP(EXTGF2005a& frame, int entryIndex, int noteIndex, int measure, uint16_t& kA,
+                                        uint16_t& tkA, uint16_t& kB, uint16_t& tkB, bool includeRepeats,
+                                        EXNOTE*& P1) {
+  TwoNotes notes(noteIndex, !includeRepeats, nullptr);
+  int secondMeasure = 0;
+  if (notes.TakeBackwards(frame, entryIndex - 1)) secondMeasure = measure;
+  for (int m = measure - 1; secondMeasure == 0 && m >= 1; --m) {
+    TMeasure& cached = back_.NeedMeasure(m);
+    if (notes.first == nullptr) {
+      kA = cached.concertKey;
+      tkA = cached.transposedKey;
+    }
+    kB = cached.concertKey;
+    tkB = cached.transposedKey;
+    if (cached.frame.get() != nullptr && notes.TakeBackwards(*cached.frame.get(), cached.frame->entryCount - 1)) secondMeasure = m;
+  }
+  // Later notes of this voice find their P2 here or after it.
+  if (secondMeasure != 0) back_.DisposeBelow(secondMeasure);
+  P1 = notes.first;
+  return notes.second;
+}
+
+EXNOTE* TNoteContext::GetNextTwoNotesDP(EXTGF2005a& frame, int entryIndex, int noteIndex, int measure, uint16_t& kC,
+                                        uint16_t& tkC, uint16_t& kD, uint16_t& tkD, EXNOTE*& N1) {
+  // The walk has reached `measure`: what this cache holds of it and before is
+  // behind the walk, and the walk's own frames stand for it now.
+  forward_.DisposeUpTo(measure);
+  const EXENTRY& current = frame.entries[entryIndex];
+  const EXNOTE* currentNote = IsNoteEntry(current) ? &NoteFor(frame.entries[entryIndex], noteIndex) : nullptr;
+  TwoNotes notes(noteIndex, true, currentNote);
+  bool found = notes.TakeForwards(frame, entryIndex + 1);
+  const int last = DocumentLastMeasure();
+  for (int m = measure + 1; !found && m <= last; ++m) {
+    TMeasure& cached = forward_.NeedMeasure(m);
+    if (notes.first == nullptr) {
+      kC = cached.concertKey;
+      tkC = cached.transposedKey;
+    }
+    kD = cached.concertKey;
+    tkD = cached.transposedKey;
+    if (cached.frame.get() != nullptr) found = notes.TakeForwards(*cached.frame.get(), 0);
+  }
+  N1 = notes.first;
+  return notes.second;
+}

@@ -1,0 +1,78 @@
+// The notes before and after a note of one voice, across bar lines: the
+// staff-major walk keeps one TNoteContext per layer of the staff it walks,
+// and a tool asks it for the two notes before (P1, P2) and the two notes after
+// (N1, N2) the note it is at. Neighbouring measures come from two caches of
+// measures, one looking back and one looking forward, so that the frames of
+// the measures around the walk are loaded once per cache and freed once the
+// walk has passed them.
+#pragma once
+
+#include <finale_plugin.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "host/loaded_frame.h"
+
+// One cached measure of a staff and layer: its entry frame (null when it did
+// not load: a measure without notes) and its keys.
+struct TMeasure {
+  TMeasure(int staffList, int slot, int measure, int layer, int staff);
+  int measure;
+  uint16_t concertKey;     // FX_GetKeySig(measure, staff, 0, 0)
+  uint16_t transposedKey;  // FX_GetKeySig(measure, staff, 1, 0)
+  LoadedFrame frame;       // owned; freed with the record
+};
+
+// A cache of the measures of one staff and layer, in ascending measure order.
+class TMeasureContents {
+ public:
+  // With both measure numbers non-zero, every measure first..last is loaded
+  // at once; with 0, 0 the cache starts empty.
+  TMeasureContents(int staff, int staffList, int slot, int layer, int firstMeasure = 0, int lastMeasure = 0);
+  // The cached measure, loaded (frame and keys) when it is not cached yet.
+  TMeasure& NeedMeasure(int measure);
+  // Removes the measure from the cache and frees its frame; nothing when it
+  // is not cached.
+  void DisposeOfMeasure(int measure);
+  // Removes every cached measure below `measure` / up to and including it.
+  void DisposeBelow(int measure);
+  void DisposeUpTo(int measure);
+  int Count() const { return static_cast<int>(measures_.size()); }
+
+ private:
+  int staff_, staffList_, slot_, layer_;
+  std::vector<std::unique_ptr<TMeasure>> measures_;  // ascending by measure
+};
+
+class TNoteContext {
+ public:
+  TNoteContext(int staff, int staffList, int slot, int layer);
+
+  // Walking back from entry `entryIndex` of `frame` (the current frame of
+  // `measure`): the first note before it is P1 (written into `P1`), the
+  // second is returned (P2); null when there is none. Rests are passed over;
+  // of a note entry the note with index `noteIndex` is taken (its last note
+  // when it has fewer). Without `includeRepeats` a note spelled like the last
+  // one taken is passed over. The keys arrive as the current measure's and
+  // leave as those of the measure where P1 (kA, tkA) and P2 (kB, tkB) were
+  // found. A measure whose frame does not load has no notes; the search ends
+  // at the start of measure 1.
+  EXNOTE* GetPrevTwoNotesDP(EXTGF2005a& frame, int entryIndex, int noteIndex, int measure, uint16_t& kA,
+                            uint16_t& tkA, uint16_t& kB, uint16_t& tkB, bool includeRepeats, EXNOTE*& P1);
+  // Forward from the entry after `entryIndex` up to the document's last
+  // measure: N1 (written into `N1`) and N2 (returned). A note spelled like
+  // the last one taken (the current note first, then N1) is always passed
+  // over. Keys as above: kC, tkC for N1 and kD, tkD for N2.
+  EXNOTE* GetNextTwoNotesDP(EXTGF2005a& frame, int entryIndex, int noteIndex, int measure, uint16_t& kC,
+                            uint16_t& tkC, uint16_t& kD, uint16_t& tkD, EXNOTE*& N1);
+
+  // The two caches, for those who watch what stays loaded.
+  const TMeasureContents& LookBack() const { return back_; }
+  const TMeasureContents& LookForward() const { return forward_; }
+
+ private:
+  TMeasureContents back_;
+  TMeasureContents forward_;
+};

@@ -1,0 +1,134 @@
+// The note context of one voice: the two notes before and after a note
+// across bar lines, the keys of the measures they stand in, and the caches
+// that load the neighbouring measures once and let go of them.
+#include "engine/note_context.h"
+
+#include <gtest/gtest.h>
+
+#include <finale_plugin.h>
+#include <finale_standin.h>
+#include <testkit/score_builder.h>
+
+#include "engine_fixture.h"
+#include "host/host_globals.h"
+#include "host/loaded_frame.h"
+
+namespace {
+
+constexpr uint16_t kC = 0;
+constexpr uint16_t kG = 1;  // one sharp
+
+class NoteContextTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    // m1 C major, m2 and m3 G major.
+    testkit::ScoreBuilder()
+        .Measures(3).Key("G major", 2)
+        .Staff("One").Layer(1, "c4/q d4/q r/q e4/q | f#4/q g4/q a4/q b4/q | <c5 e5 g5>/h r/h")
+        .Build();
+    _DocRegion = finale_standin::DocumentRegion();
+  }
+  // Midi of a found note read in the key of its measure.
+  static int Midi(const EXNOTE* note, uint16_t key) {
+    return note == nullptr ? -1 : FX_NoteToMidi(note, key, kVersionCurrent);
+  }
+  struct Found {
+    int first, second;    // P1/N1 and P2/N2 as key numbers, -1 = none
+    uint16_t k1, k2;      // the concert keys reported for them
+  };
+  static Found Back(TNoteContext& context, LoadedFrame& frame, int measure, int index, int note = 0,
+                    bool includeRepeats = true) {
+    uint16_t kA = 99, tkA = 99, kB = 99, tkB = 99;
+    const uint16_t current = measure == 1 ? kC : kG;
+    kA = kB = current;
+    EXNOTE* p1 = nullptr;
+    EXNOTE* p2 = context.GetPrevTwoNotesDP(*frame.get(), index, note, measure, kA, tkA, kB, tkB, includeRepeats, p1);
+    return {Midi(p1, kA), Midi(p2, kB), kA, kB};
+  }
+  static Found Forward(TNoteContext& context, LoadedFrame& frame, int measure, int index, int note = 0) {
+    const uint16_t current = measure == 1 ? kC : kG;
+    uint16_t kC1 = current, tkC = current, kD = current, tkD = current;
+    EXNOTE* n1 = nullptr;
+    EXNOTE* n2 = context.GetNextTwoNotesDP(*frame.get(), index, note, measure, kC1, tkC, kD, tkD, n1);
+    return {Midi(n1, kC1), Midi(n2, kD), kC1, kD};
+  }
+};
+
+TEST_F(NoteContextTest, FindsTwoNotesEachWayAcrossBarLinesWithTheKeysOfTheirMeasures) {
+  TNoteContext context(1, 0, 1, 0);
+  LoadedFrame m1(0, 1, 1, 0, 1), m2(0, 1, 2, 0, 1);
+  struct Case {
+    const char* name;
+    Found found, expected;
+  } cases[] = {
+      {"g4 back: f#4 here, e4 in C major", Back(context, m2, 2, 1), {66, 64, kG, kC}},
+      {"f#4 back: over the rest to e4 and d4", Back(context, m2, 2, 0), {64, 62, kC, kC}},
+      {"g4 forward: a4 b4 here", Forward(context, m2, 2, 1), {69, 71, kG, kG}},
+      {"e4 forward: f#4 g4 in G major", Forward(context, m1, 1, 3), {66, 67, kG, kG}},
+      {"b4 forward: c5 of the chord, then only a rest", Forward(context, m2, 2, 3), {72, -1, kG, kG}},
+      {"c4 back: nothing before measure 1", Back(context, m1, 1, 0), {-1, -1, kC, kC}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.found.first, c.expected.first);
+    EXPECT_EQ(c.found.second, c.expected.second);
+    if (c.expected.first >= 0) {
+      EXPECT_EQ(c.found.k1, c.expected.k1);
+    }
+    if (c.expected.second >= 0) {
+      EXPECT_EQ(c.found.k2, c.expected.k2);
+    }
+  }
+}
+
+TEST_F(NoteContextTest, OfAChordTheNoteOfTheSameIndexOrTheLastIsTaken) {
+  TNoteContext context(1, 0, 1, 0);
+  LoadedFrame m3(0, 1, 3, 0, 1);
+  EXPECT_EQ(Back(context, m3, 3, 0, 0).first, 71) << "b4 for the chord's first note";
+  EXPECT_EQ(Back(context, m3, 3, 0, 2).first, 71) << "a single note stands for every index";
+  LoadedFrame m2(0, 1, 2, 0, 1);
+  EXPECT_EQ(Forward(context, m2, 2, 3, 0).first, 72) << "c5, the chord's note 0";
+  EXPECT_EQ(Forward(context, m2, 2, 3, 5).first, 79) << "g5, the chord's last note for a higher index";
+}
+
+TEST_F(NoteContextTest, AMeasureWhoseFrameDoesNotLoadHasNoNotes) {
+  ASSERT_TRUE(finale_standin::DeleteRecord(kTagMeasureSpec, finale_standin::OtherKey(2)));
+  TNoteContext context(1, 0, 1, 0);
+  LoadedFrame m3(0, 1, 3, 0, 1);
+  const Found found = Back(context, m3, 3, 0);
+  EXPECT_EQ(found.first, 64) << "e4 of measure 1, past measure 2";
+  EXPECT_EQ(found.second, 62);
+  EXPECT_EQ(found.k1, kC);
+}
+
+TEST_F(NoteContextTest, RepeatedNotesCountBackOnlyWhenAskedAndNeverForward) {
+  testkit::ScoreBuilder().Measures(1).Staff("One").Layer(1, "e4/e e4/e d4/e d4/e c4/e c4/e d4/e e4/e").Build();
+  TNoteContext context(1, 0, 1, 0);
+  LoadedFrame m1(0, 1, 1, 0, 1);
+  EXPECT_EQ(Back(context, m1, 1, 4, 0, true).second, 62) << "d4 d4 with repeats";
+  EXPECT_EQ(Back(context, m1, 1, 4, 0, false).second, 64) << "d4 e4 without";
+  const Found ahead = Forward(context, m1, 1, 4);
+  EXPECT_EQ(ahead.first, 62) << "the second c4 repeats the current note";
+  EXPECT_EQ(ahead.second, 64);
+}
+
+TEST_F(NoteContextTest, TheCachesKeepWhatLaterNotesNeedAndLetGoOfTheRest) {
+  testkit::ScoreBuilder()
+      .Measures(6)
+      .Staff("One").Layer(1, "c4/w | d4/w | r/w | r/w | e4/w | f4/w")
+      .Build();
+  _DocRegion = finale_standin::DocumentRegion();
+  TNoteContext context(1, 0, 1, 0);
+  LoadedFrame m5(0, 1, 5, 0, 1), m6(0, 1, 6, 0, 1), m4(0, 1, 4, 0, 1);
+  Back(context, m5, 5, 0);  // P1 d4 in m2, P2 c4 in m1
+  EXPECT_EQ(context.LookBack().Count(), 4) << "measures 1 to 4, all needed by the next note";
+  Back(context, m6, 6, 0);  // P1 e4 in m5, P2 d4 in m2
+  EXPECT_EQ(context.LookBack().Count(), 4) << "measure 1 goes, 5 comes";
+  Forward(context, m4, 4, 0);
+  EXPECT_EQ(context.LookForward().Count(), 2) << "measures 5 and 6";
+  Forward(context, m5, 5, 0);
+  EXPECT_EQ(context.LookForward().Count(), 1) << "measure 5 is the walk's now";
+}
+
+}  // namespace
