@@ -3,6 +3,8 @@
 // resources.
 #include <win_standin.h>
 
+#include <array>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <string>
@@ -48,10 +50,22 @@ struct NameHash {
   }
 };
 
+// A lookup remembered by the address of the name it was asked with; the
+// plug-in asks with the same literal at every call. Valid while the table's
+// generation is unchanged, and only for the same text at that address.
+struct RememberedLookup {
+  const char* address = nullptr;
+  std::string name;
+  uint64_t generation = 0;
+  void* fn = nullptr;
+};
+
 // The export table outlives Reset: the Finale stand-in publishes once.
 struct Exports {
   std::unordered_map<std::string, void*, NameHash, std::equal_to<>> published;
   std::unordered_set<std::string, NameHash, std::equal_to<>> withdrawn;
+  uint64_t generation = 1;  // changes whenever a name is published, withdrawn or restored
+  std::array<RememberedLookup, 512> remembered{};
 };
 
 Exports& ExportTable() {
@@ -77,10 +91,17 @@ namespace win_standin {
 void PublishExport(const char* name, void* fn) {
   if (name == nullptr || fn == nullptr) throw std::invalid_argument("PublishExport: null name or function");
   ExportTable().published[name] = fn;
+  ++ExportTable().generation;
 }
 
-void WithdrawExport(const char* name) { ExportTable().withdrawn.insert(name); }
-void RestoreExports() { ExportTable().withdrawn.clear(); }
+void WithdrawExport(const char* name) {
+  ExportTable().withdrawn.insert(name);
+  ++ExportTable().generation;
+}
+void RestoreExports() {
+  ExportTable().withdrawn.clear();
+  ++ExportTable().generation;
+}
 
 void SetModuleFileName(HMODULE module, std::u16string path) {
   Module* m = Find(module);
@@ -132,14 +153,28 @@ FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName) {
     SetLastError(ERROR_MOD_NOT_FOUND);
     return nullptr;
   }
-  const auto& table = ExportTable();
-  const std::string_view name(lpProcName);
-  if (hModule == kMainModule && (table.withdrawn.empty() || !table.withdrawn.contains(name))) {
-    auto it = table.published.find(name);
-    if (it != table.published.end()) return reinterpret_cast<FARPROC>(it->second);
+  if (hModule != kMainModule) {
+    SetLastError(ERROR_PROC_NOT_FOUND);
+    return nullptr;
   }
-  SetLastError(ERROR_PROC_NOT_FOUND);
-  return nullptr;
+  auto& table = ExportTable();
+  // Fibonacci hashing of the address spreads neighbouring literals apart.
+  const uint64_t mixed = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(lpProcName)) * 0x9E3779B97F4A7C15ull;
+  RememberedLookup& slot = table.remembered[static_cast<size_t>(mixed >> 55)];
+  void* fn = nullptr;
+  if (slot.address == lpProcName && slot.generation == table.generation &&
+      std::strcmp(slot.name.c_str(), lpProcName) == 0) {
+    fn = slot.fn;
+  } else {
+    const std::string_view name(lpProcName);
+    if (table.withdrawn.empty() || !table.withdrawn.contains(name)) {
+      auto it = table.published.find(name);
+      if (it != table.published.end()) fn = it->second;
+    }
+    slot = {lpProcName, std::string(name), table.generation, fn};
+  }
+  if (fn == nullptr) SetLastError(ERROR_PROC_NOT_FOUND);
+  return reinterpret_cast<FARPROC>(fn);
 }
 
 namespace {

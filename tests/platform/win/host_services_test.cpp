@@ -146,6 +146,23 @@ TEST_F(HostServicesTest, ClipboardHoldsOneTextInBothForms) {
   EXPECT_TRUE(IsClipboardFormatAvailable(CF_UNICODETEXT));
 }
 
+// A lookup is remembered by the address of its name, but never beyond a change
+// of the table or for another text at the same address.
+TEST_F(HostServicesTest, ARememberedExportLookupFollowsTheTableAndTheText) {
+  win_standin::PublishExport("QD_TestExport", reinterpret_cast<void*>(&PublishedFunction));
+  HMODULE main = GetModuleHandleW(nullptr);
+  char name[] = "QD_TestExport";
+  ASSERT_NE(GetProcAddress(main, name), nullptr);
+  ASSERT_NE(GetProcAddress(main, name), nullptr) << "asked twice with the same address";
+  win_standin::WithdrawExport("QD_TestExport");
+  EXPECT_EQ(GetProcAddress(main, name), nullptr) << "a withdrawal is seen at once";
+  win_standin::RestoreExports();
+  EXPECT_NE(GetProcAddress(main, name), nullptr);
+  name[0] = 'X';  // another text at the same address
+  EXPECT_EQ(GetProcAddress(main, name), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PROC_NOT_FOUND));
+}
+
 TEST_F(HostServicesTest, ExportsModulesAndStringResources) {
   win_standin::PublishExport("QD_TestExport", reinterpret_cast<void*>(&PublishedFunction));
   HMODULE main = GetModuleHandleW(nullptr);
