@@ -8,12 +8,15 @@
 #include "forms/utility_ids.h"
 #include "tools/io/batch_print.h"
 #include "tools/io/batch_save_audio.h"
+#include "tools/notation/character_set_conversion.h"
 #include "tools/notation/compare_entries.h"
+#include "tools/notation/enclosures.h"
 #include "tools/notation/find.h"
 #include "tools/notation/replace_pitches.h"
 #include "tools/notation/reset.h"
 #include "tools/notation/rests.h"
 #include "tools/notation/shift.h"
+#include "tools/notation/text_expr_sorter.h"
 #include "tools/notation/transpose.h"
 #include "tools/notation/tuplets.h"
 #include "tools/notation/tremolos.h"
@@ -36,7 +39,7 @@ std::span<const ToolSeat> ToolSeatTable() {
       // ---- tools that Engine runs itself ----
       ToolSeat{.utility = kUtilityProgramOptions, .kind = RunKind::EngineRun, .run = RunProgramOptions},
       EngineSeatOfUnbuiltTool(kUtilityBeamBreaker),
-      EngineSeatOfUnbuiltTool(kUtilityTextExpressionSorter),
+      TextExpressionSorterSeat(),
       EngineSeatOfUnbuiltTool(kUtilityScaleStaffPositions),
       EngineSeatOfUnbuiltTool(kUtilityCopySystemOptimization),
       EngineSeatOfUnbuiltTool(kUtilityAddCueNotes),
@@ -45,7 +48,9 @@ std::span<const ToolSeat> ToolSeatTable() {
       PrintFilesSeat(),
       SaveAudioFilesSeat(),
       // ---- notation ----
+      CharacterSetConversionSeat(),
       CompareEntriesSeat(),
+      EnclosuresSeat(),
       FindSeat(),
       ReplacePitchesSeat(),
       ResetSeat(),

@@ -227,7 +227,6 @@ TEST_F(DispatchTest, CommandsWhoseDialogIsNotBuiltSaySo) {
   const Row rows[] = {{kToolHarmonics, "Harmonics"},
                       {kToolBeamBreaker, "Beam Breaker"},
                       {kToolStaffListManager, "Staff List Manager"},
-                      {kToolTextExprSorter, "Text Expression Sorter"},
                       {kToolBrowser, "Browser"}};
   for (int lang : {0, 1}) {
     language = lang;
