@@ -38,8 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<std::string> parts = fuzz::Parts(data, size, 3);
   TE->sortTables.Load("");
   const CharacterConversion conversion(FromAnsi(parts[0]), FromAnsi(parts[1]));
-  for (size_t i = 0; i < conversion.from.size() && i < conversion.to.size(); ++i)
+  for (size_t i = 0; i < conversion.from.size() && i < conversion.to.size(); ++i) {
     fuzz::Check(conversion.from[i] != conversion.to[i], "a pair that changes nothing was kept");
+    fuzz::Check(conversion.to[i] != 0, "a pair that ends a text was kept");
+  }
 
   const bool force = !parts[2].empty() && (parts[2][0] & 1) != 0;
   const std::u16string text = parts[2].empty() ? std::u16string() : fuzz::Units(parts[2].substr(1));

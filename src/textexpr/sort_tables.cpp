@@ -95,8 +95,12 @@ void TCSortTables::Load(std::string_view sortList, const std::string& additional
     TSortTables defaultFont;
     defaultFont.name = musicFont;
     defaultFont.fontClass = kDefaultMusicFontClass;
-    if (!tables.empty()) defaultFont.ranks = tables.front().ranks;
-    tables.push_back(std::move(defaultFont));
+    if (tables.empty()) {
+      Complete(defaultFont, 0);  // a list without tables: code order
+    } else {
+      defaultFont.ranks = tables.front().ranks;
+      tables.push_back(std::move(defaultFont));
+    }
   }
   More(kEngraverAliases, 0);
   More(kPetrucciAliases, petrucciIndex);

@@ -130,8 +130,10 @@ bool RunConversion(TMiscKernel& run, int) {
 
 CharacterConversion::CharacterConversion(const std::u16string& fromList, const std::u16string& toList)
     : from(CodePoints(fromList)), to(CodePoints(toList)) {
+  // A pair that changes nothing goes, and so does one that would put a zero
+  // into a text, where Finale's raw texts end.
   for (size_t i = 0; i < from.size() && i < to.size();) {
-    if (from[i] == to[i]) {
+    if (from[i] == to[i] || to[i] == 0) {
       from.erase(i, 1);
       to.erase(i, 1);
     } else {

@@ -19,7 +19,9 @@ class TMiscKernel;
 // whose texts are left alone, upper-cased.
 struct CharacterConversion {
   // `from` and `to` in UTF-16; the n-th code point of `from` turns into the
-  // n-th of `to` (the first occurrence counts; one beyond `to` stays).
+  // n-th of `to` (the first occurrence counts; one beyond `to` stays). The
+  // pairs of equal characters and those that turn a character into a zero
+  // are dropped.
   CharacterConversion(const std::u16string& from, const std::u16string& to);
 
   std::u32string from;                      // after the equal pairs were dropped

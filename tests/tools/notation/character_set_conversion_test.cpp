@@ -79,6 +79,11 @@ TEST_F(CharacterSetConversionTest, AnEqualPairIsDroppedAndDoesNotShadowALaterOne
   std::u16string text = u"^FONT(X)ab";
   EXPECT_TRUE(ConvertString(text, conversion, false));
   EXPECT_EQ(text, u"^FONT(X)bc");
+
+  // A character turned into a zero would end the text: that pair goes too.
+  const CharacterConversion toZero(u"ab", std::u16string(u"\0c", 2));
+  EXPECT_EQ(toZero.from, U"b");
+  EXPECT_EQ(toZero.to, U"c");
 }
 
 TEST_F(CharacterSetConversionTest, RawTextsAreConvertedWholeAndOnlyChangedOnesWritten) {
