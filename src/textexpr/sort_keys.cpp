@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
-#include <cstdio>
 #include <memory>
 
 #include "host/fonts.h"
@@ -16,7 +15,7 @@ bool CaseSensitive = false;
 
 namespace {
 
-constexpr int kNumberKeyDigits = 5;
+constexpr size_t kNumberKeyDigits = 5;
 constexpr int kFirstYearWithDescriptions = 2004;
 constexpr int kSlots = 5;            // places 0..4 of the groupings in a second key
 constexpr char kMusicSectionFirst = '0';
@@ -29,10 +28,9 @@ constexpr int kMaxDigits = 10;       // int32 has at most ten decimal digits
 
 // The definition number in decimal, "0" in front up to five characters.
 std::string NumberKey(int number) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%05d", number);
-  static_assert(kNumberKeyDigits == 5);
-  return text;
+  std::string key = std::to_string(number);
+  if (key.size() < kNumberKeyDigits) key.insert(0, kNumberKeyDigits - key.size(), '0');
+  return key;
 }
 
 // Whether a first key starts with a blank, a quotation mark, an apostrophe or

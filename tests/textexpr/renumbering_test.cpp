@@ -95,7 +95,8 @@ class RenumberingTest : public LibraryTest {
 TEST_F(RenumberingTest, UsageCountsEveryStaffAndNoShapeExpression) {
   testkit::ScoreBuilder b;
   b.Measures(2).Staff("One").Staff("Two");
-  for (const char* text : {"arco", "pizz.", "dolce"}) b.TextExpression({.text = text, .font = "Times New Roman", .size = 12});
+  for (const char* text : {"arco", "pizz.", "dolce"})
+    b.TextExpression({.text = text, .font = "Times New Roman", .size = 12});
   b.Expression({.measure = 1, .staff = 1, .definition = 1})
       .Expression({.measure = 2, .staff = 2, .definition = 1})
       .Expression({.measure = 2, .staff = 0, .flags = 0, .definition = 2})
@@ -163,7 +164,8 @@ TEST_F(RenumberingTest, TheSortRunDeletesTheUnusedAndRenumbersEverythingThatPoin
 TEST_F(RenumberingTest, ACancelDuringTheRenumberingPutsEveryExpressionBack) {
   testkit::ScoreBuilder b;
   b.Measures(5).Staff("One");
-  for (const char* text : {"e", "d", "c", "b", "a"}) b.TextExpression({.text = text, .font = "Times New Roman", .size = 12});
+  for (const char* text : {"e", "d", "c", "b", "a"})
+    b.TextExpression({.text = text, .font = "Times New Roman", .size = 12});
   for (int m = 1; m <= 5; ++m) b.Expression({.measure = m, .staff = 1, .definition = m});
   Open(b);
   const std::vector<finale_standin::Record> before = finale_standin::AllRecords();
@@ -228,7 +230,8 @@ TEST_F(RenumberingTest, TheSortRunsRefusalsAndTheDeclinedQuestionWriteNothing) {
 TEST_F(RenumberingTest, DeleteOnlyClosesTheGapsAndKeepsTheOrder) {
   testkit::ScoreBuilder b;
   b.Measures(1).Staff("One");
-  for (const char* text : {"c", "unused", "a", "b"}) b.TextExpression({.text = text, .font = "Times New Roman", .size = 12});
+  for (const char* text : {"c", "unused", "a", "b"})
+    b.TextExpression({.text = text, .font = "Times New Roman", .size = 12});
   for (int d : {1, 3, 4}) b.Expression({.measure = 1, .staff = 1, .definition = d});
   Open(b);
   CallsDouble calls;
@@ -248,7 +251,8 @@ TEST_F(RenumberingTest, DeleteOnlyClosesTheGapsAndKeepsTheOrder) {
 TEST_F(RenumberingTest, ACountCutShortByACancelDeletesNothing) {
   testkit::ScoreBuilder b;
   b.Measures(3).Staff("One");
-  for (const char* text : {"a", "b"}) b.TextExpression({.text = text, .font = "Times New Roman", .size = 12});
+  for (const char* text : {"a", "b"})
+    b.TextExpression({.text = text, .font = "Times New Roman", .size = 12});
   b.Expression({.measure = 3, .staff = 1, .definition = 2});
   Open(b);
   finale_standin::CancelMassEditAtProgressCall(2);

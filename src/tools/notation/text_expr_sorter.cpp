@@ -238,13 +238,16 @@ void TTextExprSorter::FormShow(TObject*) {
 }
 
 void TTextExprSorter::visibilities(TObject*) {
-  const int ticked = (SepFamilies->Checked() ? 1 : 0) + (SepSizes->Checked() ? 1 : 0) + (SepStyles->Checked() ? 1 : 0);
+  const int ticked =
+      (SepFamilies->Checked() ? 1 : 0) + (SepSizes->Checked() ? 1 : 0) + (SepStyles->Checked() ? 1 : 0);
   const bool several = ticked >= 2;
   const struct {
     TCheckBox* box;
     TEdit* edit;
     TUpDown* upDown;
-  } rows[] = {{SepFamilies, FamPriority, UpDown1}, {SepSizes, SizePriority, UpDown2}, {SepStyles, StylePriority, UpDown3}};
+  } rows[] = {{SepFamilies, FamPriority, UpDown1},
+              {SepSizes, SizePriority, UpDown2},
+              {SepStyles, StylePriority, UpDown3}};
   for (const auto& row : rows) {
     const bool shown = several && row.box->Checked();
     row.edit->SetVisible(shown);

@@ -37,7 +37,8 @@ class TextExprSorterTest : public EngineTest {
     EngineTest::SetUp();
     testkit::ScoreBuilder b;
     b.Measures(2).Staff("One");
-    for (const char* text : {"dolce", "arco", "zzz"}) b.TextExpression({.text = text, .font = "Times New Roman", .size = 12});
+    for (const char* text : {"dolce", "arco", "zzz"})
+    b.TextExpression({.text = text, .font = "Times New Roman", .size = 12});
     b.Expression({.measure = 1, .staff = 1, .definition = 1}).Expression({.measure = 2, .staff = 1, .definition = 2});
     b.Build();
     _DocRegion = finale_standin::DocumentRegion();
