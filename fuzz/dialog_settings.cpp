@@ -1,8 +1,10 @@
 // The stored settings string of every dialog, as the registry gives it back:
 // an options dialog of any utility loaded without being shown (as start-up
-// loads the program options page), the Options dialog and the result window.
-// Whatever is stored, the dialog loads; what it saves then loads back the
-// same. Input: which dialog (1 byte), variant (1 byte), then the value.
+// loads the program options page), the Options dialog, the result window and
+// the Text Expression Sorter (active, "TextExprSorter", and as the options
+// of instant sorting, "TextExprSorterEX"). Whatever is stored, the dialog
+// loads; what it saves then loads back the same. Input: which dialog (1
+// byte), variant (1 byte), then the value.
 #include <vcl.h>
 #include <win_standin.h>
 
@@ -13,6 +15,8 @@
 #include "forms/dialog_table.h"
 #include "forms/info_form.h"
 #include "frame/options_form.h"
+#include "textexpr/text_expressions.h"
+#include "tools/notation/text_expr_sorter.h"
 #include "fuzz_support.h"
 
 namespace {
@@ -52,19 +56,49 @@ void ResultWindow(const std::u16string& value) {
   fuzz::Check(Stored(u"FInfoForm") == first, "the result window's saved settings read back otherwise");
 }
 
+// The sorter shown with the stored value, its controls read into the sort
+// options (a priority that is no number gives a place no key uses), saved,
+// and shown again.
+void TextExpressionSorter(const std::u16string& value, bool active) {
+  const std::u16string name = active ? u"TextExprSorter" : u"TextExprSorterEX";
+  win_standin::SetRegistryString(kSettings, name, value);
+  std::u16string first;
+  for (int round = 0; round < 2; ++round) {
+    TTextExprSorter* sorter = nullptr;
+    Application->CreateForm(sorter);
+    sorter->MakeActive(active);
+    sorter->Show();
+    sorter->PrepareOptions();
+    for (const int32_t priority : {TE->sortOptions.familyPriority, TE->sortOptions.sizePriority,
+                                   TE->sortOptions.stylePriority})
+      fuzz::Check(priority <= 4 || priority == StrToIntDef(sorter->FamPriority->Text(), 4) ||
+                      priority == StrToIntDef(sorter->SizePriority->Text(), 4) ||
+                      priority == StrToIntDef(sorter->StylePriority->Text(), 4),
+                  "a priority the edits do not hold");
+    sorter->save(active ? "" : "EX");
+    sorter->Free();
+    if (round == 0) first = Stored(name);
+  }
+  fuzz::Check(Stored(name) == first, "the sorter's saved settings read back otherwise");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
   fuzz::ResetEverything();
   const std::u16string value = fuzz::Latin1(fuzz::Text(data + 2, size - 2));
-  const int choice = data[0] % (kDialogUtilities + 2);
+  const int choice = data[0] % (kDialogUtilities + 4);
   if (choice == kDialogUtilities) {
     OptionsDialog(value);
     return 0;
   }
   if (choice == kDialogUtilities + 1) {
     ResultWindow(value);
+    return 0;
+  }
+  if (choice >= kDialogUtilities + 2) {
+    TextExpressionSorter(value, choice == kDialogUtilities + 2);
     return 0;
   }
   if (CodeNames[choice] == nullptr) return 0;  // the table's empty row: no dialog

@@ -160,6 +160,8 @@ class LineParser {
     } else if (verb == "definitions") {
       Count(1, 1, "definitions");
       cmd_.verb = Verb::kDefinitions;
+    } else if (verb == "view") {
+      View();
     } else if (verb == "quit") {
       Count(1, 1, "quit");
       cmd_.verb = Verb::kQuit;
@@ -173,6 +175,25 @@ class LineParser {
   [[noreturn]] void Fail(const std::string& message) const { throw ScriptError(line_, message); }
   void Count(std::size_t lo, std::size_t hi, const char* usage) const {
     if (words_.size() < lo || words_.size() > hi) Fail(std::string("expected: ") + usage);
+  }
+
+  // "view score", "view part N", "view staff set N", "view all staves".
+  void View() {
+    cmd_.verb = Verb::kView;
+    if (words_.size() == 2 && words_[1] == "score") return;
+    if (words_.size() == 3 && words_[1] == "part") {
+      if (!ParseInt(words_[2], cmd_.part) || cmd_.part < 1 || cmd_.part > 0x7FFF)
+        Fail("'" + words_[2] + "' is not a part");
+      return;
+    }
+    cmd_.viewsStaves = true;
+    if (words_.size() == 3 && words_[1] == "all" && words_[2] == "staves") return;
+    if (words_.size() == 4 && words_[1] == "staff" && words_[2] == "set") {
+      if (!ParseInt(words_[3], cmd_.staffSet) || cmd_.staffSet < 1 || cmd_.staffSet > 0x7FFF)
+        Fail("'" + words_[3] + "' is not a staff set");
+      return;
+    }
+    Fail("expected: view score | view part N | view staff set N | view all staves");
   }
 
   void StartPlugin() {

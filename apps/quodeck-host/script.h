@@ -35,6 +35,7 @@ enum class Verb {
   kRegistry,     // registry ["NAME"]
   kRecords,      // records "TAG"
   kDefinitions,  // definitions
+  kView,         // view score | view part N | view staff set N | view all staves
   kQuit,         // quit
 };
 
@@ -68,6 +69,9 @@ struct Command {
   KeyStroke held;               // choose: the modifiers held while choosing (vk unused)
   int milliseconds{};
   uint32_t tag{};       // records: the tag
+  int part{};           // view: the part shown (0 = the score)
+  int staffSet{};       // view: the staff set shown (0 = all staves)
+  bool viewsStaves{};   // view: the line names staves (else the score or a part)
 };
 
 // A line that is not a command; `Line()` is 1-based.

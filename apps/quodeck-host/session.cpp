@@ -316,6 +316,9 @@ void Session::Execute(const Command& cmd, TForm* dialog, int depth) {
     case Verb::kDefinitions:
       Definitions(cmd, depth);
       break;
+    case Verb::kView:
+      View(cmd, depth);
+      break;
     case Verb::kQuit:
       topLevelOnly();
       quit_ = true;
@@ -522,6 +525,23 @@ void Session::Definitions(const Command& cmd, int depth) {
   transcript_.Line("Text expression definitions: " + std::to_string(definitions.size()), depth);
   for (const scoredoc::TextExpression& d : definitions)
     transcript_.Line("  " + scoredoc::FormatTextExpression(d), depth);
+}
+
+// What the document window shows, as the user picks it in Finale's menus: the
+// score or a linked part, all staves or a staff set (a staff list).
+void Session::View(const Command& cmd, int depth) {
+  if (!finale_standin::CurrentDocument()) Fail(cmd, "no document is open");
+  if (cmd.viewsStaves) {
+    finale_standin::SetShownStaffList(static_cast<int16_t>(cmd.staffSet));
+    transcript_.Line(cmd.staffSet == 0 ? std::string("Finale shows all staves.")
+                                       : "Finale shows staff set " + std::to_string(cmd.staffSet) + ".",
+                     depth);
+  } else {
+    finale_standin::SetCurrentPartID(static_cast<int16_t>(cmd.part));
+    transcript_.Line(cmd.part == 0 ? std::string("Finale shows the score.")
+                                   : "Finale shows part " + std::to_string(cmd.part) + ".",
+                     depth);
+  }
 }
 
 }  // namespace quodeck_host

@@ -79,6 +79,7 @@ class Session {
   void Registry(const Command& cmd, int depth);
   void Records(const Command& cmd, int depth);
   void Definitions(const Command& cmd, int depth);
+  void View(const Command& cmd, int depth);
 
   // Dialogs (session_dialogs.cpp).
   void FormChanged(TForm& form, vcl_standin::FormChange change);

@@ -69,6 +69,7 @@ struct ToolSeat {
   RegionRule regionNotAsked = nullptr;  // null: the region is asked for
   BeginRunFunction beginRun = nullptr;  // before the handler, after the region is chosen
   bool fullTextExpressionReload = false;  // the run reads the definitions afresh, not only when stale
+  bool needsSortKeys = false;           // the sort tables loaded and the definitions classified first
   ConfirmRunFunction confirmRun = nullptr;  // asked after the mass edit opens, before the handler
 
   bool loadsScoreLists = false;         // the run's staff systems, staff list and groups are loaded first

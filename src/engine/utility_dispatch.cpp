@@ -128,6 +128,10 @@ int TMiscKernel::CallUtility(int utility, int variant, int arg) {
   else
     TE->LazyLoad();
   TE2012->Load();
+  if (seat->needsSortKeys) {
+    if (!TE->sortTables.loaded) TE->sortTables.Load("");
+    if (TE->sortKeysPrepared == 0) TE->PrepareSortRecs();
+  }
   PrepareData();
   RemovedHandles = 0;
 

@@ -80,6 +80,8 @@ class TDActOpt : public QDForm {
 
   // ---- Lists (dact_opt_lists.cpp) -------------------------------------------
   void UpdateListBox();
+  // The text-expression list: the model read afresh, one row per definition.
+  void FillExpressionList();
   void InitStaffFields();
   void ListBoxDblClick(TObject* sender);
   void SelectFileName(TObject* sender);

@@ -1,4 +1,5 @@
-// The options dialog's list field (fonts, tool results, files), the per-staff
+// The options dialog's list field (fonts, tool results, files, the document's
+// text expressions), the per-staff
 // grid's name column, the file-name fields and the two custom texts the
 // dialog's settings carry (its fixed-font fields).
 #include <string>
@@ -10,10 +11,13 @@
 #include "forms/my_edit.h"
 #include "forms/options_kernel.h"
 #include "forms/plugin_state.h"
+#include "forms/utility_ids.h"
 #include "host/fx_calls.h"
 #include "host/host_globals.h"
 #include "host/score_data_ops.h"
 #include "host/window_state.h"
+#include "model/text_expression_layouts.h"
+#include "textexpr/text_expressions.h"
 
 namespace {
 
@@ -48,6 +52,16 @@ std::u16string StaffLine(const TOptionsKernel& kernel, int slot) {
   return line;
 }
 
+// A definition's row of the text-expression list: its text, two blanks and
+// its metatool key in parentheses when it has one, and " *" in Enclosures'
+// list when it has an enclosure.
+std::u16string ExpressionLine(const TTxtExprRec& rec, int utility) {
+  std::string line = rec.Text();
+  if (rec.metatoolKey > 0) line += "  (" + std::string(1, static_cast<char>(rec.metatoolKey)) + ")";
+  if (utility == kUtilityEnclosures && (rec.Flags() & sodt::kHasEnclosure) != 0) line += " *";
+  return UnicodeString(AnsiString(line)).u16();
+}
+
 }  // namespace
 
 AnsiString TDActOpt::getcustomstring(int n) {
@@ -67,6 +81,10 @@ void TDActOpt::UpdateListBox() {
     EditChanged(nullptr);
     return;
   }
+  if (ListKind == KindExpressionList) {
+    FillExpressionList();
+    return;
+  }
   if (Kernel != nullptr) Kernel->LoadLists();
   if (ListControl != nullptr) ListControl->Items()->Clear();
   if (ListKind == KindFontList) FillFontList();
@@ -77,8 +95,16 @@ void TDActOpt::UpdateListBox() {
   if (ListKind == KindStaffList && Kernel->Instruments != nullptr) {
     for (int slot = 1; slot <= Kernel->Instruments->Count(); ++slot) ListControl->Items()->Add(UnicodeString(StaffLine(*Kernel, slot)));
   }
-  // The text-expression list is not filled yet: it needs the sorted
-  // expression model, which the library does not load so far.
+}
+
+void TDActOpt::FillExpressionList() {
+  TE->Load();
+  if (!TE->sortTables.loaded) TE->sortTables.Load("");
+  if (TE->sortKeysPrepared == 0) TE->PrepareSortRecs();
+  if (ListControl == nullptr) return;
+  ListControl->Items()->Clear();
+  for (int position = 0; position < TE->Count(); ++position)
+    ListControl->Items()->Add(UnicodeString(ExpressionLine(*TE->Get(position), UtilityNumber)));
 }
 
 

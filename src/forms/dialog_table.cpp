@@ -14,6 +14,8 @@
 // bytes). A literal is split after an escape that a hex digit follows.
 #include "forms/dialog_table.h"
 
+#include "textexpr/character_set_lists.h"
+
 namespace {
 
 // A field under construction: the makers fill what one kind needs, the
@@ -227,20 +229,20 @@ constexpr std::array<DialogRow, kDialogUtilities> BuildDialog() {
 
   // Utility 9 TextExprSorter (14 fields)
   d[9] = DialogRow{{
-      /*  0 */ Check(u"/Main/Sort each font FAMILY into separate group", u"/Allgemein/Jede Schrift-FAMILIE in eigene Gruppe sortieren", false),
-      /*  1 */ Number(u"Priority for font family sort criterion", u"Rang des Sortierkriteriums Schriftfamilie", 0, 3, 1).Dep(1),
-      /*  2 */ Check(u"Sort each font SIZE into separate group", u"Jede Schrift-GR\xD6SSE in eigene Gruppe sortieren", false),
-      /*  3 */ Number(u"Priority for font size sort criterion", u"Rang des Sortierkriteriums Schriftgr\xF6\xDF" u"e", 0, 3, 2).Dep(3),
-      /*  4 */ Check(u"Sort each font STYLE into separate group", u"Jeden Schrift-STIL in eigene Gruppe sortieren", false),
-      /*  5 */ Number(u"Priority for font style sort criterion", u"Rang des Sortierkriteriums Schriftstil", 0, 3, 3).Dep(5),
-      /*  6 */ Check(u"Delete unused text expressions", u"Unbenutzte Textausdr\xFC" u"cke l\xF6schen", false),
-      /*  7 */ Check(u"Delete only, do not sort", u"Nur l\xF6schen, nicht sortieren", false),
-      /*  8 */ Check(u"/More/Expressions with music fonts first?", u"/Weitere/Ausdr\xFC" u"cke mit Notenschriften zuerst?", true),
-      /*  9 */ Check(u"Sort expressions with music fonts?", u"Ausdr\xFC" u"cke mit Notenschriften sortieren?", true),
-      /* 10 */ Check(u"Empty expressions stick to their preceding neighbor?", u"Leere Ausdr\xFC" u"cke bleiben bei ihrem Vorg\xE4nger?", true),
+      /*  0 */ Check(u"/Main/Sort each font FAMILY into separate group", u"/Hauptoptionen/Sortieren der Schrift-FAMILIEN in getrennte Gruppen", false),
+      /*  1 */ Number(u"Priority for font family sort criterion", u"Priorit\xE4t f\xFCr das Kriterium der Familie", 0, 3, 1).Dep(1),
+      /*  2 */ Check(u"Sort each font SIZE into separate group", u"Sortieren der Schrift-GR\xD6SSEN in getrennte Gruppen", false),
+      /*  3 */ Number(u"Priority for font size sort criterion", u"Priorit\xE4t f\xFCr das Kriterium der Gr\xF6\xDF" u"e", 0, 3, 2).Dep(3),
+      /*  4 */ Check(u"Sort each font STYLE into separate group", u"Sortieren der Schrift-STILE in getrennte Gruppen", false),
+      /*  5 */ Number(u"Priority for font style sort criterion", u"Priorit\xE4t f\xFCr das Kriterium der Stile", 0, 3, 3).Dep(5),
+      /*  6 */ Check(u"Delete unused text expressions", u"Unbenutzte Vortragsangaben  l\xF6schen", false),
+      /*  7 */ Check(u"Delete only, do not sort", u"Nur l\xF6schen - nicht sortieren", false),
+      /*  8 */ Check(u"/More/Expressions with music fonts first?", u"/Mehr/Vortragsangaben mit Notensatzschriftarten zuerst?", true),
+      /*  9 */ Check(u"Sort expressions with music fonts?", u"Vortragsangaben mit Notensatzschiftarten sortieren?", true),
+      /* 10 */ Check(u"Empty expressions stick to their preceding neighbor?", u"Leere Bezeichnungen bleiben nach der vorausgehenden Bezeichnung", true),
       /* 11 */ Check(u"Case-sensitive sorting?", u"Gro\xDF-/Kleinschreibung beachten?", false),
-      /* 12 */ Text(u"Additional music fonts (separate with comma)", u"Weitere Notenschriften (durch Komma getrennt)", u" "),
-      /* 13 */ Check(u"Categorize according to user description?", u"Nach Benutzerbeschreibung einordnen?", false),
+      /* 12 */ Text(u"Additional music fonts (separate with comma)", u"Weitere Notensatzschriftarten (mit Komma trennen)", u" "),
+      /* 13 */ Check(u"Categorize according to user description?", u"Nach Beschreibung in Kategorien einteilen", false),
   }};
 
   // Utility 10 Parentheses (8 fields)
@@ -544,10 +546,10 @@ constexpr std::array<DialogRow, kDialogUtilities> BuildDialog() {
 
   // Utility 30 Umlauts (4 fields)
   d[30] = DialogRow{{
-      /*  0 */ FixedFont(u"Conversion includes lyrics, text expressions, and text blocks.\nDocument info strings are not converted. This may include\ntitle and composer on page one.\nConversion from:", u"Umgewandelt werden Liedtexte, Textausdr\xFC" u"cke und Textbl\xF6" u"cke.\nDokumentinformationen werden nicht umgewandelt, dazu k\xF6nnen\nTitel und Komponist auf Seite eins geh\xF6ren.\nUmwandeln von:", u"\u2020\u0178\u0160\u0161\xA7\u2026\u20AC\u201A\u0192\u201E\u2021\u02C6\u2030\u2039\u0152\u017D\u2018\u2019\u201C\u201D\u2022\u2013\u2014\u02DC\u2122\u203A\u0153\u017E\xA0\xA1\xA2\xA3\xA4\xA5\xA6\xA8\xA9\xAA\xAB\xAC\xAE\xAF\xAE\xAF\xB1\xB4\xB5\xBB\xBE\xBF\xC0\xC1\xC2\xC4\xC7\xC8\xCA\xC9\xCB\xCC\xCD\xCE\xCF\xD0\xD1\xD2\xD3\xD4\xD5\xD6\xD8\xD9\xDB\xDC\xDD\xE0\xE1\xE2\xE3\xE4\xE5\xE6\xE7\xE8\xE9\xEA\xEB\xEC\xED\xEE\xEF\xF1\xF2\xF3\xF4\xFB\xFC"),
-      /*  1 */ FixedFont(u"to:", u"nach:", u"\xDC\xFC\xE4\xF6\xDF\xD6\xC4\xC5\xC7\xC9\xD1\xE1\xE0\xE2\xE3\xE5\xE7\xE9\xE8\xEA\xEB\xED\xEC\xEE\xEF\xF1\xF3\xF2\xF4\xF5\xFA\xF9\xFB\u2020\u0161\xA2\xA3\xA7\u2022\xB6\xAE\xA9\u2122\u2019\xA8\xC6\xD8\xC6\xD8\xB1\xA5\xB5\xAA\xE6\xF8\xBF\xA1\xAC\u0192\xAB\xBB\xA0\xC9\xC0\xC3\xD5\u0152\u0153\u2013\u2014\u201C\u201D\u2018\u2019\xF7\xFF\u0178\xA4\u2039\u203A\u2021\xB7\xB8\u201E\u2030\xC2\xCA\xC1\xCB\xC8\xCD\xCE\xCF\xCC\xD3\xD4\xD2\xDA\xDB\xD9\xB0\xB8"),
+      /*  0 */ FixedFont(u"Conversion includes lyrics, text expressions, and text blocks.\nDocument info strings are not converted. This may include\ntitle and composer on page one.\nConversion from:", u"\xDC" u"bersetzt werden Liedtext, Vortragsangaben und Textbl\xF6" u"cke\nDie Dokumentinformationen werden nicht ver\xE4ndert, und das kann auch\nTitel und Komponist auf der ersten Seite betreffen.\n\xDC" u"bersetzen von:", kConversionFromList),
+      /*  1 */ FixedFont(u"to:", u"nach:", kConversionToList),
       /*  2 */ Check(u"Reverse direction?", u"Umgekehrte Richtung?", false),
-      /*  3 */ Path(u"Fonts to exclude (in addition to the music fonts):", u"Auszunehmende Schriften (zus\xE4tzlich zu den Notenschriften):", u" "),
+      /*  3 */ Path(u"Fonts to exclude (in addition to the music fonts):", u"Zus\xE4tzlich auszuschlie\xDF" u"ende Schriften:", u" "),
   }};
 
   // Utility 32 Errors (6 fields)
@@ -1048,11 +1050,11 @@ constexpr std::array<DialogRow, kDialogUtilities> BuildDialog() {
 
   // Utility 70 SelExpr (5 fields)
   d[70] = DialogRow{{
-      /*  0 */ List(KindExpressionList, u"Please click on a text expression, which will then\nbe assigned to the selected key. To refresh and re-\nsort the list, click 'Go'. Option-clicking\nin the list will select and close the window.\nPlease select an expression:", u"Bitte auf einen Textausdruck klicken, er wird dann\nder gew\xE4hlten Taste zugewiesen. Zum Auffrischen und Neu-\nsortieren der Liste auf 'Start' klicken. Ein Klick mit Wahltaste\nin der Liste w\xE4hlt aus und schlie\xDFt das Fenster.\nBitte einen Ausdruck w\xE4hlen:"),
-      /*  1 */ Check(u"Text fonts only?", u"Nur Textschriften?", true),
+      /*  0 */ List(KindExpressionList, u"Please click on a text expression, which will then\nbe assigned to the selected key. To refresh and re-\nsort the list, click 'Go'. Option-clicking\nin the list will select and close the window.\nPlease select an expression:", u"Bitte w\xE4hlen Sie eine Vortragsbezeichnung aus, die dann\nder angegebenen Taste zugewiesen wird. Um die Liste zu \naktualisieren und neu zu sortieren, klicken Sie 'Start'.\nOpt-Click in der Liste w\xE4hlt und schlie\xDFt das Fenster.\nBitte w\xE4hlen Sie eine Bezeichnung aus:"),
+      /*  1 */ Check(u"Text fonts only?", u"Nur Textschriftarten?", true),
       /*  2 */ Check(u"Display sorted?", u"Sortiert anzeigen?", true),
-      /*  3 */ Check(u"Musical fonts first?", u"Notenschriften zuerst?", true),
-      /*  4 */ Text(u"Assign to key:?", u"Der Taste zuweisen:?", u"1"),
+      /*  3 */ Check(u"Musical fonts first?", u"Musikschriftarten zuerst?", true),
+      /*  4 */ Text(u"Assign to key:?", u"Folgender Taste zuweisen:", u"1"),
   }};
 
   // Utility 72 Expr (16 fields)
@@ -1077,10 +1079,10 @@ constexpr std::array<DialogRow, kDialogUtilities> BuildDialog() {
 
   // Utility 73 Enclosures (4 fields)
   d[73] = DialogRow{{
-      /*  0 */ List(KindExpressionList, u"Please select expression(s):", u"Bitte Ausdruck/Ausdr\xFC" u"cke w\xE4hlen:"),
-      /*  1 */ Check(u"Remove enclosures?", u"Rahmen entfernen?", false),
-      /*  2 */ Check(u"Get enclosure?", u"Rahmen \xFC" u"bernehmen?", false),
-      /*  3 */ Check(u"Put enclosure?", u"Rahmen setzen?", false),
+      /*  0 */ List(KindExpressionList, u"Please select expression(s):", u"Bitte w\xE4hlen Sie aus:"),
+      /*  1 */ Check(u"Remove enclosures?", u"Einrahmungen entfernen?", false),
+      /*  2 */ Check(u"Get enclosure?", u"Einrahmung lesen?", false),
+      /*  3 */ Check(u"Put enclosure?", u"Einrahmung schreiben?", false),
   }};
 
   // Utility 74 MakeRegions (5 fields)

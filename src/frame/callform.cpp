@@ -12,6 +12,7 @@
 #include "host/scope_guard.h"
 #include "tools/io/print_multiple_files.h"
 #include "tools/io/save_multiple_files.h"
+#include "tools/notation/text_expr_sorter.h"
 
 namespace {
 
@@ -50,10 +51,11 @@ int RunFrameCommand(int toolId) {
       Application->CreateForm(PrintMultipleFiles);
       PrintMultipleFiles->Show();
       return 0;
+    case kToolTextExprSorter:
+      return ShowTextExpressionSorter();
     case kToolHarmonics:
     case kToolBeamBreaker:
     case kToolStaffListManager:
-    case kToolTextExprSorter:
     case kToolBrowser:
       // These dialogs come with their own subsystems; until then the
       // commands say so, as the utilities without a tool do.

@@ -14,13 +14,25 @@ namespace {
 constexpr uint32_t kFirstVersionWithSMuFL = 0x1B000000;
 constexpr uint32_t kFirstVersionAnsweringSMuFL = 0x1B100000;
 constexpr int16_t kMusicFont = 0;        // font number of the document's music font
-constexpr int kFontNameUnits = 256;      // name buffer of FX_FontNumToName
+constexpr int kFontNameUnits = 512;      // name buffer of FX_FontNumToName: more than the 8-bit name holds
 constexpr int kMusicFontNameUnits = 512; // name buffer of the SMuFL test
 constexpr int kEnvironmentUnits = 1024;
 constexpr int kNoteNameSize = 10;
 constexpr int16_t kWithOctave = 1;
 
 std::u16string AsU16(const eu16string& text) { return text.ToU16(); }
+
+// The 8-bit form of a font name in the ANSI code page, as FX_FontNameToNum
+// widens it back.
+std::string ToAnsi(std::u16string_view text) {
+  if (text.empty()) return {};
+  const int length = static_cast<int>(text.size());
+  const int bytes = WideCharToMultiByte(CP_ACP, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
+  if (bytes <= 0) return {};
+  std::string ansi(static_cast<size_t>(bytes), '\0');
+  WideCharToMultiByte(CP_ACP, 0, text.data(), length, ansi.data(), bytes, nullptr, nullptr);
+  return ansi;
+}
 
 // UTF-8 form of a 16-bit text.
 std::string ToUtf8(std::u16string_view text) {
@@ -62,9 +74,9 @@ bool FX_FontNumToName(int16_t number, char* out) {
     out[0] = '\0';  // no such font: the empty name, and the answer says so
     return false;
   }
-  const std::string utf8 = ToUtf8(BufferText(name.data(), name.size()));
-  if (utf8.size() >= static_cast<size_t>(kFontNameBufferSize)) return false;
-  std::memcpy(out, utf8.c_str(), utf8.size() + 1);
+  const std::string ansi = ToAnsi(BufferText(name.data(), name.size()));
+  if (ansi.size() >= static_cast<size_t>(kFontNameBufferSize)) return false;
+  std::memcpy(out, ansi.c_str(), ansi.size() + 1);
   return true;
 }
 

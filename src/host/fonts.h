@@ -11,13 +11,17 @@
 
 constexpr int kFontNameBufferSize = 256;  // bytes of an 8-bit font name buffer
 
+// Font names travel as 8-bit text in the ANSI code page both ways, so that a
+// name read from Finale finds the same font again.
+//
 // Finale's number of the font with that 8-bit name (up to 255 characters);
 // 0 when Finale does not answer.
 int16_t FX_FontNameToNum(const char* name);
 
-// The name of Finale's font number as UTF-8 into `out` (kFontNameBufferSize
-// bytes). False with the empty name when Finale knows no such font; false
-// with `out` untouched when the name with its terminator does not fit.
+// The name of Finale's font number into `out` (kFontNameBufferSize bytes).
+// False with the empty name when Finale knows no such font (or gives no name
+// of up to 511 characters); false with `out` untouched when the name with its
+// terminator does not fit.
 bool FX_FontNumToName(int16_t number, char* out);
 
 // Whether the music font follows the SMuFL layout; hosts before the version

@@ -1,19 +1,25 @@
-// Writing one text expression definition back to the document, and finding
-// or making the definition a tool puts into the score.
+// Writing text expression definitions back to the document: one, the changed
+// ones, or all of them renumbered in model order with every measure
+// expression following; and finding or making the definition a tool puts
+// into the score.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "host/fonts.h"
 #include "host/fx_records.h"
+#include "host/host_globals.h"
 #include "host/host_texts.h"
 #include "model/text_expression_layouts.h"
+#include "textexpr/measure_expression_walk.h"
 #include "textexpr/text_expressions.h"
 
 namespace {
 
 constexpr int16_t kShortcutTextExpression = 1;
+constexpr short kMetatools = 255;
 constexpr int kBitsPerByte = 8;
 constexpr uint16_t kLowByte = 0xFF;
 
@@ -80,12 +86,6 @@ void WriteTextBlockOf(TTxtExprRec& rec, std::vector<uint8_t>& record) {
 
 }  // namespace
 
-void (*PrepareSortRecSeat)(TTextExpressions& model, int position) = nullptr;
-
-void TTextExpressions::PrepareSortRec(int position) {
-  if (PrepareSortRecSeat != nullptr) PrepareSortRecSeat(*this, position);
-}
-
 std::string MakeFontSizeEFXString(uint16_t fontAndSize, uint16_t style) {
   std::string commands;
   char name[kFontNameBufferSize] = {};
@@ -133,6 +133,64 @@ bool TTextExpressions::SaveOne(int position, bool renumber) {
   return written;
 }
 
+void TTextExpressions::SaveAFewChangedOnes() {
+  for (int p = 1; p <= Count(); ++p) {
+    TTxtExprRec& rec = *definitions[static_cast<size_t>(p - 1)];
+    if (rec.changed == 0 || rec.unreadable != 0) continue;
+    SaveOne(p, false);
+    rec.changed = 0;
+    changedTheDocument = 1;
+  }
+}
+
+bool TTextExpressions::Save() {
+  const EREGION region = *DocRegion;
+  const int measures = region.end.measure - region.start.measure + 1;
+  FXMASSEDIT massEdit = FX_StartMassEdit(&region, std::max(measures, 0), kVersionCurrent);
+
+  // Every expression renumbered, with its old number, so that a cancel can
+  // give each its own definition back.
+  struct Renumbered {
+    int measure;
+    int inci;
+    int oldNumber;
+  };
+  std::vector<Renumbered> renumbered;
+  const bool cancelled = VisitMeasureExpressions(
+      massEdit, region, [this, &renumbered](EDTScoreExpressionWrap& expression, int measure, int inci) {
+        const int d = expression.getdynumber();
+        if (d < 1 || d > Count()) return false;
+        const int newNumber = definitions[static_cast<size_t>(d - 1)]->newNumber;
+        if (newNumber <= 0) return false;
+        expression.setdynumber(newNumber);
+        renumbered.push_back({measure, inci, d});
+        return true;
+      });
+  if (cancelled) {
+    for (const Renumbered& r : renumbered) {
+      EDTScoreExpressionWrap expression{};
+      if (!expression.fxload(r.measure, r.inci)) continue;
+      expression.setdynumber(r.oldNumber);
+      expression.fxsave(r.measure, r.inci);
+    }
+    FX_EndMassEdit(massEdit, 1, kVersionCurrent);
+    return false;
+  }
+
+  for (short key = 0; key <= kMetatools; ++key) {
+    EDTShortcut shortcut{};
+    if (fx_loadshortcut(key, shortcut, kTagExpressionShortcut) && shortcut.kind == kShortcutTextExpression)
+      fx_deleteshortcut(key, kTagExpressionShortcut);
+  }
+  for (int p = 1; p <= count; ++p) SaveOne(p, true);
+  int number = count;
+  for (size_t i = 0; i < deleted.size(); ++i) fx_deleteenclosure(static_cast<short>(++number));
+  deleted.clear();
+  for (int n = count + 1; n <= highestNumber; ++n) fx_deletetextexpression(static_cast<short>(n));
+  FX_EndMassEdit(massEdit, 0, kVersionCurrent);
+  return true;
+}
+
 int TTextExpressions::GetDy(const std::string& text, const char* fontName, int size, int style, int flags, int word2,
                             int word3, int fontNumber) {
   if (fontName != nullptr) fontNumber = FX_FontNameToNum(fontName);
@@ -160,7 +218,7 @@ int TTextExpressions::GetDy(const std::string& text, const char* fontName, int s
   rec.writeOldLayout = 1;
   rec.has2004Attributes = 0;
   const int position = Count();
-  PrepareSortRec(position);
+  PrepareSortRec(&rec, position - 1);
   if (!SaveOne(position, false)) {
     // A definition Finale did not take must not be handed out.
     definitions.pop_back();

@@ -9,10 +9,12 @@
 #include "tools/io/batch_print.h"
 #include "tools/io/batch_save_audio.h"
 #include "tools/notation/accidentals.h"
+#include "tools/notation/character_set_conversion.h"
 #include "tools/notation/compare_entries.h"
 #include "tools/notation/create_slurs.h"
 #include "tools/notation/cross_staff.h"
 #include "tools/notation/custom_chord_styles.h"
+#include "tools/notation/enclosures.h"
 #include "tools/notation/fill.h"
 #include "tools/notation/find.h"
 #include "tools/notation/harp_pedaling.h"
@@ -21,6 +23,7 @@
 #include "tools/notation/respell.h"
 #include "tools/notation/rests.h"
 #include "tools/notation/shift.h"
+#include "tools/notation/text_expr_sorter.h"
 #include "tools/notation/transpose.h"
 #include "tools/notation/tuplets.h"
 #include "tools/notation/tremolos.h"
@@ -43,7 +46,7 @@ std::span<const ToolSeat> ToolSeatTable() {
       // ---- tools that Engine runs itself ----
       ToolSeat{.utility = kUtilityProgramOptions, .kind = RunKind::EngineRun, .run = RunProgramOptions},
       EngineSeatOfUnbuiltTool(kUtilityBeamBreaker),
-      EngineSeatOfUnbuiltTool(kUtilityTextExpressionSorter),
+      TextExpressionSorterSeat(),
       EngineSeatOfUnbuiltTool(kUtilityScaleStaffPositions),
       EngineSeatOfUnbuiltTool(kUtilityCopySystemOptimization),
       EngineSeatOfUnbuiltTool(kUtilityAddCueNotes),
@@ -68,7 +71,9 @@ std::span<const ToolSeat> ToolSeatTable() {
       CustomChordStylesSeat(),
       FillSeat(),
       RespellSeat(),
-      // ---- notation: walks of their own ----
+      // ---- notation: runs and walks of their own ----
+      CharacterSetConversionSeat(),
+      EnclosuresSeat(),
       HarpPedalingSeat(),
   };
   return kSeats;

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include <testkit/score_builder.h>
+
 #include "dact_opt_fixture.h"
 #include "forms/utility_ids.h"
 #include "host/fx_calls.h"
@@ -145,6 +147,34 @@ TEST_F(DActOptListsTest, GoReportsTheSelectedRows) {
   dialog.ListControl->SetSelected(1, true);
   dialog.OKBtnClick(nullptr);
   EXPECT_EQ(dialog.Kernel->ListSelection, (std::vector<int>{0, 1, 0}));
+}
+
+TEST_F(DActOptListsTest, TheTextExpressionListShowsEachDefinitionWithItsMetatoolAndEnclosure) {
+  testkit::ScoreBuilder()
+      .Measures(1)
+      .Staff("One")
+      .TextExpression({.text = "p", .font = "Maestro", .size = 24, .enclosure = true})
+      .TextExpression({.text = "arco", .font = "Times New Roman", .size = 12})
+      .TextExpression({.text = "dolce", .font = "Times New Roman", .size = 12})
+      .Build();
+  EDTShortcut metatool{};
+  metatool.item = 2;
+  metatool.kind = 1;
+  finale_standin::PutRecord(kTagExpressionShortcut, finale_standin::OtherKey('5'), Bytes(metatool));
+  struct Row {
+    int utility;
+    std::vector<std::u16string> lines;
+  } rows[] = {{kUtilityEnclosures, {u"p *", u"arco  (5)", u"dolce"}},
+              {kUtilitySelectTextExpression, {u"p", u"arco  (5)", u"dolce"}}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.utility);
+    TDActOpt& dialog = OpenModeless(row.utility);
+    EXPECT_EQ(Lines(dialog), row.lines);
+    dialog.ListControl->SetSelected(2, true);
+    dialog.OKBtnClick(nullptr);
+    EXPECT_EQ(dialog.Kernel->ListSelection, (std::vector<int>{0, 0, 1})) << "row i is definition i";
+    dialog.Free();
+  }
 }
 
 }  // namespace

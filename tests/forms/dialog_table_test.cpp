@@ -487,11 +487,13 @@ TEST(DialogTable, GermanCaptionsStayWithinTheAnsiCodePage) {
   });
 }
 
-// Is this UTF-16 unit one byte of Windows-1252?
+// Is this UTF-16 unit one byte of Windows-1252? The five bytes the code page
+// leaves undefined stand for the control characters of the same number.
 bool InAnsiCodePage(char16_t c) {
   static const std::u16string upper =  // what bytes 0x80..0x9F stand for
       u"\u20AC\u201A\u0192\u201E\u2026\u2020\u2021\u02C6\u2030\u0160\u2039\u0152\u017D"
-      u"\u2018\u2019\u201C\u201D\u2022\u2013\u2014\u02DC\u2122\u0161\u203A\u0153\u017E\u0178";
+      u"\u2018\u2019\u201C\u201D\u2022\u2013\u2014\u02DC\u2122\u0161\u203A\u0153\u017E\u0178"
+      u"\u0081\u008D\u008F\u0090\u009D";
   return c < 0x80 || (c >= 0xA0 && c <= 0xFF) || upper.find(c) != std::u16string::npos;
 }
 

@@ -14,6 +14,8 @@
 #include "frame/tool_table.h"
 #include "frame_fixture.h"
 #include "message_box_driver.h"
+#include "testkit/modal.h"
+#include "tools/notation/text_expr_sorter.h"
 
 namespace {
 
@@ -219,6 +221,23 @@ TEST_F(DispatchTest, SaveAsAudioNeedsFinale2006) {
 
 // The frame's own dialogs that are not built yet answer like the utilities
 // without a tool, in the user's language, and run nothing.
+// Tool 4 shows the sorter modally and answers with its result: the command
+// succeeded when Go closed it.
+TEST_F(DispatchTest, TheTextExpressionSorterAnswersWithItsDialog) {
+  for (const char16_t* button : {u"TxtSortGoBtn", u"CancelBtn"}) {
+    SCOPED_TRACE(UnicodeString(button).Utf8());
+    testkit::ExpectModalOf<TTextExprSorter>([button](TTextExprSorter& sorter) {
+      EXPECT_TRUE(sorter.Active);
+      vcl_standin::UserClick(&testkit::Find<TButton>(sorter, button));
+    });
+    EXPECT_EQ(callform(nullptr, kToolTextExprSorter, false, false, true, nullptr, true),
+              std::u16string(button) == u"TxtSortGoBtn");
+    EXPECT_EQ(InPlugIns[ToolRowOf(kToolTextExprSorter)], 0);
+    EXPECT_EQ(Screen->FormCount(), 0) << "freed after the show";
+  }
+  EXPECT_TRUE(UtilityRuns().empty()) << "no utility run: the frame's own dialog";
+}
+
 TEST_F(DispatchTest, CommandsWhoseDialogIsNotBuiltSaySo) {
   struct Row {
     int toolId;
@@ -227,7 +246,6 @@ TEST_F(DispatchTest, CommandsWhoseDialogIsNotBuiltSaySo) {
   const Row rows[] = {{kToolHarmonics, "Harmonics"},
                       {kToolBeamBreaker, "Beam Breaker"},
                       {kToolStaffListManager, "Staff List Manager"},
-                      {kToolTextExprSorter, "Text Expression Sorter"},
                       {kToolBrowser, "Browser"}};
   for (int lang : {0, 1}) {
     language = lang;

@@ -37,7 +37,7 @@ TEST_F(FontsTest, NamesAndNumbersBothWays) {
   ASSERT_GE(table.size(), 3u);
   for (size_t number = 0; number < table.size(); ++number) {
     SCOPED_TRACE(number);
-    const std::string name = win_standin::Narrow(table[number], CP_UTF8);
+    const std::string name = win_standin::Narrow(table[number], CP_ACP);
     EXPECT_EQ(FX_FontNameToNum(name.c_str()), static_cast<int16_t>(number));
     char out[kFontNameBufferSize] = {};
     ASSERT_TRUE(FX_FontNumToName(static_cast<int16_t>(number), out));
@@ -45,18 +45,28 @@ TEST_F(FontsTest, NamesAndNumbersBothWays) {
   }
 }
 
-TEST_F(FontsTest, EightBitNamesWidenThroughTheCodePageAndComeBackAsUtf8) {
-  const int16_t number = FX_FontNameToNum("Caf\xE9 Sans");
-  ASSERT_GT(number, 0);
-  EXPECT_EQ(finale_standin::FontTable().at(static_cast<size_t>(number)), u"Caf\u00E9 Sans");
-  char out[kFontNameBufferSize] = {};
-  ASSERT_TRUE(FX_FontNumToName(number, out));
-  EXPECT_EQ(std::string(out), "Caf\xC3\xA9 Sans");
+TEST_F(FontsTest, EightBitNamesGoThroughTheCodePageBothWays) {
+  struct Row {
+    std::string name;       // Windows-1252
+    std::u16string inTable;
+  } rows[] = {{"Caf\xE9 Sans", u"Caf\u00E9 Sans"},
+              {"B\xE4renschrift", u"B\u00E4renschrift"},
+              {"Ornaments \x80\x99", u"Ornaments \u20AC\u2122"}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const int16_t number = FX_FontNameToNum(row.name.c_str());
+    ASSERT_GT(number, 0);
+    EXPECT_EQ(finale_standin::FontTable().at(static_cast<size_t>(number)), row.inTable);
+    char out[kFontNameBufferSize] = {};
+    ASSERT_TRUE(FX_FontNumToName(number, out));
+    EXPECT_EQ(std::string(out), row.name);
+    EXPECT_EQ(FX_FontNameToNum(out), number) << "the name read back finds the same font";
+  }
 }
 
 TEST_F(FontsTest, ANameThatDoesNotFitLeavesTheBuffer) {
-  // 200 characters but 400 bytes of UTF-8.
-  const std::string longName(200, '\xE9');
+  // 300 characters: more than 255 bytes in the code page.
+  const std::string longName(300, '\xE9');
   const int16_t number = FX_FontNameToNum(longName.c_str());
   ASSERT_GT(number, 0);
   char out[kFontNameBufferSize];

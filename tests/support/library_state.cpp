@@ -2,6 +2,7 @@
 
 #include <finale_plugin.h>
 
+#include "engine/run_globals.h"
 #include "engine/sel_region.h"
 #include "forms/message_memory.h"
 #include "forms/msg_dlg.h"
@@ -9,6 +10,7 @@
 #include "host/fx_calls.h"
 #include "host/host_globals.h"
 #include "model/smart_shapes.h"
+#include "textexpr/text_expressions.h"
 #include "tools/notation/accidentals.h"
 
 void ResetLibraryState() {
@@ -34,4 +36,10 @@ void ResetLibraryState() {
   FinaleEditDepth = 0;
   SmS = TSmartShapes{};
   warnedNonLinearKey = false;
+  *TE = TTextExpressions{};
+  CaseSensitive = false;
+  GUsingStandardMusicFontLayout = false;
+  inscore = true;
+  inpart = false;
+  CurrentPartID = 0;
 }

@@ -7,7 +7,8 @@
 
 #include <testkit/fixture.h>
 
-// Puts that state back to its values at load time (the frame's own tables
+// Puts that state back to its values at load time, the text expression
+// model with its sort tables and options included (the frame's own tables
 // and menus are the frame fixture's business).
 void ResetLibraryState();
 

@@ -41,6 +41,31 @@ TEST_F(TextExpressionWritingTest, GetDyFindsTheDefinitionOrMakesOneThatTheDocume
   EXPECT_EQ(TE->GetDy("pizz.", "Times New Roman", 12, 0, 0, 0, 0, 0), made);
 }
 
+TEST_F(TextExpressionWritingTest, GetDyClassifiesTheDefinitionItMakes) {
+  TE->sortTables.Load("");
+  struct Row {
+    const char* text;
+    const char* font;
+    int size;
+    std::string second;
+    bool music, dynamic;
+  } rows[] = {
+      {"pizz.", "Times New Roman", 12, "1", false, false},
+      {"cresc.", "Times New Roman", 12, "1", false, true},
+      {"p", "Engraver Font Set", 24, "01", true, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text);
+    const int made = TE->GetDy(row.text, row.font, row.size, 0, 0, 0, 0, 0);
+    ASSERT_GT(made, 0);
+    const TTxtExprRec& rec = *TE->Get(made - 1);
+    EXPECT_EQ(rec.secondSortKey, row.second);
+    EXPECT_EQ(rec.musicFont != 0, row.music);
+    EXPECT_EQ(rec.dynamic != 0, row.dynamic);
+    EXPECT_FALSE(rec.firstSortKey.empty());
+  }
+}
+
 TEST_F(TextExpressionWritingTest, GetDyWithoutFlagsNeverReturnsADefinitionWithAnEnclosure) {
   const int made = TE->GetDy("ff", "Times New Roman", 12, 0, 0, 0, 0, 0);
   ASSERT_GT(made, 0);

@@ -59,13 +59,13 @@ TEST_F(TextExpressionModelTest, DefinitionsReadInBothLayouts) {
   ASSERT_EQ(model.Count(), 1);
   const TTxtExprRec* rec = model.Get(0);
   EXPECT_EQ(rec->number, 1);
-  EXPECT_EQ(rec->Text(), "^font(Arial)caf\xE9");
+  EXPECT_EQ(rec->Text(), "caf\xE9") << "the font is word 0's";
   EXPECT_EQ(rec->rawText, "^font(Arial)caf\xE9");
   EXPECT_EQ(rec->UnicodeText().ToU16(), u"^font(Arial)caf\u00E9");
   EXPECT_EQ(rec->description, "coffee");
   EXPECT_EQ(rec->OldWord(TTxtExprRec::kFontSizeWord), 0x0C02);
   EXPECT_EQ(rec->OldWord(TTxtExprRec::kStyleWord), 1);
-  EXPECT_EQ(rec->oldSize, 12 + 16 + 1);
+  EXPECT_EQ(rec->oldSize, 12 + 4 + 1);
   EXPECT_TRUE(rec->has2004Attributes);
   EXPECT_FALSE(rec->unreadable);
   EXPECT_EQ(rec->textBlock.rawTextKind, kExpressionKind);
@@ -245,7 +245,8 @@ TEST_F(TextExpressionModelTest, ADefinitionWrittenInTheOldestLayoutReadsInTheCur
   model.Load();
   ASSERT_EQ(model.Count(), 1);
   EXPECT_EQ(model.Get(0)->Text(), text);
-  EXPECT_EQ(model.Get(0)->UnicodeText().ToU16(), u"mp espr.");
+  EXPECT_EQ(model.Get(0)->UnicodeText().ToU16(), u"^font(Times New Roman,1)^size(12)^nfx(0)mp espr.")
+      << "the text block holds the font, size and style as commands";
   EXPECT_EQ(model.Get(0)->OldWord(TTxtExprRec::kFontSizeWord), 0x0C01);
   EXPECT_EQ(sodt::Word(model.Get(0)->Specs2004().data(), sodt::kFlags), 0x0002);
   EXPECT_NE(sodt::Word(model.Get(0)->Specs2004().data(), sodt::kTextBlock), 0);

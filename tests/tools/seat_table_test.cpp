@@ -93,6 +93,8 @@ TEST_F(SeatTableTest, EachSeatIsRunTheWayItsKindSays) {
     Frames() = FrameLog{};
     LogFrames();
     TFMisc run;
+    // Enclosures wants exactly one action: Remove, on no definition.
+    if (seat.utility == kUtilityEnclosures) run.OptionValues[1].Value = 1;
     run.Engine(seat.utility, 1, 0, true, true);
     FX_EndAllFinaleEdit();
     const bool undoBlock = finale_standin::CompletedEditBlocks().size() > blocksBefore;
@@ -121,7 +123,9 @@ TEST_F(SeatTableTest, EachSeatIsRunTheWayItsKindSays) {
         break;
       case RunKind::EngineRun:
         EXPECT_TRUE(RunsInsideEngine(seat.utility));
-        EXPECT_EQ(massEdits, 0u) << "Engine runs it without the dispatch";
+        // Engine runs it without the dispatch; the sorter's renumbering save
+        // has a progress bar of its own.
+        EXPECT_EQ(massEdits, seat.utility == kUtilityTextExpressionSorter ? 1u : 0u);
         EXPECT_TRUE(Frames().loads.empty());
         break;
       case RunKind::BatchStep:

@@ -129,8 +129,14 @@ EDataID StaffSpecAtKey(int16_t staff, int16_t measure, int32_t position);
 void SetSelection(const EREGION& region);
 void ClearSelection();
 EREGION Selection();
-// Every measure and every slot of the global list.
+// Every measure and every slot of the staff list shown (the global list
+// unless a staff set is shown).
 EREGION DocumentRegion();
+// What the document window shows: a staff set (a staff list; 0 = all
+// staves, the default), which becomes the document region's staff list, and
+// a linked part (FX_GetCurrentPartID; 0 = the score, the default).
+void SetShownStaffList(int16_t list);
+void SetCurrentPartID(int16_t part);
 void SetShowLayer(int16_t layer, bool shown);  // all four shown by default
 void SetPageView(bool pageView, int16_t currentPage = 1);
 // Entry metrics (FX_GetEntryMetrics, FX_GetEntryMetrics2014; the rule is in

@@ -59,7 +59,7 @@ LRESULT HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       } else if (ControlHeld() && vk == 'Y') {
         Redo();
       } else if (ControlHeld() && vk == 'A') {
-        if (detail::Document* doc = detail::CurrentOrNull()) doc->selection = detail::DocumentRegionOf(doc->data);
+        if (detail::Document* doc = detail::CurrentOrNull()) doc->selection = detail::DocumentRegionOf(doc->data, doc->shownStaffList);
       } else if (vk != VK_CONTROL && vk != VK_SHIFT && vk != VK_MENU) {
         detail::S().mainWindowKeys.push_back(ControlHeld() ? 0x10000 | vk : vk);
       }

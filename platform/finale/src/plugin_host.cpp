@@ -149,7 +149,7 @@ void InvokePluginItem(int16_t index) {
   if (!p.running) return;
   Document* doc = CurrentOrNull();
   EREGION selection = doc ? doc->selection : EREGION{};
-  EREGION document = doc ? DocumentRegionOf(doc->data) : EREGION{};
+  EREGION document = doc ? DocumentRegionOf(doc->data, doc->shownStaffList) : EREGION{};
   const bool hasSelection = selection.start.measure != 0;
   // The record is made before the call, so nested invocations log in call order.
   const size_t slot = p.invocations.size();

@@ -10,15 +10,16 @@
 
 namespace finale_standin::detail {
 
-EREGION DocumentRegionOf(const DocumentData& data) {
+EREGION DocumentRegionOf(const DocumentData& data, int16_t shownStaffList) {
   EREGION region{};
   const int16_t measures = MeasureCountOf(data);
-  region.start.staffList = 0;
+  const size_t slots = StaffListOf(data, static_cast<uint16_t>(shownStaffList)).size();
+  region.start.staffList = shownStaffList;
   region.start.slot = 1;
   region.start.measure = measures > 0 ? 1 : 0;
   region.start.position = 0;
-  region.end.staffList = 0;
-  region.end.slot = static_cast<int16_t>(StaffListOf(data, 0).size());
+  region.end.staffList = shownStaffList;
+  region.end.slot = static_cast<int16_t>(slots);
   region.end.measure = measures;
   region.end.position = kEndOfMeasure;
   return region;
@@ -66,7 +67,7 @@ FXBOOL GetShowLayer(int16_t layer, EVERSION) {
 FXBOOL GetCurERegions(EREGION* selection, EREGION* document, EVERSION) {
   detail::Document* doc = detail::CurrentOrNull();
   if (selection) *selection = doc ? doc->selection : EREGION{};
-  if (document) *document = doc ? detail::DocumentRegionOf(doc->data) : EREGION{};
+  if (document) *document = doc ? detail::DocumentRegionOf(doc->data, doc->shownStaffList) : EREGION{};
   return doc ? 1 : 0;
 }
 

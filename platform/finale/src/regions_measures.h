@@ -7,6 +7,8 @@ namespace finale_standin::detail {
 
 // Every measure and every slot of the global staff list (start measure 0 when
 // the document has no measures).
-EREGION DocumentRegionOf(const DocumentData& data);
+// The whole document as Finale shows it: every measure and every slot of the
+// staff list shown (0 = all staves, the global list).
+EREGION DocumentRegionOf(const DocumentData& data, int16_t shownStaffList = 0);
 
 }  // namespace finale_standin::detail

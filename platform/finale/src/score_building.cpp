@@ -306,7 +306,9 @@ EDataID StaffSpecAtKey(int16_t staff, int16_t measure, int32_t position) {
 void SetSelection(const EREGION& region) { Current().selection = region; }
 void ClearSelection() { Current().selection = EREGION{}; }
 EREGION Selection() { return Current().selection; }
-EREGION DocumentRegion() { return detail::DocumentRegionOf(Current().data); }
+EREGION DocumentRegion() { return detail::DocumentRegionOf(Current().data, Current().shownStaffList); }
+void SetShownStaffList(int16_t list) { Current().shownStaffList = list; }
+void SetCurrentPartID(int16_t part) { Current().partID = part; }
 
 void SetShowLayer(int16_t layer, bool shown) {
   if (layer < 0 || layer >= 4) Fail("layer " + std::to_string(layer) + " is not 0..3");

@@ -32,6 +32,8 @@ struct Document {
   std::array<bool, 4> shownLayers{true, true, true, true};
   bool pageView = false;
   int16_t currentPage = 1;
+  int16_t shownStaffList = 0;                 // the staff set shown; 0 = all staves
+  int16_t partID = 0;                         // the linked part shown; 0 = the score
   int32_t metricsScale = 10000;               // the scale FX_GetEntryMetrics reports (1/10000)
   std::set<int16_t> stavesHiddenInPageView;   // FX_GetEntryMetrics fails for them
   std::vector<JournalStep> journal;

@@ -1,7 +1,9 @@
 // A text expression definition is stored once, in its current (2012) layout;
 // the 2004 layout shares its offsets. The oldest layout's fixed words are a
 // view of the stored bytes (record_layouts.cpp); its inline 8-bit text is the
-// text of the definition's text block, read and written here.
+// text of the definition's text block without the font, size and style
+// commands it begins with (the oldest layout keeps those in its words 0 and
+// 1), read and written here.
 #include "text_expression_layouts.h"
 
 #include <windows.h>
@@ -10,12 +12,17 @@
 #include <vector>
 
 #include "fx_impl.h"
+#include "standin_state.h"
 
 namespace finale_standin::detail {
 namespace {
 
 constexpr uint16_t kExpressionKind = 0x7870;  // raw texts 'txxp'
 constexpr int kRawUnits = 4096;
+constexpr size_t kStoredStyle = 2;        // style word of the stored definition
+constexpr size_t kStoredFontAndSize = 14;  // font number low byte, size high byte
+constexpr int kBitsPerByte = 8;
+constexpr uint16_t kLowByte = 0xFF;
 
 EXTAG RawTag(uint16_t kind) { return MakeExtag('t', 'x', 0, 0) | kind; }
 
@@ -55,6 +62,42 @@ std::string ToAnsi(const std::u16string& text) {
   return out;
 }
 
+// The length of the run of font, size and style commands ("^font(...)",
+// "^fontMus(...)", "^fontTxt(...)", "^size(...)", "^nfx(...)") at the start.
+size_t LeadingCommandsLength(const std::u16string& text) {
+  static constexpr std::u16string_view kCommands[] = {u"^font(", u"^fontMus(", u"^fontTxt(", u"^size(", u"^nfx("};
+  size_t at = 0;
+  for (bool found = true; found;) {
+    found = false;
+    for (const std::u16string_view command : kCommands) {
+      if (text.compare(at, command.size(), command) != 0) continue;
+      const size_t close = text.find(u')', at + command.size());
+      if (close == std::u16string::npos) return at;
+      at = close + 1;
+      found = true;
+      break;
+    }
+  }
+  return at;
+}
+
+// The commands that give a text the stored definition's font, size and
+// style, as score documents write them ("^font(Times New Roman,1)^size(12)^nfx(0)"):
+// for a font of the table with a size; none otherwise.
+std::u16string CommandsOf(const std::vector<uint8_t>& stored) {
+  const auto fontAndSize = static_cast<uint16_t>(Word(stored, kStoredFontAndSize));
+  const int font = fontAndSize & kLowByte;
+  const int size = fontAndSize >> kBitsPerByte;
+  const Document* doc = CurrentOrNull();
+  if (doc == nullptr || size == 0 || static_cast<size_t>(font) >= doc->data.Fonts().size()) return {};
+  const auto number = [](int n) {
+    const std::string digits = std::to_string(n);
+    return std::u16string(digits.begin(), digits.end());
+  };
+  return u"^font(" + doc->data.Fonts()[static_cast<size_t>(font)] + u"," + number(font) + u")^size(" + number(size) +
+         u")^nfx(" + number(static_cast<uint16_t>(Word(stored, kStoredStyle))) + u")";
+}
+
 std::u16string FromAnsi(const std::string& text) {
   if (text.empty()) return {};
   const int n = MultiByteToWideChar(0, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0);
@@ -65,10 +108,13 @@ std::u16string FromAnsi(const std::string& text) {
 
 }  // namespace
 
-std::string TextExpressionInlineText(const std::vector<uint8_t>& stored) { return ToAnsi(BlockText(Word(stored, 0))); }
+std::string TextExpressionInlineText(const std::vector<uint8_t>& stored) {
+  const std::u16string text = BlockText(Word(stored, 0));
+  return ToAnsi(text.substr(LeadingCommandsLength(text)));
+}
 
 bool StoreTextExpressionInlineText(std::vector<uint8_t>& stored, const std::string& text) {
-  const std::u16string wide = FromAnsi(text);
+  const std::u16string wide = CommandsOf(stored) + FromAnsi(text);
   std::vector<char16_t> units(wide.begin(), wide.end());
   units.push_back(0);
   EDTTextBlock2004 block{};

@@ -1,7 +1,9 @@
 // The inline text of the oldest text expression definition layout ('SODT'
 // with kVersionOldRecords): the text of the definition's text block ('SOTX'
 // number at byte 0 of the stored definition, raw text 'tx' + its kind), seen
-// as Windows-1252. The record functions apply these around the record views.
+// as Windows-1252, without the font, size and style commands it begins with,
+// which that layout keeps in its words 0 and 1. The record functions apply
+// these around the record views.
 #pragma once
 
 #include <cstddef>
@@ -11,10 +13,14 @@
 
 namespace finale_standin::detail {
 
-// The text of the stored definition's text block (empty when it has none).
+// The text of the stored definition's text block after its leading font,
+// size and style commands (empty when it has no block).
 std::string TextExpressionInlineText(const std::vector<uint8_t>& stored);
 
-// Writes `text` into the stored definition's text block; a definition without
+// Writes `text` into the stored definition's text block, after the commands
+// of its font, size and style (for a font of the document's table with a
+// size: "^font(name,n)^size(s)^nfx(e)", as score documents write them; none
+// otherwise); a definition without
 // one gets a new raw text 'txxp' and a new text block of kind 'xp', whose
 // number goes to byte 0 of `stored`. False when a record could not be made.
 bool StoreTextExpressionInlineText(std::vector<uint8_t>& stored, const std::string& text);

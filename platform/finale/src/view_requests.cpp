@@ -48,7 +48,10 @@ FXBOOL GetCurrentWindowInfo(EXDocWindow25* info, EVERSION) {
 
 int16_t GetWindowCount(EVERSION) { return static_cast<int16_t>(detail::S().documents.size()); }
 
-int16_t GetCurrentPartID(EVERSION) { return 0; }
+int16_t GetCurrentPartID(EVERSION) {
+  const detail::Document* doc = detail::CurrentOrNull();
+  return doc ? doc->partID : int16_t{0};
+}
 
 // The path (UTF-16 file spec, or 8-bit with kVersion2004) goes to the opener
 // the test or host program installed; it builds the document.

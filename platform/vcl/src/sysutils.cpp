@@ -260,6 +260,15 @@ int CompareText(const UnicodeString& a, const UnicodeString& b) {
 
 bool SameText(const UnicodeString& a, const UnicodeString& b) { return CompareText(a, b) == 0; }
 int Pos(const UnicodeString& sub, const UnicodeString& s) { return s.Pos(sub); }
+
+namespace {
+int AnsiCompare(DWORD flags, const AnsiString& a, const AnsiString& b) {
+  return CompareStringA(LOCALE_USER_DEFAULT, flags, a.c_str(), a.Length(), b.c_str(), b.Length()) - CSTR_EQUAL;
+}
+}  // namespace
+
+int AnsiCompareStr(const AnsiString& a, const AnsiString& b) { return AnsiCompare(0, a, b); }
+int AnsiCompareText(const AnsiString& a, const AnsiString& b) { return AnsiCompare(NORM_IGNORECASE, a, b); }
 int AnsiPos(const UnicodeString& sub, const UnicodeString& s) { return s.Pos(sub); }
 AnsiString Trim(const AnsiString& s) { return s.Trim(); }
 

@@ -750,6 +750,24 @@ LPSTR CharUpperA(LPSTR lpsz);
 DWORD CharLowerBuffW(LPWSTR lpsz, DWORD cchLength);
 DWORD CharUpperBuffW(LPWSTR lpsz, DWORD cchLength);
 
+// Locale string comparison by one rule for every locale (README "Text"):
+// other characters before digits, digits before letters, letters
+// alphabetical with accented forms right after their base letter, case only
+// as the last tie-break (lower before upper). A count of -1 reads up to the
+// terminator. Answers CSTR_LESS_THAN, CSTR_EQUAL or CSTR_GREATER_THAN; 0
+// with ERROR_INVALID_PARAMETER for a null text with a count other than 0.
+typedef DWORD LCID;
+#define LOCALE_SYSTEM_DEFAULT 0x0800
+#define LOCALE_USER_DEFAULT 0x0400
+#define NORM_IGNORECASE 0x00000001
+#define CSTR_LESS_THAN 1
+#define CSTR_EQUAL 2
+#define CSTR_GREATER_THAN 3
+int CompareStringW(LCID Locale, DWORD dwCmpFlags, LPCWCH lpString1, int cchCount1, LPCWCH lpString2,
+                   int cchCount2);
+int CompareStringA(LCID Locale, DWORD dwCmpFlags, LPCCH lpString1, int cchCount1, LPCCH lpString2,
+                   int cchCount2);
+
 // ---- Screen, monitors, device context ---------------------------------------------------------------
 #define SM_CXSCREEN 0
 #define SM_CYSCREEN 1

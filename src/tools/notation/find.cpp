@@ -145,6 +145,7 @@ ToolSeat FindSeat() {
           .kind = RunKind::MeasureWalk,
           .beginRun = BeginFind,
           .fullTextExpressionReload = true,
+          .needsSortKeys = true,
           .loadsScoreLists = true,
           .needsKeys = true,
           .prepareWalk = PrepareFind,

@@ -66,13 +66,14 @@ TEST_F(ScoreDocumentExpressionsTest, ADefinitionReadsAlikeInEveryLayout) {
   Expressive().Build();
   struct Row {
     uint16_t number;
-    std::string oldText;  // the oldest layout's inline text: the whole raw text, 8-bit
+    std::string raw;      // the raw text
+    std::string oldText;  // the oldest layout's inline text: the raw text after its font, size and style
     int fontWord, style, flags, placement, category;
     std::u16string description;
   } rows[] = {
-      {1, "^font(Maestro,0)^size(24)^nfx(0)p", 0 | 24 << 8, 0, 0x0800, 0, 1, u"piano"},
-      {2, "dim.", 0, 0, 0, 0, 0, u""},
-      {3, "^font(Times New Roman,1)^size(16)^nfx(128)<HP off>", 1 | 16 << 8, 0x80, 17, 2, 0, u""},
+      {1, "^font(Maestro,0)^size(24)^nfx(0)p", "p", 0 | 24 << 8, 0, 0x0800, 0, 1, u"piano"},
+      {2, "dim.", "dim.", 0, 0, 0, 0, 0, u""},
+      {3, "^font(Times New Roman,1)^size(16)^nfx(128)<HP off>", "<HP off>", 1 | 16 << 8, 0x80, 17, 2, 0, u""},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.number);
@@ -101,7 +102,7 @@ TEST_F(ScoreDocumentExpressionsTest, ADefinitionReadsAlikeInEveryLayout) {
     const std::vector<uint8_t> raw =
         Load(static_cast<uint16_t>(Word(block, 0)), kVersionCurrent, kTagRawTextExpression);
     EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(raw.data())),
-              std::u16string(row.oldText.begin(), row.oldText.end()));
+              std::u16string(row.raw.begin(), row.raw.end()));
   }
   EXPECT_TRUE(fs::GetRecord(kTagEnclosure, fs::OtherKey(1)).has_value());
   EXPECT_FALSE(fs::GetRecord(kTagEnclosure, fs::OtherKey(2)).has_value());

@@ -31,6 +31,25 @@ TEST_F(HostServicesTest, RegionsReportTheSelectionAndTheWholeDocument) {
   EXPECT_EQ(std::memcmp(&selection, &chosen, sizeof chosen), 0);
 }
 
+TEST_F(HostServicesTest, AShownStaffSetAndAShownPartAreWhatTheViewReports) {
+  auto get = RequiredHostFunction<PFX_GetCurERegions>("FX_GetCurERegions");
+  auto part = RequiredHostFunction<PFX_GetCurrentPartID>("FX_GetCurrentPartID");
+  EXPECT_EQ(part(kVersionCurrent), 0) << "the score";
+  SetStaffList(4, {2});
+  SetShownStaffList(4);
+  SetCurrentPartID(2);
+  EREGION document{};
+  ASSERT_TRUE(get(nullptr, &document, kVersionCurrent));
+  EXPECT_EQ(+document.start.staffList, 4);
+  EXPECT_EQ(+document.end.staffList, 4);
+  EXPECT_EQ(+document.end.slot, 1) << "the slots of the staff set";
+  EXPECT_EQ(part(kVersionCurrent), 2);
+  const EREGION shown = DocumentRegion();
+  EXPECT_EQ(std::memcmp(&document, &shown, sizeof document), 0);
+  NewDocument(u"Another");
+  EXPECT_EQ(part(kVersionCurrent), 0) << "each document has its own view";
+}
+
 TEST_F(HostServicesTest, AMassEditIsCancelledAtTheChosenProgressCall) {
   auto start = RequiredHostFunction<PFX_StartMassEdit>("FX_StartMassEdit");
   auto progress = RequiredHostFunction<PFX_MassEditProgress>("FX_MassEditProgress");

@@ -1,6 +1,7 @@
 // Text expression definitions in their oldest layout (fixed words, then an
-// inline 8-bit text kept in the definition's text block), and the layout
-// controls a test uses to hold Finale's systems still.
+// inline 8-bit text kept in the definition's text block after the commands of
+// the font, size and style that words 0 and 1 hold), and the layout controls
+// a test uses to hold Finale's systems still.
 #include "finale_test_support.h"
 
 #include <stdexcept>
@@ -68,18 +69,21 @@ class TextExpressionLayoutsTest : public FinaleStandinTest {
 TEST_F(TextExpressionLayoutsTest, SavingTheOldestLayoutKeepsWordsAndTextInTheirPlaces) {
   struct Case {
     const char* what;
+    int16_t fontWord;      // font number low byte, size high byte
     std::string text;      // Windows-1252
     std::u16string wide;   // what the raw text holds
   };
   const Case cases[] = {
-      {"plain text", "pizz.", u"pizz."},
-      {"empty text", "", u""},
-      {"8-bit characters", "f\xE9te \x80", u"f\u00E9te \u20AC"},
+      {"plain text", 0x0C05, "pizz.", u"^font(Broadway Copyist,5)^size(12)^nfx(2)pizz."},
+      {"empty text", 0x0C05, "", u"^font(Broadway Copyist,5)^size(12)^nfx(2)"},
+      {"8-bit characters", 0x0C05, "f\xE9te \x80", u"^font(Broadway Copyist,5)^size(12)^nfx(2)f\u00E9te \u20AC"},
+      {"no size: no commands", 0x0005, "pizz.", u"pizz."},
+      {"a font the table lacks: no commands", 0x0CF0, "pizz.", u"pizz."},
   };
   uint16_t cmper = 1;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::vector<int16_t> words = {0x0C05, 2, 0x0104, -7, 33, 0x0010};
+    const std::vector<int16_t> words = {c.fontWord, 2, 0x0104, -7, 33, 0x0010};
     const std::vector<uint8_t> saved = OldDefinition(words, c.text);
     EDataID key = OtherKey(cmper);
     ASSERT_TRUE(fx.save(kTagTextExpressionDef, &key, saved.data(), static_cast<uint32_t>(saved.size()),
@@ -119,13 +123,13 @@ TEST_F(TextExpressionLayoutsTest, SavingAgainRewritesTheSameTextBlock) {
   EDTTextBlock2004 block{};
   const std::u16string before = BlockText(blockNumber, block);
   const int16_t rawNumber = block.rawText;
-  ASSERT_EQ(before, u"cresc.");
+  ASSERT_EQ(before, u"^font(Broadway Copyist,5)^size(12)^nfx(0)cresc.");
 
   const std::vector<uint8_t> second = OldDefinition({0x0A05, 1, 0, 0, 0, 0}, "dim.");
   ASSERT_TRUE(fx.save(kTagTextExpressionDef, &key, second.data(), static_cast<uint32_t>(second.size()),
                       kVersionOldRecords));
   EXPECT_EQ(WordAt(LoadCurrent(4), 0), blockNumber);
-  EXPECT_EQ(BlockText(blockNumber, block), u"dim.");
+  EXPECT_EQ(BlockText(blockNumber, block), u"^font(Broadway Copyist,5)^size(10)^nfx(1)dim.");
   EXPECT_EQ(block.rawText, rawNumber);
 }
 

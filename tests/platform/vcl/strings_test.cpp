@@ -192,4 +192,18 @@ TEST_F(StringsTest, DatesRoundTripAndFollowTheVirtualClock) {
   EXPECT_EQ(DateTimeToStr(EncodeDate(2026, 3, 4)), UnicodeString(u"04/03/2026"));
 }
 
+TEST_F(StringsTest, AnsiComparisonsFollowTheUsersLocaleWithAndWithoutCase) {
+  struct Row {
+    const char* a;
+    const char* b;
+    int withCase, withoutCase;  // signs
+  } rows[] = {{"arco", "Arco", -1, 0}, {"9", "arco", -1, -1}, {"\xE9t\xE9", "ete", 1, 1}, {"b", "\xC1", 1, 1}};
+  const auto sign = [](int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.a) + " / " + row.b);
+    EXPECT_EQ(sign(AnsiCompareStr(row.a, row.b)), row.withCase);
+    EXPECT_EQ(sign(AnsiCompareText(row.a, row.b)), row.withoutCase);
+  }
+}
+
 }  // namespace

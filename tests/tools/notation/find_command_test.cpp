@@ -22,6 +22,7 @@ namespace {
 constexpr int kEveryEntry = 1;
 constexpr int kEnharmonics = 2;
 constexpr int kExpressionText = 3;
+constexpr int kMusicFontOnly = 4;
 constexpr int kSyllable = 5;
 
 // A text expression on `measure`: on every staff, or on one staff only.
@@ -126,6 +127,31 @@ TEST_F(FindCommandTest, ASyllableIsLookedForUpperCasedAndAHitEndsTheFrame) {
   EXPECT_EQ(asked, (std::vector<std::string>{"1 LA", "1 LA", "1 LA", "2 LA", "2 LA", "2 LA", "3 LA", "3 LA",
                                               "3 LA", "4 LA", "4 LA", "4 LA", "5 LA", "5 LA", "5 LA", "6 LA",
                                               "6 LA"}));
+}
+
+// "Must be music font": the run classifies the definitions before the walk,
+// so the text is found only where a music font sets it.
+TEST_F(FindCommandTest, MustBeMusicFontFindsTheTextOnlyInAMusicFont) {
+  testkit::ScoreBuilder()
+      .Measures(3)
+      .Staff("Violin")
+      .TextExpression({.text = "pizz.", .font = "Times New Roman", .size = 12})
+      .TextExpression({.text = "pizz.", .font = "Engraver Font Set", .size = 24})
+      .Expression({.measure = 1, .staff = 1, .definition = 1})
+      .Expression({.measure = 3, .staff = 1, .definition = 2})
+      .Build();
+  StartPluginIn(finale_standin::Language::English);
+  Select(1, 0, 3, kEndOfMeasure, 1, 1);
+  ASSERT_TRUE(ChooseMenuItem(u"QD &Find..."));
+  TDActOpt* dialog = OpenOptionsDialog();
+  ASSERT_NE(dialog, nullptr);
+  SetText(*dialog, kExpressionText, u"pizz.");
+  SetCheck(*dialog, kMusicFontOnly, true);
+  ClickButton(*dialog, u"Go");
+  EXPECT_EQ(ResultList(*dialog), std::vector<std::u16string>{u"meas 3"});
+  SetCheck(*dialog, kMusicFontOnly, false);
+  ClickButton(*dialog, u"Go");
+  EXPECT_EQ(ResultList(*dialog), (std::vector<std::u16string>{u"meas 1", u"meas 3"}));
 }
 
 }  // namespace

@@ -102,6 +102,7 @@ constexpr EXTAG kTagRawTextExpression = MakeExtag('t', 'x', 'x', 'p');
 constexpr EXTAG kTagRawTextVerse = MakeExtag('t', 'x', 'v', 'e');
 constexpr EXTAG kTagRawTextChorus = MakeExtag('t', 'x', 'c', 'h');
 constexpr EXTAG kTagRawTextSection = MakeExtag('t', 'x', 's', 'e');
+constexpr EXTAG kTagRawTextSS = MakeExtag('t', 'x', 's', 's');  // a kind the character-set conversion converts
 constexpr EXTAG kTagShowTransposed = MakeExtag('o', 't', '1', '2');
 // Preferences (global key).
 constexpr EXTAG kTagLayerPrefs = MakeExtag('p', 'f', 'L', 'A');

@@ -49,6 +49,11 @@ AnsiString Trim(const AnsiString& s);
 AnsiString UpperCase(const AnsiString& s);
 AnsiString LowerCase(const AnsiString& s);
 int Pos(const AnsiString& sub, const AnsiString& s);
+// The user's locale order (CompareStringA, LOCALE_USER_DEFAULT): negative,
+// 0 or positive. AnsiCompareStr regards case, AnsiCompareText ignores it
+// (NORM_IGNORECASE).
+int AnsiCompareStr(const AnsiString& a, const AnsiString& b);
+int AnsiCompareText(const AnsiString& a, const AnsiString& b);
 
 // Dates: Now() = the stand-in's start date plus GetTickCount() of the
 // virtual clock (see platform/vcl/README.md).
