@@ -32,3 +32,11 @@ bool TMiscKernel::ProcessParts(int staffList, int measure, int slot, int32_t lo,
 }
 
 bool TMiscKernel::RotateMusic() { return LaterSubsystems.RotateMusic != nullptr && LaterSubsystems.RotateMusic(*this); }
+
+// With its seat empty nothing is written and nothing failed.
+bool TMiscKernel::PlayGlissTrill(const EXENTRY& entry, const EXENTRY& span, int measure, int staff,
+                                 const TData (&values)[30], int hitLength, const EXENTRY& first,
+                                 const EXENTRY& second, int layer) {
+  return LaterSubsystems.PlayGlissTrill == nullptr ||
+         LaterSubsystems.PlayGlissTrill(*this, entry, span, measure, staff, values, hitLength, first, second, layer);
+}

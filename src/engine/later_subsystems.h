@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <string>
 
+#include "forms/dialog_field.h"
+
 class TMiscKernel;
 
 struct LaterSubsystemCalls {
@@ -44,6 +46,15 @@ struct LaterSubsystemCalls {
   // Row of utility 67: clears `go` when a playback write fails, which stops the walk.
   bool (*PlaybackArticulation)(TMiscKernel& run, int measure, int staff, int layer, EXENTRY& entry, bool& go,
                                uint16_t concertKey) = nullptr;
+  // Hidden playback notes for `span` (an entry as long as the notes should
+  // sound) into a free layer of the staff's measure, recorded in
+  // run.PlaybackLayers; for a tremolo they alternate between the notes of
+  // `first` and `second` every `hitLength` EDU. `values` are the playback
+  // options as utility 67 reads them. False after its own message when no
+  // layer is free.
+  bool (*PlayGlissTrill)(TMiscKernel& run, const EXENTRY& entry, const EXENTRY& span, int measure, int staff,
+                         const TData (&values)[30], int hitLength, const EXENTRY& first, const EXENTRY& second,
+                         int layer) = nullptr;
 };
 
 // The one set of seats; the subsystems fill their members when the plug-in

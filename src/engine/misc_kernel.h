@@ -88,6 +88,9 @@ class TMiscKernel : public TOptionsKernel {
   bool JoinRests(int staffList, int measure, int slot, int32_t lo, int32_t hi);
   bool ProcessParts(int staffList, int measure, int slot, int32_t lo, int32_t hi);
   bool RotateMusic();
+  // True while its seat is empty (no notes written, nothing failed).
+  bool PlayGlissTrill(const EXENTRY& entry, const EXENTRY& span, int measure, int staff, const TData (&values)[30],
+                      int hitLength, const EXENTRY& first, const EXENTRY& second, int layer);
 
   // The state of tool T in this kernel, made on first use; it lives as long
   // as the kernel.
