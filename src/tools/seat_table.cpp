@@ -15,6 +15,7 @@
 #include "tools/notation/rests.h"
 #include "tools/notation/shift.h"
 #include "tools/notation/transpose.h"
+#include "tools/notation/trill_notes.h"
 #include "tools/notation/tuplets.h"
 #include "tools/notation/tremolos.h"
 
@@ -54,6 +55,7 @@ std::span<const ToolSeat> ToolSeatTable() {
       TransposeSeat(),
       TupletsSeat(),
       TremolosSeat(),
+      TrillNotesSeat(),
   };
   return kSeats;
 }
