@@ -10,10 +10,13 @@
 #include "tools/io/batch_save_audio.h"
 #include "tools/notation/compare_entries.h"
 #include "tools/notation/find.h"
+#include "tools/notation/laisser_vibrer.h"
+#include "tools/notation/remove.h"
 #include "tools/notation/replace_pitches.h"
 #include "tools/notation/reset.h"
 #include "tools/notation/rests.h"
 #include "tools/notation/shift.h"
+#include "tools/notation/special_modifications.h"
 #include "tools/notation/transpose.h"
 #include "tools/notation/trill_notes.h"
 #include "tools/notation/tuplets.h"
@@ -56,6 +59,9 @@ std::span<const ToolSeat> ToolSeatTable() {
       TupletsSeat(),
       TremolosSeat(),
       TrillNotesSeat(),
+      RemoveSeat(),
+      LaisserVibrerSeat(),
+      SpecialModificationsSeat(),
   };
   return kSeats;
 }
