@@ -12,6 +12,7 @@
 #include "host/scope_guard.h"
 #include "tools/io/print_multiple_files.h"
 #include "tools/io/save_multiple_files.h"
+#include "tools/notation/harmonics/harmonics_form.h"
 
 namespace {
 
@@ -51,6 +52,11 @@ int RunFrameCommand(int toolId) {
       PrintMultipleFiles->Show();
       return 0;
     case kToolHarmonics:
+      // A new modeless dialog at every command.
+      Application->CreateForm(HarmonicsForm);
+      HarmonicsForm->Show();
+      ModelessForms.push_back(HarmonicsForm);
+      return 0;
     case kToolBeamBreaker:
     case kToolStaffListManager:
     case kToolTextExprSorter:

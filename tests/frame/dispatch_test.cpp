@@ -224,8 +224,7 @@ TEST_F(DispatchTest, CommandsWhoseDialogIsNotBuiltSaySo) {
     int toolId;
     const char* name;
   };
-  const Row rows[] = {{kToolHarmonics, "Harmonics"},
-                      {kToolBeamBreaker, "Beam Breaker"},
+  const Row rows[] = {{kToolBeamBreaker, "Beam Breaker"},
                       {kToolStaffListManager, "Staff List Manager"},
                       {kToolTextExprSorter, "Text Expression Sorter"},
                       {kToolBrowser, "Browser"}};
