@@ -1,8 +1,10 @@
 // The stored settings string of every dialog, as the registry gives it back:
 // an options dialog of any utility loaded without being shown (as start-up
-// loads the program options page), the Options dialog and the result window.
-// Whatever is stored, the dialog loads; what it saves then loads back the
-// same. Input: which dialog (1 byte), variant (1 byte), then the value.
+// loads the program options page), the Options dialog, the result window and
+// the Harmonics dialog. Whatever is stored, the dialog loads; what it saves
+// then loads back the same, and the Harmonics dialog's run inputs read the
+// same from it. Input: which dialog (1 byte), variant (1 byte), then the
+// value.
 #include <vcl.h>
 #include <win_standin.h>
 
@@ -14,6 +16,7 @@
 #include "forms/info_form.h"
 #include "frame/options_form.h"
 #include "fuzz_support.h"
+#include "tools/notation/harmonics/harmonics_form.h"
 
 namespace {
 
@@ -52,19 +55,51 @@ void ResultWindow(const std::u16string& value) {
   fuzz::Check(Stored(u"FInfoForm") == first, "the result window's saved settings read back otherwise");
 }
 
+bool SameInputs(const HarmonicsInputs& a, const HarmonicsInputs& b) {
+  return a.interval == b.interval && a.mode == b.mode && a.overwrite == b.overwrite && a.playback == b.playback &&
+         a.addSoundingPitch == b.addSoundingPitch && a.parenthesize == b.parenthesize && a.size == b.size &&
+         a.harp == b.harp;
+}
+
+// The Harmonics dialog shown twice: the first time with what is stored,
+// the second with what the first saved.
+void HarmonicsDialog(const std::u16string& value) {
+  win_standin::SetRegistryString(kSettings, u"HarmonicsForm", value);
+  std::u16string first;
+  HarmonicsInputs firstInputs;
+  for (int round = 0; round < 2; ++round) {
+    Application->CreateForm(HarmonicsForm);
+    HarmonicsForm->Show();
+    const HarmonicsInputs inputs = HarmonicsForm->Inputs();
+    HarmonicsForm->save("");
+    HarmonicsForm->Free();
+    if (round == 0) {
+      first = Stored(u"HarmonicsForm");
+      firstInputs = inputs;
+    } else {
+      fuzz::Check(SameInputs(inputs, firstInputs), "the Harmonics dialog's inputs read back otherwise");
+    }
+  }
+  fuzz::Check(Stored(u"HarmonicsForm") == first, "the Harmonics dialog's saved settings read back otherwise");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
   fuzz::ResetEverything();
   const std::u16string value = fuzz::Latin1(fuzz::Text(data + 2, size - 2));
-  const int choice = data[0] % (kDialogUtilities + 2);
+  const int choice = data[0] % (kDialogUtilities + 3);
   if (choice == kDialogUtilities) {
     OptionsDialog(value);
     return 0;
   }
   if (choice == kDialogUtilities + 1) {
     ResultWindow(value);
+    return 0;
+  }
+  if (choice == kDialogUtilities + 2) {
+    HarmonicsDialog(value);
     return 0;
   }
   if (CodeNames[choice] == nullptr) return 0;  // the table's empty row: no dialog
