@@ -338,3 +338,26 @@ TEST_F(HarmonicsTest, TheGermanDialog) {
 }
 
 }  // namespace
+
+namespace {
+
+// After a run Go sends Finale the first tool's menu command, so that Finale
+// has the focus back; the invocation that command makes returns at once.
+// Then the music is redrawn.
+TEST_F(HarmonicsTest, GoGivesFinaleItsFocusBackThroughTheFirstToolsCommand) {
+  Build("<d4 a4>/h r/h");
+  ASSERT_NE(Open(), nullptr);
+  MyItemIDs[0] = static_cast<int32_t>(finale_standin::PluginItems()[0].commandId);
+  const size_t invocations = finale_standin::Invocations().size();
+  const size_t redraws = finale_standin::RedrawRequests().size();
+  Go({});
+  ASSERT_EQ(finale_standin::Invocations().size(), invocations + 1) << "the command reached the plug-in";
+  EXPECT_FALSE(ignorenextinvoke) << "and was let pass";
+  EXPECT_EQ(GetFocus(), hMainWindow);
+  EXPECT_EQ(finale_standin::UndoSteps().size(), 1u) << "nothing ran again";
+  ASSERT_EQ(finale_standin::RedrawRequests().size(), redraws + 1);
+  EXPECT_FALSE(finale_standin::RedrawRequests().back().hasRegion);
+  MyItemIDs[0] = 0;
+}
+
+}  // namespace
