@@ -13,12 +13,14 @@
 #include "host/entry_lookup.h"
 #include "host/fonts.h"
 #include "host/fx_records.h"
+#include "host/loaded_frame.h"
 #include "engine/run_globals.h"
 
 namespace {
 
 constexpr int kMessageEngraverOnly = 19;
 constexpr int kLayers = 4;
+constexpr int16_t kLoadOption = 1;
 constexpr int kStaffSpace = 24;   // EVPU between two staff lines
 constexpr int kHalf = 2048;
 constexpr int kWhole = 4096;
@@ -64,10 +66,8 @@ bool OtherLayersHold(LaisserVibrerState& state, const WalkStep& step) {
     if (l == step.layer) continue;
     const auto k = static_cast<size_t>(l);
     if (!state.known[k]) {
-      EXTGF2005a* frame = FX_LoadTGF(step.region.start.staffList, static_cast<int16_t>(step.slot),
-                                     static_cast<int16_t>(step.measure), static_cast<int16_t>(l), 1, kVersionCurrent);
-      state.entries[k] = frame != nullptr ? frame->entryCount : 0;
-      if (frame != nullptr) FX_FreeTGF(frame, kVersionCurrent);
+      const LoadedFrame frame(step.region.start.staffList, step.slot, step.measure, l, kLoadOption);
+      state.entries[k] = frame.get() != nullptr ? frame->entryCount : 0;
       state.known[k] = true;
     }
     other = other || state.entries[k] > 0;

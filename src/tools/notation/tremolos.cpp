@@ -414,6 +414,8 @@ bool Tremolos(TMiscKernel& run, const WalkStep& step, EXENTRY& a, EXENTRY& b, EX
     return true;
   }
   if (existing ? !o.modifyExisting : !o.createNew) return false;
+  // An entry holds at most ten tuplets: no room for a new one.
+  if (!existing && freeIndex >= kMaxTuplets) return false;
   const int e = existing ? existing->plainValue : a.duration;
   const int f = DotsBase(e);
   if (f > kWhole) return false;
