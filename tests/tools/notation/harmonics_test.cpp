@@ -289,10 +289,10 @@ TEST_F(HarmonicsTest, TheDialogKeepsItsValuesAndGoesBackToItsDefaults) {
   EXPECT_EQ(form->Caption(), u"QD Harmonics 3.00rc10");
   EXPECT_FALSE(form->Percentage->Enabled());
   EXPECT_EQ(ModelessForms.size(), 1u);
-  // The user types an interval that is no number: it runs as 0, and nothing
-  // has 0 steps.
+  // The user types an interval and a size that are no numbers: they run as
+  // 0 and 60, and nothing has 0 steps.
   AnswerBox(u"OkBtn");
-  Go({.mode = kHarmonicsOneInterval, .interval = u"x", .addSound = true, .size = u"75"});
+  Go({.mode = kHarmonicsOneInterval, .interval = u"x", .addSound = true, .size = u"7x"});
   EXPECT_EQ(boxes_, std::vector<std::u16string>{kNothingFound});
   EXPECT_EQ(win_standin::RegistryString(u"Software\\BRELIMOR", u"HarmonicsForm").has_value(), true);
   form->Close();
@@ -304,9 +304,10 @@ TEST_F(HarmonicsTest, TheDialogKeepsItsValuesAndGoesBackToItsDefaults) {
   form = Open();
   ASSERT_NE(form, nullptr);
   EXPECT_EQ(form->Interval->Text(), u"x");
-  EXPECT_EQ(form->Percentage->Text(), u"75");
+  EXPECT_EQ(form->Percentage->Text(), u"7x");
   EXPECT_TRUE(form->Percentage->Enabled());
   EXPECT_EQ(form->Inputs().interval, 0);
+  EXPECT_EQ(form->Inputs().size, 60);
   boxes_.clear();
   AnswerBox(u"OkBtn");
   vcl_standin::UserClick(form->HarmonicsGo);
