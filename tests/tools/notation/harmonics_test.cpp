@@ -362,3 +362,24 @@ TEST_F(HarmonicsTest, GoGivesFinaleItsFocusBackThroughTheFirstToolsCommand) {
 }
 
 }  // namespace
+
+namespace {
+
+// Cancelled at the progress display before the first measure: nothing
+// changes, the mass edit ends cancelled, and as nothing was found the
+// message still comes.
+TEST_F(HarmonicsTest, ACancelBeforeAnyMeasureChangesNothingAndStillSaysNothingWasFound) {
+  Build("<d4 a4>/h r/h");
+  const EXENTRY before = First();
+  finale_standin::CancelMassEditAtProgressCall(1);
+  AnswerBox(u"OkBtn");
+  Go({});
+  EXPECT_EQ(boxes_, std::vector<std::u16string>{kNothingFound});
+  ASSERT_FALSE(finale_standin::MassEdits().empty());
+  EXPECT_TRUE(finale_standin::MassEdits().back().endedCancelled);
+  EXPECT_EQ(+First().flags, before.flags);
+  EXPECT_TRUE(testkit::EntryDetailsAs<EDTNoteheadMods2012>(kTagNoteheadMods, before.entryNumber).empty());
+  EXPECT_EQ(finale_standin::OpenEditDepth(), 0);
+}
+
+}  // namespace
