@@ -156,7 +156,8 @@ bool AlterNotes(const SpecialOptions& o, EXENTRY& entry, std::vector<bool>& sele
         break;
       }
       // The notes above move down one place, with their selection.
-      std::copy(entry.notes + n + 1, entry.notes + entry.noteCount, entry.notes + n);
+      const int count = std::min<int>(entry.noteCount, kMaxNotesPerEntry);
+      std::copy(entry.notes + n + 1, entry.notes + count, entry.notes + n);
       selected.erase(selected.begin() + n);
       entry.noteCount = static_cast<int16_t>(entry.noteCount - 1);
       continue;
