@@ -2,9 +2,10 @@
 // an options dialog of any utility loaded without being shown (as start-up
 // loads the program options page), the Options dialog, the result window and
 // the Text Expression Sorter (active, "TextExprSorter", and as the options
-// of instant sorting, "TextExprSorterEX"). Whatever is stored, the dialog
-// loads; what it saves then loads back the same. Input: which dialog (1
-// byte), variant (1 byte), then the value.
+// of instant sorting, "TextExprSorterEX") and the Harmonics dialog. Whatever
+// is stored, the dialog loads; what it saves then loads back the same, and
+// the Harmonics dialog's run inputs read the same from it. Input: which
+// dialog (1 byte), variant (1 byte), then the value.
 #include <vcl.h>
 #include <win_standin.h>
 
@@ -18,6 +19,7 @@
 #include "textexpr/text_expressions.h"
 #include "tools/notation/text_expr_sorter.h"
 #include "fuzz_support.h"
+#include "tools/notation/harmonics/harmonics_form.h"
 
 namespace {
 
@@ -82,13 +84,41 @@ void TextExpressionSorter(const std::u16string& value, bool active) {
   fuzz::Check(Stored(name) == first, "the sorter's saved settings read back otherwise");
 }
 
+bool SameInputs(const HarmonicsInputs& a, const HarmonicsInputs& b) {
+  return a.interval == b.interval && a.mode == b.mode && a.overwrite == b.overwrite && a.playback == b.playback &&
+         a.addSoundingPitch == b.addSoundingPitch && a.parenthesize == b.parenthesize && a.size == b.size &&
+         a.harp == b.harp;
+}
+
+// The Harmonics dialog shown twice: the first time with what is stored,
+// the second with what the first saved.
+void HarmonicsDialog(const std::u16string& value) {
+  win_standin::SetRegistryString(kSettings, u"HarmonicsForm", value);
+  std::u16string first;
+  HarmonicsInputs firstInputs;
+  for (int round = 0; round < 2; ++round) {
+    Application->CreateForm(HarmonicsForm);
+    HarmonicsForm->Show();
+    const HarmonicsInputs inputs = HarmonicsForm->Inputs();
+    HarmonicsForm->save("");
+    HarmonicsForm->Free();
+    if (round == 0) {
+      first = Stored(u"HarmonicsForm");
+      firstInputs = inputs;
+    } else {
+      fuzz::Check(SameInputs(inputs, firstInputs), "the Harmonics dialog's inputs read back otherwise");
+    }
+  }
+  fuzz::Check(Stored(u"HarmonicsForm") == first, "the Harmonics dialog's saved settings read back otherwise");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
   fuzz::ResetEverything();
   const std::u16string value = fuzz::Latin1(fuzz::Text(data + 2, size - 2));
-  const int choice = data[0] % (kDialogUtilities + 4);
+  const int choice = data[0] % (kDialogUtilities + 5);
   if (choice == kDialogUtilities) {
     OptionsDialog(value);
     return 0;
@@ -97,7 +127,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ResultWindow(value);
     return 0;
   }
-  if (choice >= kDialogUtilities + 2) {
+  if (choice == kDialogUtilities + 4) {
+    HarmonicsDialog(value);
+  } else if (choice >= kDialogUtilities + 2) {
     TextExpressionSorter(value, choice == kDialogUtilities + 2);
     return 0;
   }

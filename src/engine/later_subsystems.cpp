@@ -64,3 +64,11 @@ bool TMiscKernel::RenameChords(int32_t entry, const EDTStaffSpec2014& staffSpec,
 bool TMiscKernel::CreateSlurs(EXTGF2005a& frame, int index) {
   return LaterSubsystems.CreateSlurs != nullptr && LaterSubsystems.CreateSlurs(*this, frame, index);
 }
+
+// With its seat empty nothing is written and nothing failed.
+bool TMiscKernel::PlayGlissTrill(const EXENTRY& entry, const EXENTRY& span, int measure, int staff,
+                                 const TData (&values)[30], int hitLength, const EXENTRY& first,
+                                 const EXENTRY& second, int layer) {
+  return LaterSubsystems.PlayGlissTrill == nullptr ||
+         LaterSubsystems.PlayGlissTrill(*this, entry, span, measure, staff, values, hitLength, first, second, layer);
+}

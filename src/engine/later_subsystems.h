@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <string>
 
+#include "forms/dialog_field.h"
+
 class TMiscKernel;
 
 struct LaterSubsystemCalls {
@@ -67,6 +69,17 @@ struct LaterSubsystemCalls {
   // Create Slurs at a note entry that is not its frame's last; true when it
   // changed the frame.
   bool (*CreateSlurs)(TMiscKernel& run, EXTGF2005a& frame, int index) = nullptr;
+
+  // ---- playback of note marks ----
+  // Hidden playback notes for `span` (an entry as long as the notes should
+  // sound) into a free layer of the staff's measure, recorded in
+  // run.PlaybackLayers; for a tremolo they alternate between the notes of
+  // `first` and `second` every `hitLength` EDU. `values` are the playback
+  // options as utility 67 reads them. False after its own message when no
+  // layer is free.
+  bool (*PlayGlissTrill)(TMiscKernel& run, const EXENTRY& entry, const EXENTRY& span, int measure, int staff,
+                         const TData (&values)[30], int hitLength, const EXENTRY& first, const EXENTRY& second,
+                         int layer) = nullptr;
 };
 
 // Fill's call of PadRests: `index` back (nothing inserted) while the seat is empty.

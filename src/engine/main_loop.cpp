@@ -22,8 +22,9 @@ constexpr int16_t kLoadOption = 1;
 constexpr int kRandomRange = 10000;
 constexpr int16_t kNoReduceOption = 0;
 
-// How a frame's entry loop ended.
-enum class FrameOutcome { Done, StopRun };
+// How a frame's entry loop ended: at the frame's end, with the run stopped
+// by a hook, or with the frame gone (a hook reloaded it and it did not load).
+enum class FrameOutcome { Done, StopRun, FrameGone };
 
 bool IsGrace(const EXENTRY* entry) { return entry != nullptr && (entry->flags & kEntryGraceNote) != 0; }
 
@@ -39,6 +40,7 @@ FrameOutcome RunEntries(TMiscKernel& run, const ToolSeat& seat, WalkStep& step, 
     const EXENTRY& entry = step.Entry();
     if (entry.position < step.lo || entry.position > step.hi) continue;
     if (seat.entryHook != nullptr && seat.entryHook(run, step)) changed = true;
+    if (step.frame == nullptr) return FrameOutcome::FrameGone;
     if (step.stopRun) return FrameOutcome::StopRun;
     if (step.endFrame) break;
     if (step.endEntryHooks) continue;
@@ -78,7 +80,9 @@ FrameOutcome RunFrame(TMiscKernel& run, const ToolSeat& seat, WalkStep& step) {
   }
   step.frame = nullptr;
   step.holder = nullptr;
-  return outcome;
+  // A frame that is gone (nothing saved, nothing left to free) ends only its
+  // layer: the walk goes on with the next one.
+  return outcome == FrameOutcome::FrameGone ? FrameOutcome::Done : outcome;
 }
 
 // One staff of the measure: its limits, spec and keys, then the seat's staff

@@ -101,6 +101,9 @@ class TMiscKernel : public TOptionsKernel {
                         uint16_t transposedKey);
   bool RenameChords(int32_t entry, const EDTStaffSpec2014& staffSpec, uint16_t concertKey, uint16_t transposedKey);
   bool CreateSlurs(EXTGF2005a& frame, int index);
+  // True while its seat is empty (no notes written, nothing failed).
+  bool PlayGlissTrill(const EXENTRY& entry, const EXENTRY& span, int measure, int staff, const TData (&values)[30],
+                      int hitLength, const EXENTRY& first, const EXENTRY& second, int layer);
 
   // The state of tool T in this kernel, made on first use; it lives as long
   // as the kernel.

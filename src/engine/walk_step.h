@@ -74,7 +74,10 @@ struct WalkStep {
   EXENTRY* Next() const { return index + 1 < frame->entryCount ? &frame->entries[index + 1] : nullptr; }
   // Makes `replacement` the frame the walk goes on with (a hook that saved
   // and reloaded the frame): the walk frees its frame now and, at the
-  // frame's end, saves (when changed) and frees the replacement.
+  // frame's end, saves (when changed) and frees the replacement. A null
+  // replacement (the frame did not load again) ends the layer at once:
+  // neither the frame's end hook nor a save follows, and nothing is freed
+  // twice.
   void ReplaceFrame(EXTGF2005a* replacement);
 
   LoadedFrame* holder = nullptr;  // the walk's own handle of the frame

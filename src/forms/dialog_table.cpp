@@ -143,10 +143,10 @@ constexpr std::array<DialogRow, kDialogUtilities> BuildDialog() {
 
   // Utility 0 TrillNotes (4 fields)
   d[0] = DialogRow{{
-      /*  0 */ Number(u"This plug-in converts grace notes preceding a note into trill notes following the main note.\nA hidden rest and the trill note itself will be placed in voice 2.\nDuration of grace notes to be modified (4=quarter)", u"Dieses Plug-in wandelt Vorschlagsnoten vor einer Note in Trillernoten nach der Hauptnote um.\nEine versteckte Pause und die Trillernote selbst kommen in Stimme 2.\nDauer der zu \xE4ndernden Vorschlagsnoten (4=Viertel)", 1, 128, 4),
-      /*  1 */ Check(u"Automatic hidden rest duration", u"Dauer der versteckten Pause automatisch", true).Layout(-2),
-      /*  2 */ Number(u"Hidden rest duration in EDU (1024=quarter):", u"Dauer der versteckten Pause in EDU (1024=Viertel):", 64, 8192, 512).Dep(-2),
-      /*  3 */ Number(u"Size percentage for trill note", u"Gr\xF6\xDF" u"e der Trillernote in Prozent", 1, 100, 80),
+      /*  0 */ Number(u"This plug-in converts grace notes preceding a note into trill notes following the main note.\nA hidden rest and the trill note itself will be placed in voice 2.\nDuration of grace notes to be modified (4=quarter)", u"Dieser plug-in konvertiert Vorschlagsnoten vor einer Note in Trillernoten, die auf die Note folgen.\nEine versteckte Pause und die Trillernote selbst werden in Stimme 2 platziert.\nDauer der zu bearbeitenden Vorschlagsnoten (4=Viertel)", 1, 128, 4),
+      /*  1 */ Check(u"Automatic hidden rest duration", u"Automatische Dauer der versteckten Pause", true).Layout(-2),
+      /*  2 */ Number(u"Hidden rest duration in EDU (1024=quarter):", u"Dauer der versteckten Pause in EDUs (1024=Viertel):", 64, 8192, 512).Dep(-2),
+      /*  3 */ Number(u"Size percentage for trill note", u"Prozentuale Gr\xF6\xDF" u"e der Trillernote", 1, 100, 80),
   }};
 
   // Utility 1 Remove (10 fields)
@@ -409,32 +409,32 @@ constexpr std::array<DialogRow, kDialogUtilities> BuildDialog() {
 
   // Utility 23 Tremolos (26 fields)
   d[23] = DialogRow{{
-      /*  0 */ Number(u"/Main/Number of beams:", u"/Allgemein/Anzahl der Balken:", 1, 7, 3),
-      /*  1 */ Number(u"For half notes: connect how many outer beams to stem?", u"Bei halben Noten: wie viele \xE4u\xDF" u"ere Balken mit dem Hals verbinden?", 0, 10, 3),
-      /*  2 */ Check(u"Avoid accidentals on notes with stems?", u"Vorzeichen bei Noten mit Hals vermeiden?", false),
-      /*  3 */ Check(u"Avoid accidentals on notes without stems?", u"Vorzeichen bei Noten ohne Hals vermeiden?", true),
-      /*  4 */ Check(u"Create new tremolos?", u"Neue Tremoli erzeugen?", true).Dep(-7),
-      /*  5 */ Check(u"Modify existing tremolos?", u"Bestehende Tremoli \xE4ndern?", true).Dep(-7),
-      /*  6 */ Check(u"Delete existing tremolos?", u"Bestehende Tremoli l\xF6schen?", false),
-      /*  7 */ Check(u"/Playback/Create playback notes?", u"/Wiedergabe/Wiedergabenoten erzeugen?", false),
-      /*  8 */ Number(u"Playback speed (hits per quarter note) for unmeasured tremolos", u"Wiedergabetempo (Schl\xE4ge pro Viertel) f\xFCr ungemessene Tremoli", 1, 128, 12).Dep(1).Layout(-3),
-      /*  9 */ Number(u"Use this value when at least how many beams?", u"Diesen Wert ab wie vielen Balken verwenden?", 2, 9, 3).Dep(1),
-      /* 10 */ Check(u"Override Human Playback?", u"Human Playback \xFC" u"bergehen?", true).Dep(1),
-      /* 11 */ Number(u"/Positioning/Vertical beam adjustment for whole notes", u"/Position/Vertikale Balkenkorrektur f\xFCr ganze Noten", -400, 400, 0),
-      /* 12 */ Number(u"Left horiz. beam offset for notes with stem", u"Linker horiz. Balkenversatz f\xFCr Noten mit Hals", -400, 400, 0).Layout(-200),
+      /*  0 */ Number(u"/Main/Number of beams:", u"/Hauptopt./Anzahl der Balken:", 1, 7, 3),
+      /*  1 */ Number(u"For half notes: connect how many outer beams to stem?", u"Bei halben Noten haben wieviele Balken Kontakt zu den H\xE4lsen?", 0, 10, 3),
+      /*  2 */ Check(u"Avoid accidentals on notes with stems?", u"Platz f\xFCr Vorzeichen lassen bei Noten mit Hals?", false),
+      /*  3 */ Check(u"Avoid accidentals on notes without stems?", u"Platz f\xFCr Vorzeichen lassen bei Noten ohne Hals?", true),
+      /*  4 */ Check(u"Create new tremolos?", u"Tremolos erzeugen?", true).Dep(-7),
+      /*  5 */ Check(u"Modify existing tremolos?", u"Vorhandene Tremolos ver\xE4ndern?", true).Dep(-7),
+      /*  6 */ Check(u"Delete existing tremolos?", u"Vorhandene Tremolos l\xF6schen?", false),
+      /*  7 */ Check(u"/Playback/Create playback notes?", u"/Wiedergabe/Noten f\xFCr Wiedergabe erzeugen?", false),
+      /*  8 */ Number(u"Playback speed (hits per quarter note) for unmeasured tremolos", u"Wiedergabegeschwindigkeit (Anschl\xE4ge pro Viertel) f\xFCr freie Tremoli", 1, 128, 12).Dep(1).Layout(-3),
+      /*  9 */ Number(u"Use this value when at least how many beams?", u"Dies gilt f\xFCr mindestens wieviele Balken?", 2, 9, 3).Dep(1),
+      /* 10 */ Check(u"Override Human Playback?", u"Human Playback au\xDF" u"er Kraft setzen?", true).Dep(1),
+      /* 11 */ Number(u"/Positioning/Vertical beam adjustment for whole notes", u"/Positionierung/Vertikale Balkenanpassung f\xFCr Ganze", -400, 400, 0),
+      /* 12 */ Number(u"Left horiz. beam offset for notes with stem", u"Linke horiz. Balkenanpassung f\xFCr Noten mit Hals", -400, 400, 0).Layout(-200),
       /* 13 */ Number(u"without", u"ohne", -400, 400, 0),
-      /* 14 */ Number(u"Right horiz. beam offset for notes with stem", u"Rechter horiz. Balkenversatz f\xFCr Noten mit Hals", -400, 400, 0).Layout(-200),
+      /* 14 */ Number(u"Right horiz. beam offset for notes with stem", u"Rechte horiz. Balkenanpassung f\xFCr Noten mit Hals", -400, 400, 0).Layout(-200),
       /* 15 */ Number(u"without", u"ohne", -400, 400, 0),
-      /* 16 */ Check(u"/Stems/Shorten stems for unbeamed notes?", u"/H\xE4lse/H\xE4lse bei ungebalkten Noten k\xFCrzen?", false),
-      /* 17 */ Distance(u"Vertical stem length adjustment", u"Vertikale Korrektur der Halsl\xE4nge", -400, 400, 17).Dep(1),
-      /* 18 */ Distance(u"plus, per beam", u"plus je Balken", -400, 400, -13).Dep(1),
-      /* 19 */ Check(u"/Beams/Use a variable number of beams?", u"/Balken/Ver\xE4nderliche Anzahl von Balken verwenden?", false),
-      /* 20 */ Number(u"Beams for white noteheads", u"Balken f\xFCr wei\xDF" u"e Notenk\xF6pfe", 2, 9, 3).Dep(1),
-      /* 21 */ Number(u"for quarter notes", u"f\xFCr Viertelnoten", 2, 9, 3).Dep(1),
-      /* 22 */ Number(u"for eighth notes", u"f\xFCr Achtelnoten", 2, 9, 3).Dep(1),
-      /* 23 */ Number(u"for sixteenth notes", u"f\xFCr Sechzehntelnoten", 2, 9, 4).Dep(1),
-      /* 24 */ Number(u"for 32nd notes", u"f\xFCr Zweiunddrei\xDFigstel", 2, 9, 5).Dep(1),
-      /* 25 */ Check(u"for shorter notes, keep number of slashes constant", u"f\xFCr k\xFCrzere Noten die Anzahl der Striche beibehalten", false).Dep(1),
+      /* 16 */ Check(u"/Stems/Shorten stems for unbeamed notes?", u"/H\xE4lse/H\xE4lse bei ungebalkten Noten verk\xFCrzen", false),
+      /* 17 */ Distance(u"Vertical stem length adjustment", u"Vertikale Halsll\xE4ngenanpassung", -400, 400, 17).Dep(1),
+      /* 18 */ Distance(u"plus, per beam", u"plus, pro Balken", -400, 400, -13).Dep(1),
+      /* 19 */ Check(u"/Beams/Use a variable number of beams?", u"/Balken/Variable Anzahl an Balken benutzen?", false),
+      /* 20 */ Number(u"Beams for white noteheads", u"Anzahl Balken bei Halben und l\xE4ngeren Noten", 2, 9, 3).Dep(1),
+      /* 21 */ Number(u"for quarter notes", u"bei Vierteln", 2, 9, 3).Dep(1),
+      /* 22 */ Number(u"for eighth notes", u"bei Achteln", 2, 9, 3).Dep(1),
+      /* 23 */ Number(u"for sixteenth notes", u"bei 16-teln", 2, 9, 4).Dep(1),
+      /* 24 */ Number(u"for 32nd notes", u"bei 32-teln", 2, 9, 5).Dep(1),
+      /* 25 */ Check(u"for shorter notes, keep number of slashes constant", u"Anzahl der Tremolostriche bei >=64teln konstant halten", false).Dep(1),
   }};
 
   // Utility 24 CueNotes (17 fields)

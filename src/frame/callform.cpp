@@ -12,6 +12,7 @@
 #include "host/scope_guard.h"
 #include "tools/io/print_multiple_files.h"
 #include "tools/io/save_multiple_files.h"
+#include "tools/notation/harmonics/harmonics_form.h"
 #include "tools/notation/text_expr_sorter.h"
 
 namespace {
@@ -54,6 +55,11 @@ int RunFrameCommand(int toolId) {
     case kToolTextExprSorter:
       return ShowTextExpressionSorter();
     case kToolHarmonics:
+      // A new modeless dialog at every command.
+      Application->CreateForm(HarmonicsForm);
+      HarmonicsForm->Show();
+      ModelessForms.push_back(HarmonicsForm);
+      return 0;
     case kToolBeamBreaker:
     case kToolStaffListManager:
     case kToolBrowser:

@@ -28,6 +28,16 @@ int CountDots(int duration) {
   return count;
 }
 
+int AddDots(int duration, int dots) {
+  int total = duration;
+  int addition = duration / 2;
+  for (int k = 0; k < dots && addition > 0; ++k) {
+    total += addition;
+    addition /= 2;
+  }
+  return total;
+}
+
 void CalcNumDen(int duration, int& count, int& unit) {
   if (duration <= 0) {
     count = 0;

@@ -8,6 +8,9 @@ int DotsBase(int duration);
 // Number of augmentation dots: the set bits of duration minus one (adjacency
 // of the bits is not checked). 0 for 0 or less.
 int CountDots(int duration);
+// The duration with `dots` augmentation dots, each adding half of what the
+// one before added (a quarter with two dots: 1024 + 512 + 256).
+int AddDots(int duration, int dots);
 // Splits duration into count x unit, unit the largest power of two up to
 // 2048 that divides it (640 gives 5 x 128). For 0 or less: count 0, unit 1.
 void CalcNumDen(int duration, int& count, int& unit);

@@ -84,7 +84,35 @@ bool StemSide(const EXTGF2005a* f, int j, int staff, int measure, int key, bool 
   return std::abs(high) < std::abs(low) && low < 0;
 }
 
+// The layer preference overrides a stem side that no entry's flags decided:
+// when the layer's stems are fixed, always or only beside other layers' music.
+bool WithLayerPreference(bool stemUp, bool stemFromFlags, int layer, bool otherLayerHasMusic) {
+  if (stemFromFlags || layer < 0 || layer >= kLayers) return stemUp;
+  const uint16_t prefs = LayerPrefs[layer].flags;
+  if ((prefs & kLayerStemsFixed) != 0 && ((prefs & kLayerStemsFixedWithOthers) == 0 || otherLayerHasMusic))
+    return (prefs & kLayerStemsUp) != 0;
+  return stemUp;
+}
+
 }  // namespace
+
+bool StemUpInFrame(const EXTGF2005a& frame, int index, int staff, int measure, int key, bool transposed, int key2,
+                   const bool* otherLayerHasMusic) {
+  if (index < 0 || index >= frame.entryCount) return false;
+  bool fromFlags = false;
+  const bool up = StemSide(&frame, index, staff, measure, key, transposed, key2, fromFlags);
+  if (otherLayerHasMusic == nullptr) return up;
+  return WithLayerPreference(up, fromFlags, frame.layer, *otherLayerHasMusic);
+}
+
+bool OtherLayersHaveMusic(int staffList, int slot, int measure, int layer) {
+  for (int l = 0; l < kLayers; ++l) {
+    if (l == layer) continue;
+    LoadedFrame loaded(staffList, slot, measure, l, kFindLoadOption);
+    if (loaded.get() != nullptr && loaded.get()->entryCount > 0) return true;
+  }
+  return false;
+}
 
 void LoadLayerPrefs() {
   for (int i = 0; i < kLayers; ++i) fx_loadglobal(kTagLayerPrefs, i, &LayerPrefs[i], sizeof LayerPrefs[i]);
@@ -126,10 +154,7 @@ bool FindEntry(int staffList, int slot, int measure, int32_t target, EXENTRY& en
         other = loaded.get() != nullptr && loaded.get()->entryCount > 0;
       }
       *otherLayerHasMusic = other;
-      const uint16_t prefs = LayerPrefs[l].flags;
-      if (stemUp != nullptr && !stemFromFlags && (prefs & kLayerStemsFixed) != 0 &&
-          ((prefs & kLayerStemsFixedWithOthers) == 0 || other))
-        *stemUp = (prefs & kLayerStemsUp) != 0;
+      if (stemUp != nullptr) *stemUp = WithLayerPreference(*stemUp, stemFromFlags, l, other);
     }
     return true;
   }

@@ -24,3 +24,12 @@ enum class FindEntryMode {
 bool FindEntry(int staffList, int slot, int measure, int32_t target, EXENTRY& entry, int* layer,
                bool* otherLayerHasMusic, bool write, bool* stemUp, int staff, int key, bool* beamed, int mode,
                bool transposed, int key2);
+
+// The stem side of entry `index` of a frame the caller holds, as FindEntry
+// reports it for that entry, without loading anything: its own direction when
+// fixed, else from its beam group; with `otherLayerHasMusic` given, the
+// frame's layer preference may decide it. False for an index outside the frame.
+bool StemUpInFrame(const EXTGF2005a& frame, int index, int staff, int measure, int key, bool transposed, int key2,
+                   const bool* otherLayerHasMusic = nullptr);
+// Whether a layer other than `layer` of the slot's measure holds entries.
+bool OtherLayersHaveMusic(int staffList, int slot, int measure, int layer);

@@ -18,13 +18,17 @@
 #include "tools/notation/fill.h"
 #include "tools/notation/find.h"
 #include "tools/notation/harp_pedaling.h"
+#include "tools/notation/laisser_vibrer.h"
+#include "tools/notation/remove.h"
 #include "tools/notation/replace_pitches.h"
 #include "tools/notation/reset.h"
 #include "tools/notation/respell.h"
 #include "tools/notation/rests.h"
 #include "tools/notation/shift.h"
+#include "tools/notation/special_modifications.h"
 #include "tools/notation/text_expr_sorter.h"
 #include "tools/notation/transpose.h"
+#include "tools/notation/trill_notes.h"
 #include "tools/notation/tuplets.h"
 #include "tools/notation/tremolos.h"
 
@@ -64,6 +68,10 @@ std::span<const ToolSeat> ToolSeatTable() {
       TransposeSeat(),
       TupletsSeat(),
       TremolosSeat(),
+      LaisserVibrerSeat(),
+      RemoveSeat(),
+      SpecialModificationsSeat(),
+      TrillNotesSeat(),
       // ---- notation: staff-major walk ----
       AccidentalsSeat(),
       CreateSlursSeat(),

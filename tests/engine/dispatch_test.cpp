@@ -147,7 +147,7 @@ TEST_F(DispatchTest, AToolNotBuiltYetSaysSoAndChangesNothing) {
     if (c.selected) Select(1, 0, 2, kEndOfMeasure, 1, 1);
     boxes_.clear();
     AnswerBox(u"OkBtn");
-    EXPECT_EQ(run_.Engine(kUtilityRemove, 1, 0, true, true), 0);
+    EXPECT_EQ(run_.Engine(kUtilityIncipits, 1, 0, true, true), 0);
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_EQ(boxes_[0], u"This tool is not available in this version.");
     EXPECT_TRUE(finale_standin::MassEdits().empty());

@@ -137,6 +137,26 @@ TEST_F(WalkContractTest, AReplacedFrameIsTheOneSavedAndFreedAndTheOldOneIsFreedO
   EXPECT_EQ(std::count(S().calls.begin(), S().calls.end(), "entry m1 i3"), 1) << "the walk went on in the new frame";
 }
 
+// A frame the hook saved and could not load again ends its layer: nothing
+// is saved or freed for it afterwards, and the walk goes on.
+TEST_F(WalkContractTest, AReplacementThatDidNotLoadEndsOnlyItsLayer) {
+  TwoMeasures();
+  S().entry = [](TMiscKernel&, WalkStep& step) {
+    if (step.measure != 1 || step.index != 1) return false;
+    step.Entry().hOffset = 5;
+    FX_SaveTGF(step.frame, kVersionCurrent);
+    step.ReplaceFrame(nullptr);
+    return true;
+  };
+  ASSERT_EQ(Run(), 1);
+  EXPECT_TRUE(Frames().open.empty());
+  EXPECT_EQ(Frames().frees, static_cast<int>(Frames().loads.size()));
+  EXPECT_EQ(Frames().saves, (std::vector<std::tuple<int, int, int>>{{1, 1, 0}})) << "only the hook's save";
+  EXPECT_EQ(finale_standin::GetCell(1, 1, 0)[1].hOffset, 5);
+  EXPECT_EQ(std::count(S().calls.begin(), S().calls.end(), "entry m1 i2"), 0);
+  EXPECT_EQ(std::count(S().calls.begin(), S().calls.end(), "entry m2 i0"), 1) << "the walk goes on";
+}
+
 TEST_F(WalkContractTest, StoppingTheRunFreesTheFrameUnsavedAndSkipsEverythingAfter) {
   TwoMeasures();
   S().entry = [](TMiscKernel&, WalkStep& step) {

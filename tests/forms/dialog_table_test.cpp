@@ -334,6 +334,12 @@ TEST(DialogTable, SampleRows) {
        u"A hidden rest and the trill note itself will be placed in voice 2.\n"
        u"Duration of grace notes to be modified (4=quarter)",
        nullptr, 1, 128, 4, 0, 0, false, nullptr},
+      {0, 1, u"Automatic hidden rest duration", u"Automatische Dauer der versteckten Pause", 0, 1, 1, 0, -2, false,
+       nullptr},
+      {23, 10, u"Override Human Playback?", u"Human Playback au\xDF" u"er Kraft setzen?", 0, 1, 1, 1, 0, false,
+       nullptr},
+      {23, 17, u"Vertical stem length adjustment", u"Vertikale Halsll\xE4ngenanpassung", -400, 400, 17, 1,
+       LayoutDistance, false, nullptr},
       {4, 1, u"Add after:[beginning,selection,end]", u"Wo:[Anfang,Auswahl,Ende]", KindRadioRow, 5, 2, 0,
        0, false, nullptr},
       {29, 5, u"Align[to nearest element,to farthest element,to average distance,set to value on the right]",

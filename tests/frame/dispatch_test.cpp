@@ -243,8 +243,7 @@ TEST_F(DispatchTest, CommandsWhoseDialogIsNotBuiltSaySo) {
     int toolId;
     const char* name;
   };
-  const Row rows[] = {{kToolHarmonics, "Harmonics"},
-                      {kToolBeamBreaker, "Beam Breaker"},
+  const Row rows[] = {{kToolBeamBreaker, "Beam Breaker"},
                       {kToolStaffListManager, "Staff List Manager"},
                       {kToolBrowser, "Browser"}};
   for (int lang : {0, 1}) {

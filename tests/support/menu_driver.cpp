@@ -43,6 +43,11 @@ void SetText(TDActOpt& dialog, int field, const std::u16string& text) {
   edit->SetText(UnicodeString(text));
 }
 
+void ShowPage(TDActOpt& dialog, int page) {
+  vcl_standin::UserSelectPage(dialog.PageControl1, page - 1);
+  win_standin::Pump();
+}
+
 void ClickButton(TDActOpt& dialog, const std::u16string& caption) {
   for (TLMDButton* button : {dialog.OKBtn, dialog.btExtra1, dialog.btExtra2, dialog.CancelBtn})
     if (button != nullptr && button->Visible() && button->Caption() == UnicodeString(caption)) {

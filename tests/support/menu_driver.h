@@ -20,6 +20,8 @@ TDActOpt* OpenOptionsDialog();
 // Sets field `field` of the dialog: a check box on or off, an edit's text.
 void SetCheck(TDActOpt& dialog, int field, bool on);
 void SetText(TDActOpt& dialog, int field, const std::u16string& text);
+// Clicks the tab of page `page` (1 = the first) as the user does.
+void ShowPage(TDActOpt& dialog, int page);
 // Clicks a button of the dialog and lets the messages be delivered.
 void ClickButton(TDActOpt& dialog, const std::u16string& caption);
 // The lines of the dialog's result list.

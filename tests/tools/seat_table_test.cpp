@@ -27,6 +27,10 @@ class SeatTableTest : public EngineTest {
   void SetUp() override {
     EngineTest::SetUp();
     testkit::ScoreBuilder().Measures(2).Staff("One").Layer(1, "c4/q d4/q e4/q f4/q | g4/w").Build();
+    // Laisser Vibrer warns before its walk when the first font is not Engraver.
+    std::vector<std::u16string> fonts = finale_standin::FontTable();
+    fonts[0] = u"Engraver Font Set";
+    finale_standin::SetFontTable(fonts);
     Select(1, 0, 2, kEndOfMeasure, 1, 1);
   }
   static std::string Dump() { return scoredoc::DumpMusic(scoredoc::CaptureCurrentDocument(), 1, 2); }

@@ -213,6 +213,10 @@ struct LayoutRequest {
   int16_t argument;
 };
 const std::vector<LayoutRequest>& LayoutRequests();
+// The k-th FX_LoadTGF call from now on (1 = the next one) answers null, as
+// for a frame Finale cannot load; the calls before and after it load as
+// usual. 0 = none (the default; Reset restores it).
+void FailFrameLoadAtCall(int k);
 // Every FX_ReduceEntries call: the frame's staff, measure and layer and its
 // entry count before and after.
 struct ReducedFrame {

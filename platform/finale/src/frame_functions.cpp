@@ -63,6 +63,8 @@ bool MergeableRest(const EXENTRY& e) {
 }  // namespace
 
 EXTGF2005a* LoadTGF(uint16_t staffList, int16_t slot, int16_t measure, int16_t layer, int16_t loadOption, EVERSION) {
+  int& failIn = detail::S().failFrameLoadIn;
+  if (failIn > 0 && --failIn == 0) return nullptr;
   detail::Document* doc = detail::CurrentOrNull();
   if (!doc || layer < 0 || layer >= 4) return nullptr;
   const int16_t staff = detail::StaffAtSlot(doc->data, staffList, slot);
@@ -156,3 +158,9 @@ int32_t GetTGFDuration(EXTGF2005a* frame, EVERSION) {
 }
 
 }  // namespace finale_standin::fx
+
+namespace finale_standin {
+
+void FailFrameLoadAtCall(int k) { detail::S().failFrameLoadIn = k > 0 ? k : 0; }
+
+}  // namespace finale_standin

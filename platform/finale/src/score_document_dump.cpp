@@ -13,6 +13,14 @@ namespace scoredoc {
 
 namespace {
 
+// Voice 1's length in EDU; grace notes take no time.
+int TimedLength(const MeasureMusic& music) {
+  MeasureMusic timed;
+  for (const MusicEntry& e : music)
+    if ((e.extraFlags & kEntryGraceNote) == 0) timed.push_back(e);
+  return CalcVoice1Length(timed);
+}
+
 constexpr int kLayerCount = 4;
 
 std::string Signature(const MeasureSpec& m) {
@@ -114,7 +122,7 @@ std::string DumpMusic(const ScoreDocument& doc, int first, int last) {
         const MeasureMusic* music = doc.FindMusic(staff, layer, m);
         if (music == nullptr || music->empty()) continue;
         out << (any ? pad : label) << " L" << layer << "  " << FormatMeasureMusic(*music);
-        int length = CalcVoice1Length(*music);
+        int length = TimedLength(*music);
         int expected = ms.beats * ms.beatDuration;
         if (length < expected) out << "   (short by " << expected - length << " EDU)";
         if (length > expected) out << "   (over by " << length - expected << " EDU)";

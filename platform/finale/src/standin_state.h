@@ -73,6 +73,7 @@ struct State {
   std::vector<std::u16string> openRequests;
 
   std::map<const EXTGF2005a*, std::unique_ptr<FrameBox>> frames;
+  int failFrameLoadIn = 0;  // FX_LoadTGF calls until the one that fails; 0 = none
 
   std::vector<OpenBlock> openBlocks;
   std::vector<EditBlock> completedBlocks;

@@ -487,7 +487,16 @@ TEST(ScoreDocumentDump, ShowsSignaturesStavesAndLayers) {
             "  m1     (empty)\n"
             "  m2 L2  b2/q. {d3/e e3/e f#3/e} r/q.\n");
   EXPECT_EQ(DumpMusic(doc, 2, 9).substr(0, 33), "Measures 2-2: 6/8, B minor\nFlûte");
+
   EXPECT_EQ(DumpMusic(ScoreDocument{}, 1, 2), "No measures to show (the score has 0).\n");
+}
+
+TEST(ScoreDocumentDump, GraceNotesTakeNoTimeInTheMeasure) {
+  const ScoreDocument doc = ReadScoreDocument(
+      R"({"quodeckScore": 1, "measures": [{"time": "4/4"}], "staves": [{"staff": 1, "name": "Flute"}],
+          "music": [{"staff": 1, "measures": "e5/q@800000 c5/w"}]})",
+      "grace.json");
+  EXPECT_EQ(DumpMusic(doc, 1, 1), "Measures 1-1: 4/4, C major\nFlute (staff 1, treble)\n  m1 L1  e5/q@800000 c5/w\n");
 }
 
 TEST(ScoreDocumentDump, ListsEachStaffsExpressionsAfterItsMusic) {

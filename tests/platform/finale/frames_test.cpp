@@ -323,3 +323,26 @@ TEST_F(FramesTest, ReducingMergesNeighbouringRestsOfOnePlainValue) {
 }
 
 }  // namespace
+
+namespace {
+
+// A test can have one chosen later load fail, once: the loads before and
+// after it hand out frames as usual.
+TEST_F(FramesTest, AChosenLaterLoadFailsOnce) {
+  FailFrameLoadAtCall(2);
+  std::vector<bool> loaded;
+  for (int k = 0; k < 4; ++k) {
+    EXTGF2005a* frame = fx.load(0, 1, 1, 0, 1, kVersionCurrent);
+    loaded.push_back(frame != nullptr);
+    if (frame != nullptr) fx.free(frame, kVersionCurrent);
+  }
+  EXPECT_EQ(loaded, (std::vector<bool>{true, false, true, true}));
+  FailFrameLoadAtCall(1);
+  Reset();
+  MakeScore(1, 1);
+  EXTGF2005a* frame = fx.load(0, 1, 1, 0, 1, kVersionCurrent);
+  EXPECT_NE(frame, nullptr) << "Reset forgets the failure still to come";
+  if (frame != nullptr) fx.free(frame, kVersionCurrent);
+}
+
+}  // namespace

@@ -25,7 +25,6 @@ constexpr int kOverrideHumanPlayback = 10;
 const std::u16string kQuestion =
     u"Since Human Playback is on, creating playback notes will have no effect unless you select to override Human "
     u"Playback. Continue anyway?";
-const std::u16string kNotAvailable = u"This tool is not available in this version.";
 
 class TremolosTest : public EngineTest {
  protected:
@@ -80,7 +79,6 @@ TEST_F(TremolosTest, TheHumanPlaybackQuestionComesBeforeTheWalk) {
     }
     boxes_.clear();
     if (row.answer) AnswerBox(*row.answer ? u"YesBtn" : u"NoBtn");
-    if (!row.answer || *row.answer) AnswerBox(u"OkBtn");
     const size_t massEdits = finale_standin::MassEdits().size();
     TFMisc run;
     run.OptionValues[kDeleteExisting].Value = row.deleteExisting;
@@ -91,11 +89,10 @@ TEST_F(TremolosTest, TheHumanPlaybackQuestionComesBeforeTheWalk) {
 
     std::vector<std::u16string> expected;
     if (row.answer) expected.push_back(kQuestion);
-    // The walk has no tool yet: a run that goes on says so.
-    if (!row.answer || *row.answer) expected.push_back(kNotAvailable);
     EXPECT_EQ(boxes_, expected);
     ASSERT_EQ(finale_standin::MassEdits().size(), massEdits + 1);
-    EXPECT_TRUE(finale_standin::MassEdits().back().endedCancelled) << "the run fails either way";
+    EXPECT_EQ(finale_standin::MassEdits().back().endedCancelled, row.answer == false) << "no fails the run";
+    // Neither new nor existing tremolos are chosen: the walk changes nothing.
     EXPECT_EQ(Dump(), before);
   }
 }

@@ -273,11 +273,19 @@ struct EDTArticulationDefinition2012 {  // 'O\x04IX', 60 bytes
   int16_t mainHOffset;  // byte 18
   int16_t mainVOffset;
   uint8_t reserved22[2];
-  uint16_t word24;
-  int16_t altSize;
-  uint8_t reserved28[32];
+  uint16_t word24;       // bit kArticulationWord24NoMain tested by the tools
+  int16_t altSize;       // byte 26: size of the alternate character
+  uint8_t reserved28[2];
+  int16_t altHOffset;    // byte 30: offsets of the alternate character
+  int16_t altVOffset;
+  uint8_t reserved34[26];
 };
 static_assert(sizeof(EDTArticulationDefinition2012) == 60 && offsetof(EDTArticulationDefinition2012, mainHOffset) == 18);
+static_assert(offsetof(EDTArticulationDefinition2012, altSize) == 26 &&
+              offsetof(EDTArticulationDefinition2012, altHOffset) == 30);
+constexpr uint16_t kArticulationAltAbove = 0x2000;   // flags: the alternate character is used above
+constexpr uint16_t kArticulationAltBelow = 0x4000;   // flags: ... and below
+constexpr uint16_t kArticulationWord24NoMain = 0x0002;
 
 struct EDTChordSuffix2012 {  // 'SOIV', 16 bytes
   uint32_t character;
@@ -562,6 +570,45 @@ struct EDTEntrySize {  // 'edAS', 10 bytes
   uint8_t reserved4[6];
 };
 static_assert(sizeof(EDTEntrySize) == 10);
+
+// The two stem records of an entry ('edSU' for the up stem, 'edsl' for the
+// down stem, 10 bytes, inci 0). Their first word is free for the program's
+// own use (its custom flag); the other bytes are Finale's and kept.
+struct EDTStemCustom {
+  uint16_t customFlag;
+  uint8_t reserved2[8];
+};
+static_assert(sizeof(EDTStemCustom) == 10);
+
+// Stem lengths of an entry ('edSt', 12 bytes, inci 0): the adjustment of the
+// up stem and of the down stem, EVPU.
+struct EDTStemLengths {
+  int16_t upAdjust;
+  int16_t downAdjust;
+  uint8_t reserved4[8];
+};
+static_assert(sizeof(EDTStemLengths) == 12);
+
+// Beam alterations of an entry ('edBL' below, 'edBH' above; 10 bytes). Inci 0
+// carries the vertical adjustment of the beam in its second word; inci 1
+// carries the beam style (as 'ot41' gives it) and -1.
+struct EDTBeamAlteration {
+  int16_t word0;
+  int16_t word2;
+  uint8_t reserved4[6];
+};
+static_assert(sizeof(EDTBeamAlteration) == 10);
+
+// Beam extension of an entry ('edDE' for the down stem, 'edUE' for the up
+// stem; 10 bytes, inci 0): how far the beams reach left and right (EVPU) and
+// which beams are drawn (2048 plus a bit 512 >> k for beam k + 1).
+struct EDTBeamExtension {
+  int16_t leftOffset;
+  int16_t rightOffset;
+  uint8_t reserved4[4];
+  uint16_t beams;
+};
+static_assert(sizeof(EDTBeamExtension) == 10 && offsetof(EDTBeamExtension, beams) == 8);
 
 struct EDTCrossStaffDetail {  // 'edCD', 10 bytes; one per note
   int16_t noteID;
