@@ -103,6 +103,7 @@ constexpr EXTAG kTagRawTextVerse = MakeExtag('t', 'x', 'v', 'e');
 constexpr EXTAG kTagRawTextChorus = MakeExtag('t', 'x', 'c', 'h');
 constexpr EXTAG kTagRawTextSection = MakeExtag('t', 'x', 's', 'e');
 constexpr EXTAG kTagShowTransposed = MakeExtag('o', 't', '1', '2');
+constexpr EXTAG kTagSlurContour = MakeExtag('O', '\x02', '5', '2');        // number 65534
 // Preferences (global key).
 constexpr EXTAG kTagLayerPrefs = MakeExtag('p', 'f', 'L', 'A');
 constexpr EXTAG kTagGeneralPrefs = MakeExtag('p', 'f', 'g', 'p');
