@@ -10,7 +10,6 @@
 #include "tools/io/batch_save_audio.h"
 #include "tools/notation/accidentals.h"
 #include "tools/notation/compare_entries.h"
-#include "tools/notation/create_slurs.h"
 #include "tools/notation/cross_staff.h"
 #include "tools/notation/custom_chord_styles.h"
 #include "tools/notation/fill.h"
@@ -21,6 +20,8 @@
 #include "tools/notation/respell.h"
 #include "tools/notation/rests.h"
 #include "tools/notation/shift.h"
+#include "tools/notation/slurs/create_slurs.h"
+#include "tools/notation/slurs/modify_slurs.h"
 #include "tools/notation/transpose.h"
 #include "tools/notation/tuplets.h"
 #include "tools/notation/tremolos.h"
@@ -70,6 +71,7 @@ std::span<const ToolSeat> ToolSeatTable() {
       RespellSeat(),
       // ---- notation: walks of their own ----
       HarpPedalingSeat(),
+      ModifySlursSeat(),
   };
   return kSeats;
 }

@@ -10,6 +10,7 @@
 #include "host/host_globals.h"
 #include "model/smart_shapes.h"
 #include "tools/notation/accidentals.h"
+#include "tools/notation/slurs/slur_collisions.h"
 
 void ResetLibraryState() {
   FinVersion = 0;
@@ -34,4 +35,5 @@ void ResetLibraryState() {
   FinaleEditDepth = 0;
   SmS = TSmartShapes{};
   warnedNonLinearKey = false;
+  warnedEM = false;
 }
