@@ -12,6 +12,7 @@
 #include "host/scope_guard.h"
 #include "tools/io/print_multiple_files.h"
 #include "tools/io/save_multiple_files.h"
+#include "tools/notation/beam_breaker/sbb_form.h"
 
 namespace {
 
@@ -27,6 +28,17 @@ int ShowAboutBox() {
   });
   AboutBox->ShowModal();
   return 0;
+}
+
+// The Beam Breaker: created, shown modally and destroyed; its modal result
+// (1 = OK) is the command's.
+int ShowBeamBreaker() {
+  Application->CreateForm(SBBForm);
+  const auto release = ScopeGuard([] {
+    delete SBBForm;
+    SBBForm = nullptr;
+  });
+  return SBBForm->ShowModal();
 }
 
 int RunFrameCommand(int toolId) {
@@ -50,8 +62,9 @@ int RunFrameCommand(int toolId) {
       Application->CreateForm(PrintMultipleFiles);
       PrintMultipleFiles->Show();
       return 0;
-    case kToolHarmonics:
     case kToolBeamBreaker:
+      return ShowBeamBreaker();
+    case kToolHarmonics:
     case kToolStaffListManager:
     case kToolTextExprSorter:
     case kToolBrowser:

@@ -9,6 +9,7 @@
 #include "tools/io/batch_print.h"
 #include "tools/io/batch_save_audio.h"
 #include "tools/notation/accidentals.h"
+#include "tools/notation/beam_breaker/beam_breaker.h"
 #include "tools/notation/compare_entries.h"
 #include "tools/notation/cross_staff.h"
 #include "tools/notation/custom_chord_styles.h"
@@ -43,7 +44,7 @@ std::span<const ToolSeat> ToolSeatTable() {
   static const std::array kSeats = {
       // ---- tools that Engine runs itself ----
       ToolSeat{.utility = kUtilityProgramOptions, .kind = RunKind::EngineRun, .run = RunProgramOptions},
-      EngineSeatOfUnbuiltTool(kUtilityBeamBreaker),
+      BeamBreakerSeat(),
       EngineSeatOfUnbuiltTool(kUtilityTextExpressionSorter),
       EngineSeatOfUnbuiltTool(kUtilityScaleStaffPositions),
       EngineSeatOfUnbuiltTool(kUtilityCopySystemOptimization),

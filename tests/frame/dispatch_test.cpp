@@ -225,7 +225,6 @@ TEST_F(DispatchTest, CommandsWhoseDialogIsNotBuiltSaySo) {
     const char* name;
   };
   const Row rows[] = {{kToolHarmonics, "Harmonics"},
-                      {kToolBeamBreaker, "Beam Breaker"},
                       {kToolStaffListManager, "Staff List Manager"},
                       {kToolTextExprSorter, "Text Expression Sorter"},
                       {kToolBrowser, "Browser"}};

@@ -120,8 +120,9 @@ TEST_F(SeatTableTest, EachSeatIsRunTheWayItsKindSays) {
         break;
       case RunKind::EngineRun:
         EXPECT_TRUE(RunsInsideEngine(seat.utility));
-        EXPECT_EQ(massEdits, 0u) << "Engine runs it without the dispatch";
-        EXPECT_TRUE(Frames().loads.empty());
+        // Engine opens no mass edit; a tool that walks the music opens its own.
+        EXPECT_LE(massEdits, 1u) << "Engine runs it without the dispatch";
+        EXPECT_EQ(massEdits == 1u, !Frames().loads.empty());
         break;
       case RunKind::BatchStep:
         EXPECT_TRUE(IsBatchUtility(seat.utility));
