@@ -4,8 +4,10 @@
 #include "tools/notation/beam_breaker/sbb_kernel.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <limits>
+#include <vector>
 
 #include "engine/measure_walk.h"
 #include "engine/sel_region.h"
@@ -87,6 +89,13 @@ void TSBBKernel::Go() {
   // Beats are counted from the beat length: one of 0 or less would count nothing.
   const int32_t beat = PrimaryBeat > 0 ? PrimaryBeat : kDefaultPrimaryBeat;
   const int32_t measures = region.end.measure - region.start.measure + 1;
+  // The staves of the slots and the layers the view shows, asked once a run.
+  std::vector<int> staves;
+  for (int slot = region.start.slot; slot <= region.end.slot; ++slot)
+    staves.push_back(FX_SlotToInst(static_cast<int16_t>(slot), region.start.staffList, kVersionCurrent));
+  std::array<bool, kLayers> shown{};
+  for (int layer = 0; layer < kLayers; ++layer) shown[static_cast<size_t>(layer)] = QD_GetShowLayer(layer);
+
   FXMASSEDIT massEdit = FX_StartMassEdit(&region, measures, kVersionCurrent);
   message.clear();
   bool cancelled = false;
@@ -100,12 +109,12 @@ void TSBBKernel::Go() {
     simpleTime = (measureSpec.flags12 & kMeasureCompoundTime) == 0;
     measure_ = m;
     for (int slot = region.start.slot; slot <= region.end.slot; ++slot) {
-      staff_ = FX_SlotToInst(static_cast<int16_t>(slot), region.start.staffList, kVersionCurrent);
+      staff_ = staves[static_cast<size_t>(slot - region.start.slot)];
       int32_t lo = 0;
       int32_t hi = 0;
       HandlePartialMeasureSelection(m, staff_, region, lo, hi, 0);
       for (int layer = 0; layer < kLayers; ++layer) {
-        if (!QD_GetShowLayer(layer)) continue;
+        if (!shown[static_cast<size_t>(layer)]) continue;
         LoadedFrame frame(region.start.staffList, slot, m, layer, kLoadOption);
         if (frame.get() == nullptr) continue;
         if (BreakFrame(frame.get(), lo, hi, beat)) FX_SaveTGF(frame.get(), kVersionCurrent);
@@ -262,6 +271,7 @@ bool TSBBKernel::calldobreak(EXTGF2005a* frame, int start, int count, int longes
   if (dobreak(frame, start, count, longest, shortest, 0)) return true;
   for (int64_t unit = measureSpec.beatDuration; unit > 0 && unit >= int64_t{kUnitsPerShortest} * shortest;
        unit /= 2) {
+    const int tried = start;
     while (start > 0 && IsRest(frame->entries[start - 1]) &&
            frame->entries[start - 1].position / unit == frame->entries[start].position / unit) {
       --start;
@@ -272,6 +282,9 @@ bool TSBBKernel::calldobreak(EXTGF2005a* frame, int start, int count, int longes
       AddError("");
       return false;
     }
+    // A division that stored nothing changed nothing: the same group again
+    // would store nothing again.
+    if (start == tried) continue;
     if (dobreak(frame, start, count, longest, shortest, 0)) return true;
   }
   return false;
