@@ -1,9 +1,12 @@
 // The stored settings string of every dialog, as the registry gives it back:
 // an options dialog of any utility loaded without being shown (as start-up
-// loads the program options page), the Options dialog and the result window.
+// loads the program options page), the Options dialog, the result window and
+// the Beam Breaker, whose values then run its kernel over a small measure.
 // Whatever is stored, the dialog loads; what it saves then loads back the
 // same. Input: which dialog (1 byte), variant (1 byte), then the value.
 #include <vcl.h>
+#include <finale_standin.h>
+#include <testkit/score_builder.h>
 #include <win_standin.h>
 
 #include <string>
@@ -13,6 +16,8 @@
 #include "forms/dialog_table.h"
 #include "forms/info_form.h"
 #include "frame/options_form.h"
+#include "host/host_globals.h"
+#include "tools/notation/beam_breaker/sbb_form.h"
 #include "fuzz_support.h"
 
 namespace {
@@ -52,19 +57,50 @@ void ResultWindow(const std::u16string& value) {
   fuzz::Check(Stored(u"FInfoForm") == first, "the result window's saved settings read back otherwise");
 }
 
+// The dialog shown with the stored value and its values run over a measure
+// of 16ths, a tuplet, eighths and a rest; shown again, it loads what it saved.
+void BeamBreakerDialog(const std::u16string& value) {
+  testkit::ScoreBuilder()
+      .Measures(1)
+      .Staff("Flute").Layer(1, "c5/s@800 d5/s e5/s f5/s 3:2(g5/e a5/e b5/e) r/e c6/e d6/s. e6/t f6/q")
+      .Build();
+  finale_standin::SetSelection(finale_standin::DocumentRegion());
+  FX_GetCurERegions(&Immediate_SelRegion, &Immediate_DocRegion, kVersionCurrent);
+  hMainWindow = finale_standin::MainWindow();
+  win_standin::SetRegistryString(kSettings, u"SBBForm", value);
+  std::u16string first;
+  for (int round = 0; round < 2; ++round) {
+    TSBBForm* form = nullptr;
+    Application->CreateForm(form);
+    form->Show();
+    form->save("");
+    if (round == 0) {
+      first = Stored(u"SBBForm");
+      form->ReadControls();
+      form->Kernel->Go();
+    }
+    form->Free();
+  }
+  fuzz::Check(Stored(u"SBBForm") == first, "the Beam Breaker's saved settings read back otherwise");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
   fuzz::ResetEverything();
   const std::u16string value = fuzz::Latin1(fuzz::Text(data + 2, size - 2));
-  const int choice = data[0] % (kDialogUtilities + 2);
+  const int choice = data[0] % (kDialogUtilities + 3);
   if (choice == kDialogUtilities) {
     OptionsDialog(value);
     return 0;
   }
   if (choice == kDialogUtilities + 1) {
     ResultWindow(value);
+    return 0;
+  }
+  if (choice == kDialogUtilities + 2) {
+    BeamBreakerDialog(value);
     return 0;
   }
   if (CodeNames[choice] == nullptr) return 0;  // the table's empty row: no dialog
