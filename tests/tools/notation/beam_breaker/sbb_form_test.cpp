@@ -67,6 +67,63 @@ TEST_F(SBBFormTest, OKBreaksTheSelectionsBeamsAsOneUndoStep) {
   EXPECT_FALSE(fs::GetRecord(kTagSecBeamBreak, fs::EntryDetailKey(5, 0)).has_value());
 }
 
+TEST_F(SBBFormTest, ShorterGroupsKeepTheirLongerBeams) {
+  // Eight 32nds fill a quarter: broken in the middle, the 16th beam kept.
+  testkit::ScoreBuilder()
+      .Measures(1).Staff("Flute").Layer(1, "c5/t@800 d5/t e5/t f5/t g5/t a5/t b5/t c6/t d6/h.").Build();
+  Select(1, 0, 1, kEndOfMeasure, 1, 1);
+  Choose([](TSBBForm& f) { vcl_standin::UserClick(f.SBBGoBtn); });
+  EXPECT_EQ(testkit::MusicOf(1, 1), "c5/t@800 d5/t e5/t f5/t g5/t@400 a5/t b5/t c6/t d6/h.");
+  EXPECT_EQ(fs::GetRecord(kTagSecBeamBreak, fs::EntryDetailKey(5, 0)),
+            (std::vector<uint8_t>{0, 1, 1, 1, 1, 1, 1, 1, 1, 1}));
+}
+
+TEST_F(SBBFormTest, TheTupletPartitionsReachTheKernelWhenTickedAndInRange) {
+  // Seven 16ths in the time of four; the kernel alone breaks them nowhere.
+  const std::string septuplet = "7:4(c5/s@800 d5/s e5/s f5/s g5/s a5/s b5/s) r/q r/h";
+  struct Row {
+    const char* name;
+    std::function<void(TSBBForm&)> set;
+    std::string after;
+  } rows[] = {
+      {"no partition ticked", [](TSBBForm&) {}, septuplet},
+      {"7-tuplets in 4 + 3", [](TSBBForm& f) { vcl_standin::UserClick(f.checkGO2); },
+       "7:4(c5/s@800 d5/s e5/s f5/s g5/s@400 a5/s b5/s) r/q r/h"},
+      {"a 33-tuplet is no tuplet the rule can name",
+       [](TSBBForm& f) {
+         vcl_standin::UserClick(f.checkGO2);
+         vcl_standin::UserType(f.breakGO2, u"33");
+       },
+       septuplet},
+      {"7-tuplets in 2 + 5 by the other row",
+       [](TSBBForm& f) {
+         vcl_standin::UserClick(f.checkGO1);
+         vcl_standin::UserType(f.breakGO1, u"7");
+         vcl_standin::UserType(f.into1[1], u"5");
+       },
+       "7:4(c5/s@800 d5/s e5/s@400 f5/s g5/s a5/s b5/s) r/q r/h"},
+      {"both rows for 7-tuplets: the upper one wins",
+       [](TSBBForm& f) {
+         vcl_standin::UserClick(f.checkGO1);
+         vcl_standin::UserType(f.breakGO1, u"7");
+         vcl_standin::UserClick(f.checkGO2);
+       },
+       "7:4(c5/s@800 d5/s e5/s f5/s g5/s@400 a5/s b5/s) r/q r/h"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    testkit::ScoreBuilder().Measures(1).Staff("Flute").Layer(1, septuplet).Build();
+    Select(1, 0, 1, kEndOfMeasure, 1, 1);
+    Choose([&row](TSBBForm& f) {
+      vcl_standin::UserClick(f.DefaultsBtn);
+      Page(f, 1);
+      row.set(f);
+      vcl_standin::UserClick(f.SBBGoBtn);
+    });
+    EXPECT_EQ(testkit::MusicOf(1, 1), row.after);
+  }
+}
+
 TEST_F(SBBFormTest, CancelRunsNothing) {
   Choose([](TSBBForm& f) { vcl_standin::UserClick(f.BitBtn1); });
   EXPECT_EQ(testkit::MusicOf(1, 1), kSixteenths);
