@@ -116,7 +116,7 @@ int SmallNumber(std::u16string_view text) {
 struct LeadingFont {
   int font = -1;   // number in the document's font table; -1: no font command
   int size = -1;   // -1: no size command
-  int style = 0;   // no style command: plain
+  int style = -1;  // -1: no style command
 };
 
 // The font, size and style the leading commands of a block text give: the
@@ -137,7 +137,7 @@ LeadingFont FontOfLeadingCommands(const std::u16string& text) {
     if (command == u"^size(") {
       leading.size = SmallNumber(argument);
     } else if (command == u"^nfx(") {
-      leading.style = std::max(SmallNumber(argument), 0);
+      leading.style = SmallNumber(argument);
     } else if (doc != nullptr &&
                std::find(std::begin(kFontCommands), std::end(kFontCommands), command) != std::end(kFontCommands)) {
       const size_t comma = argument.rfind(u',');
@@ -171,7 +171,8 @@ void ApplyTextBlockFontWords(const std::vector<uint8_t>& stored, std::vector<uin
   const auto storedWord = static_cast<uint16_t>(Word(stored, kStoredFontAndSize));
   const int size = leading.size >= 0 && leading.size <= kLowByte ? leading.size : storedWord >> kBitsPerByte;
   const auto fontAndSize = static_cast<uint16_t>(leading.font | (size << kBitsPerByte));
-  const auto style = static_cast<uint16_t>(leading.style);
+  const auto style = leading.style >= 0 ? static_cast<uint16_t>(leading.style)
+                                         : static_cast<uint16_t>(Word(stored, kStoredStyle));
   std::memcpy(view.data(), &fontAndSize, 2);
   std::memcpy(view.data() + 2, &style, 2);
 }

@@ -17,7 +17,7 @@ namespace finale_standin::detail {
 // when the definition's text block begins with a font command: the font
 // named there (by name in the document's font table, else by the number
 // after its comma), the size of a size command (else the stored size), the
-// style of a style command (else 0). Without such a command the view keeps
+// style of a style command (else the stored style). Without such a command the view keeps
 // the stored words.
 void ApplyTextBlockFontWords(const std::vector<uint8_t>& stored, std::vector<uint8_t>& view);
 

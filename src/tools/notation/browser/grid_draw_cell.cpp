@@ -9,6 +9,7 @@
 #include "host/host_globals.h"
 #include "host/playback_names.h"
 #include "textexpr/text_expressions.h"
+#include "tools/notation/browser/number_text.h"
 #include "tools/notation/browser/playback_fields.h"
 #include "tools/notation/browser/text_expr_form.h"
 
@@ -63,25 +64,6 @@ std::string FontNameOf(int number) {
   char name[kFontNameBufferSize] = {};
   FX_FontNumToName(static_cast<int16_t>(number), name);
   return name;
-}
-
-// A whole number written in the text (blanks around it allowed), brought
-// within the range of int; false when the text holds none.
-bool ParseNumber(const std::string& text, long long& value) {
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return false;
-  const size_t last = text.find_last_not_of(' ');
-  size_t i = first;
-  bool negative = false;
-  if (text[i] == '-' || text[i] == '+') negative = text[i++] == '-';
-  if (i > last) return false;
-  long long v = 0;
-  for (; i <= last; ++i) {
-    if (text[i] < '0' || text[i] > '9') return false;
-    v = std::min<long long>(v * 10 + (text[i] - '0'), std::numeric_limits<int>::max() + 1LL);
-  }
-  value = negative ? -v : v;
-  return true;
 }
 
 }  // namespace
@@ -236,7 +218,7 @@ void TGridDrawCell::StorePlayback(int i, const std::string& text) {
   const TPlaybackValue& value = PlaybackTable[row][i];
   if (value.maximum < 1) return;
   long long v = 0;
-  if (!ParseNumber(text, v)) v = 0;
+  if (!NumberInText(text, v)) v = 0;
   v = std::min<long long>(v, value.maximum);
   // A word holds no less than -32768; a value that may not be negative
   // holds no less than 0.

@@ -194,6 +194,21 @@ class TTextExprForm : public QDForm {
   void SelectQuietly(int col, int row);
   // The number a number box holds, 0 when it holds none.
   static int NumberIn(const TEdit* edit);
+  // The field code of a column in the current view.
+  int FieldCodeOf(int col) const;
+  // The selection is one column of several rows.
+  bool OneColumnRange() const;
+  // The prepared definition is one the model read (or made) and may change.
+  bool PreparedReadable() const;
+  // Marks the prepared definition changed and counts it; repaints the cell
+  // and its row's expression cell.
+  void MarkChanged(int col, int row);
+  // Adds the grid's editing option and opens its editor.
+  void OpenEditor();
+  // Places the font box over the cell with the names of every font.
+  void OpenFontBox(int col, int row);
+  // Scrolls down when the selected row lies below the visible rows.
+  void ScrollSelectedIntoView();
 };
 
 // The open browser; null when none is open.

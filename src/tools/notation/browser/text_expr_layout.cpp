@@ -3,6 +3,7 @@
 // and the controls of the view.
 #include <algorithm>
 
+#include "host/host_globals.h"
 #include "host/scope_guard.h"
 #include "textexpr/selection_flags.h"
 #include "textexpr/text_expressions.h"
