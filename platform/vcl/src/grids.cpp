@@ -371,6 +371,11 @@ void TCustomGrid::KeyDown(Word& key, TShiftState shift) {
   key = 0;
 }
 
+void TCustomGrid::DoExit() {
+  if (editorMode_) SetEditorMode(false);
+  TWinControl::DoExit();
+}
+
 void TCustomGrid::KeyPress(char16_t& key) {
   TWinControl::KeyPress(key);
   if (key == 0) return;

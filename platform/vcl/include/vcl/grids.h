@@ -14,8 +14,8 @@
 // cell's text through OnGetEditText, all of it selected; typed characters
 // replace the selection or append (Backspace takes the last one back), each
 // change stored through SetEditText (OnSetEditText; TStringGrid: Cells);
-// Enter or SetEditorMode(false) stores the text, Escape stores the text the
-// editor started with; both keys stay in the grid while the editor is open.
+// Enter, SetEditorMode(false) or the focus leaving the grid stores the text
+// and closes the editor, Escape stores the text the editor started with; both keys stay in the grid while the editor is open.
 // A printable character typed while the editor is closed and goEditing is
 // set opens it with that character. vcl_standin::UserTypeInGrid replaces the
 // editor's text at once (OnSetEditText).
@@ -127,6 +127,8 @@ class TCustomGrid : public TWinControl {
   bool WantsKey(Word key) const override;
   void KeyDown(Word& key, TShiftState shift) override;
   void KeyPress(char16_t& key) override;
+  // The focus leaves the grid: an open editor stores its text and closes.
+  void DoExit() override;
   virtual UnicodeString GetEditText(int col, int row);
   virtual void SetEditText(int col, int row, const UnicodeString& value);
   virtual void DrawCell(int col, int row, const TRect& rect, TGridDrawState state);

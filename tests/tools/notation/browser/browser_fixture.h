@@ -27,7 +27,7 @@ class BrowserTest : public EngineTest {
     win_standin::SetRegistryString(kBrowserSettingsKey, kHelpShownValue, u"1");
   }
   // A document of one staff, two measures and these definitions (number =
-  // position), all Times New Roman 12 unless the spec says otherwise.
+  // position), all Times New Roman 12 unless given otherwise.
   static void Build(const std::vector<scoredoc::TextExpression>& definitions,
                     const std::vector<scoredoc::MeasureExpression>& uses = {}) {
     testkit::ScoreBuilder b;
