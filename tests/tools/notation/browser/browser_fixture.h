@@ -21,7 +21,7 @@ inline constexpr char16_t kBrowserSettingsKey[] = u"Software\\BRELIMOR";
 inline constexpr char16_t kHelpShownValue[] = u"ExplorerInfoShown";
 
 class BrowserTest : public EngineTest {
- protected:
+ public:
   void SetUp() override {
     EngineTest::SetUp();
     win_standin::SetRegistryString(kBrowserSettingsKey, kHelpShownValue, u"1");
@@ -52,9 +52,18 @@ class BrowserTest : public EngineTest {
     });
     return ShowTextExpressionBrowser();
   }
-  // The texts a cell showed at its last paint, joined by "|".
-  static std::string CellText(const TTextExprForm& form, int col, int row) {
+  // Scrolls the grid so that the user sees the cell, and lets it paint.
+  static void ScrollTo(const TTextExprForm& form, int col, int row) {
+    if (form.Grid->CellRect(col, row).Width() <= 0) {
+      if (col >= form.Grid->FixedCols()) form.Grid->SetLeftCol(col);
+      if (row >= form.Grid->FixedRows()) form.Grid->SetTopRow(row);
+    }
     vcl_standin::PaintPending();
+  }
+  // The texts a cell showed at its last paint (scrolled into view), joined
+  // by "|".
+  static std::string CellText(const TTextExprForm& form, int col, int row) {
+    ScrollTo(form, col, row);
     const vcl_standin::PaintedCell cell = vcl_standin::PaintedCellOf(*form.Grid, col, row);
     std::string out;
     for (const vcl_standin::DrawnItem& item : cell.items) {
