@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine_fixture.h"
+#include "host/host_globals.h"
 #include "textexpr/text_expressions.h"
 #include "tools/notation/browser/grid_draw_cell.h"
 #include "tools/notation/browser/text_expr_form.h"
@@ -29,12 +30,16 @@ class BrowserTest : public EngineTest {
   // A document of one staff, two measures and these definitions (number =
   // position), all Times New Roman 12 unless given otherwise.
   static void Build(const std::vector<scoredoc::TextExpression>& definitions,
-                    const std::vector<scoredoc::MeasureExpression>& uses = {}) {
+                    const std::vector<scoredoc::MeasureExpression>& uses = {},
+                    const std::string& title = "Test score") {
     testkit::ScoreBuilder b;
-    b.Measures(2).Staff("One");
+    b.Title(title).Measures(2).Staff("One");
     for (const scoredoc::TextExpression& d : definitions) b.TextExpression(d);
     for (const scoredoc::MeasureExpression& e : uses) b.Expression(e);
     b.Build();
+    // What the invocation records of the document.
+    _DocRegion = finale_standin::DocumentRegion();
+    FinaleWindowTitle = "Finale - [" + title + "]";
   }
   // n definitions "e1" .. "en" in Times New Roman 12.
   static void BuildNumbered(int n) {
@@ -72,6 +77,20 @@ class BrowserTest : public EngineTest {
       out += item.text.Utf8();
     }
     return out;
+  }
+  // The texts of the definitions the grid shows, in its order.
+  static std::vector<std::string> ShownTexts(TTextExprForm& form) {
+    std::vector<std::string> texts;
+    const bool twoDimensional = form.twoDimensional;
+    for (int position = 1; position <= form.shownCount; ++position) {
+      const int rows = form.Grid->RowCount() - 1;
+      const int col = twoDimensional ? (position - 1) / rows + 1 : 1;
+      const int row = twoDimensional ? position - (col - 1) * rows : position;
+      if (form.DrawCell->PrepareTypeAndExpression(col, row, false, true) && form.DrawCell->Definition != nullptr)
+        texts.push_back(form.DrawCell->Definition->Text());
+    }
+    form.DrawCell->Forget();
+    return texts;
   }
   // The texts of the expressions the document holds now, in number order.
   static std::vector<std::string> DocumentTexts() {
