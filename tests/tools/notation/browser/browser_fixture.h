@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine_fixture.h"
+#include "forms/msg_dlg.h"
 #include "host/host_globals.h"
 #include "textexpr/text_expressions.h"
 #include "tools/notation/browser/grid_draw_cell.h"
@@ -53,7 +54,12 @@ class BrowserTest : public EngineTest {
     testkit::ExpectModalOf<TTextExprForm>([&act](TTextExprForm& form) {
       vcl_standin::PaintPending();
       act(form);
-      if (form.ModalResult() == mrNone) vcl_standin::UserClick(form.CancelBtn);
+      if (form.ModalResult() != mrNone) return;
+      // Cancel, and yes, all changes are to go.
+      if (form.changedCount > 1)
+        testkit::ExpectModalOf<TMsgDlg>(
+            [](TMsgDlg& box) { vcl_standin::UserClick(&testkit::Find<TLMDButton>(box, u"YesBtn")); });
+      vcl_standin::UserClick(form.CancelBtn);
     });
     return ShowTextExpressionBrowser();
   }
