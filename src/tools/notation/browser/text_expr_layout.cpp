@@ -207,8 +207,9 @@ void TTextExprForm::xTwoDimClick(TObject*) {
   // The selected definition stays selected in the other view.
   int position = Grid->Row();
   if (wasTwoDimensional && !twoDimensional) position = (Grid->Col() - 1) * (Grid->RowCount() - 1) + Grid->Row();
+  const bool suppressed = selectingSuppressed;
   selectingSuppressed = true;
-  const auto back = ScopeGuard([this] { selectingSuppressed = false; });
+  const auto back = ScopeGuard([this, suppressed] { selectingSuppressed = suppressed; });
   CalcDimensions(position);
 }
 

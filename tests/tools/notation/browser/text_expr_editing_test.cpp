@@ -281,3 +281,24 @@ TEST_F(BrowserTest, DuplicateMakesAKeylessCopyAfterTheLastWithATextBlockOfItsOwn
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BrowserTest, AStoredSelectedStyleCellChangesNothingWhenTheBrowserOpens) {
+  Build({Def("a", "Times New Roman", 12, 1)});
+  Open([](TTextExprForm& form) {
+    OneDimensional(form);
+    form.Grid->SetFocus();
+    while (form.Grid->Col() < ColumnOf(form, kFieldBold)) Key(VK_RIGHT);  // the keys toggle nothing
+    EXPECT_EQ(StyleOf(0), 1);
+    vcl_standin::UserClick(form.OkBtn);
+  });
+  Open([](TTextExprForm& form) {
+    EXPECT_EQ(form.Grid->Col(), ColumnOf(form, kFieldBold)) << "the cell is restored";
+    EXPECT_EQ(StyleOf(0), 1);
+    EXPECT_EQ(form.changedCount, 0);
+    EXPECT_FALSE(TE->Get(0)->changed);
+  });
+}
+
+}  // namespace
