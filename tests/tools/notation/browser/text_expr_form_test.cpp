@@ -373,3 +373,29 @@ TEST_F(BrowserTest, TheCloseBoxEndsLikeOkAndReloadNowRereads) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BrowserTest, ResizingMovesTheBoxesAndKeepsTheMinimumSize) {
+  BuildNumbered(30);
+  Open([](TTextExprForm& form) {
+    const int gridWidth = form.Grid->Width();
+    const int gridHeight = form.Grid->Height();
+    const int boxLeft = form.ShowBox->Left();
+    const int panelTop = form.Panel1->Top();
+    form.SetBounds(form.Left(), form.Top(), form.Width() + 100, form.Height() + 50);
+    EXPECT_EQ(form.Grid->Width(), gridWidth + 100);
+    EXPECT_EQ(form.Grid->Height(), gridHeight + 50);
+    EXPECT_EQ(form.ShowBox->Left(), boxLeft + 100);
+    EXPECT_EQ(form.Panel1->Top(), panelTop + 50);
+    EXPECT_EQ(form.Grid->RowCount(), (form.Grid->Height() - 24 - 20) / 37 + 1) << "laid out again";
+
+    form.SetBounds(form.Left(), form.Top(), 100, 100);
+    const int borderWidth = form.Width() - form.ClientWidth();
+    const int borderHeight = form.Height() - form.ClientHeight();
+    EXPECT_EQ(form.Width(), form.Panel1->Left() + form.Panel1->Width() + borderWidth) << "the panel's width at least";
+    EXPECT_GE(form.Height(), form.DetailBox->Top() + form.DetailBox->Height() + borderHeight);
+  });
+}
+
+}  // namespace
