@@ -399,3 +399,39 @@ TEST_F(BrowserTest, ResizingMovesTheBoxesAndKeepsTheMinimumSize) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BrowserTest, EnterADoubleClickAndTheCloseBoxEndLikeOk) {
+  struct Row {
+    const char* what;
+    std::function<void(TTextExprForm&)> close;
+  } rows[] = {
+      {"Enter outside the editor",
+       [](TTextExprForm&) {
+         win_standin::TypeKey(VK_RETURN);  // closes the editor
+         win_standin::TypeKey(VK_RETURN);  // closes the window
+         win_standin::Pump();
+       }},
+      {"a double click in the grid", [](TTextExprForm& f) { vcl_standin::UserDblClick(f.Grid); }},
+      {"the close box", [](TTextExprForm& f) { f.Close(); }},
+  };
+  int size = 20;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    BuildNumbered(1);
+    ++size;
+    Open([&row, size](TTextExprForm& form) {
+      if (form.twoDimensional) vcl_standin::UserClick(form.xTwoDim);
+      vcl_standin::UserClickCell(form.Grid, 3, 1);
+      vcl_standin::UserClickCell(form.Grid, 3, 1);
+      vcl_standin::UserTypeInGrid(form.Grid, IntToStr(size));
+      row.close(form);
+      EXPECT_NE(form.ModalResult(), mrNone);
+    });
+    TE->Load();
+    EXPECT_EQ(TE->Get(0)->OldWord(TTxtExprRec::kFontSizeWord) >> 8, size);
+  }
+}
+
+}  // namespace
