@@ -390,6 +390,9 @@ void TTextExprForm::DuplicateBtnClick(TObject* sender) {
   copy.SetSpecs2004(specs);
   ++changedCount;
   DrawCell->Forget();
+  // The program, not a click, moved the selection onto the copy: a style
+  // column selected keeps the copy's style as the source has it.
+  lastKeyTime = Now();
   bool canSelect = true;
   GridSelectCell(sender, Grid->Col(), Grid->Row(), canSelect);
   ScrollSelectedIntoView();

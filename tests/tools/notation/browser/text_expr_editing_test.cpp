@@ -302,3 +302,22 @@ TEST_F(BrowserTest, AStoredSelectedStyleCellChangesNothingWhenTheBrowserOpens) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BrowserTest, DuplicateInAStyleColumnKeepsTheSourcesStyle) {
+  Build({Def("bold", "Times New Roman", 12, 1)});
+  Open([](TTextExprForm& form) {
+    OneDimensional(form);
+    form.Grid->SetFocus();
+    while (form.Grid->Col() < ColumnOf(form, kFieldBold)) Key(VK_RIGHT);
+    win_standin::Advance(1);
+    vcl_standin::UserClick(form.DuplicateBtn);
+    ASSERT_EQ(TE->Count(), 2);
+    EXPECT_EQ(StyleOf(0), 1);
+    EXPECT_EQ(StyleOf(1), 1) << "the copy is bold as its source";
+    EXPECT_EQ(form.Grid->Col(), ColumnOf(form, kFieldBold)) << "the column is kept";
+  });
+}
+
+}  // namespace
