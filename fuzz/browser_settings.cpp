@@ -4,7 +4,8 @@
 // and opens again with what it saved. Whatever is stored, the scale stays
 // within 1 to 20 (10 when the stored one is no scale from 5 on), the column
 // count within 1 to 20, the selected cell within the grid, and what the
-// first use saved loads back the same. Input: the value.
+// second use saved loads back the same (the first may move a window that
+// does not fit on the screen). Input: the value.
 #include <vcl.h>
 #include <finale_standin.h>
 #include <testkit/modal.h>
@@ -51,8 +52,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   win_standin::SetRegistryString(kSettings, u"ExplorerInfoShown", u"1");
   win_standin::SetRegistryString(kSettings, u"TextExprForm", fuzz::Latin1(fuzz::Text(data, size)));
   OpenAndClose();
+  // A window the first use moved to the screen's top edge is placed anew
+  // (a stored position on an edge is not restored): from the second use on
+  // what is saved loads back the same.
+  OpenAndClose();
   const std::u16string first = Stored();
   OpenAndClose();
-  fuzz::Check(Stored() == first, "the browser's saved settings read back otherwise");
+  const std::u16string second = Stored();
+  fuzz::Check(second == first, "the browser's saved settings read back otherwise: " + UnicodeString(first).Utf8() +
+                                   " then " + UnicodeString(second).Utf8());
   return 0;
 }
