@@ -321,3 +321,50 @@ TEST_F(BrowserTest, DuplicateInAStyleColumnKeepsTheSourcesStyle) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BrowserTest, NewInTheTwoDimensionalViewTakesTypingIntoTheFreeCell) {
+  Build({Def("a"), Def("b"), Def("c"), Def("d"), Def("e")});
+  Open([](TTextExprForm& form) {
+    form.Grid->SetHeight(240);  // 5 data rows
+    form.CalcDimensions(0);
+    ASSERT_EQ(form.Grid->ColCount(), 3);
+    vcl_standin::UserClick(form.NewBtn);
+    EXPECT_EQ(form.Grid->Col(), 2);
+    EXPECT_EQ(form.Grid->Row(), 1);
+    EXPECT_EQ(TE->Count(), 5) << "nothing made yet";
+    for (BYTE vk : {BYTE('F'), BYTE('F')}) Key(vk);
+    Key(VK_RETURN);
+    ASSERT_EQ(TE->Count(), 6);
+    EXPECT_EQ(TE->Get(5)->Text(), "ff");
+    EXPECT_EQ(CellText(form, 2, 1), "ff");
+    vcl_standin::UserClick(form.OkBtn);
+  });
+  EXPECT_EQ(DocumentTexts(), (std::vector<std::string>{"a", "b", "c", "d", "e", "ff"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BrowserTest, ADefinitionMadeInTheLastRowOpensAnotherColumn) {
+  std::vector<scoredoc::TextExpression> defs;
+  for (const char* text : {"a", "b", "c", "d", "e", "f", "g", "h", "i"}) defs.push_back(Def(text));
+  Build(defs);
+  Open([](TTextExprForm& form) {
+    form.Grid->SetHeight(240);  // 5 data rows: the free cell is the last of column 2
+    form.CalcDimensions(0);
+    ASSERT_EQ(form.Grid->ColCount(), 3);
+    vcl_standin::UserClick(form.NewBtn);
+    ASSERT_EQ(form.Grid->Row(), 5);
+    const int width = form.Grid->ColWidths(2);
+    Key('J');
+    Key(VK_RETURN);
+    EXPECT_EQ(TE->Count(), 10);
+    EXPECT_EQ(form.Grid->ColCount(), 4) << "room for the next free cell";
+    EXPECT_EQ(form.Grid->ColWidths(3), width);
+  });
+}
+
+}  // namespace
