@@ -1,5 +1,6 @@
 #include "model/score_expressions.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -258,4 +259,11 @@ void TScoreExpressions::Save(const EREGION& region, TTextExpressions2012& source
       previousMeasure = measure;
     }
   }
+}
+
+void TScoreExpressions::Sort() {
+  std::stable_sort(Items.begin(), Items.end(),
+                   [](const std::unique_ptr<TExpression>& a, const std::unique_ptr<TExpression>& b) {
+                     return LessThan(*a, *b);
+                   });
 }

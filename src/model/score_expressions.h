@@ -70,4 +70,8 @@ class TScoreExpressions : public TExpressions {
   // document) and is skipped into another. Flags 0x4000 of each measure
   // written. The document to write into is the current one.
   void Save(const EREGION& region, TTextExpressions2012& source, TTextExpressions2012& target);
+
+  // Orders the items in time (LessThan); items at the same measure and
+  // position keep their order.
+  void Sort();
 };

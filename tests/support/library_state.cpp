@@ -12,6 +12,7 @@
 #include "model/smart_shapes.h"
 #include "textexpr/text_expressions.h"
 #include "tools/notation/accidentals.h"
+#include "tools/notation/align_move.h"
 
 void ResetLibraryState() {
   FinVersion = 0;
@@ -36,6 +37,8 @@ void ResetLibraryState() {
   FinaleEditDepth = 0;
   SmS = TSmartShapes{};
   warnedNonLinearKey = false;
+  PercussionStavesReported = false;
+  ArticulationDynamicsReported = false;
   *TE = TTextExpressions{};
   CaseSensitive = false;
   GUsingStandardMusicFontLayout = false;
