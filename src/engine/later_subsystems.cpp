@@ -6,6 +6,16 @@
 
 LaterSubsystemCalls LaterSubsystems;
 
+void TMiscKernel::LoadBeatChart(int measure) {
+  BeatChart = TBeatChartWork{};
+  BeatChart.measure = measure;
+  if (LaterSubsystems.LoadBeatChart != nullptr) LaterSubsystems.LoadBeatChart(*this, measure);
+}
+
+void TMiscKernel::logBC(bool skipMarked) {
+  if (LaterSubsystems.logBC != nullptr) LaterSubsystems.logBC(*this, skipMarked);
+}
+
 void TMiscKernel::DoMeasureStuff(bool& skip, int depth) {
   if (LaterSubsystems.DoMeasureStuff != nullptr) LaterSubsystems.DoMeasureStuff(*this, skip, depth);
 }
@@ -60,11 +70,6 @@ bool TMiscKernel::RenameChords(int32_t entry, const EDTStaffSpec2014& staffSpec,
   return LaterSubsystems.RenameChords != nullptr &&
          LaterSubsystems.RenameChords(*this, entry, staffSpec, concertKey, transposedKey);
 }
-
-bool TMiscKernel::CreateSlurs(EXTGF2005a& frame, int index) {
-  return LaterSubsystems.CreateSlurs != nullptr && LaterSubsystems.CreateSlurs(*this, frame, index);
-}
-
 // With its seat empty nothing is written and nothing failed.
 bool TMiscKernel::PlayGlissTrill(const EXENTRY& entry, const EXENTRY& span, int measure, int staff,
                                  const TData (&values)[30], int hitLength, const EXENTRY& first,

@@ -1,6 +1,6 @@
 // The calls that the score walks and their tools make into subsystems and
 // tools that are not built yet: the beat-chart and lyrics tools, the parts
-// tools, the playback tools, and the chord and slur tools whose branches the
+// tools, the playback tools, and the chord tools whose branches the
 // staff-major walk carries. Each is a named seat, empty (null) until the
 // subsystem or tool that owns it registers its function here; an empty seat
 // does nothing and reports no change. The kernel's methods of the same names
@@ -18,6 +18,11 @@ class TMiscKernel;
 
 struct LaterSubsystemCalls {
   // ---- layout, spacing and lyrics tools ----
+  // The beat chart of `measure` into run.BeatChart, which the kernel has
+  // emptied and given the measure; and the horizontal positions of its
+  // points (with skipMarked, points marked for removal are passed over).
+  void (*LoadBeatChart)(TMiscKernel& run, int measure) = nullptr;
+  void (*logBC)(TMiscKernel& run, bool skipMarked) = nullptr;
   // The per-measure step of the beat-chart utilities and of Reset on the
   // kernel's current measure and spec; sets skip to end the measure.
   void (*DoMeasureStuff)(TMiscKernel& run, bool& skip, int depth) = nullptr;
@@ -58,7 +63,7 @@ struct LaterSubsystemCalls {
   bool (*PlaybackArticulation)(TMiscKernel& run, int measure, int staff, int layer, EXENTRY& entry, bool& go,
                                uint16_t concertKey, bool staffWalk) = nullptr;
 
-  // ---- chord and slur tools of the staff-major walk ----
+  // ---- chord tools of the staff-major walk ----
   // Custom Chord Styles on hosts after 2009: the chords of one staff and
   // measure, once per run.
   void (*RenameChord2010s)(TMiscKernel& run, int staff, int measure, const EDTStaffSpec2014& staffSpec,
@@ -66,9 +71,6 @@ struct LaterSubsystemCalls {
   // Custom Chord Styles on older hosts: the chords of one entry.
   bool (*RenameChords)(TMiscKernel& run, int32_t entry, const EDTStaffSpec2014& staffSpec, uint16_t concertKey,
                        uint16_t transposedKey) = nullptr;
-  // Create Slurs at a note entry that is not its frame's last; true when it
-  // changed the frame.
-  bool (*CreateSlurs)(TMiscKernel& run, EXTGF2005a& frame, int index) = nullptr;
 
   // ---- playback of note marks ----
   // Hidden playback notes for `span` (an entry as long as the notes should

@@ -13,6 +13,7 @@
 #include "textexpr/text_expressions.h"
 #include "tools/notation/accidentals.h"
 #include "tools/notation/align_move.h"
+#include "tools/notation/slurs/slur_collisions.h"
 
 void ResetLibraryState() {
   FinVersion = 0;
@@ -45,4 +46,5 @@ void ResetLibraryState() {
   inscore = true;
   inpart = false;
   CurrentPartID = 0;
+  warnedEM = false;
 }

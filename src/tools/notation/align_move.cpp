@@ -124,7 +124,7 @@ bool HasDynamicsArticulation(const EXENTRY& entry) {
     if (!fx_loadother(kTagArticulationDef, assignment.definition, 0, &definition, static_cast<int>(sizeof definition)))
       continue;
     // Bit 0x4000 of the flag word: the alternate character shows.
-    if ((definition.word24 & kArticulationWord24NoMain) != 0 || (definition.flags & kArticulationAltBelow) != 0)
+    if ((definition.word24 & kArticulationNoCharacterAbove) != 0 || (definition.flags & kArticulationAltBelow) != 0)
       continue;
     char font[kFontNameBufferSize] = {};
     if (!FX_FontNumToName(definition.font, font)) font[0] = 0;

@@ -1,6 +1,6 @@
-// The staff walk's branches of Custom Chord Styles and Create Slurs, whose
-// tools come later: until their calls are filled the commands say that they
-// are not available; filled, the walk reaches them where it should.
+// The staff walk's branches of Custom Chord Styles, whose tool comes later:
+// until its calls are filled the command says that it is not available;
+// filled, the walk reaches them where it should.
 #include <gtest/gtest.h>
 
 #include <finale_standin.h>
@@ -20,7 +20,7 @@ std::vector<std::string>& Calls() {
   return calls;
 }
 
-class ChordAndSlurBranchesTest : public EngineTest {
+class ChordBranchesTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
@@ -38,20 +38,16 @@ class ChordAndSlurBranchesTest : public EngineTest {
   }
 };
 
-TEST_F(ChordAndSlurBranchesTest, WithoutTheirToolsTheCommandsSaySo) {
+TEST_F(ChordBranchesTest, WithoutItsToolTheCommandSaysSo) {
   const std::string before = testkit::MusicOf(1, 1);
-  for (int utility : {kUtilityCustomChordStyles, kUtilityCreateSlurs}) {
-    SCOPED_TRACE(utility);
-    boxes_.clear();
-    AnswerBox(u"OkBtn");
-    TFMisc run;
-    ASSERT_EQ(run.Engine(utility, 1, 0, true, true), 1);
-    EXPECT_EQ(boxes_, std::vector<std::u16string>{u"This tool is not available in this version."});
-  }
+  AnswerBox(u"OkBtn");
+  TFMisc run;
+  ASSERT_EQ(run.Engine(kUtilityCustomChordStyles, 1, 0, true, true), 1);
+  EXPECT_EQ(boxes_, std::vector<std::u16string>{u"This tool is not available in this version."});
   EXPECT_EQ(testkit::MusicOf(1, 1), before);
 }
 
-TEST_F(ChordAndSlurBranchesTest, ChordsOnceAStaffAndMeasureAfter2009PerEntryBefore) {
+TEST_F(ChordBranchesTest, ChordsOnceAStaffAndMeasureAfter2009PerEntryBefore) {
   LaterSubsystems.RenameChord2010s = [](TMiscKernel&, int staff, int measure, const EDTStaffSpec2014&, uint16_t,
                                         uint16_t) {
     Calls().push_back("staff " + std::to_string(staff) + " m" + std::to_string(measure));
@@ -72,16 +68,6 @@ TEST_F(ChordAndSlurBranchesTest, ChordsOnceAStaffAndMeasureAfter2009PerEntryBefo
   EXPECT_EQ(Calls(), (std::vector<std::string>{"entry 1", "entry 2", "entry 3", "entry 4", "entry 6", "entry 5",
                                                "entry 7"}));
   EXPECT_TRUE(Frames().saves.empty()) << "chords are records of their own";
-}
-
-TEST_F(ChordAndSlurBranchesTest, SlursFromEveryNoteButTheFramesLast) {
-  LaterSubsystems.CreateSlurs = [](TMiscKernel&, EXTGF2005a& frame, int index) {
-    Calls().push_back("m" + std::to_string(frame.measure) + " l" + std::to_string(frame.layer) + " i" +
-                      std::to_string(index));
-    return false;
-  };
-  ASSERT_EQ(run_.Engine(kUtilityCreateSlurs, 1, 0, true, true), 1);
-  EXPECT_EQ(Calls(), (std::vector<std::string>{"m1 l0 i0", "m1 l0 i2"}));
 }
 
 }  // namespace
