@@ -17,6 +17,7 @@
 #include "forms/dact_opt.h"
 #include "forms/utility_ids.h"
 #include "host/fx_records.h"
+#include "host/host_globals.h"
 #include "menu_driver.h"
 #include "model/smart_shape_records.h"
 #include "model/smart_shapes.h"
@@ -29,6 +30,7 @@ using finale_standin::OtherKey;
 constexpr int kLeftMarking = 2;
 constexpr int kRightOffset = 5;
 constexpr int kMaximumWidth = 6;
+constexpr uint32_t kStandardHostVersion = 0x1B100000;
 
 struct Dynamic {
   std::string text;
@@ -147,7 +149,7 @@ TEST_F(CreateHairpinsTest, FromTheMenuOneUndoStep) {
   ASSERT_NE(dialog, nullptr);
   ClickButton(*dialog, u"Go");
   ASSERT_EQ(Shapes().size(), 1u);
-  EXPECT_EQ(Shapes()[0].type, kShapeCrescendo);
+  EXPECT_EQ(int16_t{Shapes()[0].type}, kShapeCrescendo);
   EXPECT_EQ(finale_standin::UndoSteps(), std::vector<std::u16string>{u"QD Create Hairpins"});
   ASSERT_TRUE(finale_standin::Undo());
   EXPECT_TRUE(Shapes().empty());
@@ -190,23 +192,40 @@ TEST_F(CreateHairpinsTest, WhichSuccessiveDynamicsGiveAHairpin) {
     const std::vector<EDTSmartShapeNative> shapes = Shapes();
     ASSERT_EQ(shapes.size(), row.expected.size());
     for (size_t i = 0; i < shapes.size(); ++i) {
-      EXPECT_EQ(shapes[i].type, row.expected[i].type);
-      EXPECT_EQ(shapes[i].start.endPoint.measure, row.expected[i].startMeasure);
-      EXPECT_EQ(shapes[i].start.endPoint.position, row.expected[i].start);
-      EXPECT_EQ(shapes[i].end.endPoint.measure, row.expected[i].endMeasure);
-      EXPECT_EQ(shapes[i].end.endPoint.position, row.expected[i].end);
+      EXPECT_EQ(int16_t{shapes[i].type}, row.expected[i].type);
+      EXPECT_EQ(int{shapes[i].start.endPoint.measure}, row.expected[i].startMeasure);
+      EXPECT_EQ(int32_t{shapes[i].start.endPoint.position}, row.expected[i].start);
+      EXPECT_EQ(int{shapes[i].end.endPoint.measure}, row.expected[i].endMeasure);
+      EXPECT_EQ(int32_t{shapes[i].end.endPoint.position}, row.expected[i].end);
     }
   }
 }
 
-// A left marking that is no dynamic is refused once for each staff.
+// A left marking that is no dynamic is refused once for each staff; under
+// the standard music-font layout, where 8-bit text reads as no dynamic, any
+// marking is.
 TEST_F(CreateHairpinsTest, AMarkingThatIsNoDynamicIsRefusedPerStaff) {
-  Build({{"p", 1, 0}, {"f", 2, 0}}, 2, 2);
-  AnswerBox(u"OkBtn");
-  AnswerBox(u"OkBtn");
-  ASSERT_EQ(Run({}, "xyz"), 1);
-  EXPECT_EQ(boxes_, std::vector<std::u16string>(2, u"Could not identify the specified dynamics expressions"));
-  EXPECT_TRUE(Shapes().empty());
+  struct Row {
+    const char* marking;
+    bool standardLayout;
+  } rows[] = {{"xyz", false}, {"f", true}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.marking);
+    boxes_.clear();
+    Build({{"p", 1, 0}, {"f", 2, 0}}, 2, 2);
+    if (row.standardLayout) {
+      // A host that answers whether its music font, here Bravura, is a SMuFL font.
+      std::vector<std::u16string> fonts = finale_standin::FontTable();
+      fonts[0] = u"Bravura";
+      finale_standin::SetFontTable(fonts);
+      FinVersion = kStandardHostVersion;
+    }
+    AnswerBox(u"OkBtn");
+    AnswerBox(u"OkBtn");
+    ASSERT_EQ(Run({}, row.marking), 1);
+    EXPECT_EQ(boxes_, std::vector<std::u16string>(2, u"Could not identify the specified dynamics expressions"));
+    EXPECT_TRUE(Shapes().empty());
+  }
 }
 
 TEST_F(CreateHairpinsTest, AMarkingThatIsADynamicChoosesThePairs) {
@@ -214,8 +233,8 @@ TEST_F(CreateHairpinsTest, AMarkingThatIsADynamicChoosesThePairs) {
   ASSERT_EQ(Run({}, "f"), 1);
   const std::vector<EDTSmartShapeNative> shapes = Shapes();
   ASSERT_EQ(shapes.size(), 1u) << "only the pair that starts at an f";
-  EXPECT_EQ(shapes[0].type, kShapeDecrescendo);
-  EXPECT_EQ(shapes[0].start.endPoint.position, 2048 + 256);
+  EXPECT_EQ(int16_t{shapes[0].type}, kShapeDecrescendo);
+  EXPECT_EQ(int32_t{shapes[0].start.endPoint.position}, 2048 + 256);
 }
 
 }  // namespace
