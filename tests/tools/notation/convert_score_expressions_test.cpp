@@ -26,6 +26,7 @@ namespace {
 using finale_standin::DetailKey;
 using finale_standin::OtherKey;
 
+constexpr int kPerStaff = 0;
 constexpr int kFactor = 11;
 constexpr int kTextBlocks = 12;
 constexpr int kMultiline = 15;
@@ -183,6 +184,25 @@ TEST_F(ConvertScoreExpressionsTest, TheFactorScalesTheMeasureExpressionsAndNoNum
     ASSERT_EQ(first.size(), 1u);
     EXPECT_EQ(first[0].position, row.position);
     EXPECT_EQ(Expressions(2).size(), 1u) << "the block is converted";
+  }
+}
+
+// Page "Main": an expression shown on all staves becomes one on each staff.
+TEST_F(ConvertScoreExpressionsTest, OptionZeroSpreadsAnExpressionOfAllStavesPerStaff) {
+  testkit::ScoreBuilder b;
+  b.Measures(1).Staff("Oboe").Layer(1, "c5/w").Staff("Horn").Layer(1, "g4/w");
+  b.TextExpression({.text = "espr.", .font = "Times New Roman", .size = 12});
+  b.Expression({.measure = 1, .position = 1024, .staff = 0, .flags = 0, .vOffset = 30, .definition = 1});
+  b.Build();
+  Select(1, 0, 1, kEndOfMeasure, 1, 2);
+  ASSERT_EQ(Run({{kTextBlocks, 0}, {kPerStaff, 1}}), 1);
+  const std::vector<EDTScoreExpression2009> made = Expressions(1);
+  ASSERT_EQ(made.size(), 2u);
+  for (size_t i = 0; i < made.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(made[i].staff, static_cast<int16_t>(i + 1));
+    EXPECT_EQ(made[i].position, 1024);
+    EXPECT_NE(made[i].flags & kExprOneStaff, 0);
   }
 }
 

@@ -179,6 +179,8 @@ TEST_F(CreateHairpinsTest, WhichSuccessiveDynamicsGiveAHairpin) {
        {{kShapeDecrescendo, 1, 256, 1, 3840}}},
       {"two at one position", {{"p", 1, 1024}, {"f", 1, 1024}}, 2, {}, {}},
       {"five measures wide with a maximum of three", {{"p", 2, 0}, {"f", 6, 1024}}, 6, {{kMaximumWidth, 3}}, {}},
+      // The end steps back past the start: no hairpin that runs backwards.
+      {"dynamics closer than the offsets", {{"p", 3, 0}, {"f", 4, 100}}, 5, {{kRightOffset, 5000}}, {}},
       {"the end steps back into a measure of 3/4",
        {{"p", 3, 0}, {"f", 5, 100}},
        5,
