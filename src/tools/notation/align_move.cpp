@@ -23,6 +23,7 @@
 #include "host/scope_guard.h"
 #include "host/score_data_ops.h"
 #include "model/instruments.h"
+#include "model/measure_expression_index.h"
 #include "model/score_expressions.h"
 #include "model/smart_shapes.h"
 #include "model/staff_systems.h"
@@ -139,7 +140,8 @@ class AlignRun {
   AlignRun(const EREGION& region, const AlignMoveOptions& options, const TStaffSystems* systems,
            const TInstruments* staves)
       : region_(region), o_(options), systems_(systems), staves_(staves),
-        spans_(SmS, region.start.measure, region.end.measure) {}
+        spans_(SmS, region.start.measure, region.end.measure),
+        index_(region.start.measure, region.end.measure) {}
 
   // One staff from the region's first to its last measure, group by group.
   void Staff(int slot, int staff) {
@@ -207,6 +209,7 @@ class AlignRun {
       load.snapDynamics = o_.snapDynamics;
       load.snapOffset = o_.snapOffset;
       load.snapDistance = o_.snapDistance;
+      load.index = &index_;
       expressions.Load(load);
     }
     // A side no chosen source fills takes its values from the other sources.
@@ -228,6 +231,9 @@ class AlignRun {
   const TStaffSystems* systems_;
   const TInstruments* staves_;
   ShapeSpans spans_;
+  // The run moves expressions but creates and deletes none: each measure's
+  // expressions are read once for all staves.
+  TMeasureExpressionIndex index_;
 };
 
 // Whether the staff is notated with a percussion map at the measure.

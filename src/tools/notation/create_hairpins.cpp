@@ -15,6 +15,7 @@
 #include "host/host_globals.h"
 #include "host/scope_guard.h"
 #include "model/instruments.h"
+#include "model/measure_expression_index.h"
 #include "model/score_expressions.h"
 #include "model/smart_shape_records.h"
 #include "model/smart_shapes.h"
@@ -189,6 +190,9 @@ bool RunCreateHairpins(TMiscKernel& run, int) {
   if (TE->sortKeysPrepared == 0) TE->PrepareSortRecs();
   SmS.Update(region.start.measure, region.end.measure);
 
+  // Hairpins are no expressions: each measure's expressions are read once
+  // for all staves.
+  const TMeasureExpressionIndex index(region.start.measure, region.end.measure);
   bool cancelled = false;
   {
     FXMASSEDIT massEdit = FX_StartMassEdit(&region, region.end.slot - region.start.slot + 1, kVersionCurrent);
@@ -210,6 +214,7 @@ bool RunCreateHairpins(TMiscKernel& run, int) {
       load.staff = staff;
       load.instruments = &staves;
       load.systems = &systems;
+      load.index = &index;
       TScoreExpressions expressions;
       expressions.Load(load);
       expressions.Sort();
