@@ -265,6 +265,31 @@ TEST_F(AlignMoveTest, APercussionStaffIsSkippedWithOneMessagePerLibraryLife) {
   EXPECT_EQ(Heights(2), std::vector<int>{-120}) << "from a later measure too";
 }
 
+// A cancel in the progress ends the staff loop: the first staff stays
+// aligned, the second is not reached, and the utility fails (its mass edit
+// ends as cancelled).
+TEST_F(AlignMoveTest, ACancelEndsTheRunAfterTheStavesDone) {
+  testkit::ScoreBuilder b;
+  b.Measures(2);
+  b.TextExpression({.text = "p", .font = "Maestro", .size = 24, .category = 1, .placement = 2});
+  b.TextExpression({.text = "f", .font = "Maestro", .size = 24, .category = 1, .placement = 2});
+  for (int staff = 1; staff <= 2; ++staff) {
+    b.Staff("Staff " + std::to_string(staff)).Layer(1, "c5/w | c5/w");
+    b.Expression({.measure = 1, .staff = staff, .vOffset = -80, .definition = 1});
+    b.Expression({.measure = 2, .staff = staff, .vOffset = -120, .definition = 2});
+  }
+  b.Build();
+  PutDynamicsCategory();
+  Select(1, 0, 2, kEndOfMeasure, 1, 2);
+  finale_standin::CancelMassEditAtProgressCall(2);
+  Run({{kAvoidCollisions, 0}});
+  EXPECT_EQ(Heights(1), (std::vector<int>{-100, -80}));
+  EXPECT_EQ(Heights(2), (std::vector<int>{-100, -120}));
+  ASSERT_FALSE(finale_standin::MassEdits().empty());
+  EXPECT_TRUE(finale_standin::MassEdits().back().ended);
+  EXPECT_TRUE(finale_standin::MassEdits().back().endedCancelled) << "the utility failed";
+}
+
 TEST_F(AlignMoveTest, ArticulationDynamicsAreAnnouncedOnceAndTheRunGoesOn) {
   TwoDynamics();
   AnswerBox(u"OkBtn");

@@ -230,6 +230,20 @@ TEST_F(CreateHairpinsTest, AMarkingThatIsNoDynamicIsRefusedPerStaff) {
   }
 }
 
+// A cancel in the progress of the tool's own mass edit ends the staff loop:
+// the hairpins of the staves done stay, and the tool's and the utility's
+// mass edits end as cancelled.
+TEST_F(CreateHairpinsTest, ACancelKeepsTheHairpinsOfTheStavesDone) {
+  Build({{"p", 1, 0}, {"f", 2, 0}}, 2, 2);
+  finale_standin::CancelMassEditAtProgressCall(2);
+  Run();
+  const std::vector<EDTSmartShapeNative> shapes = Shapes();
+  ASSERT_EQ(shapes.size(), 1u);
+  EXPECT_EQ(int16_t{shapes[0].start.endPoint.staff}, 1);
+  ASSERT_EQ(finale_standin::MassEdits().size(), 2u);
+  for (const finale_standin::MassEdit& edit : finale_standin::MassEdits()) EXPECT_TRUE(edit.endedCancelled);
+}
+
 TEST_F(CreateHairpinsTest, AMarkingThatIsADynamicChoosesThePairs) {
   Build({{"p", 1, 0}, {"f", 1, 2048}, {"p", 2, 0}, {"f", 2, 2048}}, 2);
   ASSERT_EQ(Run({}, "f"), 1);
