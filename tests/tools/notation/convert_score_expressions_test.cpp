@@ -141,6 +141,23 @@ TEST_F(ConvertScoreExpressionsTest, TheSameTextElsewhereSharesTheDefinitionAndTh
   EXPECT_EQ(BlockOf(1, 2), 0);
 }
 
+// A document without a default font of its own has Finale's: Times New
+// Roman 12, which a block without commands takes.
+TEST_F(ConvertScoreExpressionsTest, WithoutAPreferenceABlockTakesFinalesDefaultFont) {
+  testkit::ScoreBuilder b;
+  b.Measures(1).Staff("Oboe").Layer(1, "c5/w");
+  b.MeasureText({.staff = 1, .measure = 1, .text = "sul tasto"});
+  b.Build();
+  Select(1, 0, 1, kEndOfMeasure, 1, 1);
+  ASSERT_EQ(Run(), 1);
+  const std::vector<EDTScoreExpression2009> made = Expressions(1);
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(made[0].vOffset, -43);
+  const int count = TE->Count();
+  EXPECT_EQ(made[0].definition, TE->GetDy("sul tasto", "Times New Roman", 12, 0, 0, 0, 0, 0));
+  EXPECT_EQ(TE->Count(), count);
+}
+
 // What the conversion leaves as a text block: a second line unless option
 // 15 allows it, a text the 8-bit reading would cut, and characters the ANSI
 // code page lacks.
