@@ -124,22 +124,34 @@ TEST_F(AlignMoveTest, EachModeTakesBothDynamicsToOneHeight) {
   }
 }
 
-TEST_F(AlignMoveTest, FromTheMenuOneUndoStepThatUndoTakesBack) {
-  TwoDynamics();
-  StartPluginIn(finale_standin::Language::English);
-  Select(1, 0, 2, kEndOfMeasure, 1, 1);
-  ASSERT_TRUE(ChooseMenuItem(u"QD &Align/Move..."));
-  TDActOpt* dialog = OpenOptionsDialog();
-  ASSERT_NE(dialog, nullptr);
-  ShowPage(*dialog, 4);
-  SetCheck(*dialog, kAvoidCollisions, false);
-  ClickButton(*dialog, u"Go");
-  EXPECT_EQ(Heights(1), std::vector<int>{-100});
-  EXPECT_EQ(Heights(2), std::vector<int>{-100});
-  EXPECT_EQ(finale_standin::UndoSteps(), std::vector<std::u16string>{u"QD Align/Move"});
-  ASSERT_TRUE(finale_standin::Undo());
-  EXPECT_EQ(Heights(1), std::vector<int>{-80});
-  EXPECT_EQ(Heights(2), std::vector<int>{-120});
+TEST_F(AlignMoveTest, FromTheMenuOneUndoStepInEitherLanguageThatUndoTakesBack) {
+  struct Case {
+    finale_standin::Language menu;
+    std::u16string item, go, title, avoidLabel;
+  } cases[] = {{finale_standin::Language::English, u"QD &Align/Move...", u"Go", u"QD Align/Move",
+                u"Avoid collisions with staff lines?"},
+               {finale_standin::Language::German, u"QD &Ausrichten...", u"&Start", u"QD Ausrichten",
+                u"Kollisionen mit dem Notensystem vermeiden?"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.title.begin(), c.title.end()));
+    TwoDynamics();
+    StartPluginIn(c.menu);
+    Select(1, 0, 2, kEndOfMeasure, 1, 1);
+    ASSERT_TRUE(ChooseMenuItem(c.item));
+    TDActOpt* dialog = OpenOptionsDialog();
+    ASSERT_NE(dialog, nullptr);
+    ShowPage(*dialog, 4);
+    EXPECT_EQ(dialog->FieldLabels[kAvoidCollisions]->Caption(), UnicodeString(c.avoidLabel));
+    SetCheck(*dialog, kAvoidCollisions, false);
+    ClickButton(*dialog, c.go);
+    EXPECT_EQ(Heights(1), std::vector<int>{-100});
+    EXPECT_EQ(Heights(2), std::vector<int>{-100});
+    EXPECT_EQ(finale_standin::UndoSteps(), std::vector<std::u16string>{c.title});
+    ASSERT_TRUE(finale_standin::Undo());
+    EXPECT_EQ(Heights(1), std::vector<int>{-80});
+    EXPECT_EQ(Heights(2), std::vector<int>{-120});
+    StopPluginAndDialogs();
+  }
 }
 
 // Alt with keypad "*" runs the saved options to the farthest element with no
