@@ -9,9 +9,12 @@
 #include "tools/io/batch_print.h"
 #include "tools/io/batch_save_audio.h"
 #include "tools/notation/accidentals.h"
+#include "tools/notation/align_move.h"
 #include "tools/notation/beam_breaker/beam_breaker.h"
 #include "tools/notation/character_set_conversion.h"
 #include "tools/notation/compare_entries.h"
+#include "tools/notation/convert_score_expressions.h"
+#include "tools/notation/create_hairpins.h"
 #include "tools/notation/cross_staff.h"
 #include "tools/notation/custom_chord_styles.h"
 #include "tools/notation/enclosures.h"
@@ -82,8 +85,11 @@ std::span<const ToolSeat> ToolSeatTable() {
       FillSeat(),
       RespellSeat(),
       // ---- notation: runs and walks of their own ----
+      AlignMoveSeat(),
       CharacterSetConversionSeat(),
+      CreateHairpinsSeat(),
       EnclosuresSeat(),
+      ExpressionsSeat(),
       HarpPedalingSeat(),
       ModifySlursSeat(),
   };
