@@ -13,8 +13,9 @@
 //   text_expr_filter.cpp   the "show:" box and the instant sorting
 //   text_expr_editing.cpp  selecting, styles, in-place editing, keys and mouse,
 //                          the font box, New and Duplicate
-// The cell painter is TGridDrawCell (grid_draw_cell.h), the help window
-// TTextExprInfo (text_expr_info.h).
+// The cell painter is TGridDrawCell (grid_draw_cell.h) with the playback
+// values of each type (playback_fields.h), the help window TTextExprInfo
+// (text_expr_info.h); numbers typed into cells are read by number_text.h.
 #pragma once
 
 #include <vcl.h>
