@@ -22,10 +22,6 @@
 #include <finale_standin.h>
 #include <testkit/large_score.h>
 
-#include <time.h>
-
-#include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -43,6 +39,7 @@
 #include "model/text_expression_layouts.h"
 #include "textexpr/text_expressions.h"
 #include "tools/seat_table.h"
+#include "support/against_the_floor.h"
 
 namespace {
 
@@ -97,35 +94,6 @@ void ScoreWithDynamics() {
   TE->Load();
 }
 
-struct Times {
-  double wall = 0;
-  double cpu = 0;
-};
-
-double CpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-// One side inside an edit block of its own, so that it can be undone.
-Times Timed(const std::function<void()>& run) {
-  FX_StartFinaleEdit_UTF16(u"Measured", kVersionCurrent);
-  const double cpu = CpuSeconds();
-  const auto wall = std::chrono::steady_clock::now();
-  run();
-  const Times t{std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count(), CpuSeconds() - cpu};
-  FX_EndAllFinaleEdit();
-  return t;
-}
-
-// Takes the last step back and drops it from the journal, untimed.
-void UndoAndForget() {
-  finale_standin::Undo();
-  FX_StartFinaleEdit_UTF16(u"Forget", kVersionCurrent);
-  FX_EndFinaleEdit(kVersionCurrent);
-}
-
 // Every measure expression of the document read once, measure by measure
 // with progress.
 void ReadEveryExpression() {
@@ -153,35 +121,20 @@ void RunWithDefaults(int utility) {
   run.Engine(utility, 1, 1, false, true);
 }
 
+// The tool against reading every measure expression bare; each side runs
+// inside an edit block of its own (opened and closed untimed), so that it can
+// be undone, and starts with an empty smart-shape cache: the undone hairpins
+// must not stay in it.
 void AgainstTheFloor(benchmark::State& state, const std::function<void()>& tool) {
   ScoreWithDynamics();
-  Times floor;
-  Times measured;
-  bool floorFirst = true;
-  for (auto _ : state) {
-    for (int side = 0; side < 2; ++side) {
-      const bool isFloor = (side == 0) == floorFirst;
-      state.PauseTiming();
-      SmS = TSmartShapes{};  // the undone hairpins must not stay in the cache
-      state.ResumeTiming();
-      const Times t = Timed(isFloor ? ReadEveryExpression : tool);
-      state.PauseTiming();
-      Times& sum = isFloor ? floor : measured;
-      sum.wall += t.wall;
-      sum.cpu += t.cpu;
-      UndoAndForget();
-      state.ResumeTiming();
-    }
-    floorFirst = !floorFirst;
-  }
+  qdbench::AgainstTheFloor(state, {.floor = ReadEveryExpression,
+                                   .tool = tool,
+                                   .beforeEach = [] {
+                                     SmS = TSmartShapes{};
+                                     FX_StartFinaleEdit_UTF16(u"Measured", kVersionCurrent);
+                                   },
+                                   .afterEach = [] { FX_EndAllFinaleEdit(); }});
   SmS = TSmartShapes{};
-  const auto n = static_cast<double>(state.iterations());
-  state.counters["floor_wall_s"] = floor.wall / n;
-  state.counters["floor_cpu_s"] = floor.cpu / n;
-  state.counters["tool_wall_s"] = measured.wall / n;
-  state.counters["tool_cpu_s"] = measured.cpu / n;
-  state.counters["ratio_wall"] = floor.wall > 0 ? measured.wall / floor.wall : 0;
-  state.counters["ratio_cpu"] = floor.cpu > 0 ? measured.cpu / floor.cpu : 0;
 }
 
 void BM_WholeDocumentAlignMove(benchmark::State& state) {
@@ -198,33 +151,7 @@ void BM_WholeDocumentCreateHairpins(benchmark::State& state) {
   state.counters["hairpins"] = hairpins;
 }
 
-double Smallest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
-double Largest(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
-
-BENCHMARK(BM_WholeDocumentAlignMove)
-    ->Iterations(2)
-    ->Unit(benchmark::kMillisecond)
-    ->ComputeStatistics("min", Smallest)
-    ->ComputeStatistics("max", Largest);
-BENCHMARK(BM_WholeDocumentCreateHairpins)
-    ->Iterations(2)
-    ->Unit(benchmark::kMillisecond)
-    ->ComputeStatistics("min", Smallest)
-    ->ComputeStatistics("max", Largest);
+BENCHMARK(BM_WholeDocumentAlignMove)->Apply(qdbench::WithSpread);
+BENCHMARK(BM_WholeDocumentCreateHairpins)->Apply(qdbench::WithSpread);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  std::vector<char*> args{argv[0]};
-  std::string repetitions = "--benchmark_repetitions=6";
-  std::string aggregates = "--benchmark_report_aggregates_only=true";
-  args.push_back(repetitions.data());
-  args.push_back(aggregates.data());
-  for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
-  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

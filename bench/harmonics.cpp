@@ -19,17 +19,13 @@
 #include <testkit/reset.h>
 #include <win_standin.h>
 
-#include <time.h>
-
-#include <algorithm>
-#include <chrono>
-#include <functional>
-#include <string>
+#include <optional>
 #include <vector>
 
 #include "frame/globals.h"
 #include "host/fx_calls.h"
 #include "tools/notation/harmonics/harmonics_kernel.h"
+#include "support/against_the_floor.h"
 
 namespace {
 
@@ -75,105 +71,29 @@ void ChordScore() {
   win_standin::PublishExport("FX_LoadTGF", reinterpret_cast<void*>(&CountingLoad));
 }
 
-struct Times {
-  double wall = 0;
-  double cpu = 0;
-};
-
-double CpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-Times Timed(const std::function<void()>& run) {
-  const double cpu = CpuSeconds();
-  const auto wall = std::chrono::steady_clock::now();
-  run();
-  return {std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count(), CpuSeconds() - cpu};
-}
-
-void Floor() {
-  FX_StartFinaleEdit_UTF16(u"Floor", kVersionCurrent);
-  for (int16_t m = 1; m <= kMeasures; ++m)
-    for (int16_t slot = 1; slot <= kStaves; ++slot)
-      for (int16_t layer = 0; layer < kLayers; ++layer) {
-        EXTGF2005a* frame = FX_LoadTGF(0, slot, m, layer, 1, kVersionCurrent);
-        if (frame == nullptr) continue;
-        benchmark::DoNotOptimize(frame->entryCount);
-        FX_SaveTGF(frame, kVersionCurrent);
-        FX_FreeTGF(frame, kVersionCurrent);
-      }
-  FX_EndFinaleEdit(kVersionCurrent);
-}
-
 // Fourths and fifths, playback prepared, the sounding pitch added at 60 % in
 // parentheses.
 void Harmonics() {
   HarmonicsKernel(4, kHarmonicsFourthsFifths, false, true, true, true, 60, false);
 }
 
-void UndoAndForget() {
-  finale_standin::Undo();
-  FX_StartFinaleEdit_UTF16(u"Forget", kVersionCurrent);
-  FX_EndFinaleEdit(kVersionCurrent);
-}
-
 void BM_WholeDocumentHarmonics(benchmark::State& state) {
   ChordScore();
   Harmonics();
-  UndoAndForget();
-  Times floor;
-  Times measured;
+  qdbench::UndoAndForget();
+  // The frames the tool's side loads, counted from its start to its end.
   double toolLoads = 0;
-  bool floorFirst = true;
-  for (auto _ : state) {
-    for (int side = 0; side < 2; ++side) {
-      const bool floorSide = (side == 0) == floorFirst;
-      const long before = loads;
-      const Times t = Timed(floorSide ? std::function<void()>(Floor) : std::function<void()>(Harmonics));
-      state.PauseTiming();
-      if (!floorSide) toolLoads += static_cast<double>(loads - before);
-      Times& sum = floorSide ? floor : measured;
-      sum.wall += t.wall;
-      sum.cpu += t.cpu;
-      UndoAndForget();
-      state.ResumeTiming();
-    }
-    floorFirst = !floorFirst;
-  }
-  const auto n = static_cast<double>(state.iterations());
-  state.counters["floor_wall_s"] = floor.wall / n;
-  state.counters["floor_cpu_s"] = floor.cpu / n;
-  state.counters["tool_wall_s"] = measured.wall / n;
-  state.counters["tool_cpu_s"] = measured.cpu / n;
-  state.counters["ratio_wall"] = floor.wall > 0 ? measured.wall / floor.wall : 0;
-  state.counters["ratio_cpu"] = floor.cpu > 0 ? measured.cpu / floor.cpu : 0;
-  state.counters["loads_per_frame"] = toolLoads / n / kFrames;
+  std::optional<long> toolStart;
+  qdbench::AgainstTheFloor(state, {.floor = [] { qdbench::LoadSaveEveryFrame(kStaves, kMeasures, kLayers); },
+                                   .tool = Harmonics,
+                                   .beforeTool = [&] { toolStart = loads; },
+                                   .afterEach = [&] {
+                                     if (toolStart) toolLoads += static_cast<double>(loads - *toolStart);
+                                     toolStart.reset();
+                                   }});
+  state.counters["loads_per_frame"] = toolLoads / static_cast<double>(state.iterations()) / kFrames;
 }
 
-double Smallest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
-double Largest(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
-
-BENCHMARK(BM_WholeDocumentHarmonics)
-    ->Iterations(2)
-    ->Unit(benchmark::kMillisecond)
-    ->ComputeStatistics("min", Smallest)
-    ->ComputeStatistics("max", Largest);
+BENCHMARK(BM_WholeDocumentHarmonics)->Apply(qdbench::WithSpread);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  std::vector<char*> args{argv[0]};
-  std::string repetitions = "--benchmark_repetitions=6";
-  std::string aggregates = "--benchmark_report_aggregates_only=true";
-  args.push_back(repetitions.data());
-  args.push_back(aggregates.data());
-  for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
-  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -119,4 +119,3 @@ BENCHMARK(BM_SmartShapeCacheKeptAgainstLoadAll)->Iterations(5)->Unit(benchmark::
 
 }  // namespace
 
-BENCHMARK_MAIN();

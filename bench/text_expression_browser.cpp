@@ -22,11 +22,11 @@
 #include <algorithm>
 #include <chrono>
 #include <string>
-#include <vector>
 
 #include "host/host_globals.h"
 #include "textexpr/text_expressions.h"
 #include "tools/notation/browser/text_expr_form.h"
+#include "support/against_the_floor.h"
 
 namespace {
 
@@ -103,28 +103,6 @@ void BM_BrowserFirstPaint(benchmark::State& state) {
   state.counters["cells_painted"] = painted;
 }
 
-double Smallest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
-double Largest(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
-
-BENCHMARK(BM_BrowserFirstPaint)
-    ->Iterations(3)
-    ->Unit(benchmark::kMillisecond)
-    ->ComputeStatistics("min", Smallest)
-    ->ComputeStatistics("max", Largest);
+BENCHMARK(BM_BrowserFirstPaint)->Apply(qdbench::WithSpread)->Iterations(3);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  std::vector<char*> args{argv[0]};
-  std::string repetitions = "--benchmark_repetitions=6";
-  std::string aggregates = "--benchmark_report_aggregates_only=true";
-  args.push_back(repetitions.data());
-  args.push_back(aggregates.data());
-  for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
-  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -25,10 +25,7 @@
 #include <finale_standin.h>
 #include <testkit/large_score.h>
 
-#include <time.h>
-
 #include <algorithm>
-#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -43,6 +40,7 @@
 #include "textexpr/character_set_lists.h"
 #include "textexpr/text_expressions.h"
 #include "tools/seat_table.h"
+#include "support/against_the_floor.h"
 
 namespace {
 
@@ -94,35 +92,6 @@ void ScoreWithExpressions() {
     finale_standin::PutRecord(kTagRawTextVerse, finale_standin::OtherKey(n),
                               Units(u"^font(Times New Roman,1)M\u2020ller und Sch\u2020n, Nummer " +
                                     std::u16string(1, static_cast<char16_t>(u'0' + n % 10))));
-}
-
-struct Times {
-  double wall = 0;
-  double cpu = 0;
-};
-
-double CpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-// One side inside an edit block of its own, so that it can be undone.
-Times Timed(const std::function<void()>& run) {
-  FX_StartFinaleEdit_UTF16(u"Measured", kVersionCurrent);
-  const double cpu = CpuSeconds();
-  const auto wall = std::chrono::steady_clock::now();
-  run();
-  const Times t{std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count(), CpuSeconds() - cpu};
-  FX_EndAllFinaleEdit();
-  return t;
-}
-
-// Takes the last step back and drops it from the journal, untimed.
-void UndoAndForget() {
-  finale_standin::Undo();
-  FX_StartFinaleEdit_UTF16(u"Forget", kVersionCurrent);
-  FX_EndFinaleEdit(kVersionCurrent);
 }
 
 // Every measure expression of the document read once (and written back with
@@ -179,36 +148,16 @@ void ConvertEverything() {
   run.Engine(kUtilityCharacterSetConversion, 1, 1, false, true);
 }
 
-// `prepare` runs untimed before the measured side.
+// `prepare` runs untimed before the measured side; each side runs inside an
+// edit block of its own (opened and closed untimed), so that it can be undone.
 void AgainstTheFloor(benchmark::State& state, const std::function<void()>& floorSide,
                      const std::function<void()>& prepare, const std::function<void()>& tool) {
   ScoreWithExpressions();
-  Times floor;
-  Times measured;
-  bool floorFirst = true;
-  for (auto _ : state) {
-    for (int side = 0; side < 2; ++side) {
-      const bool isFloor = (side == 0) == floorFirst;
-      state.PauseTiming();
-      if (!isFloor) prepare();
-      state.ResumeTiming();
-      const Times t = Timed(isFloor ? floorSide : tool);
-      state.PauseTiming();
-      Times& sum = isFloor ? floor : measured;
-      sum.wall += t.wall;
-      sum.cpu += t.cpu;
-      UndoAndForget();
-      state.ResumeTiming();
-    }
-    floorFirst = !floorFirst;
-  }
-  const auto n = static_cast<double>(state.iterations());
-  state.counters["floor_wall_s"] = floor.wall / n;
-  state.counters["floor_cpu_s"] = floor.cpu / n;
-  state.counters["tool_wall_s"] = measured.wall / n;
-  state.counters["tool_cpu_s"] = measured.cpu / n;
-  state.counters["ratio_wall"] = floor.wall > 0 ? measured.wall / floor.wall : 0;
-  state.counters["ratio_cpu"] = floor.cpu > 0 ? measured.cpu / floor.cpu : 0;
+  qdbench::AgainstTheFloor(state, {.floor = floorSide,
+                                   .tool = tool,
+                                   .beforeEach = [] { FX_StartFinaleEdit_UTF16(u"Measured", kVersionCurrent); },
+                                   .beforeTool = prepare,
+                                   .afterEach = [] { FX_EndAllFinaleEdit(); }});
 }
 
 void BM_RenumberingSave(benchmark::State& state) {
@@ -221,38 +170,8 @@ void BM_CharacterSetConversion(benchmark::State& state) {
   AgainstTheFloor(state, ReadEveryRawText, [] {}, ConvertEverything);
 }
 
-double Smallest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
-double Largest(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
-
-BENCHMARK(BM_RenumberingSave)
-    ->Iterations(2)
-    ->Unit(benchmark::kMillisecond)
-    ->ComputeStatistics("min", Smallest)
-    ->ComputeStatistics("max", Largest);
-BENCHMARK(BM_CalcUsage)
-    ->Iterations(2)
-    ->Unit(benchmark::kMillisecond)
-    ->ComputeStatistics("min", Smallest)
-    ->ComputeStatistics("max", Largest);
-BENCHMARK(BM_CharacterSetConversion)
-    ->Iterations(2)
-    ->Unit(benchmark::kMillisecond)
-    ->ComputeStatistics("min", Smallest)
-    ->ComputeStatistics("max", Largest);
+BENCHMARK(BM_RenumberingSave)->Apply(qdbench::WithSpread);
+BENCHMARK(BM_CalcUsage)->Apply(qdbench::WithSpread);
+BENCHMARK(BM_CharacterSetConversion)->Apply(qdbench::WithSpread);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  std::vector<char*> args{argv[0]};
-  std::string repetitions = "--benchmark_repetitions=6";
-  std::string aggregates = "--benchmark_report_aggregates_only=true";
-  args.push_back(repetitions.data());
-  args.push_back(aggregates.data());
-  for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
-  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -92,4 +92,3 @@ BENCHMARK(BM_TimeStepTablesAgainstBareLoading)->Iterations(6)->Unit(benchmark::k
 
 }  // namespace
 
-BENCHMARK_MAIN();

@@ -24,13 +24,9 @@
 #include <testkit/large_score.h>
 
 #include <malloc.h>
-#include <time.h>
 
-#include <algorithm>
-#include <chrono>
 #include <fstream>
 #include <string>
-#include <vector>
 
 #include "engine/misc_kernel.h"
 #include "engine/tool_seats.h"
@@ -38,6 +34,7 @@
 #include "frame/globals.h"
 #include "host/fx_calls.h"
 #include "tools/seat_table.h"
+#include "support/against_the_floor.h"
 
 namespace {
 
@@ -72,26 +69,6 @@ double DocumentBytes() {
   return bytes;
 }
 
-// Wall and CPU time of one run, in seconds.
-struct Times {
-  double wall = 0;
-  double cpu = 0;
-};
-
-double CpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-template <typename Run>
-Times Timed(Run run) {
-  const double cpu = CpuSeconds();
-  const auto wall = std::chrono::steady_clock::now();
-  run();
-  return {std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count(), CpuSeconds() - cpu};
-}
-
 // A field of /proc/self/status in bytes ("VmHWM", "VmRSS").
 double StatusBytes(const std::string& field) {
   std::ifstream status("/proc/self/status");
@@ -106,6 +83,8 @@ struct Resident {
   double start = 0;
   double peak = 0;
 };
+
+void Floor() { qdbench::LoadSaveEveryFrame(kStaves, kMeasures, kLayers); }
 
 // Returns freed memory to the system and restarts the peak count first, so
 // that the peak is that of the run over the document.
@@ -135,29 +114,6 @@ void SelectMeasures(int16_t first, int16_t last) {
   finale_standin::SetSelection(region);
 }
 
-// Every frame loaded, saved and freed once, inside one edit block.
-void Floor() {
-  FX_StartFinaleEdit_UTF16(u"Floor", kVersionCurrent);
-  for (int16_t m = 1; m <= kMeasures; ++m)
-    for (int16_t slot = 1; slot <= kStaves; ++slot)
-      for (int16_t layer = 0; layer < kLayers; ++layer) {
-        EXTGF2005a* frame = FX_LoadTGF(0, slot, m, layer, 1, kVersionCurrent);
-        if (frame == nullptr) continue;
-        benchmark::DoNotOptimize(frame->entryCount);
-        FX_SaveTGF(frame, kVersionCurrent);
-        FX_FreeTGF(frame, kVersionCurrent);
-      }
-  FX_EndFinaleEdit(kVersionCurrent);
-}
-
-// Takes the last step back and drops it from the journal (an empty step
-// replaces it), so that its copies are freed before the next run, untimed.
-void UndoAndForget() {
-  finale_standin::Undo();
-  FX_StartFinaleEdit_UTF16(u"Forget", kVersionCurrent);
-  FX_EndFinaleEdit(kVersionCurrent);
-}
-
 size_t LastStepBytes() { return finale_standin::UndoStepBytes(finale_standin::UndoSteps().size() - 1); }
 
 void BM_WholeDocumentTranspose(benchmark::State& state) {
@@ -172,34 +128,12 @@ void BM_WholeDocumentTranspose(benchmark::State& state) {
   if (!warm) {
     warm = true;
     floorMemory = ResidentOf(Floor);
-    UndoAndForget();
+    qdbench::UndoAndForget();
     toolMemory = ResidentOf(TransposeSelection);
     stepBytes = static_cast<double>(LastStepBytes());
-    UndoAndForget();
+    qdbench::UndoAndForget();
   }
-  Times floor;
-  Times tool;
-  bool floorFirst = true;
-  for (auto _ : state) {
-    for (int side = 0; side < 2; ++side) {
-      const bool floorSide = (side == 0) == floorFirst;
-      const Times t = floorSide ? Timed(Floor) : Timed(TransposeSelection);
-      state.PauseTiming();
-      Times& sum = floorSide ? floor : tool;
-      sum.wall += t.wall;
-      sum.cpu += t.cpu;
-      UndoAndForget();
-      state.ResumeTiming();
-    }
-    floorFirst = !floorFirst;
-  }
-  const auto n = static_cast<double>(state.iterations());
-  state.counters["floor_wall_s"] = floor.wall / n;
-  state.counters["floor_cpu_s"] = floor.cpu / n;
-  state.counters["tool_wall_s"] = tool.wall / n;
-  state.counters["tool_cpu_s"] = tool.cpu / n;
-  state.counters["ratio_wall"] = floor.wall > 0 ? tool.wall / floor.wall : 0;
-  state.counters["ratio_cpu"] = floor.cpu > 0 ? tool.cpu / floor.cpu : 0;
+  qdbench::AgainstTheFloor(state, {.floor = Floor, .tool = TransposeSelection});
   state.counters["step_MiB"] = stepBytes / kMiB;
   state.counters["doc_MiB"] = documentBytes / kMiB;
   state.counters["rss_start_MiB"] = toolMemory.start / kMiB;
@@ -215,7 +149,7 @@ void BM_TwoMeasureTransposeStep(benchmark::State& state) {
   if (!warm) {
     warm = true;
     TransposeSelection();
-    UndoAndForget();
+    qdbench::UndoAndForget();
   }
   double stepBytes = 0;
   double heapBytes = 0;
@@ -227,7 +161,7 @@ void BM_TwoMeasureTransposeStep(benchmark::State& state) {
     state.PauseTiming();
     heapBytes += HeapInUse() - heapBefore;
     stepBytes += static_cast<double>(LastStepBytes());
-    UndoAndForget();
+    qdbench::UndoAndForget();
     state.ResumeTiming();
   }
   const auto n = static_cast<double>(state.iterations());
@@ -244,7 +178,7 @@ void BM_WholeDocumentUndoRedo(benchmark::State& state) {
     TransposeSelection();
     finale_standin::Undo();
     finale_standin::Redo();
-    UndoAndForget();
+    qdbench::UndoAndForget();
   }
   for (auto _ : state) {
     state.PauseTiming();
@@ -253,44 +187,13 @@ void BM_WholeDocumentUndoRedo(benchmark::State& state) {
     finale_standin::Undo();
     finale_standin::Redo();
     state.PauseTiming();
-    UndoAndForget();
+    qdbench::UndoAndForget();
     state.ResumeTiming();
   }
 }
 
-double Smallest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
-double Largest(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
-
-BENCHMARK(BM_WholeDocumentTranspose)
-    ->Iterations(2)
-    ->Unit(benchmark::kMillisecond)
-    ->ComputeStatistics("min", Smallest)
-    ->ComputeStatistics("max", Largest);
-BENCHMARK(BM_TwoMeasureTransposeStep)
-    ->Iterations(20)
-    ->Unit(benchmark::kMillisecond)
-    ->ComputeStatistics("min", Smallest)
-    ->ComputeStatistics("max", Largest);
-BENCHMARK(BM_WholeDocumentUndoRedo)
-    ->Iterations(2)
-    ->Unit(benchmark::kMillisecond)
-    ->ComputeStatistics("min", Smallest)
-    ->ComputeStatistics("max", Largest);
+BENCHMARK(BM_WholeDocumentTranspose)->Apply(qdbench::WithSpread);
+BENCHMARK(BM_TwoMeasureTransposeStep)->Apply(qdbench::WithSpread)->Iterations(20);
+BENCHMARK(BM_WholeDocumentUndoRedo)->Apply(qdbench::WithSpread);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  // Defaults first, so that the command line overrides them.
-  std::vector<char*> args{argv[0]};
-  std::string repetitions = "--benchmark_repetitions=6";
-  std::string aggregates = "--benchmark_report_aggregates_only=true";
-  args.push_back(repetitions.data());
-  args.push_back(aggregates.data());
-  for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
-  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

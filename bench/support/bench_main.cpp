@@ -1,0 +1,21 @@
+// Every benchmark program's main: six repetitions reporting only their
+// aggregates, unless the command line says otherwise.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv) {
+  std::vector<char*> args{argv[0]};
+  std::string repetitions = "--benchmark_repetitions=6";
+  std::string aggregates = "--benchmark_report_aggregates_only=true";
+  args.push_back(repetitions.data());
+  args.push_back(aggregates.data());
+  for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
