@@ -37,6 +37,12 @@ bool TMiscKernel::FillWithPatterns() {
   return LaterSubsystems.FillWithPatterns != nullptr && LaterSubsystems.FillWithPatterns(*this);
 }
 
+std::u16string GetSyllable(const EDTLyricAssign& assignment, EXTAG textTag, const std::u16string& text,
+                           size_t& place, size_t& length) {
+  if (LaterSubsystems.GetSyllable == nullptr) return {};
+  return LaterSubsystems.GetSyllable(assignment, textTag, text, place, length);
+}
+
 int PadRests(EXTGF2005a& frame, int32_t duration, int index, bool hidden, bool whole, int maximum, bool dotted,
              int spare, bool placed, int staff) {
   if (LaterSubsystems.PadRests == nullptr) return index;

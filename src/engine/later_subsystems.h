@@ -9,6 +9,7 @@
 
 #include <finale_plugin.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -31,6 +32,11 @@ struct LaterSubsystemCalls {
   bool (*CopyLyricsAssignments)(TMiscKernel& run, EXENTRY& entry) = nullptr;
   bool (*RemoveLyrics)(TMiscKernel& run, EXENTRY& entry) = nullptr;
   bool (*HandleBeatOneLyrics)(TMiscKernel& run, EXENTRY& entry, EXTAG assignmentTag) = nullptr;
+  // The syllable that a lyric assignment's syllable number names in the
+  // lyric's text (caret commands stripped), with where it stands in that
+  // text: from unit `place`, `length` units; empty when there is none.
+  std::u16string (*GetSyllable)(const EDTLyricAssign& assignment, EXTAG textTag, const std::u16string& text,
+                                size_t& place, size_t& length) = nullptr;
 
   // ---- parts and arrangement tools ----
   // Rests: removes rests by lengthening the notes before them or merging
@@ -81,6 +87,10 @@ struct LaterSubsystemCalls {
                          const TData (&values)[30], int hitLength, const EXENTRY& first, const EXENTRY& second,
                          int layer) = nullptr;
 };
+
+// The syllable of a lyric assignment in `text`; empty while the seat is empty.
+std::u16string GetSyllable(const EDTLyricAssign& assignment, EXTAG textTag, const std::u16string& text,
+                           size_t& place, size_t& length);
 
 // Fill's call of PadRests: `index` back (nothing inserted) while the seat is empty.
 int PadRests(EXTGF2005a& frame, int32_t duration, int index, bool hidden, bool whole, int maximum, bool dotted,

@@ -51,7 +51,6 @@ class TMiscKernel : public TOptionsKernel {
   bool MainLoop2();
   // Refreshes the globals the tools read about the document shown.
   void BasicInit();
-  void ShowPitchesInfo();
   // The value of a formula typed into an option field, with the variables
   // a, x, y, z and b (the run's RandomB). A formula that does not parse sets
   // `error`; with `report` set it also shows "Error parsing expression: "

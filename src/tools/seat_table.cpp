@@ -19,6 +19,7 @@
 #include "tools/notation/find.h"
 #include "tools/notation/harp_pedaling.h"
 #include "tools/notation/laisser_vibrer.h"
+#include "tools/notation/pitches_used.h"
 #include "tools/notation/remove.h"
 #include "tools/notation/replace_pitches.h"
 #include "tools/notation/reset.h"
@@ -61,6 +62,7 @@ std::span<const ToolSeat> ToolSeatTable() {
       // ---- notation: measure-major walk ----
       CompareEntriesSeat(),
       FindSeat(),
+      PitchesUsedSeat(),
       ReplacePitchesSeat(),
       ResetSeat(),
       RestsSeat(),

@@ -17,9 +17,11 @@ struct EDTMeasureSpec2014 {  // kVersionCurrent, 30 bytes; key other: measure, 0
   uint16_t flags;         // byte 14: kMeasureHasExpressions
   uint8_t reserved16[4];
   uint16_t flags20;       // byte 20: kMeasureFirstMeasureFlag
-  uint8_t reserved22[8];
+  uint8_t reserved22[4];
+  uint16_t word26;        // byte 26
+  uint8_t reserved28[2];
 };
-static_assert(sizeof(EDTMeasureSpec2014) == 30);
+static_assert(sizeof(EDTMeasureSpec2014) == 30 && offsetof(EDTMeasureSpec2014, word26) == 26);
 static_assert(offsetof(EDTMeasureSpec2014, beatDuration) == 10 && offsetof(EDTMeasureSpec2014, flags) == 14 &&
               offsetof(EDTMeasureSpec2014, flags20) == 20);
 
@@ -40,6 +42,7 @@ struct EDTMeasureSpec {  // kVersion2000, 24 bytes, load only
 static_assert(sizeof(EDTMeasureSpec) == 24);
 
 constexpr uint16_t kMeasureHasExpressions = 0x4000;
+constexpr uint16_t kMeasureHasSmartShapes = 0x2000;    // in flags12
 constexpr uint16_t kMeasureFirstMeasureFlag = 0x0800;  // in flags20
 
 // ---- 'SOIS' / 'SOSC' staff spec ---------------------------------------------------
