@@ -9,6 +9,7 @@
 #include "tools/io/batch_print.h"
 #include "tools/io/batch_save_audio.h"
 #include "tools/notation/accidentals.h"
+#include "tools/notation/analyze.h"
 #include "tools/notation/character_set_conversion.h"
 #include "tools/notation/compare_entries.h"
 #include "tools/notation/create_slurs.h"
@@ -19,6 +20,7 @@
 #include "tools/notation/find.h"
 #include "tools/notation/harp_pedaling.h"
 #include "tools/notation/laisser_vibrer.h"
+#include "tools/notation/pitch_names.h"
 #include "tools/notation/pitches_used.h"
 #include "tools/notation/remove.h"
 #include "tools/notation/replace_pitches.h"
@@ -82,6 +84,8 @@ std::span<const ToolSeat> ToolSeatTable() {
       FillSeat(),
       RespellSeat(),
       // ---- notation: runs and walks of their own ----
+      AddPitchNamesSeat(),
+      AnalyzeSeat(),
       CharacterSetConversionSeat(),
       EnclosuresSeat(),
       HarpPedalingSeat(),

@@ -12,7 +12,6 @@
 #include "host/entry_geometry.h"
 #include "host/fx_records.h"
 #include "host/host_texts.h"
-#include "host/record_keys.h"
 #include "model/smart_shapes.h"
 
 namespace {
@@ -40,20 +39,6 @@ int Mod7(int value) { return ((value % kStepsPerOctave) + kStepsPerOctave) % kSt
 
 bool In(int value, std::initializer_list<int> set) { return std::find(set.begin(), set.end(), value) != set.end(); }
 
-// The whole text of verse `number`: its size asked first, so that no text is
-// cut; false when it cannot be read.
-bool ReadVerse(int number, std::u16string& text) {
-  EDataID key = OtherKey(number, 0);
-  uint32_t bytes = 0;
-  if (FX_LoadEData(kTagRawTextVerse, &key, nullptr, &bytes, kVersionCurrent) == 0) return false;
-  std::vector<unsigned short> units(bytes / 2 + 1, 0);
-  if (!fx_getrawtext(static_cast<short>(number), units.data(), static_cast<long>(units.size()), kTagRawTextVerse, 0))
-    return false;
-  const auto end = std::find(units.begin(), units.end(), 0);
-  text.assign(units.begin(), end);
-  return true;
-}
-
 // The chord syllables of the entry's verses become the letters of their bass
 // buttons.
 void RenameChordSyllables(const EXENTRY& entry, bool instrumentA) {
@@ -62,7 +47,7 @@ void RenameChordSyllables(const EXENTRY& entry, bool instrumentA) {
     EDTLyricAssign assignment{};
     if (!fx_loadentrydetail(kTagVerseAssign, entry.entryNumber, inci, &assignment, sizeof assignment)) return;
     std::u16string text;
-    if (!ReadVerse(assignment.lyric, text)) return;
+    if (!ReadWholeRawText(kTagRawTextVerse, assignment.lyric, text)) return;
     size_t place = 0;
     size_t length = 0;
     const std::u16string syllable = GetSyllable(assignment, kTagRawTextVerse, text, place, length);
