@@ -55,18 +55,6 @@ bool TMiscKernel::PlaybackArticulation(int measure, int staff, int layer, EXENTR
          LaterSubsystems.PlaybackArticulation(*this, measure, staff, layer, entry, go, concertKey, staffWalk);
 }
 
-void TMiscKernel::RenameChord2010s(int staff, int measure, const EDTStaffSpec2014& staffSpec, uint16_t concertKey,
-                                   uint16_t transposedKey) {
-  if (LaterSubsystems.RenameChord2010s != nullptr)
-    LaterSubsystems.RenameChord2010s(*this, staff, measure, staffSpec, concertKey, transposedKey);
-}
-
-bool TMiscKernel::RenameChords(int32_t entry, const EDTStaffSpec2014& staffSpec, uint16_t concertKey,
-                               uint16_t transposedKey) {
-  return LaterSubsystems.RenameChords != nullptr &&
-         LaterSubsystems.RenameChords(*this, entry, staffSpec, concertKey, transposedKey);
-}
-
 bool TMiscKernel::CreateSlurs(EXTGF2005a& frame, int index) {
   return LaterSubsystems.CreateSlurs != nullptr && LaterSubsystems.CreateSlurs(*this, frame, index);
 }

@@ -1,7 +1,7 @@
 // The calls that the score walks and their tools make into subsystems and
 // tools that are not built yet: the beat-chart and lyrics tools, the parts
-// tools, the playback tools, and the chord and slur tools whose branches the
-// staff-major walk carries. Each is a named seat, empty (null) until the
+// tools, the playback tools, and the slur tool whose branch the staff-major
+// walk carries. Each is a named seat, empty (null) until the
 // subsystem or tool that owns it registers its function here; an empty seat
 // does nothing and reports no change. The kernel's methods of the same names
 // (misc_kernel.h) call them.
@@ -64,14 +64,7 @@ struct LaterSubsystemCalls {
   bool (*PlaybackArticulation)(TMiscKernel& run, int measure, int staff, int layer, EXENTRY& entry, bool& go,
                                uint16_t concertKey, bool staffWalk) = nullptr;
 
-  // ---- chord and slur tools of the staff-major walk ----
-  // Custom Chord Styles on hosts after 2009: the chords of one staff and
-  // measure, once per run.
-  void (*RenameChord2010s)(TMiscKernel& run, int staff, int measure, const EDTStaffSpec2014& staffSpec,
-                           uint16_t concertKey, uint16_t transposedKey) = nullptr;
-  // Custom Chord Styles on older hosts: the chords of one entry.
-  bool (*RenameChords)(TMiscKernel& run, int32_t entry, const EDTStaffSpec2014& staffSpec, uint16_t concertKey,
-                       uint16_t transposedKey) = nullptr;
+  // ---- slur tool of the staff-major walk ----
   // Create Slurs at a note entry that is not its frame's last; true when it
   // changed the frame.
   bool (*CreateSlurs)(TMiscKernel& run, EXTGF2005a& frame, int index) = nullptr;

@@ -96,9 +96,6 @@ class TMiscKernel : public TOptionsKernel {
   bool FillWithPatterns();
   bool PlaybackArticulation(int measure, int staff, int layer, EXENTRY& entry, bool& go, uint16_t concertKey,
                             bool staffWalk);
-  void RenameChord2010s(int staff, int measure, const EDTStaffSpec2014& staffSpec, uint16_t concertKey,
-                        uint16_t transposedKey);
-  bool RenameChords(int32_t entry, const EDTStaffSpec2014& staffSpec, uint16_t concertKey, uint16_t transposedKey);
   bool CreateSlurs(EXTGF2005a& frame, int index);
   // True while its seat is empty (no notes written, nothing failed).
   bool PlayGlissTrill(const EXENTRY& entry, const EXENTRY& span, int measure, int staff, const TData (&values)[30],

@@ -1,6 +1,6 @@
-// The staff walk's branches of Custom Chord Styles and Create Slurs, whose
-// tools come later: until their calls are filled the commands say that they
-// are not available; filled, the walk reaches them where it should.
+// The staff walk's branch of Create Slurs, whose tool comes later: until its
+// call is filled the command says that it is not available; filled, the walk
+// reaches it where it should.
 #include <gtest/gtest.h>
 
 #include <finale_standin.h>
@@ -40,7 +40,7 @@ class ChordAndSlurBranchesTest : public EngineTest {
 
 TEST_F(ChordAndSlurBranchesTest, WithoutTheirToolsTheCommandsSaySo) {
   const std::string before = testkit::MusicOf(1, 1);
-  for (int utility : {kUtilityCustomChordStyles, kUtilityCreateSlurs}) {
+  for (int utility : {kUtilityCreateSlurs}) {
     SCOPED_TRACE(utility);
     boxes_.clear();
     AnswerBox(u"OkBtn");
@@ -49,29 +49,6 @@ TEST_F(ChordAndSlurBranchesTest, WithoutTheirToolsTheCommandsSaySo) {
     EXPECT_EQ(boxes_, std::vector<std::u16string>{u"This tool is not available in this version."});
   }
   EXPECT_EQ(testkit::MusicOf(1, 1), before);
-}
-
-TEST_F(ChordAndSlurBranchesTest, ChordsOnceAStaffAndMeasureAfter2009PerEntryBefore) {
-  LaterSubsystems.RenameChord2010s = [](TMiscKernel&, int staff, int measure, const EDTStaffSpec2014&, uint16_t,
-                                        uint16_t) {
-    Calls().push_back("staff " + std::to_string(staff) + " m" + std::to_string(measure));
-  };
-  LaterSubsystems.RenameChords = [](TMiscKernel&, int32_t entry, const EDTStaffSpec2014&, uint16_t, uint16_t) {
-    Calls().push_back("entry " + std::to_string(entry));
-    return true;
-  };
-  LogFrames();
-  ASSERT_EQ(run_.Engine(kUtilityCustomChordStyles, 1, 0, true, true), 1);
-  EXPECT_EQ(Calls(), (std::vector<std::string>{"staff 1 m1", "staff 1 m2", "staff 2 m1", "staff 2 m2"}));
-  EXPECT_TRUE(Frames().loads.empty());
-
-  Calls().clear();
-  FinaleVersion = 2009;
-  ASSERT_EQ(run_.Engine(kUtilityCustomChordStyles, 1, 0, true, true), 1);
-  // In the walk's order: layer 1 of both measures, then layer 2.
-  EXPECT_EQ(Calls(), (std::vector<std::string>{"entry 1", "entry 2", "entry 3", "entry 4", "entry 6", "entry 5",
-                                               "entry 7"}));
-  EXPECT_TRUE(Frames().saves.empty()) << "chords are records of their own";
 }
 
 TEST_F(ChordAndSlurBranchesTest, SlursFromEveryNoteButTheFramesLast) {
