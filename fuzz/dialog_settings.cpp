@@ -2,11 +2,14 @@
 // an options dialog of any utility loaded without being shown (as start-up
 // loads the program options page), the Options dialog, the result window and
 // the Text Expression Sorter (active, "TextExprSorter", and as the options
-// of instant sorting, "TextExprSorterEX") and the Harmonics dialog. Whatever
-// is stored, the dialog loads; what it saves then loads back the same, and
-// the Harmonics dialog's run inputs read the same from it. Input: which
-// dialog (1 byte), variant (1 byte), then the value.
+// of instant sorting, "TextExprSorterEX"), the Harmonics dialog, and the Beam
+// Breaker, whose values then run its kernel over a small measure. Whatever is
+// stored, the dialog loads; what it saves then loads back the same, and the
+// Harmonics dialog's run inputs read the same from it. Input: which dialog
+// (1 byte), variant (1 byte), then the value.
 #include <vcl.h>
+#include <finale_standin.h>
+#include <testkit/score_builder.h>
 #include <win_standin.h>
 
 #include <string>
@@ -16,7 +19,9 @@
 #include "forms/dialog_table.h"
 #include "forms/info_form.h"
 #include "frame/options_form.h"
+#include "host/host_globals.h"
 #include "textexpr/text_expressions.h"
+#include "tools/notation/beam_breaker/sbb_form.h"
 #include "tools/notation/text_expr_sorter.h"
 #include "fuzz_support.h"
 #include "tools/notation/harmonics/harmonics_form.h"
@@ -112,13 +117,40 @@ void HarmonicsDialog(const std::u16string& value) {
   fuzz::Check(Stored(u"HarmonicsForm") == first, "the Harmonics dialog's saved settings read back otherwise");
 }
 
+// The dialog shown with the stored value and its values run over a measure
+// of 16ths, a tuplet, eighths and a rest; shown again, it loads what it saved.
+void BeamBreakerDialog(const std::u16string& value) {
+  testkit::ScoreBuilder()
+      .Measures(1)
+      .Staff("Flute").Layer(1, "c5/s@800 d5/s e5/s f5/s 3:2(g5/e a5/e b5/e) r/e c6/e d6/s. e6/t f6/q")
+      .Build();
+  finale_standin::SetSelection(finale_standin::DocumentRegion());
+  FX_GetCurERegions(&Immediate_SelRegion, &Immediate_DocRegion, kVersionCurrent);
+  hMainWindow = finale_standin::MainWindow();
+  win_standin::SetRegistryString(kSettings, u"SBBForm", value);
+  std::u16string first;
+  for (int round = 0; round < 2; ++round) {
+    TSBBForm* form = nullptr;
+    Application->CreateForm(form);
+    form->Show();
+    form->save("");
+    if (round == 0) {
+      first = Stored(u"SBBForm");
+      form->ReadControls();
+      form->Kernel->Go();
+    }
+    form->Free();
+  }
+  fuzz::Check(Stored(u"SBBForm") == first, "the Beam Breaker's saved settings read back otherwise");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
   fuzz::ResetEverything();
   const std::u16string value = fuzz::Latin1(fuzz::Text(data + 2, size - 2));
-  const int choice = data[0] % (kDialogUtilities + 5);
+  const int choice = data[0] % (kDialogUtilities + 6);
   if (choice == kDialogUtilities) {
     OptionsDialog(value);
     return 0;
@@ -127,7 +159,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ResultWindow(value);
     return 0;
   }
-  if (choice == kDialogUtilities + 4) {
+  if (choice == kDialogUtilities + 5) {
+    BeamBreakerDialog(value);
+  } else if (choice == kDialogUtilities + 4) {
     HarmonicsDialog(value);
   } else if (choice >= kDialogUtilities + 2) {
     TextExpressionSorter(value, choice == kDialogUtilities + 2);

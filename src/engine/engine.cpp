@@ -20,7 +20,8 @@ constexpr int kVariantRefreshBeatChartEnd = 3;
 constexpr int kMsgRemovedHandles = 10;
 constexpr int kTitleBeatChartOptimizer = 7;
 
-// "QD Transp&ose..." -> "QD Transpose": without the first "..." and the first "&".
+}  // namespace
+
 std::u16string UndoTitle(int utility, int variant) {
   if (variant == 0) variant = 1;
   const WCHAR* caption = nullptr;
@@ -40,6 +41,8 @@ std::u16string UndoTitle(int utility, int variant) {
   if (const size_t amp = title.find(u'&'); amp != std::u16string::npos) title.erase(amp, 1);
   return title;
 }
+
+namespace {
 
 // A tool that Engine runs itself: 1 when it ran, 0 when it was refused.
 int RunEngineTool(TMiscKernel& run, const ToolSeat& seat, int arg) { return seat.run(run, arg) ? 1 : 0; }

@@ -6,6 +6,16 @@
 
 LaterSubsystemCalls LaterSubsystems;
 
+void TMiscKernel::LoadBeatChart(int measure) {
+  BeatChart = TBeatChartWork{};
+  BeatChart.measure = measure;
+  if (LaterSubsystems.LoadBeatChart != nullptr) LaterSubsystems.LoadBeatChart(*this, measure);
+}
+
+void TMiscKernel::logBC(bool skipMarked) {
+  if (LaterSubsystems.logBC != nullptr) LaterSubsystems.logBC(*this, skipMarked);
+}
+
 void TMiscKernel::DoMeasureStuff(bool& skip, int depth) {
   if (LaterSubsystems.DoMeasureStuff != nullptr) LaterSubsystems.DoMeasureStuff(*this, skip, depth);
 }
@@ -53,10 +63,6 @@ bool TMiscKernel::PlaybackArticulation(int measure, int staff, int layer, EXENTR
                                        uint16_t concertKey, bool staffWalk) {
   return LaterSubsystems.PlaybackArticulation != nullptr &&
          LaterSubsystems.PlaybackArticulation(*this, measure, staff, layer, entry, go, concertKey, staffWalk);
-}
-
-bool TMiscKernel::CreateSlurs(EXTGF2005a& frame, int index) {
-  return LaterSubsystems.CreateSlurs != nullptr && LaterSubsystems.CreateSlurs(*this, frame, index);
 }
 
 // With its seat empty nothing is written and nothing failed.

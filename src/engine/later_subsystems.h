@@ -1,7 +1,6 @@
 // The calls that the score walks and their tools make into subsystems and
 // tools that are not built yet: the beat-chart and lyrics tools, the parts
-// tools, the playback tools, and the slur tool whose branch the staff-major
-// walk carries. Each is a named seat, empty (null) until the
+// tools and the playback tools. Each is a named seat, empty (null) until the
 // subsystem or tool that owns it registers its function here; an empty seat
 // does nothing and reports no change. The kernel's methods of the same names
 // (misc_kernel.h) call them.
@@ -19,6 +18,11 @@ class TMiscKernel;
 
 struct LaterSubsystemCalls {
   // ---- layout, spacing and lyrics tools ----
+  // The beat chart of `measure` into run.BeatChart, which the kernel has
+  // emptied and given the measure; and the horizontal positions of its
+  // points (with skipMarked, points marked for removal are passed over).
+  void (*LoadBeatChart)(TMiscKernel& run, int measure) = nullptr;
+  void (*logBC)(TMiscKernel& run, bool skipMarked) = nullptr;
   // The per-measure step of the beat-chart utilities and of Reset on the
   // kernel's current measure and spec; sets skip to end the measure.
   void (*DoMeasureStuff)(TMiscKernel& run, bool& skip, int depth) = nullptr;
@@ -64,10 +68,6 @@ struct LaterSubsystemCalls {
   bool (*PlaybackArticulation)(TMiscKernel& run, int measure, int staff, int layer, EXENTRY& entry, bool& go,
                                uint16_t concertKey, bool staffWalk) = nullptr;
 
-  // ---- slur tool of the staff-major walk ----
-  // Create Slurs at a note entry that is not its frame's last; true when it
-  // changed the frame.
-  bool (*CreateSlurs)(TMiscKernel& run, EXTGF2005a& frame, int index) = nullptr;
 
   // ---- playback of note marks ----
   // Hidden playback notes for `span` (an entry as long as the notes should

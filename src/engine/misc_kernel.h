@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/beat_chart_work.h"
 #include "forms/options_kernel.h"
 #include "host/eu16string.h"
 #include "host/host_globals.h"
@@ -85,6 +86,11 @@ class TMiscKernel : public TOptionsKernel {
 
   // Calls into subsystems not built yet (later_subsystems.h): each does
   // nothing and reports no change while its seat is empty.
+  // The beat chart of `measure` into BeatChart: the chart is emptied and
+  // takes the measure first, so that a measure without chart has none.
+  void LoadBeatChart(int measure);
+  // The horizontal positions of BeatChart's points.
+  void logBC(bool skipMarked);
   void DoMeasureStuff(bool& skip, int depth);
   bool EntryHasSyllable(int measure, const EXENTRY& entry, EXTAG assignmentTag, EXTAG textTag,
                         const std::string& text);
@@ -96,7 +102,6 @@ class TMiscKernel : public TOptionsKernel {
   bool FillWithPatterns();
   bool PlaybackArticulation(int measure, int staff, int layer, EXENTRY& entry, bool& go, uint16_t concertKey,
                             bool staffWalk);
-  bool CreateSlurs(EXTGF2005a& frame, int index);
   // True while its seat is empty (no notes written, nothing failed).
   bool PlayGlissTrill(const EXENTRY& entry, const EXENTRY& span, int measure, int staff, const TData (&values)[30],
                       int hitLength, const EXENTRY& first, const EXENTRY& second, int layer);
@@ -132,6 +137,7 @@ class TMiscKernel : public TOptionsKernel {
   double RandomB = 0;                    // variable b of option formulas; drawn by each measure walk
   int32_t PlaybackLayers = 0;            // layers the playback hooks filled on the walk's staff
   EDTMeasureSpec2014 MeasureSpec{};      // spec of CurrentMeasure
+  TBeatChartWork BeatChart;              // the beat chart LoadBeatChart loaded last
   bool Modeless = false;                 // the options dialog of this run stays open
   bool SpacingStep2 = false;             // New Spacing's second step is due or running
   bool SelectionToolActive = false;      // Finale's Selection tool was active when the run started
@@ -154,6 +160,11 @@ class TMiscKernel : public TOptionsKernel {
   };
   std::vector<HeldState> ToolStates;
 };
+
+// The undo step's title of a utility's run: its menu caption in the user's
+// language without the first "..." and the first "&" ("QD Transp&ose..." ->
+// "QD Transpose"); "Quodeck #" + utility + ", lang " ... when it has none.
+std::u16string UndoTitle(int utility, int variant);
 
 // Key-signature words as FX_GetKeySig gives them: low byte fifths, high byte mode.
 // The mode byte: 0 major, 1 minor.

@@ -12,6 +12,7 @@
 #include "host/scope_guard.h"
 #include "tools/io/print_multiple_files.h"
 #include "tools/io/save_multiple_files.h"
+#include "tools/notation/beam_breaker/sbb_form.h"
 #include "tools/notation/harmonics/harmonics_form.h"
 #include "tools/notation/text_expr_sorter.h"
 
@@ -29,6 +30,17 @@ int ShowAboutBox() {
   });
   AboutBox->ShowModal();
   return 0;
+}
+
+// The Beam Breaker: created, shown modally and destroyed; its modal result
+// (1 = OK) is the command's.
+int ShowBeamBreaker() {
+  Application->CreateForm(SBBForm);
+  const auto release = ScopeGuard([] {
+    delete SBBForm;
+    SBBForm = nullptr;
+  });
+  return SBBForm->ShowModal();
 }
 
 int RunFrameCommand(int toolId) {
@@ -61,6 +73,7 @@ int RunFrameCommand(int toolId) {
       ModelessForms.push_back(HarmonicsForm);
       return 0;
     case kToolBeamBreaker:
+      return ShowBeamBreaker();
     case kToolStaffListManager:
     case kToolBrowser:
       // These dialogs come with their own subsystems; until then the

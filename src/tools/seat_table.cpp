@@ -10,10 +10,10 @@
 #include "tools/io/batch_save_audio.h"
 #include "tools/notation/accidentals.h"
 #include "tools/notation/analyze.h"
+#include "tools/notation/beam_breaker/beam_breaker.h"
 #include "tools/notation/character_set_conversion.h"
 #include "tools/notation/chord_styles.h"
 #include "tools/notation/compare_entries.h"
-#include "tools/notation/create_slurs.h"
 #include "tools/notation/cross_staff.h"
 #include "tools/notation/enclosures.h"
 #include "tools/notation/fill.h"
@@ -28,6 +28,8 @@
 #include "tools/notation/respell.h"
 #include "tools/notation/rests.h"
 #include "tools/notation/shift.h"
+#include "tools/notation/slurs/create_slurs.h"
+#include "tools/notation/slurs/modify_slurs.h"
 #include "tools/notation/special_modifications.h"
 #include "tools/notation/text_expr_sorter.h"
 #include "tools/notation/transpose.h"
@@ -52,7 +54,7 @@ std::span<const ToolSeat> ToolSeatTable() {
   static const std::array kSeats = {
       // ---- tools that Engine runs itself ----
       ToolSeat{.utility = kUtilityProgramOptions, .kind = RunKind::EngineRun, .run = RunProgramOptions},
-      EngineSeatOfUnbuiltTool(kUtilityBeamBreaker),
+      BeamBreakerSeat(),
       TextExpressionSorterSeat(),
       EngineSeatOfUnbuiltTool(kUtilityScaleStaffPositions),
       EngineSeatOfUnbuiltTool(kUtilityCopySystemOptimization),
@@ -89,6 +91,7 @@ std::span<const ToolSeat> ToolSeatTable() {
       CharacterSetConversionSeat(),
       EnclosuresSeat(),
       HarpPedalingSeat(),
+      ModifySlursSeat(),
   };
   return kSeats;
 }

@@ -447,9 +447,10 @@ TEST(DialogTable, EmptyCaptionsAreEmptyPageActivatingLabels) {
 // ---- Captions ---------------------------------------------------------------
 
 TEST(DialogTable, GermanCaptionsShareTheEnglishStructure) {
-  // The page hints of Accidentals and Harp Pedaling break their German text
-  // into one line more than their English (the hint is one text either way).
-  const std::set<std::pair<int, int>> longerGermanHints = {{41, 0}, {47, 0}};
+  // The page hints of Accidentals and Harp Pedaling and the explanation of
+  // Create Slurs break their German text into one line more than their
+  // English (the hint is one text either way).
+  const std::set<std::pair<int, int>> longerGermanHints = {{41, 0}, {46, 0}, {47, 0}};
   ForEachField([&](int u, int f, const TDialogField& field) {
     SCOPED_TRACE(Where(u, f) + ": " + Utf8(field.CaptionDE));
     const CaptionParts en = Parse(field.CaptionEN);

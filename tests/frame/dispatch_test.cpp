@@ -243,9 +243,7 @@ TEST_F(DispatchTest, CommandsWhoseDialogIsNotBuiltSaySo) {
     int toolId;
     const char* name;
   };
-  const Row rows[] = {{kToolBeamBreaker, "Beam Breaker"},
-                      {kToolStaffListManager, "Staff List Manager"},
-                      {kToolBrowser, "Browser"}};
+  const Row rows[] = {{kToolStaffListManager, "Staff List Manager"}, {kToolBrowser, "Browser"}};
   for (int lang : {0, 1}) {
     language = lang;
     for (const Row& row : rows) {

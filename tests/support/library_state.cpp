@@ -12,6 +12,7 @@
 #include "model/smart_shapes.h"
 #include "textexpr/text_expressions.h"
 #include "tools/notation/accidentals.h"
+#include "tools/notation/slurs/slur_collisions.h"
 
 void ResetLibraryState() {
   FinVersion = 0;
@@ -42,4 +43,5 @@ void ResetLibraryState() {
   inscore = true;
   inpart = false;
   CurrentPartID = 0;
+  warnedEM = false;
 }

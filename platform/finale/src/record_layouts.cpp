@@ -1,6 +1,7 @@
 #include "record_layouts.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <stdexcept>
 
@@ -26,6 +27,19 @@ constexpr size_t kTextExpressionDefOldFixed = 12;
 // A stored definition: the header plus at least an empty description.
 constexpr size_t kTextExpressionDefStored = 38;
 
+// The 48-byte articulation definition: 16-bit words of the 60-byte record
+// (offsets in EDTArticulationDefinition2010's comment); read only.
+constexpr Stretch kArticulationDef2010[] = {
+    {offsetof(EDTArticulationDefinition2010, mainChar), offsetof(EDTArticulationDefinition2012, mainChar), 2},
+    {offsetof(EDTArticulationDefinition2010, fontWord), offsetof(EDTArticulationDefinition2012, font), 1},
+    {offsetof(EDTArticulationDefinition2010, fontWord) + 1, offsetof(EDTArticulationDefinition2012, size), 1},
+    {offsetof(EDTArticulationDefinition2010, flags), offsetof(EDTArticulationDefinition2012, flags), 2},
+    {offsetof(EDTArticulationDefinition2010, altChar), offsetof(EDTArticulationDefinition2012, altChar), 2},
+    {offsetof(EDTArticulationDefinition2010, distanceAbove), offsetof(EDTArticulationDefinition2012, distanceAbove), 2},
+    {offsetof(EDTArticulationDefinition2010, flags2), offsetof(EDTArticulationDefinition2012, word24), 2},
+    {offsetof(EDTArticulationDefinition2010, distanceBelow), offsetof(EDTArticulationDefinition2012, distanceBelow), 2},
+};
+
 struct View {
   const Stretch* stretches = nullptr;  // null: the stored bytes as they are
   size_t count = 0;
@@ -41,6 +55,8 @@ View ViewFor(EXTAG tag, EVERSION ver, size_t capacity) {
   if (tag == kTagMeasureSpec && ver == kVersion2000)
     return {kMeasureSpec2000, std::size(kMeasureSpec2000), sizeof(EDTMeasureSpec), true, false};
   if (tag == kTagStaffSpec && ver == kVersion2000) return {nullptr, 0, sizeof(EDTStaffSpec), false, true};
+  if (tag == kTagArticulationDef && ver == kVersion2010)
+    return {kArticulationDef2010, std::size(kArticulationDef2010), sizeof(EDTArticulationDefinition2010), true, false};
   if (tag == kTagTextBlock && capacity >= sizeof(EDTTextBlock2004) && capacity < sizeof(EDTTextBlock))
     return {nullptr, 0, sizeof(EDTTextBlock2004), false, true};
   if (tag == kTagTextExpressionDef && ver == kVersionOldRecords)
@@ -59,6 +75,7 @@ size_t StoredSize(EXTAG tag) {
     case kTagTextBlock: return sizeof(EDTTextBlock);
     case kTagEntry: return sizeof(EDTEntry);
     case kTagTextExpressionDef: return kTextExpressionDefStored;
+    case kTagArticulationDef: return sizeof(EDTArticulationDefinition2012);
     default: return 0;
   }
 }

@@ -2,6 +2,7 @@
 // FX_CreateEData, FX_DeleteEData, FX_NextEData.
 #include "finale_test_support.h"
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -120,6 +121,54 @@ TEST_F(RecordStoreTest, MeasureSpecLayoutsAreOneMeasure) {
   EXPECT_EQ(+oldest.width, 420);
   // The oldest layout can only be read.
   EXPECT_THROW(fx.save(kTagMeasureSpec, &key, &oldest, sizeof oldest, kVersion2000), std::logic_error);
+}
+
+TEST_F(RecordStoreTest, TheOlderArticulationLayoutIsAReadOnlyViewOfTheDefinition) {
+  EDTArticulationDefinition2012 full{};
+  full.mainChar = 0x12E;  // the view keeps the low 16 bits
+  full.font = 0x0306;     // ... and the low bytes of font and size
+  full.size = 0x0118;
+  full.flags = kArticulationOutsideStaff | 2;
+  full.altChar = 0x1003E;
+  full.word24 = kArticulationNoCharacterBelow;
+  full.distanceAbove = 17;
+  full.distanceBelow = -9;
+  full.mainHOffset = 55;  // not part of the view
+  EDataID key = OtherKey(46, 0);
+  ASSERT_TRUE(fx.save(kTagArticulationDef, &key, &full, sizeof full, kVersionCurrent));
+
+  EDTArticulationDefinition2010 old{};
+  uint32_t size = sizeof old;
+  ASSERT_TRUE(fx.load(kTagArticulationDef, &key, &old, &size, kVersion2010));
+  EXPECT_EQ(size, sizeof old);
+  EXPECT_EQ(old.mainChar, 0x12E);
+  EXPECT_EQ(old.fontWord, 0x1806) << "font number low, size high";
+  EXPECT_EQ(old.flags, kArticulationOutsideStaff | 2);
+  EXPECT_EQ(old.altChar, 0x3E);
+  EXPECT_EQ(+old.distanceAbove, 17);
+  EXPECT_EQ(old.flags2, kArticulationNoCharacterBelow);
+  EXPECT_EQ(+old.distanceBelow, -9);
+  EDTArticulationDefinition2010 onlyThose{};
+  onlyThose.mainChar = old.mainChar;
+  onlyThose.fontWord = old.fontWord;
+  onlyThose.flags = old.flags;
+  onlyThose.altChar = old.altChar;
+  onlyThose.distanceAbove = old.distanceAbove;
+  onlyThose.flags2 = old.flags2;
+  onlyThose.distanceBelow = old.distanceBelow;
+  EXPECT_EQ(std::memcmp(&old, &onlyThose, sizeof old), 0) << "every other byte reads as 0";
+  EXPECT_THROW(fx.save(kTagArticulationDef, &key, &old, sizeof old, kVersion2010), std::logic_error);
+
+  // A short stored record reads padded; a missing one fails.
+  const uint8_t shortOne[4] = {46, 0, 0, 0};
+  EDataID other = OtherKey(47, 0);
+  ASSERT_TRUE(fx.save(kTagArticulationDef, &other, shortOne, sizeof shortOne, kVersionCurrent));
+  size = sizeof old;
+  ASSERT_TRUE(fx.load(kTagArticulationDef, &other, &old, &size, kVersion2010));
+  EXPECT_EQ(old.mainChar, 46);
+  EXPECT_EQ(+old.distanceBelow, 0);
+  EDataID missing = OtherKey(48, 0);
+  EXPECT_FALSE(fx.load(kTagArticulationDef, &missing, &old, &size, kVersion2010));
 }
 
 TEST_F(RecordStoreTest, NextWalksInCmperThenInciOrder) {

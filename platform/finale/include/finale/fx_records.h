@@ -42,7 +42,8 @@ struct EDTMeasureSpec {  // kVersion2000, 24 bytes, load only
 static_assert(sizeof(EDTMeasureSpec) == 24);
 
 constexpr uint16_t kMeasureHasExpressions = 0x4000;
-constexpr uint16_t kMeasureHasSmartShapes = 0x2000;    // in flags12
+constexpr uint16_t kMeasureHasSmartShapes = 0x2000;  // in flags12
+constexpr uint16_t kMeasureCompoundTime = 0x00C0;    // in flags12: either bit makes the time not simple
 constexpr uint16_t kMeasureFirstMeasureFlag = 0x0800;  // in flags20
 
 // ---- 'SOIS' / 'SOSC' staff spec ---------------------------------------------------
@@ -276,19 +277,57 @@ struct EDTArticulationDefinition2012 {  // 'O\x04IX', 60 bytes
   int16_t mainHOffset;  // byte 18
   int16_t mainVOffset;
   uint8_t reserved22[2];
-  uint16_t word24;       // bit kArticulationWord24NoMain tested by the tools
+  uint16_t word24;      // byte 24: the second flag word (kArticulationNoCharacterAbove ...)
   int16_t altSize;       // byte 26: size of the alternate character
   uint8_t reserved28[2];
   int16_t altHOffset;    // byte 30: offsets of the alternate character
   int16_t altVOffset;
-  uint8_t reserved34[26];
+  int16_t distanceAbove;  // byte 34: EVPU between the entry and the character placed above
+  int16_t distanceBelow;  // byte 36: EVPU between the entry and the character placed below
+  uint8_t reserved38[22];
 };
 static_assert(sizeof(EDTArticulationDefinition2012) == 60 && offsetof(EDTArticulationDefinition2012, mainHOffset) == 18);
 static_assert(offsetof(EDTArticulationDefinition2012, altSize) == 26 &&
-              offsetof(EDTArticulationDefinition2012, altHOffset) == 30);
-constexpr uint16_t kArticulationAltAbove = 0x2000;   // flags: the alternate character is used above
-constexpr uint16_t kArticulationAltBelow = 0x4000;   // flags: ... and below
-constexpr uint16_t kArticulationWord24NoMain = 0x0002;
+              offsetof(EDTArticulationDefinition2012, altHOffset) == 30 &&
+              offsetof(EDTArticulationDefinition2012, distanceAbove) == 34 &&
+              offsetof(EDTArticulationDefinition2012, distanceBelow) == 36);
+
+// The older layout of the same definition ('O\x04IX' read with kVersion2010,
+// 48 bytes, read only), in 16-bit words. Its fields are the 60-byte record's:
+// the low 16 bits of the main and the alternate character (bytes 0 and 12),
+// the font number's and the size's low bytes (bytes 4 and 6) as one word,
+// the flag word (byte 10), the distances above and below (bytes 34 and 36)
+// and the second flag word (byte 24). Every other byte reads as 0.
+struct EDTArticulationDefinition2010 {
+  uint16_t mainChar;       // low byte: the character
+  uint16_t fontWord;       // byte 2: low byte the font number, high byte the size
+  uint8_t reserved4[6];
+  uint16_t flags;          // byte 10: kArticulationPlacementMask ...
+  uint16_t altChar;        // byte 12: low byte: the alternate character
+  uint8_t reserved14[4];
+  int16_t distanceAbove;   // byte 18, EVPU
+  uint8_t reserved20[2];
+  uint16_t flags2;         // byte 22: kArticulationBetweenLines ...
+  uint8_t reserved24[6];
+  int16_t distanceBelow;   // byte 30, EVPU
+  uint8_t reserved32[16];
+};
+static_assert(sizeof(EDTArticulationDefinition2010) == 48 && offsetof(EDTArticulationDefinition2010, flags) == 10 &&
+              offsetof(EDTArticulationDefinition2010, distanceAbove) == 18 &&
+              offsetof(EDTArticulationDefinition2010, flags2) == 22 &&
+              offsetof(EDTArticulationDefinition2010, distanceBelow) == 30);
+// Flag word (byte 10 of both layouts).
+constexpr uint16_t kArticulationPlacementMask = 0x0007;  // 0 above when the stem is down, 1 above when up,
+                                                         // 2 above, 3 below, 4-7 above
+constexpr uint16_t kArticulationPlacementBelow = 3;
+constexpr uint16_t kArticulationSkip = 0x0200;           // not placed by the tools (hosts from 2002)
+constexpr uint16_t kArticulationOutsideStaff = 0x1000;   // kept outside the staff
+constexpr uint16_t kArticulationAltAbove = 0x2000;       // the alternate character is used above
+constexpr uint16_t kArticulationAltBelow = 0x4000;       // the alternate character is used below
+// Second flag word (byte 22 of the 48-byte layout, 24 of the 60-byte one).
+constexpr uint16_t kArticulationBetweenLines = 0x0001;   // placed between the staff lines
+constexpr uint16_t kArticulationNoCharacterAbove = 0x0002;  // also: no main character (the note tools)
+constexpr uint16_t kArticulationNoCharacterBelow = 0x0004;
 
 struct EDTChordSuffix2012 {  // 'SOIV', 16 bytes
   uint32_t character;
@@ -319,6 +358,23 @@ static_assert(sizeof(EDTLayerPrefs) == 4);
 constexpr uint16_t kLayerStemsFixed = 0x0800;
 constexpr uint16_t kLayerStemsUp = 0x0400;
 constexpr uint16_t kLayerStemsFixedWithOthers = 0x0100;
+
+// The document's slur contour settings ('O\x0252', number 65534, 24 bytes):
+// the inset and height of a slur over a short, a medium and a long span.
+struct SlurContourPoint {
+  int16_t span;    // EVPU
+  int16_t inset;   // the host's inset unit
+  int16_t height;  // EVPU
+};
+static_assert(sizeof(SlurContourPoint) == 6);
+struct EDTSlurContourPrefs {
+  SlurContourPoint shortSpan;
+  SlurContourPoint mediumSpan;
+  SlurContourPoint longSpan;
+  uint8_t reserved18[6];
+};
+static_assert(sizeof(EDTSlurContourPrefs) == 24 && offsetof(EDTSlurContourPrefs, longSpan) == 12);
+constexpr int kSlurContourNumber = 65534;
 
 struct EDTGeneralPrefs {  // 'pfgp', item 0, 66 bytes
   uint8_t reserved0[30];
@@ -498,6 +554,8 @@ constexpr int16_t kShapeSlurBelow = 0;     // slur with a fixed direction, below
 constexpr int16_t kShapeSlurAbove = 1;     // slur with a fixed direction, above the notes
 constexpr int16_t kShapeDecrescendo = 2;   // hairpin closing
 constexpr int16_t kShapeCrescendo = 3;     // hairpin opening
+constexpr int16_t kShapeSlurBelowAlt = 8;  // further slur types of the slur tools; 8 counts as below
+constexpr int16_t kShapeSlurAboveAlt = 9;
 constexpr int16_t kShapeSlur = 15;         // slur whose direction follows the notes
 constexpr int16_t kShapeSlurFollowing = 16;  // the other slur type following the notes
 constexpr int16_t kShapeGlissando = 25;
@@ -507,6 +565,9 @@ constexpr int16_t kShapeCustomLine = 29;
 constexpr uint16_t kShapeNotHorizontal = 0x0001;
 // Second flag word: the ends are entries, not measure positions.
 constexpr uint16_t kShapeEntryAttached = 0x4000;
+constexpr uint16_t kShapeSlurToolMark = 0x2000;  // set with kShapeEntryAttached by the slur tools
+constexpr uint16_t kShapeEngraverMask = 0x0030;  // the engraver-slur code
+constexpr uint16_t kShapeEngraverSlur = 0x0020;  // ... that draws the slur in the host's engraver style
 
 struct EDTSmartShapeMeasMarkNative {  // 'otMx', 12 bytes; key other: measure, inci
   int16_t shape;

@@ -115,6 +115,7 @@ constexpr EXTAG kTagRawTextSection = MakeExtag('t', 'x', 's', 'e');
 constexpr EXTAG kTagRawTextSS = MakeExtag('t', 'x', 's', 's');  // a kind the character-set conversion converts
 constexpr EXTAG kTagShowTransposed = MakeExtag('o', 't', '1', '2');
 constexpr EXTAG kTagBeamDefaults = MakeExtag('o', 't', '4', '1');  // number -2: first word the beam style
+constexpr EXTAG kTagSlurContour = MakeExtag('O', '\x02', '5', '2');        // number 65534
 // Preferences (global key).
 constexpr EXTAG kTagLayerPrefs = MakeExtag('p', 'f', 'L', 'A');
 constexpr EXTAG kTagGeneralPrefs = MakeExtag('p', 'f', 'g', 'p');

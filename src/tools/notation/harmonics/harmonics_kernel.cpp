@@ -176,7 +176,7 @@ bool HarmonicsRun::HarpHarmonic(const EXENTRY& entry) const {
        ++inci) {
     EDTArticulationDefinition2012 d{};
     if (!fx_loadother(kTagArticulationDef, assign.definition, 0, &d, static_cast<int>(sizeof d))) continue;
-    if ((d.word24 & kArticulationWord24NoMain) != 0) continue;
+    if ((d.word24 & kArticulationNoCharacterAbove) != 0) continue;
     const bool mainShown =
         (d.flags & (kArticulationAltAbove | kArticulationAltBelow)) == 0 || d.altChar == d.mainChar;
     if (mainShown && d.mainChar == kHarpCircle) return true;

@@ -1,0 +1,201 @@
+// The Beam Breaker over a large score (40 staves, 500 measures, four layers)
+// through Engine (utility 8), against the floor: loading, saving and freeing
+// every entry frame through the same host calls inside one edit block.
+//
+// BM_WholeDocumentBeamBreaker: primary beams on beats where 32nds stand,
+//   and secondary beams, over the whole score, whose layers hold by turns a
+//   group of eight 16ths and a half note (one secondary break at the beat),
+//   eighths in beamed pairs, four quarters, and four 32nds with an eighth, a
+//   rest and a half note (their beat beamed on its own). Every frame is
+//   loaded once; a frame is saved only when an entry's beaming changed.
+// Both sides are timed the same way (wall and CPU time), in alternating
+// order, and undone (untimed) after each run. Counters: each side's times and
+// their ratio (goal: at most 1.3). The program defaults to 6 repetitions,
+// reporting only the aggregates; command-line flags override both.
+#include <benchmark/benchmark.h>
+
+#include <finale_plugin.h>
+#include <finale_standin.h>
+#include <testkit/reset.h>
+
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/misc_kernel.h"
+#include "engine/tool_seats.h"
+#include "forms/utility_ids.h"
+#include "frame/globals.h"
+#include "host/fx_calls.h"
+#include "tools/seat_table.h"
+
+namespace {
+
+constexpr int kStaves = 40;
+constexpr int kMeasures = 500;
+constexpr int kLayers = 4;
+
+// 40 staves, 500 measures of 4/4, four layers; built once, every case leaves
+// it as it found it.
+void LargeScore() {
+  static bool built = false;
+  if (built) return;
+  built = true;
+  testkit::ResetAllStandins();
+  finale_standin::NewDocument(u"Large score");
+  for (int s = 0; s < kStaves; ++s) finale_standin::AddStaff({});
+  for (int m = 0; m < kMeasures; ++m) finale_standin::AddMeasure({});
+  using finale_standin::MakeEntry;
+  using finale_standin::MakeNote;
+  using finale_standin::MakeRest;
+  const auto beamed = [](int16_t duration, int16_t step) { return MakeEntry(duration, {MakeNote(step)}, kEntryBeamStart); };
+  for (int16_t staff = 1; staff <= kStaves; ++staff)
+    for (int16_t m = 1; m <= kMeasures; ++m)
+      for (int16_t layer = 0; layer < kLayers; ++layer) {
+        const auto d = static_cast<int16_t>((staff + m + layer) % 7);
+        std::vector<EXENTRY> entries;
+        switch ((staff + m + layer) % 4) {
+          case 0:  // eight 16ths, a half note
+            entries.push_back(beamed(256, d));
+            for (int16_t k = 1; k < 8; ++k) entries.push_back(MakeEntry(256, {MakeNote(static_cast<int16_t>(d + k))}));
+            entries.push_back(MakeEntry(2048, {MakeNote(d)}));
+            break;
+          case 1:  // eighths in beamed pairs
+            for (int16_t k = 0; k < 8; ++k)
+              entries.push_back(k % 2 == 0 ? beamed(512, d) : MakeEntry(512, {MakeNote(static_cast<int16_t>(d + 1))}));
+            break;
+          case 2:  // quarters
+            for (int16_t k = 0; k < 4; ++k) entries.push_back(MakeEntry(1024, {MakeNote(d), MakeNote(static_cast<int16_t>(d + 2))}));
+            break;
+          default:  // four 32nds, an eighth, a quarter rest, a half note
+            entries = {beamed(128, d), MakeEntry(128, {MakeNote(d)}), MakeEntry(128, {MakeNote(d)}),
+                       MakeEntry(128, {MakeNote(d)}), MakeEntry(512, {MakeNote(d)}), MakeRest(1024),
+                       MakeEntry(2048, {MakeNote(d)})};
+        }
+        finale_standin::SetCell(staff, m, layer, entries);
+      }
+  hMainWindow = finale_standin::MainWindow();
+  RegisterToolSeats(ToolSeatTable());
+  language = 0;
+  FinVersion = finale_standin::kDefaultHostVersion;
+  FinaleVersion = 2014;
+  finale_standin::SetSelection(finale_standin::DocumentRegion());
+}
+
+struct Times {
+  double wall = 0;
+  double cpu = 0;
+};
+
+double CpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+Times Timed(const std::function<void()>& run) {
+  const double cpu = CpuSeconds();
+  const auto wall = std::chrono::steady_clock::now();
+  run();
+  return {std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count(), CpuSeconds() - cpu};
+}
+
+// Every frame loaded, saved and freed once, inside one edit block.
+void Floor() {
+  FX_StartFinaleEdit_UTF16(u"Floor", kVersionCurrent);
+  for (int16_t m = 1; m <= kMeasures; ++m)
+    for (int16_t slot = 1; slot <= kStaves; ++slot)
+      for (int16_t layer = 0; layer < kLayers; ++layer) {
+        EXTGF2005a* frame = FX_LoadTGF(0, slot, m, layer, 1, kVersionCurrent);
+        if (frame == nullptr) continue;
+        benchmark::DoNotOptimize(frame->entryCount);
+        FX_SaveTGF(frame, kVersionCurrent);
+        FX_FreeTGF(frame, kVersionCurrent);
+      }
+  FX_EndFinaleEdit(kVersionCurrent);
+}
+
+// Utility 8 with primary breaks where notes are shorter than a 16th and
+// secondary breaks, groups of a quarter and an eighth in two.
+void BreakBeams() {
+  TFMisc run;
+  TData (&o)[30] = run.OptionValues;
+  o[0].Value = 1;     // "/Primary/*Break primary beams on beats?"
+  o[1].Value = 1024;  // "EDUs per beat:"
+  o[2].Value = 1;     // "But only when note values are smaller than ..."
+  o[3].Value = 256;   // "... EDUs:"
+  o[6].Value = 1;     // "/Secondary/*Break secondary beams?"
+  o[7].Value = 2;
+  o[8].Value = 2;
+  o[14].Value = 1;    // "*Simplify these beamed rests?"
+  run.Engine(kUtilityBeamBreaker, 1, 1, true, true);
+  FX_EndAllFinaleEdit();
+}
+
+// Takes the last step back and drops it from the journal, untimed.
+void UndoAndForget() {
+  finale_standin::Undo();
+  FX_StartFinaleEdit_UTF16(u"Forget", kVersionCurrent);
+  FX_EndFinaleEdit(kVersionCurrent);
+}
+
+void AgainstTheFloor(benchmark::State& state, const std::function<void()>& tool) {
+  LargeScore();
+  tool();
+  UndoAndForget();
+  Times floor;
+  Times measured;
+  bool floorFirst = true;
+  for (auto _ : state) {
+    for (int side = 0; side < 2; ++side) {
+      const bool floorSide = (side == 0) == floorFirst;
+      const Times t = Timed(floorSide ? std::function<void()>(Floor) : tool);
+      state.PauseTiming();
+      Times& sum = floorSide ? floor : measured;
+      sum.wall += t.wall;
+      sum.cpu += t.cpu;
+      UndoAndForget();
+      state.ResumeTiming();
+    }
+    floorFirst = !floorFirst;
+  }
+  const auto n = static_cast<double>(state.iterations());
+  state.counters["floor_wall_s"] = floor.wall / n;
+  state.counters["floor_cpu_s"] = floor.cpu / n;
+  state.counters["tool_wall_s"] = measured.wall / n;
+  state.counters["tool_cpu_s"] = measured.cpu / n;
+  state.counters["ratio_wall"] = floor.wall > 0 ? measured.wall / floor.wall : 0;
+  state.counters["ratio_cpu"] = floor.cpu > 0 ? measured.cpu / floor.cpu : 0;
+}
+
+void BM_WholeDocumentBeamBreaker(benchmark::State& state) { AgainstTheFloor(state, BreakBeams); }
+
+double Smallest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+double Largest(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
+
+BENCHMARK(BM_WholeDocumentBeamBreaker)
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Smallest)
+    ->ComputeStatistics("max", Largest);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<char*> args{argv[0]};
+  std::string repetitions = "--benchmark_repetitions=6";
+  std::string aggregates = "--benchmark_report_aggregates_only=true";
+  args.push_back(repetitions.data());
+  args.push_back(aggregates.data());
+  for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
