@@ -14,9 +14,9 @@
 
 // Options of utility 87, read by field once a run.
 struct PitchNameOptions {
-  bool octaveMark = false;       // 0 "Include octave specification?"
+  bool octaveMark = false;       // 0 "... Include octave ...?": a mark after (or before) the name
   bool octaveNumbers = false;    // 1 "Specify octaves using numbers?"
-  bool markBeforeLow = true;     // 2 "Octave specification precedes pitch name in low octaves?"
+  bool markBeforeLow = true;     // 2 the mark before the name in low octaves
   int octaveShift = 0;           // 3 "Octave shift:"
   std::string octaveStart = "C"; // 4 "Octaves start with" (upper-cased)
   int naming = 0;                // 5 "Naming:[English,German,Solfege]"
