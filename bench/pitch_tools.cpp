@@ -11,7 +11,7 @@
 //   and noteheads. Every table is built once a staff and measure.
 // BM_ChordStylesEveryBeat: Custom Chord Styles, page "Bb-H-H#" with the
 //   special names, over a chord symbol on every beat of every staff and
-//   measure (80,000 chords; every fourth a B maj7, renamed to H maj7),
+//   measure (80,000 chords; every fourth a B, renamed to H before its suffix),
 //   with 1500 suffixes in the document. The suffixes are read once a run
 //   into an index that serves every lookup, so the run costs little more
 //   than reading and writing the chords.
