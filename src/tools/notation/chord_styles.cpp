@@ -22,6 +22,7 @@
 #include "host/fx_records.h"
 #include "host/host_globals.h"
 #include "host/noteheads_accidentals.h"
+#include "host/scope_guard.h"
 #include "host/text_helpers.h"
 #include "tools/notation/transpose.h"
 
@@ -250,8 +251,16 @@ class ChordRenamer {
       if (!s_.ownCanvas) s_.ownCanvas = std::make_unique<TCanvas>();
       canvas = s_.ownCanvas.get();
     }
-    canvas->Font()->SetName(UnicodeString::FromUtf8(o_.letterFont));
-    canvas->Font()->SetSize(o_.letterSize);
+    // The dialog's canvas gets its own font back.
+    TFont* font = canvas->Font();
+    const UnicodeString keptName = font->Name();
+    const int keptSize = font->Size();
+    const auto restore = ScopeGuard([&] {
+      font->SetName(keptName);
+      font->SetSize(keptSize);
+    });
+    font->SetName(UnicodeString::FromUtf8(o_.letterFont));
+    font->SetSize(o_.letterSize);
     return canvas->TextWidth(UnicodeString(text)) * o_.scaling * kTypedWidthFactor / kTypedWidthDivisor;
   }
   static int ElementWidth(const EDTChordSuffix2012& e) { return QDGetCharWidth(e.character, e.font, e.size); }

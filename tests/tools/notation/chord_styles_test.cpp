@@ -324,7 +324,12 @@ TEST_F(ChordStylesTest, FromTheMenuThePageOfGoIsTheRunsPage) {
   TDActOpt* dialog = OpenOptionsDialog();
   ASSERT_NE(dialog, nullptr);
   ShowPage(*dialog, 2);
+  const std::u16string fontName = dialog->Canvas()->Font()->Name().u16();
+  const int fontSize = dialog->Canvas()->Font()->Size();
   ClickButton(*dialog, u"Go");
+  // The names were measured on the dialog's canvas, which keeps its font.
+  EXPECT_EQ(dialog->Canvas()->Font()->Name().u16(), fontName);
+  EXPECT_EQ(dialog->Canvas()->Font()->Size(), fontSize);
   EXPECT_EQ(+ChordAt(1).root, +Word(0, 0, kSuffixShown));
   ASSERT_EQ(+ChordAt(1).suffix, 4);
   EXPECT_EQ(std::get<0>(SuffixOf(4).front()), uint32_t{'D'});
