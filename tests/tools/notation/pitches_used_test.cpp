@@ -22,6 +22,7 @@
 #include "forms/utility_ids.h"
 #include "host/fx_calls.h"
 #include "host/fx_records.h"
+#include "host/host_globals.h"
 #include "menu_driver.h"
 
 namespace {
@@ -254,6 +255,22 @@ TEST_F(PitchesUsedTest, EachNoteheadKindGetsAMeasureOfItsOwnAndItsNotehead) {
   EREGION document{};
   FX_GetCurERegions(&region, &document, kVersionCurrent);
   EXPECT_EQ(std::make_pair(+region.start.measure, +region.end.measure), std::make_pair(2, 3));
+}
+
+TEST_F(PitchesUsedTest, OlderHostsLayTheChartOutWithTheCommandsTheyHave) {
+  const std::pair<int, std::vector<int32_t>> cases[] = {
+      {2014, {33005, 33000, 33017, 12106}}, {2013, {33005, 33017, 12106}}, {2003, {}}};
+  for (const auto& [year, commands] : cases) {
+    SCOPED_TRACE(year);
+    Build("c4/w");
+    FinaleVersion = year;
+    const size_t before = fs::ExecutedMenuItems().size();
+    ASSERT_EQ(Run(Chart), 1);
+    EXPECT_EQ(std::vector<int32_t>(fs::ExecutedMenuItems().begin() + static_cast<std::ptrdiff_t>(before),
+                                   fs::ExecutedMenuItems().end()),
+              commands);
+    EXPECT_EQ(Pitches(1, 2), std::vector<int>{60});
+  }
 }
 
 TEST_F(PitchesUsedTest, TheChartRefusesWithFinalesAlerts) {
