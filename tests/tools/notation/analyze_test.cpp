@@ -19,6 +19,7 @@
 #include "forms/dact_opt.h"
 #include "forms/utility_ids.h"
 #include "host/fx_records.h"
+#include "host/host_globals.h"
 #include "menu_driver.h"
 
 namespace {
@@ -155,6 +156,20 @@ TEST_F(AnalyzeTest, WithoutTheNoteheadOptionOnlyTheLinesMark) {
   EXPECT_EQ(ShapeCount(), 2);
   for (const EXENTRY& entry : fs::GetCell(1, 1, 0))
     EXPECT_FALSE(testkit::EntryDetailAs<EDTNoteheadMods2012>(kTagNoteheadMods, entry.entryNumber).has_value());
+}
+
+TEST_F(AnalyzeTest, HostsWithoutSmartShapesGetTheNoteheadsOnly) {
+  Build("g4/h a4/h | r/w", "c4/h d4/h | r/w");
+  FinaleVersion = 1999;
+  Run([](TData (&o)[30]) { o[kNoteheads].Value = 0; });
+  EXPECT_EQ(ShapeCount(), 0);
+  for (int16_t staff : {1, 2})
+    for (const EXENTRY& entry : fs::GetCell(staff, 1, 0)) {
+      const auto head = testkit::EntryDetailAs<EDTNoteheadMods2012>(kTagNoteheadMods, entry.entryNumber);
+      ASSERT_TRUE(head.has_value());
+      EXPECT_EQ(+head->character, 226u);
+      EXPECT_EQ(entry.flags2 & kEntry2HasSmartShapes, 0);
+    }
 }
 
 TEST_F(AnalyzeTest, FramesAreSavedWithThePositionsTheyWereLoadedWith) {
