@@ -1,5 +1,6 @@
 #include "model/score_expressions.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "host/score_expression_wrap.h"
 #include "host/staff_lists.h"
 #include "model/instruments.h"
+#include "model/measure_expression_index.h"
 #include "model/score_expression.h"
 #include "model/text_expression_layouts.h"
 #include "model/text_expressions_2012.h"
@@ -181,11 +183,23 @@ void Spread(TScoreExpressions& list, const EDTScoreExpressionWrap& record, Measu
 }  // namespace
 
 void TScoreExpressions::Load(const TScoreExpressionsLoad& a) {
+  // An index holds the incis as they are: only a walk that moves none uses it.
+  const bool indexed = a.index != nullptr && a.staff != 0 && !a.deleteThem && a.targetStaff == 0 && a.factor == 0 &&
+                       !a.perStaff;
   for (int m = a.first; m <= a.last; ++m) {
+    const std::vector<int>* incis = indexed ? a.index->Incis(m, a.staff) : nullptr;
+    if (indexed && incis == nullptr) continue;
     EDTMeasureSpec2014 spec{};
-    if (!fx_loadmeasurespec(static_cast<short>(m), spec) || (spec.flags & kMeasureHasExpressions) == 0) continue;
+    if (!indexed &&
+        (!fx_loadmeasurespec(static_cast<short>(m), spec) || (spec.flags & kMeasureHasExpressions) == 0))
+      continue;
     MeasureWalk walk{m, 0, kBound};
+    size_t next = 0;
     for (; walk.inci < walk.bound; ++walk.inci) {
+      if (indexed) {
+        if (next == incis->size()) break;
+        walk.inci = (*incis)[next++];
+      }
       EDTScoreExpressionWrap record{};
       if (!record.fxload(m, walk.inci)) break;
       if (!InRegion(m, record.getedu(), a.region, a.staff)) continue;
@@ -258,4 +272,11 @@ void TScoreExpressions::Save(const EREGION& region, TTextExpressions2012& source
       previousMeasure = measure;
     }
   }
+}
+
+void TScoreExpressions::Sort() {
+  std::stable_sort(Items.begin(), Items.end(),
+                   [](const std::unique_ptr<TExpression>& a, const std::unique_ptr<TExpression>& b) {
+                     return LessThan(*a, *b);
+                   });
 }

@@ -10,6 +10,7 @@
 #include "model/expressions.h"
 
 class TInstruments;
+class TMeasureExpressionIndex;
 class TStaffSystems;
 class TTextExpressions2012;
 
@@ -48,6 +49,10 @@ struct TScoreExpressionsLoad {
   bool snapDynamics = false;                // snap short dynamics to snapOffset
   int snapOffset = 0;
   int snapDistance = 0;
+  // With `staff`, where that staff's expressions stand, so that only they
+  // are read; used by a walk that only collects (and snaps), never by one
+  // that creates, deletes, rescales or spreads.
+  const TMeasureExpressionIndex* index = nullptr;
 };
 
 class TScoreExpressions : public TExpressions {
@@ -70,4 +75,8 @@ class TScoreExpressions : public TExpressions {
   // document) and is skipped into another. Flags 0x4000 of each measure
   // written. The document to write into is the current one.
   void Save(const EREGION& region, TTextExpressions2012& source, TTextExpressions2012& target);
+
+  // Orders the items in time (LessThan); items at the same measure and
+  // position keep their order.
+  void Sort();
 };

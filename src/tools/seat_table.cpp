@@ -9,11 +9,14 @@
 #include "tools/io/batch_print.h"
 #include "tools/io/batch_save_audio.h"
 #include "tools/notation/accidentals.h"
+#include "tools/notation/align_move.h"
 #include "tools/notation/analyze.h"
 #include "tools/notation/beam_breaker/beam_breaker.h"
 #include "tools/notation/character_set_conversion.h"
 #include "tools/notation/chord_styles.h"
 #include "tools/notation/compare_entries.h"
+#include "tools/notation/convert_score_expressions.h"
+#include "tools/notation/create_hairpins.h"
 #include "tools/notation/cross_staff.h"
 #include "tools/notation/enclosures.h"
 #include "tools/notation/fill.h"
@@ -87,9 +90,12 @@ std::span<const ToolSeat> ToolSeatTable() {
       RespellSeat(),
       // ---- notation: runs and walks of their own ----
       AddPitchNamesSeat(),
+      AlignMoveSeat(),
       AnalyzeSeat(),
       CharacterSetConversionSeat(),
+      CreateHairpinsSeat(),
       EnclosuresSeat(),
+      ExpressionsSeat(),
       HarpPedalingSeat(),
       ModifySlursSeat(),
   };

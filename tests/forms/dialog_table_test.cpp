@@ -796,3 +796,32 @@ TEST(DialogCompanions, RadioPlacementsAndHandPlacedFields) {
 }
 
 }  // namespace
+
+// Align/Move, Create Hairpins and Expressions speak German as the tools are
+// described; a sample of their pages' first fields and their odd ones.
+TEST(DialogTable, TheDynamicsToolsGermanCaptions) {
+  struct Row {
+    int utility, field;
+    const char16_t* german;
+  } rows[] = {
+      {29, 0, u"/Hauptseite/Vortragsangaben?"},
+      {29, 2, u"Eigene Intell. Zchn?"},
+      {29, 7, u"oberhalb?"},
+      {29, 11, u"/Positionierung/Zur Positionierung beachten: Gabeln?"},
+      {29, 15, u"/Mehr/Kollisionen mit dem Notensystem vermeiden?"},
+      {29, 24, u"Nicht horizontal bewegen wenn Abstand gr\xF6\xDF" u"er als:"},
+      {44, 0,
+       u"Die Gabeln werden zwischen noten- und taktbezogenen Vortragsangaben\neingef\xFCgt (nicht mischen). Falls "
+       u"keine linke und/oder rechte Dynamikangabe\nfestgelegt wird, werden die Gabeln zwischen alle Dynamikpaare "
+       u"eingef\xFCgt.\nCrescendos"},
+      {44, 2, u"nur bei linker Dynamikangabe"},
+      {44, 7, u"\xD6" u"ffnungsbreite"},
+      {72, 0, u"/Konvertieren/*Taktbezogene Vortragsangaben auf das System beziehen?"},
+      {72, 11, u"Horiz. Positionen taktbez. Vortragsangaben multiplizieren mit:"},
+      {72, 12, u"/Textbl\xF6" u"cke/*Taktbezogene Textbl\xF6" u"cke in Vortragsangaben umwandeln?"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(Where(row.utility, row.field));
+    EXPECT_EQ(Str(Dialog[row.utility][row.field].CaptionDE), Str(row.german));
+  }
+}

@@ -6,9 +6,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "model/align_stats.h"
 #include "model/expressions.h"
+#include "model/score_expressions.h"
 #include "model/text_expressions_2012.h"
 #include "model_fixture.h"
 
@@ -26,8 +29,15 @@ class FakeItem : public TExpression {
   int DyNumber() const override { return definition_; }
   int GetY(int, int) const override { return y_; }
   void SetY(int y, int, int) override { y_ = y; }
+  void Straighten(int mode) override { straightenedWith = mode; }
   void* pdata() override { return nullptr; }
-  bool Save() override { return true; }
+  bool Save() override {
+    ++saves;
+    return true;
+  }
+
+  int saves = 0;
+  int straightenedWith = -1;  // the mode of the last Straighten; -1: none
 
  private:
   int y_;
@@ -241,6 +251,143 @@ TEST(Expressions, FindNearestSkipsFollowersAndGivesATieToTheEarlierItem) {
   }
   for (auto& item : list.Items) item->Follower = true;
   EXPECT_EQ(list.FindNearest(1000), -1);
+}
+
+// An aligned item of a list (a follower with `follower`), at a sort key.
+FakeItem* Append(TExpressions& list, int sortKey, int y, bool above = false, bool follower = false) {
+  auto item = std::make_unique<FakeItem>(1, y);
+  item->SortKey = sortKey;
+  item->Above = above;
+  item->Follower = follower;
+  FakeItem* held = item.get();
+  list.Items.push_back(std::move(item));
+  return held;
+}
+
+FakeItem& At(const TExpressions& list, int index) { return static_cast<FakeItem&>(*list.Items[static_cast<size_t>(index)]); }
+
+TEST(Expressions, GoTakesEachItemToItsGroupsTarget) {
+  TAlignStats stats;
+  stats.Add(false, -50, 0);
+  stats.Add(false, -31, 0);  // below: -50 .. -31, mean -40
+  stats.Add(true, 20, 0);
+  stats.Add(true, 44, 0);    // above: 20 .. 44, mean 32
+  const TAlignStats empty;
+  struct Row {
+    const char* what;
+    const TAlignStats* stats;
+    bool above;
+    int y, reference;
+    int mode, move, staffCode;
+    bool avoid;
+    int expectedY;
+  } rows[] = {
+      {"the average below", &stats, false, -60, 0, 2, 0, 0, false, -40},
+      {"the offset is the target less the reference", &stats, false, -48, -12, 2, 0, 0, false, -28},
+      {"the nearest above: the lowest", &stats, true, 60, 0, 0, 0, 0, false, 20},
+      {"the farthest below plus the move", &stats, false, -60, 0, 1, -15, 0, false, -65},
+      {"mode 3: the limit plus the move", &stats, false, -60, 0, 3, 12, 0, false, -144},
+      {"mode 3 moves with the staff code", &stats, false, -60, 0, 3, 0, -2, false, -204},
+      {"mode 3 above too", &stats, true, 60, 0, 3, 0, 0, false, -156},
+      {"mode 3 above avoiding collisions: at least 20", &stats, true, 60, 0, 3, 0, 0, true, 20},
+      {"below avoiding collisions: at most the limit", &stats, false, -60, 0, 0, 0, 0, true, -156},
+      {"an empty group keeps the item's height", &empty, false, -48, -12, 2, 0, 0, false, -48},
+      {"an empty group in mode 3 takes the limit", &empty, false, -48, -12, 3, 0, 0, false, -144},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    TExpressions list;
+    FakeItem* item = Append(list, 1000, row.y, row.above);
+    item->ReferenceHeight = row.reference;
+    TAlignOptions options;
+    options.alignAbove = options.alignBelow = true;
+    options.mode = row.mode;
+    options.move = row.move;
+    list.Go(*row.stats, options, row.staffCode, row.avoid, 1, 1);
+    EXPECT_EQ(item->GetY(1, 1), row.expectedY);
+    EXPECT_EQ(item->MovedDistance, row.expectedY - row.y);
+    EXPECT_EQ(item->saves, 1);
+  }
+}
+
+TEST(Expressions, GoLeavesFollowersAndUnchosenSidesAndOnlyStraightensWhenAsked) {
+  TAlignStats stats;
+  stats.Add(false, -40, 0);
+  stats.Add(true, 40, 0);
+  TExpressions list;
+  FakeItem* follower = Append(list, 1000, -70, false, true);
+  follower->MovedDistance = 9;
+  FakeItem* above = Append(list, 1100, 60, true);
+  above->MovedDistance = 5;
+  FakeItem* below = Append(list, 1200, -70);
+  TAlignOptions options;
+  options.alignBelow = true;  // the side above is not aligned
+  options.mode = 2;
+  list.Go(stats, options, 0, false, 1, 1);
+  EXPECT_EQ(follower->GetY(1, 1), -70);
+  EXPECT_EQ(follower->MovedDistance, 0) << "a follower has not moved";
+  EXPECT_EQ(follower->saves, 0);
+  EXPECT_EQ(above->GetY(1, 1), 60);
+  EXPECT_EQ(above->MovedDistance, 5) << "keeps the distance of its last move";
+  EXPECT_EQ(above->saves, 0);
+  EXPECT_EQ(below->GetY(1, 1), -40);
+
+  options.straightenOnly = true;
+  options.mode = 1;
+  list.Go(stats, options, 0, false, 1, 1);
+  EXPECT_EQ(below->straightenedWith, 1) << "straightened with the mode";
+  EXPECT_EQ(below->GetY(1, 1), -40) << "a text item keeps its height";
+  EXPECT_EQ(below->MovedDistance, 0);
+  EXPECT_EQ(below->saves, 2) << "and is still saved";
+  EXPECT_EQ(above->straightenedWith, -1);
+}
+
+TEST(Expressions, AdjustOthersMovesEachFollowerWithItsNearestAlignedItem) {
+  struct Row {
+    const char* what;
+    std::vector<std::pair<int, int>> expressions;  // (sort key, moved distance) of the aligned expressions
+    std::vector<std::pair<int, int>> shapes;       // of the aligned shapes (none: no shape list)
+    bool withShapes;
+    int expectedMove;  // 0 with nothing to follow: the follower is not saved
+  } rows[] = {
+      {"the nearest expression", {{1000, 10}, {1350, 20}}, {}, false, 20},
+      {"equally near: the earlier one", {{1100, 10}, {1300, 20}}, {}, false, 10},
+      {"equally near, the later key first in the list", {{1300, 20}, {1100, 10}}, {}, false, 20},
+      {"equally near: an expression before a hairpin", {{1100, 10}}, {{1300, 30}}, true, 10},
+      {"a nearer hairpin", {{1000, 10}}, {{1250, 30}}, true, 30},
+      {"an empty shape list", {{1000, 10}}, {}, true, 10},
+      {"nothing to follow", {}, {}, true, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    TExpressions expressions;
+    FakeItem* follower = Append(expressions, 1200, -50, false, true);
+    for (const auto& [key, moved] : row.expressions) Append(expressions, key, -60)->MovedDistance = moved;
+    TExpressions shapes;
+    Append(shapes, 1200, -60, false, true);  // a follower of the other list is never followed
+    for (const auto& [key, moved] : row.shapes) Append(shapes, key, -60)->MovedDistance = moved;
+    expressions.AdjustOthers(expressions, row.withShapes ? &shapes : nullptr, nullptr, 1, 1);
+    EXPECT_EQ(follower->GetY(1, 1), -50 + row.expectedMove);
+    EXPECT_EQ(follower->saves, row.expressions.empty() && row.shapes.empty() ? 0 : 1);
+    for (int i = 1; i < expressions.Count(); ++i) EXPECT_EQ(At(expressions, i).saves, 0) << "only followers move";
+  }
+}
+
+TEST(Expressions, SortOrdersByMeasureThenPositionAndKeepsEqualItemsInOrder) {
+  TScoreExpressions list;
+  const std::vector<std::pair<int, int>> places = {{2, 0}, {1, 512}, {1, 0}, {2, 0}, {1, 512}};
+  for (size_t i = 0; i < places.size(); ++i) {
+    auto item = std::make_unique<FakeItem>(places[i].first, static_cast<int>(i));
+    item->Position = places[i].second;
+    list.Items.push_back(std::move(item));
+  }
+  list.Sort();
+  std::vector<int> order;
+  for (int i = 0; i < list.Count(); ++i) order.push_back(At(list, i).GetY(1, 1));
+  EXPECT_EQ(order, (std::vector<int>{2, 1, 4, 0, 3}));
+  EXPECT_TRUE(LessThan(*list.Items[0], *list.Items[1]));
+  EXPECT_FALSE(LessThan(*list.Items[1], *list.Items[2])) << "the same measure and position";
+  EXPECT_FALSE(LessThan(*list.Items[3], *list.Items[0]));
 }
 
 }  // namespace

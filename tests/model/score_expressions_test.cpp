@@ -8,9 +8,11 @@
 #include <finale_standin.h>
 #include <testkit/score_builder.h>
 
+#include <tuple>
 #include <vector>
 
 #include "model/instruments.h"
+#include "model/measure_expression_index.h"
 #include "model/score_expression.h"
 #include "model/text_expressions_2012.h"
 #include "model_fixture.h"
@@ -254,6 +256,63 @@ TEST_F(ScoreExpressionsTest, AlignmentTakesDynamicLikeTextsAndOthersAsFollowers)
     EXPECT_EQ(first.Measure, 1);
     EXPECT_EQ(list.Items[1]->SortKey, 1500);
   }
+}
+
+// A staff's items read through the index of where each staff's expressions
+// stand are the items the full walk collects: the same records in the same
+// order, also the one of staff list 2 that the staff filter lets through on
+// staff 2; an index of other measures, or a walk that moves incis, reads as
+// without one.
+TEST_F(ScoreExpressionsTest, TheIndexCollectsWhatTheFullWalkCollects) {
+  FourStaves()
+      .Expression({.measure = 1, .staff = 1, .vOffset = -60, .definition = 1})
+      .Expression({.measure = 1, .position = 1024, .staff = 2, .vOffset = -70, .definition = 4})
+      .Expression({.measure = 1, .position = 2048, .staff = 1, .vOffset = -80, .definition = 2})
+      .Expression({.measure = 2, .staff = 2, .flags = 0, .vOffset = -50, .definition = 1})
+      .Expression({.measure = 3, .position = 512, .staff = 3, .vOffset = -90, .definition = 1})
+      .Expression({.measure = 3, .position = 3072, .staff = 1, .vOffset = 20, .definition = 4})
+      .Build();
+  PutDynamicsCategory();
+  TE2012->Load();
+  TAlignOptions options;
+  options.textExpressions = options.alignBelow = options.alignAbove = options.aboveBelowSeparately = true;
+  const auto collect = [&](int staff, const TMeasureExpressionIndex* index) {
+    TScoreExpressions list;
+    TScoreExpressionsLoad walk = Walk(1, 3, 4);
+    walk.options = &options;
+    walk.staff = staff;
+    walk.index = index;
+    list.Load(walk);
+    std::vector<std::tuple<int, int, int, bool>> items;  // measure, inci, definition, above
+    for (const auto& item : list.Items)
+      items.emplace_back(item->Measure, static_cast<const TScoreExpression&>(*item).ItemNumber, item->DyNumber(),
+                         item->Above);
+    return items;
+  };
+  const TMeasureExpressionIndex index(1, 3);
+  const TMeasureExpressionIndex elsewhere(2, 2);
+  for (int staff = 1; staff <= 4; ++staff) {
+    SCOPED_TRACE(staff);
+    const auto full = collect(staff, nullptr);
+    EXPECT_EQ(collect(staff, &index), full);
+    if (staff == 2) {
+      EXPECT_EQ(full.size(), 2u) << "its own expression and the one of staff list 2";
+      EXPECT_EQ(collect(staff, &elsewhere).size(), 1u) << "only measure 2 is indexed";
+    }
+  }
+  ASSERT_NE(index.Incis(1, 1), nullptr);
+  EXPECT_EQ(*index.Incis(1, 1), (std::vector<int>{0, 2}));
+  EXPECT_EQ(index.Incis(1, 3), nullptr);
+  EXPECT_EQ(index.Incis(4, 1), nullptr);
+
+  // Rescaling moves no inci but writes every record: the index is not used.
+  TScoreExpressionsLoad rescale = Walk(1, 3, 4);
+  rescale.staff = 1;
+  rescale.factor = 2;
+  rescale.index = &elsewhere;
+  TScoreExpressions list;
+  list.Load(rescale);
+  EXPECT_EQ(Expressions(3).back().position, 6144) << "measure 3 rescaled though the index lacks it";
 }
 
 // Items collected per staff slot from one document, written into another.

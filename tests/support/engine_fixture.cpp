@@ -4,6 +4,7 @@
 
 #include "engine/sel_region.h"
 #include "engine/tool_seats.h"
+#include "forms/dialog_table.h"
 #include "forms/msg_dlg.h"
 #include "frame/globals.h"
 #include "host/fx_calls.h"
@@ -82,6 +83,16 @@ std::vector<int> EngineTest::Pitches(int staff, int measure, int layer) {
                                                   static_cast<int16_t>(layer)))
     for (int k = 0; k < e.noteCount; ++k) pitches.push_back(FX_NoteToMidi(&e.notes[k], key, kVersionCurrent));
   return pitches;
+}
+
+void EngineTest::Defaults(int utility) {
+  for (int field = 0; field < DialogFieldCount(utility); ++field) {
+    const TDialogField& f = Dialog[static_cast<size_t>(utility)][static_cast<size_t>(field)];
+    run_.OptionValues[field].Value = f.Defaults[0];
+    run_.OptionValues[field].Text.clear();
+    if (f.IsText != 0 && f.DefaultText != nullptr)
+      for (const WCHAR* c = f.DefaultText; *c != 0; ++c) run_.OptionValues[field].Text.push_back(static_cast<char>(*c));
+  }
 }
 
 void EngineTest::AnswerBox(const char16_t* button) {

@@ -33,6 +33,9 @@ class EngineTest : public LibraryTest {
   static void Select(int fromMeasure, int32_t fromPos, int toMeasure, int32_t toPos, int firstSlot, int lastSlot);
   // MIDI pitches of every note of a cell, in entry order.
   static std::vector<int> Pitches(int staff, int measure, int layer = 0);
+  // Fills the run's option values with the options table's defaults of
+  // `utility` (variant 1), texts included.
+  void Defaults(int utility);
   // Expects the next program message box, records its text and presses `button`.
   void AnswerBox(const char16_t* button);
   std::vector<std::u16string> boxes_;

@@ -12,6 +12,7 @@
 #include "model/smart_shapes.h"
 #include "textexpr/text_expressions.h"
 #include "tools/notation/accidentals.h"
+#include "tools/notation/align_move.h"
 #include "tools/notation/slurs/slur_collisions.h"
 
 void ResetLibraryState() {
@@ -37,6 +38,8 @@ void ResetLibraryState() {
   FinaleEditDepth = 0;
   SmS = TSmartShapes{};
   warnedNonLinearKey = false;
+  PercussionStavesReported = false;
+  ArticulationDynamicsReported = false;
   *TE = TTextExpressions{};
   CaseSensitive = false;
   GUsingStandardMusicFontLayout = false;

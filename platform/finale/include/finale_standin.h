@@ -73,6 +73,7 @@ struct StaffSpec {
   std::u16string abbreviation;
   int16_t clef = 0;              // clef index: 0 treble, 1 alto, 2 tenor, 3 bass, 4 percussion
   uint16_t transposition = 0;    // staff transposition word
+  uint16_t notationStyle = 0;    // notation-style flags ('SOIS' byte 22): kStaffPercussionStyle
 };
 // Adds a staff (next free number) and appends it to the global staff list 0.
 int16_t AddStaff(const StaffSpec& spec = {});

@@ -3,7 +3,8 @@
 // The readable part holds measures (time and key signature, width), staves
 // (names, clef, transposition), staff lists, the music of every staff, layer
 // and measure in the compact notation of music_notation.h, smart shapes, text
-// expression definitions and measure expressions. Everything
+// expression definitions, measure expressions and text blocks attached to
+// measures. Everything
 // else is kept as raw records (tag, key, bytes in hexadecimal). The stand-in
 // Finale loads a document into an open document and saves one from it, so a
 // document survives a round trip. The format is described in
@@ -35,6 +36,7 @@ struct StaffSpec {
   std::string abbreviation;   // abbreviated name
   int clef{};                 // clef index: 0 treble, 1 alto, 2 tenor, 3 bass, 4 percussion ...
   uint16_t transposition{};   // transposition word; 0 = concert pitch
+  uint16_t notationStyle{};   // notation-style flags: 0x2000 percussion; 0 = standard notation
   friend bool operator==(const StaffSpec&, const StaffSpec&) = default;
 };
 
@@ -110,6 +112,18 @@ struct MeasureExpression {
   friend bool operator==(const MeasureExpression&, const MeasureExpression&) = default;
 };
 
+// A text block attached to a measure of a staff ('dtmt'), with its block
+// ('SOTX') and raw text ('txbl').
+struct MeasureText {
+  int staff{};
+  int measure{};
+  std::string text{};        // the raw text, caret commands included
+  int hOffset{};             // EVPU
+  int vOffset{};             // EVPU, up positive
+  bool bounded{};            // a fixed-size block
+  friend bool operator==(const MeasureText&, const MeasureText&) = default;
+};
+
 // How a record kind is keyed.
 enum class KeyShape { kOther, kDetail, kEntryDetail, kGlobal, kEntry, kStaffSpecAt };
 
@@ -132,6 +146,7 @@ struct ScoreDocument {
   std::vector<SmartShape> smartShapes;  // by number
   std::vector<TextExpression> textExpressions;  // by number
   std::vector<MeasureExpression> expressions;   // by measure, then as they stand in it
+  std::vector<MeasureText> measureTexts;        // by staff, then measure, then as they stand in it
   std::vector<RawRecord> records;
   friend bool operator==(const ScoreDocument&, const ScoreDocument&) = default;
 
@@ -190,7 +205,8 @@ std::string NoteRangeProblem(const Pitch& pitch, uint16_t key);
 // cell by cell (entries numbered 1, 2, 3 ... staff by staff, measure by
 // measure, layer by layer, as they are stored), tuplets, the smart shapes
 // with their assignments, the text expression definitions with their text
-// blocks and raw texts, the measure expressions, then the raw records over
+// blocks and raw texts, the measure expressions, the measure text blocks,
+// then the raw records over
 // what the readable part made. Throws DocumentError when the stand-in
 // refuses something, naming `source`; the half-built document is closed again.
 int InstallScoreDocument(const ScoreDocument& document, const std::string& source);
@@ -214,7 +230,8 @@ std::string FormatRawRecord(const RawRecord& record);
 // measures' signatures, then each staff with its layers, one measure a line,
 // and the smart shapes starting on the staff that touch those measures.
 // After a staff's music come its measure expressions in those measures
-// ("m1 expr "p" at 0, v -80"); those on staff lists follow the first staff.
+// ("m1 expr "p" at 0, v -80"); those on staff lists follow the first staff;
+// then its text blocks attached to those measures ("m1 text "dolce" at 30, v -30").
 std::string DumpMusic(const ScoreDocument& document, int firstMeasure, int lastMeasure);
 
 // Every text expression definition of the current document of the stand-in

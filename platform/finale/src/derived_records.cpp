@@ -10,6 +10,7 @@ namespace {
 
 constexpr size_t kFontNameUnits = sizeof(EDTFontName::name) / sizeof(WCHAR);
 constexpr size_t kCategoryNameUnits = sizeof(EDTMarkingCategory2012::name) / sizeof(WCHAR);
+constexpr int64_t kTextBlockFontItem = 8;
 constexpr size_t kShortNameUnits = sizeof(EDTCategoryName::name) / sizeof(WCHAR);
 
 std::optional<RecordStore::Bytes> FontNameRecord(const DocumentData& data, int64_t font) {
@@ -34,12 +35,26 @@ std::optional<RecordStore::Bytes> MadeCategoryRecord(const DocumentData& data, c
   return BytesOf(record);
 }
 
+// Finale's own default font of text blocks ('pfdf' item 8), which every
+// document has: the font table's Times New Roman, 12 points, plain.
+std::optional<RecordStore::Bytes> DefaultTextBlockFont(const DocumentData& data) {
+  constexpr int kSize = 12;
+  const auto& fonts = data.Fonts();
+  const auto times = std::find(fonts.begin(), fonts.end(), u"Times New Roman");
+  if (times == fonts.end()) return std::nullopt;
+  EDTDefaultFontPref record{};
+  record.font = static_cast<int16_t>(times - fonts.begin());
+  record.size = kSize;
+  return BytesOf(record);
+}
+
 }  // namespace
 
 std::optional<RecordStore::Bytes> DerivedRecord(const DocumentData& data, EXTAG tag, const StoreKey& key) {
   if (key.index != 0) return std::nullopt;
   if (tag == kTagFontName) return FontNameRecord(data, key.group);
   if (tag == kTagMarkingCategory) return MadeCategoryRecord(data, key);
+  if (tag == kTagDefaultFonts && key.group == kTextBlockFontItem) return DefaultTextBlockFont(data);
   return std::nullopt;
 }
 

@@ -2,6 +2,7 @@
 #include "derived_records.h"
 #include "fx_impl.h"
 #include "record_layouts.h"
+#include "score_queries.h"
 #include "standin_state.h"
 #include "text_expression_layouts.h"
 
@@ -33,9 +34,13 @@ RecordStore::Bytes RawTextBytes(const void* buffer, uint32_t units) {
   return out;
 }
 
-// The 'SOSC' record at (staff, measure, position) is the staff's 'SOIS' record.
+// The 'SOSC' record at (staff, measure, position) is the staff's 'SOIS'
+// record; at a measure the document does not hold there is none.
 const RecordStore::Bytes* FindStored(const detail::Document& doc, EXTAG tag, const StoreKey& key) {
-  if (tag == kTagStaffSpecAt) return doc.data.records.Find(kTagStaffSpec, {key.group, 0, 0});
+  if (tag == kTagStaffSpecAt) {
+    if (key.sub < 1 || key.sub > detail::MeasureCountOf(doc.data)) return nullptr;
+    return doc.data.records.Find(kTagStaffSpec, {key.group, 0, 0});
+  }
   return doc.data.records.Find(tag, key);
 }
 

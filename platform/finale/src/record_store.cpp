@@ -4,6 +4,8 @@
 #include "record_layouts.h"
 
 #include <algorithm>
+#include <climits>
+#include <iterator>
 
 namespace finale_standin::detail {
 
@@ -171,11 +173,12 @@ int64_t RecordStore::NewGroup(EXTAG tag) const {
   auto t = tags_.find(StoredTag(tag));
   int64_t highest = 0;
   if (t != tags_.end()) {
-    for (const auto& [k, bytes] : t->second) {
-      // 0xFFFF asks for a new number and 0xFFFE is a fixed number of its own
-      // ('ot12', 'ot59' ...): neither counts as "in use" for numbering.
-      if (k.group < 0xFFFE) highest = std::max(highest, k.group);
-    }
+    // 0xFFFF asks for a new number and 0xFFFE is a fixed number of its own
+    // ('ot12', 'ot59' ...): neither counts as "in use" for numbering. Keys
+    // are ordered by number first: the highest below 0xFFFE is the last key
+    // before the first at 0xFFFE.
+    auto below = t->second.lower_bound({0xFFFE, INT64_MIN, INT64_MIN});
+    if (below != t->second.begin()) highest = std::max(highest, std::prev(below)->first.group);
   }
   if (StoredTag(tag) == kTagEntry) highest = std::max(highest, entryRecords_.Highest(0xFFFE));
   return highest + 1;

@@ -150,6 +150,7 @@ void SetStaff(int16_t staff, const StaffSpec& spec) {
   EDTStaffSpec2014 rec = LoadStaff(data, staff);
   rec.clef = spec.clef;
   rec.transposition = spec.transposition;
+  rec.notationStyle = spec.notationStyle;
   rec.fullNameBlock = WriteNameBlock(data, rec.fullNameBlock, spec.fullName);
   rec.abbrNameBlock = WriteNameBlock(data, rec.abbrNameBlock, spec.abbreviation);
   data.records.Put(kTagStaffSpec, {staff, 0, 0}, BytesOf(rec));
@@ -158,7 +159,8 @@ void SetStaff(int16_t staff, const StaffSpec& spec) {
 StaffSpec GetStaff(int16_t staff) {
   const auto& data = Current().data;
   const EDTStaffSpec2014 rec = LoadStaff(data, staff);
-  return {ReadNameBlock(data, rec.fullNameBlock), ReadNameBlock(data, rec.abbrNameBlock), rec.clef, rec.transposition};
+  return {ReadNameBlock(data, rec.fullNameBlock), ReadNameBlock(data, rec.abbrNameBlock), rec.clef, rec.transposition,
+          rec.notationStyle};
 }
 
 std::vector<int16_t> Staves() {

@@ -27,10 +27,18 @@ std::string Signature(const MeasureSpec& m) {
   return FormatTimeSignature(m.beats, m.beatDuration) + ", " + FormatKeySignature(m.key);
 }
 
+std::string FlagWordText(uint16_t word) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "0x%04X", static_cast<unsigned>(word));
+  return buf;
+}
+
 std::string StaffHeading(const StaffSpec& s) {
   std::string name = s.name.empty() ? "Staff " + std::to_string(s.number) : s.name;
   std::string out = name + " (staff " + std::to_string(s.number) + ", " + FormatClef(s.clef);
   if (s.transposition != 0) out += ", transposed";
+  if (s.notationStyle == kStaffPercussionStyle) out += ", percussion notation";
+  else if (s.notationStyle != 0) out += ", notation style " + FlagWordText(s.notationStyle);
   return out + ")";
 }
 
@@ -40,12 +48,6 @@ std::string ShapeEndText(const ShapeEnd& end, bool atEntry) {
   text += atEntry ? " entry " : " ";
   text += std::to_string(end.position);
   return text;
-}
-
-std::string FlagWordText(uint16_t word) {
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "0x%04X", static_cast<unsigned>(word));
-  return buf;
 }
 
 // "shape 3 crescendo m1 256 .. m1 3840, heights -48 -48, width 36"; a flag
@@ -78,6 +80,21 @@ std::string ExpressionLine(const MeasureExpression& e, const std::map<int, std::
   if (!e.OnOneStaff()) out += e.staff == 0 ? ", all staves" : ", staff list " + std::to_string(e.staff);
   const uint16_t usual = (e.OnOneStaff() ? kExprOneStaff : 0) | (shape ? kExprShape : 0);
   if (e.flags != usual) out += ", flags " + FlagWordText(e.flags);
+  return out;
+}
+
+// "m1 text "dolce" at 30, v -30": the block's visible text (line breaks as
+// \n), its offsets, and whether it is bounded.
+std::string MeasureTextLine(const MeasureText& t) {
+  std::string text;
+  for (char c : detail::VisibleText(t.text)) {
+    if (c == '\n') text += "\\n";
+    else if (c == '\r') text += "\\r";
+    else text += c;
+  }
+  std::string out = "m" + std::to_string(t.measure) + " text \"" + text + "\" at " + std::to_string(t.hOffset) +
+                    ", v " + std::to_string(t.vOffset);
+  if (t.bounded) out += ", bounded";
   return out;
 }
 
@@ -135,6 +152,8 @@ std::string DumpMusic(const ScoreDocument& doc, int first, int last) {
       const bool here = e.OnOneStaff() ? e.staff == staff : staff == order.front();
       if (here && e.measure >= first && e.measure <= last) out << "  " << ExpressionLine(e, texts) << "\n";
     }
+    for (const MeasureText& t : doc.measureTexts)
+      if (t.staff == staff && t.measure >= first && t.measure <= last) out << "  " << MeasureTextLine(t) << "\n";
     for (const SmartShape& shape : doc.smartShapes) {
       if (shape.start.staff == staff && shape.start.measure <= last && shape.end.measure >= first)
         out << "  " << ShapeLine(shape) << "\n";

@@ -31,6 +31,7 @@ constexpr uint16_t kShapeEntryEnds = 0x4000;      // second flag word of a shape
 constexpr int kMaxShapeNumber = 0x7FFF;
 constexpr int kMaxDefinition = 10000;
 constexpr uint16_t kExprOnOneStaff = 0x1000;
+constexpr uint16_t kPercussionStyle = kStaffPercussionStyle;  // the notation-style word of a percussion staff
 
 // The first note of a measure that a document cannot keep (NoteRangeProblem),
 // as "entry N: why"; empty when there is none.
@@ -54,7 +55,7 @@ class DocumentReader {
     Expect(root.is_object(), "", "a score document is a JSON object");
     CheckFields(root, "",
                 {"quodeckScore", "title", "measures", "staves", "staffLists", "music", "smartShapes", "textExpressions",
-                 "expressions", "records"});
+                 "expressions", "measureTexts", "records"});
     if (root.contains("quodeckScore")) {
       const json& v = root["quodeckScore"];
       Expect(v.is_number_integer() && Whole(v) == kFormatVersion, "quodeckScore", "this program reads format 1");
@@ -68,6 +69,7 @@ class DocumentReader {
     if (root.contains("textExpressions"))
       ReadTextExpressions(Array(root["textExpressions"], "textExpressions"), doc);
     if (root.contains("expressions")) ReadExpressions(Array(root["expressions"], "expressions"), doc);
+    if (root.contains("measureTexts")) ReadMeasureTexts(Array(root["measureTexts"], "measureTexts"), doc);
     if (root.contains("records")) ReadRecords(Array(root["records"], "records"), doc);
     return doc;
   }
@@ -156,7 +158,7 @@ class DocumentReader {
       std::string place = Item("staves", i);
       const json& s = arr[i];
       Expect(s.is_object(), place, "expected an object");
-      CheckFields(s, place, {"staff", "name", "abbreviation", "clef", "transposition"});
+      CheckFields(s, place, {"staff", "name", "abbreviation", "clef", "transposition", "notationStyle"});
       StaffSpec spec;
       spec.number = Int(Field(s, "staff", place), place + ".staff", 1, 0x7FFF);
       Expect(spec.number == static_cast<int>(i) + 1, place + ".staff",
@@ -175,6 +177,7 @@ class DocumentReader {
         }
       }
       if (s.contains("transposition")) spec.transposition = Transposition(s["transposition"], place + ".transposition");
+      if (s.contains("notationStyle")) spec.notationStyle = NotationStyle(s["notationStyle"], place + ".notationStyle");
       doc.staves.push_back(spec);
     }
   }
@@ -187,6 +190,15 @@ class DocumentReader {
     int alteration = Int(Field(t, "alteration", place), place + ".alteration", -8, 7);
     return static_cast<uint16_t>(kTranspositionChromatic | (static_cast<uint8_t>(diatonic)) |
                                  ((static_cast<unsigned>(alteration) & 0xF) << 8));
+  }
+
+  // "standard", "percussion" or a flag word.
+  uint16_t NotationStyle(const json& v, const std::string& place) const {
+    if (v.is_string() && v.get<std::string>() == "standard") return 0;
+    if (v.is_string() && v.get<std::string>() == "percussion") return kPercussionStyle;
+    if (v.is_string() && v.get<std::string>().rfind("0x", 0) != 0)
+      Fail(place, "expected \"standard\", \"percussion\" or a flag word such as \"0x2000\"");
+    return FlagWord(v, place);
   }
 
   void ReadStaffLists(const json& arr, ScoreDocument& doc) {
@@ -424,6 +436,34 @@ class DocumentReader {
                      [](const MeasureExpression& a, const MeasureExpression& b) { return a.measure < b.measure; });
   }
 
+  void ReadMeasureTexts(const json& arr, ScoreDocument& doc) {
+    for (std::size_t i = 0; i < arr.size(); ++i) {
+      std::string place = Item("measureTexts", i);
+      const json& t = arr[i];
+      Expect(t.is_object(), place, "expected an object");
+      CheckFields(t, place, {"staff", "measure", "text", "offsets", "bounded"});
+      MeasureText x;
+      x.staff = Int(Field(t, "staff", place), place + ".staff", 1, 0x7FFF);
+      Expect(doc.FindStaff(x.staff) != nullptr, place + ".staff", "no staff " + std::to_string(x.staff));
+      x.measure = Int(Field(t, "measure", place), place + ".measure", 1, kMaxMeasures);
+      Expect(x.measure <= static_cast<int>(doc.measures.size()), place + ".measure",
+             "the score has " + std::to_string(doc.measures.size()) + " measures");
+      x.text = Text(Field(t, "text", place), place + ".text");
+      if (t.contains("offsets")) {
+        const json& offsets = Array(t["offsets"], place + ".offsets");
+        Expect(offsets.size() == 2, place + ".offsets", "two offsets: horizontal and vertical");
+        x.hOffset = Int(offsets[0], place + ".offsets[0]", -32768, 32767);
+        x.vOffset = Int(offsets[1], place + ".offsets[1]", -32768, 32767);
+      }
+      if (t.contains("bounded")) x.bounded = Bool(t["bounded"], place + ".bounded");
+      doc.measureTexts.push_back(std::move(x));
+    }
+    // As Finale keeps them: by staff, then measure.
+    std::stable_sort(doc.measureTexts.begin(), doc.measureTexts.end(), [](const MeasureText& a, const MeasureText& b) {
+      return std::pair(a.staff, a.measure) < std::pair(b.staff, b.measure);
+    });
+  }
+
   void ReadRecords(const json& arr, ScoreDocument& doc) {
     for (std::size_t i = 0; i < arr.size(); ++i) {
       std::string place = Item("records", i);
@@ -570,6 +610,13 @@ std::string TranspositionJson(uint16_t word) {
   return std::to_string(word);
 }
 
+std::string NotationStyleJson(uint16_t word) {
+  if (word == kPercussionStyle) return Quote("percussion");
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "0x%04X", static_cast<unsigned>(word));
+  return Quote(buf);
+}
+
 std::string RecordJson(const RawRecord& r) {
   std::string out = "{\"tag\": " + Quote(FormatTag(r.tag));
   switch (r.shape) {
@@ -631,6 +678,15 @@ std::string TextExpressionJson(const TextExpression& d) {
   if (d.placement != 0) out += ", \"placement\": " + std::to_string(d.placement);
   if (d.enclosure) out += ", \"enclosure\": true";
   if (!d.description.empty()) out += ", \"description\": " + Quote(d.description);
+  return out + "}";
+}
+
+std::string MeasureTextJson(const MeasureText& t) {
+  std::string out = "{\"staff\": " + std::to_string(t.staff) + ", \"measure\": " + std::to_string(t.measure) +
+                    ", \"text\": " + Quote(t.text);
+  if (t.hOffset != 0 || t.vOffset != 0)
+    out += ", \"offsets\": [" + std::to_string(t.hOffset) + ", " + std::to_string(t.vOffset) + "]";
+  if (t.bounded) out += ", \"bounded\": true";
   return out + "}";
 }
 
@@ -731,7 +787,8 @@ std::string WriteScoreDocument(const ScoreDocument& doc) {
     std::string clef = FormatClef(s.clef);
     return "{\"staff\": " + std::to_string(s.number) + ", \"name\": " + Quote(s.name) + ", \"abbreviation\": " +
            Quote(s.abbreviation) + ", \"clef\": " + (ParseClef(clef) ? Quote(clef) : clef) +
-           ", \"transposition\": " + TranspositionJson(s.transposition) + "}";
+           ", \"transposition\": " + TranspositionJson(s.transposition) +
+           (s.notationStyle != 0 ? ", \"notationStyle\": " + NotationStyleJson(s.notationStyle) : std::string()) + "}";
   }, false);
   WriteArray(out, "staffLists", doc.staffLists, [](const StaffList& l) {
     std::string staves;
@@ -746,6 +803,7 @@ std::string WriteScoreDocument(const ScoreDocument& doc) {
   WriteArray(out, "smartShapes", doc.smartShapes, SmartShapeJson, false);
   WriteArray(out, "textExpressions", doc.textExpressions, TextExpressionJson, false);
   WriteArray(out, "expressions", doc.expressions, ExpressionJson, false);
+  WriteArray(out, "measureTexts", doc.measureTexts, MeasureTextJson, false);
   WriteArray(out, "records", doc.records, RecordJson, true);
   out << "}\n";
   return out.str();

@@ -13,6 +13,7 @@
 
 #include "score_document.h"
 #include "score_document_expressions.h"
+#include "score_document_measure_texts.h"
 #include "score_document_shapes.h"
 
 namespace scoredoc {
@@ -249,6 +250,7 @@ void InstallReadable(const ScoreDocument& doc) {
     spec.abbreviation = Utf16(s.abbreviation);
     spec.clef = static_cast<int16_t>(s.clef);
     spec.transposition = s.transposition;
+    spec.notationStyle = s.notationStyle;
     int16_t number = fs::AddStaff(spec);
     if (number != s.number) {
       throw DocumentError("staff " + std::to_string(s.number) + " became staff " + std::to_string(number));
@@ -281,6 +283,7 @@ void InstallReadable(const ScoreDocument& doc) {
   detail::InstallSmartShapes(doc.smartShapes);
   detail::InstallTextExpressions(doc.textExpressions);
   detail::InstallMeasureExpressions(doc.expressions);
+  detail::InstallMeasureTexts(doc.measureTexts);
 }
 
 ScoreDocument CaptureReadable(Renumbering& renumber) {
@@ -293,7 +296,8 @@ ScoreDocument CaptureReadable(Renumbering& renumber) {
   }
   for (int16_t number : fs::Staves()) {
     fs::StaffSpec spec = fs::GetStaff(number);
-    doc.staves.push_back({number, Utf8(spec.fullName), Utf8(spec.abbreviation), spec.clef, spec.transposition});
+    doc.staves.push_back(
+        {number, Utf8(spec.fullName), Utf8(spec.abbreviation), spec.clef, spec.transposition, spec.notationStyle});
   }
   std::vector<int> lists;
   for (const fs::Record& rec : fs::AllRecords()) {
@@ -339,6 +343,7 @@ ScoreDocument CaptureReadable(Renumbering& renumber) {
   doc.smartShapes = detail::CaptureSmartShapes(renumber);
   doc.textExpressions = detail::ReadTextExpressions(true);
   doc.expressions = detail::CaptureMeasureExpressions();
+  doc.measureTexts = detail::CaptureMeasureTexts();
   return doc;
 }
 
@@ -396,7 +401,9 @@ ScoreDocument CaptureCurrentDocument(bool withRecords) {
 
   // What the readable part alone makes, in a scratch document. A record it
   // makes must be in the document, or reloading would add it: a smart shape
-  // or a definition that would make one stays raw.
+  // or a definition that would make one stays raw. A measure text stays raw
+  // also when a record it makes differs from the document's: its block and
+  // raw text numbers must come out as they are.
   auto key = [](const RawRecord& r) { return std::make_tuple(r.tag, r.shape, r.cmper, r.cmper2, r.inci); };
   using Key = decltype(key(RawRecord{}));
   std::map<Key, const RawRecord*> actualByKey;
@@ -411,15 +418,24 @@ ScoreDocument CaptureCurrentDocument(bool withRecords) {
     }
     std::set<int> unreadableShapes;
     std::set<int> unreadableDefinitions;
+    std::set<int> unreadableTexts;
     for (const RawRecord& r : made) {
-      if (actualByKey.count(key(r)) != 0) continue;
-      unreadableShapes.merge(detail::ShapesMaking(r, doc.smartShapes));
-      unreadableDefinitions.merge(detail::DefinitionsMaking(r, made, doc.textExpressions));
+      const auto actual = actualByKey.find(key(r));
+      if (actual == actualByKey.end()) {
+        unreadableShapes.merge(detail::ShapesMaking(r, doc.smartShapes));
+        unreadableDefinitions.merge(detail::DefinitionsMaking(r, made, doc.textExpressions));
+      }
+      if (actual == actualByKey.end() || actual->second->bytes != r.bytes)
+        unreadableTexts.merge(detail::MeasureTextsMaking(r, made, doc.measureTexts));
     }
-    if (unreadableShapes.empty() && unreadableDefinitions.empty()) break;
+    if (unreadableShapes.empty() && unreadableDefinitions.empty() && unreadableTexts.empty()) break;
     std::erase_if(doc.smartShapes, [&](const SmartShape& s) { return unreadableShapes.count(s.number) != 0; });
     std::erase_if(doc.textExpressions,
                   [&](const TextExpression& d) { return unreadableDefinitions.count(d.number) != 0; });
+    std::vector<MeasureText> readableTexts;
+    for (std::size_t i = 0; i < doc.measureTexts.size(); ++i)
+      if (unreadableTexts.count(static_cast<int>(i)) == 0) readableTexts.push_back(std::move(doc.measureTexts[i]));
+    doc.measureTexts = std::move(readableTexts);
   }
   std::map<Key, const RawRecord*> madeByKey;
   for (const RawRecord& r : made) madeByKey[key(r)] = &r;

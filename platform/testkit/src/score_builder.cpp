@@ -114,6 +114,11 @@ ScoreBuilder& ScoreBuilder::Transposition(int diatonic, int alteration) {
   return *this;
 }
 
+ScoreBuilder& ScoreBuilder::NotationStyle(uint16_t flags) {
+  LastStaff("NotationStyle").notationStyle = flags;
+  return *this;
+}
+
 ScoreBuilder& ScoreBuilder::Layer(int layer, std::string_view music, int from) {
   const scoredoc::StaffSpec& staff = LastStaff("Layer");
   std::string call = "Layer(" + std::to_string(layer) + ") of staff " + std::to_string(staff.number);
@@ -171,6 +176,11 @@ ScoreBuilder& ScoreBuilder::TextExpression(scoredoc::TextExpression definition) 
 
 ScoreBuilder& ScoreBuilder::Expression(scoredoc::MeasureExpression expression) {
   doc_.expressions.push_back(expression);
+  return *this;
+}
+
+ScoreBuilder& ScoreBuilder::MeasureText(scoredoc::MeasureText text) {
+  doc_.measureTexts.push_back(std::move(text));
   return *this;
 }
 

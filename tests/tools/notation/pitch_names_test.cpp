@@ -32,7 +32,7 @@ constexpr int kOctaveMark = 0;
 constexpr int kNaming = 5;
 constexpr int kAddAs = 6;
 
-PitchNameOptions Defaults() {
+PitchNameOptions DefaultNameOptions() {
   PitchNameOptions o;
   o.solfege = {"-,Do,Di", "Ru,Re,Ri", "Mu,Mi,-", "-,Fa,Fi", "Su,So,Si", "Lu,La,Li", "Tu,Ti,-"};
   return o;
@@ -110,7 +110,7 @@ TEST(PitchNames, EachNamingWithItsOctaveMarks) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    PitchNameOptions o = Defaults();
+    PitchNameOptions o = DefaultNameOptions();
     if (c.change) c.change(o);
     const SolfegeTable table = MakeSolfegeTable(o);
     EXPECT_EQ(PitchName(Note(c.displacement, c.alteration), o, table, c.key, c.key, false, nullptr), c.expected);
@@ -219,7 +219,7 @@ TEST_F(AddPitchNamesTest, AsLyricsAChordGetsThreeSyllablesOfAFreeVerse) {
 TEST_F(AddPitchNamesTest, ASolfegeDashIsAnExpressionButNoSyllable) {
   Build("e#4/q c4/q r/h");
   TData (&o)[30] = run_.OptionValues;
-  const PitchNameOptions d = Defaults();
+  const PitchNameOptions d = DefaultNameOptions();
   o[4].Text = "C";
   o[5].Value = kNamingSolfege;
   o[7].Text = "Times New Roman";

@@ -55,7 +55,8 @@ struct EDTStaffSpec2014 {  // kVersionCurrent, 136 bytes
   uint16_t lineMask;          // byte 16
   uint8_t reserved18[2];
   uint16_t transposition;     // byte 20: kTransposition... word
-  uint8_t reserved22[8];
+  uint16_t notationStyle;     // byte 22: notation-style flags (kStaffPercussionStyle)
+  uint8_t reserved24[6];
   int16_t fullNameBlock;      // byte 30: 'SOTX' number of the full name, 0 = none
   int16_t abbrNameBlock;      // byte 32: 'SOTX' number of the abbreviated name
   uint8_t reserved34[10];
@@ -63,8 +64,8 @@ struct EDTStaffSpec2014 {  // kVersionCurrent, 136 bytes
   uint8_t reserved46[90];
 };
 static_assert(sizeof(EDTStaffSpec2014) == 136);
-static_assert(offsetof(EDTStaffSpec2014, transposition) == 20 && offsetof(EDTStaffSpec2014, fullNameBlock) == 30 &&
-              offsetof(EDTStaffSpec2014, word44) == 44);
+static_assert(offsetof(EDTStaffSpec2014, transposition) == 20 && offsetof(EDTStaffSpec2014, notationStyle) == 22 &&
+              offsetof(EDTStaffSpec2014, fullNameBlock) == 30 && offsetof(EDTStaffSpec2014, word44) == 44);
 
 struct EDTStaffSpec {  // kVersion2000, 66 bytes
   uint8_t reserved0[30];
@@ -79,6 +80,8 @@ struct EDTStaffSpec {  // kVersion2000, 66 bytes
 static_assert(sizeof(EDTStaffSpec) == 66 && offsetof(EDTStaffSpec, rangeStartMeasure) == 54);
 
 constexpr uint16_t kStaffNotCounted = 0xC000;
+// Notation-style word (byte 22).
+constexpr uint16_t kStaffPercussionStyle = 0x2000;  // the staff is notated with a percussion map
 // Staff transposition word.
 constexpr uint16_t kTranspositionChromatic = 0x2000;  // low byte diatonic steps, bits 8-11 alteration
 constexpr uint16_t kTranspositionIntervalMask = 0x0FC0;  // key transposition: bits 6-11 signed
@@ -435,6 +438,15 @@ struct EDTTextBlock2004 {  // 26 bytes
   uint16_t rawTextKind;  // byte 24: last two characters of the raw-text tag ('bl')
 };
 static_assert(sizeof(EDTTextBlock2004) == 26 && offsetof(EDTTextBlock2004, rawTextKind) == 24);
+
+// ---- 'pfdf' default fonts ------------------------------------------------------------------------
+struct EDTDefaultFontPref {  // 'pfdf' item 8, 12 bytes: the default font of text blocks
+  int16_t font;        // font number
+  int16_t size;        // points
+  uint16_t style;      // style bits
+  uint8_t reserved6[6];
+};
+static_assert(sizeof(EDTDefaultFontPref) == 12);
 
 // ---- 'SOFN' font name --------------------------------------------------------------------------
 struct EDTFontName {  // 1036 bytes; key other: font number, 0

@@ -7,8 +7,8 @@
 //       .Staff("Cello", "bass").Layer(1, "g2/w | <d3 a3>/h r/h")
 //       .Build();
 //
-// The music uses the notation of <music_notation.h>. Layer, Abbreviation and
-// Transposition act on the staff added last. Mistakes throw
+// The music uses the notation of <music_notation.h>. Layer, Abbreviation,
+// Transposition and NotationStyle act on the staff added last. Mistakes throw
 // std::invalid_argument naming the call and the place in the music.
 #pragma once
 
@@ -34,6 +34,8 @@ class ScoreBuilder {
   ScoreBuilder& Staff(std::string name, std::string_view clef = "treble");
   ScoreBuilder& Abbreviation(std::string abbreviation);
   ScoreBuilder& Transposition(int diatonic, int alteration);
+  // The notation-style flags of the last staff (0x2000 percussion).
+  ScoreBuilder& NotationStyle(uint16_t flags);
   // The music of layer 1..4 of the last staff, measures separated by '|',
   // starting at measure `from`.
   ScoreBuilder& Layer(int layer, std::string_view music, int from = 1);
@@ -52,6 +54,9 @@ class ScoreBuilder {
   // A measure expression: on one staff with flag 0x1000 (the default flag
   // word), else on the staff list its staff field names.
   ScoreBuilder& Expression(scoredoc::MeasureExpression expression);
+  // A text block attached to a measure of a staff ('dtmt'), with its text
+  // block and raw text.
+  ScoreBuilder& MeasureText(scoredoc::MeasureText text);
   // A record the readable part does not cover, written over what it makes.
   ScoreBuilder& Record(std::string_view tag, int cmper, int inci, std::vector<uint8_t> bytes);
 

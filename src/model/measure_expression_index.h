@@ -1,0 +1,22 @@
+// Where each staff's measure expressions stand, read once for a run that
+// loads the staves one by one (Align/Move, Create Hairpins): without it each
+// staff would read every expression of every measure again.
+#pragma once
+
+#include <unordered_map>
+#include <vector>
+
+class TMeasureExpressionIndex {
+ public:
+  // Reads the expressions of measures first..last that carry flag 0x4000.
+  TMeasureExpressionIndex(int first, int last);
+
+  // The incis of measure m whose staff field is `staff`, in order; null
+  // when there are none (or the measure lies outside the index). Valid while
+  // no expression of these measures is created or deleted.
+  const std::vector<int>* Incis(int measure, int staff) const;
+
+ private:
+  int first_;
+  std::vector<std::unordered_map<int, std::vector<int>>> measures_;
+};
