@@ -60,18 +60,43 @@ struct AnalyzeOptions {
   bool Wanted(int interval) const { return intervals.find(std::to_string(interval)) != std::string::npos; }
 };
 
+// A note of a voice at a step: where it lives in its frame.
+struct VoiceNote {
+  EXTGF2005a* frame = nullptr;
+  int entryIndex = 0;
+  int noteIndex = 0;
+  int layer = 0;
+  int displacement = 0;
+  int32_t position = 0;
+  EXENTRY& Entry() const { return frame->entries[entryIndex]; }
+  const EXNOTE& Note() const { return Entry().notes[noteIndex]; }
+  bool SameNote(const VoiceNote& other) const {
+    return frame == other.frame && entryIndex == other.entryIndex && noteIndex == other.noteIndex;
+  }
+};
+
 // One staff in one measure: its four layer frames and their time-step table.
 struct StaffMeasure {
   LayerFrames frames{};
   TNInfo table;
   bool loaded = false;
+  // The note of every step and column, found once when the table is built.
+  std::vector<std::optional<VoiceNote>> notes;
   StaffMeasure() = default;
   StaffMeasure(const StaffMeasure&) = delete;
   StaffMeasure& operator=(const StaffMeasure&) = delete;
   ~StaffMeasure() { Free(); }
   void Free() {
     FreeLayers(frames);
+    notes.clear();
     loaded = false;
+  }
+  // The note in column `column` of step `step`; none outside the table.
+  const std::optional<VoiceNote>& Note(int step, int column) const {
+    static const std::optional<VoiceNote> kNone;
+    if (!loaded || step < 0 || step >= table.stepCount || column < 0 || column >= table.columnCount) return kNone;
+    const auto at = static_cast<size_t>(step * table.columnCount + column);
+    return at < notes.size() ? notes[at] : kNone;
   }
   // The step at `position`, or -1.
   int StepAt(int32_t position) const {
@@ -89,21 +114,6 @@ struct StaffTables {
   int staff = 0;
   std::unique_ptr<StaffMeasure> current = std::make_unique<StaffMeasure>();
   std::unique_ptr<StaffMeasure> previous = std::make_unique<StaffMeasure>();
-};
-
-// A note of a voice at a step: where it lives in its frame.
-struct VoiceNote {
-  EXTGF2005a* frame = nullptr;
-  int entryIndex = 0;
-  int noteIndex = 0;
-  int layer = 0;
-  int displacement = 0;
-  int32_t position = 0;
-  EXENTRY& Entry() const { return frame->entries[entryIndex]; }
-  const EXNOTE& Note() const { return Entry().notes[noteIndex]; }
-  bool SameNote(const VoiceNote& other) const {
-    return frame == other.frame && entryIndex == other.entryIndex && noteIndex == other.noteIndex;
-  }
 };
 
 // The note in column `column` of step `step`: none for a step of rests, a
@@ -127,6 +137,14 @@ std::optional<VoiceNote> NoteAt(const StaffMeasure& sm, int step, int column) {
   note.displacement = entry.notes[slot.noteIndex].displacement;
   note.position = desc.position;
   return note;
+}
+
+// Finds the note of every step and column of the table just built.
+void FindNotes(StaffMeasure& sm) {
+  const int columns = sm.table.columnCount;
+  sm.notes.assign(static_cast<size_t>(sm.table.stepCount * std::max(columns, 0)), std::nullopt);
+  for (int k = 0; k < sm.table.stepCount; ++k)
+    for (int c = 0; c < columns; ++c) sm.notes[static_cast<size_t>(k * columns + c)] = NoteAt(sm, k, c);
 }
 
 void MarkMeasureWithShapes(int measure) {
@@ -167,6 +185,7 @@ class AnalyzeRun {
         if (!FillNInfo(staff.current->table, 0, kEndOfMeasure, staff.current->frames, "", o_.voicesApart,
                        o_.layersApart, o_.dropDuplicates, o_.skipHidden))
           return false;
+        FindNotes(*staff.current);
       }
       Compare();
     }
@@ -196,7 +215,7 @@ class AnalyzeRun {
       at = std::max(0, sm->table.stepCount + at);
       column = std::min(column, sm->table.columnCount - 1);
     }
-    std::optional<VoiceNote> note = NoteAt(*sm, at, column);
+    const std::optional<VoiceNote>& note = sm->Note(at, column);
     if (note && note->displacement == now.displacement) return std::nullopt;  // a repeated note does not move
     return note;
   }
@@ -206,12 +225,12 @@ class AnalyzeRun {
     const StaffMeasure& lower = *staves_[s2].current;
     for (int k = 0; k < upper.table.stepCount; ++k) {
       const TStepDesc& step = upper.table.steps[static_cast<size_t>(k)];
-      if (step.allRest != 0) continue;
+      const std::optional<VoiceNote>& a = upper.Note(k, c1);
+      if (step.allRest != 0 || !a) continue;
       const int k2 = lower.StepAt(step.position);
       if (k2 < 0) continue;
-      const std::optional<VoiceNote> a = NoteAt(upper, k, c1);
-      const std::optional<VoiceNote> b = NoteAt(lower, k2, c2);
-      if (!a || !b) continue;
+      const std::optional<VoiceNote>& b = lower.Note(k2, c2);
+      if (!b) continue;
       if (a->displacement < b->displacement || a->SameNote(*b)) continue;
       const bool onBeat = step.position % beat_ == 0;
       int counterA = 0;
