@@ -21,6 +21,7 @@
 #include "forms/utility_ids.h"
 #include "host/fx_records.h"
 #include "host/host_globals.h"
+#include "host/text_helpers.h"
 #include "menu_driver.h"
 
 namespace {
@@ -231,6 +232,29 @@ TEST_F(ChordStylesTest, EachPageRenamesTheChordsItIsFor) {
       for (int16_t inci = 0; fs::DeleteRecord(kTagChordSuffix, fs::OtherKey(static_cast<uint16_t>(extra), inci));
            ++inci) {
       }
+  }
+}
+
+TEST_F(ChordStylesTest, ALeftAlignedBassStandsUnderTheRootsStart) {
+  // The chord symbol in Times 24, its alterations in Maestro 24.
+  const EEnigmaFont symbol{kTimes, 24, 0};
+  const EEnigmaFont alteration{0, 24, 0};
+  testkit::PutRecordAs(kTagDefaultFonts, fs::GlobalKey(4), symbol);
+  testkit::PutRecordAs(kTagDefaultFonts, fs::GlobalKey(5), alteration);
+  PutChord(1, 0, Word(0, 0, kShown), Word(2, 0, kShown), 0);
+  PutChord(1, 1, Word(0, 1, kShown), Word(2, 0, kShown), 0);
+  Run(4, [](TData (&o)[30]) { o[23].Value = 1; });
+  const int c = QDGetCharWidth('C', kTimes, 24);
+  const int sharp = QDGetCharWidth('#', 0, 24);
+  ASSERT_GT(c, 0);
+  ASSERT_GT(sharp, 0);
+  const std::pair<int16_t, int> chords[] = {{0, c}, {1, c + sharp}};
+  for (const auto& [inci, width] : chords) {
+    SCOPED_TRACE(inci);
+    const EDTChord chord = ChordAt(1, inci);
+    EXPECT_EQ(SuffixOf(chord.suffix),
+              (Elements{{'/', -width, -48, kTimes, 12, 0}, {'E', -width + 15, -65, kLetterFont, 0, 0}}));
+    EXPECT_EQ(+chord.bass, +Word(2, 0, 0));
   }
 }
 
