@@ -203,7 +203,8 @@ TEST_F(AnalyzeTest, MoreThanFortyStavesAreRefused) {
   Select(1, 0, 1, kEndOfMeasure, 1, 41);
   AnswerBox(u"OkBtn");
   Run();
-  EXPECT_EQ(boxes_, std::vector<std::u16string>{u"Selection contains more than the maximum supported number of staves (40)."});
+  EXPECT_EQ(boxes_,
+            std::vector<std::u16string>{u"Selection contains more than the maximum supported number of staves (40)."});
   EXPECT_TRUE(fs::MassEdits().back().endedCancelled) << "the run failed";
   EXPECT_EQ(ShapeCount(), 0);
 }
