@@ -200,6 +200,42 @@ void DescribeList(TCustomListBox* list, const std::string& name, DialogLines& ou
   }
 }
 
+// The columns or rows the user sees: the fixed ones, then the whole ones
+// that fit from the first one scrolled to.
+std::vector<int> SeenLines(int fixed, int first, int visible, int count) {
+  std::vector<int> lines;
+  for (int i = 0; i < fixed && i < count; ++i) lines.push_back(i);
+  for (int i = first; i < first + visible && i < count; ++i) lines.push_back(i);
+  return lines;
+}
+
+// A grid, then the rows the user sees, each as its cells' texts at their
+// last paint, joined by " | "; a selected cell in brackets, the focused
+// one marked with "*".
+void DescribeGrid(TCustomGrid* grid, const std::string& name, DialogLines& out) {
+  vcl_standin::PaintPending();
+  out.Add(Named(name) + "grid of " + std::to_string(grid->ColCount()) + " columns, " + Rows(grid->RowCount()) +
+          Reach(grid));
+  const std::vector<int> cols =
+      SeenLines(grid->FixedCols(), grid->LeftCol(), grid->VisibleColCount(), grid->ColCount());
+  for (int row : SeenLines(grid->FixedRows(), grid->TopRow(), grid->VisibleRowCount(), grid->RowCount())) {
+    std::string line = "  " + std::to_string(row) + ":";
+    for (size_t i = 0; i < cols.size(); ++i) {
+      const vcl_standin::PaintedCell cell = vcl_standin::PaintedCellOf(*grid, cols[i], row);
+      std::string text;
+      for (const vcl_standin::DrawnItem& item : cell.items) {
+        if (item.kind != vcl_standin::DrawnItem::Kind::Text) continue;
+        text += (text.empty() ? "" : " ") + Utf8(item.text);
+      }
+      if (cell.state.Contains(gdSelected)) text = "[" + text + "]";
+      if (cell.state.Contains(gdFocused)) text += "*";
+      line += (i == 0 ? " " : " | ") + text;
+    }
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    out.Add(line);
+  }
+}
+
 }  // namespace
 
 std::vector<std::string> DescribeDialog(TForm& form) {
@@ -253,8 +289,7 @@ std::vector<std::string> DescribeDialog(TForm& form) {
     } else if (auto* pages = dynamic_cast<TPageControl*>(c)) {
       DescribePages(pages, out);
     } else if (auto* grid = dynamic_cast<TCustomGrid*>(c)) {
-      out.Add(Named(nameOf(c)) + "grid of " + std::to_string(grid->ColCount()) + " columns, " +
-              Rows(grid->RowCount()) + Reach(c));
+      DescribeGrid(grid, nameOf(c), out);
     } else if (dynamic_cast<TButton*>(c) != nullptr || dynamic_cast<TSpeedButton*>(c) != nullptr) {
       // A button that shows a picture instead of a text goes by its name.
       const std::string caption = Plain(c->Caption());

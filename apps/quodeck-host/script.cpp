@@ -88,6 +88,11 @@ class LineParser {
       Count(1, 2, "menu [\"TITLE\"]");
       cmd_.verb = Verb::kMenu;
       if (words_.size() == 2) cmd_.argument = words_[1];
+    } else if (verb == "select" && words_.size() > 1 && words_[1] == "cells") {
+      Count(7, 7, "select cells \"GRID\" COLUMN1 ROW1 COLUMN2 ROW2");
+      cmd_.verb = Verb::kSelectCells;
+      cmd_.argument = words_[2];
+      Cells(3);
     } else if (verb == "select") {
       Select();
     } else if (verb == "choose") {
@@ -98,6 +103,18 @@ class LineParser {
       cmd_.argument = words_[1];
       cmd_.values.assign(words_.begin() + 2, words_.end());
       cmd_.value = cmd_.values.front();
+    } else if (verb == "click" && words_.size() > 1 && words_[1] == "cell") {
+      Count(5, 5, "click cell \"GRID\" COLUMN ROW");
+      cmd_.verb = Verb::kClickCell;
+      cmd_.argument = words_[2];
+      Cells(3);
+    } else if (verb == "wheel") {
+      Count(3, 3, "wheel \"GRID\" up|down");
+      cmd_.verb = Verb::kWheel;
+      cmd_.argument = words_[1];
+      const std::string way = Lower(words_[2]);
+      if (way != "up" && way != "down") Fail("the wheel turns up or down, not '" + words_[2] + "'");
+      cmd_.down = way == "down";
     } else if (verb == "click") {
       Count(2, 2, "click \"BUTTON\"");
       cmd_.verb = Verb::kClick;
@@ -279,6 +296,15 @@ class LineParser {
     }
     if (cmd_.last < cmd_.first) return false;
     return cmd_.last > cmd_.first || !cmd_.lastPosition || *cmd_.lastPosition >= cmd_.firstPosition;
+  }
+
+  // Columns and rows of grid cells from words_[from] on: numbers from 0.
+  void Cells(std::size_t from) {
+    for (std::size_t i = from; i < words_.size(); ++i) {
+      int n = 0;
+      if (!ParseInt(words_[i], n) || n < 0) Fail("'" + words_[i] + "' is no column or row number (from 0)");
+      cmd_.cells.push_back(n);
+    }
   }
 
   void Answer() {

@@ -20,6 +20,9 @@ enum class Verb {
   kChoose,       // choose "MENU ITEM" [with MODIFIERS]
   kSet,          // set "CONTROL" VALUE [VALUE ...]
   kClick,        // click "BUTTON"
+  kClickCell,    // click cell "GRID" COL ROW
+  kSelectCells,  // select cells "GRID" COL1 ROW1 COL2 ROW2
+  kWheel,        // wheel "GRID" up|down
   kTick,         // tick "LIST" "ROW" (a check list's row)
   kUntick,       // untick "LIST" "ROW"
   kPage,         // page "TITLE"
@@ -65,6 +68,8 @@ struct Command {
   uint32_t version{};   // start plugin
   int answer{};         // answer: IDOK 1, IDCANCEL 2, IDYES 6, IDNO 7
   bool box{};           // answer: for a Windows message box instead of a Finale alert
+  std::vector<int> cells;       // click cell, select cells: column, row (and the second column, row)
+  bool down{};                  // wheel: towards the user
   std::vector<KeyStroke> keys;  // type: the keys
   KeyStroke held;               // choose: the modifiers held while choosing (vk unused)
   int milliseconds{};

@@ -265,6 +265,11 @@ void Session::Execute(const Command& cmd, TForm* dialog, int depth) {
       win_standin::Pump();
       break;
     }
+    case Verb::kClickCell:
+    case Verb::kSelectCells:
+    case Verb::kWheel:
+      GridAction(cmd, *TargetForm(cmd, dialog));
+      break;
     case Verb::kTick:
     case Verb::kUntick: {
       TForm* form = TargetForm(cmd, dialog);
@@ -451,6 +456,26 @@ void Session::ReleaseHeldKeys() {
   const KeyStroke held = held_;
   held_ = KeyStroke{};
   PressModifiers(held, false);
+  win_standin::Pump();
+}
+
+void Session::GridAction(const Command& cmd, TForm& form) {
+  auto* grid = dynamic_cast<TCustomGrid*>(FindControl(form, cmd.argument));
+  if (grid == nullptr) Fail(cmd, "\"" + cmd.argument + "\" is no grid");
+  try {
+    if (cmd.verb == Verb::kWheel) {
+      vcl_standin::UserWheel(grid, cmd.down);
+    } else {
+      // A hand on the mouse takes a moment after the last key.
+      win_standin::Advance(1);
+      if (cmd.verb == Verb::kClickCell)
+        vcl_standin::UserClickCell(grid, cmd.cells[0], cmd.cells[1]);
+      else
+        vcl_standin::UserSelectCells(grid, cmd.cells[0], cmd.cells[1], cmd.cells[2], cmd.cells[3]);
+    }
+  } catch (const std::logic_error& e) {
+    Fail(cmd, e.what());
+  }
   win_standin::Pump();
 }
 

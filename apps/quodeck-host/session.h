@@ -79,6 +79,8 @@ class Session {
   void Registry(const Command& cmd, int depth);
   void Records(const Command& cmd, int depth);
   void Definitions(const Command& cmd, int depth);
+  // click cell, select cells, wheel: the mouse on a grid of the dialog.
+  void GridAction(const Command& cmd, TForm& form);
   void View(const Command& cmd, int depth);
 
   // Dialogs (session_dialogs.cpp).

@@ -88,6 +88,9 @@ int Session::LineDepth(const Command& cmd) {
   switch (cmd.verb) {
     case Verb::kSet:
     case Verb::kClick:
+    case Verb::kClickCell:
+    case Verb::kSelectCells:
+    case Verb::kWheel:
     case Verb::kTick:
     case Verb::kUntick:
     case Verb::kPage:

@@ -13,6 +13,7 @@
 #include "tools/io/print_multiple_files.h"
 #include "tools/io/save_multiple_files.h"
 #include "tools/notation/beam_breaker/sbb_form.h"
+#include "tools/notation/browser/text_expr_form.h"
 #include "tools/notation/harmonics/harmonics_form.h"
 #include "tools/notation/text_expr_sorter.h"
 
@@ -74,10 +75,12 @@ int RunFrameCommand(int toolId) {
       return 0;
     case kToolBeamBreaker:
       return ShowBeamBreaker();
-    case kToolStaffListManager:
     case kToolBrowser:
-      // These dialogs come with their own subsystems; until then the
-      // commands say so, as the utilities without a tool do.
+      // Answers whether the browser wrote definitions into the document.
+      return ShowTextExpressionBrowser() ? 1 : 0;
+    case kToolStaffListManager:
+      // This dialog comes with its own subsystem; until then the command
+      // says so, as the utilities without a tool do.
       ReportToolNotAvailable(toolId);
       return 0;
     default:

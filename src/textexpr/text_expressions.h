@@ -10,6 +10,7 @@
 //   text_expression_writing.cpp  SaveOne, SaveAFewChangedOnes, Save, GetDy
 //   text_expression_usage.cpp    CalcUsage and the walk over measure expressions
 //   sort_run.cpp                 Engine: the sorter's run on the model
+//   text_expression_selection.cpp  Selection: the browser's filter
 #pragma once
 
 #include <finale_plugin.h>
@@ -159,6 +160,14 @@ class TTextExpressions {
   // after deleting the unused definitions when asked. 0 when it refused or
   // the user declined, 1 otherwise.
   int16_t Engine(bool document, bool deleteUnused, bool keepOrder, const SortRunCalls& calls);
+
+  // ---- the browser's filter (text_expression_selection.cpp) ----
+  // Marks visible the definitions the flags (textexpr/selection_flags.h)
+  // select, counts them, and makes the browser-row map: browserRow of the
+  // definition at position j holds the 1-based position of the j-th visible
+  // definition, 0 from visibleCount on. The search text is compared in upper
+  // case; an empty one is found nowhere.
+  void Selection(int flags, const std::string& searchText, int atLeast, int atMost);
 
   std::vector<std::unique_ptr<TTxtExprRec>> definitions;
   std::vector<std::unique_ptr<TTxtExprRec>> deleted;

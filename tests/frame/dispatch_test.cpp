@@ -243,7 +243,7 @@ TEST_F(DispatchTest, CommandsWhoseDialogIsNotBuiltSaySo) {
     int toolId;
     const char* name;
   };
-  const Row rows[] = {{kToolStaffListManager, "Staff List Manager"}, {kToolBrowser, "Browser"}};
+  const Row rows[] = {{kToolStaffListManager, "Staff List Manager"}};
   for (int lang : {0, 1}) {
     language = lang;
     for (const Row& row : rows) {

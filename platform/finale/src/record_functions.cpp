@@ -59,7 +59,8 @@ FXBOOL Deliver(EXTAG tag, EVERSION ver, const RecordStore::Bytes& stored, void* 
   }
   if (!size) return 0;
   const uint32_t capacity = *size;
-  const RecordStore::Bytes view = detail::ToView(viewTag, ver, capacity, stored, inlineText);
+  RecordStore::Bytes view = detail::ToView(viewTag, ver, capacity, stored, inlineText);
+  if (detail::InlineTextOffset(viewTag, ver) != 0) detail::ApplyTextBlockFontWords(stored, view);
   *size = static_cast<uint32_t>(view.size());
   if (view.size() > capacity) return 0;
   if (!view.empty()) std::memcpy(buffer, view.data(), view.size());

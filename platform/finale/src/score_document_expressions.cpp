@@ -130,26 +130,39 @@ std::optional<std::u16string> Command(const std::u16string& raw, std::size_t& at
 
 struct LeadingCommands {
   std::u16string font;
-  int fontNumber = 0;
-  int size = 0;
-  int style = 0;
+  int fontNumber = -1;     // the number after the font name's comma; -1 without one
+  int size = 0;            // 0 without a size command
+  int style = 0;           // 0 without a style command
   std::size_t length = 0;  // units the commands take
 };
 
-// "^font(name,n)^size(s)^nfx(e)" at the start of a raw text.
+// "^font(name,n)^size(s)^nfx(e)" at the start of a raw text, as score
+// documents write it; also "^font(name)" with the size and style commands
+// each left out or not, as the plug-in writes a text it changed.
 std::optional<LeadingCommands> ParseLeadingCommands(const std::u16string& raw) {
   std::size_t at = 0;
   const auto font = Command(raw, at, u"font");
   if (!font) return std::nullopt;
+  LeadingCommands leading;
   const std::size_t comma = font->rfind(u',');
-  if (comma == std::u16string::npos) return std::nullopt;
-  const auto number = Digits(font->substr(comma + 1), 0, 255);
-  const auto size = Command(raw, at, u"size");
-  const auto sizeValue = size ? Digits(*size, 1, 255) : std::nullopt;
-  const auto style = Command(raw, at, u"nfx");
-  const auto styleValue = style ? Digits(*style, 0, 0xFFFF) : std::nullopt;
-  if (!number || !sizeValue || !styleValue) return std::nullopt;
-  return LeadingCommands{font->substr(0, comma), *number, *sizeValue, *styleValue, at};
+  if (comma != std::u16string::npos) {
+    const auto number = Digits(font->substr(comma + 1), 0, 255);
+    if (!number) return std::nullopt;
+    leading.fontNumber = *number;
+  }
+  leading.font = font->substr(0, comma);
+  if (const auto size = Command(raw, at, u"size")) {
+    const auto sizeValue = Digits(*size, 1, 255);
+    if (!sizeValue) return std::nullopt;
+    leading.size = *sizeValue;
+  }
+  if (const auto style = Command(raw, at, u"nfx")) {
+    const auto styleValue = Digits(*style, 0, 0xFFFF);
+    if (!styleValue) return std::nullopt;
+    leading.style = *styleValue;
+  }
+  leading.length = at;
+  return leading;
 }
 
 struct DefinitionRecords {

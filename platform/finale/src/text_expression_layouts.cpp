@@ -3,12 +3,15 @@
 // view of the stored bytes (record_layouts.cpp); its inline 8-bit text is the
 // text of the definition's text block without the font, size and style
 // commands it begins with (the oldest layout keeps those in its words 0 and
-// 1), read and written here.
+// 1, which a text block beginning with a font command gives), read and
+// written here.
 #include "text_expression_layouts.h"
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "fx_impl.h"
@@ -23,6 +26,7 @@ constexpr size_t kStoredStyle = 2;        // style word of the stored definition
 constexpr size_t kStoredFontAndSize = 14;  // font number low byte, size high byte
 constexpr int kBitsPerByte = 8;
 constexpr uint16_t kLowByte = 0xFF;
+constexpr size_t kOldFixedWords = 4;        // words 0 and 1 of the oldest layout
 
 EXTAG RawTag(uint16_t kind) { return MakeExtag('t', 'x', 0, 0) | kind; }
 
@@ -98,6 +102,58 @@ std::u16string CommandsOf(const std::vector<uint8_t>& stored) {
          u")^nfx(" + number(static_cast<uint16_t>(Word(stored, kStoredStyle))) + u")";
 }
 
+// The value of a whole number of at most five digits, or -1.
+int SmallNumber(std::u16string_view text) {
+  if (text.empty() || text.size() > 5) return -1;
+  int value = 0;
+  for (const char16_t c : text) {
+    if (c < u'0' || c > u'9') return -1;
+    value = value * 10 + (c - u'0');
+  }
+  return value;
+}
+
+struct LeadingFont {
+  int font = -1;   // number in the document's font table; -1: no font command
+  int size = -1;   // -1: no size command
+  int style = -1;  // -1: no style command
+};
+
+// The font, size and style the leading commands of a block text give: the
+// font by its name in the document's table (else the number after its
+// comma, when the table has it), the size and style by their numbers.
+LeadingFont FontOfLeadingCommands(const std::u16string& text) {
+  static constexpr std::u16string_view kFontCommands[] = {u"^font(", u"^fontMus(", u"^fontTxt("};
+  LeadingFont leading;
+  const Document* doc = CurrentOrNull();
+  size_t at = 0;
+  const size_t end = LeadingCommandsLength(text);
+  while (at < end) {
+    const size_t open = text.find(u'(', at);
+    const size_t close = text.find(u')', open);
+    const std::u16string_view command(text.data() + at, open + 1 - at);
+    const std::u16string_view argument(text.data() + open + 1, close - open - 1);
+    at = close + 1;
+    if (command == u"^size(") {
+      leading.size = SmallNumber(argument);
+    } else if (command == u"^nfx(") {
+      leading.style = SmallNumber(argument);
+    } else if (doc != nullptr &&
+               std::find(std::begin(kFontCommands), std::end(kFontCommands), command) != std::end(kFontCommands)) {
+      const size_t comma = argument.rfind(u',');
+      const std::u16string_view name = argument.substr(0, comma);
+      const auto& fonts = doc->data.Fonts();
+      const auto named = std::find(fonts.begin(), fonts.end(), name);
+      const int number = comma == std::u16string_view::npos ? -1 : SmallNumber(argument.substr(comma + 1));
+      if (named != fonts.end())
+        leading.font = static_cast<int>(named - fonts.begin());
+      else if (number >= 0 && static_cast<size_t>(number) < fonts.size())
+        leading.font = number;
+    }
+  }
+  return leading;
+}
+
 std::u16string FromAnsi(const std::string& text) {
   if (text.empty()) return {};
   const int n = MultiByteToWideChar(0, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0);
@@ -107,6 +163,19 @@ std::u16string FromAnsi(const std::string& text) {
 }
 
 }  // namespace
+
+void ApplyTextBlockFontWords(const std::vector<uint8_t>& stored, std::vector<uint8_t>& view) {
+  if (view.size() < kOldFixedWords) return;
+  const LeadingFont leading = FontOfLeadingCommands(BlockText(Word(stored, 0)));
+  if (leading.font < 0 || leading.font > kLowByte) return;
+  const auto storedWord = static_cast<uint16_t>(Word(stored, kStoredFontAndSize));
+  const int size = leading.size >= 0 && leading.size <= kLowByte ? leading.size : storedWord >> kBitsPerByte;
+  const auto fontAndSize = static_cast<uint16_t>(leading.font | (size << kBitsPerByte));
+  const auto style = leading.style >= 0 ? static_cast<uint16_t>(leading.style)
+                                         : static_cast<uint16_t>(Word(stored, kStoredStyle));
+  std::memcpy(view.data(), &fontAndSize, 2);
+  std::memcpy(view.data() + 2, &style, 2);
+}
 
 std::string TextExpressionInlineText(const std::vector<uint8_t>& stored) {
   const std::u16string text = BlockText(Word(stored, 0));

@@ -13,6 +13,14 @@
 
 namespace finale_standin::detail {
 
+// Words 0 (font number, size) and 1 (style) of the oldest layout's view,
+// when the definition's text block begins with a font command: the font
+// named there (by name in the document's font table, else by the number
+// after its comma), the size of a size command (else the stored size), the
+// style of a style command (else the stored style). Without such a command the view keeps
+// the stored words.
+void ApplyTextBlockFontWords(const std::vector<uint8_t>& stored, std::vector<uint8_t>& view);
+
 // The text of the stored definition's text block after its leading font,
 // size and style commands (empty when it has no block).
 std::string TextExpressionInlineText(const std::vector<uint8_t>& stored);

@@ -82,8 +82,53 @@ void UserClickUpDown(TUpDown* upDown, TUDBtnType button);
 void UserSelectRadio(TRadioGroup* group, int index);
 // Replaces the text of the grid's open editor (OnSetEditText).
 void UserTypeInGrid(TCustomGrid* grid, const UnicodeString& text);
-// Clicks a grid cell (OnMouseDown, OnSelectCell, OnClick, OnMouseUp).
+// Clicks a grid cell (OnMouseDown, OnSelectCell, OnClick, OnMouseUp); a
+// click on the current cell asks OnSelectCell again (a second click). A
+// fixed cell is only clicked (OnMouseDown, OnClick, OnMouseUp).
 void UserClickCell(TCustomGrid* grid, int col, int row);
+// Drags the mouse from one cell to another: OnMouseDown, the first cell
+// becomes current (OnSelectCell, OnClick), the selection grows to the
+// rectangle of both cells without moving the current cell (with
+// goRangeSelect; without it the selection stays the one cell), OnMouseUp.
+void UserSelectCells(TCustomGrid* grid, int col1, int row1, int col2, int row2);
+// Turns the mouse wheel over the grid by one notch: OnMouseWheelDown (or Up);
+// unless a handler handled it, the current row moves by one (OnSelectCell,
+// OnClick).
+void UserWheel(TCustomGrid* grid, bool down);
+
+// ---- What canvases and grids drew ------------------------------------------------------
+// One thing a canvas drew, with the font or brush of the moment.
+struct DrawnItem {
+  enum class Kind { Text, Fill, FocusRect };
+  Kind kind = Kind::Text;
+  UnicodeString text;        // Text: the text
+  int x = 0;                 // Text: where it starts
+  int y = 0;
+  TRect rect;                // Text: the clip rectangle (clipped); Fill, FocusRect: the area
+  bool clipped = false;      // Text: drawn with TextRect
+  UnicodeString fontName;    // Text: the font
+  int fontSize = 0;          //   in points
+  TFontStyles fontStyle;
+  TColor color = clBlack;    // Text: the font's colour; Fill: the brush's colour
+};
+// What the canvas drew so far (since its creation or the last clear). A
+// grid's canvas holds nothing of its cells: each cell keeps what its last
+// paint drew (PaintedCell).
+const std::vector<DrawnItem>& CanvasItems(const TCanvas& canvas);
+void ClearCanvasItems(TCanvas& canvas);
+
+// What a grid's cell showed at its last paint: its state then and what
+// OnDrawCell drew. `painted` is false for a cell never painted (or forgotten
+// when the grid lost its row or column).
+struct PaintedCell {
+  bool painted = false;
+  TGridDrawState state;
+  std::vector<DrawnItem> items;
+};
+PaintedCell PaintedCellOf(const TCustomGrid& grid, int col, int row);
+// Paints now the grids whose look changed (scrolling, sizes, selection) and
+// that wait for the next pump of the message loop to repaint.
+void PaintPending();
 
 // ---- Finding things -------------------------------------------------------------------
 // The component of that name among owner's components (recursively through

@@ -1,9 +1,12 @@
 #include "vcl/graphics.h"
 
 #include <windows.h>
+#include <vcl_standin.h>
 
 #include <cmath>
 #include <cstdlib>
+
+#include "canvas_record.h"
 
 namespace {
 
@@ -86,7 +89,8 @@ void TFont::Changed() {
 
 // ---- TCanvas -------------------------------------------------------------------------
 
-TCanvas::TCanvas() : font_(new TFont), brush_(new TBrush), pen_(new TPen) {}
+TCanvas::TCanvas()
+    : font_(new TFont), brush_(new TBrush), pen_(new TPen), drawn_(std::make_unique<vcl_detail::CanvasRecord>()) {}
 
 TCanvas::~TCanvas() {
   delete font_;
@@ -108,11 +112,52 @@ int TCanvas::TextHeight(const UnicodeString& /*text*/) const {
 
 TSize TCanvas::TextExtent(const UnicodeString& text) const { return TSize{TextWidth(text), TextHeight(text)}; }
 
-void TCanvas::TextOut(int, int, const UnicodeString&) {}
-void TCanvas::TextRect(const TRect&, int, int, const UnicodeString&) {}
-void TCanvas::FillRect(const TRect&) {}
+void TCanvas::KeepText(int x, int y, const UnicodeString& text, const TRect* clip) {
+  vcl_standin::DrawnItem item;
+  item.kind = vcl_standin::DrawnItem::Kind::Text;
+  item.text = text;
+  item.x = x;
+  item.y = y;
+  if (clip != nullptr) {
+    item.rect = *clip;
+    item.clipped = true;
+  }
+  item.fontName = font_->Name();
+  item.fontSize = font_->Size();
+  item.fontStyle = font_->Style();
+  item.color = font_->Color();
+  drawn_->items.push_back(std::move(item));
+}
+
+void TCanvas::TextOut(int x, int y, const UnicodeString& text) { KeepText(x, y, text, nullptr); }
+void TCanvas::TextRect(const TRect& rect, int x, int y, const UnicodeString& text) { KeepText(x, y, text, &rect); }
+
+void TCanvas::FillRect(const TRect& rect) {
+  vcl_standin::DrawnItem item;
+  item.kind = vcl_standin::DrawnItem::Kind::Fill;
+  item.rect = rect;
+  item.color = brush_->Color();
+  drawn_->items.push_back(std::move(item));
+}
+
 void TCanvas::FrameRect(const TRect&) {}
 void TCanvas::Rectangle(int, int, int, int) {}
 void TCanvas::MoveTo(int, int) {}
 void TCanvas::LineTo(int, int) {}
-void TCanvas::DrawFocusRect(const TRect&) {}
+
+void TCanvas::DrawFocusRect(const TRect& rect) {
+  vcl_standin::DrawnItem item;
+  item.kind = vcl_standin::DrawnItem::Kind::FocusRect;
+  item.rect = rect;
+  drawn_->items.push_back(std::move(item));
+}
+
+namespace vcl_standin {
+
+const std::vector<DrawnItem>& CanvasItems(const TCanvas& canvas) {
+  return vcl_detail::CanvasAccess::Items(canvas);
+}
+
+void ClearCanvasItems(TCanvas& canvas) { vcl_detail::CanvasAccess::Items(canvas).clear(); }
+
+}  // namespace vcl_standin

@@ -2,11 +2,30 @@
 
 #include <algorithm>
 
+#include "canvas_record.h"
+#include "grid_painting.h"
 #include "vcl/exception.h"
 
-TCustomGrid::TCustomGrid(TComponent* AOwner) : TWinControl(AOwner) {
+namespace {
+
+constexpr char16_t kBackspace = 8;
+constexpr char16_t kFirstPrintable = 32;
+
+}  // namespace
+
+TCustomGrid::TCustomGrid(TComponent* AOwner)
+    : TWinControl(AOwner), painted_(std::make_unique<vcl_detail::PaintedCells>()) {
   SetBoundsQuietly(0, 0, 320, 120);
   SetColor(clWindow);
+}
+
+TCustomGrid::~TCustomGrid() = default;
+
+void TCustomGrid::LookChanged() { vcl_detail::ScheduleGridRepaint(*this); }
+
+void TCustomGrid::SetSelection(const TGridRect& s) {
+  selection_ = s;
+  LookChanged();
 }
 
 void TCustomGrid::SetColCount(int c) {
@@ -17,7 +36,9 @@ void TCustomGrid::SetColCount(int c) {
   if (col_ >= colCount_) col_ = colCount_ - 1;
   if (col_ < fixedCols_) col_ = fixedCols_;
   ClampTopLeft();
+  std::erase_if(painted_->cells, [this](const auto& kv) { return kv.first.first >= colCount_; });
   SizeChanged(oldCols, rowCount_);
+  LookChanged();
 }
 
 void TCustomGrid::SetRowCount(int r) {
@@ -28,7 +49,9 @@ void TCustomGrid::SetRowCount(int r) {
   if (row_ >= rowCount_) row_ = rowCount_ - 1;
   if (row_ < fixedRows_) row_ = fixedRows_;
   ClampTopLeft();
+  std::erase_if(painted_->cells, [this](const auto& kv) { return kv.first.second >= rowCount_; });
   SizeChanged(colCount_, oldRows);
+  LookChanged();
 }
 
 void TCustomGrid::SetFixedCols(int f) {
@@ -48,11 +71,13 @@ void TCustomGrid::SetFixedRows(int f) {
 void TCustomGrid::SetDefaultColWidth(int w) {
   defaultColWidth_ = w;
   colWidths_.clear();
+  LookChanged();
 }
 
 void TCustomGrid::SetDefaultRowHeight(int h) {
   defaultRowHeight_ = h;
   rowHeights_.clear();
+  LookChanged();
 }
 
 int TCustomGrid::ColWidths(int col) const {
@@ -62,7 +87,9 @@ int TCustomGrid::ColWidths(int col) const {
 
 void TCustomGrid::SetColWidths(int col, int width) {
   if (col < 0 || col >= colCount_) throw EInvalidGridOperation(u"Grid index out of range");
+  if (ColWidths(col) == width) return;
   colWidths_[col] = width;
+  LookChanged();
 }
 
 int TCustomGrid::RowHeights(int row) const {
@@ -72,7 +99,9 @@ int TCustomGrid::RowHeights(int row) const {
 
 void TCustomGrid::SetRowHeights(int row, int height) {
   if (row < 0 || row >= rowCount_) throw EInvalidGridOperation(u"Grid index out of range");
+  if (RowHeights(row) == height) return;
   rowHeights_[row] = height;
+  LookChanged();
 }
 
 bool TCustomGrid::MoveCurrent(int col, int row) {
@@ -85,6 +114,7 @@ bool TCustomGrid::MoveCurrent(int col, int row) {
   col_ = col;
   row_ = row;
   selection_ = TGridRect{col, row, col, row};
+  LookChanged();
   // Scroll the current cell into view.
   int left = leftCol_, top = topRow_;
   if (col >= fixedCols_ && col < left) left = col;
@@ -113,6 +143,7 @@ void TCustomGrid::SetLeftCol(int c) {
   c = std::clamp(c, fixedCols_, std::max(fixedCols_, colCount_ - 1));
   if (c == leftCol_) return;
   leftCol_ = c;
+  LookChanged();
   if (OnTopLeftChanged) OnTopLeftChanged(this);
 }
 
@@ -120,6 +151,7 @@ void TCustomGrid::SetTopRow(int r) {
   r = std::clamp(r, fixedRows_, std::max(fixedRows_, rowCount_ - 1));
   if (r == topRow_) return;
   topRow_ = r;
+  LookChanged();
   if (OnTopLeftChanged) OnTopLeftChanged(this);
 }
 
@@ -164,6 +196,8 @@ void TCustomGrid::SetEditorMode(bool e) {
     editCol_ = col_;
     editRow_ = row_;
     editorText_ = GetEditText(col_, row_);
+    editorStartText_ = editorText_;
+    editorTextSelected_ = true;
     editorMode_ = true;
   } else {
     editorMode_ = false;
@@ -242,7 +276,35 @@ void TCustomGrid::DrawOneCell(int col, int row) {
       !state.Contains(gdFixed))
     state << gdSelected;
   if (col == col_ && row == row_ && Focused()) state << gdFocused;
-  DrawCell(col, row, rect, state);
+  // The cell's colours, as the library sets them before the cell is drawn.
+  TCanvas* canvas = Canvas();
+  if (state.Contains(gdFixed)) {
+    canvas->Brush()->SetColor(clBtnFace);
+    canvas->Font()->SetColor(clWindowText);
+  } else if (state.Contains(gdSelected)) {
+    canvas->Brush()->SetColor(clHighlight);
+    canvas->Font()->SetColor(clHighlightText);
+  } else {
+    canvas->Brush()->SetColor(Color());
+    canvas->Font()->SetColor(clWindowText);
+  }
+  // What this paint draws becomes the cell's record; a paint inside it (a
+  // handler repainting another cell) takes its own part first.
+  auto& drawn = vcl_detail::CanvasAccess::Items(*canvas);
+  const size_t mark = drawn.size();
+  const std::weak_ptr<void> alive = Liveness();
+  try {
+    DrawCell(col, row, rect, state);
+  } catch (...) {
+    if (!alive.expired() && drawn.size() > mark) drawn.erase(drawn.begin() + static_cast<std::ptrdiff_t>(mark), drawn.end());
+    throw;
+  }
+  if (alive.expired()) return;
+  vcl_standin::PaintedCell& cell = painted_->cells[{col, row}];
+  cell.painted = true;
+  cell.state = state;
+  cell.items.assign(drawn.begin() + static_cast<std::ptrdiff_t>(std::min(mark, drawn.size())), drawn.end());
+  if (drawn.size() > mark) drawn.erase(drawn.begin() + static_cast<std::ptrdiff_t>(mark), drawn.end());
 }
 
 void TCustomGrid::InvalidateCell(int col, int row) {
@@ -267,23 +329,25 @@ bool TCustomGrid::WantsKey(Word key) const {
 }
 
 void TCustomGrid::KeyDown(Word& key, TShiftState shift) {
+  // Enter and Escape meet the open editor, also when OnKeyDown closes it.
+  const bool editing = editorMode_;
   TWinControl::KeyDown(key, shift);
-  if (key == 0) return;
-  if (editorMode_) {
-    if (key == VK_ESCAPE) {
+  if (editing && (key == VK_ESCAPE || key == VK_RETURN)) {
+    if (editorMode_ && key == VK_ESCAPE) {
       // Back to the text the editor started with.
-      editorText_ = GetEditText(editCol_, editRow_);
       editorMode_ = false;
-      SetEditText(editCol_, editRow_, editorText_);
       editorText_ = UnicodeString();
-      key = 0;
-      return;
-    }
-    if (key == VK_RETURN) {
+      SetEditText(editCol_, editRow_, editorStartText_);
+    } else if (editorMode_) {
       SetEditorMode(false);
-      key = 0;
-      return;
     }
+    key = 0;
+    return;
+  }
+  if (key == 0) return;
+  if (editorMode_ && (key == VK_LEFT || key == VK_RIGHT)) {
+    key = 0;  // they move the caret within the editor's text
+    return;
   }
   if (key == VK_F2 && options_.Contains(goEditing)) {
     SetEditorMode(true);
@@ -305,6 +369,39 @@ void TCustomGrid::KeyDown(Word& key, TShiftState shift) {
     if (MoveCurrent(c, r)) Click();
   }
   key = 0;
+}
+
+void TCustomGrid::DoExit() {
+  if (editorMode_) SetEditorMode(false);
+  TWinControl::DoExit();
+}
+
+void TCustomGrid::KeyPress(char16_t& key) {
+  TWinControl::KeyPress(key);
+  if (key == 0) return;
+  if (!editorMode_) {
+    if (key < kFirstPrintable || !options_.Contains(goEditing)) return;
+    SetEditorMode(true);
+    if (!editorMode_) return;
+  }
+  EditorChar(key);
+  key = 0;
+}
+
+void TCustomGrid::EditorChar(char16_t key) {
+  if (key == kBackspace) {
+    if (editorTextSelected_)
+      editorText_ = UnicodeString();
+    else if (!editorText_.IsEmpty())
+      editorText_ = editorText_.SubString(1, editorText_.Length() - 1);
+  } else if (key >= kFirstPrintable) {
+    const UnicodeString typed(std::u16string(1, key));
+    editorText_ = editorTextSelected_ ? typed : editorText_ + typed;
+  } else {
+    return;
+  }
+  editorTextSelected_ = false;
+  SetEditText(editCol_, editRow_, editorText_);
 }
 
 // ---- TStringGrid -------------------------------------------------------------------------

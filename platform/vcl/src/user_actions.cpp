@@ -2,6 +2,7 @@
 // scripts: each action refuses a control the user cannot reach.
 #include <vcl_standin.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "vcl_state.h"
@@ -155,21 +156,67 @@ struct VclUser {
     if (grid->OnSetEditText) grid->OnSetEditText(grid, grid->editCol_, grid->editRow_, text);
   }
 
-  static void ClickCell(TCustomGrid* grid, int col, int row) {
-    Reachable(grid, "click");
+  static void CheckCell(const TCustomGrid* grid, int col, int row) {
+    if (col < 0 || col >= grid->ColCount() || row < 0 || row >= grid->RowCount())
+      throw std::logic_error("stand-in: no cell " + std::to_string(col) + "," + std::to_string(row) + " in grid " +
+                             grid->Name().Utf8());
+  }
+
+  // Mouse down on a cell: OnMouseDown, the focus, the cell made current
+  // (asked again when it is current already) and the click.
+  static bool PressCell(TCustomGrid* grid, int col, int row, const TShiftState& shift) {
     const std::weak_ptr<void> alive = grid->Liveness();
     const TRect r = grid->CellRect(col, row);
-    const TShiftState shift = vcl_detail::CurrentShiftState();
     if (grid->OnMouseDown) grid->OnMouseDown(grid, mbLeft, shift + TShiftState{ssLeft}, r.left + 1, r.top + 1);
-    if (alive.expired()) return;
+    if (alive.expired()) return false;
     Focus(grid);
-    if ((col != grid->Col() || row != grid->Row()) && col >= grid->FixedCols() && row >= grid->FixedRows()) {
+    if (alive.expired()) return false;
+    if (col >= grid->FixedCols() && row >= grid->FixedRows()) {
       if (grid->MoveCurrent(col, row)) grid->Click();
     } else {
       grid->Click();
     }
-    if (alive.expired()) return;
+    return !alive.expired();
+  }
+
+  static void ReleaseOnCell(TCustomGrid* grid, int col, int row, const TShiftState& shift) {
+    const TRect r = grid->CellRect(col, row);
     if (grid->OnMouseUp) grid->OnMouseUp(grid, mbLeft, shift, r.left + 1, r.top + 1);
+  }
+
+  static void ClickCell(TCustomGrid* grid, int col, int row) {
+    Reachable(grid, "click");
+    CheckCell(grid, col, row);
+    const TShiftState shift = vcl_detail::CurrentShiftState();
+    if (PressCell(grid, col, row, shift)) ReleaseOnCell(grid, col, row, shift);
+  }
+
+  static void SelectCells(TCustomGrid* grid, int col1, int row1, int col2, int row2) {
+    Reachable(grid, "select cells");
+    CheckCell(grid, col1, row1);
+    CheckCell(grid, col2, row2);
+    if (col1 < grid->FixedCols() || row1 < grid->FixedRows() || col2 < grid->FixedCols() || row2 < grid->FixedRows())
+      throw std::logic_error("stand-in: a drag over fixed cells of grid " + grid->Name().Utf8());
+    const TShiftState shift = vcl_detail::CurrentShiftState();
+    if (!PressCell(grid, col1, row1, shift)) return;
+    if (grid->Col() == col1 && grid->Row() == row1 && grid->Options().Contains(goRangeSelect))
+      grid->SetSelection(TGridRect{std::min(col1, col2), std::min(row1, row2), std::max(col1, col2),
+                                   std::max(row1, row2)});
+    ReleaseOnCell(grid, col2, row2, shift);
+  }
+
+  static void Wheel(TCustomGrid* grid, bool down) {
+    Reachable(grid, "turn the wheel");
+    const std::weak_ptr<void> alive = grid->Liveness();
+    const TShiftState shift = vcl_detail::CurrentShiftState();
+    const TPoint at = grid->ClientToScreen(TPoint{grid->Width() / 2, grid->Height() / 2});
+    bool handled = false;
+    const auto& event = down ? grid->OnMouseWheelDown : grid->OnMouseWheelUp;
+    if (event) event(grid, shift, at, handled);
+    if (alive.expired() || handled) return;
+    const int row = grid->Row() + (down ? 1 : -1);
+    if (row < grid->FixedRows() || row >= grid->RowCount()) return;
+    if (grid->MoveCurrent(grid->Col(), row)) grid->Click();
   }
 };
 
@@ -187,5 +234,9 @@ void UserClickUpDown(TUpDown* upDown, TUDBtnType button) { VclUser::ClickUpDown(
 void UserSelectRadio(TRadioGroup* group, int index) { VclUser::SelectRadio(group, index); }
 void UserTypeInGrid(TCustomGrid* grid, const UnicodeString& text) { VclUser::TypeInGrid(grid, text); }
 void UserClickCell(TCustomGrid* grid, int col, int row) { VclUser::ClickCell(grid, col, row); }
+void UserSelectCells(TCustomGrid* grid, int col1, int row1, int col2, int row2) {
+  VclUser::SelectCells(grid, col1, row1, col2, row2);
+}
+void UserWheel(TCustomGrid* grid, bool down) { VclUser::Wheel(grid, down); }
 
 }  // namespace vcl_standin

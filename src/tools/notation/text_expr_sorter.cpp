@@ -189,12 +189,7 @@ AnsiString TTextExprSorter::Suffix() const { return Active ? AnsiString("") : An
 
 void TTextExprSorter::FormShow(TObject*) {
   SetWindowProperties(true, Handle());
-  {
-    // The stored priorities come in as they were saved.
-    fillingPriorities_ = true;
-    const auto done = ScopeGuard([this] { fillingPriorities_ = false; });
-    load(false, Suffix());
-  }
+  LoadStoredSettings();
   DetectScoreOrPart();
   if (inpart) DeletingAllowed = false;
   // Both delete boxes start unticked; "delete only" shows while "delete
@@ -235,6 +230,13 @@ void TTextExprSorter::FormShow(TObject*) {
                               u"Expressions.");
     TxtSortGoBtn->SetCaption(Active ? u"Go!" : u"save options");
   }
+}
+
+void TTextExprSorter::LoadStoredSettings() {
+  // The stored priorities come in as they were saved.
+  fillingPriorities_ = true;
+  const auto done = ScopeGuard([this] { fillingPriorities_ = false; });
+  load(false, Suffix());
 }
 
 void TTextExprSorter::visibilities(TObject*) {

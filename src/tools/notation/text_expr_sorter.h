@@ -27,6 +27,9 @@ class TTextExprSorter : public QDForm {
   void PrepareOptions();
   // Makes the three priority edits hold 1, 2 and 3 between them.
   void fillpriorities();
+  // Loads the stored settings of the mode (without size), the priority edits
+  // taking their stored values as they are.
+  void LoadStoredSettings();
 
   void FormShow(TObject* sender);
   void visibilities(TObject* sender);

@@ -114,6 +114,44 @@ TEST_F(TextExpressionLayoutsTest, SavingTheOldestLayoutKeepsWordsAndTextInTheirP
   }
 }
 
+// A text block whose commands changed (as the plug-in writes a definition
+// whose font, size or style it changed) gives the oldest layout's words 0
+// and 1: the commands that are there, the stored words for those that are not.
+TEST_F(TextExpressionLayoutsTest, TheOldestLayoutReadsTheFontOfTheTextBlocksCommands) {
+  struct Case {
+    const char* what;
+    std::u16string raw;
+    int16_t fontWord;
+    int16_t style;
+  };
+  const Case cases[] = {
+      {"font and size by name", u"^font(Arial)^size(9)pizz.", 0x0902, 2},
+      {"the font only: the stored size", u"^font(Arial)pizz.", 0x0C02, 2},
+      {"a style command", u"^font(Arial)^size(9)^nfx(1)pizz.", 0x0902, 1},
+      {"an unknown name: the number after its comma", u"^font(Nowhere,3)pizz.", 0x0C03, 2},
+      {"no font command: the stored words", u"pizz.", 0x0C05, 2},
+  };
+  const std::vector<int16_t> words = {0x0C05, 2, 0, 0, 0, 0};
+  const std::vector<uint8_t> saved = OldDefinition(words, "pizz.");
+  EDataID key = OtherKey(1);
+  ASSERT_TRUE(fx.save(kTagTextExpressionDef, &key, saved.data(), static_cast<uint32_t>(saved.size()),
+                      kVersionOldRecords));
+  EDTTextBlock2004 block{};
+  BlockText(WordAt(LoadCurrent(1), 0), block);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> units((c.raw.size() + 1) * 2, 0);
+    std::memcpy(units.data(), c.raw.data(), c.raw.size() * 2);
+    PutRecord(kTagRawTextExpression, OtherKey(static_cast<uint16_t>(block.rawText)), units);
+    uint32_t size = 64;
+    std::vector<uint8_t> view(size, 0);
+    ASSERT_TRUE(fx.load(kTagTextExpressionDef, &key, view.data(), &size, kVersionOldRecords));
+    EXPECT_EQ(WordAt(view, 0), c.fontWord);
+    EXPECT_EQ(WordAt(view, 2), c.style);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(view.data() + kOldFixedBytes)), "pizz.");
+  }
+}
+
 TEST_F(TextExpressionLayoutsTest, SavingAgainRewritesTheSameTextBlock) {
   EDataID key = OtherKey(4);
   const std::vector<uint8_t> first = OldDefinition({0x0C05, 0, 0, 0, 0, 0}, "cresc.");

@@ -1,9 +1,12 @@
-// Fonts, brushes, pens, canvases and pictures. Nothing is drawn: drawing
-// calls are accepted and forgotten; text measurement follows one
-// deterministic rule (TCanvas::TextWidth, see platform/vcl/README.md).
+// Fonts, brushes, pens, canvases and pictures. Nothing is rendered: a
+// canvas keeps the texts, fills and focus rectangles it is asked to draw,
+// with the font or brush of the moment, for tests and the host program
+// (vcl_standin::CanvasItems); text measurement follows one deterministic
+// rule (TCanvas::TextWidth, see platform/vcl/README.md).
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include "vcl/object.h"
 #include "vcl/types.h"
@@ -70,6 +73,11 @@ class TPen : public TObject {
   int width_ = 1;
 };
 
+namespace vcl_detail {
+struct CanvasRecord;  // what a canvas drew (vcl_standin::CanvasItems)
+struct CanvasAccess;
+}  // namespace vcl_detail
+
 class TCanvas : public TObject {
  public:
   TCanvas();
@@ -90,7 +98,10 @@ class TCanvas : public TObject {
   int TextHeight(const UnicodeString& text) const;
   TSize TextExtent(const UnicodeString& text) const;
 
-  // Drawing: accepted, nothing is kept.
+  // Drawing. Texts (TextOut; TextRect clipped to its rectangle) are kept
+  // with the font's name, size, style and colour, fills with the brush's
+  // colour, focus rectangles as they are; frames, rectangles and lines are
+  // accepted and not kept.
   void TextOut(int x, int y, const UnicodeString& text);
   void TextRect(const TRect& rect, int x, int y, const UnicodeString& text);
   void FillRect(const TRect& rect);
@@ -102,9 +113,12 @@ class TCanvas : public TObject {
   HDC Handle() const { return nullptr; }
 
  private:
+  friend struct vcl_detail::CanvasAccess;
+  void KeepText(int x, int y, const UnicodeString& text, const TRect* clip);
   TFont* font_;
   TBrush* brush_;
   TPen* pen_;
+  std::unique_ptr<vcl_detail::CanvasRecord> drawn_;
 };
 
 // Pictures are remembered by the file they came from; no pixels.

@@ -1,14 +1,28 @@
 // Grids: TDrawGrid and TStringGrid. Cells are addressed (column, row).
 // Setting Col / Row asks OnSelectCell (may refuse), then fires OnClick, as
-// the library. Repaint() calls OnDrawCell for every visible cell;
-// InvalidateCell(c, r) calls it for that cell at once (there is no deferred
-// painting). The in-place editor: SetEditorMode(true) (only with goEditing)
-// fetches the cell's text through OnGetEditText; vcl_standin::UserTypeInGrid
-// changes it (OnSetEditText per change); SetEditorMode(false) stores it
-// (TStringGrid: into Cells).
+// the library. Repaint() calls OnDrawCell for every visible cell at once;
+// InvalidateCell(c, r) calls it for that cell at once. A change of the
+// grid's look (scrolling, column widths, row heights, counts, the current
+// cell or the selection) repaints the visible cells at the next pump of the
+// message loop (vcl_standin::PaintPending paints them at once), while the
+// grid is shown. Before OnDrawCell the canvas gets the cell's brush and font
+// colour (fixed: clBtnFace; selected: clHighlight with clHighlightText;
+// else the grid's colour); each cell keeps what its last paint drew
+// (vcl_standin::PaintedCellOf).
+//
+// The in-place editor: SetEditorMode(true) (only with goEditing) fetches the
+// cell's text through OnGetEditText, all of it selected; typed characters
+// replace the selection or append (Backspace takes the last one back), each
+// change stored through SetEditText (OnSetEditText; TStringGrid: Cells);
+// Enter, SetEditorMode(false) or the focus leaving the grid stores the text
+// and closes the editor, Escape stores the text the editor started with; both keys stay in the grid while the editor is open.
+// A printable character typed while the editor is closed and goEditing is
+// set opens it with that character. vcl_standin::UserTypeInGrid replaces the
+// editor's text at once (OnSetEditText).
 #pragma once
 
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "vcl/control.h"
@@ -40,9 +54,15 @@ typedef std::function<void(TObject* Sender, int ACol, int ARow, bool& CanSelect)
 typedef std::function<void(TObject* Sender, int ACol, int ARow, UnicodeString& Value)> TGetEditEvent;
 typedef std::function<void(TObject* Sender, int ACol, int ARow, const UnicodeString& Value)> TSetEditEvent;
 
+namespace vcl_detail {
+struct PaintedCells;  // what each cell showed at its last paint
+struct GridPaintAccess;
+}
+
 class TCustomGrid : public TWinControl {
  public:
   explicit TCustomGrid(TComponent* AOwner);
+  ~TCustomGrid() override;
   UnicodeString ClassName() const override { return u"TCustomGrid"; }
 
   int ColCount() const { return colCount_; }
@@ -76,7 +96,7 @@ class TCustomGrid : public TWinControl {
   int VisibleColCount() const;
   int VisibleRowCount() const;
   TGridRect Selection() const { return selection_; }
-  void SetSelection(const TGridRect& s) { selection_ = s; }
+  void SetSelection(const TGridRect& s);
   TGridOptions Options() const { return options_; }
   void SetOptions(TGridOptions o);
   bool DefaultDrawing() const { return defaultDrawing_; }
@@ -103,8 +123,12 @@ class TCustomGrid : public TWinControl {
 
  protected:
   friend struct VclUser;
+  friend struct vcl_detail::GridPaintAccess;
   bool WantsKey(Word key) const override;
   void KeyDown(Word& key, TShiftState shift) override;
+  void KeyPress(char16_t& key) override;
+  // The focus leaves the grid: an open editor stores its text and closes.
+  void DoExit() override;
   virtual UnicodeString GetEditText(int col, int row);
   virtual void SetEditText(int col, int row, const UnicodeString& value);
   virtual void DrawCell(int col, int row, const TRect& rect, TGridDrawState state);
@@ -112,6 +136,10 @@ class TCustomGrid : public TWinControl {
   bool MoveCurrent(int col, int row);
   void DrawOneCell(int col, int row);
   void ClampTopLeft();
+  // The look changed: repaint at the next pump.
+  void LookChanged();
+  // A typed character while the editor is open (Backspace takes one back).
+  void EditorChar(char16_t key);
 
  private:
   int colCount_ = 5;
@@ -133,8 +161,11 @@ class TCustomGrid : public TWinControl {
   TScrollStyle scrollBars_ = ssBoth;
   bool editorMode_ = false;
   UnicodeString editorText_;
+  UnicodeString editorStartText_;
+  bool editorTextSelected_ = false;  // the next typed character replaces the text
   int editCol_ = -1;
   int editRow_ = -1;
+  std::unique_ptr<vcl_detail::PaintedCells> painted_;
 };
 
 class TDrawGrid : public TCustomGrid {

@@ -1,0 +1,130 @@
+// The text expression browser over a document of 5,000 definitions, opened
+// in the one-dimensional view (the view of the last use, kept in its
+// settings):
+//
+// BM_BrowserFirstPaint: from the command to the first paint of the grid:
+//   the window and its sorter built, the definitions read (TTextExpressions::
+//   Load), the layout calculated and the visible cells painted; closing is
+//   not timed. Counters: `load_ms`, reading the definitions alone (the floor
+//   the browser cannot go below), `browser_ms` and their `ratio`;
+//   `rows_measured`, the rows whose height the browser set (only those near
+//   the visible ones, not 5,000); `cells_painted`.
+//
+// The program defaults to 6 repetitions, reporting only the aggregates;
+// command-line flags override both.
+#include <benchmark/benchmark.h>
+
+#include <finale_standin.h>
+#include <testkit/score_builder.h>
+#include <vcl_standin.h>
+#include <win_standin.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "host/host_globals.h"
+#include "textexpr/text_expressions.h"
+#include "tools/notation/browser/text_expr_form.h"
+
+namespace {
+
+constexpr int kDefinitions = 5000;
+constexpr char16_t kSettings[] = u"Software\\BRELIMOR";
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// The document, built once, and one untimed use that leaves the browser in
+// the one-dimensional view.
+void DocumentAndOneDimensionalView() {
+  static bool built = false;
+  if (built) return;
+  built = true;
+  testkit::ScoreBuilder b;
+  b.Measures(4).Staff("Violin");
+  const char* fonts[] = {"Times New Roman", "Arial", "Maestro"};
+  for (int i = 0; i < kDefinitions; ++i)
+    b.TextExpression({.text = "expression number " + std::to_string(i + 1) + (i % 7 == 0 ? " molto espressivo" : ""),
+                      .font = fonts[i % 3],
+                      .size = 8 + i % 20});
+  b.Build();
+  hMainWindow = finale_standin::MainWindow();
+  FinaleWindowTitle = "Finale - [Test score]";
+  _DocRegion = finale_standin::DocumentRegion();
+  win_standin::SetRegistryString(kSettings, u"ExplorerInfoShown", u"1");
+  vcl_standin::ExpectModal([](TForm& form) {
+    auto& browser = dynamic_cast<TTextExprForm&>(form);
+    vcl_standin::UserClick(browser.xTwoDim);
+    vcl_standin::UserClick(browser.OkBtn);
+  });
+  ShowTextExpressionBrowser();
+}
+
+void BM_BrowserFirstPaint(benchmark::State& state) {
+  DocumentAndOneDimensionalView();
+  double load = 0;
+  double browser = 0;
+  int measured = 0;
+  int painted = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const auto loadStart = std::chrono::steady_clock::now();
+    TE->Load();
+    load += Seconds(loadStart);
+    bool oneDimensional = false;
+    std::chrono::steady_clock::time_point commandStart;
+    vcl_standin::ExpectModal([&](TForm& form) {
+      vcl_standin::PaintPending();
+      browser += Seconds(commandStart);
+      state.PauseTiming();
+      auto& b = dynamic_cast<TTextExprForm&>(form);
+      oneDimensional = !b.twoDimensional;
+      measured = static_cast<int>(std::count(b.rowMeasured.begin(), b.rowMeasured.end(), true));
+      painted = 0;
+      for (int row = 0; row < b.Grid->RowCount() && row < 100; ++row)
+        for (int col = 0; col < b.Grid->ColCount(); ++col)
+          if (vcl_standin::PaintedCellOf(*b.Grid, col, row).painted) ++painted;
+      vcl_standin::UserClick(b.CancelBtn);
+    });
+    commandStart = std::chrono::steady_clock::now();
+    state.ResumeTiming();
+    ShowTextExpressionBrowser();
+    state.ResumeTiming();
+    if (!oneDimensional) state.SkipWithError("the browser did not open in the one-dimensional view");
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["load_ms"] = load / n * 1000;
+  state.counters["browser_ms"] = browser / n * 1000;
+  state.counters["ratio"] = load > 0 ? browser / load : 0;
+  state.counters["rows_measured"] = measured;
+  state.counters["cells_painted"] = painted;
+}
+
+double Smallest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+double Largest(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
+
+BENCHMARK(BM_BrowserFirstPaint)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Smallest)
+    ->ComputeStatistics("max", Largest);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<char*> args{argv[0]};
+  std::string repetitions = "--benchmark_repetitions=6";
+  std::string aggregates = "--benchmark_report_aggregates_only=true";
+  args.push_back(repetitions.data());
+  args.push_back(aggregates.data());
+  for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
