@@ -94,6 +94,31 @@ TEST_F(AnalyzeTest, FromTheMenuParallelFifthsGetAGlissandoInEachVoice) {
     EXPECT_EQ(+shape->end.endPoint.position, +(*cell)[1].entryNumber);
     EXPECT_EQ(+shape->startNoteID, +(*cell)[0].notes[0].noteID);
     EXPECT_EQ(+shape->endNoteID, +(*cell)[1].notes[0].noteID);
+    // The record byte by byte: every byte not named here is 0.
+    const auto bytes = fs::GetRecord(kTagSmartShape, fs::OtherKey(static_cast<uint16_t>(number)));
+    ASSERT_TRUE(bytes.has_value());
+    ASSERT_EQ(bytes->size(), 92u);
+    std::vector<uint8_t> expected(92, 0);
+    const auto word = [&](size_t at, int value) {
+      expected[at] = static_cast<uint8_t>(value & 0xFF);
+      expected[at + 1] = static_cast<uint8_t>((value >> 8) & 0xFF);
+    };
+    word(0, 26);
+    word(2, 0x8201);
+    word(4, 0x4000);
+    word(6, staff);
+    word(8, 1);
+    word(10, (*cell)[0].entryNumber);
+    word(28, 0x4000);
+    word(36, staff);
+    word(38, 1);
+    word(40, (*cell)[1].entryNumber);
+    word(58, 0x4000);
+    word(74, 0x4000);
+    word(76, (*cell)[0].notes[0].noteID);
+    word(78, (*cell)[1].notes[0].noteID);
+    word(80, 3);
+    EXPECT_EQ(*bytes, expected);
     for (const EXENTRY& entry : *cell) {
       EXPECT_EQ(testkit::EntryAssignments(entry.entryNumber), std::vector<int>{number});
       EXPECT_NE(entry.flags2 & kEntry2HasSmartShapes, 0);
