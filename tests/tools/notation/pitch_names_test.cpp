@@ -216,6 +216,22 @@ TEST_F(AddPitchNamesTest, AsLyricsAChordGetsThreeSyllablesOfAFreeVerse) {
   EXPECT_EQ(text.find(u"^font", 1), std::u16string::npos) << "only the first syllable carries the font";
 }
 
+TEST_F(AddPitchNamesTest, ACancelEndsTheRunAfterTheMeasuresDone) {
+  testkit::ScoreBuilder().Measures(3).Staff("Voice").Layer(1, "c4/w | d4/w | e4/w").Build();
+  Select(1, 0, 3, kEndOfMeasure, 1, 1);
+  fs::CancelMassEditAtProgressCall(2);
+  TData (&o)[30] = run_.OptionValues;
+  o[4].Text = "C";
+  o[7].Text = "Times New Roman";
+  o[8].Value = 12;
+  o[9].Value = -200;
+  ASSERT_EQ(run_.Engine(kUtilityAddPitchNames, 1, 0, true, true), 1);
+  EXPECT_TRUE(fs::MassEdits().back().userCancelled);
+  EXPECT_TRUE(fs::MassEdits().back().endedCancelled) << "the run failed";
+  EXPECT_EQ(Expressions().size(), 1u) << "measure 1 keeps its name";
+  EXPECT_FALSE(testkit::OtherAs<EDTScoreExpression2009>(kTagScoreExpression, 2).has_value());
+}
+
 TEST_F(AddPitchNamesTest, ASolfegeDashIsAnExpressionButNoSyllable) {
   Build("e#4/q c4/q r/h");
   TData (&o)[30] = run_.OptionValues;
