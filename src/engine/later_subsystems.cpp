@@ -47,6 +47,12 @@ bool TMiscKernel::FillWithPatterns() {
   return LaterSubsystems.FillWithPatterns != nullptr && LaterSubsystems.FillWithPatterns(*this);
 }
 
+std::u16string GetSyllable(const EDTLyricAssign& assignment, EXTAG textTag, const std::u16string& text,
+                           size_t& place, size_t& length) {
+  if (LaterSubsystems.GetSyllable == nullptr) return {};
+  return LaterSubsystems.GetSyllable(assignment, textTag, text, place, length);
+}
+
 int PadRests(EXTGF2005a& frame, int32_t duration, int index, bool hidden, bool whole, int maximum, bool dotted,
              int spare, bool placed, int staff) {
   if (LaterSubsystems.PadRests == nullptr) return index;
@@ -59,17 +65,6 @@ bool TMiscKernel::PlaybackArticulation(int measure, int staff, int layer, EXENTR
          LaterSubsystems.PlaybackArticulation(*this, measure, staff, layer, entry, go, concertKey, staffWalk);
 }
 
-void TMiscKernel::RenameChord2010s(int staff, int measure, const EDTStaffSpec2014& staffSpec, uint16_t concertKey,
-                                   uint16_t transposedKey) {
-  if (LaterSubsystems.RenameChord2010s != nullptr)
-    LaterSubsystems.RenameChord2010s(*this, staff, measure, staffSpec, concertKey, transposedKey);
-}
-
-bool TMiscKernel::RenameChords(int32_t entry, const EDTStaffSpec2014& staffSpec, uint16_t concertKey,
-                               uint16_t transposedKey) {
-  return LaterSubsystems.RenameChords != nullptr &&
-         LaterSubsystems.RenameChords(*this, entry, staffSpec, concertKey, transposedKey);
-}
 // With its seat empty nothing is written and nothing failed.
 bool TMiscKernel::PlayGlissTrill(const EXENTRY& entry, const EXENTRY& span, int measure, int staff,
                                  const TData (&values)[30], int hitLength, const EXENTRY& first,

@@ -1,7 +1,6 @@
 // The calls that the score walks and their tools make into subsystems and
 // tools that are not built yet: the beat-chart and lyrics tools, the parts
-// tools, the playback tools, and the chord tools whose branches the
-// staff-major walk carries. Each is a named seat, empty (null) until the
+// tools and the playback tools. Each is a named seat, empty (null) until the
 // subsystem or tool that owns it registers its function here; an empty seat
 // does nothing and reports no change. The kernel's methods of the same names
 // (misc_kernel.h) call them.
@@ -9,6 +8,7 @@
 
 #include <finale_plugin.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -36,6 +36,11 @@ struct LaterSubsystemCalls {
   bool (*CopyLyricsAssignments)(TMiscKernel& run, EXENTRY& entry) = nullptr;
   bool (*RemoveLyrics)(TMiscKernel& run, EXENTRY& entry) = nullptr;
   bool (*HandleBeatOneLyrics)(TMiscKernel& run, EXENTRY& entry, EXTAG assignmentTag) = nullptr;
+  // The syllable that a lyric assignment's syllable number names in the
+  // lyric's text (caret commands stripped), with where it stands in that
+  // text: from unit `place`, `length` units; empty when there is none.
+  std::u16string (*GetSyllable)(const EDTLyricAssign& assignment, EXTAG textTag, const std::u16string& text,
+                                size_t& place, size_t& length) = nullptr;
 
   // ---- parts and arrangement tools ----
   // Rests: removes rests by lengthening the notes before them or merging
@@ -63,14 +68,6 @@ struct LaterSubsystemCalls {
   bool (*PlaybackArticulation)(TMiscKernel& run, int measure, int staff, int layer, EXENTRY& entry, bool& go,
                                uint16_t concertKey, bool staffWalk) = nullptr;
 
-  // ---- chord tools of the staff-major walk ----
-  // Custom Chord Styles on hosts after 2009: the chords of one staff and
-  // measure, once per run.
-  void (*RenameChord2010s)(TMiscKernel& run, int staff, int measure, const EDTStaffSpec2014& staffSpec,
-                           uint16_t concertKey, uint16_t transposedKey) = nullptr;
-  // Custom Chord Styles on older hosts: the chords of one entry.
-  bool (*RenameChords)(TMiscKernel& run, int32_t entry, const EDTStaffSpec2014& staffSpec, uint16_t concertKey,
-                       uint16_t transposedKey) = nullptr;
 
   // ---- playback of note marks ----
   // Hidden playback notes for `span` (an entry as long as the notes should
@@ -83,6 +80,10 @@ struct LaterSubsystemCalls {
                          const TData (&values)[30], int hitLength, const EXENTRY& first, const EXENTRY& second,
                          int layer) = nullptr;
 };
+
+// The syllable of a lyric assignment in `text`; empty while the seat is empty.
+std::u16string GetSyllable(const EDTLyricAssign& assignment, EXTAG textTag, const std::u16string& text,
+                           size_t& place, size_t& length);
 
 // Fill's call of PadRests: `index` back (nothing inserted) while the seat is empty.
 int PadRests(EXTGF2005a& frame, int32_t duration, int index, bool hidden, bool whole, int maximum, bool dotted,

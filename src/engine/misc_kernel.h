@@ -52,7 +52,6 @@ class TMiscKernel : public TOptionsKernel {
   bool MainLoop2();
   // Refreshes the globals the tools read about the document shown.
   void BasicInit();
-  void ShowPitchesInfo();
   // The value of a formula typed into an option field, with the variables
   // a, x, y, z and b (the run's RandomB). A formula that does not parse sets
   // `error`; with `report` set it also shows "Error parsing expression: "
@@ -103,9 +102,6 @@ class TMiscKernel : public TOptionsKernel {
   bool FillWithPatterns();
   bool PlaybackArticulation(int measure, int staff, int layer, EXENTRY& entry, bool& go, uint16_t concertKey,
                             bool staffWalk);
-  void RenameChord2010s(int staff, int measure, const EDTStaffSpec2014& staffSpec, uint16_t concertKey,
-                        uint16_t transposedKey);
-  bool RenameChords(int32_t entry, const EDTStaffSpec2014& staffSpec, uint16_t concertKey, uint16_t transposedKey);
   // True while its seat is empty (no notes written, nothing failed).
   bool PlayGlissTrill(const EXENTRY& entry, const EXENTRY& span, int measure, int staff, const TData (&values)[30],
                       int hitLength, const EXENTRY& first, const EXENTRY& second, int layer);

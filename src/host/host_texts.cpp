@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "host/caret_strip.h"
 #include "host/decoders.h"
@@ -64,6 +65,17 @@ bool fx_getrawtext(short no, unsigned short* buf, long units, EXTAG tag, int inc
   EDataID key = OtherKey(no, inci);
   uint32_t size = static_cast<uint32_t>(std::max(0L, units) * 2);
   return FX_LoadEData(tag, &key, buf, &size, kVersionCurrent) != 0;
+}
+
+bool ReadWholeRawText(EXTAG tag, int no, std::u16string& text) {
+  text.clear();
+  EDataID key = OtherKey(no, 0);
+  uint32_t bytes = 0;
+  if (FX_LoadEData(tag, &key, nullptr, &bytes, kVersionCurrent) == 0) return false;
+  std::vector<unsigned short> units(bytes / 2 + 1, 0);
+  if (!fx_getrawtext(static_cast<short>(no), units.data(), static_cast<long>(units.size()), tag, 0)) return false;
+  text.assign(units.begin(), std::find(units.begin(), units.end(), 0));
+  return true;
 }
 
 bool fx_getraw8bittext(short no, char* buf, long bytes, EXTAG tag, int inci) {

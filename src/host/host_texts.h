@@ -11,6 +11,7 @@
 #include <finale_plugin.h>
 
 #include <cstdint>
+#include <string>
 
 constexpr int kRawTextUnits = 1000;
 constexpr int kRawTextBytes = 1000;
@@ -33,6 +34,9 @@ bool fx_getrawtext(short no, char* buf, long len, EXTAG tag, int inci, EVERSION 
 bool fx_putrawtext(short& no, const unsigned short* text, EXTAG tag);
 // Widens an 8-bit text byte by byte and writes it as above.
 bool fx_putrawtext(short& no, const char* text, EXTAG tag);
+// The whole raw text (no, inci 0) up to its first zero unit, however long:
+// its size is asked first. False, leaving text empty, when it does not load.
+bool ReadWholeRawText(EXTAG tag, int no, std::u16string& text);
 
 // ---- Text blocks -------------------------------------------------------------
 // The block's text in urawtxt (caret-stripped when strip is true). When rec is

@@ -10,18 +10,21 @@
 #include "tools/io/batch_save_audio.h"
 #include "tools/notation/accidentals.h"
 #include "tools/notation/align_move.h"
+#include "tools/notation/analyze.h"
 #include "tools/notation/beam_breaker/beam_breaker.h"
 #include "tools/notation/character_set_conversion.h"
+#include "tools/notation/chord_styles.h"
 #include "tools/notation/compare_entries.h"
 #include "tools/notation/convert_score_expressions.h"
 #include "tools/notation/create_hairpins.h"
 #include "tools/notation/cross_staff.h"
-#include "tools/notation/custom_chord_styles.h"
 #include "tools/notation/enclosures.h"
 #include "tools/notation/fill.h"
 #include "tools/notation/find.h"
 #include "tools/notation/harp_pedaling.h"
 #include "tools/notation/laisser_vibrer.h"
+#include "tools/notation/pitch_names.h"
+#include "tools/notation/pitches_used.h"
 #include "tools/notation/remove.h"
 #include "tools/notation/replace_pitches.h"
 #include "tools/notation/reset.h"
@@ -66,6 +69,7 @@ std::span<const ToolSeat> ToolSeatTable() {
       // ---- notation: measure-major walk ----
       CompareEntriesSeat(),
       FindSeat(),
+      PitchesUsedSeat(),
       ReplacePitchesSeat(),
       ResetSeat(),
       RestsSeat(),
@@ -85,7 +89,9 @@ std::span<const ToolSeat> ToolSeatTable() {
       FillSeat(),
       RespellSeat(),
       // ---- notation: runs and walks of their own ----
+      AddPitchNamesSeat(),
       AlignMoveSeat(),
+      AnalyzeSeat(),
       CharacterSetConversionSeat(),
       CreateHairpinsSeat(),
       EnclosuresSeat(),

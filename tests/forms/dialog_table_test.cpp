@@ -447,20 +447,20 @@ TEST(DialogTable, EmptyCaptionsAreEmptyPageActivatingLabels) {
 // ---- Captions ---------------------------------------------------------------
 
 TEST(DialogTable, GermanCaptionsShareTheEnglishStructure) {
-  // The page hints of Accidentals and Harp Pedaling and the explanation of
-  // Create Slurs break their German text into one line more than their
-  // English (the hint is one text either way).
-  const std::set<std::pair<int, int>> longerGermanHints = {{41, 0}, {46, 0}, {47, 0}};
+  // The page hints of Accidentals and Harp Pedaling and the explanations of
+  // Create Slurs, Custom Chord Styles and Add Pitch Names break their German
+  // text into one line more than their English, that of Pitches Used into one
+  // line less (the hint is one text either way).
+  const std::map<std::pair<int, int>, int> germanHintLinesMore = {
+      {{41, 0}, 1}, {{46, 0}, 1}, {{47, 0}, 1}, {{15, 0}, 1}, {{87, 0}, 1}, {{60, 0}, -1}};
   ForEachField([&](int u, int f, const TDialogField& field) {
     SCOPED_TRACE(Where(u, f) + ": " + Utf8(field.CaptionDE));
     const CaptionParts en = Parse(field.CaptionEN);
     const CaptionParts de = Parse(field.CaptionDE);
     EXPECT_EQ(en.title.has_value(), de.title.has_value()) << "page starts at the same field";
     EXPECT_EQ(en.activates, de.activates);
-    if (longerGermanHints.count({u, f}) != 0)
-      EXPECT_EQ(en.hintLines + 1, de.hintLines);
-    else
-      EXPECT_EQ(en.hintLines, de.hintLines);
+    const auto more = germanHintLinesMore.find({u, f});
+    EXPECT_EQ(en.hintLines + (more == germanHintLinesMore.end() ? 0 : more->second), de.hintLines);
     EXPECT_EQ(en.choices, de.choices);
     if (de.title) {
       EXPECT_FALSE(de.title->empty());

@@ -86,8 +86,6 @@ TEST_F(SeatTableTest, EachSeatIsRunTheWayItsKindSays) {
   // The tools some seats call into are there (doing nothing), so that every
   // seat runs as far as its kind takes it.
   LaterSubsystems.PadRests = [](EXTGF2005a&, int32_t, int index, bool, bool, int, bool, int, bool, int) { return index; };
-  LaterSubsystems.RenameChords = [](TMiscKernel&, int32_t, const EDTStaffSpec2014&, uint16_t, uint16_t) { return false; };
-  LaterSubsystems.RenameChord2010s = [](TMiscKernel&, int, int, const EDTStaffSpec2014&, uint16_t, uint16_t) {};
   for (const ToolSeat& seat : ToolSeatTable()) {
     if (seat.run == nullptr && seat.entryHook == nullptr) continue;  // no tool yet
     SCOPED_TRACE(seat.utility);

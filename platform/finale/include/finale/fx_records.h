@@ -17,9 +17,11 @@ struct EDTMeasureSpec2014 {  // kVersionCurrent, 30 bytes; key other: measure, 0
   uint16_t flags;         // byte 14: kMeasureHasExpressions
   uint8_t reserved16[4];
   uint16_t flags20;       // byte 20: kMeasureFirstMeasureFlag
-  uint8_t reserved22[8];
+  uint8_t reserved22[4];
+  uint16_t word26;        // byte 26
+  uint8_t reserved28[2];
 };
-static_assert(sizeof(EDTMeasureSpec2014) == 30);
+static_assert(sizeof(EDTMeasureSpec2014) == 30 && offsetof(EDTMeasureSpec2014, word26) == 26);
 static_assert(offsetof(EDTMeasureSpec2014, beatDuration) == 10 && offsetof(EDTMeasureSpec2014, flags) == 14 &&
               offsetof(EDTMeasureSpec2014, flags20) == 20);
 
@@ -617,6 +619,37 @@ struct EDTChord {  // 'SDCh', 30 bytes; key detail: staff, measure, inci
   uint8_t reserved10[20];
 };
 static_assert(sizeof(EDTChord) == 30);
+
+struct EDTEntryChord {  // 'E\x02Ch', 20 bytes; key entry detail: entry, inci
+  uint16_t root;       // as EDTChord
+  uint16_t bass;
+  uint16_t suffix;
+  uint8_t reserved6[2];
+  int16_t vPos;        // byte 8, EVPU
+  uint8_t reserved10[10];
+};
+static_assert(sizeof(EDTEntryChord) == 20 && offsetof(EDTEntryChord, vPos) == 8);
+// Chord words: bits 0-4 the scale degree, bits 8-11 the alteration (4-bit
+// two's complement), and these flags.
+constexpr uint16_t kChordDegreeMask = 0x001F;
+constexpr uint16_t kChordAlterationMask = 0x0F00;
+constexpr uint16_t kChordRootShown = 0x0040;   // also: the bass shown, in the bass word
+constexpr uint16_t kChordSuffixShown = 0x2000;
+// Chord suffix element flags (EDTChordSuffix2012::flags).
+constexpr uint16_t kSuffixSharp = 0x0040;
+constexpr uint16_t kSuffixFlat = 0x0080;
+
+struct EDTChordSuffixCompanion {  // 'onIK', 34 bytes; the host's own, copied as it is
+  uint8_t bytes[34];
+};
+static_assert(sizeof(EDTChordSuffixCompanion) == 34);
+
+struct EDTChordPrefs {  // 'pfcp', global item 0, 11 bytes
+  uint8_t reserved0;
+  uint16_t respell;  // byte 1: non-zero = chords are respelled as the key shows them
+  uint8_t reserved3[8];
+};
+static_assert(sizeof(EDTChordPrefs) == 11 && offsetof(EDTChordPrefs, respell) == 1);
 
 struct EDTMeasureTextBlock {  // 'dtmt', 10 bytes; key detail: staff, measure, inci
   int16_t textBlock;

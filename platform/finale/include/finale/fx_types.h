@@ -92,6 +92,8 @@ constexpr EXTAG kTagVerseAssign = MakeExtag('S', 'd', 'v', 'E');
 constexpr EXTAG kTagSectionAssign = MakeExtag('S', 'd', 's', 'E');
 constexpr EXTAG kTagChorusAssign = MakeExtag('S', 'd', 'c', 'H');
 constexpr EXTAG kTagChord = MakeExtag('S', 'D', 'C', 'h');
+constexpr EXTAG kTagEntryChord = MakeExtag('E', '\x02', 'C', 'h');        // chords kept per entry (hosts before 2010)
+constexpr EXTAG kTagChordSuffixCompanion = MakeExtag('o', 'n', 'I', 'K');  // key other: suffix number, 0
 constexpr EXTAG kTagBaselineAbove = MakeExtag('d', 't', 'X', 'A');
 constexpr EXTAG kTagBaselineBelow = MakeExtag('d', 't', 'X', 'B');
 // Clefs, staff styles, pages, texts.
@@ -118,6 +120,7 @@ constexpr EXTAG kTagSlurContour = MakeExtag('O', '\x02', '5', '2');        // nu
 constexpr EXTAG kTagLayerPrefs = MakeExtag('p', 'f', 'L', 'A');
 constexpr EXTAG kTagGeneralPrefs = MakeExtag('p', 'f', 'g', 'p');
 constexpr EXTAG kTagDefaultFonts = MakeExtag('p', 'f', 'd', 'f');
+constexpr EXTAG kTagChordPrefs = MakeExtag('p', 'f', 'c', 'p');
 
 // Raw texts are the tags whose first two characters are "tx".
 constexpr bool IsRawTextTag(EXTAG tag) { return (tag >> 16) == ((EXTAG{'t'} << 8) | EXTAG{'x'}); }

@@ -1,0 +1,284 @@
+// Analyze and Custom Chord Styles over a large score (40 staves, 500
+// measures) through Engine, against the floor: loading, saving and freeing
+// every entry frame of the score through the same host calls inside one edit
+// block.
+//
+// BM_WholeDocumentAnalyze: Analyze with its default options over the whole
+//   score, whose layer 1 holds in every measure three quarters and a chord
+//   of two: every eighth staff a moving line, the others holding their
+//   pitch. Every pair of the 80 voices is compared step by step, across bar
+//   lines; the moving lines meet in some parallels, marked with glissandi
+//   and noteheads. Every table is built once a staff and measure.
+// BM_ChordStylesEveryBeat: Custom Chord Styles, page "Bb-H-H#" with the
+//   special names, over a chord symbol on every beat of every staff and
+//   measure (80,000 chords; every fourth a B, renamed to H before its suffix),
+//   with 1500 suffixes in the document. The suffixes are read once a run
+//   into an index that serves every lookup, so the run costs little more
+//   than reading and writing the chords.
+// Both sides are timed the same way (wall and CPU time), in alternating
+// order, and undone (untimed) after each run. Counters: each side's times,
+// their ratio, and what the tool wrote. The program defaults to 6
+// repetitions, reporting only the aggregates; command-line flags override
+// both.
+#include <benchmark/benchmark.h>
+
+#include <finale_plugin.h>
+#include <finale_standin.h>
+#include <testkit/reset.h>
+
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/misc_kernel.h"
+#include "engine/tool_seats.h"
+#include "forms/utility_ids.h"
+#include "frame/globals.h"
+#include "host/fx_calls.h"
+#include "tools/seat_table.h"
+
+namespace {
+
+namespace fs = finale_standin;
+
+constexpr int kStaves = 40;
+constexpr int kMeasures = 500;
+constexpr int kLayers = 4;
+constexpr int kSuffixes = 1500;
+
+void Host() {
+  hMainWindow = fs::MainWindow();
+  RegisterToolSeats(ToolSeatTable());
+  language = 0;
+  FinVersion = fs::kDefaultHostVersion;
+  FinaleVersion = 2014;
+  fs::SetSelection(fs::DocumentRegion());
+}
+
+// Layer 1 of each staff: three quarters and a chord of two. Every eighth
+// staff moves, by steps that depend on the staff and the measure; the others
+// hold their pitch, as accompanying voices do, so that a finding is the
+// exception and the run is mostly the comparing.
+void AnalyzeScore() {
+  testkit::ResetAllStandins();
+  fs::NewDocument(u"Large score");
+  for (int s = 0; s < kStaves; ++s) fs::AddStaff({});
+  for (int m = 0; m < kMeasures; ++m) fs::AddMeasure({});
+  for (int16_t staff = 1; staff <= kStaves; ++staff)
+    for (int16_t m = 1; m <= kMeasures; ++m) {
+      const auto d = static_cast<int16_t>(staff % 7 - 3 - 7 * (staff % 3));
+      const bool moving = staff % 8 == 1;
+      const auto up = static_cast<int16_t>(moving ? 1 + (staff + m) % 3 : 0);
+      const auto down = static_cast<int16_t>(moving ? 1 + (staff * m) % 2 : 0);
+      fs::SetCell(staff, m, 0,
+                  {fs::MakeEntry(1024, {fs::MakeNote(d)}), fs::MakeEntry(1024, {fs::MakeNote(d + up)}),
+                   fs::MakeEntry(1024, {fs::MakeNote(d - down)}),
+                   moving ? fs::MakeEntry(1024, {fs::MakeNote(d), fs::MakeNote(d + 4)})
+                          : fs::MakeEntry(1024, {fs::MakeNote(d - 4), fs::MakeNote(d)})});
+    }
+  Host();
+}
+
+// One quarter chord per beat in each layer 1, a chord symbol on every beat,
+// and the document's suffixes.
+void ChordScore() {
+  testkit::ResetAllStandins();
+  fs::NewDocument(u"Large score");
+  for (int s = 0; s < kStaves; ++s) fs::AddStaff({});
+  for (int m = 0; m < kMeasures; ++m) fs::AddMeasure({});
+  for (int16_t staff = 1; staff <= kStaves; ++staff)
+    for (int16_t m = 1; m <= kMeasures; ++m)
+      fs::SetCell(staff, m, 0,
+                  {fs::MakeEntry(1024, {fs::MakeNote(0)}), fs::MakeEntry(1024, {fs::MakeNote(1)}),
+                   fs::MakeEntry(1024, {fs::MakeNote(2)}), fs::MakeEntry(1024, {fs::MakeNote(3)})});
+  for (uint16_t number = 1; number <= kSuffixes; ++number) {
+    // Suffix n: the digits of n, one element each, in Arial 12.
+    const std::string digits = std::to_string(number);
+    for (size_t i = 0; i < digits.size(); ++i) {
+      EDTChordSuffix2012 e{};
+      e.character = static_cast<uint8_t>(digits[i]);
+      e.hOffset = static_cast<int16_t>(24 * i);
+      e.font = 2;
+      e.size = 12;
+      std::vector<uint8_t> bytes(sizeof e);
+      std::memcpy(bytes.data(), &e, sizeof e);
+      fs::PutRecord(kTagChordSuffix, fs::OtherKey(number, static_cast<int16_t>(i)), std::move(bytes));
+    }
+    fs::PutRecord(kTagChordSuffixCompanion, fs::OtherKey(number, 0), std::vector<uint8_t>(34, 0));
+  }
+  for (uint16_t staff = 1; staff <= kStaves; ++staff)
+    for (uint16_t m = 1; m <= kMeasures; ++m)
+      for (int16_t beat = 0; beat < 4; ++beat) {
+        EDTChord chord{};
+        const int degree = beat == 0 ? 6 : (staff + m + beat) % 6;  // B on the first beat
+        chord.root = static_cast<uint16_t>(degree | 0x0040 | 0x2000);
+        chord.suffix = static_cast<uint16_t>(1 + (staff * 7 + m + beat) % kSuffixes);
+        std::vector<uint8_t> bytes(sizeof chord);
+        std::memcpy(bytes.data(), &chord, sizeof chord);
+        fs::PutRecord(kTagChord, fs::DetailKey(staff, m, beat), std::move(bytes));
+      }
+  Host();
+}
+
+struct Times {
+  double wall = 0;
+  double cpu = 0;
+};
+
+double CpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+Times Timed(const std::function<void()>& run) {
+  const double cpu = CpuSeconds();
+  const auto wall = std::chrono::steady_clock::now();
+  run();
+  return {std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count(), CpuSeconds() - cpu};
+}
+
+// Every frame loaded, saved and freed once, inside one edit block.
+void Floor() {
+  FX_StartFinaleEdit_UTF16(u"Floor", kVersionCurrent);
+  for (int16_t m = 1; m <= kMeasures; ++m)
+    for (int16_t slot = 1; slot <= kStaves; ++slot)
+      for (int16_t layer = 0; layer < kLayers; ++layer) {
+        EXTGF2005a* frame = FX_LoadTGF(0, slot, m, layer, 1, kVersionCurrent);
+        if (frame == nullptr) continue;
+        benchmark::DoNotOptimize(frame->entryCount);
+        FX_SaveTGF(frame, kVersionCurrent);
+        FX_FreeTGF(frame, kVersionCurrent);
+      }
+  FX_EndFinaleEdit(kVersionCurrent);
+}
+
+void AnalyzeEverything() {
+  TFMisc run;
+  run.OptionValues[0].Text = "1,2,5,8";
+  run.OptionValues[1].Value = 0;
+  run.OptionValues[2].Value = 0;
+  run.OptionValues[3].Value = 1;
+  run.OptionValues[4].Value = 1;
+  run.OptionValues[5].Value = 1;
+  run.OptionValues[6].Value = 1;
+  run.Engine(kUtilityAnalyze, 1, 0, true, true);
+  FX_EndAllFinaleEdit();
+}
+
+void RenameEveryChord() {
+  TFMisc run;
+  TData (&o)[30] = run.OptionValues;
+  const char* names[] = {"DO", "RE", "MI", "FA", "SOL", "LA", "SI"};
+  o[0].Value = 1;
+  for (int i = 0; i < 7; ++i) o[1 + i].Text = names[i];
+  o[8].Text = "Arial";
+  o[9].Value = 12;
+  o[10].Value = 100;
+  o[11].Value = 5;
+  o[12].Value = 20;
+  o[13].Text = "/";
+  o[14].Text = "Times New Roman";
+  o[15].Value = 12;
+  o[22].Value = 1;
+  o[24].Value = 1;
+  o[26].Value = 1;
+  o[28].Value = 1;
+  run.Mode = 1;
+  run.Engine(kUtilityCustomChordStyles, 1, 0, true, true);
+  FX_EndAllFinaleEdit();
+}
+
+// Takes the last step back and drops it from the journal, untimed.
+void UndoAndForget() {
+  fs::Undo();
+  FX_StartFinaleEdit_UTF16(u"Forget", kVersionCurrent);
+  FX_EndFinaleEdit(kVersionCurrent);
+}
+
+// Records of a tag the tool's run leaves in the document.
+double Count(EXTAG tag) {
+  double n = 0;
+  for (const fs::Record& record : fs::AllRecords()) n += record.tag == tag ? 1 : 0;
+  return n;
+}
+
+void AgainstTheFloor(benchmark::State& state, void (*score)(), const std::function<void()>& tool, EXTAG written,
+                     const char* writtenName) {
+  static void (*built)() = nullptr;
+  if (built != score) {
+    score();
+    built = score;
+  }
+  const double before = Count(written);
+  tool();
+  state.counters[writtenName] = Count(written) - before;
+  UndoAndForget();
+  Times floor;
+  Times measured;
+  bool floorFirst = true;
+  for (auto _ : state) {
+    for (int side = 0; side < 2; ++side) {
+      const bool floorSide = (side == 0) == floorFirst;
+      const Times t = Timed(floorSide ? std::function<void()>(Floor) : tool);
+      state.PauseTiming();
+      Times& sum = floorSide ? floor : measured;
+      sum.wall += t.wall;
+      sum.cpu += t.cpu;
+      UndoAndForget();
+      state.ResumeTiming();
+    }
+    floorFirst = !floorFirst;
+  }
+  const auto n = static_cast<double>(state.iterations());
+  state.counters["floor_wall_s"] = floor.wall / n;
+  state.counters["floor_cpu_s"] = floor.cpu / n;
+  state.counters["tool_wall_s"] = measured.wall / n;
+  state.counters["tool_cpu_s"] = measured.cpu / n;
+  state.counters["ratio_wall"] = floor.wall > 0 ? measured.wall / floor.wall : 0;
+  state.counters["ratio_cpu"] = floor.cpu > 0 ? measured.cpu / floor.cpu : 0;
+}
+
+void BM_WholeDocumentAnalyze(benchmark::State& state) {
+  AgainstTheFloor(state, AnalyzeScore, AnalyzeEverything, kTagSmartShape, "glissandi");
+}
+
+void BM_ChordStylesEveryBeat(benchmark::State& state) {
+  AgainstTheFloor(state, ChordScore, RenameEveryChord, kTagChordSuffix, "suffix_elements_made");
+}
+
+double Smallest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+double Largest(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
+
+BENCHMARK(BM_WholeDocumentAnalyze)
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Smallest)
+    ->ComputeStatistics("max", Largest);
+BENCHMARK(BM_ChordStylesEveryBeat)
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Smallest)
+    ->ComputeStatistics("max", Largest);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<char*> args{argv[0]};
+  std::string repetitions = "--benchmark_repetitions=6";
+  std::string aggregates = "--benchmark_report_aggregates_only=true";
+  args.push_back(repetitions.data());
+  args.push_back(aggregates.data());
+  for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
