@@ -37,9 +37,9 @@
 #include "host/score_expression_wrap.h"
 #include "model/smart_shapes.h"
 #include "model/text_expression_layouts.h"
+#include "support/against_the_floor.h"
 #include "textexpr/text_expressions.h"
 #include "tools/seat_table.h"
-#include "support/against_the_floor.h"
 
 namespace {
 

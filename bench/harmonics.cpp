@@ -24,8 +24,8 @@
 
 #include "frame/globals.h"
 #include "host/fx_calls.h"
-#include "tools/notation/harmonics/harmonics_kernel.h"
 #include "support/against_the_floor.h"
+#include "tools/notation/harmonics/harmonics_kernel.h"
 
 namespace {
 

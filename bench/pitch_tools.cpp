@@ -26,10 +26,6 @@
 #include <finale_standin.h>
 #include <testkit/reset.h>
 
-#include <time.h>
-
-#include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -40,6 +36,7 @@
 #include "forms/utility_ids.h"
 #include "frame/globals.h"
 #include "host/fx_calls.h"
+#include "support/against_the_floor.h"
 #include "tools/seat_table.h"
 
 namespace {
@@ -125,39 +122,6 @@ void ChordScore() {
   Host();
 }
 
-struct Times {
-  double wall = 0;
-  double cpu = 0;
-};
-
-double CpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-Times Timed(const std::function<void()>& run) {
-  const double cpu = CpuSeconds();
-  const auto wall = std::chrono::steady_clock::now();
-  run();
-  return {std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count(), CpuSeconds() - cpu};
-}
-
-// Every frame loaded, saved and freed once, inside one edit block.
-void Floor() {
-  FX_StartFinaleEdit_UTF16(u"Floor", kVersionCurrent);
-  for (int16_t m = 1; m <= kMeasures; ++m)
-    for (int16_t slot = 1; slot <= kStaves; ++slot)
-      for (int16_t layer = 0; layer < kLayers; ++layer) {
-        EXTGF2005a* frame = FX_LoadTGF(0, slot, m, layer, 1, kVersionCurrent);
-        if (frame == nullptr) continue;
-        benchmark::DoNotOptimize(frame->entryCount);
-        FX_SaveTGF(frame, kVersionCurrent);
-        FX_FreeTGF(frame, kVersionCurrent);
-      }
-  FX_EndFinaleEdit(kVersionCurrent);
-}
-
 void AnalyzeEverything() {
   TFMisc run;
   run.OptionValues[0].Text = "1,2,5,8";
@@ -194,13 +158,6 @@ void RenameEveryChord() {
   FX_EndAllFinaleEdit();
 }
 
-// Takes the last step back and drops it from the journal, untimed.
-void UndoAndForget() {
-  fs::Undo();
-  FX_StartFinaleEdit_UTF16(u"Forget", kVersionCurrent);
-  FX_EndFinaleEdit(kVersionCurrent);
-}
-
 // Records of a tag the tool's run leaves in the document.
 double Count(EXTAG tag) {
   double n = 0;
@@ -218,30 +175,8 @@ void AgainstTheFloor(benchmark::State& state, void (*score)(), const std::functi
   const double before = Count(written);
   tool();
   state.counters[writtenName] = Count(written) - before;
-  UndoAndForget();
-  Times floor;
-  Times measured;
-  bool floorFirst = true;
-  for (auto _ : state) {
-    for (int side = 0; side < 2; ++side) {
-      const bool floorSide = (side == 0) == floorFirst;
-      const Times t = Timed(floorSide ? std::function<void()>(Floor) : tool);
-      state.PauseTiming();
-      Times& sum = floorSide ? floor : measured;
-      sum.wall += t.wall;
-      sum.cpu += t.cpu;
-      UndoAndForget();
-      state.ResumeTiming();
-    }
-    floorFirst = !floorFirst;
-  }
-  const auto n = static_cast<double>(state.iterations());
-  state.counters["floor_wall_s"] = floor.wall / n;
-  state.counters["floor_cpu_s"] = floor.cpu / n;
-  state.counters["tool_wall_s"] = measured.wall / n;
-  state.counters["tool_cpu_s"] = measured.cpu / n;
-  state.counters["ratio_wall"] = floor.wall > 0 ? measured.wall / floor.wall : 0;
-  state.counters["ratio_cpu"] = floor.cpu > 0 ? measured.cpu / floor.cpu : 0;
+  qdbench::UndoAndForget();
+  qdbench::AgainstTheFloor(state, {.floor = [] { qdbench::LoadSaveEveryFrame(kStaves, kMeasures, kLayers); }, .tool = tool});
 }
 
 void BM_WholeDocumentAnalyze(benchmark::State& state) {
@@ -252,33 +187,7 @@ void BM_ChordStylesEveryBeat(benchmark::State& state) {
   AgainstTheFloor(state, ChordScore, RenameEveryChord, kTagChordSuffix, "suffix_elements_made");
 }
 
-double Smallest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
-double Largest(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
-
-BENCHMARK(BM_WholeDocumentAnalyze)
-    ->Iterations(2)
-    ->Unit(benchmark::kMillisecond)
-    ->ComputeStatistics("min", Smallest)
-    ->ComputeStatistics("max", Largest);
-BENCHMARK(BM_ChordStylesEveryBeat)
-    ->Iterations(2)
-    ->Unit(benchmark::kMillisecond)
-    ->ComputeStatistics("min", Smallest)
-    ->ComputeStatistics("max", Largest);
+BENCHMARK(BM_WholeDocumentAnalyze)->Apply(qdbench::WithSpread);
+BENCHMARK(BM_ChordStylesEveryBeat)->Apply(qdbench::WithSpread);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  std::vector<char*> args{argv[0]};
-  std::string repetitions = "--benchmark_repetitions=6";
-  std::string aggregates = "--benchmark_report_aggregates_only=true";
-  args.push_back(repetitions.data());
-  args.push_back(aggregates.data());
-  for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
-  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

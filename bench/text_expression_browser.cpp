@@ -24,9 +24,9 @@
 #include <string>
 
 #include "host/host_globals.h"
+#include "support/against_the_floor.h"
 #include "textexpr/text_expressions.h"
 #include "tools/notation/browser/text_expr_form.h"
-#include "support/against_the_floor.h"
 
 namespace {
 

@@ -37,10 +37,10 @@
 #include "host/fx_calls.h"
 #include "host/fx_records.h"
 #include "host/score_expression_wrap.h"
+#include "support/against_the_floor.h"
 #include "textexpr/character_set_lists.h"
 #include "textexpr/text_expressions.h"
 #include "tools/seat_table.h"
-#include "support/against_the_floor.h"
 
 namespace {
 

@@ -33,8 +33,8 @@
 #include "forms/utility_ids.h"
 #include "frame/globals.h"
 #include "host/fx_calls.h"
-#include "tools/seat_table.h"
 #include "support/against_the_floor.h"
+#include "tools/seat_table.h"
 
 namespace {
 
