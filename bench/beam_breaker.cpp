@@ -22,12 +22,10 @@
 #include <vector>
 
 #include "engine/misc_kernel.h"
-#include "engine/tool_seats.h"
 #include "forms/utility_ids.h"
-#include "frame/globals.h"
 #include "host/fx_calls.h"
 #include "support/against_the_floor.h"
-#include "tools/seat_table.h"
+#include "support/plugin_started.h"
 
 namespace {
 
@@ -74,12 +72,7 @@ void LargeScore() {
         }
         finale_standin::SetCell(staff, m, layer, entries);
       }
-  hMainWindow = finale_standin::MainWindow();
-  RegisterToolSeats(ToolSeatTable());
-  language = 0;
-  FinVersion = finale_standin::kDefaultHostVersion;
-  FinaleVersion = 2014;
-  finale_standin::SetSelection(finale_standin::DocumentRegion());
+  qdbench::PluginStartedOnTheDocument();
 }
 
 // Utility 8 with primary breaks where notes are shorter than a 16th and

@@ -28,7 +28,6 @@
 #include <vector>
 
 #include "engine/misc_kernel.h"
-#include "engine/tool_seats.h"
 #include "forms/dialog_table.h"
 #include "forms/utility_ids.h"
 #include "frame/globals.h"
@@ -38,8 +37,8 @@
 #include "model/smart_shapes.h"
 #include "model/text_expression_layouts.h"
 #include "support/against_the_floor.h"
+#include "support/plugin_started.h"
 #include "textexpr/text_expressions.h"
-#include "tools/seat_table.h"
 
 namespace {
 
@@ -52,13 +51,7 @@ void ScoreWithDynamics() {
   if (built) return;
   built = true;
   testkit::BuildLargeScore();
-  hMainWindow = finale_standin::MainWindow();
-  RegisterToolSeats(ToolSeatTable());
-  language = 0;
-  FinVersion = finale_standin::kDefaultHostVersion;
-  FinaleVersion = 2014;
-  _DocRegion = finale_standin::DocumentRegion();
-  finale_standin::SetSelection(finale_standin::DocumentRegion());
+  qdbench::PluginStartedOnTheDocument();
 
   std::vector<uint8_t> category(sodt::kCategoryRecordSize, 0);
   const std::u16string name = u"Dynamics";

@@ -20,12 +20,10 @@
 #include <vector>
 
 #include "engine/misc_kernel.h"
-#include "engine/tool_seats.h"
 #include "forms/utility_ids.h"
-#include "frame/globals.h"
 #include "host/fx_calls.h"
 #include "support/against_the_floor.h"
-#include "tools/seat_table.h"
+#include "support/plugin_started.h"
 
 namespace {
 
@@ -61,12 +59,7 @@ void LargeScore() {
                                               MakeEntry(1024, {MakeNote(d - 3), MakeNote(d), MakeNote(d + 4)})};
         finale_standin::SetCell(staff, m, layer, entries);
       }
-  hMainWindow = finale_standin::MainWindow();
-  RegisterToolSeats(ToolSeatTable());
-  language = 0;
-  FinVersion = finale_standin::kDefaultHostVersion;
-  FinaleVersion = 2014;
-  finale_standin::SetSelection(finale_standin::DocumentRegion());
+  qdbench::PluginStartedOnTheDocument();
 }
 
 void FindOddities() {

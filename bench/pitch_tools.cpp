@@ -32,12 +32,10 @@
 #include <vector>
 
 #include "engine/misc_kernel.h"
-#include "engine/tool_seats.h"
 #include "forms/utility_ids.h"
-#include "frame/globals.h"
 #include "host/fx_calls.h"
 #include "support/against_the_floor.h"
-#include "tools/seat_table.h"
+#include "support/plugin_started.h"
 
 namespace {
 
@@ -49,12 +47,7 @@ constexpr int kLayers = 4;
 constexpr int kSuffixes = 1500;
 
 void Host() {
-  hMainWindow = fs::MainWindow();
-  RegisterToolSeats(ToolSeatTable());
-  language = 0;
-  FinVersion = fs::kDefaultHostVersion;
-  FinaleVersion = 2014;
-  fs::SetSelection(fs::DocumentRegion());
+  qdbench::PluginStartedOnTheDocument();
 }
 
 // Layer 1 of each staff: three quarters and a chord of two. Every eighth

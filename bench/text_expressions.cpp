@@ -31,16 +31,15 @@
 #include <vector>
 
 #include "engine/misc_kernel.h"
-#include "engine/tool_seats.h"
 #include "forms/utility_ids.h"
 #include "frame/globals.h"
 #include "host/fx_calls.h"
 #include "host/fx_records.h"
 #include "host/score_expression_wrap.h"
 #include "support/against_the_floor.h"
+#include "support/plugin_started.h"
 #include "textexpr/character_set_lists.h"
 #include "textexpr/text_expressions.h"
-#include "tools/seat_table.h"
 
 namespace {
 
@@ -63,13 +62,7 @@ void ScoreWithExpressions() {
   if (built) return;
   built = true;
   testkit::BuildLargeScore();
-  hMainWindow = finale_standin::MainWindow();
-  RegisterToolSeats(ToolSeatTable());
-  language = 0;
-  FinVersion = finale_standin::kDefaultHostVersion;
-  FinaleVersion = 2014;
-  _DocRegion = finale_standin::DocumentRegion();
-  finale_standin::SetSelection(finale_standin::DocumentRegion());
+  qdbench::PluginStartedOnTheDocument();
 
   TE->Load();
   for (int d = kDefinitions - 1; d >= 0; --d)

@@ -29,12 +29,10 @@
 #include <string>
 
 #include "engine/misc_kernel.h"
-#include "engine/tool_seats.h"
 #include "forms/utility_ids.h"
-#include "frame/globals.h"
 #include "host/fx_calls.h"
 #include "support/against_the_floor.h"
-#include "tools/seat_table.h"
+#include "support/plugin_started.h"
 
 namespace {
 
@@ -50,11 +48,7 @@ void LargeScore() {
   if (built) return;
   built = true;
   testkit::BuildLargeScore();
-  hMainWindow = finale_standin::MainWindow();
-  RegisterToolSeats(ToolSeatTable());
-  language = 0;
-  FinVersion = finale_standin::kDefaultHostVersion;
-  FinaleVersion = 2014;
+  qdbench::PluginStartedOnTheDocument();
 }
 
 // The document's own bytes: every record's body and every entry as the host
