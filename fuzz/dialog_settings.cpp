@@ -161,9 +161,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (choice == kDialogUtilities + 5) {
     BeamBreakerDialog(value);
-  } else if (choice == kDialogUtilities + 4) {
+    return 0;
+  }
+  if (choice == kDialogUtilities + 4) {
     HarmonicsDialog(value);
-  } else if (choice >= kDialogUtilities + 2) {
+    return 0;
+  }
+  if (choice >= kDialogUtilities + 2) {
     TextExpressionSorter(value, choice == kDialogUtilities + 2);
     return 0;
   }
