@@ -334,7 +334,7 @@ TEST(DialogTable, SampleRows) {
        u"A hidden rest and the trill note itself will be placed in voice 2.\n"
        u"Duration of grace notes to be modified (4=quarter)",
        nullptr, 1, 128, 4, 0, 0, false, nullptr},
-      {0, 1, u"Automatic hidden rest duration", u"Automatische Dauer der versteckten Pause", 0, 1, 1, 0, -2, false,
+      {0, 1, u"Automatic hidden rest duration", u"Automatische Dauer der versteckten Pause", 0, 1, 1, 0, 0, false,
        nullptr},
       {23, 10, u"Override Human Playback?", u"Human Playback au\xDF" u"er Kraft setzen?", 0, 1, 1, 1, 0, false,
        nullptr},
@@ -449,10 +449,10 @@ TEST(DialogTable, EmptyCaptionsAreEmptyPageActivatingLabels) {
 TEST(DialogTable, GermanCaptionsShareTheEnglishStructure) {
   // The page hints of Accidentals and Harp Pedaling and the explanations of
   // Create Slurs, Custom Chord Styles and Add Pitch Names break their German
-  // text into one line more than their English, that of Pitches Used into one
-  // line less (the hint is one text either way).
+  // text into one line more than their English, those of Pitches Used and
+  // Replace Pitches into one line less (the hint is one text either way).
   const std::map<std::pair<int, int>, int> germanHintLinesMore = {
-      {{41, 0}, 1}, {{46, 0}, 1}, {{47, 0}, 1}, {{15, 0}, 1}, {{87, 0}, 1}, {{60, 0}, -1}};
+      {{41, 0}, 1}, {{46, 0}, 1}, {{47, 0}, 1}, {{15, 0}, 1}, {{87, 0}, 1}, {{60, 0}, -1}, {{69, 0}, -1}};
   ForEachField([&](int u, int f, const TDialogField& field) {
     SCOPED_TRACE(Where(u, f) + ": " + Utf8(field.CaptionDE));
     const CaptionParts en = Parse(field.CaptionEN);
@@ -618,7 +618,9 @@ TEST(DialogTable, LayoutCodesAreOnesTheBuilderKnows) {
     SCOPED_TRACE(Where(u, f));
     const int32_t code = field.LayoutCode;
     if (code < LayoutUseSecondCode) {
-      EXPECT_TRUE(code == LayoutDistance || code == LayoutBrowse || IsGridLayout(code)) << code;
+      EXPECT_TRUE(code == LayoutDistance || code == LayoutBrowse || code == KindShortText ||
+                  IsGridLayout(code))
+          << code;
     } else {
       EXPECT_EQ(field.LayoutCode2, 0) << "only read below -1000";
     }
