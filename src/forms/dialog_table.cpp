@@ -7,7 +7,8 @@
 // RadioGroup (default choice, 0-based), List (a list kind), StaffName.
 // Modifiers: Dep (DependencyCode), Variant2 (variant-2 default where it
 // differs), Grid (per-staff grid column width in letters "o"), Browse
-// (double-click opens the file chooser), Layout (row and box code).
+// (double-click opens the file chooser), NumberWidth (a text field of number
+// width by its layout code), Layout (row and box code).
 //
 // Captions are UTF-16; characters outside ASCII are written as escapes of
 // their code points (for German text the same values as their Windows-1252
@@ -41,6 +42,14 @@ struct FieldDraft {
   constexpr FieldDraft Browse() const {
     FieldDraft s = *this;
     s.f.LayoutCode = LayoutBrowse;
+    return s;
+  }
+  // A text field of number width, marked by its layout code rather than its
+  // kind; a row/box code set before moves on to `LayoutCode2`.
+  constexpr FieldDraft NumberWidth() const {
+    FieldDraft s = *this;
+    if (s.f.LayoutCode >= LayoutUseSecondCode) s.f.LayoutCode2 = s.f.LayoutCode;
+    s.f.LayoutCode = KindShortText;
     return s;
   }
   // A row/box code; a field whose `LayoutCode` already holds a code below
@@ -144,7 +153,7 @@ constexpr std::array<DialogRow, kDialogUtilities> BuildDialog() {
   // Utility 0 TrillNotes (4 fields)
   d[0] = DialogRow{{
       /*  0 */ Number(u"This plug-in converts grace notes preceding a note into trill notes following the main note.\nA hidden rest and the trill note itself will be placed in voice 2.\nDuration of grace notes to be modified (4=quarter)", u"Dieser plug-in konvertiert Vorschlagsnoten vor einer Note in Trillernoten, die auf die Note folgen.\nEine versteckte Pause und die Trillernote selbst werden in Stimme 2 platziert.\nDauer der zu bearbeitenden Vorschlagsnoten (4=Viertel)", 1, 128, 4),
-      /*  1 */ Check(u"Automatic hidden rest duration", u"Automatische Dauer der versteckten Pause", true).Layout(-2),
+      /*  1 */ Check(u"Automatic hidden rest duration", u"Automatische Dauer der versteckten Pause", true),
       /*  2 */ Number(u"Hidden rest duration in EDU (1024=quarter):", u"Dauer der versteckten Pause in EDUs (1024=Viertel):", 64, 8192, 512).Dep(-2),
       /*  3 */ Number(u"Size percentage for trill note", u"Prozentuale Gr\xF6\xDF" u"e der Trillernote", 1, 100, 80),
   }};
@@ -285,33 +294,33 @@ constexpr std::array<DialogRow, kDialogUtilities> BuildDialog() {
   // Utility 15 CustomChords (30 fields)
   d[15] = DialogRow{{
       /*  0 */ Check(u"/Bb-H-H#/This plug-in will rename the root of chords by hiding it\nand then inserting its new name into the suffix. Chords\nmodified in this manner cannot be transposed afterwards!\nSpecial root names: Bb-H-H#?", u"/Bb-H-H#/Dieser Plug-In benennt Akkorde um, indem er die Grundt\xF6ne\nversteckt und die neuen Namen in die Akkorderweiterung\neinbaut. Diese Akkorde k\xF6nnen dann nicht mehr transponiert\nwerden!\nSpezialbenennung: Bb-H-H#?", false),
-      /*  1 */ Text(u"/DO,RE,MI/(leave empty for no change) C =", u"/DO,RE,MI/(leer lassen, um eine Tonh\xF6he nicht zu \xE4ndern) C=", u"DO"),
-      /*  2 */ Text(u"D =", u"D=", u"RE"),
-      /*  3 */ Text(u"E =", u"E=", u"MI"),
-      /*  4 */ Text(u"F =", u"F=", u"FA"),
-      /*  5 */ Text(u"G =", u"G=", u"SOL"),
-      /*  6 */ Text(u"A =", u"A=", u"LA"),
-      /*  7 */ Text(u"B =", u"H=", u"SI"),
+      /*  1 */ Text(u"/DO,RE,MI/(leave empty for no change) C =", u"/DO,RE,MI/(leer lassen, um eine Tonh\xF6he nicht zu \xE4ndern) C=", u"DO").NumberWidth().Layout(-200),
+      /*  2 */ Text(u"D =", u"D=", u"RE").NumberWidth(),
+      /*  3 */ Text(u"E =", u"E=", u"MI").NumberWidth().Layout(-200),
+      /*  4 */ Text(u"F =", u"F=", u"FA").NumberWidth(),
+      /*  5 */ Text(u"G =", u"G=", u"SOL").NumberWidth().Layout(-200),
+      /*  6 */ Text(u"A =", u"A=", u"LA").NumberWidth(),
+      /*  7 */ Text(u"B =", u"H=", u"SI").NumberWidth(),
       /*  8 */ Text(u"/Fonts/Font for pitch letters", u"/Schriftarten/Schriftart f\xFCr Tonh\xF6henbuchstaben", u"Arial"),
       /*  9 */ Number(u"Font size", u"Schriftgr\xF6\xDF" u"e", 1, 100, 12),
       /* 10 */ Number(u"Horizontal scaling in %", u"Zeichenabstand in %", 1, 500, 100),
       /* 11 */ Number(u"Additional distance before accidental", u"Zus\xE4tzlicher Abstand vor dem Vorzeichen", 0, 500, 5),
       /* 12 */ Number(u"Additional distance after accidental", u"Zus\xE4tzlicher Abstand nach dem Vorzeichen", 0, 500, 20),
-      /* 13 */ Text(u"/Alt. Basses/Move alt. basses into suffix, separated by:", u"/Alt. B\xE4sse/Alt. B\xE4sse in Suffix verwandeln; Trennzeichen:", u"/"),
-      /* 14 */ Text(u"Font", u"Schriftart", u"Times New Roman"),
+      /* 13 */ Text(u"/Alt. Basses/Move alt. basses into suffix, separated by:", u"/Alt. B\xE4sse/Alt. B\xE4sse in Suffix verwandeln; Trennzeichen:", u"/").NumberWidth(),
+      /* 14 */ Text(u"Font", u"Schriftart", u"Times New Roman").Layout(-200),
       /* 15 */ Number(u"Font size", u"Schriftgr\xF6\xDF" u"e", 1, 100, 12),
-      /* 16 */ Distance(u"Offsets: vertical", u"Position: vertikal", -1000, 1000, -48).Layout(-200),
+      /* 16 */ Distance(u"Offsets: vertical", u"Position: vertikal", -1000, 1000, -48).Layout(-203),
       /* 17 */ Distance(u"horiz", u"horiz", -1000, 1000, 0),
       /* 18 */ Distance(u"Alt. bass offset: vertical", u"Alt. Bass: vertikal", -1000, 1000, -65).Layout(-200),
       /* 19 */ Distance(u"horiz", u"horiz", -1000, 1000, 15),
       /* 20 */ Distance(u"Vertical offsets: accidentals", u"Vertikale Offsets: Vorzeichen", -1000, 1000, 23).Layout(-200),
       /* 21 */ Distance(u"Chords", u"Akkorde", -1000, 1000, 23),
       /* 22 */ Check(u"This is relative to current position", u"Relativ zur aktuellen Position", true),
-      /* 23 */ Check(u"Left-align alt. bass", u"Alt. Bass linksb\xFCndig", false),
+      /* 23 */ Check(u"Left-align alt. bass", u"Alt. Bass linksb\xFCndig", false).Layout(-200),
       /* 24 */ Check(u"Ignore existing suffix for positioning", u"Bestehendes Suffix f\xFCr die Position ignorieren", true).Dep(-9),
-      /* 25 */ Text(u"/Transpose/Transpose Chords by (ex. -maj3,+4,-aug5,+min7)", u"/Transp./Akkorde transponieren um (z.B. -maj3,+4,-aug5,+min7)"),
+      /* 25 */ Text(u"/Transpose/Transpose Chords by (ex. -maj3,+4,-aug5,+min7)", u"/Transp./Akkorde transponieren um (z.B. -maj3,+4,-aug5,+min7)").NumberWidth(),
       /* 26 */ Check(u"Same Transposition for Pitches in Chord Suffixes", u"Gleiche Transposition f\xFCr Tonh\xF6hen in den Erweiterungen", true),
-      /* 27 */ Text(u"Transpose Chord Suffixes By", u"Akkord-Suffixe transponieren um").Dep(-2),
+      /* 27 */ Text(u"Transpose Chord Suffixes By", u"Akkord-Suffixe transponieren um").Dep(-2).NumberWidth(),
       /* 28 */ Check(u"Simplify Spelling", u"Enharmonisch vereinfachen", true),
       /* 29 */ Check(u"Fix left-alignment of alt. basses", u"Linksausrichtung der alt. B\xE4sse korrigieren", false),
   }};
@@ -1036,7 +1045,7 @@ constexpr std::array<DialogRow, kDialogUtilities> BuildDialog() {
 
   // Utility 69 Pitches (10 fields)
   d[69] = DialogRow{{
-      /*  0 */ NoteName(u"This plug-in replaces pitch classes. Example: change G into G#. Pitches are replaced\nin all octaves.\nChange:", u"Dieses Plug-in ersetzt Tonklassen. Beispiel: G in Gis \xE4ndern. Die Tonh\xF6hen werden\nin allen Oktaven ersetzt.\n\xC4ndern:").Layout(-200),
+      /*  0 */ NoteName(u"This plug-in replaces pitch classes. Example: change G into G#. Pitches are replaced\nin all octaves.\nChange:", u"Dieser Plug-In tauscht die Tonh\xF6hen in allen Oktavlagen aus!\n\xC4ndern:").Layout(-200),
       /*  1 */ NoteName(u"into:", u"in:"),
       /*  2 */ NoteName(u"and:", u"und:").Layout(-200),
       /*  3 */ NoteName(u"into:", u"in:"),
@@ -1194,9 +1203,9 @@ constexpr std::array<DialogRow, kDialogUtilities> BuildDialog() {
 
   // Utility 82 Transpose (4 fields)
   d[82] = DialogRow{{
-      /*  0 */ Text(u"/Transpose/Transpose notes by (ex. -maj3,+dia3,+4,-aug5,+min7)", u"/Transponieren/Noten transponieren um (z.B. -maj3,+dia3,+4,-aug5,+min7)"),
+      /*  0 */ Text(u"/Transpose/Transpose notes by (ex. -maj3,+dia3,+4,-aug5,+min7)", u"/Transp./Noten transponieren um (z.B. -maj3,+dia3,+4,-aug5,+min7)").NumberWidth(),
       /*  1 */ Number(u"Plus Octaves", u"Plus Oktaven", -12, 12, 0),
-      /*  2 */ Check(u"Preserve Original Notes", u"Urspr\xFCngliche Noten behalten", false),
+      /*  2 */ Check(u"Preserve Original Notes", u"Urspr\xFCngliche Tonh\xF6hen erhalten", false),
       /*  3 */ Check(u"Fix Quartertones", u"Viertelt\xF6ne korrigieren", false),
   }};
 
@@ -1248,29 +1257,29 @@ constexpr std::array<DialogRow, kDialogUtilities> BuildDialog() {
       /*  0 */ Check(u"/Naming/This plug-in adds pitch names to the score, either as Text Expressions\nor Lyrics. For Solfege, go to the Solfege tab sheet to edit the syllables.\nInclude octave speci" u"fication?", u"/Benennung/Dieser Plug-In f\xFCgt der Partitur Notennamen hinzu. Falls Sie\nSolmisation verwenden, geben Sie bitte die zu entsprechenden\nSilben auf dem Registerblatt Solmisation ein!\nMit Oktavangabe?", false),
       /*  1 */ Check(u"Specify octaves using numbers?", u"Oktaven mit Zahlen angeben?", false).Dep(106),
       /*  2 */ Check(u"Octave speci" u"fication precedes pitch name in low octaves?", u"Oktavangabe steht vor dem Notennamen in den unteren Oktaven?", true).Dep(106),
-      /*  3 */ Number(u"Octave shift:", u"Oktavenverschiebung:", -15, 15, 0).Dep(1),
-      /*  4 */ Text(u"Octaves start with", u"Oktavenbeginn bei", u"C").Dep(1),
+      /*  3 */ Number(u"Octave shift:", u"Oktavenverschiebung:", -15, 15, 0).Dep(1).Layout(-200),
+      /*  4 */ Text(u"Octaves start with", u"Oktavenbeginn bei", u"C").Dep(1).NumberWidth(),
       /*  5 */ RadioRow(u"Naming:[English,German,Solfege]", u"Benennung:[Englisch,Deutsch,Solmisation]", 0),
       /*  6 */ RadioRow(u"Add as:[Expressions,Lyrics]", u"Hinzuf\xFCgen als:[Vortragsangaben,Liedtext]", 0),
-      /*  7 */ Text(u"/Font, Position/Font", u"/Schriftart, Position/Schriftart", u"Times New Roman"),
+      /*  7 */ Text(u"/Font, Position/Font", u"/Schriftart, Position/Schriftart", u"Times New Roman").Layout(-200),
       /*  8 */ Number(u"Font size", u"Schriftgr\xF6\xDF" u"e", 1, 100, 12),
-      /*  9 */ Distance(u"Position from top staff line (layer 1)", u"Position von der obersten Notenlinie aus (Ebene 1)", -1000, 1000, -200).Dep(-1007).Layout(-4),
+      /*  9 */ Distance(u"Position from top staff line (layer 1)", u"Position von der obersten Notenlinie aus (Ebene 1)", -1000, 1000, -200).Dep(-1007),
       /* 10 */ Distance(u"(layer 2)", u"(Ebene 2)", -1000, 1000, -240).Dep(-1007),
       /* 11 */ Distance(u"(layer 3)", u"(Ebene 3)", -1000, 1000, -280).Dep(-1007),
       /* 12 */ Distance(u"(layer 4)", u"(Ebene 4)", -1000, 1000, -320).Dep(-1007),
       /* 13 */ Distance(u"Horizontal offset", u"Horizontale Position", -1000, 1000, 0),
       /* 14 */ Distance(u"Vertical distance between pitch names in chords", u"Vertikaler Abstand zwischen Notennamen in Akkorden", -1000, 1000, 45),
-      /* 15 */ Text(u"/Solfege/C = ", u"/Solfege/C = ", u"-,Do,Di"),
+      /* 15 */ Text(u"/Solfege/C = ", u"/Solfege/C = ", u"-,Do,Di").Layout(-200),
       /* 16 */ Text(u"D = ", u"D = ", u"Ru,Re,Ri"),
-      /* 17 */ Text(u"E = ", u"E = ", u"Mu,Mi,-"),
+      /* 17 */ Text(u"E = ", u"E = ", u"Mu,Mi,-").Layout(-200),
       /* 18 */ Text(u"F = ", u"F = ", u"-,Fa,Fi"),
-      /* 19 */ Text(u"G = ", u"G = ", u"Su,So,Si"),
+      /* 19 */ Text(u"G = ", u"G = ", u"Su,So,Si").Layout(-200),
       /* 20 */ Text(u"A = ", u"A = ", u"Lu,La,Li"),
       /* 21 */ Text(u"B = ", u"H = ", u"Tu,Ti,-"),
-      /* 22 */ Text(u"For English, b = ", u"F\xFCr Englisch, b = ", u"b").Layout(-400),
-      /* 23 */ Text(u"# = ", u"# = ", u"#"),
-      /* 24 */ Text(u"bb = ", u"bb = ", u"bb"),
-      /* 25 */ Text(u"x = ", u"x = ", u"x"),
+      /* 22 */ Text(u"For English, b = ", u"F\xFCr Englisch, b = ", u"b").NumberWidth().Layout(-400),
+      /* 23 */ Text(u"# = ", u"# = ", u"#").NumberWidth(),
+      /* 24 */ Text(u"bb = ", u"bb = ", u"bb").NumberWidth(),
+      /* 25 */ Text(u"x = ", u"x = ", u"x").NumberWidth(),
       /* 26 */ Check(u"/Key/SOLFEGE ONLY - Use a different key?", u"/Tonart/Eine andere Tonart verwenden?", false).Dep(1006),
       /* 27 */ Number(u"Amount of fifths to shift by (1=add a #, -1=add a flat)", u"Verschieben um wieviel Quinten (1=ein # mehr, -1=ein b mehr)", -11, 11, 0).Dep(1),
       /* 28 */ RadioRow(u"[Minor,Major]", u"[Moll,Dur]", 1).Dep(1),

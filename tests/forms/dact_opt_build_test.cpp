@@ -57,7 +57,7 @@ TEST_F(DActOptBuildTest, GermanDialogTakesGermanTexts) {
   language = 1;
   TDActOpt& dialog = OpenModeless(kUtilityTranspose);
   EXPECT_EQ(dialog.OKBtn->Caption(), u"&Start");
-  EXPECT_EQ(dialog.TabSheet1->Caption(), u"Transponieren");
+  EXPECT_EQ(dialog.TabSheet1->Caption(), u"Transp.");
   EXPECT_EQ(dialog.CancelBtn->Caption(), u"Abbrechen");
   EXPECT_EQ(dialog.FieldLabels[1]->Caption(), u"Plus Oktaven:");
   // The settings name does not depend on the language.

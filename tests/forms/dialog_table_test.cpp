@@ -334,7 +334,7 @@ TEST(DialogTable, SampleRows) {
        u"A hidden rest and the trill note itself will be placed in voice 2.\n"
        u"Duration of grace notes to be modified (4=quarter)",
        nullptr, 1, 128, 4, 0, 0, false, nullptr},
-      {0, 1, u"Automatic hidden rest duration", u"Automatische Dauer der versteckten Pause", 0, 1, 1, 0, -2, false,
+      {0, 1, u"Automatic hidden rest duration", u"Automatische Dauer der versteckten Pause", 0, 1, 1, 0, 0, false,
        nullptr},
       {23, 10, u"Override Human Playback?", u"Human Playback au\xDF" u"er Kraft setzen?", 0, 1, 1, 1, 0, false,
        nullptr},
@@ -390,6 +390,78 @@ TEST(DialogTable, SampleRows) {
   EXPECT_EQ(importCaption.substr(importCaption.size() - tail.size()), tail);
   // The first two lines of 0.0 become the page hint; the German caption has as many.
   EXPECT_EQ(Parse(Dialog[0][0].CaptionDE).hintLines, 2);
+}
+
+// Rows of Trill Notes, Custom Chord Styles, Replace Pitches, Transpose and
+// Add Pitch Names as their tools define them: kind, limits, default, default
+// text, dependency, both layout codes and (where given) the German caption.
+// A text field of number width carries KindShortText as its layout code and
+// its row/box code in `LayoutCode2`; a distance that opens a row does the same.
+TEST(DialogTable, ToolDefinedRowsKeepTheirCodes) {
+  struct Row {
+    int utility, field;
+    std::string kind;
+    int32_t min, max, byDefault;
+    const char16_t* defaultText;  // checked for text kinds
+    int32_t dependency, layout, layout2;
+    const char16_t* german;  // null: not checked here
+  };
+  const std::vector<Row> rows = {
+      {0, 1, "check", 0, 1, 1, nullptr, 0, 0, 0, nullptr},
+      {15, 1, "text", 0, 0, 0, u"DO", 0, KindShortText, -200, nullptr},
+      {15, 2, "text", 0, 0, 0, u"RE", 0, KindShortText, 0, nullptr},
+      {15, 3, "text", 0, 0, 0, u"MI", 0, KindShortText, -200, nullptr},
+      {15, 4, "text", 0, 0, 0, u"FA", 0, KindShortText, 0, nullptr},
+      {15, 5, "text", 0, 0, 0, u"SOL", 0, KindShortText, -200, nullptr},
+      {15, 6, "text", 0, 0, 0, u"LA", 0, KindShortText, 0, nullptr},
+      {15, 7, "text", 0, 0, 0, u"SI", 0, KindShortText, 0, nullptr},
+      {15, 13, "text", 0, 0, 0, u"/", 0, KindShortText, 0, nullptr},
+      {15, 14, "text", 0, 0, 0, u"Times New Roman", 0, -200, 0, nullptr},
+      {15, 16, "distance", -1000, 1000, -48, nullptr, 0, LayoutDistance, -203, nullptr},
+      {15, 23, "check", 0, 1, 0, nullptr, 0, -200, 0, nullptr},
+      {15, 25, "text", 0, 0, 0, u"", 0, KindShortText, 0, nullptr},
+      {15, 27, "text", 0, 0, 0, u"", -2, KindShortText, 0, nullptr},
+      {69, 0, "note name", KindNoteName, 0, 0, u"", 0, -200, 0,
+       u"Dieser Plug-In tauscht die Tonh\xF6hen in allen Oktavlagen aus!\n\xC4ndern:"},
+      {82, 0, "text", 0, 0, 0, u"", 0, KindShortText, 0,
+       u"/Transp./Noten transponieren um (z.B. -maj3,+dia3,+4,-aug5,+min7)"},
+      {82, 2, "check", 0, 1, 0, nullptr, 0, 0, 0, u"Urspr\xFCngliche Tonh\xF6hen erhalten"},
+      {87, 3, "number", -15, 15, 0, nullptr, 1, -200, 0, nullptr},
+      {87, 4, "text", 0, 0, 0, u"C", 1, KindShortText, 0, nullptr},
+      {87, 7, "text", 0, 0, 0, u"Times New Roman", 0, -200, 0, nullptr},
+      {87, 9, "distance", -1000, 1000, -200, nullptr, -1007, LayoutDistance, 0, nullptr},
+      {87, 15, "text", 0, 0, 0, u"-,Do,Di", 0, -200, 0, nullptr},
+      {87, 17, "text", 0, 0, 0, u"Mu,Mi,-", 0, -200, 0, nullptr},
+      {87, 19, "text", 0, 0, 0, u"Su,So,Si", 0, -200, 0, nullptr},
+      {87, 22, "text", 0, 0, 0, u"b", 0, KindShortText, -400, nullptr},
+      {87, 23, "text", 0, 0, 0, u"#", 0, KindShortText, 0, nullptr},
+      {87, 24, "text", 0, 0, 0, u"bb", 0, KindShortText, 0, nullptr},
+      {87, 25, "text", 0, 0, 0, u"x", 0, KindShortText, 0, nullptr},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(Where(row.utility, row.field));
+    ASSERT_LT(row.field, DialogFieldCount(row.utility));
+    const TDialogField& f = Dialog[row.utility][row.field];
+    EXPECT_EQ(KindName(f), row.kind);
+    EXPECT_EQ(f.MinOrKind, row.min);
+    EXPECT_EQ(f.Max, row.max);
+    EXPECT_EQ(f.Defaults[0], row.byDefault);
+    EXPECT_EQ(f.Defaults[1], row.byDefault);
+    EXPECT_EQ(f.DependencyCode, row.dependency);
+    EXPECT_EQ(f.LayoutCode, row.layout);
+    EXPECT_EQ(f.LayoutCode2, row.layout2);
+    // The row/box code the builder ends up reading.
+    EXPECT_EQ(f.GetLayoutCode(), row.layout < LayoutUseSecondCode ? row.layout2 : row.layout);
+    if (f.IsText != 0) {
+      ASSERT_NE(row.defaultText, nullptr);
+      EXPECT_EQ(Str(f.DefaultText), Str(row.defaultText)) << Utf8(f.DefaultText);
+    } else {
+      EXPECT_EQ(row.defaultText, nullptr) << "a text default on a field that holds no text";
+    }
+    if (row.german != nullptr) {
+      EXPECT_EQ(Str(f.CaptionDE), Str(row.german)) << Utf8(f.CaptionDE);
+    }
+  }
 }
 
 TEST(DialogTable, ProgramOptionsPage) {
@@ -449,10 +521,10 @@ TEST(DialogTable, EmptyCaptionsAreEmptyPageActivatingLabels) {
 TEST(DialogTable, GermanCaptionsShareTheEnglishStructure) {
   // The page hints of Accidentals and Harp Pedaling and the explanations of
   // Create Slurs, Custom Chord Styles and Add Pitch Names break their German
-  // text into one line more than their English, that of Pitches Used into one
-  // line less (the hint is one text either way).
+  // text into one line more than their English, those of Pitches Used and
+  // Replace Pitches into one line less (the hint is one text either way).
   const std::map<std::pair<int, int>, int> germanHintLinesMore = {
-      {{41, 0}, 1}, {{46, 0}, 1}, {{47, 0}, 1}, {{15, 0}, 1}, {{87, 0}, 1}, {{60, 0}, -1}};
+      {{41, 0}, 1}, {{46, 0}, 1}, {{47, 0}, 1}, {{15, 0}, 1}, {{87, 0}, 1}, {{60, 0}, -1}, {{69, 0}, -1}};
   ForEachField([&](int u, int f, const TDialogField& field) {
     SCOPED_TRACE(Where(u, f) + ": " + Utf8(field.CaptionDE));
     const CaptionParts en = Parse(field.CaptionEN);
@@ -618,7 +690,9 @@ TEST(DialogTable, LayoutCodesAreOnesTheBuilderKnows) {
     SCOPED_TRACE(Where(u, f));
     const int32_t code = field.LayoutCode;
     if (code < LayoutUseSecondCode) {
-      EXPECT_TRUE(code == LayoutDistance || code == LayoutBrowse || IsGridLayout(code)) << code;
+      EXPECT_TRUE(code == LayoutDistance || code == LayoutBrowse || code == KindShortText ||
+                  IsGridLayout(code))
+          << code;
     } else {
       EXPECT_EQ(field.LayoutCode2, 0) << "only read below -1000";
     }
