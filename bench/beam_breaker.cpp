@@ -16,7 +16,7 @@
 
 #include <finale_plugin.h>
 #include <finale_standin.h>
-#include <testkit/reset.h>
+#include <testkit/large_score.h>
 
 #include <functional>
 #include <vector>
@@ -29,49 +29,44 @@
 
 namespace {
 
-constexpr int kStaves = 40;
-constexpr int kMeasures = 500;
-constexpr int kLayers = 4;
+constexpr int kStaves = testkit::kLargeScoreStaves;
+constexpr int kMeasures = testkit::kLargeScoreMeasures;
+constexpr int kLayers = testkit::kLargeScoreLayers;
 
-// 40 staves, 500 measures of 4/4, four layers; built once, every case leaves
-// it as it found it.
+// The large score's layers holding by turns beamed 16ths, beamed eighths,
+// quarters and 32nds with rests; built once, every case leaves it as it
+// found it.
 void LargeScore() {
   static bool built = false;
   if (built) return;
   built = true;
-  testkit::ResetAllStandins();
-  finale_standin::NewDocument(u"Large score");
-  for (int s = 0; s < kStaves; ++s) finale_standin::AddStaff({});
-  for (int m = 0; m < kMeasures; ++m) finale_standin::AddMeasure({});
   using finale_standin::MakeEntry;
   using finale_standin::MakeNote;
   using finale_standin::MakeRest;
   const auto beamed = [](int16_t duration, int16_t step) { return MakeEntry(duration, {MakeNote(step)}, kEntryBeamStart); };
-  for (int16_t staff = 1; staff <= kStaves; ++staff)
-    for (int16_t m = 1; m <= kMeasures; ++m)
-      for (int16_t layer = 0; layer < kLayers; ++layer) {
-        const auto d = static_cast<int16_t>((staff + m + layer) % 7);
-        std::vector<EXENTRY> entries;
-        switch ((staff + m + layer) % 4) {
-          case 0:  // eight 16ths, a half note
-            entries.push_back(beamed(256, d));
-            for (int16_t k = 1; k < 8; ++k) entries.push_back(MakeEntry(256, {MakeNote(static_cast<int16_t>(d + k))}));
-            entries.push_back(MakeEntry(2048, {MakeNote(d)}));
-            break;
-          case 1:  // eighths in beamed pairs
-            for (int16_t k = 0; k < 8; ++k)
-              entries.push_back(k % 2 == 0 ? beamed(512, d) : MakeEntry(512, {MakeNote(static_cast<int16_t>(d + 1))}));
-            break;
-          case 2:  // quarters
-            for (int16_t k = 0; k < 4; ++k) entries.push_back(MakeEntry(1024, {MakeNote(d), MakeNote(static_cast<int16_t>(d + 2))}));
-            break;
-          default:  // four 32nds, an eighth, a quarter rest, a half note
-            entries = {beamed(128, d), MakeEntry(128, {MakeNote(d)}), MakeEntry(128, {MakeNote(d)}),
-                       MakeEntry(128, {MakeNote(d)}), MakeEntry(512, {MakeNote(d)}), MakeRest(1024),
-                       MakeEntry(2048, {MakeNote(d)})};
-        }
-        finale_standin::SetCell(staff, m, layer, entries);
-      }
+  testkit::BuildLargeScore([&beamed](int16_t staff, int16_t m, int16_t layer) {
+    const auto d = static_cast<int16_t>((staff + m + layer) % 7);
+    std::vector<EXENTRY> entries;
+    switch ((staff + m + layer) % 4) {
+      case 0:  // eight 16ths, a half note
+        entries.push_back(beamed(256, d));
+        for (int16_t k = 1; k < 8; ++k) entries.push_back(MakeEntry(256, {MakeNote(static_cast<int16_t>(d + k))}));
+        entries.push_back(MakeEntry(2048, {MakeNote(d)}));
+        break;
+      case 1:  // eighths in beamed pairs
+        for (int16_t k = 0; k < 8; ++k)
+          entries.push_back(k % 2 == 0 ? beamed(512, d) : MakeEntry(512, {MakeNote(static_cast<int16_t>(d + 1))}));
+        break;
+      case 2:  // quarters
+        for (int16_t k = 0; k < 4; ++k) entries.push_back(MakeEntry(1024, {MakeNote(d), MakeNote(static_cast<int16_t>(d + 2))}));
+        break;
+      default:  // four 32nds, an eighth, a quarter rest, a half note
+        entries = {beamed(128, d), MakeEntry(128, {MakeNote(d)}), MakeEntry(128, {MakeNote(d)}),
+                   MakeEntry(128, {MakeNote(d)}), MakeEntry(512, {MakeNote(d)}), MakeRest(1024),
+                   MakeEntry(2048, {MakeNote(d)})};
+    }
+    return entries;
+  });
   qdbench::PluginStartedOnTheDocument();
 }
 

@@ -14,7 +14,7 @@
 
 #include <finale_plugin.h>
 #include <finale_standin.h>
-#include <testkit/reset.h>
+#include <testkit/large_score.h>
 
 #include <functional>
 #include <vector>
@@ -27,9 +27,9 @@
 
 namespace {
 
-constexpr int kStaves = 40;
-constexpr int kMeasures = 500;
-constexpr int kLayers = 4;
+constexpr int kStaves = testkit::kLargeScoreStaves;
+constexpr int kMeasures = testkit::kLargeScoreMeasures;
+constexpr int kLayers = testkit::kLargeScoreLayers;
 
 // 40 staves, 500 measures of 4/4 (every fifth in 3/4), four layers of
 // notes, chords and rests; built once, every case leaves it as it found it.
@@ -38,27 +38,21 @@ void LargeScore() {
   static bool built = false;
   if (built) return;
   built = true;
-  testkit::ResetAllStandins();
-  finale_standin::NewDocument(u"Large score");
-  for (int s = 0; s < kStaves; ++s) finale_standin::AddStaff({});
-  for (int m = 0; m < kMeasures; ++m)
-    finale_standin::AddMeasure({.beats = static_cast<int16_t>(m % 5 == 4 ? 3 : 4)});
   using finale_standin::MakeEntry;
   using finale_standin::MakeNote;
   using finale_standin::MakeRest;
-  for (int16_t staff = 1; staff <= kStaves; ++staff)
-    for (int16_t m = 1; m <= kMeasures; ++m)
-      for (int16_t layer = 0; layer < kLayers; ++layer) {
+  const auto tripleMetre = [](int16_t m) { return m % 5 == 0; };
+  testkit::BuildLargeScore(
+      [&tripleMetre](int16_t staff, int16_t m, int16_t layer) {
         const auto d = static_cast<int16_t>((staff + m + layer) % 7);
         // 4/4: notes, chords and a quarter rest; 3/4: a note and a half
         // rest, which Rests splits.
-        const std::vector<EXENTRY> entries =
-            m % 5 == 4 ? std::vector<EXENTRY>{MakeEntry(1024, {MakeNote(d)}), MakeRest(2048)}
-                       : std::vector<EXENTRY>{MakeEntry(1024, {MakeNote(d)}),
-                                              MakeEntry(1024, {MakeNote(d), MakeNote(d + 2, 1)}), MakeRest(1024),
-                                              MakeEntry(1024, {MakeNote(d - 3), MakeNote(d), MakeNote(d + 4)})};
-        finale_standin::SetCell(staff, m, layer, entries);
-      }
+        return tripleMetre(m) ? std::vector<EXENTRY>{MakeEntry(1024, {MakeNote(d)}), MakeRest(2048)}
+                              : std::vector<EXENTRY>{MakeEntry(1024, {MakeNote(d)}),
+                                                     MakeEntry(1024, {MakeNote(d), MakeNote(d + 2, 1)}), MakeRest(1024),
+                                                     MakeEntry(1024, {MakeNote(d - 3), MakeNote(d), MakeNote(d + 4)})};
+      },
+      [&tripleMetre](int16_t m) { return static_cast<int16_t>(tripleMetre(m) ? 3 : 4); });
   qdbench::PluginStartedOnTheDocument();
 }
 

@@ -24,7 +24,7 @@
 
 #include <finale_plugin.h>
 #include <finale_standin.h>
-#include <testkit/reset.h>
+#include <testkit/large_score.h>
 
 #include <cstring>
 #include <functional>
@@ -41,9 +41,9 @@ namespace {
 
 namespace fs = finale_standin;
 
-constexpr int kStaves = 40;
-constexpr int kMeasures = 500;
-constexpr int kLayers = 4;
+constexpr int kStaves = testkit::kLargeScoreStaves;
+constexpr int kMeasures = testkit::kLargeScoreMeasures;
+constexpr int kLayers = testkit::kLargeScoreLayers;
 constexpr int kSuffixes = 1500;
 
 void Host() {
@@ -55,37 +55,28 @@ void Host() {
 // hold their pitch, as accompanying voices do, so that a finding is the
 // exception and the run is mostly the comparing.
 void AnalyzeScore() {
-  testkit::ResetAllStandins();
-  fs::NewDocument(u"Large score");
-  for (int s = 0; s < kStaves; ++s) fs::AddStaff({});
-  for (int m = 0; m < kMeasures; ++m) fs::AddMeasure({});
-  for (int16_t staff = 1; staff <= kStaves; ++staff)
-    for (int16_t m = 1; m <= kMeasures; ++m) {
-      const auto d = static_cast<int16_t>(staff % 7 - 3 - 7 * (staff % 3));
-      const bool moving = staff % 8 == 1;
-      const auto up = static_cast<int16_t>(moving ? 1 + (staff + m) % 3 : 0);
-      const auto down = static_cast<int16_t>(moving ? 1 + (staff * m) % 2 : 0);
-      fs::SetCell(staff, m, 0,
-                  {fs::MakeEntry(1024, {fs::MakeNote(d)}), fs::MakeEntry(1024, {fs::MakeNote(d + up)}),
-                   fs::MakeEntry(1024, {fs::MakeNote(d - down)}),
-                   moving ? fs::MakeEntry(1024, {fs::MakeNote(d), fs::MakeNote(d + 4)})
-                          : fs::MakeEntry(1024, {fs::MakeNote(d - 4), fs::MakeNote(d)})});
-    }
+  testkit::BuildLargeScore([](int16_t staff, int16_t m, int16_t layer) {
+    if (layer != 0) return std::vector<EXENTRY>{};
+    const auto d = static_cast<int16_t>(staff % 7 - 3 - 7 * (staff % 3));
+    const bool moving = staff % 8 == 1;
+    const auto up = static_cast<int16_t>(moving ? 1 + (staff + m) % 3 : 0);
+    const auto down = static_cast<int16_t>(moving ? 1 + (staff * m) % 2 : 0);
+    return std::vector<EXENTRY>{fs::MakeEntry(1024, {fs::MakeNote(d)}), fs::MakeEntry(1024, {fs::MakeNote(d + up)}),
+                                fs::MakeEntry(1024, {fs::MakeNote(d - down)}),
+                                moving ? fs::MakeEntry(1024, {fs::MakeNote(d), fs::MakeNote(d + 4)})
+                                       : fs::MakeEntry(1024, {fs::MakeNote(d - 4), fs::MakeNote(d)})};
+  });
   Host();
 }
 
 // One quarter chord per beat in each layer 1, a chord symbol on every beat,
 // and the document's suffixes.
 void ChordScore() {
-  testkit::ResetAllStandins();
-  fs::NewDocument(u"Large score");
-  for (int s = 0; s < kStaves; ++s) fs::AddStaff({});
-  for (int m = 0; m < kMeasures; ++m) fs::AddMeasure({});
-  for (int16_t staff = 1; staff <= kStaves; ++staff)
-    for (int16_t m = 1; m <= kMeasures; ++m)
-      fs::SetCell(staff, m, 0,
-                  {fs::MakeEntry(1024, {fs::MakeNote(0)}), fs::MakeEntry(1024, {fs::MakeNote(1)}),
-                   fs::MakeEntry(1024, {fs::MakeNote(2)}), fs::MakeEntry(1024, {fs::MakeNote(3)})});
+  testkit::BuildLargeScore([](int16_t, int16_t, int16_t layer) {
+    if (layer != 0) return std::vector<EXENTRY>{};
+    return std::vector<EXENTRY>{fs::MakeEntry(1024, {fs::MakeNote(0)}), fs::MakeEntry(1024, {fs::MakeNote(1)}),
+                                fs::MakeEntry(1024, {fs::MakeNote(2)}), fs::MakeEntry(1024, {fs::MakeNote(3)})};
+  });
   for (uint16_t number = 1; number <= kSuffixes; ++number) {
     // Suffix n: the digits of n, one element each, in Arial 12.
     const std::string digits = std::to_string(number);

@@ -15,7 +15,7 @@
 
 #include <finale_plugin.h>
 #include <finale_standin.h>
-#include <testkit/reset.h>
+#include <testkit/large_score.h>
 
 #include <functional>
 #include <vector>
@@ -28,9 +28,9 @@
 
 namespace {
 
-constexpr int kStaves = 40;
-constexpr int kMeasures = 500;
-constexpr int kLayers = 4;
+constexpr int kStaves = testkit::kLargeScoreStaves;
+constexpr int kMeasures = testkit::kLargeScoreMeasures;
+constexpr int kLayers = testkit::kLargeScoreLayers;
 
 // 40 staves, 500 measures of 4/4, four layers: a chromatic line spelled with
 // flats and sharps, a rest, and a chord, moving with staff, measure and
@@ -40,24 +40,15 @@ void LargeScore() {
   static bool built = false;
   if (built) return;
   built = true;
-  testkit::ResetAllStandins();
-  finale_standin::NewDocument(u"Large score");
-  for (int s = 0; s < kStaves; ++s) finale_standin::AddStaff({});
-  for (int m = 0; m < kMeasures; ++m) finale_standin::AddMeasure({});
   using finale_standin::MakeEntry;
   using finale_standin::MakeNote;
   using finale_standin::MakeRest;
-  for (int16_t staff = 1; staff <= kStaves; ++staff)
-    for (int16_t m = 1; m <= kMeasures; ++m)
-      for (int16_t layer = 0; layer < kLayers; ++layer) {
-        const auto d = static_cast<int16_t>((staff + m + layer) % 7);
-        const std::vector<EXENTRY> entries =
-            (m + layer) % 7 == 0
-                ? std::vector<EXENTRY>{MakeRest(4096)}
-                : std::vector<EXENTRY>{MakeEntry(1024, {MakeNote(d)}), MakeEntry(1024, {MakeNote(d + 1, -1)}),
-                                       MakeRest(1024), MakeEntry(1024, {MakeNote(d), MakeNote(d + 2, 1)})};
-        finale_standin::SetCell(staff, m, layer, entries);
-      }
+  testkit::BuildLargeScore([](int16_t staff, int16_t m, int16_t layer) {
+    const auto d = static_cast<int16_t>((staff + m + layer) % 7);
+    return (m + layer) % 7 == 0 ? std::vector<EXENTRY>{MakeRest(4096)}
+                                : std::vector<EXENTRY>{MakeEntry(1024, {MakeNote(d)}), MakeEntry(1024, {MakeNote(d + 1, -1)}),
+                                                       MakeRest(1024), MakeEntry(1024, {MakeNote(d), MakeNote(d + 2, 1)})};
+  });
   qdbench::PluginStartedOnTheDocument();
 }
 

@@ -6,21 +6,29 @@
 
 namespace testkit {
 
-void BuildLargeScore() {
-  namespace fs = finale_standin;
+namespace fs = finale_standin;
+
+void BuildLargeScore(const LargeScoreCell& cell, const LargeScoreBeats& beats) {
   ResetAllStandins();
   fs::NewDocument(u"Large score");
   for (int s = 0; s < kLargeScoreStaves; ++s) fs::AddStaff({});
-  for (int m = 0; m < kLargeScoreMeasures; ++m) fs::AddMeasure({});
+  for (int m = 1; m <= kLargeScoreMeasures; ++m)
+    fs::AddMeasure({.beats = beats ? beats(static_cast<int16_t>(m)) : static_cast<int16_t>(4)});
   for (int16_t staff = 1; staff <= kLargeScoreStaves; ++staff)
     for (int16_t m = 1; m <= kLargeScoreMeasures; ++m)
       for (int16_t layer = 0; layer < kLargeScoreLayers; ++layer) {
-        const auto d = static_cast<int16_t>((staff + m + layer) % 7);
-        fs::SetCell(staff, m, layer,
-                    {fs::MakeEntry(1024, {fs::MakeNote(d)}), fs::MakeEntry(1024, {fs::MakeNote(d), fs::MakeNote(d + 2, 1)}),
-                     fs::MakeRest(1024),
-                     fs::MakeEntry(1024, {fs::MakeNote(d - 3), fs::MakeNote(d), fs::MakeNote(d + 4)})});
+        const std::vector<EXENTRY> entries = cell(staff, m, layer);
+        if (!entries.empty()) fs::SetCell(staff, m, layer, entries);
       }
+}
+
+void BuildLargeScore() {
+  BuildLargeScore([](int16_t staff, int16_t m, int16_t layer) {
+    const auto d = static_cast<int16_t>((staff + m + layer) % 7);
+    return std::vector<EXENTRY>{fs::MakeEntry(1024, {fs::MakeNote(d)}),
+                                fs::MakeEntry(1024, {fs::MakeNote(d), fs::MakeNote(d + 2, 1)}), fs::MakeRest(1024),
+                                fs::MakeEntry(1024, {fs::MakeNote(d - 3), fs::MakeNote(d), fs::MakeNote(d + 4)})};
+  });
 }
 
 }  // namespace testkit
