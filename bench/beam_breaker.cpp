@@ -29,10 +29,6 @@
 
 namespace {
 
-constexpr int kStaves = testkit::kLargeScoreStaves;
-constexpr int kMeasures = testkit::kLargeScoreMeasures;
-constexpr int kLayers = testkit::kLargeScoreLayers;
-
 // The large score's layers holding by turns beamed 16ths, beamed eighths,
 // quarters and 32nds with rests; built once, every case leaves it as it
 // found it.
@@ -87,13 +83,10 @@ void BreakBeams() {
   FX_EndAllFinaleEdit();
 }
 
-// The tool over the whole score against loading and saving every frame,
-// after an untimed warm-up run.
+// The tool over the whole score against loading and saving every frame.
 void AgainstTheFloor(benchmark::State& state, const std::function<void()>& tool) {
   LargeScore();
-  tool();
-  qdbench::UndoAndForget();
-  qdbench::AgainstTheFloor(state, {.floor = [] { qdbench::LoadSaveEveryFrame(kStaves, kMeasures, kLayers); }, .tool = tool});
+  qdbench::WholeScoreAgainstTheFloor(state, tool);
 }
 
 void BM_WholeDocumentBeamBreaker(benchmark::State& state) { AgainstTheFloor(state, BreakBeams); }

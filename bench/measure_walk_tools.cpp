@@ -27,10 +27,6 @@
 
 namespace {
 
-constexpr int kStaves = testkit::kLargeScoreStaves;
-constexpr int kMeasures = testkit::kLargeScoreMeasures;
-constexpr int kLayers = testkit::kLargeScoreLayers;
-
 // 40 staves, 500 measures of 4/4 (every fifth in 3/4), four layers of
 // notes, chords and rests; built once, every case leaves it as it found it.
 // Rests changes the frames of the 3/4 measures, a fifth of the score.
@@ -71,13 +67,10 @@ void SplitAndCentreRests() {
   FX_EndAllFinaleEdit();
 }
 
-// The tool over the whole score against loading and saving every frame,
-// after an untimed warm-up run.
+// The tool over the whole score against loading and saving every frame.
 void AgainstTheFloor(benchmark::State& state, const std::function<void()>& tool) {
   LargeScore();
-  tool();
-  qdbench::UndoAndForget();
-  qdbench::AgainstTheFloor(state, {.floor = [] { qdbench::LoadSaveEveryFrame(kStaves, kMeasures, kLayers); }, .tool = tool});
+  qdbench::WholeScoreAgainstTheFloor(state, tool);
 }
 
 void BM_WholeDocumentFind(benchmark::State& state) { AgainstTheFloor(state, FindOddities); }

@@ -28,10 +28,6 @@
 
 namespace {
 
-constexpr int kStaves = testkit::kLargeScoreStaves;
-constexpr int kMeasures = testkit::kLargeScoreMeasures;
-constexpr int kLayers = testkit::kLargeScoreLayers;
-
 // 40 staves, 500 measures of 4/4, four layers: a chromatic line spelled with
 // flats and sharps, a rest, and a chord, moving with staff, measure and
 // layer; every seventh measure of a layer is a whole rest. Built once, every
@@ -58,13 +54,10 @@ void RespellEverything() {
   FX_EndAllFinaleEdit();
 }
 
-// The tool over the whole score against loading and saving every frame,
-// after an untimed warm-up run.
+// The tool over the whole score against loading and saving every frame.
 void AgainstTheFloor(benchmark::State& state, const std::function<void()>& tool) {
   LargeScore();
-  tool();
-  qdbench::UndoAndForget();
-  qdbench::AgainstTheFloor(state, {.floor = [] { qdbench::LoadSaveEveryFrame(kStaves, kMeasures, kLayers); }, .tool = tool});
+  qdbench::WholeScoreAgainstTheFloor(state, tool);
 }
 
 void BM_WholeDocumentRespell(benchmark::State& state) { AgainstTheFloor(state, RespellEverything); }

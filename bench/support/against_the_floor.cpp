@@ -2,6 +2,7 @@
 
 #include <finale_plugin.h>
 #include <finale_standin.h>
+#include <testkit/large_score.h>
 
 #include <time.h>
 
@@ -85,6 +86,16 @@ void AgainstTheFloor(benchmark::State& state, const FloorAndTool& sides) {
   state.counters["tool_cpu_s"] = tool.cpu / n;
   state.counters["ratio_wall"] = floor.wall > 0 ? tool.wall / floor.wall : 0;
   state.counters["ratio_cpu"] = floor.cpu > 0 ? tool.cpu / floor.cpu : 0;
+}
+
+void WholeScoreAgainstTheFloor(benchmark::State& state, const std::function<void()>& tool) {
+  tool();
+  UndoAndForget();
+  AgainstTheFloor(state, {.floor = [] {
+                            LoadSaveEveryFrame(testkit::kLargeScoreStaves, testkit::kLargeScoreMeasures,
+                                               testkit::kLargeScoreLayers);
+                          },
+                          .tool = tool});
 }
 
 void WithSpread(benchmark::internal::Benchmark* b) {

@@ -44,6 +44,10 @@ struct FloorAndTool {
 // their ratios ratio_wall and ratio_cpu.
 void AgainstTheFloor(benchmark::State& state, const FloorAndTool& sides);
 
+// A tool over the whole large score (testkit/large_score.h) against loading
+// and saving every frame of it, after one untimed warm-up run of the tool.
+void WholeScoreAgainstTheFloor(benchmark::State& state, const std::function<void()>& tool);
+
 // Two iterations per repetition, milliseconds, and the min and max of the
 // repetitions beside Google Benchmark's own aggregates:
 // BENCHMARK(BM_Case)->Apply(qdbench::WithSpread);
