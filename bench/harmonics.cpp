@@ -25,7 +25,7 @@
 #include "frame/globals.h"
 #include "host/fx_calls.h"
 #include "support/against_the_floor.h"
-#include "tools/notation/harmonics/harmonics_kernel.h"
+#include "tools/marks/harmonics/harmonics_kernel.h"
 
 namespace {
 

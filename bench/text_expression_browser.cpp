@@ -26,7 +26,7 @@
 #include "host/host_globals.h"
 #include "support/against_the_floor.h"
 #include "textexpr/text_expressions.h"
-#include "tools/notation/browser/text_expr_form.h"
+#include "tools/text_expressions/browser/text_expr_form.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "host/host_globals.h"
-#include "tools/notation/browser/text_expr_form.h"
+#include "tools/text_expressions/browser/text_expr_form.h"
 #include "fuzz_support.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "fuzz_support.h"
 #include "textexpr/text_expressions.h"
-#include "tools/notation/character_set_conversion.h"
+#include "tools/text_expressions/character_set_conversion.h"
 
 namespace {
 

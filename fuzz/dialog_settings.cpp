@@ -21,10 +21,10 @@
 #include "frame/options_form.h"
 #include "host/host_globals.h"
 #include "textexpr/text_expressions.h"
-#include "tools/notation/beam_breaker/sbb_form.h"
-#include "tools/notation/text_expr_sorter.h"
+#include "tools/slurs_beams/beam_breaker/sbb_form.h"
+#include "tools/text_expressions/text_expr_sorter.h"
 #include "fuzz_support.h"
-#include "tools/notation/harmonics/harmonics_form.h"
+#include "tools/marks/harmonics/harmonics_form.h"
 
 namespace {
 

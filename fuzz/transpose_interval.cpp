@@ -8,7 +8,7 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "tools/notation/transpose.h"
+#include "tools/notes/transpose.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 4) return 0;

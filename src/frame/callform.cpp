@@ -12,10 +12,10 @@
 #include "host/scope_guard.h"
 #include "tools/io/print_multiple_files.h"
 #include "tools/io/save_multiple_files.h"
-#include "tools/notation/beam_breaker/sbb_form.h"
-#include "tools/notation/browser/text_expr_form.h"
-#include "tools/notation/harmonics/harmonics_form.h"
-#include "tools/notation/text_expr_sorter.h"
+#include "tools/slurs_beams/beam_breaker/sbb_form.h"
+#include "tools/text_expressions/browser/text_expr_form.h"
+#include "tools/marks/harmonics/harmonics_form.h"
+#include "tools/text_expressions/text_expr_sorter.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "frame_fixture.h"
 #include "message_box_driver.h"
 #include "testkit/modal.h"
-#include "tools/notation/text_expr_sorter.h"
+#include "tools/text_expressions/text_expr_sorter.h"
 
 namespace {
 

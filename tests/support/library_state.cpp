@@ -11,9 +11,9 @@
 #include "host/host_globals.h"
 #include "model/smart_shapes.h"
 #include "textexpr/text_expressions.h"
-#include "tools/notation/accidentals.h"
-#include "tools/notation/align_move.h"
-#include "tools/notation/slurs/slur_collisions.h"
+#include "tools/notes/accidentals.h"
+#include "tools/dynamics/align_move.h"
+#include "tools/slurs_beams/slurs/slur_collisions.h"
 
 void ResetLibraryState() {
   FinVersion = 0;

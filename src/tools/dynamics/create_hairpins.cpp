@@ -1,0 +1,235 @@
+// Create Hairpins: the measure expressions of each staff of the region in
+// time order; a hairpin where two successive dynamics differ in level.
+#include "tools/dynamics/create_hairpins.h"
+
+#include <vcl.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+
+#include "engine/misc_kernel.h"
+#include "forms/messages.h"
+#include "forms/utility_ids.h"
+#include "host/fx_records.h"
+#include "host/host_globals.h"
+#include "host/scope_guard.h"
+#include "model/instruments.h"
+#include "model/measure_expression_index.h"
+#include "model/score_expressions.h"
+#include "model/smart_shape_records.h"
+#include "model/smart_shapes.h"
+#include "model/staff_systems.h"
+#include "textexpr/parse_dynamics.h"
+#include "textexpr/text_expressions.h"
+
+namespace {
+
+constexpr uint16_t kHairpinFlags = 0x8200;
+constexpr uint16_t kHairpinContext = 0x4000;  // the end points' context words and the control points' flags
+constexpr int kHeightAboveDynamic = 12;       // a hairpin's offset stands this far above its dynamic's height
+constexpr int kNoDuration = 4096;             // a measure whose duration Finale does not know
+constexpr int kNewShape = 65535;
+
+struct HairpinState : TToolState {
+  HairpinOptions options;
+};
+
+void BeginCreateHairpins(TMiscKernel& run) { run.State<HairpinState>().options = HairpinOptions::Read(run.OptionValues); }
+
+// The definition of a text item when the model classifies it as dynamics.
+const TTxtExprRec* DynamicOf(const TExpression& item) {
+  if (item.Follower || !item.IsText()) return nullptr;
+  const int number = item.DyNumber();
+  if (number < 1 || number > TE->Count()) return nullptr;
+  const TTxtExprRec* definition = TE->Get(number - 1);
+  return definition->dynamic != 0 ? definition : nullptr;
+}
+
+struct Levels {
+  int start = 0;
+  int end = 0;
+};
+
+// A copy of the definition's text read as a dynamic: its UTF-16 text under
+// the standard music-font layout, else its 8-bit text.
+std::optional<Levels> LevelsOf(const TTxtExprRec& definition) {
+  Levels levels;
+  if (GUsingStandardMusicFontLayout) {
+    eu16string text = definition.UnicodeText();
+    if (!ParseDynamics(text, levels.start, levels.end)) return std::nullopt;
+  } else {
+    std::string text = definition.Text();
+    if (!ParseDynamics(text, levels.start, levels.end)) return std::nullopt;
+  }
+  return levels;
+}
+
+bool IsDynamicText(const std::string& marking) {
+  std::string copy = marking;
+  int start = 0;
+  int end = 0;
+  return ParseDynamics(copy, start, end);
+}
+
+int Duration(int staff, int measure) {
+  return SafeGetMeasureDuration(static_cast<short>(staff), static_cast<short>(measure));
+}
+
+// A position from the staff's duration of the measure to the measure's own.
+int32_t ToMeasureTime(int32_t position, int staff, int measure) {
+  int64_t own = FX_GetMeasureDuration(0, static_cast<int16_t>(measure), kVersionCurrent);
+  int64_t staffs = FX_GetMeasureDuration(static_cast<int16_t>(staff), static_cast<int16_t>(measure), kVersionCurrent);
+  if (own == 0) own = kNoDuration;
+  if (staffs == 0) staffs = kNoDuration;
+  return static_cast<int32_t>(position * own / staffs);
+}
+
+// One end of a hairpin: its place, height and opening.
+void SetEnd(SSTERMSEG& end, int staff, int measure, int32_t position, int height, int width) {
+  end.endPoint.staff = static_cast<int16_t>(staff);
+  end.endPoint.measure = static_cast<int16_t>(measure);
+  end.endPoint.position = position;
+  end.endPointAdj.vOffset = static_cast<int16_t>(height);
+  end.endPointAdj.context = kHairpinContext;
+  end.controlPoint.first.height = static_cast<int16_t>(width);
+  end.controlPoint.flags = kHairpinContext;
+}
+
+// The hairpin from the dynamic `from` to the dynamic `to`, when it fits.
+void Place(const TExpression& from, const TExpression& to, bool crescendo, const HairpinOptions& o) {
+  int startHeight = from.GetY(from.Measure, from.Measure) + from.ReferenceHeight + kHeightAboveDynamic;
+  int endHeight = to.GetY(to.Measure, to.Measure) + to.ReferenceHeight + kHeightAboveDynamic;
+  const int difference = endHeight - startHeight;
+  startHeight += difference / 4;
+  endHeight -= difference / 4;
+
+  const int startMeasure = from.Measure;
+  const int32_t startPosition = std::min(from.Position + o.leftOffset, Duration(from.Staff, startMeasure) - 1);
+  int endMeasure = to.Measure;
+  int32_t endPosition = to.Position - o.rightOffset;
+  while (endPosition < 0 && endMeasure > 1) {
+    --endMeasure;
+    endPosition += Duration(from.Staff, endMeasure);
+  }
+  if (endPosition < 0) endPosition = 0;
+  // The start must come before the end in time: dynamics closer than the
+  // two offsets make no hairpin, not one that runs backwards.
+  const bool forward = startMeasure < endMeasure || (startMeasure == endMeasure && startPosition < endPosition);
+  if (!forward || endMeasure - startMeasure + 1 > o.maximumWidth) return;
+
+  EDTSmartShapeNative record{};
+  record.type = crescendo ? kShapeCrescendo : kShapeDecrescendo;
+  record.flags = kHairpinFlags;
+  SetEnd(record.start, from.Staff, startMeasure, ToMeasureTime(startPosition, from.Staff, startMeasure), startHeight,
+         o.openingWidth);
+  SetEnd(record.end, to.Staff, endMeasure, ToMeasureTime(endPosition, to.Staff, endMeasure), endHeight,
+         o.openingWidth);
+  record.shapeControl.first.height = static_cast<int16_t>(o.openingWidth);
+  record.shapeControl.flags = kHairpinContext;
+  int number = kNewShape;
+  if (!fx_createsmartshape(number, record)) return;
+  CreateMeasureAssignmentRecordsAndCenterShapes(record, number);
+  for (int m = startMeasure; m <= endMeasure; ++m) {
+    EDTMeasureSpec2014 spec{};
+    if (!fx_loadmeasurespec(static_cast<short>(m), spec)) continue;
+    spec.flags12 |= kMeasureHasSmartShapes;
+    fx_savemeasurespec(static_cast<short>(m), spec);
+  }
+}
+
+}  // namespace
+
+HairpinOptions HairpinOptions::Read(const TData (&values)[30]) {
+  HairpinOptions o;
+  o.crescendos = values[0].Value != 0;
+  o.decrescendos = values[1].Value != 0;
+  o.left = values[2].Text;
+  o.right = values[3].Text;
+  o.leftOffset = values[4].Value;
+  o.rightOffset = values[5].Value;
+  o.maximumWidth = values[6].Value;
+  o.openingWidth = values[7].Value;
+  return o;
+}
+
+void CreateHairpins(const TExpressions& sorted, const HairpinOptions& o) {
+  if ((!o.left.empty() && !IsDynamicText(o.left)) || (!o.right.empty() && !IsDynamicText(o.right))) {
+    _AlertMessage(0, AnsiString("Could not identify the specified dynamics expressions"),
+                  AnsiString("Die angegebenen Dynamikbezeichnungen konnten nicht identifiziert werden"), 0, 0);
+    return;
+  }
+  const TExpression* last = nullptr;
+  const TTxtExprRec* lastDefinition = nullptr;
+  for (const std::unique_ptr<TExpression>& held : sorted.Items) {
+    const TExpression& item = *held;
+    if (item.Follower) continue;
+    const TTxtExprRec* definition = DynamicOf(item);
+    if (definition == nullptr) continue;
+    if (last != nullptr) {
+      const std::optional<Levels> before = LevelsOf(*lastDefinition);
+      const std::optional<Levels> now = LevelsOf(*definition);
+      const bool marked = (o.left.empty() || lastDefinition->Text() == o.left) &&
+                          (o.right.empty() || definition->Text() == o.right);
+      if (before && now && marked && before->end != now->start) {
+        const bool crescendo = now->start > before->end;
+        if (crescendo ? o.crescendos : o.decrescendos) Place(*last, item, crescendo, o);
+      }
+    }
+    last = &item;
+    lastDefinition = definition;
+  }
+}
+
+bool RunCreateHairpins(TMiscKernel& run, int) {
+  const HairpinOptions& options = run.State<HairpinState>().options;
+  const EREGION region = *PSelRegion;
+  const TStaffSystems systems;
+  const TInstruments staves(region.start.staffList);
+  if (!TE->sortTables.loaded) TE->sortTables.Load("");
+  if (TE->sortKeysPrepared == 0) TE->PrepareSortRecs();
+  SmS.Update(region.start.measure, region.end.measure);
+
+  // Hairpins are no expressions: each measure's expressions are read once
+  // for all staves.
+  const TMeasureExpressionIndex index(region.start.measure, region.end.measure);
+  bool cancelled = false;
+  {
+    FXMASSEDIT massEdit = FX_StartMassEdit(&region, region.end.slot - region.start.slot + 1, kVersionCurrent);
+    const auto endMassEdit = ScopeGuard([&] {
+      if (massEdit != nullptr) FX_EndMassEdit(massEdit, cancelled ? 1 : 0, kVersionCurrent);
+    });
+    for (int slot = region.start.slot; slot <= region.end.slot; ++slot) {
+      if (FX_MassEditProgress(massEdit, 1, static_cast<int16_t>(slot), region.start.measure, -1, kVersionCurrent) ==
+          0) {
+        cancelled = true;
+        break;
+      }
+      const int staff = FX_SlotToInst(static_cast<int16_t>(slot), region.start.staffList, kVersionCurrent);
+      if (staff < 1) continue;
+      TScoreExpressionsLoad load;
+      load.first = region.start.measure;
+      load.last = region.end.measure;
+      load.region = region;
+      load.staff = staff;
+      load.instruments = &staves;
+      load.systems = &systems;
+      load.index = &index;
+      TScoreExpressions expressions;
+      expressions.Load(load);
+      expressions.Sort();
+      CreateHairpins(expressions, options);
+    }
+  }
+  // The new hairpins join the cache.
+  SmS.Update(region.start.measure, region.end.measure);
+  return !cancelled;
+}
+
+ToolSeat CreateHairpinsSeat() {
+  return {.utility = kUtilityCreateHairpins,
+          .kind = RunKind::OwnRun,
+          .beginRun = BeginCreateHairpins,
+          .fullTextExpressionReload = true,
+          .run = RunCreateHairpins};
+}

@@ -1,0 +1,20 @@
+#include "tools/marks/custom_flag.h"
+
+#include "host/fx_records.h"
+
+void SetCustomFlag(EXENTRY& entry, uint16_t value, bool both, bool overwrite) {
+  const bool stemUp = (entry.flags & kEntryStemUp) != 0;
+  if (stemUp || both) SetCustomFlagTag(kTagStemUpCustom, entry, value, overwrite);
+  if (!stemUp || both) SetCustomFlagTag(kTagStemDownCustom, entry, value, overwrite);
+}
+
+void SetCustomFlagTag(EXTAG tag, EXENTRY& entry, uint16_t value, bool overwrite) {
+  EDTStemCustom record{};
+  if ((entry.flags & kEntryHasStemDetails) != 0 &&
+      !fx_loadentrydetail(tag, entry.entryNumber, 0, &record, static_cast<int>(sizeof record)))
+    record = EDTStemCustom{};
+  if (!overwrite && record.customFlag != 0) return;
+  record.customFlag = value;
+  entry.flags |= kEntryHasStemDetails;
+  fx_saveentrydetail(tag, entry.entryNumber, 0, &record, static_cast<int>(sizeof record));
+}

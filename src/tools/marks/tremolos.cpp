@@ -1,0 +1,462 @@
+#include "tools/marks/tremolos.h"
+
+#include <vcl.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <optional>
+
+#include "engine/misc_kernel.h"
+#include "forms/messages.h"
+#include "forms/utility_ids.h"
+#include "host/durations.h"
+#include "host/fx_records.h"
+#include "host/host_globals.h"
+#include "host/noteheads_accidentals.h"
+#include "host/per_note_details.h"
+#include "model/human_playback.h"
+#include "tools/marks/custom_flag.h"
+
+namespace {
+
+constexpr int kFirstYearWithHumanPlayback = 2004;
+constexpr int kFirstYearWithBeamStyles = 2000;
+constexpr int kMaxTuplets = 10;
+constexpr int kShortestPaired = 8;        // EDU: shorter notes are never a tremolo's first note
+constexpr int kPairTolerance = 8;         // EDU: actual durations of a pair differ by less
+constexpr int kQuarter = 1024;
+constexpr int kHalf = 2048;
+constexpr int kWhole = 4096;
+constexpr int kLongestTremoloUnit = 1024; // an existing tremolo's tuplet unit is at most this
+constexpr int kBeamFlagsBase = 2048;
+constexpr int kFirstBeamBit = 512;
+constexpr int kWholeBeamLift = 90;        // EVPU the beams of whole-note tremolos sit from the notes
+constexpr int16_t kBeamStyleFallback = 2;
+constexpr int kBeamDefaultsNumber = 0xFFFE;  // 'ot41' number -2
+constexpr int kAccidentalRoom = 20;       // EVPU the beams end earlier beside an accidental
+constexpr int16_t kSilent = -127;
+constexpr int kPlaybackHits = 11;         // playback options of utility 67 that PlayGlissTrill reads
+constexpr int kPlaybackFieldUnused = 12;
+constexpr int kPlaybackHitLength = 13;
+constexpr int kPlaybackNotesFormula = 17;
+constexpr int kPlaybackHideNotes = 18;
+constexpr int kPlaybackPreferredLayer = 19;
+constexpr int kPreferredPlaybackLayer = 4;
+
+// Tremolos' options, read by field once a run.
+struct TremolosOptions {
+  int beams = 3;                         // 0 "/Main/Number of beams:"
+  int beamsAtStems = 3;                  // 1 "For half notes: connect how many outer beams to stem?"
+  bool roomWithStems = false;            // 2 "Avoid accidentals on notes with stems?"
+  bool roomWithoutStems = true;          // 3 "Avoid accidentals on notes without stems?"
+  bool createNew = true;                 // 4 "Create new tremolos?"
+  bool modifyExisting = true;            // 5 "Modify existing tremolos?"
+  bool deleteExisting = false;           // 6 "Delete existing tremolos?"
+  bool createPlaybackNotes = false;      // 7 "/Playback/Create playback notes?"
+  int hitsPerQuarter = 12;               // 8 "Playback speed (hits per quarter note) for unmeasured tremolos"
+  int unmeasuredFromBeams = 3;           // 9 "Use this value when at least how many beams?"
+  bool overrideHumanPlayback = true;     // 10 "Override Human Playback?"
+  int wholeBeamAdjust = 0;               // 11 "/Positioning/Vertical beam adjustment for whole notes"
+  int leftWithStem = 0;                  // 12 "Left horiz. beam offset for notes with stem"
+  int leftWithoutStem = 0;               // 13 "without"
+  int rightWithStem = 0;                 // 14 "Right horiz. beam offset for notes with stem"
+  int rightWithoutStem = 0;              // 15 "without"
+  bool shortenStems = false;             // 16 "/Stems/Shorten stems for unbeamed notes?"
+  int stemAdjust = 17;                   // 17 "Vertical stem length adjustment"
+  int stemAdjustPerBeam = -13;           // 18 "plus, per beam"
+  bool variableBeams = false;            // 19 "/Beams/Use a variable number of beams?"
+  int beamsWhite = 3;                    // 20 "Beams for white noteheads"
+  int beamsQuarter = 3;                  // 21 "for quarter notes"
+  int beamsEighth = 3;                   // 22 "for eighth notes"
+  int beamsSixteenth = 4;                // 23 "for sixteenth notes"
+  int beams32nd = 5;                     // 24 "for 32nd notes"
+  bool keepSlashes = false;              // 25 "for shorter notes, keep number of slashes constant"
+
+  static TremolosOptions Read(const TData (&values)[30]) {
+    TremolosOptions o;
+    o.beams = values[0].Value;
+    o.beamsAtStems = values[1].Value;
+    o.roomWithStems = values[2].Value != 0;
+    o.roomWithoutStems = values[3].Value != 0;
+    o.createNew = values[4].Value != 0;
+    o.modifyExisting = values[5].Value != 0;
+    o.deleteExisting = values[6].Value != 0;
+    o.createPlaybackNotes = values[7].Value == 1;
+    o.hitsPerQuarter = values[8].Value;
+    o.unmeasuredFromBeams = values[9].Value;
+    o.overrideHumanPlayback = values[10].Value != 0;
+    o.wholeBeamAdjust = values[11].Value;
+    o.leftWithStem = values[12].Value;
+    o.leftWithoutStem = values[13].Value;
+    o.rightWithStem = values[14].Value;
+    o.rightWithoutStem = values[15].Value;
+    o.shortenStems = values[16].Value != 0;
+    o.stemAdjust = values[17].Value;
+    o.stemAdjustPerBeam = values[18].Value;
+    o.variableBeams = values[19].Value != 0;
+    o.beamsWhite = values[20].Value;
+    o.beamsQuarter = values[21].Value;
+    o.beamsEighth = values[22].Value;
+    o.beamsSixteenth = values[23].Value;
+    o.beams32nd = values[24].Value;
+    o.keepSlashes = values[25].Value != 0;
+    return o;
+  }
+};
+
+struct TremolosState : TToolState {
+  TremolosOptions options;
+  bool playbackNotes = false;  // option 7; off for the rest of the run after a failed playback
+  // The walk's pairing in the current frame: a tremolo was just made, and
+  // the voice-2 flag of its first entry.
+  bool justMade = false;
+  uint32_t madeVoice = 0;
+};
+
+void BeginTremolos(TMiscKernel& run) {
+  TremolosState& state = run.State<TremolosState>();
+  state.options = TremolosOptions::Read(run.OptionValues);
+  state.playbackNotes = state.options.createPlaybackNotes;
+}
+
+bool ClearPairing(TMiscKernel& run, WalkStep&) {
+  run.State<TremolosState>().justMade = false;
+  return false;
+}
+
+// Beams of a value below a quarter: floor(log2(1024 / its base)); 0 from a
+// quarter on.
+int Beams(int value) {
+  if (value >= kQuarter || value <= 0) return 0;
+  return IntLog2(kQuarter / DotsBase(value));
+}
+
+// 2^shift as a divisor, for option values outside their ranges too.
+int Power(int shift) { return 1 << std::clamp(shift, 0, 30); }
+
+// The tuplet of A that an earlier run made: its index, and the plain value
+// the two notes had.
+struct ExistingTremolo {
+  int index = 0;
+  int plainValue = 0;
+};
+
+// A tuplet that a run made: no bracket position, flags or hooks, a unit of at
+// most a quarter, and numbers from which the plain value follows (a zero or
+// negative number, or a value no entry can hold, is none).
+std::optional<int> PlainValueOf(const EDTTuplet2005& t, int writtenValue) {
+  int16_t word24 = 0;
+  std::memcpy(&word24, t.reserved24, sizeof word24);
+  if (t.hPos != 0 || t.flags != 0 || t.leftHook != 0 || word24 != 0 || t.unit > kLongestTremoloUnit) return {};
+  if (t.count <= 0 || t.unit <= 0 || t.inTheTimeOf <= 0 || t.referenceUnit <= 0) return {};
+  const int64_t e = int64_t{writtenValue} * t.referenceUnit * t.inTheTimeOf / t.count / t.unit;
+  if (e <= 0 || e > std::numeric_limits<int16_t>::max()) return {};
+  return static_cast<int>(e);
+}
+
+// Reads A's tuplets 0..9 while they load: the first that a run made, and the
+// index after the last one read.
+std::optional<ExistingTremolo> FindTremolo(const EXENTRY& a, int& freeIndex) {
+  freeIndex = 0;
+  std::optional<ExistingTremolo> found;
+  if ((a.flags & kEntryHasTuplets) == 0) return found;
+  for (int i = 0; i < kMaxTuplets; ++i) {
+    EDTTuplet2005 tuplet{};
+    if (!fx_loadtuplet(a.entryNumber, static_cast<short>(i), tuplet)) break;
+    freeIndex = i + 1;
+    if (found) continue;
+    if (const std::optional<int> e = PlainValueOf(tuplet, a.duration)) found = ExistingTremolo{i, *e};
+  }
+  return found;
+}
+
+// Deletes a detail at incis 1 and 0 (Finale closes the gap of a deleted one,
+// so the later inci goes first).
+void DeleteFirstTwo(EXTAG tag, int32_t entry) {
+  fx_deleteentrydetail(tag, entry, 1);
+  fx_deleteentrydetail(tag, entry, 0);
+}
+
+// Step 3: the plain values back, and every detail the tremolo made gone.
+void RemoveTremolo(EXENTRY& a, EXENTRY& b, const ExistingTremolo& tremolo) {
+  a.duration = b.duration = static_cast<int16_t>(tremolo.plainValue);
+  fx_deleteentrydetail(kTagTuplet, a.entryNumber, tremolo.index);
+  for (EXENTRY* entry : {&a, &b}) {
+    fx_deleteentrydetail(kTagStemUpCustom, entry->entryNumber, 0);
+    fx_deleteentrydetail(kTagStemDownCustom, entry->entryNumber, 0);
+    fx_deletenoteheadmod(entry->entryNumber, kTagNoteheadMods);
+    fx_deleteentrydetail(kTagStemLengths, entry->entryNumber, 0);
+  }
+  for (EXTAG tag : {kTagBeamExtensionDown, kTagBeamExtensionUp, kTagBeamAlterationDown, kTagBeamAlterationUp})
+    DeleteFirstTwo(tag, a.entryNumber);
+  // The flags of details that are gone: the beam extension, and the tuplet
+  // when it was A's only one.
+  a.flags &= ~kEntryHasBeamExtension;
+  EDTTuplet2005 other{};
+  if (!fx_loadtuplet(a.entryNumber, 0, other)) a.flags &= ~kEntryHasTuplets;
+}
+
+// Step 5: each note's value in the tremolo.
+int WrittenValue(const TremolosOptions& o, int e, int f) {
+  if (!o.variableBeams) {
+    const int below = kHalf / Power(std::min(o.beams, 11));
+    int w = e;
+    while (w >= below) w /= 2;
+    return w;
+  }
+  if (o.keepSlashes && f < 128) return AddDots(f * 16 / Power(o.beams32nd), CountDots(e));
+  const int strokes = f >= kQuarter ? o.beamsWhite
+                      : f == 512    ? o.beamsQuarter
+                      : f == 256    ? o.beamsEighth
+                      : f == 128    ? o.beamsSixteenth
+                                    : o.beams32nd;
+  return AddDots(kQuarter / Power(std::min(strokes, 10)), CountDots(e));
+}
+
+// Step 6: which beams the tremolo draws.
+uint16_t BeamFlags(const TremolosOptions& o, int e, int f, int w) {
+  int flags = kBeamFlagsBase;
+  const int first = 2 * e >= kQuarter ? 0 : Beams(2 * e);
+  for (int j = first; j < Beams(w); ++j) flags |= kFirstBeamBit >> j;
+  if (f == kQuarter && o.beamsAtStems > 0)
+    for (int c = 0; c < std::min(Beams(w), o.beamsAtStems); ++c) flags &= ~(kFirstBeamBit >> c);
+  return static_cast<uint16_t>(flags);
+}
+
+// Step 7: the notehead every note of the entry shows.
+void SetNoteheads(EXENTRY& entry, uint32_t character) {
+  const int notes = std::clamp<int>(entry.noteCount, 0, kMaxNotesPerEntry);
+  for (int n = 0; n < notes; ++n) {
+    const int16_t id = entry.notes[n].noteID;
+    if (id == 0) continue;
+    EDTNoteheadMods2012 mod{};
+    short inci = 0;
+    if ((entry.flags & kEntryHasNoteDetails) != 0 &&
+        fx_loadnoteheadmod(entry.entryNumber, id, mod, inci, kTagNoteheadMods)) {
+      mod.character = character;
+      fx_savenoteheadmod(entry.entryNumber, mod, inci, kTagNoteheadMods);
+    } else {
+      EDTNoteheadMods2012 fresh{};
+      fresh.noteID = id;
+      fresh.sizePercent = 100;
+      fresh.character = character;
+      fx_addnoteheadmod(entry.entryNumber, fresh, kTagNoteheadMods);
+    }
+  }
+  entry.flags |= kEntryHasNoteDetails;
+}
+
+uint32_t TremoloNotehead(int e) {
+  const bool standard = GUsingStandardMusicFontLayout;
+  if (e < kHalf) return standard ? 0xE0A3 : 0xF0FA;
+  if (e < kWhole) return standard ? 0xE0A2 : 0xF077;
+  return standard ? 0xE0A0 : 0xF057;
+}
+
+// Step 8: the beam extensions for the down and the up stem.
+void SaveBeamExtensions(const TremolosOptions& o, const WalkStep& step, const EXENTRY& a, int e, int f,
+                        uint16_t beams) {
+  const int dots = CountDots(e);
+  int left = 40;
+  int right = -20;
+  switch (f) {
+    case 512: left = 20; right = -20; break;
+    case 64: case 128: case 256: left = 17; right = -19; break;
+    case kQuarter: left = 22; right = -21; break;
+    case kHalf: left = dots > 0 ? 12 * dots + 77 : 72; right = -32; break;
+    case kWhole: left = dots > 0 ? 12 * dots + 87 : 92; right = -32; break;
+    default: break;
+  }
+  const bool room = (o.roomWithoutStems && e >= kHalf) || (o.roomWithStems && e < kHalf);
+  const int accidental = room && AnyNoteHasAcci(step.staff, step.measure, a.entryNumber, a.noteCount) ? kAccidentalRoom : 0;
+  right -= accidental;
+  left += e >= kHalf ? o.leftWithStem : o.leftWithoutStem;
+  right += e >= kHalf ? o.rightWithStem : o.rightWithoutStem;
+  EDTBeamExtension down{};
+  down.leftOffset = static_cast<int16_t>(left);
+  down.rightOffset = static_cast<int16_t>(right);
+  down.beams = beams;
+  EDTBeamExtension up = down;
+  if (f == kHalf || f == kWhole) {
+    up.leftOffset = static_cast<int16_t>(o.leftWithStem + 33);
+    up.rightOffset = static_cast<int16_t>(o.rightWithStem - (f == kHalf ? 68 : 88) - accidental);
+  }
+  fx_saveentrydetail(kTagBeamExtensionDown, a.entryNumber, 0, &down, static_cast<int>(sizeof down));
+  fx_saveentrydetail(kTagBeamExtensionUp, a.entryNumber, 0, &up, static_cast<int>(sizeof up));
+}
+
+// Step 9: whole-note tremolos lift their beams off the notes.
+void SaveBeamAlterations(const TremolosOptions& o, int32_t entry) {
+  const int lift = o.wholeBeamAdjust + kWholeBeamLift;
+  EDTBeamAlteration below{};
+  below.word2 = static_cast<int16_t>(lift);
+  EDTBeamAlteration above{};
+  above.word2 = static_cast<int16_t>(-lift);
+  fx_saveentrydetail(kTagBeamAlterationDown, entry, 0, &below, static_cast<int>(sizeof below));
+  fx_saveentrydetail(kTagBeamAlterationUp, entry, 0, &above, static_cast<int>(sizeof above));
+  if (FinaleVersion < kFirstYearWithBeamStyles) return;
+  EDTOther12 defaults{};
+  int16_t style = kBeamStyleFallback;
+  if (fx_loadother(kTagBeamDefaults, kBeamDefaultsNumber, 0, &defaults, static_cast<int>(sizeof defaults)))
+    std::memcpy(&style, defaults.bytes, sizeof style);
+  EDTBeamAlteration styled{};
+  styled.word0 = style;
+  styled.word2 = -1;
+  fx_saveentrydetail(kTagBeamAlterationDown, entry, 1, &styled, static_cast<int>(sizeof styled));
+  fx_saveentrydetail(kTagBeamAlterationUp, entry, 1, &styled, static_cast<int>(sizeof styled));
+}
+
+// Step 10: the stems keep a length of their own, or lose it.
+void SetStems(const TremolosOptions& o, EXENTRY& a, EXENTRY& b, int e, int f, int w) {
+  const bool none = !o.shortenStems || FinaleVersion < kFirstYearWithBeamStyles || e >= kHalf ||
+                    (f == kQuarter && o.beamsAtStems > 0);
+  for (EXENTRY* entry : {&a, &b}) {
+    if (none) {
+      fx_deleteentrydetail(kTagStemLengths, entry->entryNumber, 0);
+      continue;
+    }
+    const int s = o.stemAdjustPerBeam * Beams(w) + o.stemAdjust;
+    EDTStemLengths stems{};
+    stems.upAdjust = static_cast<int16_t>(s);
+    stems.downAdjust = static_cast<int16_t>(-s);
+    fx_saveentrydetail(kTagStemLengths, entry->entryNumber, 0, &stems, static_cast<int>(sizeof stems));
+    entry->flags |= kEntryHasStemDetails;
+  }
+}
+
+// Step 11: both notes silent, the tremolo sounded by hidden notes.
+void MakePlayback(TMiscKernel& run, TremolosState& state, const WalkStep& step, EXENTRY& a, EXENTRY& b, int e,
+                  int w) {
+  const int16_t endChange = a.actualDuration <= 2000 ? -7 : a.actualDuration <= 4000 ? -15 : -31;
+  TPerfData playback[2];
+  EXENTRY* pair[2] = {&a, &b};
+  for (int k = 0; k < 2; ++k) {
+    playback[k].Load(*pair[k]);
+    for (EDTPerformanceData& record : playback[k]) {
+      record.keyChange = kSilent;
+      record.velocityChange = kSilent;
+      record.endChange = endChange;
+    }
+  }
+  const TremolosOptions& o = state.options;
+  const int hit = DotsBase(w) > kQuarter / Power(o.unmeasuredFromBeams) ? w : kQuarter / std::max(1, o.hitsPerQuarter);
+  EXENTRY span = a;
+  span.duration = static_cast<int16_t>(std::min(2 * e, int{std::numeric_limits<int16_t>::max()}));
+  span.actualDuration = 2 * a.actualDuration;
+  TData values[30];
+  values[kPlaybackHits].Value = 1;
+  values[kPlaybackFieldUnused].Value = 0;
+  values[kPlaybackHitLength].Value = hit;
+  values[kPlaybackNotesFormula].Text = "1";
+  values[kPlaybackHideNotes].Value = 1;
+  values[kPlaybackPreferredLayer].Value = kPreferredPlaybackLayer;
+  if (!run.PlayGlissTrill(a, span, step.measure, step.staff, values, hit, a, b, step.layer))
+    state.playbackNotes = false;
+  for (int k = 0; k < 2; ++k) {
+    pair[k]->flags |= kEntryHasPerformanceData;
+    pair[k]->flags2 |= kEntry2TrillNote;
+    playback[k].Save(*pair[k]);
+  }
+}
+
+// Row 17 of the walk: the entry's partner, when the two make a pair.
+bool PairHook(TMiscKernel& run, WalkStep& step) {
+  TremolosState& state = run.State<TremolosState>();
+  EXENTRY& a = step.Entry();
+  if (a.duration < kShortestPaired) return false;
+  const uint32_t voice = a.flags & kEntryVoice2;
+  if (state.justMade && voice == state.madeVoice) {
+    state.justMade = false;
+    return false;
+  }
+  int j = step.index + 1;
+  if (voice == 0)
+    while (j < step.frame->entryCount && (step.frame->entries[j].flags & kEntryVoice2) != 0) ++j;
+  if (j >= step.frame->entryCount) return false;
+  EXENTRY& b = step.frame->entries[j];
+  auto usable = [](const EXENTRY& e) {
+    return (e.flags & kEntryHasNotes) != 0 && (e.flags & (kEntryHidden | kEntryGraceNote)) == 0 &&
+           (e.flags2 & kEntry2Ignore) == 0;
+  };
+  if ((b.flags & kEntryVoice2) != voice || !usable(a) || !usable(b)) return false;
+  if (std::abs(int64_t{a.actualDuration} - b.actualDuration) >= kPairTolerance) return false;
+  EXENTRY* after = j + 1 < step.frame->entryCount ? &step.frame->entries[j + 1] : nullptr;
+  if (!Tremolos(run, step, a, b, after)) return false;
+  state.justMade = true;
+  state.madeVoice = voice;
+  return true;
+}
+
+}  // namespace
+
+bool ConfirmTremolosRun(TMiscKernel& run) {
+  const TremolosOptions options = TremolosOptions::Read(run.OptionValues);
+  if (FinaleVersion < kFirstYearWithHumanPlayback || !options.createPlaybackNotes || options.deleteExisting ||
+      options.overrideHumanPlayback || !IsHumanPlaybackOnFor(HPTrillsAndTremolos))
+    return true;
+  const AnsiString question(
+      "Since Human Playback is on, creating playback notes will have no effect unless you select to override Human "
+      "Playback. Continue anyway?");
+  return _Question(0, question, question, 0, 0);
+}
+
+bool Tremolos(TMiscKernel& run, const WalkStep& step, EXENTRY& a, EXENTRY& b, EXENTRY* after) {
+  TremolosState& state = run.State<TremolosState>();
+  const TremolosOptions& o = state.options;
+  if (state.playbackNotes && (run.PlaybackLayers & (1 << step.layer)) != 0) return false;
+  int freeIndex = 0;
+  const std::optional<ExistingTremolo> existing = FindTremolo(a, freeIndex);
+  if (o.deleteExisting) {
+    if (!existing) return false;
+    RemoveTremolo(a, b, *existing);
+    return true;
+  }
+  if (existing ? !o.modifyExisting : !o.createNew) return false;
+  // An entry holds at most ten tuplets: no room for a new one.
+  if (!existing && freeIndex >= kMaxTuplets) return false;
+  const int e = existing ? existing->plainValue : a.duration;
+  const int f = DotsBase(e);
+  if (f > kWhole) return false;
+  const int w = WrittenValue(o, e, f);
+  if (w <= 0 || w >= 2 * e) return false;
+
+  EDTTuplet2005 tuplet{};
+  int count = 0, unit = 0, refCount = 0, refUnit = 0;
+  CalcNumDen(2 * w, count, unit);
+  CalcNumDen(2 * e, refCount, refUnit);
+  tuplet.count = static_cast<int16_t>(count);
+  tuplet.unit = static_cast<int16_t>(unit);
+  tuplet.inTheTimeOf = static_cast<int16_t>(refCount);
+  tuplet.referenceUnit = static_cast<int16_t>(refUnit);
+  fx_savetuplet(a.entryNumber, static_cast<short>(existing ? existing->index : freeIndex), tuplet);
+  a.duration = b.duration = static_cast<int16_t>(w);
+  a.flags |= kEntryHasTuplets | kEntryBeamStart;
+  b.flags &= ~kEntryBeamStart;
+  if (after != nullptr && (after->flags & kEntryVoice2) == (a.flags & kEntryVoice2)) after->flags |= kEntryBeamStart;
+  if (e >= kQuarter) {
+    const uint32_t character = TremoloNotehead(e);
+    SetNoteheads(a, character);
+    SetNoteheads(b, character);
+    if (e >= kHalf) {
+      SetCustomFlag(a, 0, true, true);
+      SetCustomFlag(b, 0, true, true);
+    }
+  }
+  SaveBeamExtensions(o, step, a, e, f, BeamFlags(o, e, f, w));
+  if (f >= kHalf) SaveBeamAlterations(o, a.entryNumber);
+  a.flags |= kEntryHasBeamExtension;
+  SetStems(o, a, b, e, f, w);
+  if (state.playbackNotes) MakePlayback(run, state, step, a, b, e, w);
+  return true;
+}
+
+ToolSeat TremolosSeat() {
+  return {.utility = kUtilityTremolos,
+          .kind = RunKind::MeasureWalk,
+          .beginRun = BeginTremolos,
+          .confirmRun = ConfirmTremolosRun,
+          .frameStart = ClearPairing,
+          .entryHook = PairHook};
+}

@@ -1,0 +1,326 @@
+// Analyze: the time-step tables of every selected staff, measure by measure
+// (the previous measure's kept for looking back across the bar line), and
+// every ordered pair of their voices compared step by step.
+#include "tools/notes/analyze.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/misc_kernel.h"
+#include "forms/messages.h"
+#include "forms/utility_ids.h"
+#include "host/fx_calls.h"
+#include "host/fx_records.h"
+#include "host/host_globals.h"
+#include "host/noteheads_accidentals.h"
+#include "model/layer_frames.h"
+#include "model/smart_shape_records.h"
+#include "model/time_steps.h"
+
+namespace {
+
+constexpr int kMaxStaves = 40;
+constexpr int kStepsPerOctave = 7;
+constexpr uint16_t kGlissandoFlags = 0x8201;
+constexpr uint16_t kAttachedEnd = 0x4000;
+constexpr int16_t kGlissandoWord80 = 3;
+constexpr uint32_t kFindingNotehead = 226;
+constexpr int kFirstYearOfSmartShapes = 2000;
+constexpr int16_t kDefaultBeat = 1024;
+// A look-back never needs more iterations than two tables hold steps.
+constexpr int kMaxLookBack = 2 * kTimeSteps;
+
+// Options of utility 64, read by field once a run.
+struct AnalyzeOptions {
+  std::string intervals = "1,2,5,8";  // 0 "Detect which parallelisms:"
+  bool hidden = false;                // 1 "Detect hidden parallelisms (some kinds are allowed!)"
+  bool voicesApart = false;           // 2 "Maintain V1/V2 order"
+  bool layersApart = true;            // 3 "Maintain layer order"
+  bool dropDuplicates = true;         // 4 "Allow mid-measure voice changes"
+  bool skipHidden = true;             // 5 "Ignore hidden entries"
+  bool noteheads = true;              // 6 "Change noteheads:"
+
+  static AnalyzeOptions Read(const TData (&values)[30]) {
+    AnalyzeOptions o;
+    o.intervals = values[0].Text;
+    o.hidden = values[1].Value != 0;
+    o.voicesApart = values[2].Value != 0;
+    o.layersApart = values[3].Value != 0;
+    o.dropDuplicates = values[4].Value != 0;
+    o.skipHidden = values[5].Value != 0;
+    o.noteheads = values[6].Value != 0;
+    return o;
+  }
+  bool Wanted(int interval) const { return intervals.find(std::to_string(interval)) != std::string::npos; }
+};
+
+// A note of a voice at a step: where it lives in its frame.
+struct VoiceNote {
+  EXTGF2005a* frame = nullptr;
+  int entryIndex = 0;
+  int noteIndex = 0;
+  int layer = 0;
+  int displacement = 0;
+  int32_t position = 0;
+  EXENTRY& Entry() const { return frame->entries[entryIndex]; }
+  const EXNOTE& Note() const { return Entry().notes[noteIndex]; }
+  bool SameNote(const VoiceNote& other) const {
+    return frame == other.frame && entryIndex == other.entryIndex && noteIndex == other.noteIndex;
+  }
+};
+
+// One staff in one measure: its four layer frames and their time-step table.
+struct StaffMeasure {
+  LayerFrames frames{};
+  TNInfo table;
+  bool loaded = false;
+  // The note of every step and column, found once when the table is built.
+  std::vector<std::optional<VoiceNote>> notes;
+  StaffMeasure() = default;
+  StaffMeasure(const StaffMeasure&) = delete;
+  StaffMeasure& operator=(const StaffMeasure&) = delete;
+  ~StaffMeasure() { Free(); }
+  void Free() {
+    FreeLayers(frames);
+    notes.clear();
+    loaded = false;
+  }
+  // The note in column `column` of step `step`; none outside the table.
+  const std::optional<VoiceNote>& Note(int step, int column) const {
+    static const std::optional<VoiceNote> kNone;
+    if (!loaded || step < 0 || step >= table.stepCount || column < 0 || column >= table.columnCount) return kNone;
+    const auto at = static_cast<size_t>(step * table.columnCount + column);
+    return at < notes.size() ? notes[at] : kNone;
+  }
+  // The step at `position`, or -1.
+  int StepAt(int32_t position) const {
+    const auto begin = table.steps.begin();
+    const auto end = begin + table.stepCount;
+    const auto at = std::lower_bound(begin, end, position,
+                                     [](const TStepDesc& step, int32_t p) { return step.position < p; });
+    return at != end && at->position == position ? static_cast<int>(at - begin) : -1;
+  }
+};
+
+// A staff of the region: this measure's tables and the previous measure's.
+struct StaffTables {
+  int slot = 0;
+  int staff = 0;
+  std::unique_ptr<StaffMeasure> current = std::make_unique<StaffMeasure>();
+  std::unique_ptr<StaffMeasure> previous = std::make_unique<StaffMeasure>();
+};
+
+// The note in column `column` of step `step`: none for a step of rests, a
+// column beyond the step's slots (cleared, not a note), a rest, or an entry
+// its frame does not hold.
+std::optional<VoiceNote> NoteAt(const StaffMeasure& sm, int step, int column) {
+  if (!sm.loaded || step < 0 || step >= sm.table.stepCount) return std::nullopt;
+  const TStepDesc& desc = sm.table.steps[static_cast<size_t>(step)];
+  if (desc.allRest != 0 || column < 0 || column >= desc.slotCount) return std::nullopt;
+  const TStepSlot& slot = desc.slots[static_cast<size_t>(column)];
+  EXTGF2005a* frame = sm.frames[slot.layer];
+  if (frame == nullptr || slot.entryIndex < 0 || slot.entryIndex >= frame->entryCount) return std::nullopt;
+  const EXENTRY& entry = frame->entries[slot.entryIndex];
+  if ((entry.flags & kEntryHasNotes) == 0 || slot.noteIndex >= std::min<int>(entry.noteCount, kMaxNotesPerEntry))
+    return std::nullopt;
+  VoiceNote note;
+  note.frame = frame;
+  note.entryIndex = slot.entryIndex;
+  note.noteIndex = slot.noteIndex;
+  note.layer = slot.layer;
+  note.displacement = entry.notes[slot.noteIndex].displacement;
+  note.position = desc.position;
+  return note;
+}
+
+// Finds the note of every step and column of the table just built.
+void FindNotes(StaffMeasure& sm) {
+  const int columns = sm.table.columnCount;
+  sm.notes.assign(static_cast<size_t>(sm.table.stepCount * std::max(columns, 0)), std::nullopt);
+  for (int k = 0; k < sm.table.stepCount; ++k)
+    for (int c = 0; c < columns; ++c) sm.notes[static_cast<size_t>(k * columns + c)] = NoteAt(sm, k, c);
+}
+
+void MarkMeasureWithShapes(int measure) {
+  EDTMeasureSpec2014 spec{};
+  if (!fx_loadmeasurespec(static_cast<short>(measure), spec)) return;
+  spec.flags12 |= kMeasureHasSmartShapes;
+  fx_savemeasurespec(static_cast<short>(measure), spec);
+}
+
+class AnalyzeRun {
+ public:
+  explicit AnalyzeRun(const AnalyzeOptions& options) : o_(options) {}
+
+  bool Go() {
+    if (PSelRegion == nullptr) return false;
+    region_ = *PSelRegion;
+    const int count = region_.end.slot - region_.start.slot + 1;
+    if (count > kMaxStaves) {
+      _AlertMessage(0, AnsiString("Selection contains more than the maximum supported number of staves (%1)."),
+                    AnsiString("Die Auswahl hat mehr als die maximal %1 unterst\xFCtzen Systeme."), 0, kMaxStaves);
+      return false;
+    }
+    staves_.resize(static_cast<size_t>(std::max(count, 0)));
+    for (int j = 0; j < count; ++j) {
+      staves_[static_cast<size_t>(j)].slot = region_.start.slot + j;
+      staves_[static_cast<size_t>(j)].staff =
+          FX_SlotToInst(static_cast<int16_t>(region_.start.slot + j), region_.start.staffList, kVersionCurrent);
+    }
+    for (int m = region_.start.measure; m <= region_.end.measure; ++m) {
+      EDTMeasureSpec2014 spec{};
+      beat_ = fx_loadmeasurespec(static_cast<short>(m), spec) && spec.beatDuration > 0 ? spec.beatDuration
+                                                                                       : kDefaultBeat;
+      for (StaffTables& staff : staves_) {
+        std::swap(staff.current, staff.previous);
+        staff.current->Free();
+        LoadLayers(region_.start.staffList, m, staff.slot, staff.current->frames, "");
+        staff.current->loaded = true;
+        if (!FillNInfo(staff.current->table, 0, kEndOfMeasure, staff.current->frames, "", o_.voicesApart,
+                       o_.layersApart, o_.dropDuplicates, o_.skipHidden))
+          return false;
+        FindNotes(*staff.current);
+      }
+      Compare();
+    }
+    return true;
+  }
+
+ private:
+  // Every ordered pair of voices of the measure.
+  void Compare() {
+    for (size_t s1 = 0; s1 < staves_.size(); ++s1)
+      for (int c1 = 0; c1 < staves_[s1].current->table.columnCount; ++c1)
+        for (size_t s2 = 0; s2 < staves_.size(); ++s2)
+          for (int c2 = 0; c2 < staves_[s2].current->table.columnCount; ++c2)
+            if (s1 != s2 || c1 != c2) ComparePair(s1, c1, s2, c2);
+  }
+
+  // The note before step `step` of a voice: `counter` steps back once the
+  // voice has found its earlier note on a beat, else 1 + `iteration` steps
+  // back, into the previous measure when that goes below the first step.
+  std::optional<VoiceNote> Earlier(const StaffTables& staff, int step, int column, int counter, int iteration,
+                                   const VoiceNote& now) const {
+    int at = counter != 0 ? step - counter : step - 1 - iteration;
+    const StaffMeasure* sm = staff.current.get();
+    if (at < 0) {
+      sm = staff.previous.get();
+      if (!sm->loaded || sm->table.columnCount == 0) return std::nullopt;
+      at = std::max(0, sm->table.stepCount + at);
+      column = std::min(column, sm->table.columnCount - 1);
+    }
+    const std::optional<VoiceNote>& note = sm->Note(at, column);
+    if (note && note->displacement == now.displacement) return std::nullopt;  // a repeated note does not move
+    return note;
+  }
+
+  void ComparePair(size_t s1, int c1, size_t s2, int c2) {
+    const StaffMeasure& upper = *staves_[s1].current;
+    const StaffMeasure& lower = *staves_[s2].current;
+    for (int k = 0; k < upper.table.stepCount; ++k) {
+      const TStepDesc& step = upper.table.steps[static_cast<size_t>(k)];
+      const std::optional<VoiceNote>& a = upper.Note(k, c1);
+      if (step.allRest != 0 || !a) continue;
+      const int k2 = lower.StepAt(step.position);
+      if (k2 < 0) continue;
+      const std::optional<VoiceNote>& b = lower.Note(k2, c2);
+      if (!b) continue;
+      if (a->displacement < b->displacement || a->SameNote(*b)) continue;
+      const bool onBeat = step.position % beat_ == 0;
+      int counterA = 0;
+      int counterB = 0;
+      for (int i = 0; i < kMaxLookBack; ++i) {
+        const std::optional<VoiceNote> earlierB = Earlier(staves_[s2], k2, c2, counterB, i, *b);
+        const std::optional<VoiceNote> earlierA = Earlier(staves_[s1], k, c1, counterA, i, *a);
+        if (!earlierA || !earlierB) break;
+        if (counterA == 0 && earlierA->position % beat_ == 0) counterA = i + 1;
+        if (counterB == 0 && earlierB->position % beat_ == 0) counterB = i + 1;
+        const int moveA = a->displacement - earlierA->displacement;
+        const int moveB = b->displacement - earlierB->displacement;
+        const bool sameDirection = (moveA > 0) == (moveB > 0);
+        const bool exact = moveA == moveB;
+        const int interval = IntervalNumber(a->displacement - b->displacement);
+        const bool allowedHidden = !exact && interval > 1 && std::abs(moveA) == 1;
+        if (sameDirection && (exact || o_.hidden) && !allowedHidden && o_.Wanted(interval)) {
+          Mark(s1, *a, *earlierA, s2, *b, *earlierB);
+          break;
+        }
+        if (!onBeat || (counterA != 0 && counterB != 0)) break;
+      }
+    }
+  }
+
+  void Mark(size_t s1, const VoiceNote& a, const VoiceNote& earlierA, size_t s2, const VoiceNote& b,
+            const VoiceNote& earlierB) {
+    const std::array<const VoiceNote*, 4> notes = {&a, &b, &earlierA, &earlierB};
+    if (FinaleVersion >= kFirstYearOfSmartShapes) {
+      CreateGlissando(staves_[s1].staff, earlierA.frame->measure, earlierA.Entry().entryNumber, a.frame->measure,
+                      a.Entry().entryNumber, earlierA.Note().noteID, a.Note().noteID);
+      for (const VoiceNote* note : notes) note->Entry().flags2 |= kEntry2HasSmartShapes;
+      MarkMeasureWithShapes(earlierA.frame->measure);
+      if (a.frame->measure != earlierA.frame->measure) MarkMeasureWithShapes(a.frame->measure);
+      CreateGlissando(staves_[s2].staff, earlierB.frame->measure, earlierB.Entry().entryNumber, b.frame->measure,
+                      b.Entry().entryNumber, earlierB.Note().noteID, b.Note().noteID);
+    }
+    if (FinaleVersion < kFirstYearOfSmartShapes || o_.noteheads)
+      for (const VoiceNote* note : notes) ChangeNotehead(note->Entry(), note->noteIndex, kFindingNotehead);
+    std::set<EXTGF2005a*> saved;
+    for (const VoiceNote* note : notes)
+      if (saved.insert(note->frame).second) FX_SaveTGF(note->frame, kVersionCurrent);
+  }
+
+  const AnalyzeOptions& o_;
+  EREGION region_{};
+  std::vector<StaffTables> staves_;
+  int beat_ = kDefaultBeat;
+};
+
+bool RunAnalyze(TMiscKernel& run, int) {
+  const AnalyzeOptions options = AnalyzeOptions::Read(run.OptionValues);
+  return AnalyzeRun(options).Go();
+}
+
+}  // namespace
+
+int IntervalNumber(int steps) {
+  const int interval = std::abs(steps) % kStepsPerOctave + 1;
+  return interval == 1 && std::abs(steps) >= kStepsPerOctave ? 8 : interval;
+}
+
+bool CreateGlissando(int staff, int startMeasure, int32_t startEntry, int endMeasure, int32_t endEntry,
+                     int startNoteId, int endNoteId) {
+  EDTSmartShapeNative shape{};
+  shape.type = kShapeGlissandoLine;
+  shape.flags = kGlissandoFlags;
+  shape.flags2 = kShapeEntryAttached;
+  shape.start.endPoint = {static_cast<int16_t>(staff), static_cast<int16_t>(startMeasure), startEntry};
+  shape.start.controlPoint.flags = kAttachedEnd;
+  shape.end.endPoint = {static_cast<int16_t>(staff), static_cast<int16_t>(endMeasure), endEntry};
+  shape.end.controlPoint.flags = kAttachedEnd;
+  shape.shapeControl.flags = kAttachedEnd;
+  shape.startNoteID = static_cast<int16_t>(startNoteId);
+  shape.endNoteID = static_cast<int16_t>(endNoteId);
+  shape.word80 = kGlissandoWord80;
+  int number = kNewCmper;
+  fx_createsmartshape(number, shape);
+  CreateMeasureAssignmentRecordsAndCenterShapes(shape, number);
+  for (int m = std::min(startMeasure, endMeasure); m <= std::max(startMeasure, endMeasure); ++m)
+    MarkMeasureWithShapes(m);
+  EDTSmartShapeEntMarkNative mark{};
+  mark.shape = static_cast<int16_t>(number);
+  int inci = kNewInci;
+  int32_t entry = startEntry;
+  fx_createentrydetail(kTagSmartShapeEntMark, entry, inci, &mark, static_cast<int>(sizeof mark), kVersionCurrent);
+  inci = kNewInci;
+  entry = endEntry;
+  return fx_createentrydetail(kTagSmartShapeEntMark, entry, inci, &mark, static_cast<int>(sizeof mark),
+                              kVersionCurrent);
+}
+
+ToolSeat AnalyzeSeat() { return {.utility = kUtilityAnalyze, .kind = RunKind::OwnRun, .run = RunAnalyze}; }

@@ -1,0 +1,93 @@
+// Fill with rests: per measure frame of the walk, the gap between the
+// frame's music and the measure's duration is filled with rests by PadRests.
+#include "tools/notes/fill.h"
+
+#include <random>
+
+#include "engine/later_subsystems.h"
+#include "engine/misc_kernel.h"
+#include "engine/tool_seats.h"
+#include "forms/utility_ids.h"
+#include "host/fx_calls.h"
+
+namespace {
+
+constexpr int kWholePercent = 100;
+constexpr int32_t kEighth = 512;
+constexpr int kRestsPage = 1;             // "With Rests"; the others fill with patterns
+constexpr int kSpareArgument = 1024;      // PadRests does not use it
+constexpr uint16_t kNotFilled = 0x0040 | 0x0080;  // measure-spec bits that keep a measure as it is
+
+// Fill's options of the "With Rests" page, read by field once a run.
+struct FillOptions {
+  bool emptyMeasures = true;       // 0 "Fill empty measures?"
+  bool nonEmptyMeasures = true;    // 1 "Fill non-empty measures?"
+  bool dottedRests = true;         // 2 "Allow offbeat dotted rests?"
+  bool hideRests = false;          // 3 "Hide the new rests?"
+  int percent = kWholePercent;     // 4 "Fill up to how many percent (100=full)?"
+  int deviation = 0;               // 5 "Percentage of random deviation from that (0=none)?"
+
+  static FillOptions Read(const TData (&values)[30]) {
+    FillOptions o;
+    o.emptyMeasures = values[0].Value != 0;
+    o.nonEmptyMeasures = values[1].Value != 0;
+    o.dottedRests = values[2].Value != 0;
+    o.hideRests = values[3].Value != 0;
+    o.percent = values[4].Value;
+    o.deviation = values[5].Value;
+    return o;
+  }
+};
+
+struct FillState : TToolState {
+  FillOptions options;
+  std::minstd_rand coins{std::random_device{}()};
+};
+
+void BeginFill(TMiscKernel& run) { run.State<FillState>().options = FillOptions::Read(run.OptionValues); }
+
+// Page "With Rests" walks the staves; the pattern pages are another tool.
+// Either says so while the tool it needs is not there.
+bool RunFill(TMiscKernel& run, int) {
+  const bool patterns = run.Mode != kRestsPage;
+  if ((patterns && LaterSubsystems.FillWithPatterns == nullptr) || (!patterns && LaterSubsystems.PadRests == nullptr)) {
+    ReportToolNotAvailable(kUtilityFill);
+    return false;
+  }
+  return patterns ? run.FillWithPatterns() : run.MainLoop2();
+}
+
+}  // namespace
+
+int32_t FillAmount(int32_t gap, int percent, int deviation, int coin) {
+  const int32_t base = gap * percent / kWholePercent;
+  int32_t fill = base;
+  if (deviation >= 1) fill = coin == 1 ? base + (gap - base) * deviation / kWholePercent : base * deviation / kWholePercent;
+  return fill / kEighth * kEighth;
+}
+
+bool FillWithRests(TMiscKernel& run, WalkStep& step) {
+  if ((run.MeasureSpec.flags12 & kNotFilled) != 0) return false;
+  FillState& state = run.State<FillState>();
+  const FillOptions& o = state.options;
+  EXTGF2005a& frame = *step.frame;
+  // An empty frame is filled only in the first layer.
+  const bool wanted = frame.entryCount > 0 ? o.nonEmptyMeasures : (o.emptyMeasures && step.layer == 0);
+  if (!wanted) return false;
+  const int32_t music = FX_GetTGFDuration(&frame, kVersionCurrent);
+  if (music >= step.measureDuration) return false;
+  const int coin = o.deviation >= 1 ? static_cast<int>(state.coins() % 2) : 0;
+  const int32_t fill = FillAmount(step.measureDuration - music, o.percent, o.deviation, coin);
+  if (fill <= 0) return false;
+  PadRests(frame, fill, frame.entryCount, o.hideRests, false, run.MeasureSpec.beatDuration, o.dottedRests,
+           kSpareArgument, false, 0);
+  return true;
+}
+
+ToolSeat FillSeat() {
+  return {.utility = kUtilityFill,
+          .kind = RunKind::StaffWalk,
+          .beginRun = BeginFill,
+          .frameStart = FillWithRests,
+          .run = RunFill};
+}

@@ -1,0 +1,156 @@
+// Find: marks the measures of the walk that hold what the user looks for;
+// the walk lists them as result lines ("meas 3-5").
+#include "tools/notes/find.h"
+
+#include <vcl.h>
+
+#include <string>
+
+#include "engine/misc_kernel.h"
+#include "engine/run_globals.h"
+#include "forms/utility_ids.h"
+#include "host/fx_records.h"
+#include "host/regions.h"
+#include "host/score_expression_wrap.h"
+#include "host/staff_lists.h"
+#include "textexpr/text_expressions.h"
+
+namespace {
+
+// Find's options, read by field once a run (field 0 is the result list).
+struct FindOptions {
+  bool everyEntry = false;          // 1 "All measures with entries?"
+  bool enharmonicOddities = false;  // 2 "Enharmonic oddities"
+  std::string expressionText;       // 3 "Find text expressions:"
+  bool musicFontOnly = false;       // 4 "Must be music font"
+  std::string syllable;             // 5 "Find syllable:", upper-cased when the walk starts
+
+  static FindOptions Read(const TData (&values)[30]) {
+    FindOptions options;
+    options.everyEntry = values[1].Value != 0;
+    options.enharmonicOddities = values[2].Value != 0;
+    options.expressionText = values[3].Text;
+    options.musicFontOnly = values[4].Value != 0;
+    options.syllable = values[5].Text;
+    return options;
+  }
+};
+
+struct FindState : TToolState {
+  FindOptions options;
+};
+
+constexpr int kSyllableField = 5;
+
+std::string UpperCase(const std::string& text) { return AnsiString(text).UpperCase().str(); }
+
+void BeginFind(TMiscKernel& run) { run.State<FindState>().options = FindOptions::Read(run.OptionValues); }
+
+// A new search: an empty list, and the syllable upper-cased in the option
+// itself, as the search compares it.
+bool PrepareFind(TMiscKernel& run, WalkStep&) {
+  run.ClearList();
+  run.OptionValues[kSyllableField].Text = UpperCase(run.OptionValues[kSyllableField].Text);
+  run.State<FindState>().options.syllable = run.OptionValues[kSyllableField].Text;
+  return true;
+}
+
+// Whether the definition's text holds the text looked for: in a music font
+// and case-sensitive with "Must be music font", else in any case.
+bool DefinitionMatches(const FindOptions& options, int definition) {
+  if (definition < 1 || definition > TE->Count()) return false;
+  const TTxtExprRec& rec = *TE->Get(definition - 1);
+  if (options.musicFontOnly)
+    return rec.musicFont != 0 && rec.Text().find(options.expressionText) != std::string::npos;
+  return UpperCase(rec.Text()).find(UpperCase(options.expressionText)) != std::string::npos;
+}
+
+// Whether the expression shows on one of the region's staves.
+bool ShownInRegion(const EDTScoreExpressionWrap& expression, const EREGION& region) {
+  for (int slot = region.start.slot; slot <= region.end.slot; ++slot) {
+    const int staff = FX_SlotToInst(static_cast<int16_t>(slot), region.start.staffList, kVersionCurrent);
+    if ((expression.flags & kExprOneStaff) != 0) {
+      if (expression.staff == staff) return true;
+    } else if (expression.staff == 0 || InstInLists(staff, expression.staff, inscore, inpart) > 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The measure's text expressions, before its staves: the first one with the
+// text on a staff of the region marks the measure.
+void SearchMeasureExpressions(TMiscKernel& run, WalkStep& step) {
+  const FindOptions& options = run.State<FindState>().options;
+  if (options.expressionText.empty()) return;
+  EDTScoreExpressionWrap expression{};
+  for (int inci = 0; expression.fxload(step.measure, inci); ++inci) {
+    if ((expression.flags & kExprShape) != 0) continue;
+    if (!InRegion(step.measure, expression.position, step.region, 0)) continue;
+    if (!DefinitionMatches(options, expression.definition)) continue;
+    if (ShownInRegion(expression, step.region)) {
+      step.found = true;
+      return;
+    }
+  }
+}
+
+// Two notes in a row written on different letters at the same pitch.
+bool EnharmonicOddity(const WalkStep& step) {
+  const EXENTRY& entry = step.Entry();
+  const EXENTRY* previous = step.Previous();
+  if (previous == nullptr || previous->flags == 0) return false;
+  // A rest's note slots hold no pitch to compare with.
+  if ((entry.flags & kEntryHasNotes) == 0 || entry.noteCount < 1) return false;
+  if ((previous->flags & kEntryHasNotes) == 0 || previous->noteCount < 1) return false;
+  const EXNOTE& note = entry.notes[0];
+  const EXNOTE& before = previous->notes[0];
+  return note.displacement != before.displacement &&
+         FX_NoteToMidi(&note, step.concertKey, kVersionCurrent) ==
+             FX_NoteToMidi(&before, step.concertKey, kVersionCurrent);
+}
+
+bool SearchEntry(TMiscKernel& run, WalkStep& step) {
+  const FindOptions& options = run.State<FindState>().options;
+  if (options.everyEntry) {
+    step.found = true;
+    return false;
+  }
+  if (options.enharmonicOddities && EnharmonicOddity(step)) step.found = true;
+  if (!options.syllable.empty()) {
+    const struct {
+      EXTAG assignment, text;
+    } kinds[] = {{kTagVerseAssign, kTagRawTextVerse}, {kTagSectionAssign, kTagRawTextSection},
+                 {kTagChorusAssign, kTagRawTextChorus}};
+    for (const auto& kind : kinds)
+      if (run.EntryHasSyllable(step.measure, step.Entry(), kind.assignment, kind.text, options.syllable)) {
+        step.found = true;
+        step.endFrame = true;
+        break;
+      }
+  }
+  return false;
+}
+
+bool ResultLinesInEveryPass(int) { return true; }
+
+void EndFind(TMiscKernel& run, WalkStep&) {
+  if (run.ResultLines == 0) run.ListAdd("Nothing found.");
+}
+
+}  // namespace
+
+ToolSeat FindSeat() {
+  return {.utility = kUtilityFind,
+          .kind = RunKind::MeasureWalk,
+          .beginRun = BeginFind,
+          .fullTextExpressionReload = true,
+          .needsSortKeys = true,
+          .loadsScoreLists = true,
+          .needsKeys = true,
+          .prepareWalk = PrepareFind,
+          .measureStart = SearchMeasureExpressions,
+          .entryHook = SearchEntry,
+          .resultLines = ResultLinesInEveryPass,
+          .epilogue = EndFind};
+}

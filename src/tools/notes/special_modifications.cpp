@@ -1,0 +1,373 @@
+#include "tools/notes/special_modifications.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "engine/misc_kernel.h"
+#include "forms/utility_ids.h"
+#include "host/entry_geometry.h"
+#include "host/fx_records.h"
+#include "host/host_globals.h"
+#include "model/smart_shape_records.h"
+
+namespace {
+
+constexpr int kPageSearchAndModify = 1;
+constexpr int kPageSmartShapes = 2;
+constexpr int kPageDurations = 3;
+constexpr int kMaxTuplets = 10;
+constexpr int kQuarter = 1024;
+constexpr uint16_t kNoteheadFontCharacter = 0xFF00;  // + n: character n of the notehead font
+constexpr uint16_t kBracketFlags = 0x24B0;
+
+// Special Modifications' options, read by field once a run.
+struct SpecialOptions {
+  // Page 1 "Search And Modify".
+  int pitch = 0;                 // 0 "Pitch (such as C4):", a MIDI note number; 0 = no criterion
+  int nthFromTop = 0;            // 1 "Nth note in chord (from top):"
+  bool allRests = false;         // 2 "All rests:"
+  bool allSingleNotes = false;   // 3 "All single notes:"
+  bool allChords = false;        // 4 "All chords:"
+  std::string alterations;       // 5 "Notes with these alterations (absolute values, such as 1,2):"
+  bool hide = false;             // 6 "Hide:"
+  bool show = false;             // 7 "Show:"
+  int headSize = 0;              // 8 "Resize head (%):"
+  int noteSize = 0;              // 9 "Resize note (%):"
+  int notehead = 0;              // 10 "Change notehead to #"
+  bool erase = false;            // 11 "Erase"
+  bool keepOnly = false;         // 12 "Keep only (erase others)"
+  // Page 2 "Alter Smart Shapes".
+  int searchType = 0;            // 13 "Search for type no."
+  int replaceType = 0;           // 14 "Replace with no."
+  int searchType2 = 0;           // 15 "And search for no."
+  int replaceType2 = 0;          // 16 "Replace with no."
+  std::string positionFactor;    // 17 "Multiply EDU positions of measure-attached shapes by"
+  // Page 3 "Durations".
+  int lookLike = 512;            // 18 "Make durations look like (512=eighth)"; 0 = off
+  bool notes = true;             // 19 "Notes"
+  bool onlyBeamed = true;        // 20 "only beamed notes"
+  bool rests = false;            // 21 "Rests"
+  bool brackets = false;         // 22 "Create brackets above beam groups"
+  int bracketX = 12;             // 23 "Bracket position: X"
+  int bracketY = 100;            // 24 "Y"
+  int hookLength = -20;          // 25 "Bracket hook length:"
+
+  static SpecialOptions Read(const TData (&values)[30]) {
+    SpecialOptions o;
+    o.pitch = values[0].Value;
+    o.nthFromTop = values[1].Value;
+    o.allRests = values[2].Value != 0;
+    o.allSingleNotes = values[3].Value != 0;
+    o.allChords = values[4].Value != 0;
+    o.alterations = values[5].Text;
+    o.hide = values[6].Value != 0;
+    o.show = values[7].Value != 0;
+    o.headSize = values[8].Value;
+    o.noteSize = values[9].Value;
+    o.notehead = values[10].Value;
+    o.erase = values[11].Value != 0;
+    o.keepOnly = values[12].Value != 0;
+    o.searchType = values[13].Value;
+    o.replaceType = values[14].Value;
+    o.searchType2 = values[15].Value;
+    o.replaceType2 = values[16].Value;
+    o.positionFactor = values[17].Text;
+    o.lookLike = values[18].Value;
+    o.notes = values[19].Value != 0;
+    o.onlyBeamed = values[20].Value != 0;
+    o.rests = values[21].Value != 0;
+    o.brackets = values[22].Value != 0;
+    o.bracketX = values[23].Value;
+    o.bracketY = values[24].Value;
+    o.hookLength = values[25].Value;
+    return o;
+  }
+};
+
+struct SpecialState : TToolState {
+  SpecialOptions options;
+};
+
+void BeginSpecialModifications(TMiscKernel& run) {
+  run.State<SpecialState>().options = SpecialOptions::Read(run.OptionValues);
+}
+
+bool IsNote(const EXENTRY& entry) { return (entry.flags & kEntryHasNotes) != 0; }
+
+void MakeRest(EXENTRY& entry) {
+  entry.noteCount = 0;
+  entry.flags &= ~kEntryHasNotes;
+}
+
+// Which notes of a note entry the criteria of page 1 select.
+std::vector<bool> SelectNotes(const SpecialOptions& o, const EXENTRY& entry, uint16_t key) {
+  const int count = std::clamp<int>(entry.noteCount, 0, kMaxNotesPerEntry);
+  std::vector<bool> selected(static_cast<size_t>(count), false);
+  for (int j = 0; j < count; ++j) {
+    const EXNOTE& note = entry.notes[j];
+    bool hit = o.pitch != 0 && FX_NoteToMidi(&note, key, kVersionCurrent) == o.pitch;
+    hit = hit || o.nthFromTop == count - j;
+    if (!hit && !o.alterations.empty()) {
+      int alteration = 0;
+      GetNormTCD(note, key, key, false, nullptr, &alteration);
+      hit = o.alterations.find(std::to_string(std::abs(alteration))) != std::string::npos;
+    }
+    selected[static_cast<size_t>(j)] = hit;
+  }
+  return selected;
+}
+
+// The note's notehead record in the 2002 layout: its size and character.
+void AlterNotehead(const SpecialOptions& o, EXENTRY& entry, const EXNOTE& note) {
+  if (note.noteID == 0) return;
+  EDTNoteheadMods2002 mod{};
+  short inci = 0;
+  const bool found = fx_loadnoteheadmod(entry.entryNumber, note.noteID, mod, inci, kTagNoteheadMods);
+  if (!found) {
+    mod = EDTNoteheadMods2002{};
+    mod.noteID = note.noteID;
+  }
+  if (o.headSize != 0) mod.sizePercent = static_cast<int16_t>(o.headSize);
+  if (o.notehead != 0 && !GUsingStandardMusicFontLayout)
+    mod.character = static_cast<uint16_t>(kNoteheadFontCharacter + o.notehead);
+  if (found)
+    fx_savenoteheadmod(entry.entryNumber, mod, inci, kTagNoteheadMods);
+  else
+    fx_addnoteheadmod(entry.entryNumber, mod, kTagNoteheadMods);
+  entry.flags |= kEntryHasNoteDetails;
+}
+
+// Step 3 of page 1: erase, keep only, resize or change the selected notes.
+bool AlterNotes(const SpecialOptions& o, EXENTRY& entry, std::vector<bool>& selected, bool whole) {
+  bool erased = false;
+  for (int n = 0; n < entry.noteCount && n < static_cast<int>(selected.size());) {
+    if (!selected[static_cast<size_t>(n)] && !whole) {
+      ++n;
+      continue;
+    }
+    if (o.erase) {
+      erased = true;
+      if (entry.noteCount < 2) {
+        MakeRest(entry);
+        break;
+      }
+      // The notes above move down one place, with their selection.
+      const int count = std::min<int>(entry.noteCount, kMaxNotesPerEntry);
+      std::copy(entry.notes + n + 1, entry.notes + count, entry.notes + n);
+      selected.erase(selected.begin() + n);
+      entry.noteCount = static_cast<int16_t>(entry.noteCount - 1);
+      continue;
+    }
+    if (!whole && o.keepOnly && entry.noteCount > 1) {
+      entry.notes[0] = entry.notes[n];
+      entry.noteCount = 1;
+      selected.assign(1, true);
+      n = 0;
+      erased = true;
+    }
+    AlterNotehead(o, entry, entry.notes[n]);
+    ++n;
+  }
+  return erased;
+}
+
+// Page 3, step 1: a tuplet bracket over the beam group that starts here.
+bool BracketBeamGroup(const SpecialOptions& o, const WalkStep& step, EXENTRY& entry) {
+  if (!o.brackets || (entry.flags & kEntryBeamStart) == 0) return false;
+  int last = step.index;
+  int64_t total = entry.actualDuration;
+  while (last + 1 < step.frame->entryCount) {
+    const EXENTRY& next = step.frame->entries[last + 1];
+    if (next.duration >= kQuarter || !IsNote(next) || (next.flags & kEntryBeamStart) != 0) break;
+    total += next.actualDuration;
+    ++last;
+  }
+  if (last == step.index) return false;
+  int slot = 0;
+  if ((entry.flags & kEntryHasTuplets) != 0) {
+    for (int i = 0; i < kMaxTuplets; ++i) {
+      EDTTuplet2005 loaded{};
+      if (fx_loadtuplet(entry.entryNumber, static_cast<short>(i), loaded)) slot = i + 1;
+    }
+  }
+  if (slot >= kMaxTuplets) return false;
+  EDTTuplet2005 bracket{};
+  bracket.count = 1;
+  bracket.unit = static_cast<int16_t>(std::min<int64_t>(total, std::numeric_limits<int16_t>::max()));
+  bracket.inTheTimeOf = 1;
+  bracket.referenceUnit = bracket.unit;
+  bracket.hPos = static_cast<int16_t>(o.bracketX);
+  bracket.vPos = static_cast<int16_t>(o.bracketY);
+  bracket.flags = kBracketFlags;
+  bracket.leftHook = bracket.rightHook = static_cast<int16_t>(o.hookLength);
+  fx_savetuplet(entry.entryNumber, static_cast<short>(slot), bracket);
+  entry.flags |= kEntryHasTuplets;
+  return true;
+}
+
+// Page 3, step 2: whether the entry's look is to change.
+bool LooksChange(const SpecialOptions& o, const WalkStep& step, const EXENTRY& entry) {
+  if (o.lookLike == 0 || entry.duration == o.lookLike) return false;
+  if (!IsNote(entry)) return o.rests;
+  if (!o.notes) return false;
+  if (!o.onlyBeamed) return true;
+  const EXENTRY* next = step.Next();
+  return next != nullptr && next->duration < kQuarter && IsNote(*next) && (next->flags & kEntryBeamStart) == 0;
+}
+
+// The region's staves, as the walk reads them from its slots.
+std::vector<int> RegionStaves(const EREGION& region) {
+  std::vector<int> staves;
+  for (int slot = region.start.slot; slot <= region.end.slot; ++slot)
+    staves.push_back(FX_SlotToInst(static_cast<int16_t>(slot), region.start.staffList, kVersionCurrent));
+  return staves;
+}
+
+// A position scaled by the factor, kept within what the record holds.
+int32_t Scaled(int32_t position, double factor) {
+  const double scaled = std::trunc(static_cast<double>(position) * factor);
+  if (!(scaled > std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
+  if (!(scaled < std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
+  return static_cast<int32_t>(scaled);
+}
+
+bool SpecialHook(TMiscKernel& run, WalkStep& step) {
+  if (run.Mode == kPageSearchAndModify) return SpecialAlter(run, step);
+  if (run.Mode == kPageDurations) return ForgeDurations(run, step);
+  return false;
+}
+
+bool RunSpecialModifications(TMiscKernel& run, int arg) {
+  if (run.Mode == kPageSmartShapes) return ModifySmartShapes(run);
+  return run.MainLoop(arg);
+}
+
+}  // namespace
+
+bool SpecialAlter(TMiscKernel& run, WalkStep& step) {
+  const SpecialOptions& o = run.State<SpecialState>().options;
+  EXENTRY& entry = step.Entry();
+  const bool note = IsNote(entry);
+  std::vector<bool> selected;
+  bool whole = false;
+  if (note) {
+    selected = SelectNotes(o, entry, step.concertKey);
+    const bool every = !selected.empty() && std::all_of(selected.begin(), selected.end(), [](bool s) { return s; });
+    whole = (o.allSingleNotes && entry.noteCount == 1) || (o.allChords && entry.noteCount > 1) || every;
+  } else {
+    whole = o.allRests;
+  }
+
+  bool erased = false;
+  if (whole) {
+    if (o.hide)
+      entry.flags |= kEntryHidden;
+    else if (o.show)
+      entry.flags &= ~kEntryHidden;
+    if (o.noteSize != 0) {
+      EDTEntrySize size{};
+      if (!fx_loadentrydetail(kTagEntrySize, entry.entryNumber, 0, &size, static_cast<int>(sizeof size)))
+        size = EDTEntrySize{};
+      size.sizePercent = static_cast<int16_t>(o.noteSize);
+      fx_saveentrydetail(kTagEntrySize, entry.entryNumber, 0, &size, static_cast<int>(sizeof size));
+      entry.flags |= kEntryHasNoteDetails;
+    }
+    if (o.erase && note) {
+      MakeRest(entry);
+      erased = true;
+    }
+  }
+  if (o.erase || o.headSize != 0 || o.keepOnly || o.notehead != 0)
+    erased = AlterNotes(o, entry, selected, whole) || erased;
+  if (o.keepOnly && !whole && entry.noteCount > 0 && !selected.empty() && !selected[0]) {
+    MakeRest(entry);
+    erased = true;
+  }
+  if (erased)
+    for (int i = step.index; i < step.frame->entryCount; ++i) step.frame->entries[i].flags2 |= kEntry2CheckAccidentals;
+  return true;
+}
+
+bool ForgeDurations(TMiscKernel& run, WalkStep& step) {
+  const SpecialOptions& o = run.State<SpecialState>().options;
+  EXENTRY& entry = step.Entry();
+  const bool bracketed = BracketBeamGroup(o, step, entry);
+  if (!LooksChange(o, step, entry)) return bracketed;
+  int next = 0;
+  if ((entry.flags & kEntryHasTuplets) != 0) {
+    for (int i = 0; i < kMaxTuplets; ++i) {
+      EDTTuplet2005 tuplet{};
+      if (!fx_loadtuplet(entry.entryNumber, static_cast<short>(i), tuplet)) continue;
+      next = i + 1;
+      if (tuplet.count != 1 || tuplet.inTheTimeOf != 1 || tuplet.referenceUnit != entry.duration) continue;
+      if (tuplet.unit == o.lookLike) return bracketed;
+      tuplet.unit = static_cast<int16_t>(o.lookLike);
+      fx_savetuplet(entry.entryNumber, static_cast<short>(i), tuplet);
+      entry.duration = static_cast<int16_t>(o.lookLike);
+      return true;
+    }
+  }
+  if (next >= kMaxTuplets) return bracketed;
+  EDTTuplet2005 tuplet{};
+  tuplet.count = 1;
+  tuplet.unit = static_cast<int16_t>(o.lookLike);
+  tuplet.inTheTimeOf = 1;
+  tuplet.referenceUnit = entry.duration;
+  fx_savetuplet(entry.entryNumber, static_cast<short>(next), tuplet);
+  entry.flags |= kEntryHasTuplets;
+  entry.duration = static_cast<int16_t>(o.lookLike);
+  return true;
+}
+
+bool ModifySmartShapes(TMiscKernel& run) {
+  if (PSelRegion == nullptr) return false;
+  const SpecialOptions& o = run.State<SpecialState>().options;
+  const EREGION region = *PSelRegion;
+  const std::vector<int> staves = RegionStaves(region);
+  bool report = true;
+  for (int m = region.start.measure; m <= region.end.measure; ++m) {
+    if (FX_MassEditProgress(run.MassEdit, 1, 0, static_cast<int16_t>(m), -1, kVersionCurrent) == 0) return false;
+    EDTSmartShapeMeasMarkNative mark{};
+    for (int inci = 0; fx_loadother(kTagSmartShapeMeasMark, m, inci, &mark, static_cast<int>(sizeof mark)); ++inci) {
+      EDTSmartShapeNative shape{};
+      if (!fx_loadsmartshape(mark.shape, shape)) continue;
+      if (shape.start.endPoint.measure != m ||
+          std::find(staves.begin(), staves.end(), shape.start.endPoint.staff) == staves.end())
+        continue;
+      bool changed = false;
+      if (shape.type == o.searchType) {
+        shape.type = static_cast<int16_t>(o.replaceType);
+        changed = true;
+      } else if (shape.type == o.searchType2) {
+        shape.type = static_cast<int16_t>(o.replaceType2);
+        changed = true;
+      }
+      if (!o.positionFactor.empty() && !IsEntryAttached(shape)) {
+        bool error = false;
+        const double factor = run.Evaluate(AnsiString(o.positionFactor), 0, 0, 0, 0, error, report);
+        if (!error) {
+          for (SSTERMSEG* end : {&shape.start, &shape.end}) {
+            if (end->endPoint.position <= 0) continue;
+            end->endPoint.position = Scaled(end->endPoint.position, factor);
+            changed = true;
+          }
+        }
+      }
+      if (changed) fx_savesmartshape(mark.shape, shape);
+    }
+  }
+  return true;
+}
+
+ToolSeat SpecialModificationsSeat() {
+  return {.utility = kUtilitySpecialModifications,
+          .kind = RunKind::MeasureWalk,
+          .beginRun = BeginSpecialModifications,
+          .needsKeys = true,
+          .entryHook = SpecialHook,
+          .run = RunSpecialModifications};
+}

@@ -1,0 +1,234 @@
+// Transpose: every note of an entry moves by an interval and whole octaves, or
+// gets a moved copy beside it.
+#include "tools/notes/transpose.h"
+
+#include <array>
+#include <cctype>
+#include <charconv>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <optional>
+
+#include "engine/misc_kernel.h"
+#include "engine/tool_seat.h"
+#include "forms/utility_ids.h"
+
+namespace {
+
+constexpr std::array<int, 7> kMajorScale = {0, 2, 4, 5, 7, 9, 11};
+constexpr std::array<int, 7> kNaturalMinorScale = {0, 2, 3, 5, 7, 8, 10};
+constexpr int kStepsPerOctave = 7;
+constexpr int kSemitonesPerOctave = 12;
+constexpr int kModeMinor = 1;
+// Quarter-tone correction settles within three passes for every alteration it
+// is meant for; beyond that it would swing between two spellings.
+constexpr int kMaxCorrectionPasses = 4;
+constexpr int kAlterationLimit = 3;
+// A note's step is a 16-bit number: an interval of more diatonic steps than
+// that range spans moves every note out of it, so longer numbers are refused
+// before any arithmetic.
+constexpr int64_t kMinNoteStep = std::numeric_limits<int16_t>::min();
+constexpr int64_t kMaxNoteStep = std::numeric_limits<int16_t>::max();
+constexpr int kMaxIntervalNumber = static_cast<int>(kMaxNoteStep - kMinNoteStep + 1);
+
+// Transpose's options, read by field once a run.
+struct TransposeOptions {
+  std::string interval;           // 0 "Transpose notes by (ex. -maj3,+dia3,+4,-aug5,+min7):"; empty: octaves only
+  int plusOctaves = 0;            // 1 "Plus Octaves:"
+  bool preserveOriginal = false;  // 2: add the moved note beside the old one
+  bool fixQuartertones = false;   // 3: correct quarter-tone alterations (editable keys)
+
+  static TransposeOptions Read(const TData (&values)[30]) {
+    TransposeOptions options;
+    options.interval = values[0].Text;
+    options.plusOctaves = values[1].Value;
+    options.preserveOriginal = values[2].Value != 0;
+    options.fixQuartertones = values[3].Value != 0;
+    return options;
+  }
+};
+
+struct TransposeState : TToolState {
+  TransposeOptions options;
+  std::optional<TInterval> interval;  // the interval text read once a run; none when malformed
+};
+
+// The text as a whole signed decimal number; 0 when it is not one, or when it
+// is larger than any interval a note can move by.
+int ReadWholeNumber(const std::string& text) {
+  const char* first = text.data();
+  const char* last = first + text.size();
+  if (first != last && *first == '+') ++first;
+  int value = 0;
+  const auto [end, error] = std::from_chars(first, last, value);
+  if (error != std::errc() || end != last || first == last) return 0;
+  if (value > kMaxIntervalNumber || value < -kMaxIntervalNumber) return 0;
+  return value;
+}
+
+bool IsDigitAt(const std::string& text, size_t at) {
+  return at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])) != 0;
+}
+
+// Semitones of (step, alteration) in 64 bits, so that no step or alteration a
+// caller passes can overflow.
+int64_t WideChromaticPitch(int64_t step, int64_t alteration, bool minorKey) {
+  const auto& scale = minorKey ? kNaturalMinorScale : kMajorScale;
+  const int64_t octaves = (step >= 0 ? step : step - (kStepsPerOctave - 1)) / kStepsPerOctave;  // floor
+  const int64_t degree = step - octaves * kStepsPerOctave;
+  return scale[static_cast<size_t>(degree)] + octaves * kSemitonesPerOctave + alteration;
+}
+
+}  // namespace
+
+int ChromaticPitch(int step, int alteration, bool minorKey) {
+  return static_cast<int>(WideChromaticPitch(step, alteration, minorKey));
+}
+
+std::optional<TInterval> ReadInterval(const std::string& text) {
+  enum Keyword { kDia, kMaj, kMin, kAug, kDim, kKeywordCount };
+  static constexpr const char* kKeywords[kKeywordCount] = {"dia", "maj", "min", "aug", "dim"};
+  bool given[kKeywordCount] = {};
+  int keywordsGiven = 0;
+  std::string rest = text;
+  for (int k = 0; k < kKeywordCount; ++k) {
+    const size_t at = rest.find(kKeywords[k]);
+    if (at == std::string::npos) continue;
+    // A keyword inside the number ("20aug3") would join its digits.
+    if (at > 0 && IsDigitAt(rest, at - 1) && IsDigitAt(rest, at + 3)) return std::nullopt;
+    rest.erase(at, 3);
+    given[k] = true;
+    ++keywordsGiven;
+  }
+  if (keywordsGiven > 1) return std::nullopt;
+
+  const int number = ReadWholeNumber(rest);
+  if (number == 0) return std::nullopt;
+  TInterval interval;
+  interval.distance = number > 0 ? number - 1 : number + 1;
+  interval.diatonic = given[kDia];
+  if (interval.diatonic) return interval;
+
+  const int intervalClass = std::abs(interval.distance) % kStepsPerOctave;
+  int semitones = kMajorScale[static_cast<size_t>(intervalClass)];
+  const bool perfect = intervalClass == 0 || semitones == 5 || semitones == 7;
+  if (perfect) {
+    if (given[kMaj] || given[kMin]) return std::nullopt;
+    semitones += (given[kAug] ? 1 : 0) - (given[kDim] ? 1 : 0);
+  } else {
+    semitones += (given[kAug] ? 1 : 0) - (given[kMin] ? 1 : 0) - (given[kDim] ? 2 : 0);
+  }
+  const bool up = interval.distance > 0 || (interval.distance == 0 && rest.find('-') == std::string::npos);
+  interval.semitones = up ? semitones : -semitones;
+  return interval;
+}
+
+bool MoveByInterval(int& step, int& alteration, const TInterval& interval, bool normalise, int factor,
+                    bool minorKey) {
+  int64_t newStep = step;
+  int64_t newAlteration = alteration;
+  if (interval.diatonic) {
+    newStep += interval.distance;
+  } else {
+    const int octaves = interval.distance / kStepsPerOctave;
+    const int64_t target = WideChromaticPitch(step, alteration, minorKey) +
+                           int64_t{kSemitonesPerOctave} * octaves + interval.semitones;
+    newStep += interval.distance;
+    bool settled = false;
+    for (int pass = 0; pass < kMaxCorrectionPasses && !settled; ++pass) {
+      newAlteration += (target - WideChromaticPitch(newStep, newAlteration, minorKey)) * factor;
+      if (factor == 1 || (newAlteration >= -kAlterationLimit && newAlteration <= kAlterationLimit)) {
+        settled = true;
+        break;
+      }
+      // Two quarter tones more and one step down, as often as it takes (and
+      // the other way round).
+      if (newAlteration < -kAlterationLimit) {
+        const int64_t moves = (-kAlterationLimit - newAlteration + 1) / 2;
+        newAlteration += 2 * moves;
+        newStep -= moves;
+      }
+      if (newAlteration > kAlterationLimit) {
+        const int64_t moves = (newAlteration - kAlterationLimit + 1) / 2;
+        newAlteration -= 2 * moves;
+        newStep += moves;
+      }
+    }
+    if (!settled) return false;
+  }
+  if (normalise) {
+    const int64_t octavesAway = (newStep >= 0 ? newStep : newStep - (kStepsPerOctave - 1)) / kStepsPerOctave;
+    newStep -= octavesAway * kStepsPerOctave;
+  }
+  // A pitch no note can hold: the interval fails like a malformed one.
+  if (newStep < kMinNoteStep || newStep > kMaxNoteStep) return false;
+  if (newAlteration < kMinNoteAlteration || newAlteration > kMaxNoteAlteration) return false;
+  step = static_cast<int>(newStep);
+  alteration = static_cast<int>(newAlteration);
+  return true;
+}
+
+bool iTranspose(int& step, int& alteration, const std::string& interval, bool normalise, int factor,
+                bool minorKey) {
+  if (alteration > 7) alteration -= 16;
+  const std::optional<TInterval> read = ReadInterval(interval);
+  return read.has_value() && MoveByInterval(step, alteration, *read, normalise, factor, minorKey);
+}
+
+namespace {
+
+void BeginTranspose(TMiscKernel& run) {
+  TransposeState& state = run.State<TransposeState>();
+  state.options = TransposeOptions::Read(run.OptionValues);
+  state.interval = ReadInterval(state.options.interval);
+}
+
+}  // namespace
+
+bool Transpose(TMiscKernel& run, WalkStep& step) {
+  EXENTRY& entry = step.Entry();
+  if ((entry.flags & kEntryHasNotes) == 0) return false;
+  const int arrived = std::min<int>(entry.noteCount, kMaxNotesPerEntry);
+  if (arrived <= 0) return false;
+  const TransposeState& state = run.State<TransposeState>();
+  const TransposeOptions& options = state.options;
+  const uint16_t concertKey = step.concertKey;
+  const bool minorKey = IsStandardKey(concertKey) && GetLinearKeyMode(concertKey) == kModeMinor;
+  const int factor = IsEditableKey(concertKey) && options.fixQuartertones ? 2 : 1;
+  const int octaveSteps = kStepsPerOctave * options.plusOctaves;
+
+  for (int k = 0; k < arrived; ++k) {
+    EXNOTE& note = entry.notes[k];
+    int noteStep = note.displacement;
+    int alteration = note.alteration;
+    if (!options.interval.empty()) {
+      if (alteration > 7) alteration -= 16;  // stored alterations 8..15 are -8..-1
+      if (state.interval) MoveByInterval(noteStep, alteration, *state.interval, false, factor, minorKey);
+    }
+    // The octaves may still carry a note at the edge out of the steps a note holds.
+    if (noteStep + octaveSteps < kMinNoteStep || noteStep + octaveSteps > kMaxNoteStep) continue;
+    const auto displacement = static_cast<int16_t>(noteStep + octaveSteps);
+    if (options.preserveOriginal && entry.noteCount < kMaxNotesPerEntry) {
+      EXNOTE copy = note;
+      copy.displacement = displacement;
+      copy.alteration = static_cast<int16_t>(alteration);
+      copy.noteID = 0;
+      entry.notes[entry.noteCount] = copy;
+      entry.noteCount = static_cast<int16_t>(entry.noteCount + 1);
+    } else {
+      note.displacement = displacement;
+      note.alteration = static_cast<int16_t>(alteration);
+    }
+  }
+  entry.flags2 |= kEntry2CheckAccidentals;
+  return true;
+}
+
+ToolSeat TransposeSeat() {
+  return {.utility = kUtilityTranspose,
+          .kind = RunKind::MeasureWalk,
+          .beginRun = BeginTranspose,
+          .needsKeys = true,
+          .entryHook = Transpose};
+}

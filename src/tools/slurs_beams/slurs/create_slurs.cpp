@@ -1,0 +1,156 @@
+// Create Slurs: at a note entry of the staff walk, the run of notes that
+// starts there (up to the frame's end or the first rest) gets one slur when
+// its length fits the option; the walk resumes behind it, so runs never
+// overlap.
+#include "tools/slurs_beams/slurs/create_slurs.h"
+
+#include "engine/misc_kernel.h"
+#include "forms/utility_ids.h"
+#include "host/entry_lookup.h"
+#include "host/fx_records.h"
+#include "host/host_globals.h"
+#include "model/smart_shape_records.h"
+#include "tools/slurs_beams/slurs/slur_geometry.h"
+
+namespace {
+
+constexpr int kLongestRun = 100;             // notes of one slur when any run is taken
+constexpr double kInsetPerPercent = 20.482;  // the contour settings' inset unit per percent
+constexpr uint16_t kNewSlurFlags = 0x8201;   // first flag word of a new slur
+constexpr uint16_t kFixedEndContext = 0x4201;  // context word of an end placed at a fixed distance
+constexpr int16_t kFixedEndFirstWord = 1;
+constexpr int kFirstEngraverYear = 2002;
+constexpr int kPercentAsIs = 100;
+constexpr int kNewShapeNumber = 65535;         // asks Finale for a new shape number
+
+// Create Slurs' options, read by field once a run.
+struct CreateSlurOptions {
+  int notesPerSlur = 2;          // 0 "...Slurs over how many notes each (0=any)"
+  bool defaultContour = true;    // 1 "Use default slur contour"
+  bool engraver = true;          // 2 "Use Engraver Slurs"
+  int insetPercent = 16;         // 3 "Slur inset (%):"
+  int height = 25;               // 4 "Slur height:" (EVPU)
+  bool defaultPlacement = true;  // 5 "Use default placement:"
+  int leftDistance = 10;         // 6 "Vertical distance from noteheads (left end)" (EVPU)
+  int rightDistance = 10;        // 7 "(right end)" (EVPU)
+
+  static CreateSlurOptions Read(const TData (&values)[30]) {
+    CreateSlurOptions o;
+    o.notesPerSlur = values[0].Value;
+    o.defaultContour = values[1].Value != 0;
+    o.engraver = values[2].Value != 0;
+    o.insetPercent = values[3].Value;
+    o.height = values[4].Value;
+    o.defaultPlacement = values[5].Value != 0;
+    o.leftDistance = values[6].Value;
+    o.rightDistance = values[7].Value;
+    return o;
+  }
+};
+
+struct CreateSlursState : TToolState {
+  CreateSlurOptions options;
+};
+
+void BeginCreateSlurs(TMiscKernel& run) {
+  run.State<CreateSlursState>().options = CreateSlurOptions::Read(run.OptionValues);
+}
+
+// Before the first staff: the contour settings and the layers' stem rules.
+bool PrepareSlurs(TMiscKernel& run, WalkStep&) {
+  ReadSlurContour(run);
+  LoadLayerPrefs();
+  return true;
+}
+
+bool IsNote(const EXENTRY& entry) { return (entry.flags & kEntryHasNotes) != 0; }
+
+// The index of the last note of the run that starts at `first`: at most
+// `longest` notes, ending before a rest or at the frame's end.
+int RunEnd(const EXTGF2005a& frame, int first, int longest) {
+  int last = first + 1;
+  while (last < frame.entryCount && last - first + 1 < longest && IsNote(frame.entries[last])) ++last;
+  if (last >= frame.entryCount || !IsNote(frame.entries[last])) --last;
+  return last;
+}
+
+void SetEndAdjustment(SSENDPTADJ& adjustment, int distance) {
+  adjustment = {kFixedEndFirstWord, static_cast<int16_t>(distance), kFixedEndContext};
+}
+
+// The new slur's record from the first to the last entry.
+EDTSmartShapeNative NewSlur(const CreateSlurOptions& o, const WalkStep& step, const EXENTRY& first,
+                            const EXENTRY& last, int inset, int height) {
+  EDTSmartShapeNative r{};
+  r.type = kShapeSlur;
+  r.flags = kNewSlurFlags;
+  r.flags2 = kShapeEntryAttached | kShapeSlurToolMark;
+  const auto staff = static_cast<int16_t>(step.staff);
+  const auto measure = static_cast<int16_t>(step.measure);
+  r.start.endPoint = {staff, measure, first.entryNumber};
+  r.end.endPoint = {staff, measure, last.entryNumber};
+  SetSlurContour(r, inset, height);
+  if (!o.defaultPlacement) {
+    SetEndAdjustment(r.start.endPointAdj, o.leftDistance);
+    SetEndAdjustment(r.end.endPointAdj, o.rightDistance);
+  }
+  return r;
+}
+
+// The entry assignment of a new shape at one of its entries.
+void AssignToEntry(int32_t entry, int number) {
+  EDTSmartShapeEntMarkNative mark{};
+  mark.shape = static_cast<int16_t>(number);
+  int inci = -1;
+  fx_createentrydetail(kTagSmartShapeEntMark, entry, inci, &mark, static_cast<int>(sizeof mark), kVersionCurrent);
+}
+
+}  // namespace
+
+bool CreateSlurs(TMiscKernel& run, WalkStep& step) {
+  EXTGF2005a& frame = *step.frame;
+  const int first = step.index;
+  if (!IsNote(frame.entries[first]) || step.Next() == nullptr) return false;
+  const CreateSlurOptions& o = run.State<CreateSlursState>().options;
+  const int last = RunEnd(frame, first, o.notesPerSlur == 0 ? kLongestRun : o.notesPerSlur);
+  const int notes = last - first + 1;
+  if (notes < 2 || (o.notesPerSlur != 0 && notes != o.notesPerSlur)) return false;
+
+  int inset = 0;
+  int height = 0;
+  if (o.defaultContour) {
+    const int distance = CalculateDistance(run, step.measure, frame.entries[first].position, step.measure,
+                                           frame.entries[last].position);
+    height = CalculateSlurContour(SlurContour(run), distance, inset);
+  } else {
+    inset = static_cast<int>(o.insetPercent * kInsetPerPercent);
+    height = o.height;
+  }
+  EDTSmartShapeNative record = NewSlur(o, step, frame.entries[first], frame.entries[last], inset, height);
+  frame.entries[first].flags2 |= kEntry2HasSmartShapes;
+  frame.entries[last].flags2 |= kEntry2HasSmartShapes;
+  if (o.defaultContour)
+    ResetSlurContour(run, record, step.slot, step.slot, step.region.start.staffList, false, kPercentAsIs,
+                     kPercentAsIs);
+  if (FinaleVersion >= kFirstEngraverYear && o.engraver) MakeEngraverSlur(record);
+
+  int number = kNewShapeNumber;
+  const bool created = fx_createsmartshape(number, record);
+  if (created) CreateMeasureAssignmentRecordsAndCenterShapes(record, number);
+  MarkMeasureHasSmartShapes(step.measure);
+  if (created) {
+    AssignToEntry(frame.entries[first].entryNumber, number);
+    AssignToEntry(frame.entries[last].entryNumber, number);
+  }
+  // The walk goes on behind the slur's last note.
+  step.index = last;
+  return true;
+}
+
+ToolSeat CreateSlursSeat() {
+  return {.utility = kUtilityCreateSlurs,
+          .kind = RunKind::StaffWalk,
+          .beginRun = BeginCreateSlurs,
+          .prepareWalk = PrepareSlurs,
+          .entryHook = CreateSlurs};
+}

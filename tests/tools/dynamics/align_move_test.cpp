@@ -1,0 +1,316 @@
+// Align/Move (utility 29) through Engine and from the menu: the alignment
+// modes on a staff of two dynamics, the sides, the groups of measures, the
+// straightening of hairpins, the staves it leaves alone and the keypad
+// presets that run it without a dialog.
+#include "tools/dynamics/align_move.h"
+
+#include <gtest/gtest.h>
+
+#include <finale_standin.h>
+#include <testkit/score_builder.h>
+#include <vcl.h>
+
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine_fixture.h"
+#include "forms/dact_opt.h"
+#include "forms/utility_ids.h"
+#include "host/fx_records.h"
+#include "menu_driver.h"
+#include "model/smart_shape_records.h"
+#include "model/text_expression_layouts.h"
+
+namespace {
+
+constexpr int kMove = 4;
+constexpr int kMode = 5;
+constexpr int kBelow = 6;
+constexpr int kAbove = 7;
+constexpr int kSeparately = 8;
+constexpr int kAvoidCollisions = 15;
+constexpr int kRestartAfter = 17;
+constexpr int kArticulationDynamics = 20;
+constexpr int kStraightenOnly = 21;
+
+constexpr int kNearest = 0;
+constexpr int kFarthest = 1;
+constexpr int kAverage = 2;
+constexpr int kToValue = 3;
+
+constexpr uint16_t kPercussion = 0x2000;
+
+struct Dynamic {
+  std::string text;
+  int measure;
+  int vOffset;
+};
+
+// Marking category 1, "Dynamics".
+void PutDynamicsCategory() {
+  std::vector<uint8_t> raw(sodt::kCategoryRecordSize, 0);
+  const std::u16string name = u"Dynamics";
+  std::memcpy(raw.data() + sodt::kCategoryName, name.data(), name.size() * 2);
+  finale_standin::PutRecord(kTagMarkingCategory, finale_standin::OtherKey(1), raw);
+}
+
+// The vertical offsets of a measure's expressions, in their order.
+std::vector<int> Heights(int measure) {
+  std::vector<int> found;
+  for (short inci = 0;; ++inci) {
+    EDTScoreExpression2009 record{};
+    if (!fx_loadscoreexpression2009(static_cast<short>(measure), inci, record)) break;
+    found.push_back(record.vOffset);
+  }
+  return found;
+}
+
+class AlignMoveTest : public EngineTest {
+ protected:
+  void TearDown() override {
+    StopPluginAndDialogs();
+    EngineTest::TearDown();
+  }
+  // One staff of `measures` whole notes with these dynamics at position 0,
+  // each its own definition in "Maestro" of category "Dynamics", placement
+  // mode 2; the whole score selected.
+  static void Build(int measures, const std::vector<Dynamic>& dynamics, uint16_t notationStyle = 0,
+                    std::vector<scoredoc::SmartShape> shapes = {}) {
+    testkit::ScoreBuilder b;
+    std::string music = "c5/w";
+    for (int m = 2; m <= measures; ++m) music += " | c5/w";
+    b.Measures(measures).Staff("Flute").NotationStyle(notationStyle).Layer(1, music);
+    int number = 0;
+    for (const Dynamic& d : dynamics) {
+      b.TextExpression({.text = d.text, .font = "Maestro", .size = 24, .category = 1, .placement = 2});
+      b.Expression({.measure = d.measure, .staff = 1, .vOffset = d.vOffset, .definition = ++number});
+    }
+    for (scoredoc::SmartShape& shape : shapes) b.SmartShape(std::move(shape));
+    b.Build();
+    PutDynamicsCategory();
+    Select(1, 0, measures, kEndOfMeasure, 1, 1);
+  }
+  // The defaults of the options table, with `changes` over them.
+  int Run(std::vector<std::pair<int, int>> changes) {
+    Defaults(kUtilityAlignMove);
+    for (const auto& [field, value] : changes) run_.OptionValues[field].Value = value;
+    return run_.Engine(kUtilityAlignMove, 1, 0, true, true);
+  }
+  // "p" at -80 in measure 1 and "f" at -120 in measure 2.
+  static void TwoDynamics() { Build(2, {{"p", 1, -80}, {"f", 2, -120}}); }
+};
+
+TEST_F(AlignMoveTest, EachModeTakesBothDynamicsToOneHeight) {
+  struct Row {
+    const char* what;
+    std::vector<std::pair<int, int>> options;
+    int expected;
+  } rows[] = {
+      {"to the average", {{kMode, kAverage}, {kAvoidCollisions, 0}}, -100},
+      {"to the nearest element", {{kMode, kNearest}, {kAvoidCollisions, 0}}, -80},
+      {"to the farthest element", {{kMode, kFarthest}, {kAvoidCollisions, 0}}, -120},
+      {"to the value on the right, 12 above the limit", {{kMode, kToValue}, {kMove, 12}, {kAvoidCollisions, 0}},
+       -144},
+      {"the average, kept off the staff lines", {{kMode, kAverage}, {kAvoidCollisions, 1}}, -156},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    TwoDynamics();
+    ASSERT_EQ(Run(row.options), 1);
+    EXPECT_EQ(Heights(1), std::vector<int>{row.expected});
+    EXPECT_EQ(Heights(2), std::vector<int>{row.expected});
+  }
+}
+
+TEST_F(AlignMoveTest, FromTheMenuOneUndoStepInEitherLanguageThatUndoTakesBack) {
+  struct Case {
+    finale_standin::Language menu;
+    std::u16string item, go, title, avoidLabel;
+  } cases[] = {{finale_standin::Language::English, u"QD &Align/Move...", u"Go", u"QD Align/Move",
+                u"Avoid collisions with staff lines?"},
+               {finale_standin::Language::German, u"QD &Ausrichten...", u"&Start", u"QD Ausrichten",
+                u"Kollisionen mit dem Notensystem vermeiden?"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.title.begin(), c.title.end()));
+    TwoDynamics();
+    StartPluginIn(c.menu);
+    Select(1, 0, 2, kEndOfMeasure, 1, 1);
+    ASSERT_TRUE(ChooseMenuItem(c.item));
+    TDActOpt* dialog = OpenOptionsDialog();
+    ASSERT_NE(dialog, nullptr);
+    ShowPage(*dialog, 4);
+    EXPECT_EQ(dialog->FieldLabels[kAvoidCollisions]->Caption(), UnicodeString(c.avoidLabel));
+    SetCheck(*dialog, kAvoidCollisions, false);
+    ClickButton(*dialog, c.go);
+    EXPECT_EQ(Heights(1), std::vector<int>{-100});
+    EXPECT_EQ(Heights(2), std::vector<int>{-100});
+    EXPECT_EQ(finale_standin::UndoSteps(), std::vector<std::u16string>{c.title});
+    ASSERT_TRUE(finale_standin::Undo());
+    EXPECT_EQ(Heights(1), std::vector<int>{-80});
+    EXPECT_EQ(Heights(2), std::vector<int>{-120});
+    StopPluginAndDialogs();
+  }
+}
+
+// Alt with keypad "*" runs the saved options to the farthest element with no
+// move; "+" and "-" move that far by the align step on top.
+TEST_F(AlignMoveTest, TheKeypadPresetsRunTheSavedOptionsToTheFarthestElement) {
+  struct Row {
+    bool avoidCollisions;
+    unsigned char key;
+    int expected;
+  } rows[] = {{false, VK_MULTIPLY, -120}, {true, VK_MULTIPLY, -156}, {false, VK_ADD, -120 + 15},
+              {false, VK_SUBTRACT, -120 - 15}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::to_string(row.avoidCollisions) + " " + std::to_string(row.key));
+    TwoDynamics();
+    StartPluginIn(finale_standin::Language::English);
+    Select(1, 0, 2, kEndOfMeasure, 1, 1);
+    // Saving the options: a Go through the dialog, taken back.
+    ASSERT_TRUE(ChooseMenuItem(u"QD &Align/Move..."));
+    TDActOpt* dialog = OpenOptionsDialog();
+    ASSERT_NE(dialog, nullptr);
+    ShowPage(*dialog, 4);
+    SetCheck(*dialog, kAvoidCollisions, row.avoidCollisions);
+    ClickButton(*dialog, u"Go");
+    ASSERT_TRUE(finale_standin::Undo());
+    ASSERT_EQ(Heights(2), std::vector<int>{-120});
+    StopPluginAndDialogs();
+
+    StartPluginIn(finale_standin::Language::English);
+    Select(1, 0, 2, kEndOfMeasure, 1, 1);
+    TypeKey(row.key, VK_MENU);
+    EXPECT_EQ(OpenOptionsDialog(), nullptr) << "no dialog";
+    EXPECT_EQ(Heights(1), std::vector<int>{row.expected});
+    EXPECT_EQ(Heights(2), std::vector<int>{row.expected});
+    StopPluginAndDialogs();
+  }
+}
+
+TEST_F(AlignMoveTest, OnlyOneSideAlignedSwitchesSeparateSidesOn) {
+  struct Row {
+    bool below, above, separately, switchedOn;
+  } rows[] = {{false, true, false, true}, {true, false, false, true}, {true, true, false, false}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::to_string(row.below) + std::to_string(row.above));
+    TwoDynamics();
+    TData values[30];
+    values[kBelow].Value = row.below;
+    values[kAbove].Value = row.above;
+    values[kSeparately].Value = row.separately;
+    values[kRestartAfter].Value = 4;
+    EREGION region{};
+    region.start = {0, 1, 1, 0};
+    region.end = {0, 1, 2, kEndOfMeasure};
+    ASSERT_TRUE(AlignDynamics(region, values, true, nullptr, nullptr, nullptr, -1));
+    EXPECT_EQ(values[kSeparately].Value != 0, row.switchedOn);
+  }
+}
+
+// Above and below the staff: one group without option 8, where avoiding
+// collisions does nothing; with it, the group above stays at 20 or higher.
+TEST_F(AlignMoveTest, TheSidesOfTheStaffFormOneGroupOrTwo) {
+  Build(2, {{"p", 1, 40}, {"f", 2, -80}});
+  ASSERT_EQ(Run({{kAbove, 1}, {kSeparately, 0}, {kMode, kAverage}, {kAvoidCollisions, 1}}), 1);
+  EXPECT_EQ(Heights(1), std::vector<int>{-20}) << "one group, counted below";
+  EXPECT_EQ(Heights(2), std::vector<int>{-20});
+
+  Build(2, {{"p", 1, 40}, {"f", 2, -80}});
+  ASSERT_EQ(Run({{kAbove, 1}, {kBelow, 0}, {kMode, kToValue}, {kMove, 12}, {kAvoidCollisions, 1}}), 1);
+  EXPECT_EQ(Heights(1), std::vector<int>{20}) << "12 - 156 raised off the staff";
+  EXPECT_EQ(Heights(2), std::vector<int>{-80}) << "below is not aligned";
+}
+
+// Measure 2 holds no dynamic: with a restart after one empty measure the
+// dynamics of measures 1 and 3 are aligned apart; a group of three measures
+// is shorter than four and never split.
+TEST_F(AlignMoveTest, EmptyMeasuresSplitOnlyAGroupAsLongAsTheRestart) {
+  struct Row {
+    int restartAfter;
+    int first, third;
+  } rows[] = {{1, -80, -120}, {4, -100, -100}, {2, -100, -100}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.restartAfter);
+    Build(3, {{"p", 1, -80}, {"f", 3, -120}});
+    ASSERT_EQ(Run({{kMode, kAverage}, {kAvoidCollisions, 0}, {kRestartAfter, row.restartAfter}}), 1);
+    EXPECT_EQ(Heights(1), std::vector<int>{row.first});
+    EXPECT_EQ(Heights(3), std::vector<int>{row.third});
+  }
+}
+
+TEST_F(AlignMoveTest, StraighteningOnlyEvensTheHairpinAndKeepsTheTexts) {
+  scoredoc::SmartShape hairpin{.number = 1,
+                               .type = 3,
+                               .start = {.staff = 1, .measure = 1, .position = 256},
+                               .end = {.staff = 1, .measure = 2, .position = 0},
+                               .startHeight = -60,
+                               .endHeight = -90,
+                               .width = 36,
+                               .flags = 0x8200};
+  Build(2, {{"p", 1, -80}, {"f", 2, -120}}, 0, {hairpin});
+  ASSERT_EQ(Run({{kStraightenOnly, 1}, {kMode, kAverage}, {kAvoidCollisions, 0}}), 1);
+  EXPECT_EQ(Heights(1), std::vector<int>{-80});
+  EXPECT_EQ(Heights(2), std::vector<int>{-120});
+  EDTSmartShapeNative shape{};
+  ASSERT_TRUE(fx_loadsmartshape(1, shape));
+  EXPECT_EQ(shape.start.endPointAdj.vOffset, -75);
+  EXPECT_EQ(shape.end.endPointAdj.vOffset, -75);
+}
+
+// The staff's attributes are read at the region's first measure (the run
+// sets no current measure of its own); a percussion staff is left alone and
+// said so once while the library is loaded.
+TEST_F(AlignMoveTest, APercussionStaffIsSkippedWithOneMessagePerLibraryLife) {
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    Build(2, {{"p", 1, -80}, {"f", 2, -120}}, kPercussion);
+    if (run == 0) AnswerBox(u"OkBtn");
+    ASSERT_EQ(Run({{kMode, kAverage}}), 1);
+    EXPECT_EQ(Heights(1), std::vector<int>{-80});
+    EXPECT_EQ(Heights(2), std::vector<int>{-120});
+  }
+  EXPECT_EQ(boxes_, std::vector<std::u16string>{u"The Align/Move plug-in does not support staves using percussion maps"});
+  Select(2, 0, 2, kEndOfMeasure, 1, 1);
+  ASSERT_EQ(Run({{kMode, kAverage}}), 1);
+  EXPECT_EQ(Heights(2), std::vector<int>{-120}) << "from a later measure too";
+}
+
+// A cancel in the progress ends the staff loop: the first staff stays
+// aligned, the second is not reached, and the utility fails (its mass edit
+// ends as cancelled).
+TEST_F(AlignMoveTest, ACancelEndsTheRunAfterTheStavesDone) {
+  testkit::ScoreBuilder b;
+  b.Measures(2);
+  b.TextExpression({.text = "p", .font = "Maestro", .size = 24, .category = 1, .placement = 2});
+  b.TextExpression({.text = "f", .font = "Maestro", .size = 24, .category = 1, .placement = 2});
+  for (int staff = 1; staff <= 2; ++staff) {
+    b.Staff("Staff " + std::to_string(staff)).Layer(1, "c5/w | c5/w");
+    b.Expression({.measure = 1, .staff = staff, .vOffset = -80, .definition = 1});
+    b.Expression({.measure = 2, .staff = staff, .vOffset = -120, .definition = 2});
+  }
+  b.Build();
+  PutDynamicsCategory();
+  Select(1, 0, 2, kEndOfMeasure, 1, 2);
+  finale_standin::CancelMassEditAtProgressCall(2);
+  Run({{kAvoidCollisions, 0}});
+  EXPECT_EQ(Heights(1), (std::vector<int>{-100, -80}));
+  EXPECT_EQ(Heights(2), (std::vector<int>{-100, -120}));
+  ASSERT_FALSE(finale_standin::MassEdits().empty());
+  EXPECT_TRUE(finale_standin::MassEdits().back().ended);
+  EXPECT_TRUE(finale_standin::MassEdits().back().endedCancelled) << "the utility failed";
+}
+
+TEST_F(AlignMoveTest, ArticulationDynamicsAreAnnouncedOnceAndTheRunGoesOn) {
+  TwoDynamics();
+  AnswerBox(u"OkBtn");
+  ASSERT_EQ(Run({{kArticulationDynamics, 1}, {kMode, kAverage}, {kAvoidCollisions, 0}}), 1);
+  EXPECT_EQ(Heights(1), std::vector<int>{-100});
+  TwoDynamics();
+  ASSERT_EQ(Run({{kArticulationDynamics, 1}, {kMode, kFarthest}, {kAvoidCollisions, 0}}), 1);
+  EXPECT_EQ(Heights(1), std::vector<int>{-120});
+  EXPECT_EQ(boxes_, std::vector<std::u16string>{u"Converting dynamics articulations is currently not implemented."});
+}
+
+}  // namespace

@@ -1,0 +1,237 @@
+// Analyze: which voice movements are parallels (a table of two-staff
+// passages), what a finding writes (glissandi with their assignments, the
+// flags, the noteheads) from the menu, the frames saved as they were loaded,
+// and the refusal of more than 40 staves.
+#include "tools/notes/analyze.h"
+
+#include <gtest/gtest.h>
+
+#include <finale_standin.h>
+#include <testkit/score_builder.h>
+#include <testkit/shape_records.h>
+#include <testkit/typed_records.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine_fixture.h"
+#include "forms/dact_opt.h"
+#include "forms/utility_ids.h"
+#include "host/fx_records.h"
+#include "host/host_globals.h"
+#include "menu_driver.h"
+
+namespace {
+
+namespace fs = finale_standin;
+
+constexpr int kIntervals = 0;
+constexpr int kHidden = 1;
+constexpr int kNoteheads = 6;
+
+TEST(AnalyzeIntervals, StepsApartNameTheirInterval) {
+  const std::pair<int, int> cases[] = {{0, 1}, {1, 2}, {4, 5}, {-4, 5}, {6, 7}, {7, 8}, {14, 8}, {11, 5}};
+  for (const auto& [steps, interval] : cases) {
+    SCOPED_TRACE(steps);
+    EXPECT_EQ(IntervalNumber(steps), interval);
+  }
+}
+
+// Shape numbers 1, 2 ... up to the first missing.
+int ShapeCount() {
+  int count = 0;
+  while (testkit::ShapeRecord(count + 1)) ++count;
+  return count;
+}
+
+class AnalyzeTest : public EngineTest {
+ protected:
+  void TearDown() override {
+    StopPluginAndDialogs();
+    EngineTest::TearDown();
+  }
+  static void Build(const std::string& upper, const std::string& lower) {
+    testkit::ScoreBuilder().Measures(2).Staff("Soprano").Layer(1, upper).Staff("Bass").Layer(1, lower).Build();
+    Select(1, 0, 2, kEndOfMeasure, 1, 2);
+  }
+  void Run(const std::function<void(TData (&)[30])>& change = nullptr) {
+    TData (&o)[30] = run_.OptionValues;
+    o[kIntervals].Text = "1,2,5,8";
+    o[kHidden].Value = 0;
+    o[2].Value = 0;
+    o[3].Value = 1;
+    o[4].Value = 1;
+    o[5].Value = 1;
+    o[kNoteheads].Value = 1;
+    if (change) change(o);
+    ASSERT_EQ(run_.Engine(kUtilityAnalyze, 1, 0, true, true), 1);
+  }
+};
+
+TEST_F(AnalyzeTest, FromTheMenuParallelFifthsGetAGlissandoInEachVoice) {
+  Build("g4/h a4/h | r/w", "c4/h d4/h | r/w");
+  StartPluginIn(fs::Language::English);
+  ASSERT_TRUE(ChooseMenuItem(u"QD &Analyze..."));
+  TDActOpt* dialog = OpenOptionsDialog();
+  ASSERT_NE(dialog, nullptr);
+  ClickButton(*dialog, u"Go");
+
+  ASSERT_EQ(ShapeCount(), 2);
+  const std::vector<EXENTRY> upper = fs::GetCell(1, 1, 0);
+  const std::vector<EXENTRY> lower = fs::GetCell(2, 1, 0);
+  const std::pair<int, const std::vector<EXENTRY>*> voices[] = {{1, &upper}, {2, &lower}};
+  for (int number : {1, 2}) {
+    SCOPED_TRACE(number);
+    const auto shape = testkit::ShapeRecord(number);
+    const auto& [staff, cell] = voices[number - 1];
+    EXPECT_EQ(+shape->type, 26);
+    EXPECT_EQ(+shape->flags, 0x8201);
+    EXPECT_EQ(+shape->flags2, 0x4000);
+    EXPECT_EQ(+shape->word80, 3);
+    EXPECT_EQ(+shape->start.endPoint.staff, staff);
+    EXPECT_EQ(+shape->start.endPoint.position, +(*cell)[0].entryNumber);
+    EXPECT_EQ(+shape->end.endPoint.position, +(*cell)[1].entryNumber);
+    EXPECT_EQ(+shape->startNoteID, +(*cell)[0].notes[0].noteID);
+    EXPECT_EQ(+shape->endNoteID, +(*cell)[1].notes[0].noteID);
+    // The record byte by byte: every byte not named here is 0.
+    const auto bytes = fs::GetRecord(kTagSmartShape, fs::OtherKey(static_cast<uint16_t>(number)));
+    ASSERT_TRUE(bytes.has_value());
+    ASSERT_EQ(bytes->size(), 92u);
+    std::vector<uint8_t> expected(92, 0);
+    const auto word = [&](size_t at, int value) {
+      expected[at] = static_cast<uint8_t>(value & 0xFF);
+      expected[at + 1] = static_cast<uint8_t>((value >> 8) & 0xFF);
+    };
+    word(0, 26);
+    word(2, 0x8201);
+    word(4, 0x4000);
+    word(6, staff);
+    word(8, 1);
+    word(10, (*cell)[0].entryNumber);
+    word(28, 0x4000);
+    word(36, staff);
+    word(38, 1);
+    word(40, (*cell)[1].entryNumber);
+    word(58, 0x4000);
+    word(74, 0x4000);
+    word(76, (*cell)[0].notes[0].noteID);
+    word(78, (*cell)[1].notes[0].noteID);
+    word(80, 3);
+    EXPECT_EQ(*bytes, expected);
+    for (const EXENTRY& entry : *cell) {
+      EXPECT_EQ(testkit::EntryAssignments(entry.entryNumber), std::vector<int>{number});
+      EXPECT_NE(entry.flags2 & kEntry2HasSmartShapes, 0);
+      const auto head = testkit::EntryDetailAs<EDTNoteheadMods2012>(kTagNoteheadMods, entry.entryNumber);
+      ASSERT_TRUE(head.has_value());
+      EXPECT_EQ(+head->character, 226u);
+    }
+  }
+  EXPECT_EQ(testkit::MeasureAssignments(1).size(), 2u);
+  EDTMeasureSpec2014 spec{};
+  ASSERT_TRUE(fx_loadmeasurespec(1, spec));
+  EXPECT_NE(spec.flags12 & kMeasureHasSmartShapes, 0);
+  EXPECT_EQ(fs::UndoSteps(), std::vector<std::u16string>{u"QD Analyze"});
+  ASSERT_TRUE(fs::Undo());
+  EXPECT_EQ(ShapeCount(), 0);
+}
+
+TEST_F(AnalyzeTest, OnlyParallelMovementsOfTheWantedIntervalsAreFindings) {
+  struct Case {
+    const char* name;
+    std::string upper;
+    std::string lower;
+    std::function<void(TData (&)[30])> change;
+    int glissandi;
+  };
+  const auto hidden = [](TData (&o)[30]) { o[kHidden].Value = 1; };
+  const Case cases[] = {
+      {"parallel fifths", "g4/h a4/h", "c4/h d4/h", nullptr, 2},
+      {"fifths in contrary motion", "g4/h d5/h", "c4/h g3/h", nullptr, 0},
+      {"parallel thirds are not wanted", "e4/h f4/h", "c4/h d4/h", nullptr, 0},
+      {"hidden fifth, the upper voice leaping", "e4/h a4/h", "c4/h d4/h", hidden, 2},
+      {"hidden fifth unless asked for", "e4/h a4/h", "c4/h d4/h", nullptr, 0},
+      {"hidden fifth, the upper voice stepping", "a4/h b4/h", "c4/h e4/h", hidden, 0},
+      {"octaves, 7 steps apart", "c5/h d5/h", "c4/h d4/h", nullptr, 2},
+      {"octaves, 14 steps apart", "c6/h d6/h", "c4/h d4/h", nullptr, 2},
+      {"only fifths wanted: octaves pass", "c5/h d5/h", "c4/h d4/h", [](TData (&o)[30]) { o[kIntervals].Text = "5"; },
+       0},
+      {"only fifths wanted: fifths found", "g4/h a4/h", "c4/h d4/h", [](TData (&o)[30]) { o[kIntervals].Text = "5"; },
+       2},
+      {"a repeated note does not move", "g4/h a4/h", "c4/h c4/h", nullptr, 0},
+      // The chord gives the upper staff a second column; where a step holds
+      // one note that column is empty, not the measure's first note again
+      // (which would make a fifth C4-F3 going on to E4-A3).
+      {"a column a step does not fill is no voice", "e4/q <c4 g4>/q b4/q r/q", "c3/q f3/q a3/q r/q",
+       [](TData (&o)[30]) { o[kIntervals].Text = "5"; }, 0},
+      {"across the bar line", "r/h g4/h | a4/w", "r/h c4/h | d4/w", nullptr, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool twoMeasures = c.upper.find('|') != std::string::npos;
+    Build(c.upper + (twoMeasures ? "" : " | r/w"), c.lower + (twoMeasures ? "" : " | r/w"));
+    Run(c.change);
+    EXPECT_EQ(ShapeCount(), c.glissandi);
+  }
+}
+
+TEST_F(AnalyzeTest, WithoutTheNoteheadOptionOnlyTheLinesMark) {
+  Build("g4/h a4/h | r/w", "c4/h d4/h | r/w");
+  Run([](TData (&o)[30]) { o[kNoteheads].Value = 0; });
+  EXPECT_EQ(ShapeCount(), 2);
+  for (const EXENTRY& entry : fs::GetCell(1, 1, 0))
+    EXPECT_FALSE(testkit::EntryDetailAs<EDTNoteheadMods2012>(kTagNoteheadMods, entry.entryNumber).has_value());
+}
+
+TEST_F(AnalyzeTest, HostsWithoutSmartShapesGetTheNoteheadsOnly) {
+  Build("g4/h a4/h | r/w", "c4/h d4/h | r/w");
+  FinaleVersion = 1999;
+  Run([](TData (&o)[30]) { o[kNoteheads].Value = 0; });
+  EXPECT_EQ(ShapeCount(), 0);
+  for (int16_t staff : {1, 2})
+    for (const EXENTRY& entry : fs::GetCell(staff, 1, 0)) {
+      const auto head = testkit::EntryDetailAs<EDTNoteheadMods2012>(kTagNoteheadMods, entry.entryNumber);
+      ASSERT_TRUE(head.has_value());
+      EXPECT_EQ(+head->character, 226u);
+      EXPECT_EQ(entry.flags2 & kEntry2HasSmartShapes, 0);
+    }
+}
+
+TEST_F(AnalyzeTest, FramesAreSavedWithThePositionsTheyWereLoadedWith) {
+  // Grace notes before the second notes: the time-step table moves those
+  // notes just after the grace notes, the saved frames must not.
+  Build("g4/h b4/e a4/h | r/w", "c4/h e4/e d4/h | r/w");
+  for (int16_t staff : {1, 2}) {
+    std::vector<EXENTRY> cell = fs::GetCell(staff, 1, 0);
+    cell[1].flags |= kEntryGraceNote;
+    cell[1].position = 2048;
+    cell[1].actualDuration = 0;
+    cell[2].position = 2048;
+    fs::SetCell(staff, 1, 0, cell);
+  }
+  std::vector<int32_t> before;
+  for (int16_t staff : {1, 2})
+    for (const EXENTRY& entry : fs::GetCell(staff, 1, 0)) before.push_back(+entry.position);
+  Run();
+  ASSERT_GT(ShapeCount(), 0) << "a finding saved the frames";
+  std::vector<int32_t> after;
+  for (int16_t staff : {1, 2})
+    for (const EXENTRY& entry : fs::GetCell(staff, 1, 0)) after.push_back(+entry.position);
+  EXPECT_EQ(after, before);
+}
+
+TEST_F(AnalyzeTest, MoreThanFortyStavesAreRefused) {
+  testkit::ScoreBuilder builder;
+  builder.Measures(1);
+  for (int staff = 1; staff <= 41; ++staff) builder.Staff("Staff " + std::to_string(staff)).Layer(1, "c4/h d4/h");
+  builder.Build();
+  Select(1, 0, 1, kEndOfMeasure, 1, 41);
+  AnswerBox(u"OkBtn");
+  Run();
+  EXPECT_EQ(boxes_,
+            std::vector<std::u16string>{u"Selection contains more than the maximum supported number of staves (40)."});
+  EXPECT_TRUE(fs::MassEdits().back().endedCancelled) << "the run failed";
+  EXPECT_EQ(ShapeCount(), 0);
+}
+
+}  // namespace

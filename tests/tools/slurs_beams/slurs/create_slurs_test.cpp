@@ -1,0 +1,230 @@
+// Create Slurs: which runs of notes get a slur (a table of passages), what the
+// new slur's records hold, and the command the way the user runs it: the
+// options dialog's Go, the records of each slur, one undo step.
+#include "tools/slurs_beams/slurs/create_slurs.h"
+
+#include <gtest/gtest.h>
+
+#include <finale_standin.h>
+#include <testkit/score_builder.h>
+#include <testkit/shape_records.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine_fixture.h"
+#include "forms/dact_opt.h"
+#include "forms/utility_ids.h"
+#include "host/fx_records.h"
+#include "menu_driver.h"
+
+namespace {
+
+namespace fs = finale_standin;
+
+// Options by field.
+constexpr int kNotesPerSlur = 0;
+constexpr int kDefaultContour = 1;
+constexpr int kEngraver = 2;
+constexpr int kInset = 3;
+constexpr int kHeight = 4;
+constexpr int kDefaultPlacement = 5;
+constexpr int kLeftDistance = 6;
+constexpr int kRightDistance = 7;
+
+// The eighths of the command's example: note, note, rest, note, note, note,
+// then a quarter rest (entries 1 to 7).
+constexpr const char* kEighths = "c5/e d5/e r/e e5/e f5/e g5/e r/q";
+
+// The slurs of the document as (start entry, end entry), by shape number.
+std::vector<std::pair<int, int>> Slurs() {
+  std::vector<std::pair<int, int>> slurs;
+  for (int number = 1;; ++number) {
+    const auto record = testkit::ShapeRecord(number);
+    if (!record) break;
+    slurs.emplace_back(+record->start.endPoint.position, +record->end.endPoint.position);
+  }
+  return slurs;
+}
+
+// The slur the tools write over entries first..last of staff 1, measure 1,
+// with this contour.
+EDTSmartShapeNative ToolSlur(int32_t first, int32_t last, int inset, int height) {
+  EDTSmartShapeNative r{};
+  r.type = kShapeSlur;
+  r.flags = 0x8201;
+  r.flags2 = 0x6000;
+  r.start.endPoint = {1, 1, first};
+  r.end.endPoint = {1, 1, last};
+  for (SSCTLPTADJ* c : {&r.start.controlPoint, &r.end.controlPoint, &r.shapeControl}) {
+    c->first = {static_cast<int16_t>(inset), static_cast<int16_t>(height)};
+    c->second = {static_cast<int16_t>(-inset), static_cast<int16_t>(height)};
+    c->flags = 0x4200;
+  }
+  return r;
+}
+
+class CreateSlursTest : public EngineTest {
+ protected:
+  void TearDown() override {
+    StopPluginAndDialogs();
+    EngineTest::TearDown();
+  }
+  // Runs with the command's example options but for `change`.
+  int Run(const std::function<void(TData (&)[30])>& change = nullptr) {
+    TData (&o)[30] = run_.OptionValues;
+    o[kNotesPerSlur].Value = 0;
+    o[kDefaultContour].Value = 0;
+    o[kEngraver].Value = 0;
+    o[kInset].Value = 16;
+    o[kHeight].Value = 25;
+    o[kDefaultPlacement].Value = 1;
+    o[kLeftDistance].Value = 10;
+    o[kRightDistance].Value = 10;
+    if (change) change(o);
+    return run_.Engine(kUtilityCreateSlurs, 1, 0, true, true);
+  }
+  static void Build(const std::string& music) {
+    testkit::ScoreBuilder().Measures(1).Staff("Violin").Layer(1, music).Build();
+    Select(1, 0, 1, kEndOfMeasure, 1, 1);
+  }
+};
+
+TEST_F(CreateSlursTest, FromTheMenuEachRunOfNotesGetsOneSlurWithItsRecords) {
+  Build(kEighths);
+  StartPluginIn(fs::Language::English);
+  ASSERT_TRUE(ChooseMenuItem(u"QD Create S&lurs..."));
+  TDActOpt* dialog = OpenOptionsDialog();
+  ASSERT_NE(dialog, nullptr);
+  SetText(*dialog, kNotesPerSlur, u"0");
+  SetCheck(*dialog, kDefaultContour, false);
+  SetCheck(*dialog, kEngraver, false);
+  SetText(*dialog, kInset, u"16");
+  SetText(*dialog, kHeight, u"25");
+  SetCheck(*dialog, kDefaultPlacement, true);
+  ClickButton(*dialog, u"Go");
+
+  // 16% of inset is 327 in the contour settings' unit.
+  const EDTSmartShapeNative expected[] = {ToolSlur(1, 2, 327, 25), ToolSlur(4, 6, 327, 25)};
+  for (int number : {1, 2}) {
+    SCOPED_TRACE(number);
+    const auto record = testkit::ShapeRecord(number);
+    ASSERT_TRUE(record.has_value());
+    EXPECT_EQ(std::memcmp(&*record, &expected[number - 1], sizeof *record), 0) << "every other word zero";
+  }
+  EXPECT_FALSE(testkit::ShapeRecord(3).has_value());
+  EXPECT_EQ(testkit::MeasureAssignments(1), (std::vector<std::pair<int, int>>{{1, 0}, {2, 0}}));
+  const std::vector<int> shapeAt[] = {{}, {1}, {1}, {}, {2}, {}, {2}, {}};
+  const std::vector<EXENTRY> cell = fs::GetCell(1, 1, 0);
+  for (int32_t entry = 1; entry <= 7; ++entry) {
+    SCOPED_TRACE("entry " + std::to_string(entry));
+    EXPECT_EQ(testkit::EntryAssignments(entry), shapeAt[entry]);
+    if (!shapeAt[entry].empty()) {
+      const auto bytes = fs::GetRecord(kTagSmartShapeEntMark, fs::EntryDetailKey(entry, 0));
+      ASSERT_TRUE(bytes.has_value());
+      EXPECT_EQ(bytes->size(), 12u);
+    }
+    EXPECT_EQ(cell[static_cast<size_t>(entry - 1)].flags2 & kEntry2HasSmartShapes,
+              shapeAt[entry].empty() ? 0 : kEntry2HasSmartShapes);
+  }
+  EDTMeasureSpec2014 spec{};
+  ASSERT_TRUE(fx_loadmeasurespec(1, spec));
+  EXPECT_EQ(spec.flags12 & 0x2000, 0x2000) << "the measure has smart shapes";
+  EXPECT_EQ(fs::UndoSteps(), std::vector<std::u16string>{u"QD Create Slurs"});
+
+  ASSERT_TRUE(fs::Undo());
+  EXPECT_TRUE(Slurs().empty());
+  EXPECT_TRUE(testkit::MeasureAssignments(1).empty());
+  EXPECT_TRUE(testkit::EntryAssignments(1).empty());
+  ASSERT_TRUE(fx_loadmeasurespec(1, spec));
+  EXPECT_EQ(spec.flags12 & 0x2000, 0);
+}
+
+TEST_F(CreateSlursTest, RunsOfTheChosenLengthAreSlurredAndTheWalkGoesOnBehindThem) {
+  struct Row {
+    const char* name;
+    std::string music;
+    int notesPerSlur;
+    std::vector<std::pair<int, int>> slurs;
+  } rows[] = {
+      {"any length: note, note, rest, note, note, note", kEighths, 0, {{1, 2}, {4, 6}}},
+      {"two: five notes give 1-2 and 3-4, the fifth none", "c5/e d5/e e5/e f5/e g5/e r/e r/q", 2, {{1, 2}, {3, 4}}},
+      {"three: a run of five gets one over its first three", "c5/e d5/e e5/e f5/e g5/e r/e r/q", 3, {{1, 3}}},
+      {"three: a run of two gets none", "c5/q d5/q r/h", 3, {}},
+      {"a note before a rest gets none", "c5/q r/q d5/q r/q", 0, {}},
+      {"a run that reaches the frame's last entry ends there", "r/q c5/q d5/q e5/q", 0, {{2, 4}}},
+      {"the frame's last note starts nothing", "r/h. c5/q", 0, {}},
+      {"chords count as notes", "<c5 e5>/q <d5 f5>/q r/h", 0, {{1, 2}}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Build(row.music);
+    ASSERT_EQ(Run([&](TData (&o)[30]) { o[kNotesPerSlur].Value = row.notesPerSlur; }), 1);
+    EXPECT_EQ(Slurs(), row.slurs);
+  }
+}
+
+TEST_F(CreateSlursTest, TheOptionsShapeTheNewSlur) {
+  // The document's contour settings: any span this short takes the short point.
+  const std::vector<uint8_t> contour = {0xE8, 0x03, 0x9A, 0x01, 30, 0,   // short: 1000, 410, 30
+                                        0xD0, 0x07, 0x00, 0x02, 40, 0,   // medium: 2000, 512, 40
+                                        0xB8, 0x0B, 0x00, 0x03, 50, 0,   // long: 3000, 768, 50
+                                        0, 0, 0, 0, 0, 0};
+  struct Row {
+    const char* name;
+    int year;
+    std::function<void(TData (&)[30])> options;
+    uint16_t flags2;
+    int inset;
+    int height;
+    SSENDPTADJ startEnd;
+    SSENDPTADJ endEnd;
+  } rows[] = {
+      {"a fixed inset and height", 2014, nullptr, 0x6000, 327, 25, {}, {}},
+      {"engraver slurs on a host from 2002: no contour of their own", 2014,
+       [](TData (&o)[30]) { o[kEngraver].Value = 1; }, 0x6020, 0, 0, {}, {}},
+      {"engraver slurs need a host from 2002", 2001, [](TData (&o)[30]) { o[kEngraver].Value = 1; }, 0x6000, 327, 25,
+       {}, {}},
+      {"the default contour from the document's settings", 2014,
+       [](TData (&o)[30]) { o[kDefaultContour].Value = 1; }, 0x6000, 410, 30, {}, {}},
+      {"fixed distances at both ends", 2014,
+       [](TData (&o)[30]) {
+         o[kDefaultPlacement].Value = 0;
+         o[kLeftDistance].Value = 12;
+         o[kRightDistance].Value = -8;
+       },
+       0x6000, 327, 25, {1, 12, 0x4201}, {1, -8, 0x4201}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Build("c5/q d5/q r/h");
+    fs::PutRecord(kTagSlurContour, fs::OtherKey(65534), contour);
+    FinaleVersion = row.year;
+    ASSERT_EQ(Run(row.options), 1);
+    const auto record = testkit::ShapeRecord(1);
+    ASSERT_TRUE(record.has_value());
+    EXPECT_EQ(+record->flags2, row.flags2);
+    for (const SSCTLPTADJ& c : {record->start.controlPoint, record->end.controlPoint, record->shapeControl}) {
+      EXPECT_EQ(+c.first.inset, row.inset);
+      EXPECT_EQ(+c.first.height, row.height);
+      EXPECT_EQ(+c.second.inset, -row.inset);
+      EXPECT_EQ(+c.second.height, row.height);
+      EXPECT_EQ(+c.flags, row.inset == 0 && row.height == 0 ? 0 : 0x4200);
+    }
+    EXPECT_EQ(std::memcmp(&record->start.endPointAdj, &row.startEnd, sizeof row.startEnd), 0);
+    EXPECT_EQ(std::memcmp(&record->end.endPointAdj, &row.endEnd, sizeof row.endEnd), 0);
+  }
+}
+
+TEST_F(CreateSlursTest, OnlyTheSelectedPositionsStartASlur) {
+  testkit::ScoreBuilder().Measures(1).Staff("Violin").Layer(1, "c5/q d5/q e5/q f5/q").Build();
+  // From beat 2 on: the run starts at the second note and takes the rest.
+  Select(1, 1024, 1, kEndOfMeasure, 1, 1);
+  ASSERT_EQ(Run(), 1);
+  EXPECT_EQ(Slurs(), (std::vector<std::pair<int, int>>{{2, 4}}));
+}
+
+}  // namespace
