@@ -7,12 +7,12 @@ TMiscKernel* SavingFiles = nullptr;
 
 TMiscKernel::~TMiscKernel() = default;
 
-bool TMiscKernel::BatchPrintRunning() const { return PrintingFiles != nullptr; }
+bool TMiscKernel::BatchPrintRunning() const { return Runs.PrintingFiles != nullptr; }
 
-bool TMiscKernel::IsRunningBatchPrint() const { return PrintingFiles == this; }
+bool TMiscKernel::IsRunningBatchPrint() const { return Runs.PrintingFiles == this; }
 
 void TMiscKernel::EndRunningBatchPrint() {
-  if (PrintingFiles == this) PrintingFiles = nullptr;
+  if (Runs.PrintingFiles == this) Runs.PrintingFiles = nullptr;
 }
 
 TFMisc::TFMisc() = default;

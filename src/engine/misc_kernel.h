@@ -141,7 +141,7 @@ class TMiscKernel : public TOptionsKernel {
   bool Modeless = false;                 // the options dialog of this run stays open
   bool SpacingStep2 = false;             // New Spacing's second step is due or running
   bool SelectionToolActive = false;      // Finale's Selection tool was active when the run started
-  HWND HostWindow = hMainWindow;         // Finale's main window at construction
+  HWND HostWindow = Host.hMainWindow;         // Finale's main window at construction
 
   // ---- models the run's tools fill and read (empty until a tool loads them) ----
   TTextExpressions2012 TextExprDefs;     // the run's own definition cache, apart from the global TE2012

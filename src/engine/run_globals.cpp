@@ -16,13 +16,13 @@ constexpr uint32_t kFirstVersionWithParts = 0x0C010000;
 }
 
 void DetectScoreOrPart() {
-  if (FinVersion >= kFirstVersionWithParts) {
-    CurrentPartID = FX_GetCurrentPartID(kVersionCurrent);
-    inscore = CurrentPartID == 0;
-    inpart = CurrentPartID != 0;
+  if (Host.FinVersion >= kFirstVersionWithParts) {
+    Runs.CurrentPartID = FX_GetCurrentPartID(kVersionCurrent);
+    Runs.inscore = Runs.CurrentPartID == 0;
+    Runs.inpart = Runs.CurrentPartID != 0;
   } else {
-    inscore = true;
-    inpart = false;
-    CurrentPartID = 0;
+    Runs.inscore = true;
+    Runs.inpart = false;
+    Runs.CurrentPartID = 0;
   }
 }

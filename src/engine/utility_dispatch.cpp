@@ -58,7 +58,7 @@ int TMiscKernel::CallUtility(int utility, int variant, int arg) {
   ChangedFrom = 0;
   ChangedTo = 0;
   BeatChartSaved = false;
-  CanAddNoteRecordToRests = true;
+  Runs.CanAddNoteRecordToRests = true;
 
   const ToolSeat* seat = SeatOf(utility);
   // Before any question and before the mass edit opens.
@@ -69,18 +69,18 @@ int TMiscKernel::CallUtility(int utility, int variant, int arg) {
   const bool spacingFirstStep = utility == kUtilityNewSpacing && !SpacingStep2;
   const bool needsWholeMeasures = IsPartDistribution(utility) || spacingFirstStep;
 
-  if (HookHandle == nullptr &&
-      (IsPartDistribution(utility) || (utility == kUtilityNewSpacing && FinaleVersion < 2004))) {
+  if (Plugin.HookHandle == nullptr &&
+      (IsPartDistribution(utility) || (utility == kUtilityNewSpacing && Host.FinaleVersion < 2004))) {
     HookErrorMsg();
     return 0;
   }
   if ((utility == kUtilityNewSpacing || IsPartDistribution(utility)) &&
-      FinVersion < kFirstVersionWithoutSelectionTool && !SelectionToolActive) {
+      Host.FinVersion < kFirstVersionWithoutSelectionTool && !SelectionToolActive) {
     _AlertMessage(0, AnsiString("Please choose the Selection tool before using this plug-in."),
                   AnsiString("Bitte aktivieren Sie das Auswahl-Werkzeug vor Benutzung dieses Plug-Ins."), 0, 0);
     return 0;
   }
-  const bool complementary = spacingFirstStep && inscore && OptionValues[kNewSpacingComplementary].Value != 0;
+  const bool complementary = spacingFirstStep && Runs.inscore && OptionValues[kNewSpacingComplementary].Value != 0;
   if (complementary && OptionValues[kNewSpacingGraceNotes].Value != 0) {
     _AlertMessage(0,
                   AnsiString("The options Complementary Rhythm and Grace Notes currently cannot be used together."),
@@ -90,15 +90,15 @@ int TMiscKernel::CallUtility(int utility, int variant, int arg) {
     return 0;
   }
 
-  const bool keptCanAsk = selregioncanask;
+  const bool keptCanAsk = Runs.selregioncanask;
   if (seat->regionNotAsked != nullptr && seat->regionNotAsked(OptionValues))
-    selregioncanask = false;
+    Runs.selregioncanask = false;
   EREGION* region = SelRegion(!spacingFirstStep, utility == kUtilityShiftSystemOptimization ? kQuestionStartOfFile
                                                                                           : kQuestionWholeDocument);
-  selregioncanask = keptCanAsk;
+  Runs.selregioncanask = keptCanAsk;
   if (region == nullptr) return 0;
 
-  if (complementary && (region->start.slot > 1 || region->end.slot < DocRegion->end.slot)) {
+  if (complementary && (region->start.slot > 1 || region->end.slot < Host.DocRegion->end.slot)) {
     _AlertMessage(0, AnsiString("The option for Complementary Rhythm requires that all instruments be selected."),
                   AnsiString("Die Option f\xFCr Komplement\xE4rrhythmus erfordert, dass alle Systeme ausgew\xE4hlt "
                              "sind."),
@@ -152,7 +152,7 @@ int TMiscKernel::CallUtility(int utility, int variant, int arg) {
   if (utility == kUtilityTrillNotes && TrillNotesChanged && ChangedFrom > 0 && ChangedTo >= ChangedFrom) {
     FX_ExecuteMenuItem(kMenuSelectionTool, kVersionCurrent);
     FX_ExecuteMenuItem(kMenuUpdateLayout, kVersionCurrent);
-    EREGION changed = *DocRegion;
+    EREGION changed = *Host.DocRegion;
     changed.start.measure = static_cast<int16_t>(ChangedFrom);
     changed.end.measure = static_cast<int16_t>(ChangedTo);
     FX_SetCurERegion(&changed, kVersionCurrent);
@@ -169,8 +169,8 @@ int TMiscKernel::CallUtility(int utility, int variant, int arg) {
   else
     BeatChartWrites = 0;
 
-  if (SelfInvoke != 0 && Options[kOptionKeepHook].Value == 0 && ReinstallKeyboardHook != nullptr)
-    ReinstallKeyboardHook();
+  if (Plugin.SelfInvoke != 0 && Plugin.Options[kOptionKeepHook].Value == 0 && Runs.ReinstallKeyboardHook != nullptr)
+    Runs.ReinstallKeyboardHook();
   if (RunAgain) CallUtility(utility, variant, arg);
   return 1;
 }

@@ -104,8 +104,8 @@ TAboutBox::~TAboutBox() = default;
 
 void TAboutBox::FormShow(TObject*) {
   SetWindowProperties(true, Handle());
-  const UnicodeString version = UnicodeString(AnsiString(QDVersion));
-  if (language == 1) {
+  const UnicodeString version = UnicodeString(AnsiString(Host.QDVersion));
+  if (Host.language == 1) {
     Label6->SetCaption(u"Quodeck - Plug-In Collection für Finale");
     Label7->SetCaption(u"Werkzeuge für Notensetzer");
     SetCaption(UnicodeString(u"Über Quodeck") + version);

@@ -16,7 +16,7 @@ bool ActionOptions(int utility, int variant, TData (&values)[30], TData (*extra)
                    bool show, TData (*presets)[30], bool modelessOK, bool skip, TOptionsKernel* kernel) {
   if (utility < 0 || utility >= kDialogUtilities) return true;
   const TDialogField& first = Dialog[utility][0];
-  if ((language == 1 ? first.CaptionDE : first.CaptionEN) == nullptr) return true;
+  if ((Host.language == 1 ? first.CaptionDE : first.CaptionEN) == nullptr) return true;
   if (SubMasks[utility] != 0 && SubVariants[utility] == 0) SubVariants[utility] = 1;
   const bool visible = (modelessOK || (!skip && show)) && (variant == 1 || !QuietVariants[utility]);
   if (variant > 1 && !OwnVariants[utility]) variant = 1;
@@ -43,7 +43,7 @@ bool ActionOptions(int utility, int variant, TData (&values)[30], TData (*extra)
   if (modelessOK && visible) {
     dialog->IsModeless = true;
     dialog->Show();
-    ModelessForms.push_back(dialog.get());
+    Plugin.ModelessForms.push_back(dialog.get());
     dialog.release();
     return false;
   }

@@ -32,12 +32,12 @@ bool IsListKind(int32_t kind) {
 }
 
 const WCHAR* CaptionOf(const TDialogField& field) {
-  return language == 1 ? field.CaptionDE : field.CaptionEN;
+  return Host.language == 1 ? field.CaptionDE : field.CaptionEN;
 }
 
 // The program's list height: program option 7 when it lies in 100..1000.
 int ListHeight() {
-  const int32_t height = Options[7].Value;
+  const int32_t height = Plugin.Options[7].Value;
   return height >= 100 && height <= 1000 ? height : 205;
 }
 
@@ -62,7 +62,7 @@ void SplitRadioCaption(const std::u16string& caption, std::u16string& title, std
 // The title of a utility: its menu text less "QD ", the first "&" and the
 // first "...".
 std::u16string TitleOf(int utility, int variant) {
-  const WCHAR* name = NamesUnicode[language == 1 ? 1 : 0][variant - 1][utility];
+  const WCHAR* name = NamesUnicode[Host.language == 1 ? 1 : 0][variant - 1][utility];
   std::u16string title = name != nullptr ? name : u"";
   if (title.rfind(u"QD ", 0) == 0) title.erase(0, 3);
   if (const auto amp = title.find(u'&'); amp != std::u16string::npos) title.erase(amp, 1);
@@ -76,7 +76,7 @@ void TDActOpt::Build(int utility, TData (& /*values*/)[30], TData (*extra)[2][30
                      std::vector<TData>* staffValues) {
   if (variant < 1) variant = 1;
   const DialogRow& row = Dialog[utility];
-  const DlgPlacementTable& placements = *DlgInfo[language == 1 ? 1 : 0];
+  const DlgPlacementTable& placements = *DlgInfo[Host.language == 1 ? 1 : 0];
   auto placedX = [&](int f) { return f < kDialogFields ? placements[utility][f].x : 0; };
   auto placedY = [&](int f) { return f < kDialogFields ? placements[utility][f].y : 0; };
   auto filled = [&](int f) { return f < kDialogFields && CaptionOf(row[f]) != nullptr; };
@@ -91,8 +91,8 @@ void TDActOpt::Build(int utility, TData (& /*values*/)[30], TData (*extra)[2][30
   Building = true;
   PresetGiven = presetGiven;
   IsModeless = false;
-  SetCaption(UnicodeString(TitleOf(utility, variant)) + UnicodeString(QDVersion.c_str()));
-  if (language == 1) TabSheet1->SetCaption(u"Optionen");
+  SetCaption(UnicodeString(TitleOf(utility, variant)) + UnicodeString(Host.QDVersion.c_str()));
+  if (Host.language == 1) TabSheet1->SetCaption(u"Optionen");
   FinaleFileChanged(DocumentTitle);
   SettingsSuffix = AnsiString(std::string("QD2") + CodeNames[utility] +
                               (variant > 1 ? std::to_string(variant) : std::string()));
@@ -146,7 +146,7 @@ void TDActOpt::Build(int utility, TData (& /*values*/)[30], TData (*extra)[2][30
           page->SetImageIndex(-1);
           y = 5;
           ++pages;
-          if (utility == kUtilityTransfer && FinaleVersion < 2003 && pages == 3) page->SetTabVisible(false);
+          if (utility == kUtilityTransfer && Host.FinaleVersion < 2003 && pages == 3) page->SetTabVisible(false);
           if (pendingClosingLine != nullptr) pendingClosingLine->SetVisible(false);
         }
         page->SetCaption(UnicodeString(inner.substr(0, found)));
@@ -402,7 +402,7 @@ void TDActOpt::Build(int utility, TData (& /*values*/)[30], TData (*extra)[2][30
         edit = new TCourierEdit(this);
       } else {
         const int unit = field.LayoutCode == LayoutDistance ? MeasureUnit : 0;
-        edit = new TMyEdit(this, unit, language, &units, &UnitNames);
+        edit = new TMyEdit(this, unit, Host.language, &units, &UnitNames);
       }
       if (!grid) {
         const int owner = LabelOwners[f];
@@ -479,7 +479,7 @@ void TDActOpt::Build(int utility, TData (& /*values*/)[30], TData (*extra)[2][30
 
   // ---- 4. Width and height ----
   SubMask1->SetVisible(true);
-  if (SubMasks[utility] == 0) SubMask1->SetCaption(language == 1 ? u"\u00DCber..." : u"A&bout...");
+  if (SubMasks[utility] == 0) SubMask1->SetCaption(Host.language == 1 ? u"\u00DCber..." : u"A&bout...");
   const int minimumWidth = std::max(Width(), S(MinWidths[utility]));
   auto formWidthFor = [&](int edge) {
     return edge + PageControl1->Left() + 2 * TabSheet1->Left() + (Width() - ClientWidth()) + S(10);
@@ -526,12 +526,12 @@ void TDActOpt::Build(int utility, TData (& /*values*/)[30], TData (*extra)[2][30
   RedoBtn->SetTop(OKBtn->Top() + OKBtn->Height() / 2 + S(2));
   UndoBtn->SetTop(RedoBtn->Top() - UndoBtn->Height() - S(2));
   if (Kernel != nullptr) {
-    OKBtn->SetCaption(language == 1 ? u"&Start" : u"Go");
+    OKBtn->SetCaption(Host.language == 1 ? u"&Start" : u"Go");
   } else {
     UndoBtn->SetVisible(false);
     RedoBtn->SetVisible(false);
   }
-  const int lang = language == 1 ? 1 : 0;
+  const int lang = Host.language == 1 ? 1 : 0;
   ExtraButton1Text = ExtraButton1[lang][utility];
   ExtraButton2Text = ExtraButton2[lang][utility];
   GoLabelText = GoLabel[lang][utility];
@@ -591,7 +591,7 @@ void TDActOpt::Build(int utility, TData (& /*values*/)[30], TData (*extra)[2][30
     RedoBtn->SetVisible(false);
     DefaultBtn->SetVisible(false);
     CancelBtn->SetLeft((ClientWidth() - CancelBtn->Width()) / 2);
-    CancelBtn->SetCaption(language == 1 ? u"&Schlie\u00DFen" : u"&Close");
+    CancelBtn->SetCaption(Host.language == 1 ? u"&Schlie\u00DFen" : u"&Close");
   }
   MinWidth = Width();
   MinHeight = Height();

@@ -82,7 +82,7 @@ TMsgDlg::~TMsgDlg() = default;
 
 void TMsgDlg::SetStyle(int style) {
   style_ = style;
-  const bool german = language == 1;
+  const bool german = Host.language == 1;
   if (german) {
     Skip->SetCaption(u"Nicht mehr anzeigen");
     YesBtn->SetCaption(u"&Ja");

@@ -24,24 +24,24 @@ constexpr int kSaveAudioFirstYear = 2006;
 // The About box: created through the application object, shown modally and
 // destroyed.
 int ShowAboutBox() {
-  Application->CreateForm(AboutBox);
+  Application->CreateForm(Plugin.AboutBox);
   const auto release = ScopeGuard([] {
-    delete AboutBox;
-    AboutBox = nullptr;
+    delete Plugin.AboutBox;
+    Plugin.AboutBox = nullptr;
   });
-  AboutBox->ShowModal();
+  Plugin.AboutBox->ShowModal();
   return 0;
 }
 
 // The Beam Breaker: created, shown modally and destroyed; its modal result
 // (1 = OK) is the command's.
 int ShowBeamBreaker() {
-  Application->CreateForm(SBBForm);
+  Application->CreateForm(Tools.SBBForm);
   const auto release = ScopeGuard([] {
-    delete SBBForm;
-    SBBForm = nullptr;
+    delete Tools.SBBForm;
+    Tools.SBBForm = nullptr;
   });
-  return SBBForm->ShowModal();
+  return Tools.SBBForm->ShowModal();
 }
 
 int RunFrameCommand(int toolId) {
@@ -52,26 +52,26 @@ int RunFrameCommand(int toolId) {
       OpenOptionsDialog();
       return 0;
     case kToolSaveMultipleAudio:
-      if (FinaleVersion < kSaveAudioFirstYear) {
+      if (Host.FinaleVersion < kSaveAudioFirstYear) {
         _AlertMessage(0, "This command is available in Finale 2006 or above.",
                       "Dieser Befehl erfordert mindestens Finale 2006.", 0, 0);
         return 1;
       }
       // A new modeless dialog at every command.
-      Application->CreateForm(FSaveMultipleFiles);
-      FSaveMultipleFiles->Show();
+      Application->CreateForm(Tools.FSaveMultipleFiles);
+      Tools.FSaveMultipleFiles->Show();
       return 0;
     case kToolPrintMultipleFiles:
-      Application->CreateForm(PrintMultipleFiles);
-      PrintMultipleFiles->Show();
+      Application->CreateForm(Tools.PrintMultipleFiles);
+      Tools.PrintMultipleFiles->Show();
       return 0;
     case kToolTextExprSorter:
       return ShowTextExpressionSorter();
     case kToolHarmonics:
       // A new modeless dialog at every command.
-      Application->CreateForm(HarmonicsForm);
-      HarmonicsForm->Show();
-      ModelessForms.push_back(HarmonicsForm);
+      Application->CreateForm(Tools.HarmonicsForm);
+      Tools.HarmonicsForm->Show();
+      Plugin.ModelessForms.push_back(Tools.HarmonicsForm);
       return 0;
     case kToolBeamBreaker:
       return ShowBeamBreaker();
@@ -89,18 +89,18 @@ int RunFrameCommand(int toolId) {
 }
 
 int RunUtility(int toolId, TData (*preset)[30], bool skip, bool modelessOK, bool undo) {
-  return Services.runUtilityCommand(UtilityOf(toolId), VariantOf(toolId), preset, skip, modelessOK, undo);
+  return Services().runUtilityCommand(UtilityOf(toolId), VariantOf(toolId), preset, skip, modelessOK, undo);
 }
 
 }  // namespace
 
 bool callform(HWND, int toolId, bool, bool skip, bool modelessOK, TData (*preset)[30], bool undo) {
   const int row = ToolRowOf(toolId);
-  if (InPlugIns[row] != 0) return false;
-  ++InPlugIns[row];
+  if (Frame.InPlugIns[row] != 0) return false;
+  ++Frame.InPlugIns[row];
   // The counter goes down on every exit path, so that a command that failed
   // can be chosen again.
-  const auto leave = ScopeGuard([row] { --InPlugIns[row]; });
+  const auto leave = ScopeGuard([row] { --Frame.InPlugIns[row]; });
 
   const int t = EffectiveToolId(toolId);
   int result = t > kLastFrameTool ? RunUtility(t, preset, skip, modelessOK, undo) : RunFrameCommand(t);

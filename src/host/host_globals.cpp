@@ -25,6 +25,6 @@ std::string FinaleWindowTitle;
 EREGION _SelRegion{};
 EREGION _DocRegion{};
 EREGION* PSelRegion = nullptr;
-EREGION* DocRegion = &_DocRegion;
+EREGION* DocRegion = &Host._DocRegion;
 EREGION Immediate_SelRegion{};
 EREGION Immediate_DocRegion{};

@@ -233,7 +233,7 @@ int16_t pFTX_GetInstrumentList(short, short list) {
   if (LoadStaffListEntry(list, 0, entry)) return list;
   char text[80];
   std::snprintf(text, sizeof text, "pFTX_GetInstrumentList: list #%d does not exist", list);
-  FX_AlertMessage(hMainWindow, kAlertExclamationOk, 0, text, kVersionCurrent);
+  FX_AlertMessage(Host.hMainWindow, kAlertExclamationOk, 0, text, kVersionCurrent);
   return -1;
 }
 

@@ -70,7 +70,7 @@ class DurationPassTest : public EngineTest {
     RegisterToolSeats(seats_);
   }
   void TearDown() override {
-    LaterSubsystems = LaterSubsystemCalls{};
+    LaterSubsystems() = LaterSubsystemCalls{};
     RegisterToolSeats(ToolSeatTable());
     EngineTest::TearDown();
   }
@@ -135,7 +135,7 @@ TEST_F(DurationPassTest, AnArticulationWhosePlaybackFailsStopsTheWalkWithItsFram
   Select(1, 0, 2, kEndOfMeasure, 1, 1);
   static std::vector<bool> calls;
   calls.clear();
-  LaterSubsystems.PlaybackArticulation = [](TMiscKernel&, int, int, int, EXENTRY&, bool& go, uint16_t,
+  LaterSubsystems().PlaybackArticulation = [](TMiscKernel&, int, int, int, EXENTRY&, bool& go, uint16_t,
                                             bool staffWalk) {
     calls.push_back(staffWalk);
     go = false;

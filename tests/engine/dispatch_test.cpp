@@ -30,13 +30,13 @@ TEST_F(DispatchTest, TransposeOpensOneUndoBlockTitledAfterItsMenuEntry) {
     SCOPED_TRACE(c.language);
     BuildScore();
     Select(1, 0, 1, kEndOfMeasure, 1, 1);
-    language = c.language;
+    Host.language = c.language;
     const size_t before = finale_standin::CompletedEditBlocks().size();
     run_.OptionValues[1].Value = 1;
     ASSERT_EQ(run_.Engine(kUtilityTranspose, 1, 0, true, true), 1);
     ASSERT_EQ(finale_standin::CompletedEditBlocks().size(), before + 1);
     EXPECT_EQ(finale_standin::CompletedEditBlocks().back().title, c.title);
-    EXPECT_EQ(FinaleEditDepth, 0);
+    EXPECT_EQ(Host.FinaleEditDepth, 0);
   }
 }
 
@@ -58,8 +58,8 @@ TEST_F(DispatchTest, BatchUtilitiesOpenNoUndoBlock) {
     SCOPED_TRACE(utility);
     // Without a batch dialog the opening step ends the batch at once, quietly.
     EXPECT_EQ(run_.Engine(utility, 1, 0, true, true), 0);
-    EXPECT_EQ(utility == kUtilityPrintFiles ? PrintingFiles : SavingFiles, nullptr);
-    EXPECT_EQ(FinaleEditDepth, 0);
+    EXPECT_EQ(utility == kUtilityPrintFiles ? Runs.PrintingFiles : Runs.SavingFiles, nullptr);
+    EXPECT_EQ(Host.FinaleEditDepth, 0);
   }
   EXPECT_TRUE(finale_standin::CompletedEditBlocks().empty());
 }
@@ -91,8 +91,8 @@ TEST_F(DispatchTest, PreconditionsShowTheirTextAndChangeNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     BuildScore();
-    FinVersion = c.finVersion;
-    HookHandle = reinterpret_cast<HHOOK>(1);  // the keyboard hook is in place
+    Host.FinVersion = c.finVersion;
+    Plugin.HookHandle = reinterpret_cast<HHOOK>(1);  // the keyboard hook is in place
     Select(2, c.startPosition, 3, kEndOfMeasure, 1, 1);
     boxes_.clear();
     AnswerBox(u"OkBtn");
@@ -103,7 +103,7 @@ TEST_F(DispatchTest, PreconditionsShowTheirTextAndChangeNothing) {
     EXPECT_EQ(Pitches(1, 2), std::vector<int>{60});
     EXPECT_FALSE(StandInDistributionRan);
   }
-  HookHandle = nullptr;
+  Plugin.HookHandle = nullptr;
   RegisterToolSeats(ToolSeatTable());
 }
 
@@ -126,12 +126,12 @@ TEST_F(DispatchTest, ARegionOfNoMeasuresReturnsTwoWithoutAMassEdit) {
   EREGION region = finale_standin::DocumentRegion();
   region.start.measure = 4;
   region.end.measure = 3;
-  PSelRegion = &region;
-  selregioncanask = false;  // keep the run's region as it is
+  Host.PSelRegion = &region;
+  Runs.selregioncanask = false;  // keep the run's region as it is
   EXPECT_EQ(run_.TMiscKernel::CallUtility(kUtilityTranspose, 1, 0), 2);
   EXPECT_TRUE(finale_standin::MassEdits().empty());
-  selregioncanask = true;
-  PSelRegion = nullptr;
+  Runs.selregioncanask = true;
+  Host.PSelRegion = nullptr;
 }
 
 // It answers before anything opens: no undo step, no mass edit, and no

@@ -35,14 +35,14 @@ void ResetFrameState() {
   static const std::vector<TExtensionEntry> loadedTable(std::begin(extensions), std::end(extensions));
   std::copy(loadedTable.begin(), loadedTable.end(), std::begin(extensions));
   ResetLibraryState();
-  TopMenu = true;
-  extcount = kToolRows;
-  for (int& row : PIxref) row = 0;
-  for (int& count : InPlugIns) count = 0;
-  InPlugIn = 0;
-  HotKeyStart = 0;
-  skipoptions = false;
-  VarnolixPresent = false;
+  Frame.TopMenu = true;
+  Frame.extcount = kToolRows;
+  for (int& row : Frame.PIxref) row = 0;
+  for (int& count : Frame.InPlugIns) count = 0;
+  Frame.InPlugIn = 0;
+  Frame.HotKeyStart = 0;
+  Frame.skipoptions = false;
+  Frame.VarnolixPresent = false;
   UtilityRuns().clear();
   Engine() = EngineScript{};
   LaterServiceCalls().clear();
@@ -52,13 +52,13 @@ void ResetFrameState() {
 void FrameTest::SetUp() {
   QdTest::SetUp();
   ResetFrameState();
-  Services = DoubleServices();
+  Services() = DoubleServices();
 }
 
 void FrameTest::TearDown() {
   if (finale_standin::PluginRunning()) finale_standin::StopPlugin();
   ResetFrameState();
-  Services = LibraryServices();
+  Services() = LibraryServices();
   QdTest::TearDown();
 }
 

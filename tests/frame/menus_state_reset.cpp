@@ -13,16 +13,16 @@
 
 void ResetMenusState() {
   DestroyNowEvent();
-  std::fill(std::begin(MyItemIDs), std::end(MyItemIDs), 0);
-  std::fill(std::begin(MiscMenuIDs), std::end(MiscMenuIDs), 0);
-  MenuCreated = false;
-  QuodeckMenu = nullptr;
-  Cache.clear();
-  hotkey = 0;
-  shift = ctrl = alt = false;
-  metatool = 0;
-  enableassignments = false;
-  Assignments.clear();
-  threadid = 0;
+  std::fill(std::begin(Plugin.MyItemIDs), std::end(Plugin.MyItemIDs), 0);
+  std::fill(std::begin(Frame.MiscMenuIDs), std::end(Frame.MiscMenuIDs), 0);
+  Frame.MenuCreated = false;
+  Frame.QuodeckMenu = nullptr;
+  Frame.Cache.clear();
+  Frame.hotkey = 0;
+  Frame.shift = Frame.ctrl = Frame.alt = false;
+  Plugin.metatool = 0;
+  Plugin.enableassignments = false;
+  Frame.Assignments.clear();
+  Frame.threadid = 0;
   // Initialized stays as the frame fixture leaves it.
 }

@@ -18,9 +18,9 @@ std::u16string Text(const WCHAR* text) { return text != nullptr ? text : u""; }
 class ToolTableTest : public FrameTest {};
 
 TEST_F(ToolTableTest, EveryMenuRowHasAPrefixedTextInBothLanguagesAndTheTailIsEmpty) {
-  FinVersion = 0x19000000;
+  Host.FinVersion = 0x19000000;
   for (int lang = 0; lang < 2; ++lang) {
-    language = lang;
+    Host.language = lang;
     for (int row = 0; row < kToolRows; ++row) {
       SCOPED_TRACE("language " + std::to_string(lang) + " row " + std::to_string(row));
       const std::u16string text = gettoolname(row);
@@ -100,8 +100,8 @@ TEST_F(ToolTableTest, TitlesAreFilledFromNamesUnicodeAtFirstUseAndKept) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("row " + std::to_string(c.row) + " language " + std::to_string(c.lang));
-    FinVersion = c.host;
-    language = c.lang;
+    Host.FinVersion = c.host;
+    Host.language = c.lang;
     EXPECT_EQ(std::u16string(gettoolname(c.row)), c.expected);
     const WCHAR* stored = c.lang == 1 ? extensions[c.row].german : extensions[c.row].english;
     EXPECT_EQ(Text(stored), c.expected) << "the row keeps the text it was given";
@@ -121,7 +121,7 @@ TEST_F(ToolTableTest, ToolIdsMapToRowsAndNewHostsRunLeftAlignInsteadOf205) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("host " + std::to_string(c.host) + " tool " + std::to_string(c.toolId));
-    FinVersion = c.host;
+    Host.FinVersion = c.host;
     EXPECT_EQ(EffectiveToolId(c.toolId), c.effective);
     EXPECT_EQ(ToolRowOf(c.toolId), c.row);
   }

@@ -78,7 +78,7 @@ bool Choose(const std::u16string& text) {
 }
 
 TDActOpt* OpenOptionsDialog() {
-  for (QDForm* form : ModelessForms)
+  for (QDForm* form : Plugin.ModelessForms)
     if (auto* dialog = dynamic_cast<TDActOpt*>(form)) return dialog;
   return nullptr;
 }
@@ -87,25 +87,25 @@ TDActOpt* OpenOptionsDialog() {
 // hotkey, the metatool and the key assignments.
 void OptionsOk() {
   ASSERT_TRUE(Choose(u"QD &Options..."));
-  ASSERT_NE(OptionsForm, nullptr) << "the Options dialog opens";
-  vcl_standin::UserClick(OptionsForm->OkButton);
+  ASSERT_NE(Frame.OptionsForm, nullptr) << "the Options dialog opens";
+  vcl_standin::UserClick(Frame.OptionsForm->OkButton);
   win_standin::Pump();
 }
 
 // "More program options..." shows the program options page; its OK stores it.
 void ProgramOptionsOk() {
   ASSERT_TRUE(Choose(u"QD &Options..."));
-  ASSERT_NE(OptionsForm, nullptr);
+  ASSERT_NE(Frame.OptionsForm, nullptr);
   bool shown = false;
   vcl_standin::ExpectModal([&shown](TForm& form) {
     auto& page = dynamic_cast<TDActOpt&>(form);
     shown = true;
     vcl_standin::UserClick(page.OKBtn);
   });
-  vcl_standin::UserClick(OptionsForm->MoreBtn);
+  vcl_standin::UserClick(Frame.OptionsForm->MoreBtn);
   win_standin::Pump();
   EXPECT_TRUE(shown);
-  vcl_standin::UserClick(OptionsForm->BitBtn1);
+  vcl_standin::UserClick(Frame.OptionsForm->BitBtn1);
   win_standin::Pump();
 }
 
@@ -122,20 +122,20 @@ void Terminate() { finale_standin::StopPlugin(); }
 
 std::vector<BadValue> BadValues() {
   const auto defaultAssignments = [] {
-    EXPECT_TRUE(enableassignments);
-    ASSERT_EQ(Assignments.size(), DefaultAssignments().size());
-    for (size_t i = 0; i < Assignments.size(); ++i) EXPECT_EQ(Assignments[i].oldkey, DefaultAssignments()[i].oldkey);
+    EXPECT_TRUE(Plugin.enableassignments);
+    ASSERT_EQ(Frame.Assignments.size(), DefaultAssignments().size());
+    for (size_t i = 0; i < Frame.Assignments.size(); ++i) EXPECT_EQ(Frame.Assignments[i].oldkey, DefaultAssignments()[i].oldkey);
   };
-  const auto noHotkey = [] { EXPECT_EQ(hotkey, 0); };
-  const auto metatoolOne = [] { EXPECT_EQ(metatool, '1'); };
+  const auto noHotkey = [] { EXPECT_EQ(Frame.hotkey, 0); };
+  const auto metatoolOne = [] { EXPECT_EQ(Plugin.metatool, '1'); };
   const auto emptyMemory = [] {
-    EXPECT_TRUE(ShowMessages.empty());
-    EXPECT_TRUE(LastAnswers.empty());
+    EXPECT_TRUE(Plugin.ShowMessages.empty());
+    EXPECT_TRUE(Plugin.LastAnswers.empty());
   };
   const auto defaultOptions = [] {
-    EXPECT_EQ(Options[kOptionListHeight].Value, 205);
-    EXPECT_EQ(Options[kOptionTopMenu].Value, 1);
-    EXPECT_TRUE(TopMenu);
+    EXPECT_EQ(Plugin.Options[kOptionListHeight].Value, 205);
+    EXPECT_EQ(Plugin.Options[kOptionTopMenu].Value, 1);
+    EXPECT_TRUE(Frame.TopMenu);
   };
   const auto nothing = [] {};
   std::vector<BadValue> rows;
@@ -156,10 +156,10 @@ class UnreadableSettingsTest : public FrameTest {
  protected:
   void SetUp() override {
     FrameTest::SetUp();
-    Services = LibraryServices();
+    Services() = LibraryServices();
   }
   void TearDown() override {
-    for (QDForm* form : std::vector<QDForm*>(ModelessForms)) delete form;
+    for (QDForm* form : std::vector<QDForm*>(Plugin.ModelessForms)) delete form;
     FrameTest::TearDown();
   }
 };
@@ -167,7 +167,7 @@ class UnreadableSettingsTest : public FrameTest {
 TEST_F(UnreadableSettingsTest, ThePlugInStartsWithTheDefaultsAndTheNextSaveRepairsTheValue) {
   for (const BadValue& row : BadValues()) {
     SCOPED_TRACE(Name(row.name) + (row.type == REG_DWORD ? " holding a number" : " holding binary data"));
-    for (QDForm* form : std::vector<QDForm*>(ModelessForms)) delete form;
+    for (QDForm* form : std::vector<QDForm*>(Plugin.ModelessForms)) delete form;
     if (finale_standin::PluginRunning()) finale_standin::StopPlugin();
     testkit::ResetAllStandins();
     ResetFrameState();
@@ -179,7 +179,7 @@ TEST_F(UnreadableSettingsTest, ThePlugInStartsWithTheDefaultsAndTheNextSaveRepai
     StartPlugin();
     ASSERT_TRUE(finale_standin::PluginRunning());
     EXPECT_EQ(finale_standin::PluginItems().size(), 77u);
-    EXPECT_NE(HookHandle, nullptr) << "start-up went to its end";
+    EXPECT_NE(Plugin.HookHandle, nullptr) << "start-up went to its end";
     row.defaultsApply();
 
     row.saveAgain();

@@ -64,7 +64,7 @@ TEST_F(SeatTableTest, AMenuCommandWithoutAToolSaysSoAndChangesNothing) {
     if (ToolBuilt(SeatOf(utility))) continue;
     SCOPED_TRACE(utility);
     ++unbuilt;
-    HookHandle = reinterpret_cast<HHOOK>(1);  // tools that need the keyboard hook find it
+    Plugin.HookHandle = reinterpret_cast<HHOOK>(1);  // tools that need the keyboard hook find it
     boxes_.clear();
     AnswerBox(u"OkBtn");
     TFMisc run;
@@ -79,13 +79,13 @@ TEST_F(SeatTableTest, AMenuCommandWithoutAToolSaysSoAndChangesNothing) {
     EXPECT_TRUE(finale_standin::ExecutedMenuItems().empty()) << "no command sent to Finale";
   }
   EXPECT_GT(unbuilt, 0) << "some tools are not built yet";
-  HookHandle = nullptr;
+  Plugin.HookHandle = nullptr;
 }
 
 TEST_F(SeatTableTest, EachSeatIsRunTheWayItsKindSays) {
   // The tools some seats call into are there (doing nothing), so that every
   // seat runs as far as its kind takes it.
-  LaterSubsystems.PadRests = [](EXTGF2005a&, int32_t, int index, bool, bool, int, bool, int, bool, int) { return index; };
+  LaterSubsystems().PadRests = [](EXTGF2005a&, int32_t, int index, bool, bool, int, bool, int, bool, int) { return index; };
   for (const ToolSeat& seat : ToolSeatTable()) {
     if (seat.run == nullptr && seat.entryHook == nullptr) continue;  // no tool yet
     SCOPED_TRACE(seat.utility);
@@ -136,7 +136,7 @@ TEST_F(SeatTableTest, EachSeatIsRunTheWayItsKindSays) {
         break;
     }
   }
-  LaterSubsystems = LaterSubsystemCalls{};
+  LaterSubsystems() = LaterSubsystemCalls{};
 }
 
 }  // namespace

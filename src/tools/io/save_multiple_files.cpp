@@ -16,15 +16,15 @@ constexpr const char* kCaption = "Quodeck: Save Multiple Files As Audio";
 
 }  // namespace
 
-TFSaveMultipleFiles::TFSaveMultipleFiles(TComponent* owner) : TBatchFilesForm(owner, SavingFiles) {
+TFSaveMultipleFiles::TFSaveMultipleFiles(TComponent* owner) : TBatchFilesForm(owner, Runs.SavingFiles) {
   BuildControls();
   TakeDefaultValues();
-  SetCaption(UnicodeString(AnsiString(kCaption)) + UnicodeString(AnsiString(QDVersion.c_str())));
+  SetCaption(UnicodeString(AnsiString(kCaption)) + UnicodeString(AnsiString(Host.QDVersion.c_str())));
   load(false, "");
 }
 
 TFSaveMultipleFiles::~TFSaveMultipleFiles() {
-  if (FSaveMultipleFiles == this) FSaveMultipleFiles = nullptr;
+  if (Tools.FSaveMultipleFiles == this) Tools.FSaveMultipleFiles = nullptr;
 }
 
 void TFSaveMultipleFiles::BuildControls() {
@@ -74,7 +74,7 @@ void TFSaveMultipleFiles::edPathChange(TObject*) {
 void TFSaveMultipleFiles::OkButtonClick(TObject*) {
   // A second Go while a batch runs would snapshot a batch file's instruments
   // and open another document in the middle of the keys typed for this one.
-  if (SavingFiles != nullptr) return;
+  if (Runs.SavingFiles != nullptr) return;
   save("");
   if (cbCopyInstruments->Checked()) {
     Instruments = std::make_unique<TInstrumentList>();

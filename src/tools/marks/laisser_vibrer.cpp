@@ -105,14 +105,14 @@ bool NoteHook(TMiscKernel& run, WalkStep& step) {
 bool LaisserVibrer(TMiscKernel& run, WalkStep& step) {
   EXENTRY& entry = step.Entry();
   const bool multiLayer = OtherLayersHold(run.State<LaisserVibrerState>(), step);
-  const bool stemUp = StemUpInFrame(*step.frame, step.index, step.staff, step.measure, step.concertKey, transposed,
+  const bool stemUp = StemUpInFrame(*step.frame, step.index, step.staff, step.measure, step.concertKey, Runs.transposed,
                                     step.shownKey, &multiLayer);
   const bool dotted = CountDots(entry.duration) != 0;
   const int count = std::min<int>(entry.noteCount, kMaxNotesPerEntry);
   for (int i = 0; i < count; ++i) {
     const EXNOTE& note = entry.notes[i];
     if ((note.flags & kNoteTiedForward) != 0) continue;
-    const int y = GetEntryY(step.staff, step.measure, entry, step.concertKey, transposed, nullptr, i != 0,
+    const int y = GetEntryY(step.staff, step.measure, entry, step.concertKey, Runs.transposed, nullptr, i != 0,
                             step.shownKey);
     bool onSpace = y % kStaffSpace != 0;
     bool below = multiLayer ? !stemUp : count == 1 ? stemUp : i < count / 2;

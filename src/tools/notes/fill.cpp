@@ -50,7 +50,7 @@ void BeginFill(TMiscKernel& run) { run.State<FillState>().options = FillOptions:
 // Either says so while the tool it needs is not there.
 bool RunFill(TMiscKernel& run, int) {
   const bool patterns = run.Mode != kRestsPage;
-  if ((patterns && LaterSubsystems.FillWithPatterns == nullptr) || (!patterns && LaterSubsystems.PadRests == nullptr)) {
+  if ((patterns && LaterSubsystems().FillWithPatterns == nullptr) || (!patterns && LaterSubsystems().PadRests == nullptr)) {
     ReportToolNotAvailable(kUtilityFill);
     return false;
   }

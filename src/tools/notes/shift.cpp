@@ -267,7 +267,7 @@ bool ShiftAccidentals(TMiscKernel& run, WalkStep& step) {
   const int upper = shown.back();
   auto accidentalOf = [&](int k) {
     int alteration = 0;
-    GetNormTCD(entry.notes[k], step.concertKey, step.shownKey, transposed, &step.staffSpec, &alteration);
+    GetNormTCD(entry.notes[k], step.concertKey, step.shownKey, Runs.transposed, &step.staffSpec, &alteration);
     return alteration;
   };
 
@@ -304,7 +304,7 @@ bool ShiftAccidentals(TMiscKernel& run, WalkStep& step) {
       const int k = *it;
       const bool isLower = pair && k == lower;
       const bool isUpper = pair && k == upper;
-      const int y = GetEntryY(step.staff, step.measure, entry, step.concertKey, transposed, nullptr, k, step.shownKey);
+      const int y = GetEntryY(step.staff, step.measure, entry, step.concertKey, Runs.transposed, nullptr, k, step.shownKey);
       const bool outside = y > kLedgerAbove || y < kLedgerBelow || (y == kLedgerAbove && isLower) ||
                            (y == kLedgerBelow && isUpper);
       if (outside && (count == 1 || !analysed || isUpper || span > kWidestClosedSpan)) ledger = true;
@@ -345,7 +345,7 @@ bool ShiftHook(TMiscKernel& run, WalkStep& step) {
 
 bool RunShift(TMiscKernel& run, int arg) {
   if (run.Mode != kRotatePage) return run.MainLoop(arg);
-  if (LaterSubsystems.RotateMusic == nullptr) {
+  if (LaterSubsystems().RotateMusic == nullptr) {
     ReportToolNotAvailable(kUtilityShift);
     return false;
   }

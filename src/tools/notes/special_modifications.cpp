@@ -132,7 +132,7 @@ void AlterNotehead(const SpecialOptions& o, EXENTRY& entry, const EXNOTE& note) 
     mod.noteID = note.noteID;
   }
   if (o.headSize != 0) mod.sizePercent = static_cast<int16_t>(o.headSize);
-  if (o.notehead != 0 && !GUsingStandardMusicFontLayout)
+  if (o.notehead != 0 && !Host.GUsingStandardMusicFontLayout)
     mod.character = static_cast<uint16_t>(kNoteheadFontCharacter + o.notehead);
   if (found)
     fx_savenoteheadmod(entry.entryNumber, mod, inci, kTagNoteheadMods);
@@ -324,9 +324,9 @@ bool ForgeDurations(TMiscKernel& run, WalkStep& step) {
 }
 
 bool ModifySmartShapes(TMiscKernel& run) {
-  if (PSelRegion == nullptr) return false;
+  if (Host.PSelRegion == nullptr) return false;
   const SpecialOptions& o = run.State<SpecialState>().options;
-  const EREGION region = *PSelRegion;
+  const EREGION region = *Host.PSelRegion;
   const std::vector<int> staves = RegionStaves(region);
   bool report = true;
   for (int m = region.start.measure; m <= region.end.measure; ++m) {

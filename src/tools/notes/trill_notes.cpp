@@ -62,7 +62,7 @@ void BeginTrillNotes(TMiscKernel& run) {
 
 // A parenthesis definition of a trill note; everything not set is 0.
 EDTArticulationDefinition2012 TrillParenthesis(bool left) {
-  const bool standard = GUsingStandardMusicFontLayout;
+  const bool standard = Host.GUsingStandardMusicFontLayout;
   EDTArticulationDefinition2012 d{};
   d.mainChar = d.altChar = left ? (standard ? 0xE0F5 : '(') : (standard ? 0xE0F6 : ')');
   d.size = d.altSize = 24;
@@ -75,7 +75,7 @@ EDTArticulationDefinition2012 TrillParenthesis(bool left) {
 // The left parenthesis' adjustment: clear of an accidental, or none.
 int LeftAdjustment(bool accidental) {
   if (!accidental) return 0;
-  return GUsingStandardMusicFontLayout ? -28 : -33;
+  return Host.GUsingStandardMusicFontLayout ? -28 : -33;
 }
 
 // A grace note of the duration option 0 chooses (4 = quarter).

@@ -180,7 +180,7 @@ void ConvertUmlautsForTag(EXTAG tag, const CharacterConversion& conversion, int 
 void ConvertUmlauts(const std::string& from, const std::string& to, const std::string& excluded) {
   if (!TE->sortTables.loaded || !excluded.empty()) TE->sortTables.Load(excluded);
   TE->PrepareSortRecs();
-  const EREGION* region = PSelRegion != nullptr ? PSelRegion : DocRegion;
+  const EREGION* region = Host.PSelRegion != nullptr ? Host.PSelRegion : Host.DocRegion;
   FXMASSEDIT massEdit = FX_StartMassEdit(region, kProgressSteps, kVersionCurrent);
   const CharacterConversion conversion(FromAnsi(from), FromAnsi(to));
   for (const EXTAG kind : kConvertedKinds) {
@@ -188,7 +188,7 @@ void ConvertUmlauts(const std::string& from, const std::string& to, const std::s
     ConvertUmlautsForTag(kind, conversion, 0, kRawTextNumbers);
   }
   FX_MassEditProgress(massEdit, 1, 0, 0, -1, kVersionCurrent);
-  if (FinaleVersion < kFirstYearWithTextBlocks) {
+  if (Host.FinaleVersion < kFirstYearWithTextBlocks) {
     // The definitions keep their texts themselves.
     for (int position = 0; position < TE->Count(); ++position) {
       TTxtExprRec& rec = *TE->Get(position);

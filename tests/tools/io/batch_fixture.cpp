@@ -72,15 +72,15 @@ void BatchTest::SetUp() {
   QdTest::SetUp();
   recordedKeys.clear();
   recordedChars.clear();
-  FinVersion = 0x19000000;
-  FinaleVersion = 2014;
-  language = 0;
-  French = Italian = false;
-  SelfInvoke = 0;
-  PrintingFiles = SavingFiles = nullptr;
-  enableassignments = true;
-  stepwaited = 0;
-  MenuCreated = true;
+  Host.FinVersion = 0x19000000;
+  Host.FinaleVersion = 2014;
+  Host.language = 0;
+  Host.French = Host.Italian = false;
+  Plugin.SelfInvoke = 0;
+  Runs.PrintingFiles = Runs.SavingFiles = nullptr;
+  Plugin.enableassignments = true;
+  Tools.stepwaited = 0;
+  Frame.MenuCreated = true;
   RegisterToolSeats(ToolSeatTable());
   folder = fs::temp_directory_path() / ("qd_batch_" + std::to_string(::getpid()));
   fs::remove_all(folder);
@@ -99,14 +99,14 @@ void BatchTest::SetUp() {
 }
 
 void BatchTest::TearDown() {
-  delete PrintMultipleFiles;
-  delete FSaveMultipleFiles;
+  delete Tools.PrintMultipleFiles;
+  delete Tools.FSaveMultipleFiles;
   DestroyNowEvent();
-  PrintingFiles = SavingFiles = nullptr;
-  MenuCreated = false;
-  hMainWindow = nullptr;
-  enableassignments = false;
-  FinaleVersion = 1998;
+  Runs.PrintingFiles = Runs.SavingFiles = nullptr;
+  Frame.MenuCreated = false;
+  Host.hMainWindow = nullptr;
+  Plugin.enableassignments = false;
+  Host.FinaleVersion = 1998;
   if (recorder != nullptr) DestroyWindow(recorder);
   std::error_code ignored;
   fs::remove_all(folder, ignored);
@@ -135,12 +135,12 @@ void BatchTest::UseRecordingMainWindow() {
   recorder = CreateWindowExW(0, u"QdTestWindow", u"Finale 2014", WS_OVERLAPPEDWINDOW, 0, 0, 800, 600, nullptr,
                              nullptr, nullptr, nullptr);
   win_standin::SetWindowHandler(recorder, Record);
-  hMainWindow = recorder;
+  Host.hMainWindow = recorder;
   MainInFront();
 }
 
 void BatchTest::UseFinaleMainWindow() {
-  hMainWindow = finale_standin::MainWindow();
+  Host.hMainWindow = finale_standin::MainWindow();
   MainInFront();
 }
 
@@ -152,11 +152,11 @@ HWND BatchTest::FrontWindow(const char16_t* title) {
 }
 
 void BatchTest::MainInFront() {
-  win_standin::SetForeground(hMainWindow);
-  SetFocus(hMainWindow);
+  win_standin::SetForeground(Host.hMainWindow);
+  SetFocus(Host.hMainWindow);
 }
 
-void BatchTest::Tick() { win_standin::Advance(NowEvent->Timer1->Interval()); }
+void BatchTest::Tick() { win_standin::Advance(Frame.NowEvent->Timer1->Interval()); }
 
 std::vector<std::string>& BatchTest::Keys() {
   win_standin::Pump();
@@ -177,24 +177,24 @@ void BatchTest::AnswerBox(const char16_t* button) {
 }
 
 TPrintMultipleFiles* BatchTest::OpenPrintDialog(const std::vector<int>& selected) {
-  Application->CreateForm(PrintMultipleFiles);
-  PrintMultipleFiles->edPath->SetText(FolderText());
-  PrintMultipleFiles->Show();
+  Application->CreateForm(Tools.PrintMultipleFiles);
+  Tools.PrintMultipleFiles->edPath->SetText(FolderText());
+  Tools.PrintMultipleFiles->Show();
   MainInFront();
-  for (int row : selected) PrintMultipleFiles->ListBox->SetSelected(row, true);
-  return PrintMultipleFiles;
+  for (int row : selected) Tools.PrintMultipleFiles->ListBox->SetSelected(row, true);
+  return Tools.PrintMultipleFiles;
 }
 
 TFSaveMultipleFiles* BatchTest::OpenSaveDialog(const std::vector<int>& selected, bool xml) {
-  Application->CreateForm(FSaveMultipleFiles);
+  Application->CreateForm(Tools.FSaveMultipleFiles);
   if (xml) {
-    FSaveMultipleFiles->rbXML->SetChecked(true);
+    Tools.FSaveMultipleFiles->rbXML->SetChecked(true);
   } else {
-    FSaveMultipleFiles->rbMUS->SetChecked(true);
+    Tools.FSaveMultipleFiles->rbMUS->SetChecked(true);
   }
-  FSaveMultipleFiles->edPath->SetText(FolderText());
-  FSaveMultipleFiles->Show();
+  Tools.FSaveMultipleFiles->edPath->SetText(FolderText());
+  Tools.FSaveMultipleFiles->Show();
   MainInFront();
-  for (int row : selected) FSaveMultipleFiles->ListBox->SetSelected(row, true);
-  return FSaveMultipleFiles;
+  for (int row : selected) Tools.FSaveMultipleFiles->ListBox->SetSelected(row, true);
+  return Tools.FSaveMultipleFiles;
 }

@@ -73,7 +73,7 @@ TEST_F(SaveMultipleFilesTest, GoTakesTheInstrumentSnapshotOnlyWhenAsked) {
   form->cbCopyInstruments->SetChecked(true);
   vcl_standin::UserClick(form->OkButton);
   EXPECT_NE(form->Instruments, nullptr) << "taken even without a selected file";
-  EXPECT_EQ(SavingFiles, nullptr);
+  EXPECT_EQ(Runs.SavingFiles, nullptr);
   form->cbCopyInstruments->SetChecked(false);
   vcl_standin::UserClick(form->OkButton);
   EXPECT_EQ(form->Instruments, nullptr);
@@ -83,7 +83,7 @@ TEST_F(SaveMultipleFilesTest, GoWhileItsBatchRunsIsIgnored) {
   MakeFiles({"a.mus", "b.mus"});
   TFSaveMultipleFiles* form = OpenSaveDialog({0, 1}, false);
   vcl_standin::UserClick(form->OkButton);
-  ASSERT_EQ(SavingFiles, form->Kernel.get());
+  ASSERT_EQ(Runs.SavingFiles, form->Kernel.get());
   form->cbCopyInstruments->SetChecked(true);
   vcl_standin::UserClick(form->OkButton);
   EXPECT_EQ(finale_standin::OpenDocumentRequests().size(), 1u);
@@ -95,12 +95,12 @@ TEST_F(SaveMultipleFilesTest, ClosingTheDialogEndsTheBatch) {
   TFSaveMultipleFiles* form = OpenSaveDialog({0, 1}, false);
   form->Show();
   vcl_standin::UserClick(form->OkButton);
-  ASSERT_FALSE(enableassignments);
+  ASSERT_FALSE(Plugin.enableassignments);
   form->Close();
-  EXPECT_EQ(SavingFiles, nullptr);
-  EXPECT_TRUE(enableassignments);
+  EXPECT_EQ(Runs.SavingFiles, nullptr);
+  EXPECT_TRUE(Plugin.enableassignments);
   win_standin::Pump();
-  EXPECT_EQ(FSaveMultipleFiles, nullptr);
+  EXPECT_EQ(Tools.FSaveMultipleFiles, nullptr);
   win_standin::Advance(10 * 2000);
   EXPECT_EQ(finale_standin::OpenDocumentRequests().size(), 1u);
 }
@@ -112,13 +112,13 @@ TEST_F(SaveMultipleFilesTest, TheMenuCommandOpensTheDialogFromHosts2006On) {
   };
   for (const Case c : {Case{2005, false}, Case{2006, true}}) {
     SCOPED_TRACE(c.year);
-    FinaleVersion = c.year;
+    Host.FinaleVersion = c.year;
     boxes.clear();
     if (!c.opens) AnswerBox(u"OkBtn");
     callform(nullptr, kToolSaveMultipleAudio, false, false, false, nullptr, false);
-    EXPECT_EQ(FSaveMultipleFiles != nullptr, c.opens);
+    EXPECT_EQ(Tools.FSaveMultipleFiles != nullptr, c.opens);
     if (c.opens) {
-      EXPECT_TRUE(FSaveMultipleFiles->Visible());
+      EXPECT_TRUE(Tools.FSaveMultipleFiles->Visible());
       EXPECT_TRUE(boxes.empty());
     } else {
       ASSERT_EQ(boxes.size(), 1u);
@@ -137,7 +137,7 @@ namespace {
 TEST_F(SaveMultipleFilesTest, TwoOfThreeMusFilesAreSavedAsAudioAndClosed) {
   MakeFiles({"one.mus", "two.mus", "three.mus"});
   callform(nullptr, kToolSaveMultipleAudio, false, false, false, nullptr, false);
-  TFSaveMultipleFiles* form = FSaveMultipleFiles;
+  TFSaveMultipleFiles* form = Tools.FSaveMultipleFiles;
   ASSERT_NE(form, nullptr);
   form->rbMUS->SetChecked(true);
   form->edPath->SetText(FolderText());
@@ -147,11 +147,11 @@ TEST_F(SaveMultipleFilesTest, TwoOfThreeMusFilesAreSavedAsAudioAndClosed) {
   MainInFront();
   vcl_standin::UserClick(form->OkButton);
 
-  for (int tick = 0; tick < 40 && SavingFiles != nullptr; ++tick) {
+  for (int tick = 0; tick < 40 && Runs.SavingFiles != nullptr; ++tick) {
     Tick();
     win_standin::Pump();
   }
-  EXPECT_EQ(SavingFiles, nullptr);
+  EXPECT_EQ(Runs.SavingFiles, nullptr);
   const auto& files = finale_standin::AudioFiles();
   ASSERT_EQ(files.size(), 2u);
   EXPECT_EQ(files[0].document, u"one");
@@ -160,7 +160,7 @@ TEST_F(SaveMultipleFilesTest, TwoOfThreeMusFilesAreSavedAsAudioAndClosed) {
   EXPECT_EQ(files[1].fileName, u"two");
   EXPECT_EQ(finale_standin::ClosedDocuments().size(), 2u);
   EXPECT_TRUE(finale_standin::Documents().empty());
-  EXPECT_TRUE(enableassignments);
+  EXPECT_TRUE(Plugin.enableassignments);
   EXPECT_EQ(form->Caption(), u"DONE");
 }
 
@@ -173,10 +173,10 @@ namespace {
 TEST_F(SaveMultipleFilesTest, SelectedXmlFilesAreImportedSavedAsAudioAndClosed) {
   // The stand-in Finale, not started through the plug-in host, lays its File
   // menu out as a host before 2008 does.
-  FinaleVersion = 2006;
+  Host.FinaleVersion = 2006;
   MakeFiles({"alpha.xml", "beta.xml"});
   callform(nullptr, kToolSaveMultipleAudio, false, false, false, nullptr, false);
-  TFSaveMultipleFiles* form = FSaveMultipleFiles;
+  TFSaveMultipleFiles* form = Tools.FSaveMultipleFiles;
   ASSERT_NE(form, nullptr);
   form->edPath->SetText(FolderText());
   form->ListBox->SetSelected(0, true);
@@ -184,11 +184,11 @@ TEST_F(SaveMultipleFilesTest, SelectedXmlFilesAreImportedSavedAsAudioAndClosed) 
   MainInFront();
   vcl_standin::UserClick(form->OkButton);
 
-  for (int tick = 0; tick < 60 && SavingFiles != nullptr; ++tick) {
+  for (int tick = 0; tick < 60 && Runs.SavingFiles != nullptr; ++tick) {
     Tick();
     win_standin::Pump();
   }
-  EXPECT_EQ(SavingFiles, nullptr);
+  EXPECT_EQ(Runs.SavingFiles, nullptr);
   const auto& files = finale_standin::AudioFiles();
   ASSERT_EQ(files.size(), 2u);
   EXPECT_EQ(files[0].fileName, u"alpha");

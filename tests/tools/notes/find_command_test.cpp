@@ -46,7 +46,7 @@ class FindCommandTest : public EngineTest {
  protected:
   void TearDown() override {
     StopPluginAndDialogs();
-    LaterSubsystems = LaterSubsystemCalls{};
+    LaterSubsystems() = LaterSubsystemCalls{};
     EngineTest::TearDown();
   }
   // Two staves of nine measures; "pizz." over both staves in measures 3, 4, 5
@@ -115,7 +115,7 @@ TEST_F(FindCommandTest, ASyllableIsLookedForUpperCasedAndAHitEndsTheFrame) {
   StartPluginIn(finale_standin::Language::English);
   static std::vector<std::string> asked;
   asked.clear();
-  LaterSubsystems.EntryHasSyllable = [](TMiscKernel&, int measure, const EXENTRY&, EXTAG assignment, EXTAG,
+  LaterSubsystems().EntryHasSyllable = [](TMiscKernel&, int measure, const EXENTRY&, EXTAG assignment, EXTAG,
                                         const std::string& text) {
     asked.push_back(std::to_string(measure) + " " + text);
     return measure == 6 && assignment == kTagSectionAssign;

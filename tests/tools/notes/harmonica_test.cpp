@@ -100,11 +100,11 @@ class HarmonicaTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    LaterSubsystems.GetSyllable = TestSyllable;
+    LaterSubsystems().GetSyllable = TestSyllable;
   }
   void TearDown() override {
     StopPluginAndDialogs();
-    LaterSubsystems = LaterSubsystemCalls{};
+    LaterSubsystems() = LaterSubsystemCalls{};
     EngineTest::TearDown();
   }
   static void PutVerse(int verse, const std::u16string& text) {

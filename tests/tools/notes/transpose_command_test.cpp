@@ -50,7 +50,7 @@ class TransposeCommandTest : public EngineTest {
     Select(2, 0, 2, kEndOfMeasure, 1, 1);
   }
   void TearDown() override {
-    for (QDForm* form : std::vector<QDForm*>(ModelessForms)) delete form;
+    for (QDForm* form : std::vector<QDForm*>(Plugin.ModelessForms)) delete form;
     if (finale_standin::PluginRunning()) finale_standin::StopPlugin();
     EngineTest::TearDown();
   }
@@ -68,7 +68,7 @@ class TransposeCommandTest : public EngineTest {
     return false;
   }
   static TDActOpt* OpenOptionsDialog() {
-    for (QDForm* form : ModelessForms)
+    for (QDForm* form : Plugin.ModelessForms)
       if (auto* dialog = dynamic_cast<TDActOpt*>(form)) return dialog;
     return nullptr;
   }
@@ -135,7 +135,7 @@ TEST_F(TransposeCommandTest, GoTransposesThePassageInOneUndoStepAndCtrlZRestores
     EXPECT_EQ(Music(), original);
     EXPECT_EQ(finale_standin::DoneUndoSteps(), stepsBefore);
 
-    for (QDForm* form : std::vector<QDForm*>(ModelessForms)) delete form;
+    for (QDForm* form : std::vector<QDForm*>(Plugin.ModelessForms)) delete form;
     finale_standin::StopPlugin();
   }
 }
@@ -149,7 +149,7 @@ TEST_F(TransposeCommandTest, AnIntervalNoNoteCanReachChangesNoNote) {
     SCOPED_TRACE(std::string(interval, interval + std::char_traits<char16_t>::length(interval)));
     TransposeByMenu(u"QD Transp&ose...", interval, u"0");
     EXPECT_EQ(Music(), original);
-    for (QDForm* form : std::vector<QDForm*>(ModelessForms)) delete form;
+    for (QDForm* form : std::vector<QDForm*>(Plugin.ModelessForms)) delete form;
   }
 }
 
@@ -181,7 +181,7 @@ TEST_F(TransposeCommandTest, BatchUtilitiesShowTheSaveWarningFirstAndOpenNoUndoS
     EXPECT_EQ(run.CallUtility(c.utility, 1, nullptr, false, false, 0, true), 0);
     ASSERT_FALSE(boxes.empty());
     EXPECT_EQ(boxes[0].rfind(u"Please be sure that your current document is saved.", 0), 0u) << "shown first";
-    EXPECT_EQ(FinaleEditDepth, 0);
+    EXPECT_EQ(Host.FinaleEditDepth, 0);
     EXPECT_EQ(finale_standin::OpenEditDepth(), 0);
   }
   EXPECT_TRUE(finale_standin::CompletedEditBlocks().empty());

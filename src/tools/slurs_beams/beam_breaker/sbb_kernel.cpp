@@ -122,7 +122,7 @@ void TSBBKernel::Go() {
     }
   }
   FX_EndMassEdit(massEdit, cancelled ? 1 : 0, kVersionCurrent);
-  if (!message.empty()) FX_AlertMessage(hMainWindow, kAlertExclamationOk, 0, message.c_str(), kVersionCurrent);
+  if (!message.empty()) FX_AlertMessage(Host.hMainWindow, kAlertExclamationOk, 0, message.c_str(), kVersionCurrent);
 }
 
 bool TSBBKernel::SetBeamStart(EXTGF2005a* frame, int i) {

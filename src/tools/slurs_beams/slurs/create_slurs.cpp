@@ -132,7 +132,7 @@ bool CreateSlurs(TMiscKernel& run, WalkStep& step) {
   if (o.defaultContour)
     ResetSlurContour(run, record, step.slot, step.slot, step.region.start.staffList, false, kPercentAsIs,
                      kPercentAsIs);
-  if (FinaleVersion >= kFirstEngraverYear && o.engraver) MakeEngraverSlur(record);
+  if (Host.FinaleVersion >= kFirstEngraverYear && o.engraver) MakeEngraverSlur(record);
 
   int number = kNewShapeNumber;
   const bool created = fx_createsmartshape(number, record);
