@@ -18,6 +18,7 @@
 #include "forms/code_names.h"
 #include "forms/dialog_table.h"
 #include "forms/info_form.h"
+#include "frame/globals.h"
 #include "frame/options_form.h"
 #include "host/host_globals.h"
 #include "textexpr/text_expressions.h"

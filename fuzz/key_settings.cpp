@@ -7,6 +7,7 @@
 #include <string>
 
 #include "forms/plugin_state.h"
+#include "frame/globals.h"
 #include "frame/program_options.h"
 #include "fuzz_support.h"
 

@@ -4,7 +4,13 @@
 
 #include "engine/misc_kernel.h"
 
-LaterSubsystemCalls LaterSubsystems;
+namespace {
+LaterSubsystemCalls registered;
+}
+
+void RegisterLaterSubsystems(const LaterSubsystemCalls& calls) { registered = calls; }
+
+const LaterSubsystemCalls& LaterSubsystems() { return registered; }
 
 void TMiscKernel::LoadBeatChart(int measure) {
   BeatChart = TBeatChartWork{};

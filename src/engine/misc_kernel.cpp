@@ -2,9 +2,6 @@
 // destructor releases what the run loaded.
 #include "engine/misc_kernel.h"
 
-TMiscKernel* PrintingFiles = nullptr;
-TMiscKernel* SavingFiles = nullptr;
-
 TMiscKernel::~TMiscKernel() = default;
 
 bool TMiscKernel::BatchPrintRunning() const { return Runs.PrintingFiles != nullptr; }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/beat_chart_work.h"
+#include "engine/run_globals.h"
 #include "forms/options_kernel.h"
 #include "host/eu16string.h"
 #include "host/host_globals.h"
@@ -190,5 +191,5 @@ class TFMisc : public TMiscKernel {
 // the object and answers 0, else destroys it and answers the returned value.
 int RunUtilityCommand(int utility, int variant, TData (*preset)[30], bool skip, bool modelessOK, bool undo);
 
-extern TMiscKernel* PrintingFiles;  // kernel of the running batch print, or null
-extern TMiscKernel* SavingFiles;    // kernel of the running batch save as audio, or null
+// The kernels of the running batches are Runs.PrintingFiles and
+// Runs.SavingFiles (run_globals.h).

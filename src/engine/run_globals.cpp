@@ -2,14 +2,11 @@
 
 #include <finale_plugin.h>
 
-#include "forms/plugin_state.h"
 #include "host/host_globals.h"
 
-bool transposed = false;
-bool inscore = true;
-bool inpart = false;
-int16_t CurrentPartID = 0;
-bool CanAddNoteRecordToRests = true;
+RunsState Runs;
+
+void RunsState::Reset() { *this = RunsState{}; }
 
 namespace {
 constexpr uint32_t kFirstVersionWithParts = 0x0C010000;

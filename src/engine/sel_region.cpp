@@ -5,8 +5,6 @@
 #include "forms/title_table.h"
 #include "host/host_globals.h"
 
-bool selregioncanask = true;
-
 bool IsSelection(const EREGION& region) { return region.start.measure != 0; }
 
 EREGION* SelRegion(bool mayAsk, int question) {

@@ -4,8 +4,6 @@
 #include "host/host_globals.h"
 #include "host/window_properties.h"
 
-TAboutBox* AboutBox = nullptr;
-
 namespace {
 
 constexpr TColor kMaroon = 0x000080;

@@ -5,13 +5,10 @@
 #include "forms/math_parser.h"
 #include "host/text_helpers.h"
 
-TDActOpt* DActOpt = nullptr;
-
 void SetCurrentOptionsDialog(TDActOpt* dialog) {
   Plugin.DActOpt = dialog;
   Host.MeasuringCanvas = dialog != nullptr ? dialog->Canvas() : nullptr;
 }
-int Macro = 0;
 
 namespace {
 

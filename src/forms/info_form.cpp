@@ -4,8 +4,6 @@
 #include "host/host_globals.h"
 #include "host/window_properties.h"
 
-TFInfoForm* FInfoForm = nullptr;
-
 namespace {
 
 constexpr TColor kInfoBackground = clInfoBk;

@@ -9,9 +9,6 @@
 #include "host/host_globals.h"
 #include "host/stored_text.h"
 
-std::string ShowMessages;
-std::string LastAnswers;
-
 namespace {
 
 const char* const kSettingsKey = "Software\\BRELIMOR";

@@ -8,8 +8,6 @@
 #include "host/option_text.h"
 #include "host/window_properties.h"
 
-TMsgDlg* MsgDlg = nullptr;
-
 namespace {
 
 constexpr int kLongTextFontHeight = -11;

@@ -9,7 +9,6 @@
 #include "frame/options_form.h"
 #include "host/option_text.h"
 
-TAddKeyAssForm* AddKeyAssForm = nullptr;
 const char16_t kNoMenuItem[] = u"--------";
 
 namespace {

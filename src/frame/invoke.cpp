@@ -57,7 +57,7 @@ namespace {
 
 // Runs the command of tool-table row `row`; 1 when it reported success.
 int RunCommand(HWND mainWindow, int row, const EREGION* selection, const EREGION* document) {
-  const int toolId = extensions[row].toolId;
+  const int toolId = Frame.extensions[row].toolId;
   InitializeOnce();
   if (toolId == kToolUserManual) {
     OpenUserManual();
@@ -120,7 +120,7 @@ int16_t ExtensionInvoke(HWND mainWindow, int16_t index, const EREGION* selection
     --Frame.InPlugIn;
     return 0;
   }
-  const int toolId = extensions[row].toolId;
+  const int toolId = Frame.extensions[row].toolId;
   int result = 0;
   {
     // The staff list manager's layout switch is never left on by a command.

@@ -19,14 +19,7 @@
 #include "host/fx_calls.h"
 #include "host/window_state.h"
 
-DWORD threadid = 0;
-
 namespace {
-
-bool NumLockRemapped = false;  // a remapped NumLock press awaits the real release
-// The key whose press the user confirmed: its release follows the press's
-// answer instead of asking a second time.
-int ConfirmedPress = 0;
 
 constexpr int kTitleChars = 99;
 // The mark of the keys the hook types itself (keybd_event's extra
@@ -159,7 +152,6 @@ bool Confirmed(const TAssignment& assignment) {
 }
 
 }  // namespace
-
 
 void HookFinale() {
   if (Plugin.HookHandle != nullptr) {

@@ -4,8 +4,6 @@
 
 #include "frame/globals.h"
 
-std::vector<TMenuStringCache> Cache;
-
 namespace {
 
 constexpr int kTextBufferUnits = 100;  // every caller's buffer

@@ -13,13 +13,7 @@
 #include "host/option_text.h"
 #include "host/scope_guard.h"
 
-int32_t MiscMenuIDs[kMiscMenuCount] = {};
-bool MenuCreated = false;
-HMENU QuodeckMenu = nullptr;
-
 namespace {
-
-int RebuildNesting = 0;
 
 constexpr int kTitleChars = 99;
 constexpr int kItemTextUnits = 100;
@@ -33,12 +27,12 @@ const WCHAR kPopupTitle[] = u"Q&uodeck";
 
 // The row's menu text in the current language as the enumeration left it.
 const WCHAR* RowText(int row) {
-  const TExtensionEntry& entry = extensions[row];
+  const TExtensionEntry& entry = Frame.extensions[row];
   return Host.language == 1 ? entry.german : entry.english;
 }
 
 const WCHAR* SubmenuTitle(int row) {
-  const TExtensionEntry& entry = extensions[row];
+  const TExtensionEntry& entry = Frame.extensions[row];
   return Host.language == 1 ? entry.germanSubmenu : entry.englishSubmenu;
 }
 
@@ -93,9 +87,9 @@ void BuildPopup() {
       int k = j;
       for (; k < Frame.extcount; ++k) {
         AppendItem(group, pos, Plugin.MyItemIDs[k], ItemText(k));
-        extensions[k].submenuNumber = groups;
-        if (extensions[k].lastInSubmenu != 0) break;
-        if (extensions[k].separatorAfter != 0) AppendSeparator(group, pos, Plugin.MyItemIDs[j]);
+        Frame.extensions[k].submenuNumber = groups;
+        if (Frame.extensions[k].lastInSubmenu != 0) break;
+        if (Frame.extensions[k].separatorAfter != 0) AppendSeparator(group, pos, Plugin.MyItemIDs[j]);
       }
       AppendMenuW(Frame.QuodeckMenu, MF_POPUP, reinterpret_cast<UINT_PTR>(group), title);
       CacheMenuString(Frame.QuodeckMenu, top, 0, top + 1, title);
@@ -104,7 +98,7 @@ void BuildPopup() {
     } else {
       AppendItem(Frame.QuodeckMenu, top, Plugin.MyItemIDs[j], ItemText(j));
     }
-    if (extensions[j].separatorAfter != 0) AppendSeparator(Frame.QuodeckMenu, top, Plugin.MyItemIDs[j]);
+    if (Frame.extensions[j].separatorAfter != 0) AppendSeparator(Frame.QuodeckMenu, top, Plugin.MyItemIDs[j]);
   }
 }
 
@@ -165,7 +159,7 @@ void SearchQuodeck(HMENU menu, HMENU extra, int& count, int rows) {
       const WCHAR* rowText = RowText(c);
       if (Plugin.MyItemIDs[c] != 0 || rowText == nullptr || text != rowText) continue;
       Plugin.MyItemIDs[c] = static_cast<int32_t>(id);
-      const int toolId = extensions[c].toolId;
+      const int toolId = Frame.extensions[c].toolId;
       if (toolId >= kFirstUtilityTool) Frame.MiscMenuIDs[UtilityOf(toolId)] = static_cast<int32_t>(id);
       DeleteMenu(menu, i, MF_BYPOSITION);
       ++deleted;

@@ -14,14 +14,9 @@
 #include "tools/io/batch_state.h"
 #include "tools/io/save_multiple_files.h"
 
-TNow* NowEvent = nullptr;
-
 namespace {
 
 constexpr int kTitleChars = 999;
-
-// The foreground window last recognised as Finale's print dialog.
-HWND PrintDialogWindow = nullptr;
 
 const std::array<const char*, 4> kWarningTitles = {"Warning", "Warnung", "Hinweis", "Alert"};
 const std::array<const char*, 4> kPrintTitles = {"Print", "Drucken", "Stampa la partitura",

@@ -16,10 +16,6 @@
 #include "host/scope_guard.h"
 #include "host/window_properties.h"
 
-bool OptionsActive = false;
-bool InAss = false;
-TOptionsForm* OptionsForm = nullptr;
-
 namespace {
 
 const char16_t* const kSettingsKey = u"Software\\BRELIMOR";

@@ -12,12 +12,6 @@
 #include "host/option_text.h"
 #include "host/stored_text.h"
 
-uint8_t hotkey = 0;
-bool shift = false;
-bool ctrl = false;
-bool alt = false;
-std::vector<TAssignment> Assignments;
-
 namespace {
 
 const char* const kSettingsKey = "Software\\BRELIMOR";

@@ -179,7 +179,7 @@ int32_t ExtensionEnumerate(int16_t index, FinaleItemRecord* item) {
   const std::u16string shortText = ShortMenuText(text);
   CopyItemText(item->shortText, shortText);
   CopyItemText(item->promptText, shortText);
-  item->hostFlag = extensions[index].hostFlag & kHostFlagBit;
+  item->hostFlag = Frame.extensions[index].hostFlag & kHostFlagBit;
   item->word770 = 0;
   item->word774 = 0;
   item->word776 = 0;

@@ -3,9 +3,6 @@
 #include "frame/tool_table.h"
 #include "host/eu16string.h"
 
-eu16string LastToolName;
-std::u16string WLastToolName;
-
 int EffectiveToolId(int toolId) {
   if (Host.FinVersion >= kMelismaLeftAlignHost && UtilityOf(toolId) == UtilityOf(kToolMelismaRight) &&
       VariantOf(toolId) == VariantOf(kToolMelismaRight)) {
@@ -16,7 +13,7 @@ int EffectiveToolId(int toolId) {
 
 int ToolRowOf(int toolId) {
   for (int row = 0; row < kToolRows; ++row) {
-    if (extensions[row].toolId == toolId) return row;
+    if (Frame.extensions[row].toolId == toolId) return row;
   }
   return 0;
 }
@@ -24,7 +21,7 @@ int ToolRowOf(int toolId) {
 const WCHAR* gettoolname(int row) {
   Frame.WLastToolName.clear();
   if (row < 0 || row >= kToolRows) return Frame.WLastToolName.c_str();
-  TExtensionEntry& entry = extensions[row];
+  TExtensionEntry& entry = Frame.extensions[row];
   if (entry.toolId == 0) return Frame.WLastToolName.c_str();
 
   const WCHAR*& text = Host.language == 1 ? entry.german : entry.english;

@@ -4,12 +4,6 @@
 #include <string_view>
 #include <vector>
 
-unsigned short ucaretsize[kCaretSizeUnits] = {};
-char caretfont[kCaretFontBytes] = {};
-char caretsize[kCaretSizeBytes] = {};
-char caretefx[kCaretEffectsBytes] = {};
-int32_t icaretefx = 0;
-
 namespace {
 
 constexpr int kLineFeed = 10;

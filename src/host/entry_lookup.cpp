@@ -7,8 +7,6 @@
 #include "host/loaded_frame.h"
 #include "host/fx_records.h"
 
-EDTLayerPrefs LayerPrefs[4] = {};
-
 namespace {
 
 constexpr int kLayers = 4;

@@ -7,8 +7,9 @@
 
 #include <cstdint>
 
-// Finale's four layer preference records; valid after LoadLayerPrefs.
-extern EDTLayerPrefs LayerPrefs[4];
+#include "host/host_globals.h"
+
+// Loads Finale's four layer preference records into Host.LayerPrefs.
 void LoadLayerPrefs();
 
 enum class FindEntryMode {

@@ -6,8 +6,6 @@
 
 #include "host/host_globals.h"
 
-int FinaleEditDepth = 0;
-
 namespace {
 
 // Finale's export of that name, or null when Finale does not offer it. Looked

@@ -12,11 +12,7 @@
 #include "host/record_keys.h"
 #include "host/text_helpers.h"
 
-unsigned short urawtxt[kRawTextUnits] = {};
-char rawtxt[kRawTextBytes] = {};
-
 namespace {
-
 
 // The raw-text tag a text block names: 'tx' + its kind.
 EXTAG RawTextTagOf(const EDTTextBlock2004& block) { return RawTextTagFromKind(block.rawTextKind); }

@@ -11,8 +11,6 @@
 #include "host/host_globals.h"
 #include "textexpr/text_expressions.h"
 
-bool CaseSensitive = false;
-
 namespace {
 
 constexpr size_t kNumberKeyDigits = 5;

@@ -39,7 +39,7 @@ bool HostHasOldDefinition(int n) {
 }  // namespace
 
 static TTextExpressions TextExpressions;
-TTextExpressions* TE = &TextExpressions;
+TTextExpressions* const TE = &TextExpressions;
 
 // ---- TTxtExprRec -------------------------------------------------------------------
 

@@ -95,8 +95,8 @@ TEST_F(MenuRebuildTest, TheFirstTickPutsThePopupAtTheEndOfTheMenuBar) {
     SCOPED_TRACE(row);
     EXPECT_EQ(static_cast<UINT>(Plugin.MyItemIDs[row]), 0x7000u + row);
   }
-  EXPECT_EQ(extensions[1].submenuNumber, 1);
-  EXPECT_EQ(extensions[Frame.extcount - 1].submenuNumber, 0);
+  EXPECT_EQ(Frame.extensions[1].submenuNumber, 1);
+  EXPECT_EQ(Frame.extensions[Frame.extcount - 1].submenuNumber, 0);
   EXPECT_EQ(static_cast<UINT>(Frame.MiscMenuIDs[0]), PluginItemId(u"QD Fix Trill Notes (if accidentals changed)"));
 }
 
@@ -163,7 +163,7 @@ TEST_F(MenuRebuildTest, ChoosingAnItemOfThePopupStillInvokesTheLibraryWithItsInd
   SendMessageW(finale_standin::MainWindow(), WM_COMMAND, id, 0);
   ASSERT_EQ(finale_standin::Invocations().size(), before + 1);
   EXPECT_EQ(static_cast<UINT>(finale_standin::Invocations().back().index), id - 0x7000u);
-  EXPECT_EQ(extensions[finale_standin::Invocations().back().index].toolId, 200);
+  EXPECT_EQ(Frame.extensions[finale_standin::Invocations().back().index].toolId, 200);
 }
 
 TEST_F(MenuRebuildTest, AMissingBrowserItemIsTriedAgainAtTheNextTickAndThePopupIsBuiltOnce) {

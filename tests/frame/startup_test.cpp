@@ -184,7 +184,9 @@ TEST_F(StartupTest, AStepThatThrowsIsShownAndStartUpGoesOn) {
     SCOPED_TRACE(win_standin::Narrow(c.shown));
     ResetFrameState();
     vcl_standin::Reset();
-    Services().actionOptions = c.options;
+    FrameServices services = DoubleServices();
+    services.actionOptions = c.options;
+    RegisterFrameServices(services);
     uint32_t written = 0;
     EXPECT_EQ(FinaleExtensionInit(finale_standin::MainWindow(), &written), 1);
     EXPECT_EQ(written, 1u);

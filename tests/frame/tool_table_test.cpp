@@ -25,7 +25,7 @@ TEST_F(ToolTableTest, EveryMenuRowHasAPrefixedTextInBothLanguagesAndTheTailIsEmp
       SCOPED_TRACE("language " + std::to_string(lang) + " row " + std::to_string(row));
       const std::u16string text = gettoolname(row);
       if (row >= 77) {
-        EXPECT_EQ(extensions[row].toolId, 0);
+        EXPECT_EQ(Frame.extensions[row].toolId, 0);
         EXPECT_TRUE(text.empty());
         continue;
       }
@@ -39,11 +39,11 @@ TEST_F(ToolTableTest, ToolIdsAreUniqueAndUtilitiesHaveTitlesAndSettingsNames) {
   std::set<int> seen;
   for (int row = 0; row < 77; ++row) {
     SCOPED_TRACE("row " + std::to_string(row));
-    const int toolId = extensions[row].toolId;
+    const int toolId = Frame.extensions[row].toolId;
     EXPECT_TRUE(seen.insert(toolId).second) << "tool id " << toolId << " twice";
     if (toolId <= kLastFrameTool) {
-      EXPECT_NE(extensions[row].english, nullptr);
-      EXPECT_NE(extensions[row].german, nullptr);
+      EXPECT_NE(Frame.extensions[row].english, nullptr);
+      EXPECT_NE(Frame.extensions[row].german, nullptr);
       continue;
     }
     const int variant = VariantOf(toolId);
@@ -63,7 +63,7 @@ TEST_F(ToolTableTest, SubmenuGroupsOpenAndCloseInPairs) {
   bool open = false;
   for (int row = 0; row < 77; ++row) {
     SCOPED_TRACE("row " + std::to_string(row));
-    const TExtensionEntry& entry = extensions[row];
+    const TExtensionEntry& entry = Frame.extensions[row];
     EXPECT_EQ(entry.englishSubmenu == nullptr, entry.germanSubmenu == nullptr);
     if (entry.englishSubmenu != nullptr) {
       EXPECT_FALSE(open);
@@ -103,7 +103,7 @@ TEST_F(ToolTableTest, TitlesAreFilledFromNamesUnicodeAtFirstUseAndKept) {
     Host.FinVersion = c.host;
     Host.language = c.lang;
     EXPECT_EQ(std::u16string(gettoolname(c.row)), c.expected);
-    const WCHAR* stored = c.lang == 1 ? extensions[c.row].german : extensions[c.row].english;
+    const WCHAR* stored = c.lang == 1 ? Frame.extensions[c.row].german : Frame.extensions[c.row].english;
     EXPECT_EQ(Text(stored), c.expected) << "the row keeps the text it was given";
   }
 }

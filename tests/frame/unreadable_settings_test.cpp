@@ -20,6 +20,7 @@
 #include "forms/message_memory.h"
 #include "frame/frame_services.h"
 #include "frame/globals.h"
+#include "frame/library_state.h"
 #include "frame/options_form.h"
 #include "frame/program_options.h"
 #include "frame_fixture.h"
@@ -156,7 +157,7 @@ class UnreadableSettingsTest : public FrameTest {
  protected:
   void SetUp() override {
     FrameTest::SetUp();
-    Services() = LibraryServices();
+    RegisterFrameServices(LibraryServices());
   }
   void TearDown() override {
     for (QDForm* form : std::vector<QDForm*>(Plugin.ModelessForms)) delete form;
@@ -170,7 +171,7 @@ TEST_F(UnreadableSettingsTest, ThePlugInStartsWithTheDefaultsAndTheNextSaveRepai
     for (QDForm* form : std::vector<QDForm*>(Plugin.ModelessForms)) delete form;
     if (finale_standin::PluginRunning()) finale_standin::StopPlugin();
     testkit::ResetAllStandins();
-    ResetFrameState();
+    ResetLibraryState();
     testkit::ScoreBuilder().Measures(2).Staff("Flute").Layer(1, "c5/w | d5/w").Build();
     EREGION all = finale_standin::DocumentRegion();
     finale_standin::SetSelection(all);

@@ -1,6 +1,7 @@
 // The seat table against the tool table and the dispatch: every utility has at
 // most one seat, every menu command reaches a seat or says that its tool is
 // not available, and each seat's run kind is what the engine does with it.
+#include "frame/globals.h"
 #include "tools/seat_table.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +41,7 @@ class SeatTableTest : public EngineTest {
 // ids 1 to 10, run no utility).
 std::set<int> MenuUtilities() {
   std::set<int> utilities;
-  for (const TExtensionEntry& row : extensions)
+  for (const TExtensionEntry& row : Frame.extensions)
     if (row.toolId > kLastFrameTool) utilities.insert(UtilityOf(EffectiveToolId(row.toolId)));
   return utilities;
 }
@@ -85,7 +86,7 @@ TEST_F(SeatTableTest, AMenuCommandWithoutAToolSaysSoAndChangesNothing) {
 TEST_F(SeatTableTest, EachSeatIsRunTheWayItsKindSays) {
   // The tools some seats call into are there (doing nothing), so that every
   // seat runs as far as its kind takes it.
-  LaterSubsystems().PadRests = [](EXTGF2005a&, int32_t, int index, bool, bool, int, bool, int, bool, int) { return index; };
+  RegisterLaterSubsystems({.PadRests = [](EXTGF2005a&, int32_t, int index, bool, bool, int, bool, int, bool, int) { return index; }});
   for (const ToolSeat& seat : ToolSeatTable()) {
     if (seat.run == nullptr && seat.entryHook == nullptr) continue;  // no tool yet
     SCOPED_TRACE(seat.utility);
@@ -136,7 +137,7 @@ TEST_F(SeatTableTest, EachSeatIsRunTheWayItsKindSays) {
         break;
     }
   }
-  LaterSubsystems() = LaterSubsystemCalls{};
+  RegisterLaterSubsystems({});
 }
 
 }  // namespace

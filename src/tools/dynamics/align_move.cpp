@@ -30,9 +30,6 @@
 #include "textexpr/sort_tables.h"
 #include "textexpr/text_expressions.h"
 
-bool PercussionStavesReported = false;
-bool ArticulationDynamicsReported = false;
-
 namespace {
 
 constexpr int kLayers = 4;

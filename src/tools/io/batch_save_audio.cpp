@@ -16,8 +16,6 @@
 #include "tools/io/instrument_list.h"
 #include "tools/io/save_multiple_files.h"
 
-int32_t stepwaited = 0;
-
 namespace {
 
 constexpr int kImportMenuShiftYear = 2008;  // the import command moved one row down

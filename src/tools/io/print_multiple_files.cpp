@@ -8,8 +8,6 @@
 #include "tools/io/batch_state.h"
 #include "tools/io/copies_form.h"
 
-TPrintMultipleFiles* PrintMultipleFiles = nullptr;
-
 namespace {
 
 constexpr int kOptionCopies = 0;

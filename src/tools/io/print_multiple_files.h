@@ -9,6 +9,7 @@
 #include <vcl.h>
 
 #include "tools/io/batch_files_form.h"
+#include "tools/tools_state.h"
 
 class TfmCopies;
 
@@ -49,5 +50,5 @@ class TPrintMultipleFiles : public TBatchFilesForm {
   void BuildControls();
 };
 
-// The print dialog created last, null when none exists.
-extern TPrintMultipleFiles* PrintMultipleFiles;
+// Tools.PrintMultipleFiles is the print dialog created last, null when none
+// exists.

@@ -8,8 +8,6 @@
 #include "tools/io/batch_state.h"
 #include "tools/io/instrument_list.h"
 
-TFSaveMultipleFiles* FSaveMultipleFiles = nullptr;
-
 namespace {
 
 constexpr const char* kCaption = "Quodeck: Save Multiple Files As Audio";

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "tools/io/batch_files_form.h"
+#include "tools/tools_state.h"
 
 class TInstrumentList;
 
@@ -41,5 +42,5 @@ class TFSaveMultipleFiles : public TBatchFilesForm {
   void BuildControls();
 };
 
-// The save dialog created last, null when none exists.
-extern TFSaveMultipleFiles* FSaveMultipleFiles;
+// Tools.FSaveMultipleFiles is the save dialog created last, null when none
+// exists.

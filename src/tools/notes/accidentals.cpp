@@ -14,8 +14,6 @@
 #include "host/host_menu_commands.h"
 #include "model/staff_systems.h"
 
-bool warnedNonLinearKey = false;
-
 namespace {
 
 constexpr int kFirstYearWithAccidentalCheck = 2004;

@@ -10,8 +10,6 @@
 #include "host/window_properties.h"
 #include "tools/marks/harmonics/harmonics_kernel.h"
 
-THarmonicsForm* HarmonicsForm = nullptr;
-
 namespace {
 
 constexpr int kClientWidth = 336;

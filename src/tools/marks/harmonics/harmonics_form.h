@@ -10,6 +10,7 @@
 #include <vcl.h>
 
 #include "forms/qd_form.h"
+#include "tools/tools_state.h"
 
 // What a "Go" reads from the dialog.
 struct HarmonicsInputs {
@@ -65,5 +66,5 @@ class THarmonicsForm : public QDForm {
   void FitToControls();
 };
 
-// The Harmonics dialog opened last, null when none is open.
-extern THarmonicsForm* HarmonicsForm;
+// Tools.HarmonicsForm is the Harmonics dialog opened last, null when none is
+// open.

@@ -13,8 +13,6 @@
 #include "host/scope_guard.h"
 #include "host/window_properties.h"
 
-TSBBForm* SBBForm = nullptr;
-
 namespace {
 
 constexpr int kImageOff = 1;  // the page's main option is off

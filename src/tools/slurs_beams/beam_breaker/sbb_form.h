@@ -13,6 +13,7 @@
 
 #include "forms/qd_form.h"
 #include "tools/slurs_beams/beam_breaker/sbb_kernel.h"
+#include "tools/tools_state.h"
 
 class TSBBForm : public QDForm {
  public:
@@ -107,5 +108,4 @@ class TSBBForm : public QDForm {
   void SetGermanCaptions();
 };
 
-// The dialog while the frame shows it, else null.
-extern TSBBForm* SBBForm;
+// Tools.SBBForm is the dialog while the frame shows it, else null.

@@ -24,8 +24,6 @@
 #include "host/regions.h"
 #include "tools/slurs_beams/slurs/slur_geometry.h"
 
-bool warnedEM = false;
-
 namespace {
 
 constexpr int kFirstSkipYear = 2002;       // hosts from which an articulation can be left out of placement

@@ -15,9 +15,6 @@
 #include "tools/text_expressions/browser/grid_draw_cell.h"
 #include "tools/text_expressions/browser/text_expr_info.h"
 
-TTextExprForm* TextExprForm = nullptr;
-TTextExprSorter* TextExprSorter = nullptr;
-
 namespace {
 
 constexpr int kClientWidth = 689;

@@ -3,8 +3,6 @@
 #include "forms/designed_control.h"
 #include "host/host_globals.h"
 
-TTextExprInfo* TextExprInfo = nullptr;
-
 namespace {
 
 constexpr int kClientWidth = 635;
