@@ -32,15 +32,6 @@ bool TMiscKernel::MinimizeRests(EXTGF2005a& frame, int index, int nextIndex, boo
          LaterSubsystems.MinimizeRests(*this, frame, index, nextIndex, allowTies, resolveTies, spec);
 }
 
-bool TMiscKernel::JoinRests(int staffList, int measure, int slot, int32_t lo, int32_t hi) {
-  return LaterSubsystems.JoinRests != nullptr && LaterSubsystems.JoinRests(*this, staffList, measure, slot, lo, hi);
-}
-
-bool TMiscKernel::ProcessParts(int staffList, int measure, int slot, int32_t lo, int32_t hi) {
-  return LaterSubsystems.ProcessParts != nullptr &&
-         LaterSubsystems.ProcessParts(*this, staffList, measure, slot, lo, hi);
-}
-
 bool TMiscKernel::RotateMusic() { return LaterSubsystems.RotateMusic != nullptr && LaterSubsystems.RotateMusic(*this); }
 
 bool TMiscKernel::FillWithPatterns() {

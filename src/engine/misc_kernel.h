@@ -96,8 +96,6 @@ class TMiscKernel : public TOptionsKernel {
                         const std::string& text);
   bool MinimizeRests(EXTGF2005a& frame, int index, int nextIndex, bool allowTies, bool resolveTies,
                      EDTMeasureSpec2014& spec);
-  bool JoinRests(int staffList, int measure, int slot, int32_t lo, int32_t hi);
-  bool ProcessParts(int staffList, int measure, int slot, int32_t lo, int32_t hi);
   bool RotateMusic();
   bool FillWithPatterns();
   bool PlaybackArticulation(int measure, int staff, int layer, EXENTRY& entry, bool& go, uint16_t concertKey,
@@ -119,18 +117,14 @@ class TMiscKernel : public TOptionsKernel {
   }
 
   // ---- run state (reset by CallUtility at the start of every run) ----
+  // What only one tool keeps lives in its state; what the beat-chart tools
+  // share is BeatChartRunState (engine/beat_chart_run.h).
   int32_t Variant = 0;                   // 1 or 2 from the menu
   int32_t CurrentMeasure = 0;            // the measure the walk is at
   int32_t ResultLines = 0;               // result lines written since ClearList
   FXMASSEDIT MassEdit = nullptr;         // the run's progress bar, or null
   int32_t RegionMeasures = 0;            // measures of the run's region
-  int32_t RemovedHandles = 0;            // beat-chart handles removed; reported by Engine
-  int32_t MeasuresProcessed = 0;         // measures done by the per-measure beat-chart step
-  int32_t BeatChartWrites = 0;           // beat-chart rewrites of this run
-  bool BeatChartSaved = false;           // a tool wrote the beat chart of BeatChartMeasure
-  int32_t BeatChartMeasure = 0;
-  bool TrillNotesChanged = false;        // utility 0 changed entries in ChangedFrom..ChangedTo
-  int32_t ChangedFrom = 0;
+  int32_t ChangedFrom = 0;               // first and last measure a walk's hooks marked changed
   int32_t ChangedTo = 0;
   bool DeleteEntry = false;              // a hook asks the walk to delete the current entry
   bool RunAgain = false;                 // run the utility once more before returning
@@ -139,7 +133,6 @@ class TMiscKernel : public TOptionsKernel {
   EDTMeasureSpec2014 MeasureSpec{};      // spec of CurrentMeasure
   TBeatChartWork BeatChart;              // the beat chart LoadBeatChart loaded last
   bool Modeless = false;                 // the options dialog of this run stays open
-  bool SpacingStep2 = false;             // New Spacing's second step is due or running
   bool SelectionToolActive = false;      // Finale's Selection tool was active when the run started
   HWND HostWindow = hMainWindow;         // Finale's main window at construction
 
@@ -186,8 +179,9 @@ class TFMisc : public TMiscKernel {
 
 // Runs a menu command's utility: creates a TFMisc, calls
 // TFMisc::CallUtility(utility, variant, preset, skip, modelessOK, 0, undo);
-// when that returns -1 (a modeless options dialog now owns the object) keeps
-// the object and answers 0, else destroys it and answers the returned value.
+// when that returns -1 the modeless options dialog it opened owns the object
+// (TDActOpt::Kernel, deleted when the dialog is destroyed) and the answer is
+// 0; else the object is destroyed and the answer is the returned value.
 int RunUtilityCommand(int utility, int variant, TData (*preset)[30], bool skip, bool modelessOK, bool undo);
 
 extern TMiscKernel* PrintingFiles;  // kernel of the running batch print, or null

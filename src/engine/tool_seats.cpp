@@ -21,6 +21,12 @@ void RegisterToolSeats(std::span<const ToolSeat> seats) {
     if (seat.utility >= 0 && seat.utility < kUtilityCount) gSeats[static_cast<size_t>(seat.utility)] = &seat;
 }
 
+const ToolSeat* BeatChartRedrawSeat() {
+  for (const ToolSeat* seat : gSeats)
+    if (seat != nullptr && seat->redrawsBeatChart) return seat;
+  return nullptr;
+}
+
 const ToolSeat* SeatOf(int utility) {
   if (utility < 0 || utility >= kUtilityCount) return nullptr;
   return gSeats[static_cast<size_t>(utility)];

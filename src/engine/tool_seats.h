@@ -21,6 +21,9 @@ bool HasWalkHooks(const ToolSeat& seat);
 // The seat of `utility`, or an empty one (no hooks) when it has none: a walk
 // then visits the region and calls nothing.
 const ToolSeat& SeatOrEmpty(int utility);
+// The seat whose variants 2 and 3 redraw a beat chart a run saved
+// (ToolSeat::redrawsBeatChart), or null when none is registered.
+const ToolSeat* BeatChartRedrawSeat();
 // Runs of Engine that bypass the dispatch: batch steps and engine runs.
 bool IsBatchUtility(int utility);
 bool RunsInsideEngine(int utility);

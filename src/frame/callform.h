@@ -1,5 +1,7 @@
-// Dispatch of one command: the frame's own dialogs for tool ids 1 to 10, a
-// utility run through the utility engine for every other tool id.
+// Dispatch of one command: for tool ids 1 to 10 the frame's own dialogs
+// (About, Options) or a tool's own dialog through its dialog seat
+// (tools/seat_table.h), a utility run through the utility engine for every
+// other tool id.
 #pragma once
 
 #include <windows.h>

@@ -153,5 +153,9 @@ void StopBatchPrint(TMiscKernel& kernel) {
 }
 
 ToolSeat PrintFilesSeat() {
-  return {.utility = kUtilityPrintFiles, .kind = RunKind::BatchStep, .run = RunPrintFiles, .timerStep = PrintStep};
+  return {.utility = kUtilityPrintFiles,
+          .kind = RunKind::BatchStep,
+          .asksToSaveFirst = true,
+          .run = RunPrintFiles,
+          .timerStep = PrintStep};
 }

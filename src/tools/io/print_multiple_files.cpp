@@ -114,3 +114,17 @@ void TPrintMultipleFiles::OkButtonClick(TObject*) {
   CopiesDialog->PrintForm = this;
   if (CopiesDialog->ShowModal() == mrOk) Kernel->Engine(kUtilityPrintFiles, 0, 0, false, false);
 }
+
+namespace {
+
+int OpenPrintMultipleFiles() {
+  Application->CreateForm(PrintMultipleFiles);
+  PrintMultipleFiles->Show();
+  return 0;
+}
+
+}  // namespace
+
+DialogSeat PrintMultipleFilesDialogSeat() {
+  return {.toolId = kToolPrintMultipleFiles, .openForm = OpenPrintMultipleFiles};
+}

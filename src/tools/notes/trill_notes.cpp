@@ -7,6 +7,7 @@
 #include "host/articulations.h"
 #include "host/fx_records.h"
 #include "host/host_globals.h"
+#include "host/host_menu_commands.h"
 #include "host/noteheads_accidentals.h"
 #include "host/per_note_details.h"
 #include "tools/marks/custom_flag.h"
@@ -51,6 +52,9 @@ struct TrillNotesState : TToolState {
   // run (0 = not yet).
   int leftParenthesis = 0;
   int rightParenthesis = 0;
+  // A trill note was made in this run (the measures in the run's
+  // ChangedFrom..ChangedTo): Finale respaces them after the run.
+  bool changed = false;
 };
 
 void BeginTrillNotes(TMiscKernel& run) {
@@ -58,6 +62,24 @@ void BeginTrillNotes(TMiscKernel& run) {
   state.options = TrillNoteOptions::Read(run.OptionValues);
   state.leftParenthesis = 0;
   state.rightParenthesis = 0;
+  state.changed = false;
+}
+
+// After the walk, while the mass edit is open: the measures with new trill
+// notes are respaced by Finale, with the Selection tool and the layout
+// updated first; the run's region is selected again afterwards.
+void RespaceChangedMeasures(TMiscKernel& run, const EREGION& region) {
+  TrillNotesState& state = run.State<TrillNotesState>();
+  if (!state.changed || run.ChangedFrom <= 0 || run.ChangedTo < run.ChangedFrom) return;
+  FX_ExecuteMenuItem(kMenuSelectionTool, kVersionCurrent);
+  FX_ExecuteMenuItem(kMenuUpdateLayout, kVersionCurrent);
+  EREGION changed = *DocRegion;
+  changed.start.measure = static_cast<int16_t>(run.ChangedFrom);
+  changed.end.measure = static_cast<int16_t>(run.ChangedTo);
+  FX_SetCurERegion(&changed, kVersionCurrent);
+  FX_ExecuteMenuItem(kMenuRespace, kVersionCurrent);
+  FX_SetCurERegion(&region, kVersionCurrent);
+  state.changed = false;
 }
 
 // A parenthesis definition of a trill note; everything not set is 0.
@@ -171,7 +193,7 @@ bool TrillNoteHook(TMiscKernel& run, WalkStep& step) {
   if (run.Variant == kMakeVariant && !InGraceWindow(entry, run.State<TrillNotesState>().options.graceDuration))
     return false;
   if (!MakeTrillNote(run, step)) return false;
-  run.TrillNotesChanged = true;
+  run.State<TrillNotesState>().changed = true;
   step.measureChanged = true;
   return true;
 }
@@ -214,5 +236,6 @@ ToolSeat TrillNotesSeat() {
   return {.utility = kUtilityTrillNotes,
           .kind = RunKind::MeasureWalk,
           .beginRun = BeginTrillNotes,
+          .afterRun = RespaceChangedMeasures,
           .entryHook = TrillNoteHook};
 }

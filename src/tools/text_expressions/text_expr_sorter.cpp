@@ -443,3 +443,7 @@ bool RunTextExpressionSorter(TMiscKernel& run, int) {
 ToolSeat TextExpressionSorterSeat() {
   return {.utility = kUtilityTextExpressionSorter, .kind = RunKind::EngineRun, .run = RunTextExpressionSorter};
 }
+
+DialogSeat TextExpressionSorterDialogSeat() {
+  return {.toolId = kToolTextExprSorter, .openForm = ShowTextExpressionSorter};
+}

@@ -91,3 +91,5 @@ int ShowTextExpressionSorter();
 
 // The seat of utility 9 ("QD &Text Expression Sorter...", no menu entry).
 ToolSeat TextExpressionSorterSeat();
+// The dialog seat of the frame's tool 4: ShowTextExpressionSorter.
+DialogSeat TextExpressionSorterDialogSeat();
