@@ -38,8 +38,9 @@ class TMiscKernel : public TOptionsKernel {
   // Opens the run's undo block, titled after the command's menu caption, when
   // none is open.
   void DoStartFinaleEdit(int utility, int variant);
-  // Checks the utility's preconditions, chooses the region, opens the mass
-  // edit and runs the utility's seat: 0 refused, 2 empty region, else 1.
+  // Applies the seat's rules (precondition, region question, region check),
+  // opens the mass edit, runs the seat and its afterRun: 0 refused, 2 empty
+  // region, else 1. It names no tool.
   int CallUtility(int utility, int variant, int arg);
   // The measure-major walk over PSelRegion with the seat's hooks: false when
   // the user cancelled or the seat's preparation refused the run.
