@@ -27,7 +27,7 @@ bool TestCanSkipOptions(int utility) {
   return true;
 }
 
-int TFMisc::CallUtility(int utility, int variant, TData (*preset)[30], bool skip, bool modeless, int mode,
+int TFMisc::CallUtility(int utility, int variant, TOptionValues* preset, bool skip, bool modeless, int mode,
                         bool undo) {
   skip = skip && TestCanSkipOptions(utility);
   const int u = utility % 100;
@@ -49,7 +49,7 @@ int TFMisc::CallUtility(int utility, int variant, TData (*preset)[30], bool skip
   return result;
 }
 
-int RunUtilityCommand(int utility, int variant, TData (*preset)[30], bool skip, bool modelessOK, bool undo) {
+int RunUtilityCommand(int utility, int variant, TOptionValues* preset, bool skip, bool modelessOK, bool undo) {
   auto* run = new TFMisc;
   const int result = run->CallUtility(utility, variant, preset, skip, modelessOK, 0, undo);
   if (result == -1) return 0;  // the modeless dialog owns the run now

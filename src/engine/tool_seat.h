@@ -56,7 +56,7 @@ using BeginRunFunction = void (*)(TMiscKernel& run);
 using ConfirmRunFunction = bool (*)(TMiscKernel& run);
 // Whether the run keeps the region chosen by the previous run instead of
 // asking for one, given the run's option values.
-using RegionRule = bool (*)(const TData (&options)[30]);
+using RegionRule = bool (*)(const TOptionValues& options);
 // A step of a timer-driven batch between two files.
 using TimerStepFunction = void (*)(TMiscKernel& run, TTimer& timer);
 
