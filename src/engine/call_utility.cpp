@@ -30,7 +30,7 @@ bool TestCanSkipOptions(int utility) {
   return true;
 }
 
-int TFMisc::CallUtility(int utility, int variant, TData (*preset)[30], bool skip, bool modeless, int mode,
+int TFMisc::CallUtility(int utility, int variant, TOptionValues* preset, bool skip, bool modeless, int mode,
                         bool undo) {
   skip = skip && TestCanSkipOptions(utility);
   const TDialogField& first = Dialog[static_cast<size_t>(utility)][0];
@@ -52,7 +52,7 @@ int TFMisc::CallUtility(int utility, int variant, TData (*preset)[30], bool skip
   return result;
 }
 
-int RunUtilityCommand(int utility, int variant, TData (*preset)[30], bool skip, bool modelessOK, bool undo) {
+int RunUtilityCommand(int utility, int variant, TOptionValues* preset, bool skip, bool modelessOK, bool undo) {
   auto run = std::make_unique<TFMisc>();
   const int result = run->CallUtility(utility, variant, preset, skip, modelessOK, 0, undo);
   if (result == -1) {

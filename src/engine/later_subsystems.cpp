@@ -58,7 +58,7 @@ bool TMiscKernel::PlaybackArticulation(int measure, int staff, int layer, EXENTR
 
 // With its seat empty nothing is written and nothing failed.
 bool TMiscKernel::PlayGlissTrill(const EXENTRY& entry, const EXENTRY& span, int measure, int staff,
-                                 const TData (&values)[30], int hitLength, const EXENTRY& first,
+                                 const TOptionValues& values, int hitLength, const EXENTRY& first,
                                  const EXENTRY& second, int layer) {
   return LaterSubsystems.PlayGlissTrill == nullptr ||
          LaterSubsystems.PlayGlissTrill(*this, entry, span, measure, staff, values, hitLength, first, second, layer);

@@ -74,7 +74,7 @@ struct LaterSubsystemCalls {
   // options as utility 67 reads them. False after its own message when no
   // layer is free.
   bool (*PlayGlissTrill)(TMiscKernel& run, const EXENTRY& entry, const EXENTRY& span, int measure, int staff,
-                         const TData (&values)[30], int hitLength, const EXENTRY& first, const EXENTRY& second,
+                         const TOptionValues& values, int hitLength, const EXENTRY& first, const EXENTRY& second,
                          int layer) = nullptr;
 };
 

@@ -102,7 +102,7 @@ class TMiscKernel : public TOptionsKernel {
   bool PlaybackArticulation(int measure, int staff, int layer, EXENTRY& entry, bool& go, uint16_t concertKey,
                             bool staffWalk);
   // True while its seat is empty (no notes written, nothing failed).
-  bool PlayGlissTrill(const EXENTRY& entry, const EXENTRY& span, int measure, int staff, const TData (&values)[30],
+  bool PlayGlissTrill(const EXENTRY& entry, const EXENTRY& span, int measure, int staff, const TOptionValues& values,
                       int hitLength, const EXENTRY& first, const EXENTRY& second, int layer);
 
   // The state of tool T in this kernel, made on first use; it lives as long
@@ -174,7 +174,7 @@ class TFMisc : public TMiscKernel {
 
   // Runs a utility as a menu command would; -1 when a modeless options dialog
   // now owns the object.
-  int CallUtility(int utility, int variant, TData (*preset)[30], bool skip, bool modeless,
+  int CallUtility(int utility, int variant, TOptionValues* preset, bool skip, bool modeless,
                   int mode, bool undo);
 };
 
@@ -183,7 +183,7 @@ class TFMisc : public TMiscKernel {
 // when that returns -1 the modeless options dialog it opened owns the object
 // (TDActOpt::Kernel, deleted when the dialog is destroyed) and the answer is
 // 0; else the object is destroyed and the answer is the returned value.
-int RunUtilityCommand(int utility, int variant, TData (*preset)[30], bool skip, bool modelessOK, bool undo);
+int RunUtilityCommand(int utility, int variant, TOptionValues* preset, bool skip, bool modelessOK, bool undo);
 
 extern TMiscKernel* PrintingFiles;  // kernel of the running batch print, or null
 extern TMiscKernel* SavingFiles;    // kernel of the running batch save as audio, or null

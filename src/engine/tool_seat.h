@@ -62,7 +62,7 @@ using BeginRunFunction = void (*)(TMiscKernel& run);
 using ConfirmRunFunction = bool (*)(TMiscKernel& run);
 // Whether the run keeps the region chosen by the previous run instead of
 // asking for one, given the run's option values.
-using RegionRule = bool (*)(const TData (&options)[30]);
+using RegionRule = bool (*)(const TOptionValues& options);
 // A step of a timer-driven batch between two files.
 using TimerStepFunction = void (*)(TMiscKernel& run, TTimer& timer);
 // A check of the dispatch before the region is chosen: false refuses the run

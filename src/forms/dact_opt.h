@@ -40,8 +40,10 @@ class TDActOpt : public QDForm {
 
   // ---- Building (dact_opt_build.cpp) ---------------------------------------
   // Builds the dialog once. `values` is not read: values reach the controls
-  // through the defaults and the saved settings. A variant below 1 counts as 1.
-  void Build(int utility, TData (&values)[30], TData (*extra)[2][30], int variant, bool presetGiven,
+  // through the defaults and the saved settings. `presets` (null: none) stand
+  // as the defaults of the variant instead of the table's, and no saved
+  // settings are loaded. A variant below 1 counts as 1.
+  void Build(int utility, TOptionValues& values, TExtraValues* extra, int variant, const TOptionValues* presets,
              std::vector<TData>* staffValues);
   // Index of a grid cell into GridControls and the staff values.
   int REN(int row, int column) const { return column + row * GridColumns; }
@@ -51,8 +53,10 @@ class TDActOpt : public QDForm {
   void setcustomstring(int n, AnsiString text) override;
 
   // ---- Values and the run (dact_opt_run.cpp) --------------------------------
-  void Read(int utility, TData (&values)[30], TData (*extra)[2][30], std::vector<TData>* grid, int variant);
-  void Write(int utility, TData (&values)[30], TData (*extra)[2][30], std::vector<TData>* grid, int variant);
+  // Between the controls and the values, by the dialog's own fields (`utility`
+  // is the one it was built for).
+  void Read(int utility, TOptionValues& values, TExtraValues* extra, std::vector<TData>* grid, int variant);
+  void Write(int utility, TOptionValues& values, TExtraValues* extra, std::vector<TData>* grid, int variant);
   void ReadField(TControl* control, int field, TData& value);
   void WriteField(TControl* control, int field, TData& value);
   // The run: mode 1 "Go", 2 the first extra button, 3 the second.
@@ -143,11 +147,15 @@ class TDActOpt : public QDForm {
   bool IsModeless = false;
   bool Busy = false;           // a "Go" is being processed
   bool PresetGiven = false;    // Read does not save the settings
+  // The description of this dialog's fields: its utility's row of the table,
+  // with the caller's presets as the defaults and `IsCheckBox` set on every
+  // check box the builder made.
+  DialogRow Fields{};
   bool GoAllowed = true;       // cleared for utility 39
   AnsiString FolderPath;
   double ValueX = 0, ValueY = 0, ValueZ = 0, ValueA = 0, ValueB = 0;
   int32_t MinWidth = 0, MinHeight = 0;
-  TData (*SubDialogValues)[30] = nullptr;
+  TOptionValues* SubDialogValues = nullptr;
   std::vector<TData>* StaffValues = nullptr;
   std::string DocumentTitle;
   TDirectoryListBox* FolderList = nullptr;

@@ -72,10 +72,13 @@ std::u16string TitleOf(int utility, int variant) {
 
 }  // namespace
 
-void TDActOpt::Build(int utility, TData (& /*values*/)[30], TData (*extra)[2][30], int variant, bool presetGiven,
-                     std::vector<TData>* staffValues) {
+void TDActOpt::Build(int utility, TOptionValues& /*values*/, TExtraValues* extra, int variant,
+                     const TOptionValues* presets, std::vector<TData>* staffValues) {
   if (variant < 1) variant = 1;
-  const DialogRow& row = Dialog[utility];
+  Fields = Dialog[utility];
+  if (presets != nullptr)
+    for (int f = 0; f < kDialogFields; ++f) Fields[f].Defaults[variant - 1] = (*presets)[f].Value;
+  const DialogRow& row = Fields;
   const DlgPlacementTable& placements = *DlgInfo[language == 1 ? 1 : 0];
   auto placedX = [&](int f) { return f < kDialogFields ? placements[utility][f].x : 0; };
   auto placedY = [&](int f) { return f < kDialogFields ? placements[utility][f].y : 0; };
@@ -89,7 +92,7 @@ void TDActOpt::Build(int utility, TData (& /*values*/)[30], TData (*extra)[2][30
     MeasureUnit = prefs.measurementUnit >= 1 && prefs.measurementUnit <= 6 ? prefs.measurementUnit : 1;
   }
   Building = true;
-  PresetGiven = presetGiven;
+  PresetGiven = presets != nullptr;
   IsModeless = false;
   SetCaption(UnicodeString(TitleOf(utility, variant)) + UnicodeString(QDVersion.c_str()));
   if (language == 1) TabSheet1->SetCaption(u"Optionen");
@@ -306,7 +309,7 @@ void TDActOpt::Build(int utility, TData (& /*values*/)[30], TData (*extra)[2][30
   const int staves = 0;  // staves of the kernel's staff list: no score model yet
   int r = 0;
   for (int f = 0; filled(f); ++f) {
-    TDialogField& field = Dialog[utility][f];
+    TDialogField& field = Fields[f];
     TLabel* label = FieldLabels[f];
     TControl* control = nullptr;
     const bool grid = IsGridLayout(field.LayoutCode);
@@ -567,7 +570,7 @@ void TDActOpt::Build(int utility, TData (& /*values*/)[30], TData (*extra)[2][30
   }
   int shift = (formWidth - minimumWidth) / 2;
   if (SubMasks[utility] != 0) {
-    const WCHAR* sub = NamesUnicode[lang][std::clamp(SubVariants[utility], 0, 1)][SubMasks[utility]];
+    const WCHAR* sub = NamesUnicode[lang][std::clamp(SubDialogVariant(utility), 0, 1)][SubMasks[utility]];
     std::u16string caption = sub != nullptr ? sub : u"More...";
     if (caption.rfind(u"QD ", 0) == 0) caption.erase(0, 3);
     SubMask1->SetCaption(UnicodeString(caption));

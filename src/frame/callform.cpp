@@ -43,13 +43,13 @@ int RunFrameCommand(int toolId) {
   return seat->openForm();
 }
 
-int RunUtility(int toolId, TData (*preset)[30], bool skip, bool modelessOK, bool undo) {
+int RunUtility(int toolId, TOptionValues* preset, bool skip, bool modelessOK, bool undo) {
   return Services.runUtilityCommand(UtilityOf(toolId), VariantOf(toolId), preset, skip, modelessOK, undo);
 }
 
 }  // namespace
 
-bool callform(HWND, int toolId, bool, bool skip, bool modelessOK, TData (*preset)[30], bool undo) {
+bool callform(HWND, int toolId, bool, bool skip, bool modelessOK, TOptionValues* preset, bool undo) {
   const int row = ToolRowOf(toolId);
   if (InPlugIns[row] != 0) return false;
   ++InPlugIns[row];

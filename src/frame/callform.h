@@ -13,4 +13,4 @@
 // dialog closed with OK, or a utility run that returned 1). The window and the
 // third argument are not used.
 bool callform(HWND window, int toolId, bool unused, bool skip, bool modelessOK,
-              TData (*preset)[30], bool undo);
+              TOptionValues* preset, bool undo);

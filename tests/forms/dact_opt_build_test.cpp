@@ -173,12 +173,12 @@ TEST_F(DActOptBuildTest, ProgramOptionsOutOfRangeLimitsOnlyThatField) {
     FieldControl<TMyEdit>(page, kListHeight).SetText(u"5000");
     vcl_standin::UserClick(page.OKBtn);
   });
-  TData typed[30];
+  TOptionValues typed;
   ASSERT_TRUE(ActionOptions(kProgramOptions, 1, typed, nullptr, nullptr, true, nullptr, false, false, nullptr));
   EXPECT_EQ(typed[kListHeight].Value, 1000);
   EXPECT_EQ(typed[kSpacingStep].Value, 30);
 
-  TData loaded[30];
+  TOptionValues loaded;
   ASSERT_TRUE(ActionOptions(kProgramOptions, 1, loaded, nullptr, nullptr, false, nullptr, false, false, nullptr));
   EXPECT_EQ(loaded[kListHeight].Value, 1000);
   EXPECT_EQ(loaded[kSpacingStep].Value, 30) << "the other change is kept";

@@ -15,6 +15,7 @@
 #include "forms/dialog_placements.h"
 #include "forms/dialog_table.h"
 #include "forms/field_deps.h"
+#include "forms/utility_ids.h"
 
 namespace {
 
@@ -824,6 +825,28 @@ TEST(DialogCompanions, UtilityNumbers) {
       EXPECT_GT(DialogFieldCount(SubMasks[u]), 0) << u;
     }
   }
+}
+
+// A sub-dialog opens in its listed variant, and in variant 1 where none is
+// listed, whatever dialogs were opened before.
+TEST(DialogCompanions, SubDialogVariant) {
+  const struct {
+    int utility;
+    int variant;
+  } rows[] = {
+      {kUtilityFill, 1},              // its slur page: a sub-dialog, no listed variant
+      {kUtilityShift, 1},             // the same
+      {kUtilityProcessParts, 1},      // part options, listed
+      {kUtilityProportionality, 1},   // listed without a sub-dialog
+      {kUtilityTrillNotes, 0},        // neither
+      {-1, 0},
+      {kDialogUtilities, 0},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.utility);
+    EXPECT_EQ(SubDialogVariant(row.utility), row.variant);
+  }
+  EXPECT_EQ(SubVariants[kUtilityFill], 0) << "the listed table stays as listed";
 }
 
 TEST(DialogCompanions, VariantFlags) {

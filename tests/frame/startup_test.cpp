@@ -165,12 +165,12 @@ TEST_F(StartupTest, TheClassLibraryMayNotEndFinalesMessageLoop) {
 // The options page failing at start-up, with the class library's exception
 // or any other: Finale never sees it. The error is shown, and start-up goes
 // on to install the hook and the timer.
-bool OptionsPageThrowsException(int, int, TData (&)[30], TData (*)[2][30], std::vector<TData>*, bool, TData (*)[30],
+bool OptionsPageThrowsException(int, int, TOptionValues&, TExtraValues*, std::vector<TData>*, bool, TOptionValues*,
                                 bool, bool, TOptionsKernel*) {
   throw Exception(UnicodeString(u"The options page failed"));
 }
-bool OptionsPageThrowsStdException(int, int, TData (&)[30], TData (*)[2][30], std::vector<TData>*, bool,
-                                   TData (*)[30], bool, bool, TOptionsKernel*) {
+bool OptionsPageThrowsStdException(int, int, TOptionValues&, TExtraValues*, std::vector<TData>*, bool,
+                                   TOptionValues*, bool, bool, TOptionsKernel*) {
   throw std::runtime_error("out of memory, say");
 }
 

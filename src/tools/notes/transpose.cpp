@@ -12,6 +12,7 @@
 
 #include "engine/misc_kernel.h"
 #include "engine/tool_seat.h"
+#include "forms/option_rows.h"
 #include "forms/utility_ids.h"
 
 namespace {
@@ -32,19 +33,26 @@ constexpr int64_t kMinNoteStep = std::numeric_limits<int16_t>::min();
 constexpr int64_t kMaxNoteStep = std::numeric_limits<int16_t>::max();
 constexpr int kMaxIntervalNumber = static_cast<int>(kMaxNoteStep - kMinNoteStep + 1);
 
+// The rows of its options dialog that it reads, by name.
+constexpr TextRow kInterval{"interval", 0, u"Transpose notes by (ex. -maj3,+dia3,+4,-aug5,+min7)"};
+constexpr NumberRow kPlusOctaves{"plusOctaves", 1, u"Plus Octaves"};
+constexpr CheckRow kPreserveOriginal{"preserveOriginal", 2, u"Preserve Original Notes"};
+constexpr CheckRow kFixQuartertones{"fixQuartertones", 3, u"Fix Quartertones"};
+constexpr OptionRow kOptionRows[] = {kInterval, kPlusOctaves, kPreserveOriginal, kFixQuartertones};
+
 // Transpose's options, read by field once a run.
 struct TransposeOptions {
-  std::string interval;           // 0 "Transpose notes by (ex. -maj3,+dia3,+4,-aug5,+min7):"; empty: octaves only
-  int plusOctaves = 0;            // 1 "Plus Octaves:"
-  bool preserveOriginal = false;  // 2: add the moved note beside the old one
-  bool fixQuartertones = false;   // 3: correct quarter-tone alterations (editable keys)
+  std::string interval;           // empty: octaves only
+  int plusOctaves = 0;
+  bool preserveOriginal = false;  // add the moved note beside the old one
+  bool fixQuartertones = false;   // correct quarter-tone alterations (editable keys)
 
-  static TransposeOptions Read(const TData (&values)[30]) {
+  static TransposeOptions Read(const TOptionValues& values) {
     TransposeOptions options;
-    options.interval = values[0].Text;
-    options.plusOctaves = values[1].Value;
-    options.preserveOriginal = values[2].Value != 0;
-    options.fixQuartertones = values[3].Value != 0;
+    options.interval = kInterval.Text(values);
+    options.plusOctaves = kPlusOctaves.Value(values);
+    options.preserveOriginal = kPreserveOriginal.Checked(values);
+    options.fixQuartertones = kFixQuartertones.Checked(values);
     return options;
   }
 };
@@ -232,3 +240,5 @@ ToolSeat TransposeSeat() {
           .needsKeys = true,
           .entryHook = Transpose};
 }
+
+ToolOptionRows TransposeOptionRows() { return {kUtilityTranspose, kOptionRows}; }

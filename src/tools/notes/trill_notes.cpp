@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/misc_kernel.h"
+#include "forms/option_rows.h"
 #include "forms/utility_ids.h"
 #include "host/articulations.h"
 #include "host/fx_records.h"
@@ -29,19 +30,26 @@ constexpr int kWindowLow = 600;
 constexpr int kWindowHigh = 1024;
 constexpr int kWindowFactor = 4;
 
+// The rows of its options dialog that it reads, by name.
+constexpr NumberRow kGraceDuration{"graceDuration", 0, u"Duration of grace notes to be modified (4=quarter)"};
+constexpr CheckRow kAutomaticRest{"automaticRest", 1, u"Automatic hidden rest duration"};
+constexpr NumberRow kRestDuration{"restDuration", 2, u"Hidden rest duration in EDU (1024=quarter):"};
+constexpr NumberRow kSize{"size", 3, u"Size percentage for trill note"};
+constexpr OptionRow kOptionRows[] = {kGraceDuration, kAutomaticRest, kRestDuration, kSize};
+
 // Options of utility 0, read by field once a run.
 struct TrillNoteOptions {
-  int graceDuration = 4;      // 0 "... Duration of grace notes to be modified (4=quarter)"
-  bool automaticRest = true;  // 1 "Automatic hidden rest duration"
-  int restDuration = 512;     // 2 "Hidden rest duration in EDU (1024=quarter):"
-  int size = 80;              // 3 "Size percentage for trill note"
+  int graceDuration = 4;
+  bool automaticRest = true;
+  int restDuration = 512;
+  int size = 80;
 
-  static TrillNoteOptions Read(const TData (&values)[30]) {
+  static TrillNoteOptions Read(const TOptionValues& values) {
     TrillNoteOptions options;
-    options.graceDuration = values[0].Value;
-    options.automaticRest = values[1].Value != 0;
-    options.restDuration = values[2].Value;
-    options.size = values[3].Value;
+    options.graceDuration = kGraceDuration.Value(values);
+    options.automaticRest = kAutomaticRest.Checked(values);
+    options.restDuration = kRestDuration.Value(values);
+    options.size = kSize.Value(values);
     return options;
   }
 };
@@ -239,3 +247,5 @@ ToolSeat TrillNotesSeat() {
           .afterRun = RespaceChangedMeasures,
           .entryHook = TrillNoteHook};
 }
+
+ToolOptionRows TrillNotesOptionRows() { return {kUtilityTrillNotes, kOptionRows}; }

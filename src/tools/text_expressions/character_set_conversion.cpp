@@ -9,6 +9,7 @@
 #include <set>
 
 #include "engine/misc_kernel.h"
+#include "forms/option_rows.h"
 #include "forms/utility_ids.h"
 #include "host/host_globals.h"
 #include "textexpr/text_expressions.h"
@@ -31,19 +32,26 @@ constexpr char32_t kSurrogateMask = 0x3FF;
 constexpr EXTAG kConvertedKinds[] = {kTagRawTextVerse, kTagRawTextSection, kTagRawTextChorus,
                                      kTagRawTextBlock, kTagRawTextSS,      kTagRawTextExpression};
 
+// The rows of its options dialog that it reads, by name.
+constexpr TextRow kFrom{"from", 0, u"Conversion from:"};
+constexpr TextRow kTo{"to", 1, u"to:"};
+constexpr CheckRow kReverse{"reverse", 2, u"Reverse direction?"};
+constexpr TextRow kExcluded{"excluded", 3, u"Fonts to exclude (in addition to the music fonts):"};
+constexpr OptionRow kOptionRows[] = {kFrom, kTo, kReverse, kExcluded};
+
 // The conversion's options, read by field.
 struct ConversionOptions {
-  std::string from;      // 0 "Conversion from:"
-  std::string to;        // 1 "to:"
-  bool reverse = false;  // 2 "Reverse direction?"
-  std::string excluded;  // 3 "Fonts to exclude (in addition to the music fonts):"
+  std::string from;
+  std::string to;
+  bool reverse = false;
+  std::string excluded;
 
-  static ConversionOptions Read(const TData (&values)[30]) {
+  static ConversionOptions Read(const TOptionValues& values) {
     ConversionOptions options;
-    options.from = values[0].Text;
-    options.to = values[1].Text;
-    options.reverse = values[2].Value != 0;
-    options.excluded = values[3].Text;
+    options.from = kFrom.Text(values);
+    options.to = kTo.Text(values);
+    options.reverse = kReverse.Checked(values);
+    options.excluded = kExcluded.Text(values);
     return options;
   }
 };
@@ -115,7 +123,7 @@ bool InExcludedFont(const std::u16string& upper, const CharacterConversion& conv
   return false;
 }
 
-bool RegionNotAsked(const TData (&)[30]) { return true; }
+bool RegionNotAsked(const TOptionValues&) { return true; }
 
 bool RunConversion(TMiscKernel& run, int) {
   const ConversionOptions options = ConversionOptions::Read(run.OptionValues);
@@ -210,3 +218,5 @@ ToolSeat CharacterSetConversionSeat() {
           .run = RunConversion,
           .resultIgnored = true};
 }
+
+ToolOptionRows CharacterSetConversionOptionRows() { return {kUtilityCharacterSetConversion, kOptionRows}; }

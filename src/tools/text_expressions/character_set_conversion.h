@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/tool_seat.h"
+#include "forms/option_rows.h"
 
 class TMiscKernel;
 
@@ -42,5 +43,7 @@ void ConvertUmlautsForTag(EXTAG tag, const CharacterConversion& conversion, int 
 // fonts to exclude besides the music fonts (comma-separated).
 void ConvertUmlauts(const std::string& from, const std::string& to, const std::string& excluded);
 
+// The rows of its options dialog it reads, for the test against the description table.
+ToolOptionRows CharacterSetConversionOptionRows();
 // The seat of utility 30.
 ToolSeat CharacterSetConversionSeat();

@@ -196,7 +196,7 @@ TEST_F(AlignMoveTest, OnlyOneSideAlignedSwitchesSeparateSidesOn) {
   for (const Row& row : rows) {
     SCOPED_TRACE(std::to_string(row.below) + std::to_string(row.above));
     TwoDynamics();
-    TData values[30];
+    TOptionValues values;
     values[kBelow].Value = row.below;
     values[kAbove].Value = row.above;
     values[kSeparately].Value = row.separately;

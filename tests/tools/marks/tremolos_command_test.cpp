@@ -252,7 +252,7 @@ TEST_F(TremolosCommandTest, PlaybackNotesSilenceThePairAndStopAfterAFailure) {
   static bool fail = false;
   calls.clear();
   LaterSubsystems.PlayGlissTrill = [](TMiscKernel& run, const EXENTRY& a, const EXENTRY& span, int measure, int,
-                                      const TData (&values)[30], int hit, const EXENTRY&, const EXENTRY&,
+                                      const TOptionValues& values, int hit, const EXENTRY&, const EXENTRY&,
                                       int layer) {
     calls.push_back({measure, a.duration, span.duration, hit, layer, values[17].Text});
     run.PlaybackLayers |= 1 << layer;

@@ -85,8 +85,8 @@ class PitchesUsedTest : public EngineTest {
     Select(1, 0, 1, kEndOfMeasure, 1, 1);
   }
   // A run of the first page: the list unless `change` asks for the chart.
-  int Run(const std::function<void(TData (&)[30])>& change = nullptr) {
-    TData (&o)[30] = run_.OptionValues;
+  int Run(const std::function<void(TOptionValues&)>& change = nullptr) {
+    TOptionValues& o = run_.OptionValues;
     o[kOctaves].Value = 1;
     o[kEnharmonicsApart].Value = 1;
     o[kNoteheadsApart].Value = 0;
@@ -99,7 +99,7 @@ class PitchesUsedTest : public EngineTest {
     if (change) change(o);
     return run_.Engine(kUtilityPitchesUsed, 1, 1, true, true);
   }
-  static void Chart(TData (&o)[30]) { o[kCreate].Value = 1; }
+  static void Chart(TOptionValues& o) { o[kCreate].Value = 1; }
   static TDActOpt& OpenFromMenu() {
     StartPluginIn(fs::Language::English);
     if (!ChooseMenuItem(kMenuItem)) throw std::logic_error("no menu item");
@@ -136,23 +136,23 @@ TEST_F(PitchesUsedTest, TheListNamesOctavesSpellingsAndNoteheadKinds) {
   struct Case {
     const char* name;
     std::string music;
-    std::function<void(TData (&)[30])> change;
+    std::function<void(TOptionValues&)> change;
     std::vector<int> noteheads;  // entry 1, 2 ... : character (0 none)
     std::vector<std::u16string> lines;
   };
   const Case cases[] = {
       {"enharmonics together: the spelling met first", "c4/q c#4/q db4/q c4/q",
-       [](TData (&o)[30]) { o[kEnharmonicsApart].Value = 0; }, {}, {u"C5  C#5   (2 pitches)"}},
+       [](TOptionValues& o) { o[kEnharmonicsApart].Value = 0; }, {}, {u"C5  C#5   (2 pitches)"}},
       {"below middle C", "b3/w", nullptr, {}, {u"B4   (1 pitches)"}},
       {"a double flat", "ebb4/w", nullptr, {}, {u"Ebb5   (1 pitches)"}},
-      {"option 0 moves the octave numbers", "c4/h c5/h", [](TData (&o)[30]) { o[kOctaves].Value = -1; }, {},
+      {"option 0 moves the octave numbers", "c4/h c5/h", [](TOptionValues& o) { o[kOctaves].Value = -1; }, {},
        {u"C3  C4   (2 pitches)"}},
       {"a long list wraps after 50 characters",
        "c4/e d4/e e4/e f4/e g4/e a4/e b4/e c5/e | d5/e e5/e f5/e g5/e a5/e b5/e",
        nullptr, {},
        {u"C5  D5  E5  F5  G5  A5  B5  C6  D6  E6  F6  G6  A6  ", u"B6   (14 pitches)"}},
       {"noteheads 79 and 225 are one kind", "c4/q d4/q e4/q f4/q",
-       [](TData (&o)[30]) { o[kNoteheadsApart].Value = 1; }, {0, 79, 225, 0},
+       [](TOptionValues& o) { o[kNoteheadsApart].Value = 1; }, {0, 79, 225, 0},
        {u"Standard Notehead:", u"C5  F5   (2 pitches)", u"Notehead #79:", u"D5  E5   (2 pitches)"}},
       {"without option 2 the noteheads do not count", "c4/q d4/q e4/q f4/q", nullptr, {0, 79, 225, 0},
        {u"C5  D5  E5  F5   (4 pitches)"}},
@@ -238,7 +238,7 @@ TEST_F(PitchesUsedTest, TheChartDrawsAnOctaveInTheEntryOfItsLowerNote) {
 TEST_F(PitchesUsedTest, EachNoteheadKindGetsAMeasureOfItsOwnAndItsNotehead) {
   Build("c4/q d4/q e4/q f4/q");
   PutNotehead(2, 79);
-  ASSERT_EQ(Run([](TData (&o)[30]) {
+  ASSERT_EQ(Run([](TOptionValues& o) {
               Chart(o);
               o[kNoteheadsApart].Value = 1;
               o[kEnharmonicsApart].Value = 0;
@@ -293,7 +293,7 @@ TEST_F(PitchesUsedTest, TheChartRefusesWithFinalesAlerts) {
     const std::string before = testkit::MusicOf(1, 2);
     const size_t alerts = fs::Alerts().size();
     fs::QueueAlertAnswer(IDNO);
-    ASSERT_EQ(Run([&](TData (&o)[30]) {
+    ASSERT_EQ(Run([&](TOptionValues& o) {
                 Chart(o);
                 o[kChartMeasure].Value = c.measure;
               }),

@@ -5,11 +5,14 @@
 #pragma once
 
 #include "engine/tool_seat.h"
+#include "forms/option_rows.h"
 #include "forms/dialog_field.h"
 
 class TSBBKernel;
 
 // The kernel's settings from utility 8's options, field by field.
-void FillFromOptions(TSBBKernel& kernel, const TData (&values)[30]);
+void FillFromOptions(TSBBKernel& kernel, const TOptionValues& values);
+// The rows of its options dialog it reads, for the test against the description table.
+ToolOptionRows BeamBreakerOptionRows();
 // The seat of utility 8.
 ToolSeat BeamBreakerSeat();

@@ -5,6 +5,7 @@
 #include "tools/slurs_beams/slurs/create_slurs.h"
 
 #include "engine/misc_kernel.h"
+#include "forms/option_rows.h"
 #include "forms/utility_ids.h"
 #include "host/entry_lookup.h"
 #include "host/fx_records.h"
@@ -23,27 +24,39 @@ constexpr int kFirstEngraverYear = 2002;
 constexpr int kPercentAsIs = 100;
 constexpr int kNewShapeNumber = 65535;         // asks Finale for a new shape number
 
+// The rows of its options dialog that it reads, by name.
+constexpr NumberRow kNotesPerSlur{"notesPerSlur", 0, u"Slurs over how many notes each (0=any)"};
+constexpr CheckRow kDefaultContour{"defaultContour", 1, u"Use default slur contour"};
+constexpr CheckRow kEngraver{"engraver", 2, u"Use Engraver Slurs"};
+constexpr NumberRow kInsetPercent{"insetPercent", 3, u"Slur inset (%):"};
+constexpr NumberRow kHeight{"height", 4, u"Slur height:"};
+constexpr CheckRow kDefaultPlacement{"defaultPlacement", 5, u"Use default placement:"};
+constexpr NumberRow kLeftDistance{"leftDistance", 6, u"Vertical distance from noteheads (left end)"};
+constexpr NumberRow kRightDistance{"rightDistance", 7, u"(right end)"};
+constexpr OptionRow kOptionRows[] = {kNotesPerSlur, kDefaultContour, kEngraver, kInsetPercent, kHeight,
+                                     kDefaultPlacement, kLeftDistance, kRightDistance};
+
 // Create Slurs' options, read by field once a run.
 struct CreateSlurOptions {
-  int notesPerSlur = 2;          // 0 "...Slurs over how many notes each (0=any)"
-  bool defaultContour = true;    // 1 "Use default slur contour"
-  bool engraver = true;          // 2 "Use Engraver Slurs"
-  int insetPercent = 16;         // 3 "Slur inset (%):"
-  int height = 25;               // 4 "Slur height:" (EVPU)
-  bool defaultPlacement = true;  // 5 "Use default placement:"
-  int leftDistance = 10;         // 6 "Vertical distance from noteheads (left end)" (EVPU)
-  int rightDistance = 10;        // 7 "(right end)" (EVPU)
+  int notesPerSlur = 2;
+  bool defaultContour = true;
+  bool engraver = true;
+  int insetPercent = 16;
+  int height = 25;               // (EVPU)
+  bool defaultPlacement = true;
+  int leftDistance = 10;         // (EVPU)
+  int rightDistance = 10;        // (EVPU)
 
-  static CreateSlurOptions Read(const TData (&values)[30]) {
+  static CreateSlurOptions Read(const TOptionValues& values) {
     CreateSlurOptions o;
-    o.notesPerSlur = values[0].Value;
-    o.defaultContour = values[1].Value != 0;
-    o.engraver = values[2].Value != 0;
-    o.insetPercent = values[3].Value;
-    o.height = values[4].Value;
-    o.defaultPlacement = values[5].Value != 0;
-    o.leftDistance = values[6].Value;
-    o.rightDistance = values[7].Value;
+    o.notesPerSlur = kNotesPerSlur.Value(values);
+    o.defaultContour = kDefaultContour.Checked(values);
+    o.engraver = kEngraver.Checked(values);
+    o.insetPercent = kInsetPercent.Value(values);
+    o.height = kHeight.Value(values);
+    o.defaultPlacement = kDefaultPlacement.Checked(values);
+    o.leftDistance = kLeftDistance.Value(values);
+    o.rightDistance = kRightDistance.Value(values);
     return o;
   }
 };
@@ -154,3 +167,5 @@ ToolSeat CreateSlursSeat() {
           .prepareWalk = PrepareSlurs,
           .entryHook = CreateSlurs};
 }
+
+ToolOptionRows CreateSlursOptionRows() { return {kUtilityCreateSlurs, kOptionRows}; }
