@@ -116,6 +116,35 @@ TEST_F(TextExprSorterTest, GoSortsTheDocumentAndCloses) {
   EXPECT_FALSE(win_standin::RegistryString(kSettings, u"TextExprSorterEX").has_value());
 }
 
+TEST_F(TextExprSorterTest, OnlyASizeOfOneOrLessMakesADefinitionStickToTheOneBeforeIt) {
+  // "b" follows "dolce" in the document; only an empty one (size 0 or 1)
+  // stays behind it, a large size byte is no empty definition.
+  struct Row {
+    int size;
+    std::vector<std::string> sorted;
+  } rows[] = {
+      {144, {"arco", "b", "dolce"}},
+      {255, {"arco", "b", "dolce"}},
+      {12, {"arco", "b", "dolce"}},
+      {1, {"arco", "dolce", "b"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.size);
+    testkit::ScoreBuilder b;
+    b.Measures(1).Staff("One");
+    b.TextExpression({.text = "dolce", .font = "Times New Roman", .size = 12});
+    b.TextExpression({.text = "b", .font = "Times New Roman", .size = row.size});
+    b.TextExpression({.text = "arco", .font = "Times New Roman", .size = 12});
+    b.Build();
+    _DocRegion = finale_standin::DocumentRegion();
+    Show([](TTextExprSorter& d) {
+      if (!d.EmptyStick->Checked()) vcl_standin::UserClick(d.EmptyStick);
+      vcl_standin::UserClick(d.TxtSortGoBtn);
+    });
+    EXPECT_EQ(Texts(), row.sorted);
+  }
+}
+
 TEST_F(TextExprSorterTest, AnsweringNoKeepsTheDialogOpenAndTheDocumentAsItWas) {
   const std::vector<finale_standin::Record> before = finale_standin::AllRecords();
   finale_standin::QueueAlertAnswer(kIdNo);
