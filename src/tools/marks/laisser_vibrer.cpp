@@ -24,6 +24,7 @@ constexpr int16_t kLoadOption = 1;
 constexpr int kStaffSpace = 24;   // EVPU between two staff lines
 constexpr int kHalf = 2048;
 constexpr int kWhole = 4096;
+constexpr int16_t kFullSize = 100;  // notehead size in percent of a new record
 // Characters of the notehead font: eight for short notes, eight for half
 // notes, eight for whole notes, each group by code (below + 2 x space + 4 x
 // third).
@@ -91,6 +92,7 @@ void SetCharacter(const EXENTRY& entry, int16_t noteID, uint16_t character) {
   }
   EDTNoteheadMods2002 fresh{};
   fresh.noteID = noteID;
+  fresh.sizePercent = kFullSize;  // a record of size 0 would shrink the notehead to nothing
   fresh.character = character;
   fx_addnoteheadmod(entry.entryNumber, fresh, kTagNoteheadMods);
 }

@@ -273,8 +273,9 @@ void SetNoteheads(EXENTRY& entry, uint32_t character) {
     if (id == 0) continue;
     EDTNoteheadMods2012 mod{};
     short inci = 0;
-    if ((entry.flags & kEntryHasNoteDetails) != 0 &&
-        fx_loadnoteheadmod(entry.entryNumber, id, mod, inci, kTagNoteheadMods)) {
+    // The note's record is looked for even without the entry's flag: a note
+    // holds one notehead record, updated, never a second one.
+    if (fx_loadnoteheadmod(entry.entryNumber, id, mod, inci, kTagNoteheadMods)) {
       mod.character = character;
       fx_savenoteheadmod(entry.entryNumber, mod, inci, kTagNoteheadMods);
     } else {

@@ -22,6 +22,7 @@ constexpr int kPageSmartShapes = 2;
 constexpr int kPageDurations = 3;
 constexpr int kMaxTuplets = 10;
 constexpr int kQuarter = 1024;
+constexpr int16_t kFullSize = 100;  // notehead size in percent of a new record
 constexpr uint16_t kNoteheadFontCharacter = 0xFF00;  // + n: character n of the notehead font
 constexpr uint16_t kBracketFlags = 0x24B0;
 
@@ -157,15 +158,20 @@ std::vector<bool> SelectNotes(const SpecialOptions& o, const EXENTRY& entry, uin
 // The note's notehead record in the 2002 layout: its size and character.
 void AlterNotehead(const SpecialOptions& o, EXENTRY& entry, const EXNOTE& note) {
   if (note.noteID == 0) return;
+  // Nothing to set (keep only, alone): no record is written, least of all an
+  // empty one, whose size 0 would hide the notehead.
+  const bool character = o.notehead != 0 && !GUsingStandardMusicFontLayout;
+  if (o.headSize == 0 && !character) return;
   EDTNoteheadMods2002 mod{};
   short inci = 0;
   const bool found = fx_loadnoteheadmod(entry.entryNumber, note.noteID, mod, inci, kTagNoteheadMods);
   if (!found) {
     mod = EDTNoteheadMods2002{};
     mod.noteID = note.noteID;
+    mod.sizePercent = kFullSize;
   }
   if (o.headSize != 0) mod.sizePercent = static_cast<int16_t>(o.headSize);
-  if (o.notehead != 0 && !GUsingStandardMusicFontLayout)
+  if (character)
     mod.character = static_cast<uint16_t>(kNoteheadFontCharacter + o.notehead);
   if (found)
     fx_savenoteheadmod(entry.entryNumber, mod, inci, kTagNoteheadMods);

@@ -12,6 +12,7 @@
 
 #include "engine/misc_kernel.h"
 #include "engine/tool_seat.h"
+#include "forms/messages.h"
 #include "forms/option_rows.h"
 #include "forms/utility_ids.h"
 
@@ -192,6 +193,24 @@ void BeginTranspose(TMiscKernel& run) {
   state.interval = ReadInterval(state.options.interval);
 }
 
+// An interval text that does not read as an interval refuses the run before
+// any note moves (the octaves included), and the user is told why.
+bool PrepareTranspose(TMiscKernel& run, WalkStep&) {
+  const TransposeState& state = run.State<TransposeState>();
+  if (state.options.interval.empty() || state.interval.has_value()) return true;
+  const std::string& text = state.options.interval;
+  _AlertMessage(0,
+                AnsiString(("The interval \"" + text +
+                            "\" cannot be used. Examples: -maj3, +dia3, +4, -aug5, +min7. Nothing was changed.")
+                               .c_str()),
+                AnsiString(("Das Intervall \"" + text +
+                            "\" kann nicht verwendet werden. Beispiele: -maj3, +dia3, +4, -aug5, +min7. Es wurde "
+                            "nichts ver\xE4ndert.")
+                               .c_str()),
+                0, 0);
+  return false;
+}
+
 }  // namespace
 
 bool Transpose(TMiscKernel& run, WalkStep& step) {
@@ -212,7 +231,10 @@ bool Transpose(TMiscKernel& run, WalkStep& step) {
     int alteration = note.alteration;
     if (!options.interval.empty()) {
       if (alteration > 7) alteration -= 16;  // stored alterations 8..15 are -8..-1
-      if (state.interval) MoveByInterval(noteStep, alteration, *state.interval, false, factor, minorKey);
+      // A note the interval cannot carry (out of the pitches a note holds)
+      // stays as it is, octaves and all.
+      if (!state.interval || !MoveByInterval(noteStep, alteration, *state.interval, false, factor, minorKey))
+        continue;
     }
     // The octaves may still carry a note at the edge out of the steps a note holds.
     if (noteStep + octaveSteps < kMinNoteStep || noteStep + octaveSteps > kMaxNoteStep) continue;
@@ -238,6 +260,7 @@ ToolSeat TransposeSeat() {
           .kind = RunKind::MeasureWalk,
           .beginRun = BeginTranspose,
           .needsKeys = true,
+          .prepareWalk = PrepareTranspose,
           .entryHook = Transpose};
 }
 

@@ -268,6 +268,9 @@ void TTextExprSorter::PriorityChange(TEdit* changed) {
   {
     fillingPriorities_ = true;
     const auto done = ScopeGuard([this] { fillingPriorities_ = false; });
+    // A number above 3 means 3: it is cut before the others are compared
+    // with it, so that the edit holding 3 gives it up.
+    if (NumberIn(changed, 0) > kHighestPriority) changed->SetText(IntToStr(kHighestPriority));
     for (TEdit* other : {FamPriority, SizePriority, StylePriority})
       if (other != changed && other->Text() == changed->Text()) other->SetText(u"");
   }

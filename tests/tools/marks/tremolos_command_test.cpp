@@ -142,6 +142,28 @@ TEST_F(TremolosCommandTest, HalfNotesGetWholeHeadsLiftedBeamsAndNoStems) {
   }
 }
 
+// A note that has a notehead record already, though its entry's flag does not
+// say so, keeps one record: the tremolo's character goes into it.
+TEST_F(TremolosCommandTest, ANoteheadRecordThereIsUpdatedNotDoubled) {
+  Build("c5/h e5/h");
+  const EXENTRY first = Cell()[0];
+  ASSERT_EQ(first.flags & kEntryHasNoteDetails, 0u);
+  EDTNoteheadMods2012 existing{};
+  existing.noteID = first.notes[0].noteID;
+  existing.sizePercent = 80;
+  testkit::PutRecordAs(kTagNoteheadMods, finale_standin::EntryDetailKey(first.entryNumber), existing);
+  StartPluginIn(finale_standin::Language::English);
+  RunWithDefaults();
+  for (const EXENTRY& e : Cell()) {
+    SCOPED_TRACE(static_cast<int>(e.entryNumber));
+    const std::vector<EDTNoteheadMods2012> records =
+        testkit::EntryDetailsAs<EDTNoteheadMods2012>(kTagNoteheadMods, e.entryNumber);
+    ASSERT_EQ(records.size(), 1u) << "one record for the one note";
+    EXPECT_EQ(+records[0].character, 0xF077u);
+    EXPECT_EQ(+records[0].sizePercent, e.entryNumber == first.entryNumber ? 80 : 100);
+  }
+}
+
 // Which neighbours make a pair, and what the tremolo's values are.
 TEST_F(TremolosCommandTest, PairsAndTheirWrittenValues) {
   struct Row {

@@ -140,15 +140,31 @@ TEST_F(TransposeCommandTest, GoTransposesThePassageInOneUndoStepAndCtrlZRestores
   }
 }
 
-// Intervals that leave the range of pitches the score can hold fail like a
-// malformed interval: Go changes no note, quickly.
-TEST_F(TransposeCommandTest, AnIntervalNoNoteCanReachChangesNoNote) {
+// An interval text that reads as no interval refuses the run and says why;
+// one that reads but leaves the range of pitches the score can hold moves no
+// note. Either way Go changes nothing, the octaves included, quickly.
+TEST_F(TransposeCommandTest, AnIntervalNoNoteCanReachChangesNothing) {
   StartPlugin(finale_standin::Language::English);
   const std::vector<std::vector<int>> original = Music();
-  for (const char16_t* interval : {u"+100000", u"-100000", u"2147483647", u"999999999", u"203120aug2220"}) {
-    SCOPED_TRACE(std::string(interval, interval + std::char_traits<char16_t>::length(interval)));
-    TransposeByMenu(u"QD Transp&ose...", interval, u"0");
+  struct Row {
+    const char16_t* interval;
+    bool refused;  // with the message
+  } rows[] = {{u"+100000", true},  {u"-100000", true},       {u"2147483647", true},
+              {u"999999999", true}, {u"203120aug2220", true}, {u"maj4", true},
+              {u"+40000", false},   {u"-40000", false}};
+  for (const Row& row : rows) {
+    const std::string text(row.interval, row.interval + std::char_traits<char16_t>::length(row.interval));
+    SCOPED_TRACE(text);
+    boxes_.clear();
+    if (row.refused) AnswerBox(u"OkBtn");
+    TransposeByMenu(u"QD Transp&ose...", row.interval, u"1");
     EXPECT_EQ(Music(), original);
+    if (row.refused) {
+      ASSERT_EQ(boxes_.size(), 1u);
+      EXPECT_EQ(boxes_[0], u"The interval \"" + std::u16string(row.interval) +
+                               u"\" cannot be used. Examples: -maj3, +dia3, +4, -aug5, +min7. Nothing was changed.");
+    }
+    EXPECT_EQ(vcl_standin::PendingModalCount(), 0) << "the message showed";
     for (QDForm* form : std::vector<QDForm*>(ModelessForms)) delete form;
   }
 }
