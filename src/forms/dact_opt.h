@@ -167,6 +167,43 @@ class TDActOpt : public QDForm {
   const WCHAR* GoLabelText = nullptr;
 
  private:
+  // ---- Build's steps, in the order Build takes them (dact_opt_build.cpp) ----
+  struct BuildLayout;  // where the steps have placed things so far
+  void PrepareBuild(int utility, TExtraValues* extra, int variant, bool presetGiven,
+                    std::vector<TData>* staffValues);
+  // Labels, pages, rows and boxes of lines, field by field.
+  void PlaceLabels(BuildLayout& layout);
+  void PlaceFieldLabel(int field, BuildLayout& layout);
+  void ReserveRadioGroupRoom(const TDialogField& field, BuildLayout& layout);
+  void TakePageTitle(int field, std::u16string& text, BuildLayout& layout);
+  void StartRowOrBox(int field, const TDialogField& description, BuildLayout& layout);
+  void AddBoxLines(int field, const TDialogField& description, int boxFields, BuildLayout& layout);
+  void CountDownRowAndBox(BuildLayout& layout);
+  void PlaceLabel(int field, const TDialogField& description, TLabel* label, bool headerEmpty, BuildLayout& layout);
+  void WidenLabelColumn(const TDialogField& description, const TLabel* label, BuildLayout& layout);
+  // The controls beside the labels.
+  void PlaceControls(BuildLayout& layout);
+  TControl* AddRadioGroup(int field, const TDialogField& description, BuildLayout& layout);
+  void PlaceRadioRow(int field, TRadioGroup* group, BuildLayout& layout);
+  void PlaceRadioGroup(const TDialogField& description, TRadioGroup* group, const BuildLayout& layout);
+  TControl* AddList(const TDialogField& description, TLabel* label, const BuildLayout& layout);
+  TControl* AddFieldEdit(int field, const TDialogField& description, BuildLayout& layout);
+  TWinControl* NewFieldEdit(int utility, int field, const TDialogField& description);
+  void PlaceFieldEdit(int field, const TDialogField& description, TWinControl* edit, BuildLayout& layout);
+  void ShowFieldDefault(const TDialogField& description, TWinControl* edit, int variant);
+  // The form's width and the pages' size.
+  void FitWidthAndHeight(BuildLayout& layout);
+  void KeepUnitLabelsInside(BuildLayout& layout);
+  // The buttons.
+  void PlaceButtons(const BuildLayout& layout);
+  void PlaceButtonRow();
+  TControl* PlaceExtraButtons(int utility);
+  void CentreButtons(const BuildLayout& layout);
+  // The saved values, the dependencies and the events.
+  void LoadValues(const DialogRow& row, int variant);
+  void ApplyDependencies();
+  void ConnectFieldEvents(const DialogRow& row);
+
   // Whether the dialog is being shown modally.
   bool IsShownModally() const;
   // The field whose label is `label`, or -1.

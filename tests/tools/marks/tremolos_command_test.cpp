@@ -40,10 +40,10 @@ class TremolosCommandTest : public EngineTest {
   // Chooses Tremolos (once), lets `set` fill in the dialog and presses Go.
   template <typename Settings>
   static void Run(Settings set) {
-    if (OpenOptionsDialog() == nullptr) {
+    if (ModelessOptionsDialog() == nullptr) {
       ASSERT_TRUE(ChooseMenuItem(u"QD &Tremolos..."));
     }
-    TDActOpt* dialog = OpenOptionsDialog();
+    TDActOpt* dialog = ModelessOptionsDialog();
     ASSERT_NE(dialog, nullptr);
     set(*dialog);
     ClickButton(*dialog, u"Go");

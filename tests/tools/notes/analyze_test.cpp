@@ -73,7 +73,7 @@ TEST_F(AnalyzeTest, FromTheMenuParallelFifthsGetAGlissandoInEachVoice) {
   Build("g4/h a4/h | r/w", "c4/h d4/h | r/w");
   StartPluginIn(fs::Language::English);
   ASSERT_TRUE(ChooseMenuItem(u"QD &Analyze..."));
-  TDActOpt* dialog = OpenOptionsDialog();
+  TDActOpt* dialog = ModelessOptionsDialog();
   ASSERT_NE(dialog, nullptr);
   ClickButton(*dialog, u"Go");
 

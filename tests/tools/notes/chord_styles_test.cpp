@@ -345,7 +345,7 @@ TEST_F(ChordStylesTest, FromTheMenuThePageOfGoIsTheRunsPage) {
   PutChord(1, 0, Word(0, 0, kShown | kSuffixShown), 0, 2);
   StartPluginIn(fs::Language::English);
   ASSERT_TRUE(ChooseMenuItem(u"QD &Custom Chord Styles..."));
-  TDActOpt* dialog = OpenOptionsDialog();
+  TDActOpt* dialog = ModelessOptionsDialog();
   ASSERT_NE(dialog, nullptr);
   ShowPage(*dialog, 2);
   const std::u16string fontName = dialog->Canvas()->Font()->Name().u16();

@@ -146,7 +146,7 @@ TEST_F(FillTest, FromTheMenuTheWithRestsPageAddsTheRestsInOneUndoStep) {
   StartPluginIn(finale_standin::Language::English);
   Select(1, 0, 2, kEndOfMeasure, 1, 1);
   ASSERT_TRUE(ChooseMenuItem(u"QD &Fill..."));
-  TDActOpt* dialog = OpenOptionsDialog();
+  TDActOpt* dialog = ModelessOptionsDialog();
   ASSERT_NE(dialog, nullptr);
   ClickButton(*dialog, u"Go");
   EXPECT_EQ(testkit::MusicOf(1, 1), "c4/q. r/q.");

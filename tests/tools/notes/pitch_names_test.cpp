@@ -130,7 +130,7 @@ class AddPitchNamesTest : public EngineTest {
   static void RunFromMenu(int addAs) {
     StartPluginIn(fs::Language::English);
     ASSERT_TRUE(ChooseMenuItem(u"QD Add Pitch Names..."));
-    TDActOpt* dialog = OpenOptionsDialog();
+    TDActOpt* dialog = ModelessOptionsDialog();
     ASSERT_NE(dialog, nullptr);
     SetCheck(*dialog, kOctaveMark, true);
     vcl_standin::UserSelectRadio(dynamic_cast<TRadioGroup*>(dialog->FieldControls[kNaming]), 0);

@@ -103,7 +103,7 @@ class PitchesUsedTest : public EngineTest {
   static TDActOpt& OpenFromMenu() {
     StartPluginIn(fs::Language::English);
     if (!ChooseMenuItem(kMenuItem)) throw std::logic_error("no menu item");
-    TDActOpt* dialog = OpenOptionsDialog();
+    TDActOpt* dialog = ModelessOptionsDialog();
     if (dialog == nullptr) throw std::logic_error("no options dialog");
     return *dialog;
   }

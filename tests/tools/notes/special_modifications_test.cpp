@@ -55,10 +55,10 @@ class SpecialModificationsTest : public EngineTest {
   // Opens the dialog (once), shows `page`, lets `set` fill in the options and
   // presses Go.
   static void Run(int page, const std::function<void(TDActOpt&)>& set) {
-    if (OpenOptionsDialog() == nullptr) {
+    if (ModelessOptionsDialog() == nullptr) {
       ASSERT_TRUE(ChooseMenuItem(u"QD &Special Modifications..."));
     }
-    TDActOpt* dialog = OpenOptionsDialog();
+    TDActOpt* dialog = ModelessOptionsDialog();
     ASSERT_NE(dialog, nullptr);
     ShowPage(*dialog, page);
     // The dialog comes back with the options of the run before.

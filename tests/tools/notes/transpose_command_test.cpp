@@ -6,7 +6,6 @@
 
 #include <finale_plugin.h>
 #include <finale_standin.h>
-#include <testkit/linked_plugin.h>
 #include <vcl_standin.h>
 #include <win_standin.h>
 
@@ -20,17 +19,9 @@
 #include "forms/utility_ids.h"
 #include "frame/globals.h"
 #include "host/fx_calls.h"
+#include "menu_driver.h"
 
 namespace {
-
-
-void TypeCtrl(BYTE key) {
-  keybd_event(VK_CONTROL, 0, 0, 0);
-  keybd_event(key, 0, 0, 0);
-  keybd_event(key, 0, KEYEVENTF_KEYUP, 0);
-  keybd_event(VK_CONTROL, 0, KEYEVENTF_KEYUP, 0);
-  win_standin::Pump();
-}
 
 class TransposeCommandTest : public EngineTest {
  protected:
@@ -50,27 +41,8 @@ class TransposeCommandTest : public EngineTest {
     Select(2, 0, 2, kEndOfMeasure, 1, 1);
   }
   void TearDown() override {
-    for (QDForm* form : std::vector<QDForm*>(ModelessForms)) delete form;
-    if (finale_standin::PluginRunning()) finale_standin::StopPlugin();
+    StopPluginAndDialogs();
     EngineTest::TearDown();
-  }
-  void StartPlugin(finale_standin::Language menuLanguage) {
-    finale_standin::SetLanguage(menuLanguage);
-    testkit::StartLinkedPlugin();
-  }
-  // Chooses the Plug-ins menu item with this text; false when there is none.
-  static bool Choose(const std::u16string& text) {
-    for (const finale_standin::PluginItem& item : finale_standin::PluginItems())
-      if (item.text == text) {
-        finale_standin::ChoosePluginItem(item.index);
-        return true;
-      }
-    return false;
-  }
-  static TDActOpt* OpenOptionsDialog() {
-    for (QDForm* form : ModelessForms)
-      if (auto* dialog = dynamic_cast<TDActOpt*>(form)) return dialog;
-    return nullptr;
   }
   // Everything the passage and its neighbours sound, staff by staff.
   static std::vector<std::vector<int>> Music() {
@@ -81,9 +53,8 @@ class TransposeCommandTest : public EngineTest {
   }
   // Chooses Transpose, types the interval and the octaves and presses Go.
   void TransposeByMenu(const std::u16string& item, const char16_t* interval, const char16_t* octaves) {
-    ASSERT_TRUE(Choose(item)) << "no menu item for Transpose";
-    win_standin::Pump();
-    TDActOpt* dialog = OpenOptionsDialog();
+    ASSERT_TRUE(ChooseMenuItem(item)) << "no menu item for Transpose";
+    TDActOpt* dialog = ModelessOptionsDialog();
     ASSERT_NE(dialog, nullptr) << "the options dialog did not open";
     EXPECT_TRUE(dialog->IsModeless);
     auto* intervalEdit = dynamic_cast<TCustomEdit*>(dialog->FieldControls[0]);
@@ -109,7 +80,7 @@ TEST_F(TransposeCommandTest, GoTransposesThePassageInOneUndoStepAndCtrlZRestores
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.title.begin(), c.title.end()));
     BuildScore();
-    StartPlugin(c.menu);
+    StartPluginIn(c.menu);
     const std::vector<std::vector<int>> original = Music();
     const size_t stepsBefore = finale_standin::UndoSteps().size();
 
@@ -126,17 +97,16 @@ TEST_F(TransposeCommandTest, GoTransposesThePassageInOneUndoStepAndCtrlZRestores
     EXPECT_EQ(steps.back(), c.title);
 
     // The user closes the dialog and types Ctrl+Z in Finale.
-    TDActOpt* dialog = OpenOptionsDialog();
+    TDActOpt* dialog = ModelessOptionsDialog();
     ASSERT_NE(dialog, nullptr) << "the dialog stays open after Go";
     dialog->Close();
     win_standin::Pump();
-    EXPECT_EQ(OpenOptionsDialog(), nullptr);
-    TypeCtrl('Z');
+    EXPECT_EQ(ModelessOptionsDialog(), nullptr);
+    TypeKey('Z', VK_CONTROL);
     EXPECT_EQ(Music(), original);
     EXPECT_EQ(finale_standin::DoneUndoSteps(), stepsBefore);
 
-    for (QDForm* form : std::vector<QDForm*>(ModelessForms)) delete form;
-    finale_standin::StopPlugin();
+    StopPluginAndDialogs();
   }
 }
 
@@ -144,7 +114,7 @@ TEST_F(TransposeCommandTest, GoTransposesThePassageInOneUndoStepAndCtrlZRestores
 // one that reads but leaves the range of pitches the score can hold moves no
 // note. Either way Go changes nothing, the octaves included, quickly.
 TEST_F(TransposeCommandTest, AnIntervalNoNoteCanReachChangesNothing) {
-  StartPlugin(finale_standin::Language::English);
+  StartPluginIn(finale_standin::Language::English);
   const std::vector<std::vector<int>> original = Music();
   struct Row {
     const char16_t* interval;
@@ -184,7 +154,7 @@ void AnswerNextForm(std::vector<std::u16string>& boxes) {
 }
 
 TEST_F(TransposeCommandTest, BatchUtilitiesShowTheSaveWarningFirstAndOpenNoUndoStep) {
-  StartPlugin(finale_standin::Language::English);
+  StartPluginIn(finale_standin::Language::English);
   struct Case {
     int utility;
     int forms;  // print: the warning, then its options dialog (cancelled); save: the warning only

@@ -97,7 +97,7 @@ TEST_F(CreateSlursTest, FromTheMenuEachRunOfNotesGetsOneSlurWithItsRecords) {
   Build(kEighths);
   StartPluginIn(fs::Language::English);
   ASSERT_TRUE(ChooseMenuItem(u"QD Create S&lurs..."));
-  TDActOpt* dialog = OpenOptionsDialog();
+  TDActOpt* dialog = ModelessOptionsDialog();
   ASSERT_NE(dialog, nullptr);
   SetText(*dialog, kNotesPerSlur, u"0");
   SetCheck(*dialog, kDefaultContour, false);
