@@ -188,7 +188,7 @@ class TDActOpt : public QDForm {
   void PlaceRadioGroup(const TDialogField& description, TRadioGroup* group, const BuildLayout& layout);
   TControl* AddList(const TDialogField& description, TLabel* label, const BuildLayout& layout);
   TControl* AddFieldEdit(int field, const TDialogField& description, BuildLayout& layout);
-  TWinControl* NewFieldEdit(int utility, int field, const TDialogField& description);
+  TWinControl* NewFieldEdit(int field, const TDialogField& description);
   void PlaceFieldEdit(int field, const TDialogField& description, TWinControl* edit, BuildLayout& layout);
   void ShowFieldDefault(const TDialogField& description, TWinControl* edit, int variant);
   // The form's width and the pages' size.

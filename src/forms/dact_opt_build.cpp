@@ -547,7 +547,7 @@ TControl* TDActOpt::AddList(const TDialogField& field, TLabel* label, const Buil
 TControl* TDActOpt::AddFieldEdit(int f, const TDialogField& field, BuildLayout& layout) {
   TLabel* label = FieldLabels[f];
   const bool grid = IsGridLayout(field.LayoutCode);
-  TWinControl* edit = NewFieldEdit(layout.utility, f, field);
+  TWinControl* edit = NewFieldEdit(f, field);
   if (!grid) {
     // The labels of a row end at the edits' column, less 20 for each field
     // the row still holds after this one.
@@ -573,7 +573,7 @@ TControl* TDActOpt::AddFieldEdit(int f, const TDialogField& field, BuildLayout& 
   return edit;
 }
 
-TWinControl* TDActOpt::NewFieldEdit(int utility, int f, const TDialogField& field) {
+TWinControl* TDActOpt::NewFieldEdit(int f, const TDialogField& field) {
   if (field.IsCheckBoxField()) {
     auto* check = new TLMDCheckBox(this);
     check->SetCaption(u"");

@@ -170,7 +170,7 @@ TEST_F(CharacterSetConversionTest, ACancelStopsBeforeTheNextTextAndKeepsWhatWasC
     finale_standin::CancelMassEditAtProgressCall(row.cancelAtCall);
     StartPluginIn(finale_standin::Language::English);
     ASSERT_TRUE(ChooseMenuItem(u"QD C&haracter set conversion..."));
-    TDActOpt* dialog = OpenOptionsDialog();
+    TDActOpt* dialog = ModelessOptionsDialog();
     ASSERT_NE(dialog, nullptr);
     ClickButton(*dialog, u"Go");
     StopPluginAndDialogs();
