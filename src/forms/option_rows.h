@@ -86,7 +86,6 @@ using NumberRow = NamedRow<OptionKind::Number>;
 using ChoiceRow = NamedRow<OptionKind::Choice>;
 using TextRow = NamedRow<OptionKind::Text>;
 using NoteNameRow = NamedRow<OptionKind::NoteName>;
-using ListRow = NamedRow<OptionKind::List>;
 
 // A tool's named rows of one utility's dialog.
 struct ToolOptionRows {

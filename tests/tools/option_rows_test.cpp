@@ -19,6 +19,7 @@
 #include "tools/dynamics/create_hairpins.h"
 #include "tools/dynamics/reset.h"
 #include "tools/io/batch_print.h"
+#include "tools/layout/new_spacing.h"
 #include "tools/marks/tremolos.h"
 #include "tools/notes/accidentals.h"
 #include "tools/notes/analyze.h"
@@ -53,7 +54,7 @@ namespace {
 // here once for each utility whose values it reads.
 std::vector<ToolOptionRows> EveryToolsRows() {
   return {
-      AccidentalsOptionRows(),     AddPitchNamesOptionRows(),
+      AccidentalsOptionRows(),     AddPitchNamesOptionRows(),     NewSpacingOptionRows(),
       AlignMoveOptionRows(),       AnalyzeOptionRows(),
       BeamBreakerOptionRows(),     CharacterSetConversionOptionRows(),
       CompareEntriesOptionRows(),  CreateHairpinsOptionRows(),
@@ -133,6 +134,10 @@ TEST(OptionRowsTest, EverySeatWithADialogHasItsRowsListedOrReadsNoValue) {
       kUtilityCopySystemOptimization,  // not built yet
       kUtilityAddCueNotes,             // not built yet
       kUtilityWordExtensions,          // not built yet
+      kUtilitySpaceInMeasure,          // not built yet: its seat only redraws beat charts
+      kUtilityShiftSystemOptimization, // not built yet: its seat only asks its region question
+      kUtilitySmartDistribution,       // not built yet: its seat only checks its preconditions
+      kUtilitySmartExplosion,          // not built yet: its seat only checks its preconditions
   };
   std::set<int> listed;
   for (const ToolOptionRows& tool : EveryToolsRows()) listed.insert(tool.utility);

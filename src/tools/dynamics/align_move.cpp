@@ -14,8 +14,8 @@
 
 #include "engine/misc_kernel.h"
 #include "engine/run_globals.h"
-#include "forms/option_rows.h"
 #include "forms/messages.h"
+#include "forms/option_rows.h"
 #include "forms/utility_ids.h"
 #include "host/fonts.h"
 #include "host/fx_records.h"

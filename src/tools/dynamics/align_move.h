@@ -8,8 +8,8 @@
 #include <finale_plugin.h>
 
 #include "engine/tool_seat.h"
-#include "forms/option_rows.h"
 #include "forms/dialog_field.h"
+#include "forms/option_rows.h"
 
 class TMiscKernel;
 class TInstruments;

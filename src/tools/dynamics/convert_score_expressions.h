@@ -9,8 +9,8 @@
 #include <string>
 
 #include "engine/tool_seat.h"
-#include "forms/option_rows.h"
 #include "forms/dialog_field.h"
+#include "forms/option_rows.h"
 
 class TInstruments;
 class TStaffSystems;

@@ -9,8 +9,8 @@
 #include <optional>
 
 #include "engine/misc_kernel.h"
-#include "forms/option_rows.h"
 #include "forms/messages.h"
+#include "forms/option_rows.h"
 #include "forms/utility_ids.h"
 #include "host/fx_records.h"
 #include "host/host_globals.h"

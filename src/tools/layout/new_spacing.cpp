@@ -5,6 +5,7 @@
 #include "engine/run_checks.h"
 #include "engine/run_globals.h"
 #include "forms/messages.h"
+#include "forms/option_rows.h"
 #include "forms/utility_ids.h"
 #include "host/host_globals.h"
 
@@ -12,21 +13,22 @@ namespace {
 
 // From Finale 2004 on New Spacing runs without the keyboard hook.
 constexpr int kFirstHostWithoutHook = 2004;
-// Option rows of the first step.
-constexpr int kOptionComplementary = 6;
-constexpr int kOptionGraceNotes = 9;
+// The option rows the first step's checks read.
+constexpr CheckRow kComplementary{"complementary", 6, u"Special preparation for complementary rhythms"};
+constexpr CheckRow kGraceNotesIgnored{"graceNotesIgnored", 9, u"Have Finale's Note Spacing ignore grace notes"};
+constexpr OptionRow kOptionRows[] = {kComplementary, kGraceNotesIgnored};
 
 bool FirstStep(TMiscKernel& run) { return !run.State<NewSpacingState>().step2; }
 
 // The first step in the score with Complementary Rhythm chosen.
 bool Complementary(TMiscKernel& run) {
-  return FirstStep(run) && inscore && run.OptionValues[kOptionComplementary].Value != 0;
+  return FirstStep(run) && inscore && kComplementary.Checked(run.OptionValues);
 }
 
 bool CheckBeforeRegion(TMiscKernel& run) {
   if (FinaleVersion < kFirstHostWithoutHook && !RequireKeyboardHook()) return false;
   if (!RequireSelectionTool(run.SelectionToolActive)) return false;
-  if (Complementary(run) && run.OptionValues[kOptionGraceNotes].Value != 0) {
+  if (Complementary(run) && kGraceNotesIgnored.Checked(run.OptionValues)) {
     _AlertMessage(0,
                   AnsiString("The options Complementary Rhythm and Grace Notes currently cannot be used together."),
                   AnsiString("Die Optionen Komplement\xE4rrhythmus und Vorschlagsnoten k\xF6nnen z. Zt. nicht "
@@ -61,3 +63,5 @@ ToolSeat NewSpacingSeat() {
           .regionAsked = MayAskForTheDocument,
           .regionCheck = CheckRegion};
 }
+
+ToolOptionRows NewSpacingOptionRows() { return {kUtilityNewSpacing, kOptionRows}; }

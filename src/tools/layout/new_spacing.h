@@ -7,6 +7,7 @@
 
 #include "engine/misc_kernel.h"
 #include "engine/tool_seat.h"
+#include "forms/option_rows.h"
 
 // What New Spacing carries from its first step to its second.
 struct NewSpacingState : TToolState {
@@ -15,3 +16,5 @@ struct NewSpacingState : TToolState {
 
 // The seat of utility 20.
 ToolSeat NewSpacingSeat();
+// The option rows its seat's checks read.
+ToolOptionRows NewSpacingOptionRows();

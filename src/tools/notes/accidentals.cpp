@@ -7,8 +7,8 @@
 #include <vcl.h>
 
 #include "engine/misc_kernel.h"
-#include "forms/option_rows.h"
 #include "forms/messages.h"
+#include "forms/option_rows.h"
 #include "forms/utility_ids.h"
 #include "host/fx_calls.h"
 #include "host/host_globals.h"

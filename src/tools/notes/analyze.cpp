@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "engine/misc_kernel.h"
-#include "forms/option_rows.h"
 #include "forms/messages.h"
+#include "forms/option_rows.h"
 #include "forms/utility_ids.h"
 #include "host/fx_calls.h"
 #include "host/fx_records.h"

@@ -14,9 +14,9 @@
 
 #include "engine/misc_kernel.h"
 #include "engine/run_globals.h"
-#include "forms/option_rows.h"
 #include "forms/dact_opt.h"
 #include "forms/messages.h"
+#include "forms/option_rows.h"
 #include "forms/utility_ids.h"
 #include "host/entry_geometry.h"
 #include "host/fonts.h"

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "engine/run_globals.h"
-#include "forms/option_rows.h"
 #include "forms/info_form.h"
+#include "forms/option_rows.h"
 #include "forms/plugin_state.h"
 #include "forms/utility_ids.h"
 #include "host/entry_geometry.h"

@@ -6,8 +6,8 @@
 
 #include "engine/misc_kernel.h"
 #include "engine/run_globals.h"
-#include "forms/option_rows.h"
 #include "forms/messages.h"
+#include "forms/option_rows.h"
 #include "forms/utility_ids.h"
 #include "host/host_globals.h"
 #include "host/scope_guard.h"

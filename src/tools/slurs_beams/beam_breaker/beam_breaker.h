@@ -5,8 +5,8 @@
 #pragma once
 
 #include "engine/tool_seat.h"
-#include "forms/option_rows.h"
 #include "forms/dialog_field.h"
+#include "forms/option_rows.h"
 
 class TSBBKernel;
 
