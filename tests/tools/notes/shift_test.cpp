@@ -206,7 +206,7 @@ TEST_F(ShiftTest, TheRotatePageRunsRotateMusicInsteadOfTheWalk) {
   Run(6, {});
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_EQ(boxes_[0], u"This tool is not available in this version.");
-  EXPECT_TRUE(finale_standin::MassEdits().back().endedCancelled);
+  EXPECT_TRUE(finale_standin::MassEdits().empty()) << "refused before anything opens";
 
   static int rotations = 0;
   rotations = 0;
