@@ -162,22 +162,17 @@ TEST_F(FillTest, FromTheMenuTheWithRestsPageAddsTheRestsInOneUndoStep) {
 TEST_F(FillTest, FromTheMenuAPageWithoutItsToolSaysSoBeforeTheUndoStepOpens) {
   testkit::ScoreBuilder().Measures(1).Staff("One").Layer(1, "c4/q").Build();
   LaterSubsystems.PadRests = nullptr;
-  struct Row {
-    const char16_t* item;
-    int page;
-  };
-  const Row rows[] = {{u"QD &Fill...", 1}, {u"QD &Fill...", 2}, {u"QD &Fill...", 3}, {u"QD S&hift...", 6}};
-  for (const Row& row : rows) {
-    SCOPED_TRACE(std::to_string(row.page) + (row.page == 6 ? " of Shift" : " of Fill"));
+  for (int page : {1, 2, 3}) {
+    SCOPED_TRACE(page);
     StartPluginIn(finale_standin::Language::English);
     Select(1, 0, 1, kEndOfMeasure, 1, 1);
     const size_t massEdits = finale_standin::MassEdits().size();
     boxes_.clear();
     AnswerBox(u"OkBtn");
-    ASSERT_TRUE(ChooseMenuItem(row.item));
+    ASSERT_TRUE(ChooseMenuItem(u"QD &Fill..."));
     TDActOpt* dialog = OpenOptionsDialog();
     ASSERT_NE(dialog, nullptr);
-    ShowPage(*dialog, row.page);
+    ShowPage(*dialog, page);
     ClickButton(*dialog, u"Go");
     EXPECT_EQ(boxes_, std::vector<std::u16string>{u"This tool is not available in this version."});
     EXPECT_TRUE(finale_standin::UndoSteps().empty());

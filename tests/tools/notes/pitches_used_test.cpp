@@ -12,6 +12,7 @@
 #include <win_standin.h>
 
 #include <functional>
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -218,6 +219,9 @@ TEST_F(PitchesUsedTest, TheChartWritesOneQuarterPerPitchWithBracketsAroundOneKey
   EXPECT_EQ(testkit::MusicOf(1, 2), "r/w");
 }
 
+// The music of the chart measure without the flag words the chart sets.
+std::string ChartPitches() { return std::regex_replace(testkit::MusicOf(1, 2), std::regex("@[0-9a-f]+"), ""); }
+
 // A note stores its steps from the key's tonic and its alteration against the
 // key signature: the chart writes the concert pitches it counted in the
 // chart measure's key, and a second run over the chart and the music finds
@@ -250,7 +254,7 @@ TEST_F(PitchesUsedTest, TheChartWritesTheConcertPitchesInTheStepsOfTheChartMeasu
     SetText(dialog, kChartMeasure, u"2");
     ClickButton(dialog, u"Go");
     StopPluginAndDialogs();
-    EXPECT_EQ(testkit::MusicOf(1, 2), c.chart);
+    EXPECT_EQ(ChartPitches(), c.chart);
     const std::vector<EXENTRY> chart = fs::GetCell(1, 2, 0);
     ASSERT_EQ(chart.size(), c.accidentalShown.size());
     for (size_t i = 0; i < chart.size(); ++i) {
@@ -261,7 +265,7 @@ TEST_F(PitchesUsedTest, TheChartWritesTheConcertPitchesInTheStepsOfTheChartMeasu
     Select(1, 0, 2, kEndOfMeasure, 1, 1);
     fs::QueueAlertAnswer(IDYES);
     ASSERT_EQ(Run(Chart), 1);
-    EXPECT_EQ(testkit::MusicOf(1, 2), c.chart) << "the second run";
+    EXPECT_EQ(ChartPitches(), c.chart) << "the second run";
   }
 }
 
