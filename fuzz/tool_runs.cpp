@@ -6,7 +6,7 @@
 // button the input picks. Then every step is undone and the document is
 // what it was before the first run; every step is redone and it is what it
 // was after the last; and it is saved and opened again, unless the save is
-// refused with a message, and reads as it was. Input: the document (JSON),
+// refused with its reason, and reads as it was. Input: the document (JSON),
 // byte 0xFF, then the runs' bytes.
 #include <finale_standin.h>
 #include <score_document.h>
@@ -18,6 +18,8 @@
 #include <exception>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "forms/dact_opt.h"
 #include "forms/names_unicode.h"
@@ -189,15 +191,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   fuzz::Check(scoredoc::CaptureCurrentDocument(true) == after, "redoing every step does not give the edited document");
 
-  std::string saved;
+  // Saved as the user saves: refused with its reason (a note no document
+  // holds, tuplets that overlap ...), or written so that it opens again.
+  const std::string path = "/tmp/qd-fuzz-tool-runs-" + std::to_string(::getpid()) + ".json";
+  bool saved = true;
   try {
-    saved = scoredoc::WriteScoreDocument(after);
+    scoredoc::SaveScoreDocumentFile(after, path);
   } catch (const scoredoc::DocumentError&) {
-    saved.clear();  // refused with its reason: nothing was written
+    saved = false;
   }
-  if (!saved.empty()) {
+  if (saved) {
     try {
-      const scoredoc::ScoreDocument reread = scoredoc::ReadScoreDocument(saved, "saved.json");
+      const scoredoc::ScoreDocument reread = scoredoc::LoadScoreDocumentFile(path);
       fuzz::Check(reread == after, "the saved document reads back otherwise");
       scoredoc::InstallScoreDocument(reread, "fuzz.json");
       fuzz::Check(scoredoc::CaptureCurrentDocument(true) == after, "the saved document opens otherwise");
