@@ -57,9 +57,11 @@ void TMiscKernel::DoStartFinaleEdit(int utility, int variant) {
 
 int TMiscKernel::Engine(int utility, int variant, int arg, bool startEdit, bool getRegions) {
   const ToolSeat* seat = SeatOf(utility);
-  // A tool not built yet says so before anything opens: no undo step, no
-  // mass edit, no menu command sent to Finale.
-  if (!ToolBuilt(seat)) {
+  // A tool not built yet, or whose page needs a subsystem not there yet, says
+  // so before anything opens: no undo step, no mass edit, no menu command
+  // sent to Finale. A seat that only asks its question so far asks it first.
+  if (!ToolAvailable(seat, *this)) {
+    if (ToolBuilt(seat) && !DoesWork(*seat) && seat->confirmRun != nullptr) seat->confirmRun(*this);
     ReportToolNotAvailable(utility);
     return 0;
   }

@@ -45,6 +45,9 @@ using WalkPreparation = bool (*)(TMiscKernel& run, WalkStep& step);
 using MeasureInPlaceOfFrames = bool (*)(TMiscKernel& run, WalkStep& step);
 // What Engine does for the utility before it opens the run's undo block.
 using BeforeUndoBlock = void (*)(TMiscKernel& run);
+// Whether the run has what it needs on its options page (Mode): false when
+// the page's work lies in a subsystem not registered yet.
+using AvailabilityRule = bool (*)(const TMiscKernel& run);
 // The step of a measure whose spec loaded; `skip` true ends the measure
 // (no staves, no result line).
 using MeasureStep = void (*)(TMiscKernel& run, WalkStep& step, bool& skip);
@@ -102,6 +105,7 @@ struct ToolSeat {
 
   bool loadsScoreLists = false;         // the run's staff systems, staff list and groups are loaded first
   BeforeUndoBlock beforeUndoBlock = nullptr;  // Engine's host commands ahead of the undo block
+  AvailabilityRule available = nullptr;  // null: always; false: "not available", said before the undo block
 
   // ---- measure-major walk ----
   // In the walk's order: preparation; per measure the measure step, the

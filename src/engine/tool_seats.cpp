@@ -46,6 +46,17 @@ bool ToolBuilt(const ToolSeat* seat) {
   return walk && HasWalkHooks(*seat);
 }
 
+bool DoesWork(const ToolSeat& seat) {
+  if (seat.run != nullptr) return true;
+  const bool walk = seat.kind == RunKind::MeasureWalk || seat.kind == RunKind::StaffWalk;
+  return walk && HasWalkHooks(seat);
+}
+
+bool ToolAvailable(const ToolSeat* seat, const TMiscKernel& run) {
+  if (!ToolBuilt(seat) || !DoesWork(*seat)) return false;
+  return seat->available == nullptr || seat->available(run);
+}
+
 const ToolSeat& SeatOrEmpty(int utility) {
   static const ToolSeat empty{};
   const ToolSeat* seat = SeatOf(utility);

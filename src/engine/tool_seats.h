@@ -18,6 +18,12 @@ const ToolSeat* SeatOf(int utility);
 bool ToolBuilt(const ToolSeat* seat);
 // Whether the seat gives its walk anything to do.
 bool HasWalkHooks(const ToolSeat& seat);
+// Whether a built tool's seat does any work of its own: a run function or a
+// walk with hooks (a seat that only asks its question does none).
+bool DoesWork(const ToolSeat& seat);
+// Whether the run can do its tool's work: the tool is built, its seat does
+// work, and its availability rule, when it has one, allows this run.
+bool ToolAvailable(const ToolSeat* seat, const TMiscKernel& run);
 // The seat of `utility`, or an empty one (no hooks) when it has none: a walk
 // then visits the region and calls nothing.
 const ToolSeat& SeatOrEmpty(int utility);

@@ -246,6 +246,31 @@ TEST_F(DispatchTest, AToolNotBuiltYetSaysSoAndChangesNothing) {
   }
 }
 
+// A seat that only asks its question so far asks it and then says that its
+// tool is not available, before the undo block and the mass edit open.
+int QuestionsAsked = 0;
+bool AskOnly(TMiscKernel&) {
+  ++QuestionsAsked;
+  return true;
+}
+
+TEST_F(DispatchTest, ASeatThatOnlyAsksItsQuestionAsksItAndLeavesNoUndoStep) {
+  std::vector<ToolSeat> seats(ToolSeatTable().begin(), ToolSeatTable().end());
+  seats.push_back({.utility = kUtilityIncipits, .kind = RunKind::MeasureWalk, .confirmRun = AskOnly});
+  RegisterToolSeats(seats);
+  QuestionsAsked = 0;
+  BuildScore();
+  Select(1, 0, 2, kEndOfMeasure, 1, 1);
+  AnswerBox(u"OkBtn");
+  EXPECT_EQ(run_.Engine(kUtilityIncipits, 1, 0, true, true), 0);
+  EXPECT_EQ(QuestionsAsked, 1);
+  EXPECT_EQ(boxes_, std::vector<std::u16string>{u"This tool is not available in this version."});
+  EXPECT_TRUE(finale_standin::MassEdits().empty());
+  EXPECT_TRUE(finale_standin::UndoSteps().empty());
+  EXPECT_EQ(finale_standin::OpenEditDepth(), 0);
+  RegisterToolSeats(ToolSeatTable());
+}
+
 TEST_F(DispatchTest, ADefinitionAddedBetweenTwoRunsIsSeenByTheSecond) {
   testkit::ScoreBuilder()
       .Measures(1)

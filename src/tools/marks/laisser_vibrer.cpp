@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <optional>
 #include <string>
 
 #include "engine/misc_kernel.h"
@@ -39,6 +40,7 @@ struct LaisserVibrerState : TToolState {
   int slot = 0;
   std::array<int, kLayers> entries{};
   std::array<bool, kLayers> known{};
+  std::optional<FrameStemSides> stems;  // the stem sides of the frame in hand
 };
 
 // Step 1.8 of the walk: the characters belong to the Engraver font set.
@@ -106,9 +108,11 @@ bool NoteHook(TMiscKernel& run, WalkStep& step) {
 
 bool LaisserVibrer(TMiscKernel& run, WalkStep& step) {
   EXENTRY& entry = step.Entry();
-  const bool multiLayer = OtherLayersHold(run.State<LaisserVibrerState>(), step);
-  const bool stemUp = StemUpInFrame(*step.frame, step.index, step.staff, step.measure, step.concertKey, transposed,
-                                    step.shownKey, &multiLayer);
+  LaisserVibrerState& state = run.State<LaisserVibrerState>();
+  const bool multiLayer = OtherLayersHold(state, step);
+  if (!state.stems || !state.stems->Holds(*step.frame, step.staff, step.measure))
+    state.stems.emplace(*step.frame, step.staff, step.measure, step.concertKey, transposed, step.shownKey);
+  const bool stemUp = state.stems->Up(step.index, &multiLayer);
   const bool dotted = CountDots(entry.duration) != 0;
   const int count = std::min<int>(entry.noteCount, kMaxNotesPerEntry);
   for (int i = 0; i < count; ++i) {

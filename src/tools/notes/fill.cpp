@@ -57,15 +57,21 @@ struct FillState : TToolState {
 
 void BeginFill(TMiscKernel& run) { run.State<FillState>().options = FillOptions::Read(run.OptionValues); }
 
+// Page "With Rests" needs the parts tools' PadRests; the pattern pages are
+// another tool.
+bool FillAvailable(const TMiscKernel& run) {
+  return run.Mode == kRestsPage ? LaterSubsystems.PadRests != nullptr : LaterSubsystems.FillWithPatterns != nullptr;
+}
+
 // Page "With Rests" walks the staves; the pattern pages are another tool.
-// Either says so while the tool it needs is not there.
+// Either says so while the tool it needs is not there (Engine has said so
+// before the undo block opened; this answers a run the dispatch starts itself).
 bool RunFill(TMiscKernel& run, int) {
-  const bool patterns = run.Mode != kRestsPage;
-  if ((patterns && LaterSubsystems.FillWithPatterns == nullptr) || (!patterns && LaterSubsystems.PadRests == nullptr)) {
+  if (!FillAvailable(run)) {
     ReportToolNotAvailable(kUtilityFill);
     return false;
   }
-  return patterns ? run.FillWithPatterns() : run.MainLoop2();
+  return run.Mode != kRestsPage ? run.FillWithPatterns() : run.MainLoop2();
 }
 
 }  // namespace
@@ -99,6 +105,7 @@ ToolSeat FillSeat() {
   return {.utility = kUtilityFill,
           .kind = RunKind::StaffWalk,
           .beginRun = BeginFill,
+          .available = FillAvailable,
           .frameStart = FillWithRests,
           .run = RunFill};
 }

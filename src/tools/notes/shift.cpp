@@ -374,9 +374,18 @@ bool ShiftHook(TMiscKernel& run, WalkStep& step) {
 
 }  // namespace
 
+namespace {
+
+// The rotate page needs the parts tools' RotateMusic.
+bool ShiftAvailable(const TMiscKernel& run) {
+  return run.Mode != kRotatePage || LaterSubsystems.RotateMusic != nullptr;
+}
+
+}  // namespace
+
 bool RunShift(TMiscKernel& run, int arg) {
   if (run.Mode != kRotatePage) return run.MainLoop(arg);
-  if (LaterSubsystems.RotateMusic == nullptr) {
+  if (!ShiftAvailable(run)) {
     ReportToolNotAvailable(kUtilityShift);
     return false;
   }
@@ -387,6 +396,7 @@ ToolSeat ShiftSeat() {
   return {.utility = kUtilityShift,
           .kind = RunKind::MeasureWalk,
           .beginRun = BeginShift,
+          .available = ShiftAvailable,
           .needsKeys = true,
           .needsStaffSpec = true,
           .needsStaffSystems = true,

@@ -325,4 +325,54 @@ TEST_F(TremolosCommandTest, PlaybackNotesSilenceThePairAndStopAfterAFailure) {
   }
 }
 
+// A tremolo on two notes of a triplet gives their first entry a second
+// tuplet inside the triplet: the saved document keeps both, opens again and
+// shows the same music; so does every document the tremolos leave whose
+// tuplets nest. A tremolo across two triplets leaves tuplets that overlap,
+// which no score document holds: that save is refused with the reason.
+TEST_F(TremolosCommandTest, WhatTremolosLeaveIsSavedAndOpensAgain) {
+  struct Row {
+    const char* music;
+    size_t tupletsOfTheFirstEntry;
+    bool nested;
+  };
+  const Row rows[] = {
+      {"3:2(c5/e c5/e g5/e) c5/q c5/h", 2, true},
+      {"3:2(c5/e c5/e c5/e) 3:2(d5/e d5/e d5/e) r/h", 2, false},
+      {"c5/q c5/q r/h", 1, true},
+      {"c5/e c5/e c5/e c5/e r/h", 1, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.music);
+    Build(row.music);
+    StartPluginIn(finale_standin::Language::English);
+    RunWithDefaults();
+    StopPluginAndDialogs();
+    const int32_t first = Cell()[0].entryNumber;
+    size_t tuplets = 0;
+    while (finale_standin::GetRecord(kTagTuplet, finale_standin::EntryDetailKey(first, static_cast<int16_t>(tuplets))))
+      ++tuplets;
+    EXPECT_EQ(tuplets, row.tupletsOfTheFirstEntry);
+
+    const scoredoc::ScoreDocument edited = scoredoc::CaptureCurrentDocument(true);
+    if (!row.nested) {
+      try {
+        scoredoc::SaveScoreDocumentFile(edited, "/nonexistent/overlapping.json");
+        ADD_FAILURE() << "saved";
+      } catch (const scoredoc::DocumentError& e) {
+        EXPECT_NE(std::string(e.what()).find("it would not read back"), std::string::npos) << e.what();
+      }
+      continue;
+    }
+    std::string saved;
+    ASSERT_NO_THROW(saved = scoredoc::WriteScoreDocument(edited));
+    scoredoc::ScoreDocument reread;
+    ASSERT_NO_THROW(reread = scoredoc::ReadScoreDocument(saved, "saved.json"));
+    EXPECT_EQ(reread, edited);
+    ASSERT_NO_THROW(scoredoc::InstallScoreDocument(reread, "saved.json"));
+    EXPECT_EQ(scoredoc::DumpMusic(scoredoc::CaptureCurrentDocument(), 1, 1), scoredoc::DumpMusic(edited, 1, 1));
+    EXPECT_EQ(scoredoc::CaptureCurrentDocument(true), edited);
+  }
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 #include <win_standin.h>
 
 #include <functional>
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -216,6 +217,56 @@ TEST_F(PitchesUsedTest, TheChartWritesOneQuarterPerPitchWithBracketsAroundOneKey
   EXPECT_EQ(fs::UndoSteps(), std::vector<std::u16string>{u"QD Pitches Used, Handbells, Harmonica"});
   ASSERT_TRUE(fs::Undo());
   EXPECT_EQ(testkit::MusicOf(1, 2), "r/w");
+}
+
+// The music of the chart measure without the flag words the chart sets.
+std::string ChartPitches() { return std::regex_replace(testkit::MusicOf(1, 2), std::regex("@[0-9a-f]+"), ""); }
+
+// A note stores its steps from the key's tonic and its alteration against the
+// key signature: the chart writes the concert pitches it counted in the
+// chart measure's key, and a second run over the chart and the music finds
+// the same pitches again.
+TEST_F(PitchesUsedTest, TheChartWritesTheConcertPitchesInTheStepsOfTheChartMeasuresKey) {
+  struct Case {
+    const char* key;
+    std::string music;
+    std::string chart;
+    std::vector<bool> accidentalShown;
+  };
+  const Case cases[] = {
+      {"C major", "d5/q g5/q b5/q a5/q", "d5/q g5/q a5/q b5/q", {false, false, false, false}},
+      {"G major", "d5/q g5/q b5/q a5/q", "d5/q g5/q a5/q b5/q", {false, false, false, false}},
+      {"G major", "f4/q f#4/q c5/q g5/q", "f4/q f#4/q c5/q g5/q", {true, false, false, false}},
+      {"F major", "bb4/q f4/q c5/q e4/q", "e4/q f4/q bb4/q c5/q", {false, false, false, false}},
+      {"C# major", "c#5/q e#4/q g#4/q b#4/q", "e#4/q g#4/q b#4/q c#5/q", {false, false, false, false}},
+      {"C# major", "d5/q c4/q", "c4/q d5/q", {true, true}},
+      {"Cb major", "cb5/q fb4/q gb4/q bb4/q", "fb4/q gb4/q bb4/q cb5/q", {false, false, false, false}},
+      {"A minor", "a4/q g#4/q c5/q e5/q", "g#4/q a4/q c5/q e5/q", {true, false, false, false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + ": " + c.music);
+    testkit::ScoreBuilder().Measures(3).Key(c.key).Staff("Bells").Layer(1, c.music + " | r/w | r/w").Build();
+    Select(1, 0, 1, kEndOfMeasure, 1, 1);
+    TDActOpt& dialog = OpenFromMenu();
+    SetCheck(dialog, kEnharmonicsApart, true);
+    SetCheck(dialog, kNoteheadsApart, false);
+    Choose(dialog, kCreate, 1);
+    SetText(dialog, kChartMeasure, u"2");
+    ClickButton(dialog, u"Go");
+    StopPluginAndDialogs();
+    EXPECT_EQ(ChartPitches(), c.chart);
+    const std::vector<EXENTRY> chart = fs::GetCell(1, 2, 0);
+    ASSERT_EQ(chart.size(), c.accidentalShown.size());
+    for (size_t i = 0; i < chart.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ((chart[i].notes[0].flags & kNoteShowAccidental) != 0, c.accidentalShown[i]);
+    }
+
+    Select(1, 0, 2, kEndOfMeasure, 1, 1);
+    fs::QueueAlertAnswer(IDYES);
+    ASSERT_EQ(Run(Chart), 1);
+    EXPECT_EQ(ChartPitches(), c.chart) << "the second run";
+  }
 }
 
 TEST_F(PitchesUsedTest, TheChartDrawsAnOctaveInTheEntryOfItsLowerNote) {

@@ -4,7 +4,10 @@
 // overlap.
 #include "tools/slurs_beams/slurs/create_slurs.h"
 
+#include <optional>
+
 #include "engine/misc_kernel.h"
+#include "engine/run_globals.h"
 #include "forms/option_rows.h"
 #include "forms/utility_ids.h"
 #include "host/entry_lookup.h"
@@ -61,8 +64,16 @@ struct CreateSlurOptions {
   }
 };
 
+// What the slurs of one frame share: its entries' stem sides and whether
+// another layer of its measure holds music, learnt once per frame.
+struct FrameInHand {
+  std::optional<FrameStemSides> stems;
+  bool severalLayers = false;
+};
+
 struct CreateSlursState : TToolState {
   CreateSlurOptions options;
+  FrameInHand frame;
 };
 
 void BeginCreateSlurs(TMiscKernel& run) {
@@ -110,6 +121,32 @@ EDTSmartShapeNative NewSlur(const CreateSlurOptions& o, const WalkStep& step, co
   return r;
 }
 
+// The frame's stem sides and other layers, learnt at its first slur.
+FrameInHand& LearnFrame(CreateSlursState& state, const WalkStep& step) {
+  FrameInHand& known = state.frame;
+  const EXTGF2005a& frame = *step.frame;
+  if (known.stems && known.stems->Holds(frame, step.staff, step.measure)) return known;
+  const auto measure = static_cast<int16_t>(step.measure);
+  const auto staff = static_cast<int16_t>(step.staff);
+  const int key = FX_GetKeySig(measure, staff, 0, 0, kVersionCurrent);
+  const int key2 = transposed ? FX_GetKeySig(measure, staff, 1, 0, kVersionCurrent) : key;
+  known.stems.emplace(frame, step.staff, step.measure, key, transposed, key2);
+  known.severalLayers = OtherLayersHaveMusic(step.region.start.staffList, step.slot, step.measure, step.layer);
+  return known;
+}
+
+// One end of the new slur as FindEntry would find it in the stored frame:
+// the frame in hand holds the same entries.
+SlurEnd EndAt(FrameInHand& known, const WalkStep& step, int index) {
+  SlurEnd end;
+  end.entry = step.frame->entries[index];
+  end.layer = step.layer;
+  end.severalLayers = known.severalLayers;
+  end.stemUp = known.stems->Up(index, &known.severalLayers);
+  end.beamedShort = known.stems->Beamed(index);
+  return end;
+}
+
 // The entry assignment of a new shape at one of its entries.
 void AssignToEntry(int32_t entry, int number) {
   EDTSmartShapeEntMarkNative mark{};
@@ -124,7 +161,8 @@ bool CreateSlurs(TMiscKernel& run, WalkStep& step) {
   EXTGF2005a& frame = *step.frame;
   const int first = step.index;
   if (!IsNote(frame.entries[first]) || step.Next() == nullptr) return false;
-  const CreateSlurOptions& o = run.State<CreateSlursState>().options;
+  CreateSlursState& state = run.State<CreateSlursState>();
+  const CreateSlurOptions& o = state.options;
   const int last = RunEnd(frame, first, o.notesPerSlur == 0 ? kLongestRun : o.notesPerSlur);
   const int notes = last - first + 1;
   if (notes < 2 || (o.notesPerSlur != 0 && notes != o.notesPerSlur)) return false;
@@ -142,9 +180,11 @@ bool CreateSlurs(TMiscKernel& run, WalkStep& step) {
   EDTSmartShapeNative record = NewSlur(o, step, frame.entries[first], frame.entries[last], inset, height);
   frame.entries[first].flags2 |= kEntry2HasSmartShapes;
   frame.entries[last].flags2 |= kEntry2HasSmartShapes;
-  if (o.defaultContour)
-    ResetSlurContour(run, record, step.slot, step.slot, step.region.start.staffList, false, kPercentAsIs,
-                     kPercentAsIs);
+  if (o.defaultContour) {
+    FrameInHand& known = LearnFrame(state, step);
+    ResetSlurContourOfEnds(run, record, EndAt(known, step, first), EndAt(known, step, last), false, kPercentAsIs,
+                           kPercentAsIs);
+  }
   if (FinaleVersion >= kFirstEngraverYear && o.engraver) MakeEngraverSlur(record);
 
   int number = kNewShapeNumber;
