@@ -138,7 +138,7 @@ void RunTool(Bytes& in, int language) {
   const bool chosen = ChooseMenuItem(item);
   if (shift) win_standin::SetKeyDown(VK_SHIFT, false);
   if (!chosen) return;
-  TDActOpt* dialog = OpenOptionsDialog();
+  TDActOpt* dialog = ModelessOptionsDialog();
   if (dialog == nullptr) return;
   if (dialog->PageControl1 != nullptr && dialog->PageControl1->PageCount() > 1) {
     const int page = in.Next() % dialog->PageControl1->PageCount();

@@ -170,7 +170,7 @@ TEST_F(FillTest, FromTheMenuAPageWithoutItsToolSaysSoBeforeTheUndoStepOpens) {
     boxes_.clear();
     AnswerBox(u"OkBtn");
     ASSERT_TRUE(ChooseMenuItem(u"QD &Fill..."));
-    TDActOpt* dialog = OpenOptionsDialog();
+    TDActOpt* dialog = ModelessOptionsDialog();
     ASSERT_NE(dialog, nullptr);
     ShowPage(*dialog, page);
     ClickButton(*dialog, u"Go");
