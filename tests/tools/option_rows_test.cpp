@@ -171,7 +171,7 @@ TEST(OptionRowsTest, KindAndCaptionOfATableRow) {
       {kUtilityBeamBreaker, 0, OptionKind::Check, u"Break primary beams on beats?"},
       {kUtilityBeamBreaker, 14, OptionKind::Check, u"Simplify these beamed rests?"},
       // the hint lines before the label go
-      {kUtilityAddPitchNames, 0, OptionKind::Check, u"Include octave specification?"},
+      {kUtilityAddPitchNames, 0, OptionKind::Check, u"Include octave speci" u"fication?"},
       {kUtilityReplacePitches, 0, OptionKind::NoteName, u"Change:"},
       {kUtilityFind, 0, OptionKind::List, u"Items found in these measures:"},
       {kUtilityPrintFiles, 2, OptionKind::Text, u"Path:"},

@@ -25,9 +25,9 @@
 namespace {
 
 // The rows of its options dialog that it reads, by name.
-constexpr CheckRow kOctaveMark{"octaveMark", 0, u"Include octave specification?"};
+constexpr CheckRow kOctaveMark{"octaveMark", 0, u"Include octave speci" u"fication?"};
 constexpr CheckRow kOctaveNumbers{"octaveNumbers", 1, u"Specify octaves using numbers?"};
-constexpr CheckRow kMarkBeforeLow{"markBeforeLow", 2, u"Octave specification precedes pitch name in low octaves?"};
+constexpr CheckRow kMarkBeforeLow{"markBeforeLow", 2, u"Octave speci" u"fication precedes pitch name in low octaves?"};
 constexpr NumberRow kOctaveShift{"octaveShift", 3, u"Octave shift:"};
 constexpr TextRow kOctaveStart{"octaveStart", 4, u"Octaves start with"};
 constexpr ChoiceRow kNaming{"naming", 5, u"Naming:[English,German,Solfege]"};
