@@ -38,15 +38,6 @@ bool TMiscKernel::MinimizeRests(EXTGF2005a& frame, int index, int nextIndex, boo
          LaterSubsystems().MinimizeRests(*this, frame, index, nextIndex, allowTies, resolveTies, spec);
 }
 
-bool TMiscKernel::JoinRests(int staffList, int measure, int slot, int32_t lo, int32_t hi) {
-  return LaterSubsystems().JoinRests != nullptr && LaterSubsystems().JoinRests(*this, staffList, measure, slot, lo, hi);
-}
-
-bool TMiscKernel::ProcessParts(int staffList, int measure, int slot, int32_t lo, int32_t hi) {
-  return LaterSubsystems().ProcessParts != nullptr &&
-         LaterSubsystems().ProcessParts(*this, staffList, measure, slot, lo, hi);
-}
-
 bool TMiscKernel::RotateMusic() { return LaterSubsystems().RotateMusic != nullptr && LaterSubsystems().RotateMusic(*this); }
 
 bool TMiscKernel::FillWithPatterns() {
@@ -73,7 +64,7 @@ bool TMiscKernel::PlaybackArticulation(int measure, int staff, int layer, EXENTR
 
 // With its seat empty nothing is written and nothing failed.
 bool TMiscKernel::PlayGlissTrill(const EXENTRY& entry, const EXENTRY& span, int measure, int staff,
-                                 const TData (&values)[30], int hitLength, const EXENTRY& first,
+                                 const TOptionValues& values, int hitLength, const EXENTRY& first,
                                  const EXENTRY& second, int layer) {
   return LaterSubsystems().PlayGlissTrill == nullptr ||
          LaterSubsystems().PlayGlissTrill(*this, entry, span, measure, staff, values, hitLength, first, second, layer);

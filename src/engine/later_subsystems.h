@@ -47,9 +47,6 @@ struct LaterSubsystemCalls {
   // tied entries; true when it changed the frame.
   bool (*MinimizeRests)(TMiscKernel& run, EXTGF2005a& frame, int index, int nextIndex, bool allowTies,
                         bool resolveTies, EDTMeasureSpec2014& spec) = nullptr;
-  // Utilities 25 and 26 for one staff and measure, in place of its layers.
-  bool (*JoinRests)(TMiscKernel& run, int staffList, int measure, int slot, int32_t lo, int32_t hi) = nullptr;
-  bool (*ProcessParts)(TMiscKernel& run, int staffList, int measure, int slot, int32_t lo, int32_t hi) = nullptr;
   // Shift's sixth page, run instead of the walk.
   bool (*RotateMusic)(TMiscKernel& run) = nullptr;
   // Fill's rhythm pages, run instead of the staff walk.
@@ -77,7 +74,7 @@ struct LaterSubsystemCalls {
   // options as utility 67 reads them. False after its own message when no
   // layer is free.
   bool (*PlayGlissTrill)(TMiscKernel& run, const EXENTRY& entry, const EXENTRY& span, int measure, int staff,
-                         const TData (&values)[30], int hitLength, const EXENTRY& first, const EXENTRY& second,
+                         const TOptionValues& values, int hitLength, const EXENTRY& first, const EXENTRY& second,
                          int layer) = nullptr;
 };
 

@@ -19,8 +19,6 @@ class TFInfoForm;         // the info window
 class TMsgDlg;            // the message dialog
 class TPartDistribution;  // the engine of a running smart distribution
 
-constexpr int kOptionCount = 30;  // values of one options page
-
 struct PluginState {
   // ---- Program options ----
   TData Options[kOptionCount];     // the program options page (only 0 to 8 carry options)

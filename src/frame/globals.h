@@ -53,8 +53,8 @@ struct FrameState {
   std::vector<TMenuStringCache> Cache;        // the menu-string cache (menu_cache.h)
 
   // ---- Presets ----
-  TData HotData[kOptionCount];         // option values of a pending hotkey preset
-  TData HotSubData[2][kOptionCount];   // the second value block that goes with HotData
+  TOptionValues HotData;               // option values of a pending hotkey preset
+  TExtraValues HotSubData;             // the second value block that goes with HotData
 
   // ---- Invocation state ----
   int InPlugIn = 0;                    // nesting count of running invocations

@@ -33,6 +33,10 @@ class EngineTest : public LibraryTest {
   static void Select(int fromMeasure, int32_t fromPos, int toMeasure, int32_t toPos, int firstSlot, int lastSlot);
   // MIDI pitches of every note of a cell, in entry order.
   static std::vector<int> Pitches(int staff, int measure, int layer = 0);
+  // The measure's expression records, in inci order.
+  static std::vector<EDTScoreExpression2009> Expressions(int measure);
+  // Whether the measure's record says that it holds expressions.
+  static bool HasExpressionsFlag(int measure);
   // Fills the run's option values with the options table's defaults of
   // `utility` (variant 1), texts included.
   void Defaults(int utility);

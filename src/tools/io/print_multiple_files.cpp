@@ -5,13 +5,12 @@
 #include "forms/plugin_state.h"
 #include "forms/utility_ids.h"
 #include "host/host_globals.h"
+#include "tools/io/batch_print.h"
 #include "tools/io/batch_state.h"
 #include "tools/io/copies_form.h"
 
 namespace {
 
-constexpr int kOptionCopies = 0;
-constexpr int kOptionPause = 1;
 constexpr int kCopiesFirstHiddenYear = 2007;
 
 }  // namespace
@@ -96,8 +95,8 @@ void TPrintMultipleFiles::OkButtonClick(TObject*) {
   save("");
   if (ListBox->SelCount() <= 0) return;
 
-  Kernel->OptionValues[kOptionPause].Value = StrToIntDef(Trim(edPause->Text()), 0);
-  Kernel->OptionValues[kOptionCopies].Value = StrToIntDef(Trim(edCopies->Text()), 1);
+  kPrintPauseAfter.Slot(Kernel->OptionValues).Value = StrToIntDef(Trim(edPause->Text()), 0);
+  kPrintCopies.Slot(Kernel->OptionValues).Value = StrToIntDef(Trim(edCopies->Text()), 1);
   BatchOf(*Kernel).PrintForm = this;
   BatchOf(*Kernel).LeavePrintDialogOpen = false;
 
@@ -111,4 +110,18 @@ void TPrintMultipleFiles::OkButtonClick(TObject*) {
   if (CopiesDialog == nullptr) Application->CreateForm(CopiesDialog);
   CopiesDialog->PrintForm = this;
   if (CopiesDialog->ShowModal() == mrOk) Kernel->Engine(kUtilityPrintFiles, 0, 0, false, false);
+}
+
+namespace {
+
+int OpenPrintMultipleFiles() {
+  Application->CreateForm(Tools.PrintMultipleFiles);
+  Tools.PrintMultipleFiles->Show();
+  return 0;
+}
+
+}  // namespace
+
+DialogSeat PrintMultipleFilesDialogSeat() {
+  return {.toolId = kToolPrintMultipleFiles, .openForm = OpenPrintMultipleFiles};
 }

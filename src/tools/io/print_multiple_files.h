@@ -8,6 +8,7 @@
 #include <windows.h>
 #include <vcl.h>
 
+#include "engine/tool_seat.h"
 #include "tools/io/batch_files_form.h"
 #include "tools/tools_state.h"
 
@@ -52,3 +53,6 @@ class TPrintMultipleFiles : public TBatchFilesForm {
 
 // Tools.PrintMultipleFiles is the print dialog created last, null when none
 // exists.
+
+// The dialog seat of the frame's tool 8: a new modeless dialog at every command.
+DialogSeat PrintMultipleFilesDialogSeat();

@@ -11,6 +11,7 @@
 
 #include <memory>
 
+#include "engine/tool_seat.h"
 #include "tools/io/batch_files_form.h"
 #include "tools/tools_state.h"
 
@@ -44,3 +45,8 @@ class TFSaveMultipleFiles : public TBatchFilesForm {
 
 // Tools.FSaveMultipleFiles is the save dialog created last, null when none
 // exists.
+
+// The dialog seat of the frame's tool 10: from Finale 2006 on a new modeless
+// dialog at every command; before, "This command is available in Finale 2006
+// or above." and the command fails.
+DialogSeat SaveMultipleAudioDialogSeat();

@@ -6,6 +6,7 @@
 
 #include "forms/designed_control.h"
 #include "forms/plugin_state.h"
+#include "forms/utility_ids.h"
 #include "host/host_globals.h"
 #include "host/window_properties.h"
 #include "tools/marks/harmonics/harmonics_kernel.h"
@@ -235,3 +236,16 @@ void THarmonicsForm::FormDestroy(TObject*) {
   if (Tools.HarmonicsForm == this) Tools.HarmonicsForm = nullptr;
   if (!Application->Terminated()) std::erase(Plugin.ModelessForms, static_cast<QDForm*>(this));
 }
+
+namespace {
+
+int OpenHarmonicsForm() {
+  Application->CreateForm(Tools.HarmonicsForm);
+  Tools.HarmonicsForm->Show();
+  Plugin.ModelessForms.push_back(Tools.HarmonicsForm);
+  return 0;
+}
+
+}  // namespace
+
+DialogSeat HarmonicsDialogSeat() { return {.toolId = kToolHarmonics, .openForm = OpenHarmonicsForm}; }

@@ -9,6 +9,7 @@
 #include <windows.h>
 #include <vcl.h>
 
+#include "engine/tool_seat.h"
 #include "forms/qd_form.h"
 #include "tools/tools_state.h"
 
@@ -68,3 +69,7 @@ class THarmonicsForm : public QDForm {
 
 // Tools.HarmonicsForm is the Harmonics dialog opened last, null when none is
 // open.
+
+// The dialog seat of the frame's tool 1: a new modeless dialog at every
+// command, kept among the open modeless dialogs.
+DialogSeat HarmonicsDialogSeat();

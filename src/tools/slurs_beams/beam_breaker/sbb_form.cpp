@@ -376,3 +376,18 @@ void TSBBForm::DefaultsBtnClick(TObject*) {
   SecondaryRule();
   RestsRule();
 }
+
+namespace {
+
+int ShowBeamBreaker() {
+  Application->CreateForm(Tools.SBBForm);
+  const auto release = ScopeGuard([] {
+    delete Tools.SBBForm;
+    Tools.SBBForm = nullptr;
+  });
+  return Tools.SBBForm->ShowModal();
+}
+
+}  // namespace
+
+DialogSeat BeamBreakerDialogSeat() { return {.toolId = kToolBeamBreaker, .openForm = ShowBeamBreaker}; }
