@@ -69,6 +69,7 @@ int TMiscKernel::Engine(int utility, int variant, int arg, bool startEdit, bool 
   int result = 1;
   RemovedHandles = 0;
   RunAgain = false;
+  CanAddNoteRecordToRests = true;
 
   if (seat->beforeUndoBlock != nullptr) seat->beforeUndoBlock(*this);
   const bool batch = seat->kind == RunKind::BatchStep;

@@ -43,23 +43,12 @@ struct LaterSubsystemCalls {
                                 size_t& place, size_t& length) = nullptr;
 
   // ---- parts and arrangement tools ----
-  // Rests: removes rests by lengthening the notes before them or merging
-  // tied entries; true when it changed the frame.
-  bool (*MinimizeRests)(TMiscKernel& run, EXTGF2005a& frame, int index, int nextIndex, bool allowTies,
-                        bool resolveTies, EDTMeasureSpec2014& spec) = nullptr;
-  // Utilities 25 and 26 for one staff and measure, in place of its layers.
+  // Utility 25 for one staff and measure, in place of its layers.
   bool (*JoinRests)(TMiscKernel& run, int staffList, int measure, int slot, int32_t lo, int32_t hi) = nullptr;
-  bool (*ProcessParts)(TMiscKernel& run, int staffList, int measure, int slot, int32_t lo, int32_t hi) = nullptr;
   // Shift's sixth page, run instead of the walk.
   bool (*RotateMusic)(TMiscKernel& run) = nullptr;
   // Fill's rhythm pages, run instead of the staff walk.
   bool (*FillWithPatterns)(TMiscKernel& run) = nullptr;
-  // Inserts at `index` of the frame rests that together last `duration`
-  // (values from `maximum` down by halving; one whole rest with `whole`;
-  // dotted where `dotted` allows; hidden with `hidden`; placed on staff
-  // `staff` with `placed`). The index behind the last new rest plus 1.
-  int (*PadRests)(EXTGF2005a& frame, int32_t duration, int index, bool hidden, bool whole, int maximum, bool dotted,
-                  int spare, bool placed, int staff) = nullptr;
 
   // ---- playback tools ----
   // The playback of the entry's articulations (`staffWalk`: called by the
@@ -84,10 +73,6 @@ struct LaterSubsystemCalls {
 // The syllable of a lyric assignment in `text`; empty while the seat is empty.
 std::u16string GetSyllable(const EDTLyricAssign& assignment, EXTAG textTag, const std::u16string& text,
                            size_t& place, size_t& length);
-
-// Fill's call of PadRests: `index` back (nothing inserted) while the seat is empty.
-int PadRests(EXTGF2005a& frame, int32_t duration, int index, bool hidden, bool whole, int maximum, bool dotted,
-             int spare, bool placed, int staff);
 
 // The one set of seats; the subsystems fill their members when the plug-in
 // starts (tests fill them with doubles and empty them again).

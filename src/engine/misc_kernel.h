@@ -94,10 +94,7 @@ class TMiscKernel : public TOptionsKernel {
   void DoMeasureStuff(bool& skip, int depth);
   bool EntryHasSyllable(int measure, const EXENTRY& entry, EXTAG assignmentTag, EXTAG textTag,
                         const std::string& text);
-  bool MinimizeRests(EXTGF2005a& frame, int index, int nextIndex, bool allowTies, bool resolveTies,
-                     EDTMeasureSpec2014& spec);
   bool JoinRests(int staffList, int measure, int slot, int32_t lo, int32_t hi);
-  bool ProcessParts(int staffList, int measure, int slot, int32_t lo, int32_t hi);
   bool RotateMusic();
   bool FillWithPatterns();
   bool PlaybackArticulation(int measure, int staff, int layer, EXENTRY& entry, bool& go, uint16_t concertKey,

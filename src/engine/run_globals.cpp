@@ -9,7 +9,6 @@ bool transposed = false;
 bool inscore = true;
 bool inpart = false;
 int16_t CurrentPartID = 0;
-bool CanAddNoteRecordToRests = true;
 
 namespace {
 constexpr uint32_t kFirstVersionWithParts = 0x0C010000;

@@ -8,7 +8,6 @@ extern bool transposed;               // Finale shows transposed pitches
 extern bool inscore;                  // the score is shown (not a part)
 extern bool inpart;                   // a linked part is shown
 extern int16_t CurrentPartID;         // 0 = the score
-extern bool CanAddNoteRecordToRests;  // set at every run; read by the rest tools
 
 // Sets CurrentPartID, inscore and inpart from Finale (hosts with parts) or to
 // the score.

@@ -11,6 +11,7 @@
 #include "forms/utility_ids.h"
 #include "host/fx_records.h"
 #include "host/host_globals.h"
+#include "host/host_globals.h"
 #include "host/host_menu_commands.h"
 #include "model/text_expressions_2012.h"
 #include "textexpr/text_expressions.h"

@@ -13,6 +13,7 @@ bool French = false;
 HWND hMainWindow = nullptr;
 HINSTANCE hLibInst = nullptr;
 std::string QDVersion = " 3.00rc10";
+bool CanAddNoteRecordToRests = true;
 
 // The registry object lives as long as the library.
 static std::unique_ptr<TRegistry> gQuodeckRegistry = std::make_unique<TRegistry>();

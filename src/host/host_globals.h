@@ -32,6 +32,14 @@ extern bool GAvoidUpdateLayout;              // true while the staff list manage
 extern bool GUsingStandardMusicFontLayout;   // refreshed at each invocation
 extern std::string FinaleWindowTitle;        // title of Finale's main window at the last command
 
+// ---- Entry frames --------------------------------------------------------------
+// While set, the call layer gives every rest without a note record one
+// (placed at the rest's default height: floating) before Finale saves a
+// frame or inserts or deletes entries in it (fx_calls.h). Set at the start
+// of every run; a tool that saves rests without records clears it around
+// those saves.
+extern bool CanAddNoteRecordToRests;
+
 // ---- Regions ----------------------------------------------------------------
 extern EREGION _SelRegion;            // copy of the selected region
 extern EREGION _DocRegion;            // copy of the whole-document region

@@ -12,6 +12,7 @@
 #include "model/smart_shapes.h"
 #include "textexpr/text_expressions.h"
 #include "tools/notes/accidentals.h"
+#include "tools/parts/process_parts.h"
 #include "tools/dynamics/align_move.h"
 #include "tools/slurs_beams/slurs/slur_collisions.h"
 
@@ -47,4 +48,6 @@ void ResetLibraryState() {
   inpart = false;
   CurrentPartID = 0;
   warnedEM = false;
+  CanAddNoteRecordToRests = true;
+  EntryLinks.clear();
 }

@@ -9,13 +9,13 @@
 #include "engine/tool_seats.h"
 #include "forms/utility_ids.h"
 #include "host/fx_calls.h"
+#include "tools/parts/rest_padding.h"
 
 namespace {
 
 constexpr int kWholePercent = 100;
 constexpr int32_t kEighth = 512;
 constexpr int kRestsPage = 1;             // "With Rests"; the others fill with patterns
-constexpr int kSpareArgument = 1024;      // PadRests does not use it
 constexpr uint16_t kNotFilled = 0x0040 | 0x0080;  // measure-spec bits that keep a measure as it is
 
 // Fill's options of the "With Rests" page, read by field once a run.
@@ -46,15 +46,15 @@ struct FillState : TToolState {
 
 void BeginFill(TMiscKernel& run) { run.State<FillState>().options = FillOptions::Read(run.OptionValues); }
 
-// Page "With Rests" walks the staves; the pattern pages are another tool.
-// Either says so while the tool it needs is not there.
+// Page "With Rests" walks the staves; the pattern pages are another tool,
+// which says so while it is not there.
 bool RunFill(TMiscKernel& run, int) {
-  const bool patterns = run.Mode != kRestsPage;
-  if ((patterns && LaterSubsystems.FillWithPatterns == nullptr) || (!patterns && LaterSubsystems.PadRests == nullptr)) {
+  if (run.Mode == kRestsPage) return run.MainLoop2();
+  if (LaterSubsystems.FillWithPatterns == nullptr) {
     ReportToolNotAvailable(kUtilityFill);
     return false;
   }
-  return patterns ? run.FillWithPatterns() : run.MainLoop2();
+  return run.FillWithPatterns();
 }
 
 }  // namespace
@@ -79,8 +79,7 @@ bool FillWithRests(TMiscKernel& run, WalkStep& step) {
   const int coin = o.deviation >= 1 ? static_cast<int>(state.coins() % 2) : 0;
   const int32_t fill = FillAmount(step.measureDuration - music, o.percent, o.deviation, coin);
   if (fill <= 0) return false;
-  PadRests(frame, fill, frame.entryCount, o.hideRests, false, run.MeasureSpec.beatDuration, o.dottedRests,
-           kSpareArgument, false, 0);
+  PadRests(frame, fill, frame.entryCount, o.hideRests, false, run.MeasureSpec.beatDuration, o.dottedRests, false, 0);
   return true;
 }
 
