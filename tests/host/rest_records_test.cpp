@@ -73,10 +73,12 @@ TEST_F(RestRecordsTest, RestsWithoutARecordGetOneWhileTheFlagIsSet) {
     CanAddNoteRecordToRests = true;
     const EXENTRY& saved = frame->entries[0];
     EXPECT_EQ(+saved.noteCount, row.count);
-    EXPECT_EQ(saved.flags, row.flags);
-    EXPECT_EQ(+saved.notes[0].displacement, row.first.displacement);
-    EXPECT_EQ(saved.notes[0].flags, row.first.flags);
-    if (row.count > 0) EXPECT_EQ(+saved.notes[0].noteID, row.first.noteID);
+    EXPECT_EQ(+saved.flags, row.flags);
+    EXPECT_EQ(+saved.notes[0].displacement, +row.first.displacement);
+    EXPECT_EQ(+saved.notes[0].flags, +row.first.flags);
+    if (row.count > 0) {
+      EXPECT_EQ(+saved.notes[0].noteID, +row.first.noteID);
+    }
     EXPECT_EQ(+saved.notes[5].displacement, 0) << "unused slots are zeroed";
     EXPECT_EQ(+saved.notes[5].noteID, 0);
   }

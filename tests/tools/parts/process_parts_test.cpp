@@ -147,6 +147,23 @@ TEST_F(ProcessPartsTest, MusicLeftOnlyInLayer2IsSavedAsLayer1) {
   EXPECT_EQ(Layers(), "g4/w |  |  | ");
 }
 
+// A step with fewer lines than the fullest (layer 2 rests hidden there)
+// moves its choice up while its line's layer differs from the next step's:
+// at beat 3 the lower note of layer 1's chord is chosen, but the next step
+// keeps layer 2, so beat 3 keeps the upper note.
+TEST_F(ProcessPartsTest, AThinStepMovesUpTowardsTheNextStepsLine) {
+  testkit::ScoreBuilder()
+      .Measures(1)
+      .Staff("Horn")
+      .Layer(1, "<e5 g5>/h <e5 g5>/q <e5 g5>/q")
+      .Layer(2, "c4/h r/q@8000 c4/q")
+      .Build();
+  options_[kPartFromTwoNotes].Value = 2;
+  options_[kPartFromTwoNotes + 1].Value = 3;
+  Process(kCustom);
+  EXPECT_EQ(Layers(), "c4/h g5/q c4/q |  |  | ");
+}
+
 TEST_F(ProcessPartsTest, WithInheritanceTheUpperEntryTakesTheKeptNoteOver) {
   for (const bool inherit : {true, false}) {
     SCOPED_TRACE(inherit);
