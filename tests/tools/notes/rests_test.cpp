@@ -157,7 +157,7 @@ TEST_F(RestsTest, FromTheMenuMinimizeLengthensTheNotesBeforeRests) {
   } rows[] = {
       {"a quarter with rests on beat 1 becomes a whole note", "c4/q r/q r/h", false, "c4/w"},
       {"on beat 1.5 it stays", "r/e c4/q r/q r/q r/e", false, "r/e c4/q r/q r/q r/e"},
-      {"on beat 1.5 with ties: tied notes", "r/e c4/q r/q r/q r/e", true, "r/e c4/q~ c4/q~ c4/q."},
+      {"on beat 1.5 with ties: tied notes", "r/e c4/q r/q r/q r/e", true, "r/e c4/q~ c4@20000000/q~ c4@20000000/q."},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
