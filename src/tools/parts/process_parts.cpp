@@ -340,7 +340,9 @@ bool ProcessParts(int staffList, int measure, int slot, int32_t lo, int32_t hi, 
   fx_loadcurrstaffspec(staff, measure, 0, spec);
   if (updateSmartShapes) SmS.Update(measure, measure);
 
-  auto table = std::make_unique<TNInfo>();
+  // One table serves every call: a fill empties only the steps the last one wrote.
+  static TNInfo steps;
+  TNInfo* table = &steps;
   if (!FillNInfo(*table, lo, hi, frames, o.ignoreLayers, page.voiceOrder, page.layerOrder, page.midMeasureChanges,
                  page.ignoreHidden))
     return false;
