@@ -70,7 +70,7 @@ void LargeScore() {
 // secondary breaks, groups of a quarter and an eighth in two.
 void BreakBeams() {
   TFMisc run;
-  TData (&o)[30] = run.OptionValues;
+  TOptionValues& o = run.OptionValues;
   o[0].Value = 1;     // "/Primary/*Break primary beams on beats?"
   o[1].Value = 1024;  // "EDUs per beat:"
   o[2].Value = 1;     // "But only when note values are smaller than ..."

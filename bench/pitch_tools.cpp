@@ -121,7 +121,7 @@ void AnalyzeEverything() {
 
 void RenameEveryChord() {
   TFMisc run;
-  TData (&o)[30] = run.OptionValues;
+  TOptionValues& o = run.OptionValues;
   const char* names[] = {"DO", "RE", "MI", "FA", "SOL", "LA", "SI"};
   o[0].Value = 1;
   for (int i = 0; i < 7; ++i) o[1 + i].Text = names[i];

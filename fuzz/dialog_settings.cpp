@@ -34,7 +34,7 @@ std::u16string Stored(const std::u16string& name) {
   return win_standin::RegistryString(kSettings, name).value_or(u"(none)");
 }
 
-bool SameValues(const TData (&a)[30], const TData (&b)[30]) {
+bool SameValues(const TOptionValues& a, const TOptionValues& b) {
   for (int i = 0; i < 30; ++i)
     if (a[i].Value != b[i].Value || a[i].Text != b[i].Text) return false;
   return true;
@@ -176,8 +176,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::u16string name = u"DActOptQD2" + fuzz::Latin1(CodeNames[choice]) +
                               (variant > 1 ? std::u16string(1, static_cast<char16_t>(u'0' + variant)) : u"");
   win_standin::SetRegistryString(kSettings, name, value);
-  TData first[30];
-  TData second[30];
+  TOptionValues first;
+  TOptionValues second;
   ActionOptions(choice, variant, first, nullptr, nullptr, false, nullptr, false, false, nullptr);
   const std::u16string saved = Stored(name);
   ActionOptions(choice, variant, second, nullptr, nullptr, false, nullptr, false, false, nullptr);

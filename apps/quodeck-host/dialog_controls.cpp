@@ -303,6 +303,26 @@ std::vector<std::string> DescribeDialog(TForm& form) {
   return out.Take();
 }
 
+namespace {
+
+// The control a caption names: the control itself, or for a label the control
+// it is the label of (its focus control, else the next control that takes
+// input); null for a label that names nothing.
+TControl* NamedBy(const std::vector<TControl*>& controls, std::size_t i) {
+  TControl* c = controls[i];
+  auto* label = dynamic_cast<TLabel*>(c);
+  if (label == nullptr) return c;
+  if (label->FocusControl() != nullptr) return label->FocusControl();
+  for (std::size_t k = i + 1; k < controls.size(); ++k) {
+    if (dynamic_cast<TWinControl*>(controls[k]) != nullptr && dynamic_cast<TGroupBox*>(controls[k]) == nullptr) {
+      return controls[k];
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 TControl* FindControl(TForm& form, const std::string& text) {
   std::string wanted = PlainText(text);
   std::vector<TControl*> controls = VisibleControls(form);
@@ -310,17 +330,23 @@ TControl* FindControl(TForm& form, const std::string& text) {
     if (Utf8(c->Name()) == text) return c;
   }
   for (std::size_t i = 0; i < controls.size(); ++i) {
-    TControl* c = controls[i];
-    if (!CaptionReads(Plain(c->Caption()), wanted)) continue;
-    auto* label = dynamic_cast<TLabel*>(c);
-    if (label == nullptr) return c;
-    if (label->FocusControl() != nullptr) return label->FocusControl();
-    // A label names the next control that takes input.
-    for (std::size_t k = i + 1; k < controls.size(); ++k) {
-      if (dynamic_cast<TWinControl*>(controls[k]) != nullptr && dynamic_cast<TGroupBox*>(controls[k]) == nullptr) {
-        return controls[k];
-      }
-    }
+    if (!CaptionReads(Plain(controls[i]->Caption()), wanted)) continue;
+    if (TControl* named = NamedBy(controls, i)) return named;
+  }
+  // The dump shows captions without their surrounding blanks (" Create: "
+  // reads "Create:"); such a caption is found as shown when only one
+  // control answers to it.
+  const std::string shown = Trimmed(wanted);
+  std::vector<TControl*> found;
+  for (std::size_t i = 0; i < controls.size() && !shown.empty(); ++i) {
+    if (!CaptionReads(Trimmed(Plain(controls[i]->Caption())), shown)) continue;
+    TControl* named = NamedBy(controls, i);
+    if (named != nullptr && std::find(found.begin(), found.end(), named) == found.end()) found.push_back(named);
+  }
+  if (found.size() == 1) return found.front();
+  if (found.size() > 1) {
+    throw std::runtime_error("the dialog \"" + Plain(form.Caption()) + "\" has " + std::to_string(found.size()) +
+                             " controls \"" + text + "\" with blanks around the caption; give the caption exactly");
   }
   throw std::runtime_error("the dialog \"" + Plain(form.Caption()) + "\" has no control \"" + text + "\"");
 }

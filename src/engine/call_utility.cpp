@@ -1,6 +1,9 @@
 // From a command to a run: the options dialog (shown, skipped, modal or
 // modeless), then Engine.
+#include <memory>
+
 #include "engine/misc_kernel.h"
+#include "engine/tool_seats.h"
 #include "forms/action_options.h"
 #include "forms/dact_opt.h"
 #include "forms/dialog_table.h"
@@ -27,14 +30,14 @@ bool TestCanSkipOptions(int utility) {
   return true;
 }
 
-int TFMisc::CallUtility(int utility, int variant, TData (*preset)[30], bool skip, bool modeless, int mode,
+int TFMisc::CallUtility(int utility, int variant, TOptionValues* preset, bool skip, bool modeless, int mode,
                         bool undo) {
   skip = skip && TestCanSkipOptions(utility);
-  const int u = utility % 100;
-  const TDialogField& first = Dialog[static_cast<size_t>(u)][0];
-  Modeless = modeless && !skip && (variant == 1 || !QuietVariants[static_cast<size_t>(u)]) &&
+  const TDialogField& first = Dialog[static_cast<size_t>(utility)][0];
+  Modeless = modeless && !skip && (variant == 1 || !QuietVariants[static_cast<size_t>(utility)]) &&
              first.CaptionEN != nullptr && first.CaptionEN[0] != 0;
-  if (u == 50 || u == 89) AlertMessage(0, kMsgSaveBeforeBatch, 0, 0, true);
+  const ToolSeat* seat = SeatOf(utility);
+  if (seat != nullptr && seat->asksToSaveFirst) AlertMessage(0, kMsgSaveBeforeBatch, 0, 0, true);
   if (Modeless) {
     ActionOptions(utility, variant, OptionValues, &ExtraValues, &StaffOptions, true, preset, true, false, this);
     return -1;
@@ -49,10 +52,14 @@ int TFMisc::CallUtility(int utility, int variant, TData (*preset)[30], bool skip
   return result;
 }
 
-int RunUtilityCommand(int utility, int variant, TData (*preset)[30], bool skip, bool modelessOK, bool undo) {
-  auto* run = new TFMisc;
+int RunUtilityCommand(int utility, int variant, TOptionValues* preset, bool skip, bool modelessOK, bool undo) {
+  auto run = std::make_unique<TFMisc>();
   const int result = run->CallUtility(utility, variant, preset, skip, modelessOK, 0, undo);
-  if (result == -1) return 0;  // the modeless dialog owns the run now
-  delete run;
+  if (result == -1) {
+    // The modeless options dialog holds the run as its kernel and deletes it
+    // when it is destroyed (TDActOpt::FormDestroy).
+    static_cast<void>(run.release());
+    return 0;
+  }
   return result;
 }

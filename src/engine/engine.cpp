@@ -2,6 +2,7 @@
 // modeless options dialog, from the batch timer or from itself.
 #include <string>
 
+#include "engine/beat_chart_run.h"
 #include "engine/misc_kernel.h"
 #include "engine/tool_seats.h"
 #include "forms/messages.h"
@@ -56,9 +57,11 @@ void TMiscKernel::DoStartFinaleEdit(int utility, int variant) {
 
 int TMiscKernel::Engine(int utility, int variant, int arg, bool startEdit, bool getRegions) {
   const ToolSeat* seat = SeatOf(utility);
-  // A tool not built yet says so before anything opens: no undo step, no
-  // mass edit, no menu command sent to Finale.
-  if (!ToolBuilt(seat)) {
+  // A tool not built yet, or whose page needs a subsystem not there yet, says
+  // so before anything opens: no undo step, no mass edit, no menu command
+  // sent to Finale. A seat that only asks its question so far asks it first.
+  if (!ToolAvailable(seat, *this)) {
+    if (ToolBuilt(seat) && !DoesWork(*seat) && seat->confirmRun != nullptr) seat->confirmRun(*this);
     ReportToolNotAvailable(utility);
     return 0;
   }
@@ -67,7 +70,8 @@ int TMiscKernel::Engine(int utility, int variant, int arg, bool startEdit, bool 
   if (getRegions) FX_GetCurERegions(&Immediate_SelRegion, &Immediate_DocRegion, kVersionCurrent);
 
   int result = 1;
-  RemovedHandles = 0;
+  BeatChartRunState& beatChart = State<BeatChartRunState>();
+  beatChart.removedHandles = 0;
   RunAgain = false;
   CanAddNoteRecordToRests = true;
 
@@ -83,22 +87,27 @@ int TMiscKernel::Engine(int utility, int variant, int arg, bool startEdit, bool 
   result = seat->kind == RunKind::EngineRun ? RunEngineTool(*this, *seat, arg) : CallUtility(utility, variant, arg);
 
   if (startEdit && FinaleEditDepth > 0) FX_EndFinaleEdit(kVersionCurrent);
-  if (RemovedHandles > 0) AlertMessage(0, kMsgRemovedHandles, kTitleBeatChartOptimizer, RemovedHandles, true);
+  if (beatChart.removedHandles > 0)
+    AlertMessage(0, kMsgRemovedHandles, kTitleBeatChartOptimizer, beatChart.removedHandles, true);
 
-  if (BeatChartSaved && BeatChartMeasure > 0 && !(utility == kUtilitySpaceInMeasure && variant != 1)) {
-    BeatChartSaved = false;
-    if (startEdit) DoStartFinaleEdit(kUtilitySpaceInMeasure, kVariantRefreshBeatChart);
+  // A run that saved a beat chart has it redrawn by the seat that redraws
+  // beat charts (its variants 2 and 3); those variants themselves do not.
+  const ToolSeat* redraw = BeatChartRedrawSeat();
+  const bool redrawing = seat->redrawsBeatChart && variant != 1;
+  if (beatChart.saved && beatChart.measure > 0 && redraw != nullptr && !redrawing) {
+    beatChart.saved = false;
+    if (startEdit) DoStartFinaleEdit(redraw->utility, kVariantRefreshBeatChart);
     const EREGION kept = Immediate_SelRegion;
     EREGION region = kept;
     if (region.start.measure == 0) {
       region = Immediate_DocRegion;
-      region.start.measure = static_cast<int16_t>(BeatChartMeasure);
-      region.end.measure = static_cast<int16_t>(BeatChartMeasure);
+      region.start.measure = static_cast<int16_t>(beatChart.measure);
+      region.end.measure = static_cast<int16_t>(beatChart.measure);
     }
     for (int refreshVariant : {kVariantRefreshBeatChart, kVariantRefreshBeatChartEnd}) {
       FX_SetCurERegion(&region, kVersionCurrent);
       Immediate_SelRegion = region;
-      Engine(kUtilitySpaceInMeasure, refreshVariant, arg, false, false);
+      Engine(redraw->utility, refreshVariant, arg, false, false);
     }
     if (startEdit && FinaleEditDepth > 0) FX_EndFinaleEdit(kVersionCurrent);
     FX_SetCurERegion(&kept, kVersionCurrent);

@@ -26,10 +26,6 @@ bool TMiscKernel::EntryHasSyllable(int measure, const EXENTRY& entry, EXTAG assi
          LaterSubsystems.EntryHasSyllable(*this, measure, entry, assignmentTag, textTag, text);
 }
 
-bool TMiscKernel::JoinRests(int staffList, int measure, int slot, int32_t lo, int32_t hi) {
-  return LaterSubsystems.JoinRests != nullptr && LaterSubsystems.JoinRests(*this, staffList, measure, slot, lo, hi);
-}
-
 bool TMiscKernel::RotateMusic() { return LaterSubsystems.RotateMusic != nullptr && LaterSubsystems.RotateMusic(*this); }
 
 bool TMiscKernel::FillWithPatterns() {
@@ -50,7 +46,7 @@ bool TMiscKernel::PlaybackArticulation(int measure, int staff, int layer, EXENTR
 
 // With its seat empty nothing is written and nothing failed.
 bool TMiscKernel::PlayGlissTrill(const EXENTRY& entry, const EXENTRY& span, int measure, int staff,
-                                 const TData (&values)[30], int hitLength, const EXENTRY& first,
+                                 const TOptionValues& values, int hitLength, const EXENTRY& first,
                                  const EXENTRY& second, int layer) {
   return LaterSubsystems.PlayGlissTrill == nullptr ||
          LaterSubsystems.PlayGlissTrill(*this, entry, span, measure, staff, values, hitLength, first, second, layer);

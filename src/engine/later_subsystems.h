@@ -43,8 +43,6 @@ struct LaterSubsystemCalls {
                                 size_t& place, size_t& length) = nullptr;
 
   // ---- parts and arrangement tools ----
-  // Utility 25 for one staff and measure, in place of its layers.
-  bool (*JoinRests)(TMiscKernel& run, int staffList, int measure, int slot, int32_t lo, int32_t hi) = nullptr;
   // Shift's sixth page, run instead of the walk.
   bool (*RotateMusic)(TMiscKernel& run) = nullptr;
   // Fill's rhythm pages, run instead of the staff walk.
@@ -66,7 +64,7 @@ struct LaterSubsystemCalls {
   // options as utility 67 reads them. False after its own message when no
   // layer is free.
   bool (*PlayGlissTrill)(TMiscKernel& run, const EXENTRY& entry, const EXENTRY& span, int measure, int staff,
-                         const TData (&values)[30], int hitLength, const EXENTRY& first, const EXENTRY& second,
+                         const TOptionValues& values, int hitLength, const EXENTRY& first, const EXENTRY& second,
                          int layer) = nullptr;
 };
 

@@ -38,8 +38,9 @@ class TMiscKernel : public TOptionsKernel {
   // Opens the run's undo block, titled after the command's menu caption, when
   // none is open.
   void DoStartFinaleEdit(int utility, int variant);
-  // Checks the utility's preconditions, chooses the region, opens the mass
-  // edit and runs the utility's seat: 0 refused, 2 empty region, else 1.
+  // Applies the seat's rules (precondition, region question, region check),
+  // opens the mass edit, runs the seat and its afterRun: 0 refused, 2 empty
+  // region, else 1. It names no tool.
   int CallUtility(int utility, int variant, int arg);
   // The measure-major walk over PSelRegion with the seat's hooks: false when
   // the user cancelled or the seat's preparation refused the run.
@@ -94,13 +95,12 @@ class TMiscKernel : public TOptionsKernel {
   void DoMeasureStuff(bool& skip, int depth);
   bool EntryHasSyllable(int measure, const EXENTRY& entry, EXTAG assignmentTag, EXTAG textTag,
                         const std::string& text);
-  bool JoinRests(int staffList, int measure, int slot, int32_t lo, int32_t hi);
   bool RotateMusic();
   bool FillWithPatterns();
   bool PlaybackArticulation(int measure, int staff, int layer, EXENTRY& entry, bool& go, uint16_t concertKey,
                             bool staffWalk);
   // True while its seat is empty (no notes written, nothing failed).
-  bool PlayGlissTrill(const EXENTRY& entry, const EXENTRY& span, int measure, int staff, const TData (&values)[30],
+  bool PlayGlissTrill(const EXENTRY& entry, const EXENTRY& span, int measure, int staff, const TOptionValues& values,
                       int hitLength, const EXENTRY& first, const EXENTRY& second, int layer);
 
   // The state of tool T in this kernel, made on first use; it lives as long
@@ -116,18 +116,14 @@ class TMiscKernel : public TOptionsKernel {
   }
 
   // ---- run state (reset by CallUtility at the start of every run) ----
+  // What only one tool keeps lives in its state; what the beat-chart tools
+  // share is BeatChartRunState (engine/beat_chart_run.h).
   int32_t Variant = 0;                   // 1 or 2 from the menu
   int32_t CurrentMeasure = 0;            // the measure the walk is at
   int32_t ResultLines = 0;               // result lines written since ClearList
   FXMASSEDIT MassEdit = nullptr;         // the run's progress bar, or null
   int32_t RegionMeasures = 0;            // measures of the run's region
-  int32_t RemovedHandles = 0;            // beat-chart handles removed; reported by Engine
-  int32_t MeasuresProcessed = 0;         // measures done by the per-measure beat-chart step
-  int32_t BeatChartWrites = 0;           // beat-chart rewrites of this run
-  bool BeatChartSaved = false;           // a tool wrote the beat chart of BeatChartMeasure
-  int32_t BeatChartMeasure = 0;
-  bool TrillNotesChanged = false;        // utility 0 changed entries in ChangedFrom..ChangedTo
-  int32_t ChangedFrom = 0;
+  int32_t ChangedFrom = 0;               // first and last measure a walk's hooks marked changed
   int32_t ChangedTo = 0;
   bool DeleteEntry = false;              // a hook asks the walk to delete the current entry
   bool RunAgain = false;                 // run the utility once more before returning
@@ -136,7 +132,6 @@ class TMiscKernel : public TOptionsKernel {
   EDTMeasureSpec2014 MeasureSpec{};      // spec of CurrentMeasure
   TBeatChartWork BeatChart;              // the beat chart LoadBeatChart loaded last
   bool Modeless = false;                 // the options dialog of this run stays open
-  bool SpacingStep2 = false;             // New Spacing's second step is due or running
   bool SelectionToolActive = false;      // Finale's Selection tool was active when the run started
   HWND HostWindow = hMainWindow;         // Finale's main window at construction
 
@@ -177,15 +172,16 @@ class TFMisc : public TMiscKernel {
 
   // Runs a utility as a menu command would; -1 when a modeless options dialog
   // now owns the object.
-  int CallUtility(int utility, int variant, TData (*preset)[30], bool skip, bool modeless,
+  int CallUtility(int utility, int variant, TOptionValues* preset, bool skip, bool modeless,
                   int mode, bool undo);
 };
 
 // Runs a menu command's utility: creates a TFMisc, calls
 // TFMisc::CallUtility(utility, variant, preset, skip, modelessOK, 0, undo);
-// when that returns -1 (a modeless options dialog now owns the object) keeps
-// the object and answers 0, else destroys it and answers the returned value.
-int RunUtilityCommand(int utility, int variant, TData (*preset)[30], bool skip, bool modelessOK, bool undo);
+// when that returns -1 the modeless options dialog it opened owns the object
+// (TDActOpt::Kernel, deleted when the dialog is destroyed) and the answer is
+// 0; else the object is destroyed and the answer is the returned value.
+int RunUtilityCommand(int utility, int variant, TOptionValues* preset, bool skip, bool modelessOK, bool undo);
 
 extern TMiscKernel* PrintingFiles;  // kernel of the running batch print, or null
 extern TMiscKernel* SavingFiles;    // kernel of the running batch save as audio, or null

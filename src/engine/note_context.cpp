@@ -9,6 +9,7 @@
 #include "engine/note_context.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "host/fx_calls.h"
 #include "host/host_globals.h"
@@ -104,6 +105,26 @@ void TMeasureContents::DisposeBelow(int measure) {
 
 void TMeasureContents::DisposeUpTo(int measure) {
   std::erase_if(measures_, [measure](const std::unique_ptr<TMeasure>& m) { return m->measure <= measure; });
+}
+
+EXTGF2005a* TMeasureContents::FrameHolding(const EXNOTE* note) const {
+  const std::less<const void*> before;
+  for (const std::unique_ptr<TMeasure>& m : measures_) {
+    EXTGF2005a* frame = m->frame.get();
+    if (frame == nullptr) continue;
+    const void* first = frame->entries;
+    const void* end = frame->entries + frame->entryCount;
+    if (!before(note, first) && before(note, end)) return frame;
+  }
+  return nullptr;
+}
+
+bool TNoteContext::SaveCachedFrameOf(const EXNOTE* note) {
+  EXTGF2005a* frame = forward_.FrameHolding(note);
+  if (frame == nullptr) frame = back_.FrameHolding(note);
+  if (frame == nullptr) return false;
+  FX_SaveTGF(frame, kVersionCurrent);
+  return true;
 }
 
 TNoteContext::TNoteContext(int staff, int staffList, int slot, int layer)

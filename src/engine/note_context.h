@@ -39,6 +39,8 @@ class TMeasureContents {
   // Removes every cached measure below `measure` / up to and including it.
   void DisposeBelow(int measure);
   void DisposeUpTo(int measure);
+  // The cached frame whose entries hold `note`; null when none does.
+  EXTGF2005a* FrameHolding(const EXNOTE* note) const;
   int Count() const { return static_cast<int>(measures_.size()); }
 
  private:
@@ -68,6 +70,12 @@ class TNoteContext {
   EXNOTE* GetNextTwoNotesDP(EXTGF2005a& frame, int entryIndex, int noteIndex, int measure, uint16_t& kC,
                             uint16_t& tkC, uint16_t& kD, uint16_t& tkD, EXNOTE*& N1);
 
+  // A tool changed `note`, one of the notes handed out above, through its
+  // pointer: when a cached frame holds it, that frame is saved now, so that
+  // the change is in the document before the cache frees the frame and
+  // before the walk loads that measure. False when no cached frame holds it
+  // (it is in the walk's own frame).
+  bool SaveCachedFrameOf(const EXNOTE* note);
   // The two caches, for those who watch what stays loaded.
   const TMeasureContents& LookBack() const { return back_; }
   const TMeasureContents& LookForward() const { return forward_; }

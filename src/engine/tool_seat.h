@@ -1,14 +1,20 @@
-// The seat of a tool: everything the engine needs to know to run one utility.
-// A tool's own file describes its seat once; the seat table
+// The seat of a tool: everything the engine needs to know to run one utility,
+// and the dialog seat of a tool that opens a dialog of its own from the menu.
+// A tool's own file describes its seats once; the seat table
 // (tools/seat_table.cpp) lists every seat, and the frame registers that list
-// with the engine when the plug-in starts (tool_seats.h). The dispatch and the
-// walks read the seat; they know no tool by its number.
+// with the engine when the plug-in starts (tool_seats.h). The dispatch, Engine
+// and the walks read the seat; they know no tool by its number. A rule that
+// belongs to one tool (a precondition with its message, the region question,
+// what follows the run) is a field of that tool's seat, set even while the
+// tool itself is not built: the seat then keeps the rule, and the tool still
+// says that it is not available before anything opens.
 #pragma once
 
 #include <finale_plugin.h>
 
 #include <cstdint>
 
+#include "engine/sel_region.h"
 #include "engine/walk_step.h"
 #include "forms/dialog_field.h"
 
@@ -39,6 +45,9 @@ using WalkPreparation = bool (*)(TMiscKernel& run, WalkStep& step);
 using MeasureInPlaceOfFrames = bool (*)(TMiscKernel& run, WalkStep& step);
 // What Engine does for the utility before it opens the run's undo block.
 using BeforeUndoBlock = void (*)(TMiscKernel& run);
+// Whether the run has what it needs on its options page (Mode): false when
+// the page's work lies in a subsystem not registered yet.
+using AvailabilityRule = bool (*)(const TMiscKernel& run);
 // The step of a measure whose spec loaded; `skip` true ends the measure
 // (no staves, no result line).
 using MeasureStep = void (*)(TMiscKernel& run, WalkStep& step, bool& skip);
@@ -56,9 +65,24 @@ using BeginRunFunction = void (*)(TMiscKernel& run);
 using ConfirmRunFunction = bool (*)(TMiscKernel& run);
 // Whether the run keeps the region chosen by the previous run instead of
 // asking for one, given the run's option values.
-using RegionRule = bool (*)(const TData (&options)[30]);
+using RegionRule = bool (*)(const TOptionValues& options);
 // A step of a timer-driven batch between two files.
 using TimerStepFunction = void (*)(TMiscKernel& run, TTimer& timer);
+// A check of the dispatch before the region is chosen: false refuses the run
+// (0, nothing opened); the check has told the user why.
+using PreconditionCheck = bool (*)(TMiscKernel& run);
+// A check of the chosen region, before anything opens: false refuses the run;
+// the check has told the user why.
+using RegionCheck = bool (*)(TMiscKernel& run, const EREGION& region);
+// Whether the dispatch may ask its region question when nothing is selected
+// (else it shows "Please select a region ...").
+using RegionAskRule = bool (*)(TMiscKernel& run);
+// After the handler, while the run's mass edit is still open; `region` is the
+// run's region.
+using AfterRunFunction = void (*)(TMiscKernel& run, const EREGION& region);
+// A tool's own dialog opened from the menu: the command's result (1 when the
+// dialog reports success: OK, or definitions written).
+using OpenFormFunction = int (*)();
 
 struct ToolSeat {
   int utility = -1;
@@ -71,9 +95,17 @@ struct ToolSeat {
   bool fullTextExpressionReload = false;  // the run reads the definitions afresh, not only when stale
   bool needsSortKeys = false;           // the sort tables loaded and the definitions classified first
   ConfirmRunFunction confirmRun = nullptr;  // asked after the mass edit opens, before the handler
+  PreconditionCheck precondition = nullptr;  // before the region is chosen
+  RegionAskRule regionAsked = nullptr;  // null: the region question may be asked
+  int regionQuestion = kQuestionWholeDocument;  // the numbered question asked for the region
+  RegionCheck regionCheck = nullptr;    // the chosen region, before BasicInit and the mass edit
+  AfterRunFunction afterRun = nullptr;  // after the handler, before the mass edit ends
+  bool asksToSaveFirst = false;         // before its options dialog: "Please be sure that your current document is saved."
+  bool redrawsBeatChart = false;        // its variants 2 and 3 redraw a beat chart a run saved (Engine runs them after it)
 
   bool loadsScoreLists = false;         // the run's staff systems, staff list and groups are loaded first
   BeforeUndoBlock beforeUndoBlock = nullptr;  // Engine's host commands ahead of the undo block
+  AvailabilityRule available = nullptr;  // null: always; false: "not available", said before the undo block
 
   // ---- measure-major walk ----
   // In the walk's order: preparation; per measure the measure step, the
@@ -106,4 +138,14 @@ struct ToolSeat {
   RunFunction run = nullptr;            // null: the tool is not built yet
   bool resultIgnored = false;           // the run counts as successful whatever it returns
   TimerStepFunction timerStep = nullptr;  // BatchStep: what the timer does between files
+};
+
+// The seat of a tool that opens a dialog of its own from the menu: the frame's
+// command `toolId` (1 to 10 in forms/utility_ids.h) opens it. The frame keeps
+// only its own dialogs (About, Options, the manual); every other command of
+// ids 1 to 10 has a dialog seat. A dialog seat without a form is a dialog not
+// built yet: its command says "This tool is not available in this version.".
+struct DialogSeat {
+  int toolId = 0;
+  OpenFormFunction openForm = nullptr;  // null: the dialog is not built yet
 };

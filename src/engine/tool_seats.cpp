@@ -21,6 +21,12 @@ void RegisterToolSeats(std::span<const ToolSeat> seats) {
     if (seat.utility >= 0 && seat.utility < kUtilityCount) gSeats[static_cast<size_t>(seat.utility)] = &seat;
 }
 
+const ToolSeat* BeatChartRedrawSeat() {
+  for (const ToolSeat* seat : gSeats)
+    if (seat != nullptr && seat->redrawsBeatChart) return seat;
+  return nullptr;
+}
+
 const ToolSeat* SeatOf(int utility) {
   if (utility < 0 || utility >= kUtilityCount) return nullptr;
   return gSeats[static_cast<size_t>(utility)];
@@ -38,6 +44,17 @@ bool ToolBuilt(const ToolSeat* seat) {
   if (seat->run != nullptr || seat->confirmRun != nullptr) return true;
   const bool walk = seat->kind == RunKind::MeasureWalk || seat->kind == RunKind::StaffWalk;
   return walk && HasWalkHooks(*seat);
+}
+
+bool DoesWork(const ToolSeat& seat) {
+  if (seat.run != nullptr) return true;
+  const bool walk = seat.kind == RunKind::MeasureWalk || seat.kind == RunKind::StaffWalk;
+  return walk && HasWalkHooks(seat);
+}
+
+bool ToolAvailable(const ToolSeat* seat, const TMiscKernel& run) {
+  if (!ToolBuilt(seat) || !DoesWork(*seat)) return false;
+  return seat->available == nullptr || seat->available(run);
 }
 
 const ToolSeat& SeatOrEmpty(int utility) {

@@ -18,9 +18,18 @@ const ToolSeat* SeatOf(int utility);
 bool ToolBuilt(const ToolSeat* seat);
 // Whether the seat gives its walk anything to do.
 bool HasWalkHooks(const ToolSeat& seat);
+// Whether a built tool's seat does any work of its own: a run function or a
+// walk with hooks (a seat that only asks its question does none).
+bool DoesWork(const ToolSeat& seat);
+// Whether the run can do its tool's work: the tool is built, its seat does
+// work, and its availability rule, when it has one, allows this run.
+bool ToolAvailable(const ToolSeat* seat, const TMiscKernel& run);
 // The seat of `utility`, or an empty one (no hooks) when it has none: a walk
 // then visits the region and calls nothing.
 const ToolSeat& SeatOrEmpty(int utility);
+// The seat whose variants 2 and 3 redraw a beat chart a run saved
+// (ToolSeat::redrawsBeatChart), or null when none is registered.
+const ToolSeat* BeatChartRedrawSeat();
 // Runs of Engine that bypass the dispatch: batch steps and engine runs.
 bool IsBatchUtility(int utility);
 bool RunsInsideEngine(int utility);

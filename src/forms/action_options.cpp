@@ -10,14 +10,12 @@
 #include "forms/plugin_state.h"
 #include "forms/utility_ids.h"
 #include "host/host_globals.h"
-#include "host/scope_guard.h"
 
-bool ActionOptions(int utility, int variant, TData (&values)[30], TData (*extra)[2][30], std::vector<TData>* grid,
-                   bool show, TData (*presets)[30], bool modelessOK, bool skip, TOptionsKernel* kernel) {
+bool ActionOptions(int utility, int variant, TOptionValues& values, TExtraValues* extra, std::vector<TData>* grid,
+                   bool show, TOptionValues* presets, bool modelessOK, bool skip, TOptionsKernel* kernel) {
   if (utility < 0 || utility >= kDialogUtilities) return true;
   const TDialogField& first = Dialog[utility][0];
   if ((language == 1 ? first.CaptionDE : first.CaptionEN) == nullptr) return true;
-  if (SubMasks[utility] != 0 && SubVariants[utility] == 0) SubVariants[utility] = 1;
   const bool visible = (modelessOK || (!skip && show)) && (variant == 1 || !QuietVariants[utility]);
   if (variant > 1 && !OwnVariants[utility]) variant = 1;
   if (variant < 1) variant = 1;
@@ -27,18 +25,9 @@ bool ActionOptions(int utility, int variant, TData (&values)[30], TData (*extra)
   std::unique_ptr<TDActOpt> dialog(created);
   dialog->Kernel = kernel;
 
-  // The presets stand in the table as this build's defaults; the table gets
-  // its own row back on every way out, an exception included.
-  const DialogRow saved = Dialog[utility];
-  ScopeGuard restoreTable([&] {
-    if (presets != nullptr) Dialog[utility] = saved;
-  });
-  if (presets != nullptr)
-    for (int f = 0; f < kDialogFields; ++f) Dialog[utility][f].Defaults[variant - 1] = (*presets)[f].Value;
-
   if (utility == kUtilityFontInfo) dialog->GoAllowed = false;
   if (kernel != nullptr) kernel->Utility = utility;
-  dialog->Build(utility, values, extra, variant, presets != nullptr, grid);
+  dialog->Build(utility, values, extra, variant, presets, grid);
 
   if (modelessOK && visible) {
     dialog->IsModeless = true;

@@ -15,5 +15,5 @@ class TOptionsKernel;
 // used: the dialog was accepted or not shown, or the utility has no fields;
 // false when a modal dialog was cancelled or the dialog stays open modeless
 // (it then owns `kernel`).
-bool ActionOptions(int utility, int variant, TData (&values)[30], TData (*extra)[2][30], std::vector<TData>* grid,
-                   bool show, TData (*presets)[30], bool modelessOK, bool skip, TOptionsKernel* kernel);
+bool ActionOptions(int utility, int variant, TOptionValues& values, TExtraValues* extra, std::vector<TData>* grid,
+                   bool show, TOptionValues* presets, bool modelessOK, bool skip, TOptionsKernel* kernel);

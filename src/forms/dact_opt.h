@@ -40,8 +40,10 @@ class TDActOpt : public QDForm {
 
   // ---- Building (dact_opt_build.cpp) ---------------------------------------
   // Builds the dialog once. `values` is not read: values reach the controls
-  // through the defaults and the saved settings. A variant below 1 counts as 1.
-  void Build(int utility, TData (&values)[30], TData (*extra)[2][30], int variant, bool presetGiven,
+  // through the defaults and the saved settings. `presets` (null: none) stand
+  // as the defaults of the variant instead of the table's, and no saved
+  // settings are loaded. A variant below 1 counts as 1.
+  void Build(int utility, TOptionValues& values, TExtraValues* extra, int variant, const TOptionValues* presets,
              std::vector<TData>* staffValues);
   // Index of a grid cell into GridControls and the staff values.
   int REN(int row, int column) const { return column + row * GridColumns; }
@@ -51,8 +53,10 @@ class TDActOpt : public QDForm {
   void setcustomstring(int n, AnsiString text) override;
 
   // ---- Values and the run (dact_opt_run.cpp) --------------------------------
-  void Read(int utility, TData (&values)[30], TData (*extra)[2][30], std::vector<TData>* grid, int variant);
-  void Write(int utility, TData (&values)[30], TData (*extra)[2][30], std::vector<TData>* grid, int variant);
+  // Between the controls and the values, by the dialog's own fields (`utility`
+  // is the one it was built for).
+  void Read(int utility, TOptionValues& values, TExtraValues* extra, std::vector<TData>* grid, int variant);
+  void Write(int utility, TOptionValues& values, TExtraValues* extra, std::vector<TData>* grid, int variant);
   void ReadField(TControl* control, int field, TData& value);
   void WriteField(TControl* control, int field, TData& value);
   // The run: mode 1 "Go", 2 the first extra button, 3 the second.
@@ -143,11 +147,15 @@ class TDActOpt : public QDForm {
   bool IsModeless = false;
   bool Busy = false;           // a "Go" is being processed
   bool PresetGiven = false;    // Read does not save the settings
+  // The description of this dialog's fields: its utility's row of the table,
+  // with the caller's presets as the defaults and `IsCheckBox` set on every
+  // check box the builder made.
+  DialogRow Fields{};
   bool GoAllowed = true;       // cleared for utility 39
   AnsiString FolderPath;
   double ValueX = 0, ValueY = 0, ValueZ = 0, ValueA = 0, ValueB = 0;
   int32_t MinWidth = 0, MinHeight = 0;
-  TData (*SubDialogValues)[30] = nullptr;
+  TOptionValues* SubDialogValues = nullptr;
   std::vector<TData>* StaffValues = nullptr;
   std::string DocumentTitle;
   TDirectoryListBox* FolderList = nullptr;
@@ -159,6 +167,43 @@ class TDActOpt : public QDForm {
   const WCHAR* GoLabelText = nullptr;
 
  private:
+  // ---- Build's steps, in the order Build takes them (dact_opt_build.cpp) ----
+  struct BuildLayout;  // where the steps have placed things so far
+  void PrepareBuild(int utility, TExtraValues* extra, int variant, bool presetGiven,
+                    std::vector<TData>* staffValues);
+  // Labels, pages, rows and boxes of lines, field by field.
+  void PlaceLabels(BuildLayout& layout);
+  void PlaceFieldLabel(int field, BuildLayout& layout);
+  void ReserveRadioGroupRoom(const TDialogField& field, BuildLayout& layout);
+  void TakePageTitle(int field, std::u16string& text, BuildLayout& layout);
+  void StartRowOrBox(int field, const TDialogField& description, BuildLayout& layout);
+  void AddBoxLines(int field, const TDialogField& description, int boxFields, BuildLayout& layout);
+  void CountDownRowAndBox(BuildLayout& layout);
+  void PlaceLabel(int field, const TDialogField& description, TLabel* label, bool headerEmpty, BuildLayout& layout);
+  void WidenLabelColumn(const TDialogField& description, const TLabel* label, BuildLayout& layout);
+  // The controls beside the labels.
+  void PlaceControls(BuildLayout& layout);
+  TControl* AddRadioGroup(int field, const TDialogField& description, BuildLayout& layout);
+  void PlaceRadioRow(int field, TRadioGroup* group, BuildLayout& layout);
+  void PlaceRadioGroup(const TDialogField& description, TRadioGroup* group, const BuildLayout& layout);
+  TControl* AddList(const TDialogField& description, TLabel* label, const BuildLayout& layout);
+  TControl* AddFieldEdit(int field, const TDialogField& description, BuildLayout& layout);
+  TWinControl* NewFieldEdit(int field, const TDialogField& description);
+  void PlaceFieldEdit(int field, const TDialogField& description, TWinControl* edit, BuildLayout& layout);
+  void ShowFieldDefault(const TDialogField& description, TWinControl* edit, int variant);
+  // The form's width and the pages' size.
+  void FitWidthAndHeight(BuildLayout& layout);
+  void KeepUnitLabelsInside(BuildLayout& layout);
+  // The buttons.
+  void PlaceButtons(const BuildLayout& layout);
+  void PlaceButtonRow();
+  TControl* PlaceExtraButtons(int utility);
+  void CentreButtons(const BuildLayout& layout);
+  // The saved values, the dependencies and the events.
+  void LoadValues(const DialogRow& row, int variant);
+  void ApplyDependencies();
+  void ConnectFieldEvents(const DialogRow& row);
+
   // Whether the dialog is being shown modally.
   bool IsShownModally() const;
   // The field whose label is `label`, or -1.

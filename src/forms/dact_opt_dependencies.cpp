@@ -49,7 +49,7 @@ bool TDActOpt::CBvisual(int field) {
 
 void TDActOpt::CheckVisibilities(int field) {
   if (Building || field < 0 || field >= kDialogFields || FieldControls[field] == nullptr) return;
-  const DialogRow& row = Dialog[UtilityNumber];
+  const DialogRow& row = Fields;
 
   if (field < static_cast<int>(PageActivators.size()) && PageActivators[field] != nullptr) {
     TTabSheet* page = PageActivators[field];

@@ -27,7 +27,7 @@ constexpr int kFontNameUnits = 500;
 // The n-th (from 1) field of the utility with the fixed-font kind, or -1.
 int FixedFontField(const TDActOpt& dialog, int n) {
   for (int f = 0; f < dialog.FieldCount; ++f) {
-    if (Dialog[dialog.UtilityNumber][f].MinOrKind == KindFixedFont && --n == 0) return f;
+    if (dialog.Fields[f].MinOrKind == KindFixedFont && --n == 0) return f;
   }
   return -1;
 }
@@ -122,7 +122,7 @@ void TDActOpt::FillFontList() {
 
 void TDActOpt::InitStaffFields() {
   if (GridFirstField < 0 || GridFirstField >= FieldCount) return;
-  if (Dialog[UtilityNumber][GridFirstField].MinOrKind != KindStaffName) return;
+  if (Fields[GridFirstField].MinOrKind != KindStaffName) return;
   if (Kernel == nullptr || Kernel->Instruments == nullptr) return;
   const TInstruments& staves = *Kernel->Instruments;
   for (int row = 0; row < GridRows && row < staves.Count(); ++row) {

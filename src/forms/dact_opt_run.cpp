@@ -62,7 +62,7 @@ void SaveDlgInfo() {}
 
 // ---- Values -----------------------------------------------------------------
 
-void TDActOpt::Read(int utility, TData (&values)[30], TData (* /*extra*/)[2][30], std::vector<TData>* grid,
+void TDActOpt::Read(int /*utility*/, TOptionValues& values, TExtraValues* /*extra*/, std::vector<TData>* grid,
                     int /*variant*/) {
   if (Kernel != nullptr) {
     Kernel->Mode = PageControl1->ActivePageIndex() + 1;
@@ -71,7 +71,7 @@ void TDActOpt::Read(int utility, TData (&values)[30], TData (* /*extra*/)[2][30]
   for (int i = 0; i < FieldCount; ++i) {
     TControl* control = FieldControls[i];
     if (control == nullptr) continue;
-    const int32_t kind = Dialog[utility][i].MinOrKind;
+    const int32_t kind = Fields[i].MinOrKind;
     if (kind == KindRadioGroup || kind == KindRadioRow) {
       values[i].Value = static_cast<TRadioGroup*>(control)->ItemIndex();
     } else if (IsListKind(kind)) {
@@ -100,7 +100,7 @@ void TDActOpt::Read(int utility, TData (&values)[30], TData (* /*extra*/)[2][30]
 }
 
 void TDActOpt::ReadField(TControl* control, int field, TData& value) {
-  const TDialogField& description = Dialog[UtilityNumber][field];
+  const TDialogField& description = Fields[field];
   if (description.IsCheckBox != 0) {
     auto* check = dynamic_cast<TCheckBox*>(control);
     value.Value = check != nullptr && check->Checked() ? 1 : 0;
@@ -117,12 +117,12 @@ void TDActOpt::ReadField(TControl* control, int field, TData& value) {
   }
 }
 
-void TDActOpt::Write(int utility, TData (&values)[30], TData (* /*extra*/)[2][30], std::vector<TData>* grid,
+void TDActOpt::Write(int /*utility*/, TOptionValues& values, TExtraValues* /*extra*/, std::vector<TData>* grid,
                      int /*variant*/) {
   for (int i = 0; i < FieldCount; ++i) {
     TControl* control = FieldControls[i];
     if (control == nullptr) continue;
-    const int32_t kind = Dialog[utility][i].MinOrKind;
+    const int32_t kind = Fields[i].MinOrKind;
     if (kind == KindRadioGroup || kind == KindRadioRow) {
       static_cast<TRadioGroup*>(control)->SetItemIndex(values[i].Value);
     } else if (kind == KindFontList || kind == KindResultList || kind == KindExpressionList ||
@@ -146,7 +146,7 @@ void TDActOpt::Write(int utility, TData (&values)[30], TData (* /*extra*/)[2][30
 }
 
 void TDActOpt::WriteField(TControl* control, int field, TData& value) {
-  const TDialogField& description = Dialog[UtilityNumber][field];
+  const TDialogField& description = Fields[field];
   if (description.IsCheckBox != 0) {
     if (auto* check = dynamic_cast<TCheckBox*>(control)) check->SetChecked(value.Value != 0);
   } else if (description.IsText != 0) {
@@ -256,15 +256,15 @@ void TDActOpt::DefaultBtnClick(TObject* /*sender*/) {
   cbAutoClose->SetState(autoClose);
   cbInactivate->SetState(inactivate);
 
-  TData values[30];
-  TData extra[2][30];
+  TOptionValues values;
+  TExtraValues extra;
   std::vector<TData> grid;
   Read(UtilityNumber, values, &extra, &grid, VariantNumber);
   if (Kernel != nullptr)
     Kernel->SpecialDefaults(UtilityNumber, values, &extra, &grid, VariantNumber, GridColumns, GridRows);
   Write(UtilityNumber, values, &extra, &grid, VariantNumber);
   for (int i = 0; i < FieldCount; ++i)
-    if (Dialog[UtilityNumber][i].IsCheckBox != 0) CheckVisibilities(i);
+    if (Fields[i].IsCheckBox != 0) CheckVisibilities(i);
 }
 
 void TDActOpt::ProcessSubMask(int /*which*/, bool modal) {
@@ -273,11 +273,11 @@ void TDActOpt::ProcessSubMask(int /*which*/, bool modal) {
   if (sub == 0) return;
   const TDialogField& first = Dialog[sub][0];
   if ((language == 1 ? first.CaptionDE : first.CaptionEN) == nullptr) return;
-  int variant = SubVariants[UtilityNumber];
+  int variant = SubDialogVariant(UtilityNumber);
   if (variant > 1 && !OwnVariants[sub]) variant = 1;
 
   std::unique_ptr<TDActOpt> dialog(new TDActOpt(nullptr));
-  dialog->Build(sub, *SubDialogValues, nullptr, variant, false, nullptr);
+  dialog->Build(sub, *SubDialogValues, nullptr, variant, nullptr, nullptr);
   int result = mrOk;
   if (modal) {
     SetEnabled(false);
@@ -307,7 +307,7 @@ void TDActOpt::SubMask1Click(TObject* /*sender*/) {
 
 void TDActOpt::DummyLabelClick(TObject* sender) {
   const int field = FieldOfLabel(sender);
-  if (field < 0 || FieldControls[field] == nullptr || Dialog[UtilityNumber][field].IsCheckBox == 0) return;
+  if (field < 0 || FieldControls[field] == nullptr || Fields[field].IsCheckBox == 0) return;
   if (auto* check = dynamic_cast<TCheckBox*>(FieldControls[field])) {
     check->SetChecked(!check->Checked());
     ControlChanged(check);

@@ -110,3 +110,10 @@ struct TData {
   std::string Text;   // empty after construction
   int32_t Value = 0;  // set by whoever fills the value; 0 until then
 };
+
+// The option values of one run or one options page: a value per field slot.
+constexpr int kOptionCount = kDialogFields;
+using TOptionValues = TData[kOptionCount];
+// Further value blocks that go with a run's options; block 0 holds the values of
+// the dialog's sub-dialog.
+using TExtraValues = TData[2][kOptionCount];

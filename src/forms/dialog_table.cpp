@@ -1296,7 +1296,7 @@ constexpr std::array<DialogRow, kDialogUtilities> BuildDialog() {
 
 }  // namespace
 
-constinit std::array<DialogRow, kDialogUtilities> Dialog = BuildDialog();
+constinit const std::array<DialogRow, kDialogUtilities> Dialog = BuildDialog();
 
 int DialogFieldCount(int utility) {
   if (utility < 0 || utility >= kDialogUtilities) return 0;

@@ -17,11 +17,10 @@
 // first n, English and German captions present together; the first slot with
 // a null `CaptionEN` ends the utility's fields.
 //
-// Writable on purpose, and by exactly two writers: the dialog builder sets
-// `IsCheckBox` of every check box it makes, and `ActionOptions` writes caller
-// presets into the current variant's `Defaults` for one build and restores the
-// row (one 2640-byte block) afterwards.
-extern std::array<DialogRow, kDialogUtilities> Dialog;
+// Read-only: a dialog works on its own copy of its utility's row (`TDActOpt::
+// Fields`), where a caller's presets stand as the defaults of that build and
+// the builder marks the check boxes it makes.
+extern const std::array<DialogRow, kDialogUtilities> Dialog;
 
 // Number of filled field slots of a utility (0 for an index outside 0..89).
 int DialogFieldCount(int utility);
@@ -40,9 +39,11 @@ extern const UtilityTexts ExtraButton2;
 // Utility whose options the sub-dialog button opens; 0 = the button opens the
 // About box.
 extern const std::array<int32_t, kDialogUtilities> SubMasks;
-// Variant for that sub-dialog. Writable: `ActionOptions` stores 1 where a
-// sub-dialog exists and 0 is stored.
-extern std::array<int32_t, kDialogUtilities> SubVariants;
+// Variant for that sub-dialog as listed; 0 where none is listed.
+extern const std::array<int32_t, kDialogUtilities> SubVariants;
+// The variant a utility's sub-dialog opens in: its `SubVariants` entry, and 1
+// for a utility with a sub-dialog whose entry is 0.
+int SubDialogVariant(int utility);
 
 // ---- Variants ---------------------------------------------------------------
 constexpr int kVariantFlags = 96;

@@ -85,7 +85,13 @@ const UtilityTexts ExtraButton1 = TextsOf(kExtraButtons1);
 const UtilityTexts ExtraButton2 = TextsOf(kExtraButtons2);
 
 const std::array<int32_t, kDialogUtilities> SubMasks = NumbersOf(kSubMasks);
-constinit std::array<int32_t, kDialogUtilities> SubVariants = NumbersOf(kSubVariants);
+const std::array<int32_t, kDialogUtilities> SubVariants = NumbersOf(kSubVariants);
+
+int SubDialogVariant(int utility) {
+  if (utility < 0 || utility >= kDialogUtilities) return 0;
+  const int32_t listed = SubVariants[static_cast<size_t>(utility)];
+  return SubMasks[static_cast<size_t>(utility)] != 0 && listed == 0 ? 1 : listed;
+}
 
 const std::array<bool, kVariantFlags> OwnVariants = FlagsOf(kOwnVariants);
 const std::array<bool, kVariantFlags> QuietVariants = FlagsOf(kQuietVariants);

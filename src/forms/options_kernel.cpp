@@ -26,7 +26,7 @@ void TOptionsKernel::DisposeOfLists() {
   StaffSystems.reset();
 }
 
-void TOptionsKernel::SpecialDefaults(int utility, TData (&)[30], TData (*)[2][30], std::vector<TData>*, int, int,
+void TOptionsKernel::SpecialDefaults(int utility, TOptionValues&, TExtraValues*, std::vector<TData>*, int, int,
                                      int) {
   if (utility != kUtilityOrchestration) return;
   // Orchestration's per-staff grid defaults are adjusted by its tool, which is

@@ -28,7 +28,7 @@ class TOptionsKernel {
   // Deletes the loaded lists; nothing when none is loaded.
   void DisposeOfLists();
   // Adjusts freshly reverted default values; acts for utility 40 only.
-  virtual void SpecialDefaults(int utility, TData (&values)[30], TData (*extra)[2][30], std::vector<TData>* grid,
+  virtual void SpecialDefaults(int utility, TOptionValues& values, TExtraValues* extra, std::vector<TData>* grid,
                                int variant, int columns, int rows);
   // Whether a batch print runs (with any kernel), whether this kernel drives
   // it, and ending that batch (the dialog that owns the kernel is closing).
@@ -36,8 +36,8 @@ class TOptionsKernel {
   virtual bool IsRunningBatchPrint() const = 0;
   virtual void EndRunningBatchPrint() = 0;
 
-  TData OptionValues[30];
-  TData ExtraValues[2][30];
+  TOptionValues OptionValues;
+  TExtraValues ExtraValues;
   std::vector<TData> StaffOptions;       // the per-staff grid
   int32_t Utility = 0;                   // set by ActionOptions
   int32_t Mode = 1;                      // the 1-based options page

@@ -16,7 +16,6 @@ class TDActOpt;           // an options dialog
 class TPartDistribution;  // the engine of a running smart distribution
 
 // ---- Program options --------------------------------------------------------
-constexpr int kOptionCount = 30;     // values of one options page
 extern TData Options[kOptionCount];  // the program options page (only 0 to 8 carry options)
 extern bool enableassignments;       // the keyboard remapper is on
 extern char metatool;                // metatool key the Browser assigns; upper case; 0 = none

@@ -1,8 +1,10 @@
-// The one list of utility numbers: every utility the tool table and the
-// options table know, by name. A utility's number is its row in the options
-// table and, for the commands of the menu, the tool id modulo 100; variant 2
-// of a command is tool id 100 + utility. No other file compares a utility
-// against a bare number.
+// The one list of utility numbers and command numbers: every utility the tool
+// table and the options table know, by name, and the frame's own commands. A
+// utility's number is its row in the options table, in the code names and the
+// menu names; for the commands of the menu it is the tool id modulo 100, and
+// variant 2 of a command is tool id 100 + utility (UtilityOf, VariantOf,
+// ToolIdOf: the only place the tool id is split). No other file compares a
+// utility against a bare number.
 #pragma once
 
 constexpr int kUtilityTrillNotes = 0;                // "QD &Parenthesized Trill Notes..." / "QD Fix Trill Notes ..."
@@ -98,3 +100,24 @@ constexpr int kUtilitySaveAudioFiles = 89;           // menu "QD Save Multiple F
 
 // Utilities 0 to 89.
 constexpr int kUtilityCount = 90;
+
+// Tool ids 1 to 10 are the commands of the frame's own dialogs (a tool's own
+// dialog opens through its dialog seat, tools/seat_table.h); above 10 a
+// utility run.
+constexpr int kLastFrameTool = 10;
+constexpr int kToolHarmonics = 1;
+constexpr int kToolBeamBreaker = 2;
+constexpr int kToolStaffListManager = 3;
+constexpr int kToolTextExprSorter = 4;
+constexpr int kToolBrowser = 5;
+constexpr int kToolOptions = 6;
+constexpr int kToolAbout = 7;
+constexpr int kToolPrintMultipleFiles = 8;
+constexpr int kToolUserManual = 9;
+constexpr int kToolSaveMultipleAudio = 10;
+
+// Utility and variant of a tool id above 10.
+constexpr int UtilityOf(int toolId) { return toolId % 100; }
+constexpr int VariantOf(int toolId) { return toolId / 100; }
+// The tool id of a utility's variant.
+constexpr int ToolIdOf(int utility, int variant) { return variant * 100 + utility; }

@@ -1,5 +1,7 @@
-// Dispatch of one command: the frame's own dialogs for tool ids 1 to 10, a
-// utility run through the utility engine for every other tool id.
+// Dispatch of one command: for tool ids 1 to 10 the frame's own dialogs
+// (About, Options) or a tool's own dialog through its dialog seat
+// (tools/seat_table.h), a utility run through the utility engine for every
+// other tool id.
 #pragma once
 
 #include <windows.h>
@@ -11,4 +13,4 @@
 // dialog closed with OK, or a utility run that returned 1). The window and the
 // third argument are not used.
 bool callform(HWND window, int toolId, bool unused, bool skip, bool modelessOK,
-              TData (*preset)[30], bool undo);
+              TOptionValues* preset, bool undo);

@@ -1,4 +1,5 @@
-// The seven entry points Finale calls: the library's only exported symbols.
+// The seven entry points Finale calls and the entry point the operating system
+// calls at load and unload: the library's only exported symbols.
 #include <finale_plugin.h>
 
 #include "frame/invoke.h"
@@ -30,3 +31,5 @@ QD_EXPORT int16_t FinaleExtensionInvoke(HWND mainWindow, int16_t index, const ER
 }
 
 QD_EXPORT void FinaleExtensionTerminate(void*) { ExtensionTerminate(); }
+
+QD_EXPORT int32_t DllEntryPoint(HINSTANCE instance, uint32_t reason, void*) { return LibraryEntry(instance, reason); }

@@ -15,10 +15,10 @@ class TOptionsKernel;
 
 struct FrameServices {
   // RunUtilityCommand (engine/misc_kernel.h).
-  int (*runUtilityCommand)(int utility, int variant, TData (*preset)[30], bool skip, bool modelessOK, bool undo);
+  int (*runUtilityCommand)(int utility, int variant, TOptionValues* preset, bool skip, bool modelessOK, bool undo);
   // ActionOptions (forms/action_options.h).
-  bool (*actionOptions)(int utility, int variant, TData (&values)[30], TData (*extra)[2][30],
-                        std::vector<TData>* grid, bool show, TData (*presets)[30], bool modelessOK, bool skip,
+  bool (*actionOptions)(int utility, int variant, TOptionValues& values, TExtraValues* extra,
+                        std::vector<TData>* grid, bool show, TOptionValues* presets, bool modelessOK, bool skip,
                         TOptionsKernel* kernel);
   // PressOptionsDialogGo (forms/dact_opt.h).
   void (*pressOptionsDialogGo)(TDActOpt* dialog);

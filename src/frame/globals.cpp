@@ -1,8 +1,8 @@
 #include "frame/globals.h"
 
 bool TopMenu = true;
-TData HotData[kOptionCount];
-TData HotSubData[2][kOptionCount];
+TOptionValues HotData;
+TExtraValues HotSubData;
 
 int extcount = kToolRows;
 int PIxref[kToolRows] = {};

@@ -16,8 +16,8 @@
 
 // ---- Menu placement and presets ---------------------------------------------
 extern bool TopMenu;          // the library's popup goes into the menu bar
-extern TData HotData[kOptionCount];   // option values of a pending hotkey preset
-extern TData HotSubData[2][kOptionCount];  // the second value block that goes with HotData
+extern TOptionValues HotData;   // option values of a pending hotkey preset
+extern TExtraValues HotSubData;  // the second value block that goes with HotData
 
 // ---- Tool table bookkeeping -------------------------------------------------
 constexpr int kToolRows = 81;        // rows of the tool table `extensions`

@@ -69,7 +69,7 @@ void TypeKey(BYTE vk, bool release) {
 // The key a remapping types: the low byte of its new key.
 BYTE TypedKey(const TAssignment& assignment) { return static_cast<BYTE>(assignment.newkey); }
 
-void LoadSilently(int utility, TData (*extra)[2][30]) {
+void LoadSilently(int utility, TExtraValues* extra) {
   Services.actionOptions(utility, 1, HotData, extra, nullptr, false, nullptr, false, false, nullptr);
 }
 

@@ -28,7 +28,6 @@ constexpr int kFirstYear = 2025;
 constexpr int kMenuTitleBuffer = 100;  // bytes read of the language-deciding menu title
 constexpr int kLastItemRow = 80;
 constexpr int kOptionTopMenu = 6;
-constexpr unsigned long kProcessAttach = 1;
 constexpr size_t kItemTextUnits = 64;  // units of each text field of the item record
 constexpr uint16_t kHostFlagBit = 1;
 
@@ -198,7 +197,7 @@ void ExtensionTerminate() {
   VarnolixPresent = false;
 }
 
-int DllEntryPoint(HINSTANCE instance, unsigned long reason, void*) {
-  if (reason == kProcessAttach) hLibInst = instance;
+int32_t LibraryEntry(HINSTANCE instance, uint32_t reason) {
+  if (reason == DLL_PROCESS_ATTACH) hLibInst = instance;
   return 1;
 }

@@ -29,6 +29,6 @@ void ExtensionTerminate();
 // Whether a class-library request to end the application may end it: never.
 bool MyCanTerminate();
 
-// The library's entry point for the operating system: keeps the module
+// What the library's entry point (`DllEntryPoint`) does: keeps the module
 // handle on process attach. Returns 1 for every reason.
-int DllEntryPoint(HINSTANCE instance, unsigned long reason, void* reserved);
+int32_t LibraryEntry(HINSTANCE instance, uint32_t reason);

@@ -27,24 +27,8 @@ struct TExtensionEntry {
 // enumeration. The text pointers are filled in by gettoolname.
 extern TExtensionEntry extensions[81];
 
-// Tool ids 1 to 10 are the frame's own commands; above 10 a utility run.
-constexpr int kLastFrameTool = 10;
-constexpr int kToolHarmonics = 1;
-constexpr int kToolBeamBreaker = 2;
-constexpr int kToolStaffListManager = 3;
-constexpr int kToolTextExprSorter = 4;
-constexpr int kToolBrowser = 5;
-constexpr int kToolOptions = 6;
-constexpr int kToolAbout = 7;
-constexpr int kToolPrintMultipleFiles = 8;
-constexpr int kToolUserManual = 9;
-constexpr int kToolSaveMultipleAudio = 10;
-
-// Utility and variant of a tool id above 10.
-constexpr int UtilityOf(int toolId) { return toolId % 100; }
-constexpr int VariantOf(int toolId) { return toolId / 100; }
-// The tool id of a utility's variant.
-constexpr int ToolIdOf(int utility, int variant) { return variant * 100 + utility; }
+// The command numbers (kTool..., UtilityOf, VariantOf, ToolIdOf) are in
+// forms/utility_ids.h.
 
 // From this host version word on, tool 205 (melisma syllables to the right)
 // is replaced by 113 (left-align melisma syllables) wherever it is run or named.

@@ -41,30 +41,29 @@ bool IsBeamed(const EXTGF2005a* f, int j) {
   return j + 1 < f->entryCount && (f->entries[j + 1].flags & kEntryBeamStart) == 0;
 }
 
-// The stem side of entry j from its beam group; fromFlags tells whether an
-// entry's own flags decided it.
-bool StemSide(const EXTGF2005a* f, int j, int staff, int measure, int key, bool transposed, int key2,
-              bool& fromFlags) {
+// Whether the beam group of an entry reaches back from entry `cur` to the
+// entry before it.
+bool JoinsThePrevious(const EXTGF2005a* f, int cur) {
+  if (cur <= 0) return false;
+  const EXENTRY& e = f->entries[cur];
+  const EXENTRY& before = f->entries[cur - 1];
+  return e.duration < kBeamableBelow && before.duration < kBeamableBelow && HasNotes(before) &&
+         (e.flags & kEntryBeamStart) == 0;
+}
+
+// Whether the beam group of an entry reaches on to entry `next`.
+bool ReachesOnTo(const EXTGF2005a* f, int next) {
+  if (next >= f->entryCount) return false;
+  const EXENTRY& e = f->entries[next];
+  return HasNotes(e) && e.duration < kBeamableBelow && (e.flags & kEntryBeamStart) == 0;
+}
+
+// The stem side of the group of entries first..last: the first entry whose
+// own flags fix its stem decides (fromFlags), else the notes' distance from
+// the middle line.
+bool GroupStemSide(const EXTGF2005a* f, int first, int last, int staff, int measure, int key, bool transposed,
+                   int key2, bool& fromFlags) {
   fromFlags = false;
-  if ((f->entries[j].flags & kStemFromFlags) != 0) {
-    fromFlags = true;
-    return (f->entries[j].flags & kEntryStemUp) != 0;
-  }
-  int first = j;
-  while (first > 0) {
-    const EXENTRY& cur = f->entries[first];
-    const EXENTRY& before = f->entries[first - 1];
-    if (cur.duration >= kBeamableBelow || before.duration >= kBeamableBelow || !HasNotes(before) ||
-        (cur.flags & kEntryBeamStart) != 0)
-      break;
-    --first;
-  }
-  int last = j;
-  while (last + 1 < f->entryCount) {
-    const EXENTRY& e = f->entries[last + 1];
-    if (!HasNotes(e) || e.duration >= kBeamableBelow || (e.flags & kEntryBeamStart) != 0) break;
-    ++last;
-  }
   for (int i = first; i <= last; ++i) {
     if ((f->entries[i].flags & kStemFromFlags) != 0) {
       fromFlags = true;
@@ -82,6 +81,22 @@ bool StemSide(const EXTGF2005a* f, int j, int staff, int measure, int key, bool 
   const int high = highest - kMiddleLineY;
   if (highest == lowest) return low < 0;
   return std::abs(high) < std::abs(low) && low < 0;
+}
+
+// The stem side of entry j from its beam group; fromFlags tells whether an
+// entry's own flags decided it.
+bool StemSide(const EXTGF2005a* f, int j, int staff, int measure, int key, bool transposed, int key2,
+              bool& fromFlags) {
+  fromFlags = false;
+  if ((f->entries[j].flags & kStemFromFlags) != 0) {
+    fromFlags = true;
+    return (f->entries[j].flags & kEntryStemUp) != 0;
+  }
+  int first = j;
+  while (JoinsThePrevious(f, first)) --first;
+  int last = j;
+  while (ReachesOnTo(f, last + 1)) ++last;
+  return GroupStemSide(f, first, last, staff, measure, key, transposed, key2, fromFlags);
 }
 
 // The layer preference overrides a stem side that no entry's flags decided:
@@ -103,6 +118,55 @@ bool StemUpInFrame(const EXTGF2005a& frame, int index, int staff, int measure, i
   const bool up = StemSide(&frame, index, staff, measure, key, transposed, key2, fromFlags);
   if (otherLayerHasMusic == nullptr) return up;
   return WithLayerPreference(up, fromFlags, frame.layer, *otherLayerHasMusic);
+}
+
+FrameStemSides::FrameStemSides(const EXTGF2005a& frame, int staff, int measure, int key, bool transposed, int key2)
+    : frame_(&frame),
+      staff_(staff),
+      measure_(measure),
+      slot_(frame.slot),
+      layer_(frame.layer),
+      key_(key),
+      key2_(key2),
+      transposed_(transposed) {
+  const auto count = static_cast<size_t>(std::max<int>(frame.entryCount, 0));
+  first_.resize(count);
+  last_.resize(count);
+  for (size_t j = 0; j < count; ++j)
+    first_[j] = JoinsThePrevious(frame_, static_cast<int>(j)) ? first_[j - 1] : static_cast<int>(j);
+  for (size_t j = count; j-- > 0;)
+    last_[j] = ReachesOnTo(frame_, static_cast<int>(j) + 1) ? last_[j + 1] : static_cast<int>(j);
+}
+
+bool FrameStemSides::Holds(const EXTGF2005a& frame, int staff, int measure) const {
+  return &frame == frame_ && staff == staff_ && measure == measure_ && frame.slot == slot_ &&
+         frame.layer == layer_ && static_cast<size_t>(std::max<int>(frame.entryCount, 0)) == first_.size();
+}
+
+bool FrameStemSides::Beamed(int index) const {
+  return index >= 0 && static_cast<size_t>(index) < first_.size() && IsBeamed(frame_, index);
+}
+
+bool FrameStemSides::Up(int index, const bool* otherLayerHasMusic) {
+  if (index < 0 || static_cast<size_t>(index) >= first_.size()) return false;
+  const EXENTRY& entry = frame_->entries[index];
+  bool fromFlags = (entry.flags & kStemFromFlags) != 0;
+  bool up = (entry.flags & kEntryStemUp) != 0;
+  if (!fromFlags) {
+    const auto i = static_cast<size_t>(index);
+    const std::pair<int, int> group{first_[i], last_[i]};
+    auto known = groups_.find(group);
+    if (known == groups_.end()) {
+      bool decided = false;
+      const bool side =
+          GroupStemSide(frame_, group.first, group.second, staff_, measure_, key_, transposed_, key2_, decided);
+      known = groups_.emplace(group, std::make_pair(side, decided)).first;
+    }
+    up = known->second.first;
+    fromFlags = known->second.second;
+  }
+  if (otherLayerHasMusic == nullptr) return up;
+  return WithLayerPreference(up, fromFlags, frame_->layer, *otherLayerHasMusic);
 }
 
 bool OtherLayersHaveMusic(int staffList, int slot, int measure, int layer) {

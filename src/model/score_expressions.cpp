@@ -110,7 +110,10 @@ void DeleteStep(const EDTScoreExpressionWrap& record, MeasureWalk& walk, const T
     walk.Delete();
   } else if (record.getinst() != 0 && a.staff > 0) {
     DeleteInstFromLists(a.staff, record.getinst());
-  } else if (a.deleteShared || a.staff == 0) {
+  } else if (a.staff == 0) {
+    // With a staff, only records whose staff field is that staff get here,
+    // and a shared one of them has a list; so only a walk of every staff
+    // deletes a shared record.
     walk.Delete();
   }
 }

@@ -33,8 +33,7 @@ struct TScoreExpressionsLoad {
   EREGION region{};
   const TAlignOptions* options = nullptr;   // the running utility's; collects in alignment mode when given
   int staff = 0;                            // 0 = all staves; also the staff of measure durations and items
-  bool deleteThem = false;                  // delete
-  bool deleteShared = false;                // with deleteThem: also expressions shown on several staves
+  bool deleteThem = false;                  // delete (with `staff`, a shared expression only loses that staff)
   int targetStaff = 0;                      // copy to this staff (0 = no copies)
   int staffCode = 0;                        // handed to AddItem
   bool perStaff = false;                    // spread

@@ -48,7 +48,7 @@ bool TSmartShapes::ExistInMeasure(int measure, int staff) const {
 bool TSmartShapes::StartGliss(int32_t entry) const {
   for (int i = 0; i < Count(); ++i) {
     const TSmartShape& shape = Get(i);
-    if (IsGlissando(shape.Type()) && shape.Start().position == entry) return true;
+    if (IsGlissando(shape.Type()) && shape.EntryAttached() && shape.Start().position == entry) return true;
   }
   return false;
 }
@@ -56,7 +56,9 @@ bool TSmartShapes::StartGliss(int32_t entry) const {
 int TSmartShapes::EndGliss(int32_t entry, int noteId) const {
   for (int i = 0; i < Count(); ++i) {
     const TSmartShape& shape = Get(i);
-    if (IsGlissando(shape.Type()) && shape.End().position == entry && shape.Record.endNoteID == noteId) return i + 1;
+    if (IsGlissando(shape.Type()) && shape.EntryAttached() && shape.End().position == entry &&
+        shape.Record.endNoteID == noteId)
+      return i + 1;
   }
   return 0;
 }
@@ -65,7 +67,7 @@ int TSmartShapes::GetNetSlurs(int32_t entry) const {
   int net = 0;
   for (int i = 0; i < Count(); ++i) {
     const TSmartShape& shape = Get(i);
-    if (!IsSlur(shape.Type())) continue;
+    if (!IsSlur(shape.Type()) || !shape.EntryAttached()) continue;
     if (shape.Start().position == entry)
       ++net;
     else if (shape.End().position == entry)

@@ -108,8 +108,11 @@ int TSmartShapes::LoadRest() {
   int number = HighestNumber;
   EDTSmartShapeNative record{};
   while (fx_nextsmartshape(number, record)) {
-    Append(number, record);
     HighestNumber = number;
+    // The highest number can lag behind the cache (the measure assignments'
+    // highest shape was deleted): a shape cached already is not added twice.
+    if (cachedNumbers_.count(number) != 0) continue;
+    Append(number, record);
     ++appended;
   }
   return appended;

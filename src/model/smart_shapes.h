@@ -40,7 +40,7 @@ class TSmartShapes : public TExpressions {
   // load is skipped.
   void LoadSmS(int number);
   // Appends every shape numbered above the highest known number, wherever it
-  // lies; the number appended.
+  // lies, unless it is cached already; the number appended.
   int LoadRest();
   // Whether the shape's record still loads with the cached ends' staves and
   // measures; when it does, the record copy is refreshed.
@@ -60,13 +60,14 @@ class TSmartShapes : public TExpressions {
   bool HasMAShape(int measure, int staff, int position, int type) const;
   // A shape starting on the staff spans the measure.
   bool ExistInMeasure(int measure, int staff) const;
-  // A glissando starts at the entry.
+  // An entry-attached glissando starts at the entry.
   bool StartGliss(int32_t entry) const;
-  // 1-based index of the first glissando ending at the entry on the note
-  // with this identifier; 0 when none.
+  // 1-based index of the first entry-attached glissando ending at the entry
+  // on the note with this identifier; 0 when none.
   int EndGliss(int32_t entry, int noteId) const;
-  // Slurs starting at the entry minus slurs ending there (a slur that starts
-  // and ends there counts as starting).
+  // Entry-attached slurs starting at the entry minus those ending there (a
+  // slur that starts and ends there counts as starting). A measure-attached
+  // shape's positions are no entry numbers and never count.
   int GetNetSlurs(int32_t entry) const;
 
   // ---- edits (smart_shape_edits.cpp) ----

@@ -86,8 +86,9 @@ int DefinitionPlaybackType(int number) {
 int FindTextExpression(const std::u16string& text, int fontWord, int style, int playbackType, bool byPlaybackType,
                        bool requireKind30) {
   for (int number = 1; number <= kLastLookedUp; ++number) {
+    // A deleted definition leaves a gap; the ones above it are still looked at.
     const auto definition = LoadDefinition(number);
-    if (!definition) break;
+    if (!definition) continue;
     EDTTextBlock2004 block{};
     if (!fx_loadother(kTagTextBlock, sodt::Word(definition->data(), sodt::kTextBlock), 0, &block, sizeof block))
       continue;

@@ -8,8 +8,9 @@
 // Font words: the font number in the low byte, the size in the high byte;
 // the style is the host's effects word (0x80 hides the text).
 
-// The first definition of 1 to 999 (the search stops at the first number
-// the document lacks) whose plain text has the length of `text` and that
+// The first definition of 1 to 999 (numbers the document lacks are passed
+// over, so a deleted definition hides none above it) whose plain text has
+// the length of `text` and that
 // matches: by playback type (its flag word's low byte) with
 // `byPlaybackType`, else by font, size and style, by the attribute 30 at
 // byte 4 with `requireKind30`, and by the plain text itself. 0 for none.

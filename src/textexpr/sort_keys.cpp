@@ -24,6 +24,7 @@ constexpr uint8_t kSizeZero = 1;     // the size byte of a size 0
 constexpr uint16_t kSpecialStyle = 255;
 constexpr size_t kSortField = 26;    // 2004 attributes: the field the order looks at first
 constexpr uint16_t kLowByte = 0xFF;
+constexpr int kBitsPerByte = 8;
 constexpr int kMaxDigits = 10;       // int32 has at most ten decimal digits
 
 // The definition number in decimal, "0" in front up to five characters.
@@ -122,7 +123,7 @@ void TTextExpressions::PrepareSortRec(TTxtExprRec* definition, int position) {
   const bool crescDim = rec.text.find("cresc") != std::string::npos || rec.text.find("dim") != std::string::npos;
   rec.dynamic = ((table != nullptr && hasDynamicsChar(rec.unicodeText, fontName)) || crescDim) ? 1 : 0;
 
-  const int size = static_cast<int16_t>(fontAndSize) / 256;
+  const int size = fontAndSize >> kBitsPerByte;  // the size byte is unsigned: up to 255 points
   const bool empty = rec.firstSortKey.empty() || size <= 1;
 
   if (sortOptions.emptySticksToPredecessor && empty) {

@@ -1,6 +1,8 @@
 // The seat table. Adding a tool: its own file defines its seat (utility,
 // run kind, rules, hooks or run function); this table gets one row. A utility
-// without a row has no tool yet: running it says so and changes nothing.
+// without a row has no tool yet: running it says so and changes nothing. A
+// tool with a dialog of its own on the menu also defines its dialog seat,
+// which gets one row in the dialog seat table.
 #include "tools/seat_table.h"
 
 #include <array>
@@ -8,6 +10,15 @@
 #include "forms/utility_ids.h"
 #include "tools/io/batch_print.h"
 #include "tools/io/batch_save_audio.h"
+#include "tools/io/print_multiple_files.h"
+#include "tools/io/save_multiple_files.h"
+#include "tools/layout/new_spacing.h"
+#include "tools/layout/shift_system_optimization.h"
+#include "tools/layout/space_in_measure.h"
+#include "tools/marks/harmonics/harmonics_form.h"
+#include "tools/parts/part_distributions.h"
+#include "tools/slurs_beams/beam_breaker/sbb_form.h"
+#include "tools/text_expressions/browser/text_expr_form.h"
 #include "tools/notes/accidentals.h"
 #include "tools/dynamics/align_move.h"
 #include "tools/notes/analyze.h"
@@ -90,6 +101,12 @@ std::span<const ToolSeat> ToolSeatTable() {
       CustomChordStylesSeat(),
       FillSeat(),
       RespellSeat(),
+      // ---- tools not built yet whose seats hold their rules ----
+      SpaceInMeasureSeat(),
+      NewSpacingSeat(),
+      SmartDistributionSeat(),
+      SmartExplosionSeat(),
+      ShiftSystemOptimizationSeat(),
       // ---- notation: runs and walks of their own ----
       AddPitchNamesSeat(),
       AlignMoveSeat(),
@@ -102,4 +119,25 @@ std::span<const ToolSeat> ToolSeatTable() {
       ModifySlursSeat(),
   };
   return kSeats;
+}
+
+std::span<const DialogSeat> DialogSeatTable() {
+  static const std::array kSeats = {
+      HarmonicsDialogSeat(),
+      BeamBreakerDialogSeat(),
+      // The Staff List Manager comes with its own subsystem; until then its
+      // command says that the tool is not available.
+      DialogSeat{.toolId = kToolStaffListManager},
+      TextExpressionSorterDialogSeat(),
+      TextExpressionBrowserDialogSeat(),
+      PrintMultipleFilesDialogSeat(),
+      SaveMultipleAudioDialogSeat(),
+  };
+  return kSeats;
+}
+
+const DialogSeat* DialogSeatOf(int toolId) {
+  for (const DialogSeat& seat : DialogSeatTable())
+    if (seat.toolId == toolId) return &seat;
+  return nullptr;
 }

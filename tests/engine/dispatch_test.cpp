@@ -2,9 +2,13 @@
 // the region question, empty regions and seats of tools not built yet.
 #include "engine_fixture.h"
 
+#include "engine/run_globals.h"
 #include "engine/tool_seats.h"
 #include "forms/utility_ids.h"
 #include "frame/globals.h"
+#include "tools/layout/new_spacing.h"
+#include "tools/layout/shift_system_optimization.h"
+#include "tools/parts/part_distributions.h"
 #include "tools/seat_table.h"
 #include "host/fx_calls.h"
 #include "model/text_expression_lookup.h"
@@ -64,8 +68,9 @@ TEST_F(DispatchTest, BatchUtilitiesOpenNoUndoBlock) {
   EXPECT_TRUE(finale_standin::CompletedEditBlocks().empty());
 }
 
-// The grouped-parts tools are not built yet: a seat of this test's own stands
-// in for Smart Distribution, so that its preconditions are reached.
+// The grouped-parts tools are not built yet: Smart Distribution's seat with a
+// run function of this test's own stands in for it, so that the
+// preconditions its seat holds are reached.
 bool StandInDistributionRan = false;
 bool StandInDistribution(TMiscKernel&, int) {
   StandInDistributionRan = true;
@@ -74,7 +79,9 @@ bool StandInDistribution(TMiscKernel&, int) {
 
 TEST_F(DispatchTest, PreconditionsShowTheirTextAndChangeNothing) {
   std::vector<ToolSeat> seats(ToolSeatTable().begin(), ToolSeatTable().end());
-  seats.push_back({.utility = kUtilitySmartDistribution, .kind = RunKind::OwnRun, .run = StandInDistribution});
+  ToolSeat standIn = SmartDistributionSeat();
+  standIn.run = StandInDistribution;
+  seats.push_back(standIn);
   RegisterToolSeats(seats);
   StandInDistributionRan = false;
   struct Case {
@@ -105,6 +112,87 @@ TEST_F(DispatchTest, PreconditionsShowTheirTextAndChangeNothing) {
   }
   HookHandle = nullptr;
   RegisterToolSeats(ToolSeatTable());
+}
+
+// The rules of New Spacing and Shift System Optimization live in their seats
+// while the tools are not built: their seats with a run function of this
+// test's own show that the dispatch applies them, in their order, and that a
+// refused run runs nothing and opens no mass edit.
+bool StandInRan = false;
+bool StandInTool(TMiscKernel&, int) {
+  StandInRan = true;
+  return true;
+}
+
+TEST_F(DispatchTest, RulesOfToolsNotBuiltYetComeFromTheirSeats) {
+  std::vector<ToolSeat> seats(ToolSeatTable().begin(), ToolSeatTable().end());
+  for (ToolSeat seat : {NewSpacingSeat(), ShiftSystemOptimizationSeat()}) {
+    seat.run = StandInTool;
+    seats.push_back(seat);
+  }
+  RegisterToolSeats(seats);
+  const bool keptInScore = inscore;
+  inscore = true;
+  FinVersion = 0x19000000;  // a host without the Selection tool to choose first
+  HookHandle = reinterpret_cast<HHOOK>(1);
+  struct Case {
+    const char* name;
+    int utility;
+    bool secondStep;
+    bool selected;
+    int32_t complementary;
+    int32_t graceNotes;
+    std::u16string text;  // the one message shown; the run is refused
+  } cases[] = {
+      {"New Spacing: Complementary Rhythm with grace notes", kUtilityNewSpacing, false, true, 1, 1,
+       u"The options Complementary Rhythm and Grace Notes currently cannot be used together."},
+      {"New Spacing's first step needs a selection", kUtilityNewSpacing, false, false, 0, 0,
+       u"Please select a region with the Selection tool before using this command."},
+      {"New Spacing's second step asks for the document", kUtilityNewSpacing, true, false, 0, 0,
+       u"No region selected. Process the whole document?"},
+      {"Shift System Optimization asks for the start of the file", kUtilityShiftSystemOptimization, false, false,
+       0, 0, u"No region selected. Would you like to have the operation start at the beginning of the file?"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BuildScore();
+    if (c.selected) Select(2, 0, 3, kEndOfMeasure, 1, 1);
+    TFMisc run;
+    run.State<NewSpacingState>().step2 = c.secondStep;
+    run.OptionValues[6].Value = c.complementary;
+    run.OptionValues[9].Value = c.graceNotes;
+    StandInRan = false;
+    boxes_.clear();
+    // An alert is closed with OK; a question is answered No.
+    const bool question = !c.selected && (c.secondStep || c.utility == kUtilityShiftSystemOptimization);
+    AnswerBox(question ? u"NoBtn" : u"OkBtn");
+    EXPECT_EQ(run.Engine(c.utility, 1, 0, true, true), 0);
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0], c.text);
+    EXPECT_FALSE(StandInRan);
+    EXPECT_TRUE(finale_standin::MassEdits().empty());
+  }
+  HookHandle = nullptr;
+  inscore = keptInScore;
+  RegisterToolSeats(ToolSeatTable());
+}
+
+// With only their rules, the seats of tools not built yet still say so before
+// any of those rules is applied.
+TEST_F(DispatchTest, SeatsWithOnlyRulesStillSayTheirToolIsNotAvailable) {
+  for (int utility : {kUtilitySpaceInMeasure, kUtilityNewSpacing, kUtilitySmartDistribution,
+                      kUtilitySmartExplosion, kUtilityShiftSystemOptimization}) {
+    SCOPED_TRACE(utility);
+    ASSERT_NE(SeatOf(utility), nullptr);
+    BuildScore();  // nothing selected, no keyboard hook
+    boxes_.clear();
+    AnswerBox(u"OkBtn");
+    EXPECT_EQ(run_.Engine(utility, 1, 0, true, true), 0);
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0], u"This tool is not available in this version.");
+    EXPECT_TRUE(finale_standin::MassEdits().empty());
+    EXPECT_TRUE(finale_standin::CompletedEditBlocks().empty());
+  }
 }
 
 TEST_F(DispatchTest, NoSelectionAsksWhetherToProcessTheWholeDocument) {
@@ -156,6 +244,31 @@ TEST_F(DispatchTest, AToolNotBuiltYetSaysSoAndChangesNothing) {
     EXPECT_EQ(finale_standin::OpenEditDepth(), 0);
     EXPECT_EQ(Pitches(1, 1), std::vector<int>{60});
   }
+}
+
+// A seat that only asks its question so far asks it and then says that its
+// tool is not available, before the undo block and the mass edit open.
+int QuestionsAsked = 0;
+bool AskOnly(TMiscKernel&) {
+  ++QuestionsAsked;
+  return true;
+}
+
+TEST_F(DispatchTest, ASeatThatOnlyAsksItsQuestionAsksItAndLeavesNoUndoStep) {
+  std::vector<ToolSeat> seats(ToolSeatTable().begin(), ToolSeatTable().end());
+  seats.push_back({.utility = kUtilityIncipits, .kind = RunKind::MeasureWalk, .confirmRun = AskOnly});
+  RegisterToolSeats(seats);
+  QuestionsAsked = 0;
+  BuildScore();
+  Select(1, 0, 2, kEndOfMeasure, 1, 1);
+  AnswerBox(u"OkBtn");
+  EXPECT_EQ(run_.Engine(kUtilityIncipits, 1, 0, true, true), 0);
+  EXPECT_EQ(QuestionsAsked, 1);
+  EXPECT_EQ(boxes_, std::vector<std::u16string>{u"This tool is not available in this version."});
+  EXPECT_TRUE(finale_standin::MassEdits().empty());
+  EXPECT_TRUE(finale_standin::UndoSteps().empty());
+  EXPECT_EQ(finale_standin::OpenEditDepth(), 0);
+  RegisterToolSeats(ToolSeatTable());
 }
 
 TEST_F(DispatchTest, ADefinitionAddedBetweenTwoRunsIsSeenByTheSecond) {

@@ -54,17 +54,17 @@ TEST_F(ActionOptionsTest, StartUpLoadsTheProgramOptionsSilently) {
 TEST_F(ActionOptionsTest, PresetsAreReadBackClampedAndLeaveSettingsAndTableAlone) {
   SaveTranspose(u"5");
   const DialogRow table = Dialog[kUtilityTranspose];
-  TData presets[30];
+  TOptionValues presets;
   presets[1].Value = 40;  // above the field's limit of 12
   presets[3].Value = 1;
-  TData values[30];
+  TOptionValues values;
   EXPECT_TRUE(ActionOptions(kUtilityTranspose, 1, values, nullptr, nullptr, false, &presets, false, false, nullptr));
   EXPECT_EQ(values[1].Value, 12);
   EXPECT_EQ(values[2].Value, 0);
   EXPECT_EQ(values[3].Value, 1);
   EXPECT_TRUE(SameRow(Dialog[kUtilityTranspose], table));
   // The saved settings are untouched.
-  TData plain[30];
+  TOptionValues plain;
   EXPECT_TRUE(ActionOptions(kUtilityTranspose, 1, plain, nullptr, nullptr, false, nullptr, false, false, nullptr));
   EXPECT_EQ(plain[1].Value, 5);
   EXPECT_EQ(plain[2].Value, 1);
@@ -73,9 +73,9 @@ TEST_F(ActionOptionsTest, PresetsAreReadBackClampedAndLeaveSettingsAndTableAlone
 // An exception while the presets stand in the table must not leave them there.
 TEST_F(ActionOptionsTest, TableIsRestoredWhenTheDialogFails) {
   const DialogRow table = Dialog[kUtilityTranspose];
-  TData presets[30];
+  TOptionValues presets;
   presets[1].Value = 7;
-  TData values[30];
+  TOptionValues values;
   vcl_standin::ExpectModal([](TForm&) { throw std::runtime_error("dialog failed"); });
   EXPECT_THROW(ActionOptions(kUtilityTranspose, 1, values, nullptr, nullptr, true, &presets, false, false, nullptr),
                std::runtime_error);
@@ -91,7 +91,7 @@ TEST_F(ActionOptionsTest, ModalDialogAnswersAndCancelLeavesTheValues) {
   } rows[] = {{u"OKBtn", true, 3}, {u"CancelBtn", false, -99}};
   for (const Row& row : rows) {
     SCOPED_TRACE(UnicodeString(row.button).Utf8());
-    TData values[30];
+    TOptionValues values;
     values[1].Value = -99;
     vcl_standin::ExpectModal([&](TForm& form) {
       auto& dialog = dynamic_cast<TDActOpt&>(form);
@@ -121,7 +121,7 @@ TEST_F(ActionOptionsTest, SilentCasesShowNothing) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    TData values[30];
+    TOptionValues values;
     values[1].Value = -99;
     EXPECT_EQ(ActionOptions(row.utility, row.variant, values, nullptr, nullptr, row.show, nullptr, row.modelessOK,
                             row.skip, nullptr),

@@ -9,10 +9,6 @@
 
 namespace {
 
-constexpr int kTransfer = 55;
-constexpr int kFontInfo = 39;
-constexpr int kSpecialInstruments = 60;
-
 class DActOptBuildTest : public DActOptTest {};
 
 TEST_F(DActOptBuildTest, TransposeDialogShowsItsFieldsOnOnePage) {
@@ -67,7 +63,7 @@ TEST_F(DActOptBuildTest, GermanDialogTakesGermanTexts) {
 TEST_F(DActOptBuildTest, UtilityButtonsFollowTheButtonTables) {
   {
     SCOPED_TRACE("Transfer: Paste starts disabled, Copy beside it");
-    TDActOpt& dialog = OpenModeless(kTransfer);
+    TDActOpt& dialog = OpenModeless(kUtilityTransfer);
     EXPECT_EQ(dialog.OKBtn->Caption(), u"&Paste");
     EXPECT_FALSE(dialog.OKBtn->Enabled());
     EXPECT_TRUE(dialog.btExtra2->Visible());
@@ -81,7 +77,7 @@ TEST_F(DActOptBuildTest, UtilityButtonsFollowTheButtonTables) {
   }
   {
     SCOPED_TRACE("Font Info: no Go, a centred Close");
-    TDActOpt& dialog = OpenModeless(kFontInfo);
+    TDActOpt& dialog = OpenModeless(kUtilityFontInfo);
     EXPECT_FALSE(dialog.OKBtn->Visible());
     EXPECT_FALSE(dialog.OKBtn->Enabled());
     EXPECT_FALSE(dialog.DefaultBtn->Visible());
@@ -113,17 +109,17 @@ TEST_F(DActOptBuildTest, DialogDistancesScaleWithTheScreen) {
   }
   // The built dialog scales with it: a wider minimum at 144 dpi.
   win_standin::SetPixelsPerInch(144);
-  TDActOpt& dialog = OpenModeless(kTransfer);
+  TDActOpt& dialog = OpenModeless(kUtilityTransfer);
   EXPECT_GE(dialog.Width(), 660);
 }
 
 TEST_F(DActOptBuildTest, RadioDefaultBeyondTheLastChoiceSelectsTheLast) {
-  auto dialog = BuildDialog(kSpecialInstruments);
+  auto dialog = BuildDialog(kUtilityPitchesUsed);
   auto& group = FieldControl<TRadioGroup>(*dialog, 3);
   ASSERT_EQ(group.Items()->Count(), 2);
   EXPECT_EQ(group.Caption(), u" Create: ");
   EXPECT_EQ(group.Items()->Strings(1), u"\"Bells Used\" Chart");
-  EXPECT_GT(Dialog[kSpecialInstruments][3].Defaults[0], 1);
+  EXPECT_GT(Dialog[kUtilityPitchesUsed][3].Defaults[0], 1);
   EXPECT_EQ(group.ItemIndex(), 1);
 }
 
@@ -173,12 +169,12 @@ TEST_F(DActOptBuildTest, ProgramOptionsOutOfRangeLimitsOnlyThatField) {
     FieldControl<TMyEdit>(page, kListHeight).SetText(u"5000");
     vcl_standin::UserClick(page.OKBtn);
   });
-  TData typed[30];
+  TOptionValues typed;
   ASSERT_TRUE(ActionOptions(kProgramOptions, 1, typed, nullptr, nullptr, true, nullptr, false, false, nullptr));
   EXPECT_EQ(typed[kListHeight].Value, 1000);
   EXPECT_EQ(typed[kSpacingStep].Value, 30);
 
-  TData loaded[30];
+  TOptionValues loaded;
   ASSERT_TRUE(ActionOptions(kProgramOptions, 1, loaded, nullptr, nullptr, false, nullptr, false, false, nullptr));
   EXPECT_EQ(loaded[kListHeight].Value, 1000);
   EXPECT_EQ(loaded[kSpacingStep].Value, 30) << "the other change is kept";

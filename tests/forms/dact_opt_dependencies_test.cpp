@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr int kTremolos = 23;
 
 class DActOptDependenciesTest : public DActOptTest {
  protected:
@@ -32,7 +31,7 @@ TEST_F(DActOptDependenciesTest, DependantsFollowTheirCheckBoxes) {
     bool enabledWhenTicked;
   } rows[] = {
       {kUtilityRemove, u"Convert notes to rests:", {u"Left percentage (100=all):", u"Right percentage (100=all):"}, true},
-      {kTremolos, u"Delete existing tremolos?", {u"Create new tremolos?", u"Modify existing tremolos?"}, false},
+      {kUtilityTremolos, u"Delete existing tremolos?", {u"Create new tremolos?", u"Modify existing tremolos?"}, false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.utility);

@@ -56,11 +56,13 @@ class DActOptTest : public QdTest {
     return *static_cast<TDActOpt*>(ModelessForms.back());
   }
 
-  // The utility's dialog built without showing it (no kernel).
+  // The utility's dialog built without showing it (no kernel); with presets,
+  // presets of all zeros and empty texts.
   std::unique_ptr<TDActOpt> BuildDialog(int utility, int variant = 1, bool presetGiven = false) {
     auto dialog = std::make_unique<TDActOpt>(nullptr);
-    TData values[30];
-    dialog->Build(utility, values, nullptr, variant, presetGiven, nullptr);
+    TOptionValues values;
+    const TOptionValues presets{};
+    dialog->Build(utility, values, nullptr, variant, presetGiven ? &presets : nullptr, nullptr);
     return dialog;
   }
 

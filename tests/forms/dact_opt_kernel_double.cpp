@@ -25,7 +25,7 @@ void RecordingKernel::LoadLists() {
   TFMisc::LoadLists();
 }
 
-void RecordingKernel::SpecialDefaults(int utility, TData (&values)[30], TData (*extra)[2][30],
+void RecordingKernel::SpecialDefaults(int utility, TOptionValues& values, TExtraValues* extra,
                                       std::vector<TData>* grid, int variant, int columns, int rows) {
   ++Kernels().specialDefaultsCalls;
   TFMisc::SpecialDefaults(utility, values, extra, grid, variant, columns, rows);

@@ -28,7 +28,7 @@ class RecordingKernel : public TFMisc {
   ~RecordingKernel() override;
   int Engine(int utility, int variant, int mode, bool undo, bool getRegions) override;
   void LoadLists() override;
-  void SpecialDefaults(int utility, TData (&values)[30], TData (*extra)[2][30], std::vector<TData>* grid,
+  void SpecialDefaults(int utility, TOptionValues& values, TExtraValues* extra, std::vector<TData>* grid,
                        int variant, int columns, int rows) override;
 };
 

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr int kFontInfo = 39;
-
 class DActOptListsTest : public DActOptTest {
  protected:
   template <typename Body>
@@ -61,9 +59,6 @@ class DActOptListsTest : public DActOptTest {
   static constexpr uint16_t kRawTextKind = 0x626C;  // 'bl'
 };
 
-constexpr int kScaleStaves = 14;      // a staff list
-constexpr int kDistributeParts = 27;  // a group list
-
 // A staff in a usable group shows the group's name (with its trailing blank)
 // in brackets; one in no group, or in a group whose name is too short to
 // mean anything, shows its name alone.
@@ -71,7 +66,7 @@ TEST_F(DActOptListsTest, StaffListShowsEachStaffWithItsSmallestGroup) {
   PutStaves({u"Violin", u"Viola", u"Flute", u"Horn"});
   PutGroup(1, 1, 2, u"Strings");
   PutGroup(2, 4, 4, u"H");
-  TDActOpt& dialog = OpenModeless(kScaleStaves);
+  TDActOpt& dialog = OpenModeless(kUtilityScaleStaffPositions);
   ASSERT_NE(dialog.ListControl, nullptr);
   EXPECT_EQ(Lines(dialog),
             (std::vector<std::u16string>{u"Violin [Strings ]", u"Viola [Strings ]", u"Flute", u"Horn"}));
@@ -82,7 +77,7 @@ TEST_F(DActOptListsTest, GroupListShowsTheGroupsByName) {
   PutStaves({u"Violin", u"Viola", u"Flute"});
   PutGroup(1, 1, 2, u"Strings");
   PutGroup(3, 3, 3, u"Winds");
-  TDActOpt& dialog = OpenModeless(kDistributeParts);
+  TDActOpt& dialog = OpenModeless(kUtilitySmartDistribution);
   ASSERT_NE(dialog.ListControl, nullptr);
   EXPECT_EQ(Lines(dialog), (std::vector<std::u16string>{u"Strings", u"Winds"}));
 }
@@ -91,7 +86,7 @@ TEST_F(DActOptListsTest, GroupListShowsTheGroupsByName) {
 // staves changed.
 TEST_F(DActOptListsTest, ActivationRefillsTheStaffListOnlyAfterAChange) {
   PutStaves({u"Violin", u"Viola"});
-  TDActOpt& dialog = OpenModeless(kScaleStaves);
+  TDActOpt& dialog = OpenModeless(kUtilityScaleStaffPositions);
   ASSERT_NE(dialog.ListControl, nullptr);
   const int loadsAfterOpen = Kernels().loadListsCalls;
   dialog.FormActivate(nullptr);
@@ -106,7 +101,7 @@ TEST_F(DActOptListsTest, ActivationRefillsTheStaffListOnlyAfterAChange) {
 
 TEST_F(DActOptListsTest, FontListShowsTheHostsFontsAndCopiesThem) {
   finale_standin::SetFontTable({u"Maestro", u"Times New Roman", u"Arial"});
-  TDActOpt& dialog = OpenModeless(kFontInfo);
+  TDActOpt& dialog = OpenModeless(kUtilityFontInfo);
   ASSERT_NE(dialog.ListControl, nullptr);
   ASSERT_EQ(dialog.ListControl->Count(), 3);
   const char16_t* names[] = {u"Maestro", u"Times New Roman", u"Arial"};

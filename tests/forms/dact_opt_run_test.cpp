@@ -74,7 +74,7 @@ TEST_F(DActOptRunTest, ModeIsTheActiveTabPage) {
 }
 
 TEST_F(DActOptRunTest, ExtraButtonsRunTheirModes) {
-  TDActOpt& dialog = OpenModeless(67);
+  TDActOpt& dialog = OpenModeless(kUtilityPlayback);
   vcl_standin::UserClick(dialog.btExtra1);
   vcl_standin::UserClick(dialog.btExtra2);
   ASSERT_EQ(Kernels().engineCalls.size(), 2u);

@@ -15,6 +15,7 @@
 #include "forms/dialog_placements.h"
 #include "forms/dialog_table.h"
 #include "forms/field_deps.h"
+#include "forms/utility_ids.h"
 
 namespace {
 
@@ -159,23 +160,26 @@ TEST(DialogTable, UtilitiesAndFieldCounts) {
   }
   EXPECT_EQ(kDialogUtilities - 1 - static_cast<int>(without.size()), 75);
   EXPECT_EQ(total, 839);
-  EXPECT_EQ(without, (std::vector<int>{11, 12, 22, 25, 31, 33, 42, 48, 51, 53, 61, 71, 80, 83}));
+  EXPECT_EQ(without, (std::vector<int>{kUtilityMore11, kUtilityMore12, kUtilityMore22, kUtilityJoinRests,
+                                       kUtilityMore31, kUtilityMore33, kUtilityRespellNotes, kUtilityMore48,
+                                       kUtilityBeforeDeletingMeasures, kUtilityJoinStaffSystems, kUtilityLaisserVibrer,
+                                       kUtilityMore71, kUtilityMore80, kUtilityCalculateDuration}));
   const std::map<int, int> expected = {
       {1, 5},  {2, 6},  {3, 3},  {4, 10}, {5, 6},  {6, 1},  {7, 2},  {8, 6},  {9, 4},
       {10, 2}, {11, 2}, {12, 1}, {13, 2}, {14, 1}, {15, 1}, {16, 2}, {17, 2}, {18, 1},
       {19, 2}, {21, 2}, {22, 3}, {24, 1}, {26, 3}, {27, 2}, {28, 2}, {29, 2}, {30, 1},
   };
   EXPECT_EQ(utilitiesByCount, expected);
-  EXPECT_EQ(DialogFieldCount(15), 30);
+  EXPECT_EQ(DialogFieldCount(kUtilityCustomChordStyles), 30);
 }
 
 TEST(DialogTable, EntryPastTheLastUtilityIsEmptyAndAddressable) {
   // Utility 89 is addressed (messages, the first option field) but has no
   // fields: its row exists and reads as empty.
   EXPECT_EQ(Dialog.size(), 90u);
-  EXPECT_EQ(DialogFieldCount(89), 0);
-  EXPECT_EQ(Dialog[89][0].CaptionEN, nullptr);
-  EXPECT_EQ(Dialog[89][0].DependencyCode, 0);
+  EXPECT_EQ(DialogFieldCount(kUtilitySaveAudioFiles), 0);
+  EXPECT_EQ(Dialog[kUtilitySaveAudioFiles][0].CaptionEN, nullptr);
+  EXPECT_EQ(Dialog[kUtilitySaveAudioFiles][0].DependencyCode, 0);
   for (int outside : {-1, 90, 1000}) {
     SCOPED_TRACE(outside);
     EXPECT_EQ(DialogFieldCount(outside), 0);
@@ -201,19 +205,27 @@ TEST(DialogTable, KindsAndTheUtilitiesUsingThem) {
       {"number", 165, {}},
       {"distance", 110, {}},
       {"text", 99, {}},
-      {"radio", 1, {29}},
-      {"radio row", 10, {4, 24, 26, 60, 85, 87}},
-      {"font list", 1, {39}},
-      {"file list", 1, {50}},
-      {"result list", 2, {32, 63}},
-      {"expression list", 2, {70, 73}},
-      {"group list", 2, {27, 43}},
-      {"staff list", 4, {14, 24, 35, 36}},
-      {"note name", 29, {40, 60, 65, 69, 78, 81, 84, 85}},
-      {"staff name", 2, {40, 78}},
-      {"path", 5, {30, 50, 59, 76}},
-      {"fixed-font text", 2, {30}},
-      {"short text", 4, {40, 44, 47}},
+      {"radio", 1, {kUtilityAlignMove}},
+      {"radio row",
+       10,
+       {kUtilitySpaceInMeasure, kUtilityAddCueNotes, kUtilityProcessParts, kUtilityPitchesUsed, kUtilityCrossStaff,
+        kUtilityAddPitchNames}},
+      {"font list", 1, {kUtilityFontInfo}},
+      {"file list", 1, {kUtilityPrintFiles}},
+      {"result list", 2, {kUtilityFind, kUtilityCompareEntries}},
+      {"expression list", 2, {kUtilitySelectTextExpression, kUtilityEnclosures}},
+      {"group list", 2, {kUtilitySmartDistribution, kUtilityUpdateGroups}},
+      {"staff list",
+       4,
+       {kUtilityScaleStaffPositions, kUtilityAddCueNotes, kUtilitySmartExplosion, kUtilityCombineRhythmsAndPitches}},
+      {"note name",
+       29,
+       {kUtilityOrchestration, kUtilityPitchesUsed, kUtilitySpecialModifications, kUtilityReplacePitches,
+        kUtilityDistributeNotes, kUtilitySmartSplitPoint, kUtilityExplodeToLayers, kUtilityCrossStaff}},
+      {"staff name", 2, {kUtilityOrchestration, kUtilityDistributeNotes}},
+      {"path", 5, {kUtilityCharacterSetConversion, kUtilityPrintFiles, kUtilityImport, kUtilityPitchProjection}},
+      {"fixed-font text", 2, {kUtilityCharacterSetConversion}},
+      {"short text", 4, {kUtilityOrchestration, kUtilityCreateHairpins, kUtilityHarpPedaling}},
   };
   int sum = 0;
   for (const Row& row : rows) {
@@ -232,7 +244,12 @@ TEST(DialogTable, RadioRowsPerUtility) {
   ForEachField([&](int u, int, const TDialogField& f) {
     if (f.MinOrKind == KindRadioRow) ++rows[u];
   });
-  EXPECT_EQ(rows, (std::map<int, int>{{4, 1}, {24, 2}, {26, 1}, {60, 1}, {85, 2}, {87, 3}}));
+  EXPECT_EQ(rows, (std::map<int, int>{{kUtilitySpaceInMeasure, 1},
+                                      {kUtilityAddCueNotes, 2},
+                                      {kUtilityProcessParts, 1},
+                                      {kUtilityPitchesUsed, 1},
+                                      {kUtilityCrossStaff, 2},
+                                      {kUtilityAddPitchNames, 3}}));
 }
 
 TEST(DialogTable, CheckBoxesComeFromLimitsNeverFromKindCodes) {
@@ -301,7 +318,8 @@ TEST(DialogTable, OnlyOwnVariantUtilitiesAndTheProgramOptionsDifferInVariantTwo)
     if (field.Defaults[0] != field.Defaults[1]) found.push_back({u, f, field.Defaults[0], field.Defaults[1]});
   });
   const std::vector<Differs> expected = {
-      {5, 0, 17, 0}, {10, 2, 16, 18}, {10, 5, -25, -23}, {21, 1, 15, 0}, {21, 2, 20, 0}, {21, 7, 205, 0},
+      {kUtilityMoveSyllables, 0, 17, 0},  {kUtilityParentheses, 2, 16, 18},   {kUtilityParentheses, 5, -25, -23},
+      {kUtilityProgramOptions, 1, 15, 0}, {kUtilityProgramOptions, 2, 20, 0}, {kUtilityProgramOptions, 7, 205, 0},
   };
   ASSERT_EQ(found.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
@@ -329,33 +347,36 @@ struct SampleRow {
 
 TEST(DialogTable, SampleRows) {
   const std::vector<SampleRow> rows = {
-      {0, 0,
+      {kUtilityTrillNotes, 0,
        u"This plug-in converts grace notes preceding a note into trill notes following the main note.\n"
        u"A hidden rest and the trill note itself will be placed in voice 2.\n"
        u"Duration of grace notes to be modified (4=quarter)",
        nullptr, 1, 128, 4, 0, 0, false, nullptr},
-      {0, 1, u"Automatic hidden rest duration", u"Automatische Dauer der versteckten Pause", 0, 1, 1, 0, 0, false,
-       nullptr},
-      {23, 10, u"Override Human Playback?", u"Human Playback au\xDF" u"er Kraft setzen?", 0, 1, 1, 1, 0, false,
-       nullptr},
-      {23, 17, u"Vertical stem length adjustment", u"Vertikale Halsll\xE4ngenanpassung", -400, 400, 17, 1,
-       LayoutDistance, false, nullptr},
-      {4, 1, u"Add after:[beginning,selection,end]", u"Wo:[Anfang,Auswahl,Ende]", KindRadioRow, 5, 2, 0,
+      {kUtilityTrillNotes, 1, u"Automatic hidden rest duration", u"Automatische Dauer der versteckten Pause", 0, 1, 1,
+       0, 0, false, nullptr},
+      {kUtilityTremolos, 10, u"Override Human Playback?", u"Human Playback au\xDF" u"er Kraft setzen?", 0, 1, 1, 1,
        0, false, nullptr},
-      {29, 5, u"Align[to nearest element,to farthest element,to average distance,set to value on the right]",
-       u"Ausrichten:[am nahesten Element,am weitest entfernten El.,durchschnittlich,auf Wert setzen]",
-       KindRadioGroup, 5, 2, 0, 0, false, nullptr},
-      {8, 0, u"/Primary/*Break primary beams on beats?", u"/Hauptbalken/*Balken auf Schl\xE4gen unterbrechen?",
-       0, 1, 0, 0, 0, false, nullptr},
-      {14, 9, u"Absolute position of bottom staff", u"Absolute Position des untersten Systems ", -99999,
-       99999, 4000, -3, LayoutDistance, false, nullptr},
-      {40, 0, u"Instrument", u"Instrument", KindStaffName, 0, std::nullopt, 0, -1020, true, u"", true},
-      {40, 3, u"maximum range", u"Maximalumfang", KindNoteName, std::nullopt, std::nullopt, 0, -1008, true,
-       u"C4"},
-      {40, 4, u"", u"", KindNoteName, std::nullopt, std::nullopt, 0, -1008, true, u"C6"},
-      {76, 0, nullptr, nullptr, KindPath, std::nullopt, std::nullopt, 0, 0, true, u"10*sin(x/10)+a"},
-      {59, 0, nullptr, nullptr, KindPath, std::nullopt, std::nullopt, 0, LayoutBrowse, true, u"cue.txt"},
-      {59, 11, nullptr, nullptr, KindPath, std::nullopt, std::nullopt, 0, LayoutBrowse, true,
+      {kUtilityTremolos, 17, u"Vertical stem length adjustment", u"Vertikale Halsll\xE4ngenanpassung", -400, 400, 17, 1,
+       LayoutDistance, false, nullptr},
+      {kUtilitySpaceInMeasure, 1, u"Add after:[beginning,selection,end]", u"Wo:[Anfang,Auswahl,Ende]", KindRadioRow, 5,
+       2, 0, 0, false, nullptr},
+      {kUtilityAlignMove, 5,
+       u"Align[to nearest element,to farthest element,to average distance,set to value on the right]",
+       u"Ausrichten:[am nahesten Element,am weitest entfernten El.,durchschnittlich,auf Wert setzen]", KindRadioGroup,
+       5, 2, 0, 0, false, nullptr},
+      {kUtilityBeamBreaker, 0, u"/Primary/*Break primary beams on beats?",
+       u"/Hauptbalken/*Balken auf Schl\xE4gen unterbrechen?", 0, 1, 0, 0, 0, false, nullptr},
+      {kUtilityScaleStaffPositions, 9, u"Absolute position of bottom staff",
+       u"Absolute Position des untersten Systems ", -99999, 99999, 4000, -3, LayoutDistance, false, nullptr},
+      {kUtilityOrchestration, 0, u"Instrument", u"Instrument", KindStaffName, 0, std::nullopt, 0, -1020, true, u"",
+       true},
+      {kUtilityOrchestration, 3, u"maximum range", u"Maximalumfang", KindNoteName, std::nullopt, std::nullopt, 0, -1008,
+       true, u"C4"},
+      {kUtilityOrchestration, 4, u"", u"", KindNoteName, std::nullopt, std::nullopt, 0, -1008, true, u"C6"},
+      {kUtilityPitchProjection, 0, nullptr, nullptr, KindPath, std::nullopt, std::nullopt, 0, 0, true,
+       u"10*sin(x/10)+a"},
+      {kUtilityImport, 0, nullptr, nullptr, KindPath, std::nullopt, std::nullopt, 0, LayoutBrowse, true, u"cue.txt"},
+      {kUtilityImport, 11, nullptr, nullptr, KindPath, std::nullopt, std::nullopt, 0, LayoutBrowse, true,
        u"*.mid;*.midi"},
   };
   for (const SampleRow& row : rows) {
@@ -384,12 +405,12 @@ TEST(DialogTable, SampleRows) {
     }
   }
   // The file name caption ends with its browse hint and its label.
-  const std::u16string importCaption = Str(Dialog[59][0].CaptionEN);
+  const std::u16string importCaption = Str(Dialog[kUtilityImport][0].CaptionEN);
   const std::u16string tail = u"Double-click the file name to browse your disks.\nFilename";
   ASSERT_GE(importCaption.size(), tail.size());
   EXPECT_EQ(importCaption.substr(importCaption.size() - tail.size()), tail);
   // The first two lines of 0.0 become the page hint; the German caption has as many.
-  EXPECT_EQ(Parse(Dialog[0][0].CaptionDE).hintLines, 2);
+  EXPECT_EQ(Parse(Dialog[kUtilityTrillNotes][0].CaptionDE).hintLines, 2);
 }
 
 // Rows of Trill Notes, Custom Chord Styles, Replace Pitches, Transpose and
@@ -407,36 +428,36 @@ TEST(DialogTable, ToolDefinedRowsKeepTheirCodes) {
     const char16_t* german;  // null: not checked here
   };
   const std::vector<Row> rows = {
-      {0, 1, "check", 0, 1, 1, nullptr, 0, 0, 0, nullptr},
-      {15, 1, "text", 0, 0, 0, u"DO", 0, KindShortText, -200, nullptr},
-      {15, 2, "text", 0, 0, 0, u"RE", 0, KindShortText, 0, nullptr},
-      {15, 3, "text", 0, 0, 0, u"MI", 0, KindShortText, -200, nullptr},
-      {15, 4, "text", 0, 0, 0, u"FA", 0, KindShortText, 0, nullptr},
-      {15, 5, "text", 0, 0, 0, u"SOL", 0, KindShortText, -200, nullptr},
-      {15, 6, "text", 0, 0, 0, u"LA", 0, KindShortText, 0, nullptr},
-      {15, 7, "text", 0, 0, 0, u"SI", 0, KindShortText, 0, nullptr},
-      {15, 13, "text", 0, 0, 0, u"/", 0, KindShortText, 0, nullptr},
-      {15, 14, "text", 0, 0, 0, u"Times New Roman", 0, -200, 0, nullptr},
-      {15, 16, "distance", -1000, 1000, -48, nullptr, 0, LayoutDistance, -203, nullptr},
-      {15, 23, "check", 0, 1, 0, nullptr, 0, -200, 0, nullptr},
-      {15, 25, "text", 0, 0, 0, u"", 0, KindShortText, 0, nullptr},
-      {15, 27, "text", 0, 0, 0, u"", -2, KindShortText, 0, nullptr},
-      {69, 0, "note name", KindNoteName, 0, 0, u"", 0, -200, 0,
+      {kUtilityTrillNotes, 1, "check", 0, 1, 1, nullptr, 0, 0, 0, nullptr},
+      {kUtilityCustomChordStyles, 1, "text", 0, 0, 0, u"DO", 0, KindShortText, -200, nullptr},
+      {kUtilityCustomChordStyles, 2, "text", 0, 0, 0, u"RE", 0, KindShortText, 0, nullptr},
+      {kUtilityCustomChordStyles, 3, "text", 0, 0, 0, u"MI", 0, KindShortText, -200, nullptr},
+      {kUtilityCustomChordStyles, 4, "text", 0, 0, 0, u"FA", 0, KindShortText, 0, nullptr},
+      {kUtilityCustomChordStyles, 5, "text", 0, 0, 0, u"SOL", 0, KindShortText, -200, nullptr},
+      {kUtilityCustomChordStyles, 6, "text", 0, 0, 0, u"LA", 0, KindShortText, 0, nullptr},
+      {kUtilityCustomChordStyles, 7, "text", 0, 0, 0, u"SI", 0, KindShortText, 0, nullptr},
+      {kUtilityCustomChordStyles, 13, "text", 0, 0, 0, u"/", 0, KindShortText, 0, nullptr},
+      {kUtilityCustomChordStyles, 14, "text", 0, 0, 0, u"Times New Roman", 0, -200, 0, nullptr},
+      {kUtilityCustomChordStyles, 16, "distance", -1000, 1000, -48, nullptr, 0, LayoutDistance, -203, nullptr},
+      {kUtilityCustomChordStyles, 23, "check", 0, 1, 0, nullptr, 0, -200, 0, nullptr},
+      {kUtilityCustomChordStyles, 25, "text", 0, 0, 0, u"", 0, KindShortText, 0, nullptr},
+      {kUtilityCustomChordStyles, 27, "text", 0, 0, 0, u"", -2, KindShortText, 0, nullptr},
+      {kUtilityReplacePitches, 0, "note name", KindNoteName, 0, 0, u"", 0, -200, 0,
        u"Dieser Plug-In tauscht die Tonh\xF6hen in allen Oktavlagen aus!\n\xC4ndern:"},
-      {82, 0, "text", 0, 0, 0, u"", 0, KindShortText, 0,
+      {kUtilityTranspose, 0, "text", 0, 0, 0, u"", 0, KindShortText, 0,
        u"/Transp./Noten transponieren um (z.B. -maj3,+dia3,+4,-aug5,+min7)"},
-      {82, 2, "check", 0, 1, 0, nullptr, 0, 0, 0, u"Urspr\xFCngliche Tonh\xF6hen erhalten"},
-      {87, 3, "number", -15, 15, 0, nullptr, 1, -200, 0, nullptr},
-      {87, 4, "text", 0, 0, 0, u"C", 1, KindShortText, 0, nullptr},
-      {87, 7, "text", 0, 0, 0, u"Times New Roman", 0, -200, 0, nullptr},
-      {87, 9, "distance", -1000, 1000, -200, nullptr, -1007, LayoutDistance, 0, nullptr},
-      {87, 15, "text", 0, 0, 0, u"-,Do,Di", 0, -200, 0, nullptr},
-      {87, 17, "text", 0, 0, 0, u"Mu,Mi,-", 0, -200, 0, nullptr},
-      {87, 19, "text", 0, 0, 0, u"Su,So,Si", 0, -200, 0, nullptr},
-      {87, 22, "text", 0, 0, 0, u"b", 0, KindShortText, -400, nullptr},
-      {87, 23, "text", 0, 0, 0, u"#", 0, KindShortText, 0, nullptr},
-      {87, 24, "text", 0, 0, 0, u"bb", 0, KindShortText, 0, nullptr},
-      {87, 25, "text", 0, 0, 0, u"x", 0, KindShortText, 0, nullptr},
+      {kUtilityTranspose, 2, "check", 0, 1, 0, nullptr, 0, 0, 0, u"Urspr\xFCngliche Tonh\xF6hen erhalten"},
+      {kUtilityAddPitchNames, 3, "number", -15, 15, 0, nullptr, 1, -200, 0, nullptr},
+      {kUtilityAddPitchNames, 4, "text", 0, 0, 0, u"C", 1, KindShortText, 0, nullptr},
+      {kUtilityAddPitchNames, 7, "text", 0, 0, 0, u"Times New Roman", 0, -200, 0, nullptr},
+      {kUtilityAddPitchNames, 9, "distance", -1000, 1000, -200, nullptr, -1007, LayoutDistance, 0, nullptr},
+      {kUtilityAddPitchNames, 15, "text", 0, 0, 0, u"-,Do,Di", 0, -200, 0, nullptr},
+      {kUtilityAddPitchNames, 17, "text", 0, 0, 0, u"Mu,Mi,-", 0, -200, 0, nullptr},
+      {kUtilityAddPitchNames, 19, "text", 0, 0, 0, u"Su,So,Si", 0, -200, 0, nullptr},
+      {kUtilityAddPitchNames, 22, "text", 0, 0, 0, u"b", 0, KindShortText, -400, nullptr},
+      {kUtilityAddPitchNames, 23, "text", 0, 0, 0, u"#", 0, KindShortText, 0, nullptr},
+      {kUtilityAddPitchNames, 24, "text", 0, 0, 0, u"bb", 0, KindShortText, 0, nullptr},
+      {kUtilityAddPitchNames, 25, "text", 0, 0, 0, u"x", 0, KindShortText, 0, nullptr},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(Where(row.utility, row.field));
@@ -488,10 +509,10 @@ TEST(DialogTable, ProgramOptionsPage) {
        "number", 100, 1000, 205, 0},
       {u"Avoid system-wide keyboard hook", u"Systemweite Tastaturabfrage unterbinden", "check", 0, 1, 1, 1},
   };
-  ASSERT_EQ(DialogFieldCount(21), static_cast<int>(rows.size()));
+  ASSERT_EQ(DialogFieldCount(kUtilityProgramOptions), static_cast<int>(rows.size()));
   for (size_t i = 0; i < rows.size(); ++i) {
-    SCOPED_TRACE(Where(21, static_cast<int>(i)));
-    const TDialogField& f = Dialog[21][i];
+    SCOPED_TRACE(Where(kUtilityProgramOptions, static_cast<int>(i)));
+    const TDialogField& f = Dialog[kUtilityProgramOptions][i];
     EXPECT_EQ(Str(f.CaptionEN), Str(rows[i].english)) << Utf8(f.CaptionEN);
     EXPECT_EQ(Str(f.CaptionDE), Str(rows[i].german)) << Utf8(f.CaptionDE);
     EXPECT_EQ(KindName(f), rows[i].kind);
@@ -590,7 +611,8 @@ TEST(DialogTable, DefaultTextsSurviveTheAnsiCodePage) {
     }
   });
   EXPECT_GT(units, 100);
-  EXPECT_EQ(Str(Dialog[30][0].DefaultText).substr(0, 3), u"\u2020\u0178\u0160");  // dagger, Y and S with marks
+  EXPECT_EQ(Str(Dialog[kUtilityCharacterSetConversion][0].DefaultText).substr(0, 3),
+            u"\u2020\u0178\u0160");  // dagger, Y and S with marks
 }
 
 // ---- Dependencies -----------------------------------------------------------
@@ -825,6 +847,28 @@ TEST(DialogCompanions, UtilityNumbers) {
       EXPECT_GT(DialogFieldCount(SubMasks[u]), 0) << u;
     }
   }
+}
+
+// A sub-dialog opens in its listed variant, and in variant 1 where none is
+// listed, whatever dialogs were opened before.
+TEST(DialogCompanions, SubDialogVariant) {
+  const struct {
+    int utility;
+    int variant;
+  } rows[] = {
+      {kUtilityFill, 1},              // its slur page: a sub-dialog, no listed variant
+      {kUtilityShift, 1},             // the same
+      {kUtilityProcessParts, 1},      // part options, listed
+      {kUtilityProportionality, 1},   // listed without a sub-dialog
+      {kUtilityTrillNotes, 0},        // neither
+      {-1, 0},
+      {kDialogUtilities, 0},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.utility);
+    EXPECT_EQ(SubDialogVariant(row.utility), row.variant);
+  }
+  EXPECT_EQ(SubVariants[kUtilityFill], 0) << "the listed table stays as listed";
 }
 
 TEST(DialogCompanions, VariantFlags) {

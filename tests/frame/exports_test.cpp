@@ -1,5 +1,5 @@
 // The library as Finale loads it: libquodeck.so exports the seven entry points
-// and nothing else, and the stand-in Finale can drive it through them.
+// and the operating system's entry point, and nothing else, and the stand-in Finale can drive it through them.
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -18,18 +18,18 @@ using Library = std::unique_ptr<void, LibraryCloser>;
 
 class ExportsTest : public FrameTest {};
 
-TEST_F(ExportsTest, OnlyTheSevenEntryPointsAreVisible) {
+TEST_F(ExportsTest, OnlyTheSevenEntryPointsAndDllEntryPointAreVisible) {
   const Library library(dlopen(QD_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL));
   ASSERT_NE(library, nullptr) << dlerror();
   for (const char* name : {"FinaleExtensionVersion", "FinaleExtensionInit", "FinaleExtensionEnumerate",
                            "FinaleExtensionEnumerate_UTF16", "FinaleExtensionGetMenuStatus",
-                           "FinaleExtensionInvoke", "FinaleExtensionTerminate"}) {
+                           "FinaleExtensionInvoke", "FinaleExtensionTerminate", "DllEntryPoint"}) {
     SCOPED_TRACE(name);
     EXPECT_NE(dlsym(library.get(), name), nullptr);
   }
   // The frame's own functions and tables stay inside.
   for (const char* name : {"extensions", "CMessages", "CTitles", "CodeNames", "NamesUnicode",
-                            "FinVersion", "DllEntryPoint", "_Z8callformP6HWND__ibbbPA30_5TDatab",
+                            "FinVersion", "_Z8callformP6HWND__ibbbPA30_5TDatab",
                             "_Z15ExtensionInvokeP6HWND__sPK7EREGIONS3_", "FX_EndAllFinaleEdit",
                             "_Z19FX_EndAllFinaleEditv"}) {
     SCOPED_TRACE(name);

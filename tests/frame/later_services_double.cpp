@@ -13,7 +13,7 @@
 
 namespace {
 
-int RunUtilityCommandDouble(int utility, int variant, TData (*preset)[30], bool skip, bool modelessOK,
+int RunUtilityCommandDouble(int utility, int variant, TOptionValues* preset, bool skip, bool modelessOK,
                       bool undo) {
   EngineScript& script = Engine();
   UtilityRuns().push_back(
@@ -25,8 +25,8 @@ int RunUtilityCommandDouble(int utility, int variant, TData (*preset)[30], bool 
   return script.result;
 }
 
-bool ActionOptionsDouble(int utility, int variant, TData (&values)[30], TData (*)[2][30],
-                         std::vector<TData>* grid, bool show, TData (*presets)[30], bool modelessOK,
+bool ActionOptionsDouble(int utility, int variant, TOptionValues& values, TExtraValues*,
+                         std::vector<TData>* grid, bool show, TOptionValues* presets, bool modelessOK,
                          bool skip, TOptionsKernel* kernel) {
   LaterServiceCalls().push_back("ActionOptions " + std::to_string(utility) + "/" +
                                 std::to_string(variant) + (show ? " shown" : " silent") +

@@ -16,6 +16,8 @@
 #include "frame/now_timer.h"
 #include "frame/program_options.h"
 #include "frame/startup.h"
+#include "host/host_globals.h"
+#include "host/string_resource.h"
 #include "frame_fixture.h"
 
 namespace {
@@ -36,6 +38,21 @@ TEST_F(StartupTest, VersionReturnsItsWordAndSetsTheYearFromTheTopByte) {
     EXPECT_EQ(FinVersion, c.word);
     EXPECT_EQ(FinaleVersion, c.year);
   }
+}
+
+// The loader calls the library's entry point with the module it loaded, so
+// the library reads its own string resources, not Finale's.
+TEST_F(StartupTest, TheLoaderHandsTheLibraryItsOwnModule) {
+  StartPlugin();
+  const HMODULE library = finale_standin::PluginModule();
+  ASSERT_NE(library, nullptr);
+  EXPECT_NE(library, GetModuleHandleW(nullptr));
+  EXPECT_EQ(hLibInst, library);
+  win_standin::SetStringResource(library, 7, u"Quodeck's own");
+  win_standin::SetStringResource(GetModuleHandleW(nullptr), 8, u"Finale's");
+  char buffer[32] = "untouched";
+  EXPECT_STREQ(PlugIn_GetStringResource(7, buffer, sizeof buffer), "Quodeck's own");
+  EXPECT_STREQ(PlugIn_GetStringResource(8, buffer, sizeof buffer), "") << "Finale's strings are not the library's";
 }
 
 TEST_F(StartupTest, InitWritesOneAndKeepsTheMainWindow) {
@@ -165,12 +182,12 @@ TEST_F(StartupTest, TheClassLibraryMayNotEndFinalesMessageLoop) {
 // The options page failing at start-up, with the class library's exception
 // or any other: Finale never sees it. The error is shown, and start-up goes
 // on to install the hook and the timer.
-bool OptionsPageThrowsException(int, int, TData (&)[30], TData (*)[2][30], std::vector<TData>*, bool, TData (*)[30],
+bool OptionsPageThrowsException(int, int, TOptionValues&, TExtraValues*, std::vector<TData>*, bool, TOptionValues*,
                                 bool, bool, TOptionsKernel*) {
   throw Exception(UnicodeString(u"The options page failed"));
 }
-bool OptionsPageThrowsStdException(int, int, TData (&)[30], TData (*)[2][30], std::vector<TData>*, bool,
-                                   TData (*)[30], bool, bool, TOptionsKernel*) {
+bool OptionsPageThrowsStdException(int, int, TOptionValues&, TExtraValues*, std::vector<TData>*, bool,
+                                   TOptionValues*, bool, bool, TOptionsKernel*) {
   throw std::runtime_error("out of memory, say");
 }
 

@@ -7,6 +7,7 @@
 
 #include "forms/code_names.h"
 #include "forms/names_unicode.h"
+#include "forms/utility_ids.h"
 #include "frame/globals.h"
 #include "frame/tool_table.h"
 #include "frame_fixture.h"
@@ -131,19 +132,20 @@ TEST_F(ToolTableTest, VariantTwoTitlesExistOnlyWhereAVariantTwoExists) {
   for (int utility = 0; utility < kUtilityCount; ++utility) {
     SCOPED_TRACE("utility " + std::to_string(utility));
     const WCHAR* english = NamesUnicode[0][1][utility];
-    const bool hasVariant2 = utility == 0 || utility == 4 || utility == 5 || utility == 6 ||
-                             utility == 10 || utility == 20;
+    const bool hasVariant2 = utility == kUtilityTrillNotes || utility == kUtilitySpaceInMeasure ||
+                             utility == kUtilityMoveSyllables || utility == kUtilityProportionality ||
+                             utility == kUtilityParentheses || utility == kUtilityNewSpacing;
     if (hasVariant2) {
       EXPECT_FALSE(Text(english).empty());
-    } else if (utility >= 1 && utility <= 19) {
+    } else if (utility >= kUtilityRemove && utility <= kUtilityCompressSpacing) {
       ASSERT_NE(english, nullptr);
       EXPECT_TRUE(Text(english).empty());
     } else {
       EXPECT_EQ(english, nullptr);
     }
-    EXPECT_EQ(NamesUnicode[0][0][utility] == nullptr, utility == 89);
-    EXPECT_EQ(NamesUnicode[1][0][utility] == nullptr, utility == 89);
-    EXPECT_EQ(CodeNames[utility] == nullptr, utility == 89);
+    EXPECT_EQ(NamesUnicode[0][0][utility] == nullptr, utility == kUtilitySaveAudioFiles);
+    EXPECT_EQ(NamesUnicode[1][0][utility] == nullptr, utility == kUtilitySaveAudioFiles);
+    EXPECT_EQ(CodeNames[utility] == nullptr, utility == kUtilitySaveAudioFiles);
   }
 }
 

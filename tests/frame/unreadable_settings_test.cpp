@@ -23,6 +23,7 @@
 #include "frame/options_form.h"
 #include "frame/program_options.h"
 #include "frame_fixture.h"
+#include "menu_driver.h"
 
 namespace {
 
@@ -67,26 +68,10 @@ DWORD StoredType(const char16_t* name) {
   return status == ERROR_SUCCESS ? type : REG_NONE;
 }
 
-bool Choose(const std::u16string& text) {
-  for (const finale_standin::PluginItem& item : finale_standin::PluginItems())
-    if (item.text == text) {
-      finale_standin::ChoosePluginItem(item.index);
-      win_standin::Pump();
-      return true;
-    }
-  return false;
-}
-
-TDActOpt* OpenOptionsDialog() {
-  for (QDForm* form : ModelessForms)
-    if (auto* dialog = dynamic_cast<TDActOpt*>(form)) return dialog;
-  return nullptr;
-}
-
 // The Options dialog opens with its defaults and OK stores it with the
 // hotkey, the metatool and the key assignments.
 void OptionsOk() {
-  ASSERT_TRUE(Choose(u"QD &Options..."));
+  ASSERT_TRUE(ChooseMenuItem(u"QD &Options..."));
   ASSERT_NE(OptionsForm, nullptr) << "the Options dialog opens";
   vcl_standin::UserClick(OptionsForm->OkButton);
   win_standin::Pump();
@@ -94,7 +79,7 @@ void OptionsOk() {
 
 // "More program options..." shows the program options page; its OK stores it.
 void ProgramOptionsOk() {
-  ASSERT_TRUE(Choose(u"QD &Options..."));
+  ASSERT_TRUE(ChooseMenuItem(u"QD &Options..."));
   ASSERT_NE(OptionsForm, nullptr);
   bool shown = false;
   vcl_standin::ExpectModal([&shown](TForm& form) {
@@ -111,8 +96,8 @@ void ProgramOptionsOk() {
 
 // Transpose's dialog opens with its defaults; Go stores them.
 void TransposeGo() {
-  ASSERT_TRUE(Choose(u"QD Transp&ose..."));
-  TDActOpt* dialog = OpenOptionsDialog();
+  ASSERT_TRUE(ChooseMenuItem(u"QD Transp&ose..."));
+  TDActOpt* dialog = ModelessOptionsDialog();
   ASSERT_NE(dialog, nullptr) << "Transpose's dialog opens";
   vcl_standin::UserClick(dialog->OKBtn);
   win_standin::Pump();
@@ -167,8 +152,7 @@ class UnreadableSettingsTest : public FrameTest {
 TEST_F(UnreadableSettingsTest, ThePlugInStartsWithTheDefaultsAndTheNextSaveRepairsTheValue) {
   for (const BadValue& row : BadValues()) {
     SCOPED_TRACE(Name(row.name) + (row.type == REG_DWORD ? " holding a number" : " holding binary data"));
-    for (QDForm* form : std::vector<QDForm*>(ModelessForms)) delete form;
-    if (finale_standin::PluginRunning()) finale_standin::StopPlugin();
+    StopPluginAndDialogs();
     testkit::ResetAllStandins();
     ResetFrameState();
     testkit::ScoreBuilder().Measures(2).Staff("Flute").Layer(1, "c5/w | d5/w").Build();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/entry_geometry.h"
+#include "host/fx_records.h"
 #include "model/smart_shape_records.h"
 #include "model/smart_shapes.h"
 #include "smart_shape_fixture.h"
@@ -169,6 +170,30 @@ TEST_F(SmartShapeCacheTest, LoadRestAppendsShapesCreatedAnywhereAndAnEmptyRangeK
   EXPECT_EQ(SmS.LastMeasure, INT_MAX);
 }
 
+TEST_F(SmartShapeCacheTest, AShapeDeletedUnderItsAssignmentsMakesNoShapeCachedTwice) {
+  // Hairpin 6 goes from the document while its measure assignment stays (as
+  // when a tool deletes a slur's record): the reload's highest number cannot
+  // start from it, and the next kept cache walks from the first shape again.
+  BuildHairpins(6);
+  ASSERT_TRUE(fx_deleteother(kTagSmartShape, 6, 0));
+  SmS.Update(1, 5);
+  ASSERT_EQ(SmS.Count(), 5);
+  SmS.Update(2, 4);
+  ASSERT_EQ(SmS.Count(), 5) << "every shape once";
+  for (int i = 0; i < SmS.Count(); ++i) EXPECT_EQ(SmS.Get(i).Number, i + 1);
+  EXPECT_EQ(SmS.HighestNumber, 5);
+  // A shape made later still joins the cache.
+  EDTSmartShapeNative record{};
+  record.type = kShapeDecrescendo;
+  record.start.endPoint = {1, 15, 0};
+  record.end.endPoint = {1, 15, 1024};
+  int number = 65535;
+  ASSERT_TRUE(fx_createsmartshape(number, record));
+  SmS.Update(2, 4);
+  ASSERT_EQ(SmS.Count(), 6);
+  EXPECT_EQ(SmS.Get(5).Number, number);
+}
+
 // ---- questions and edits ------------------------------------------------------------
 
 // Staff 1: hairpin 1 from measure 2 to 4, hairpin 2 in measure 4 whose start
@@ -238,6 +263,50 @@ TEST_F(SmartShapeQueriesTest, QuestionsAboutWhatStartsEndsOrSpansWhere) {
       {"a slur starts", [] { return SmS.GetNetSlurs(3); }, 1},
       {"a slur ends", [] { return SmS.GetNetSlurs(6); }, -1},
       {"a slur starts and ends at the entry", [] { return SmS.GetNetSlurs(10); }, 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    EXPECT_EQ(row.ask(), row.expected);
+  }
+}
+
+TEST_F(SmartShapeTest, AMeasureAttachedShapeIsNoSlurOrGlissandoOfAnEntry) {
+  // Measure-attached slurs and glissandi whose positions happen to be the
+  // numbers of entries 3 to 6; entry-attached ones from entry 11 on.
+  Score()
+      .SmartShape(Shape(1, kShapeSlurAbove, 1, 3, 3, 4, 4))
+      .SmartShape(Shape(2, kShapeSlur, 1, 4, 4, 5, 5))
+      .SmartShape(Shape(3, kShapeGlissando, 1, 5, 5, 6, 6))
+      .SmartShape(Shape(4, kShapeGlissandoLine, 1, 5, 5, 6, 6))
+      .SmartShape(EntryShape(5, kShapeSlur, 2, 3, 11, 4, 12))
+      .SmartShape(EntryShape(6, kShapeGlissando, 2, 4, 12, 5, 13))
+      .Build();
+  for (int glissando : {3, 4, 6}) {
+    EDTSmartShapeNative record = testkit::ShapeRecord(glissando).value();
+    record.endNoteID = 1;
+    testkit::PutShapeRecord(glissando, record);
+  }
+  SmS.LoadAll(1, 0);
+  ASSERT_EQ(SmS.Count(), 6);
+  // The number of the glissando EndGliss finds ending at the entry on note 1.
+  static constexpr auto EndingGlissando = [](int32_t entry) {
+    const int index = SmS.EndGliss(entry, 1);
+    return index > 0 ? SmS.Get(index - 1).Number : 0;
+  };
+  struct Row {
+    const char* what;
+    std::function<int()> ask;
+    int expected;
+  } rows[] = {
+      {"no slur starts at entry 3", [] { return SmS.GetNetSlurs(3); }, 0},
+      {"none ends or starts at entry 4", [] { return SmS.GetNetSlurs(4); }, 0},
+      {"none ends at entry 5", [] { return SmS.GetNetSlurs(5); }, 0},
+      {"no glissando starts at entry 5", [] { return SmS.StartGliss(5); }, 0},
+      {"none ends at entry 6", [] { return EndingGlissando(6); }, 0},
+      {"an entry-attached slur starts", [] { return SmS.GetNetSlurs(11); }, 1},
+      {"and ends", [] { return SmS.GetNetSlurs(12); }, -1},
+      {"an entry-attached glissando starts", [] { return SmS.StartGliss(12); }, 1},
+      {"and ends", [] { return EndingGlissando(13); }, 6},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);

@@ -1,6 +1,7 @@
 // Finding text expression definitions by text and font or by playback type,
 // making new ones, and finding or making a marking category by name.
 #include "model/text_expression_lookup.h"
+#include "model/human_playback_markers.h"
 #include "model/marking_categories.h"
 
 #include <gtest/gtest.h>
@@ -66,7 +67,7 @@ TEST_F(TextExpressionLookupTest, FindsByPlaybackTypeOrByPlainTextAndFont) {
       {"another size", u"p", 0 | 12 << 8, 0, 0, false, false, 0},
       {"the plain text: ^flat() reads as b", u"Bb", kTimes16, 0, 0, false, false, 4},
       {"a definition this program did not make lacks the 30", u"p", kMaestro24, 0, 0, false, true, 0},
-      {"the search stops at the first missing number", u"sfz", kMaestro24, 0, 0, false, false, 0},
+      {"a definition above a deleted one is found", u"sfz", kMaestro24, 0, 0, false, false, 6},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -97,6 +98,25 @@ TEST_F(TextExpressionLookupTest, CreatesARawTextATextBlockAndADefinitionOnce) {
   // The same text again finds it: with the kind 30, by its font and plain text.
   EXPECT_EQ(CreateTextExpression(u"piu f", kTimes16, 0x80, 5, false, true, false, 0), 5);
   EXPECT_FALSE(fs::GetRecord(kTagTextExpressionDef, fs::OtherKey(6)).has_value());
+}
+
+TEST_F(TextExpressionLookupTest, DefinitionsAboveADeletedOneAreFoundNotMadeAgain) {
+  // Definition 5 is missing: 6 and the markers above it must still be found,
+  // else every call adds another copy of the same definition.
+  Markers().Build();
+  ASSERT_EQ(CreateTextExpression(u"sfz", kMaestro24, 0, 0, false, false, false, 0), 6);
+  const int made = CreateTextExpression(u"cresc.", kTimes16, 0, 0, false, true, false, 0);
+  ASSERT_EQ(made, 7);
+  EXPECT_EQ(CreateTextExpression(u"cresc.", kTimes16, 0, 0, false, true, false, 0), made);
+  ASSERT_TRUE(fs::DeleteRecord(kTagTextExpressionDef, fs::OtherKey(1)));
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    EXPECT_TRUE(AddLabel(u"<HP off>", 1, 1, kPlaybackTypeHumanPlaybackOff, true));
+    const auto placed = fs::GetRecord(kTagScoreExpression, fs::OtherKey(1, static_cast<int16_t>(run - 1)));
+    ASSERT_TRUE(placed.has_value());
+    EXPECT_EQ(Body_<EDTScoreExpression2009>(*placed).definition, 2) << "the marker's definition above the gap";
+  }
+  EXPECT_FALSE(fs::GetRecord(kTagTextExpressionDef, fs::OtherKey(8)).has_value()) << "nothing was added twice";
 }
 
 TEST_F(TextExpressionLookupTest, ADefinitionMadeFromACategoryTakesItsLayout) {

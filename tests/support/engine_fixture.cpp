@@ -8,6 +8,8 @@
 #include "forms/msg_dlg.h"
 #include "frame/globals.h"
 #include "host/fx_calls.h"
+#include "host/fx_records.h"
+#include "message_box_driver.h"
 #include "tools/seat_table.h"
 
 namespace {
@@ -85,6 +87,21 @@ std::vector<int> EngineTest::Pitches(int staff, int measure, int layer) {
   return pitches;
 }
 
+std::vector<EDTScoreExpression2009> EngineTest::Expressions(int measure) {
+  std::vector<EDTScoreExpression2009> found;
+  for (short inci = 0;; ++inci) {
+    EDTScoreExpression2009 record{};
+    if (!fx_loadscoreexpression2009(static_cast<short>(measure), inci, record)) break;
+    found.push_back(record);
+  }
+  return found;
+}
+
+bool EngineTest::HasExpressionsFlag(int measure) {
+  EDTMeasureSpec2014 spec{};
+  return fx_loadmeasurespec(static_cast<short>(measure), spec) && (spec.flags & kMeasureHasExpressions) != 0;
+}
+
 void EngineTest::Defaults(int utility) {
   for (int field = 0; field < DialogFieldCount(utility); ++field) {
     const TDialogField& f = Dialog[static_cast<size_t>(utility)][static_cast<size_t>(field)];
@@ -95,10 +112,4 @@ void EngineTest::Defaults(int utility) {
   }
 }
 
-void EngineTest::AnswerBox(const char16_t* button) {
-  const std::u16string name = button;
-  testkit::ExpectModalOf<TMsgDlg>([this, name](TMsgDlg& box) {
-    boxes_.push_back(box.Message->Caption().c_str());
-    vcl_standin::UserClick(&testkit::Find<TLMDButton>(box, name.c_str()));
-  });
-}
+void EngineTest::AnswerBox(const char16_t* button) { ::AnswerBox(button, boxes_); }

@@ -34,6 +34,10 @@ class EngineTest : public LibraryTest {
   // MIDI pitches of every note of a cell, in entry order (a rest's record is
   // no note).
   static std::vector<int> Pitches(int staff, int measure, int layer = 0);
+  // The measure's expression records, in inci order.
+  static std::vector<EDTScoreExpression2009> Expressions(int measure);
+  // Whether the measure's record says that it holds expressions.
+  static bool HasExpressionsFlag(int measure);
   // Fills the run's option values with the options table's defaults of
   // `utility` (variant 1), texts included.
   void Defaults(int utility);

@@ -22,6 +22,7 @@ void ResetLibraryState() {
   language = 0;
   finlanguage = Italian = French = false;
   hMainWindow = nullptr;
+  hLibInst = nullptr;
   QDVersion = " 3.00rc10";
   GAvoidUpdateLayout = false;
   PSelRegion = nullptr;

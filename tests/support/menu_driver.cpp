@@ -25,7 +25,7 @@ bool ChooseMenuItem(const std::u16string& text) {
   return false;
 }
 
-TDActOpt* OpenOptionsDialog() {
+TDActOpt* ModelessOptionsDialog() {
   for (QDForm* form : ModelessForms)
     if (auto* dialog = dynamic_cast<TDActOpt*>(form)) return dialog;
   return nullptr;
@@ -63,14 +63,6 @@ std::vector<std::u16string> ResultList(const TDActOpt& dialog) {
   if (dialog.ListControl == nullptr) return lines;
   for (int i = 0; i < dialog.ListControl->Count(); ++i) lines.push_back(dialog.ListControl->Items()->Strings(i).u16());
   return lines;
-}
-
-void TypeKey(unsigned char key, unsigned char modifier) {
-  if (modifier != 0) keybd_event(modifier, 0, 0, 0);
-  keybd_event(key, 0, 0, 0);
-  keybd_event(key, 0, KEYEVENTF_KEYUP, 0);
-  if (modifier != 0) keybd_event(modifier, 0, KEYEVENTF_KEYUP, 0);
-  win_standin::Pump();
 }
 
 void StopPluginAndDialogs() {

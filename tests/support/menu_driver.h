@@ -4,6 +4,7 @@
 #pragma once
 
 #include <finale_standin.h>
+#include <testkit/keyboard.h>
 
 #include <string>
 #include <vector>
@@ -16,7 +17,7 @@ void StartPluginIn(finale_standin::Language language);
 // delivered; false when there is no such item.
 bool ChooseMenuItem(const std::u16string& text);
 // The open modeless options dialog, or null.
-TDActOpt* OpenOptionsDialog();
+TDActOpt* ModelessOptionsDialog();
 // Sets field `field` of the dialog: a check box on or off, an edit's text.
 void SetCheck(TDActOpt& dialog, int field, bool on);
 void SetText(TDActOpt& dialog, int field, const std::u16string& text);
@@ -26,8 +27,7 @@ void ShowPage(TDActOpt& dialog, int page);
 void ClickButton(TDActOpt& dialog, const std::u16string& caption);
 // The lines of the dialog's result list.
 std::vector<std::u16string> ResultList(const TDActOpt& dialog);
-// Types `key` with `modifier` held (VK_CONTROL, VK_MENU ...; 0 = none) into
-// the window with the keyboard focus and lets the messages be delivered.
-void TypeKey(unsigned char key, unsigned char modifier = 0);
+// Types a key with a modifier held into the window with the keyboard focus.
+using testkit::TypeKey;
 // Closes every open modeless dialog and stops the plug-in when it runs.
 void StopPluginAndDialogs();

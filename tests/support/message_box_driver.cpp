@@ -22,3 +22,11 @@ void AnswerBox(const char16_t* button, bool tickSkip) {
     vcl_standin::UserClick(&testkit::Find<TLMDButton>(box, name.c_str()));
   });
 }
+
+void AnswerBox(const char16_t* button, std::vector<std::u16string>& texts) {
+  const std::u16string name = button;
+  testkit::ExpectModalOf<TMsgDlg>([name, &texts](TMsgDlg& box) {
+    texts.push_back(box.Message->Caption().u16());
+    vcl_standin::UserClick(&testkit::Find<TLMDButton>(box, name.c_str()));
+  });
+}

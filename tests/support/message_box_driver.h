@@ -22,3 +22,6 @@ std::vector<SeenBox>& SeenBoxes();
 // asked and clicks the button of that name ("OkBtn", "YesBtn", "NoBtn",
 // "CancelBtn").
 void AnswerBox(const char16_t* button, bool tickSkip = false);
+// Expects the next modal form to be the message box, adds its text to
+// `texts` and clicks the button of that name.
+void AnswerBox(const char16_t* button, std::vector<std::u16string>& texts);

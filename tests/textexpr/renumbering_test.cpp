@@ -6,6 +6,7 @@
 
 #include <finale_standin.h>
 #include <testkit/score_builder.h>
+#include <testkit/typed_records.h>
 
 #include <cstring>
 #include <optional>
@@ -47,16 +48,6 @@ void PutShortcut(uint16_t key, int16_t item, int16_t kind) {
   std::memcpy(bytes.data(), &item, 2);
   std::memcpy(bytes.data() + 2, &kind, 2);
   finale_standin::PutRecord(kTagExpressionShortcut, OtherKey(key), bytes);
-}
-
-std::optional<std::pair<int16_t, int16_t>> Shortcut(uint16_t key) {
-  const auto bytes = finale_standin::GetRecord(kTagExpressionShortcut, OtherKey(key));
-  if (!bytes) return std::nullopt;
-  int16_t item = 0;
-  int16_t kind = 0;
-  std::memcpy(&item, bytes->data(), 2);
-  std::memcpy(&kind, bytes->data() + 2, 2);
-  return std::make_pair(item, kind);
 }
 
 // Answers the sort run's question with `yes` and records what it showed.
@@ -150,9 +141,9 @@ TEST_F(RenumberingTest, TheSortRunDeletesTheUnusedAndRenumbersEverythingThatPoin
   EXPECT_FALSE(finale_standin::GetRecord(kTagTextExpressionDef, OtherKey(10)).has_value());
   // Old 1 2 4 5 | 6 8 9 10 are now 8 7 6 5 | 4 3 2 1.
   EXPECT_EQ(ExpressionDefinitions(2), (std::vector<std::vector<int>>{{8, 7, 6, 5}, {4, 3, 2, 1}}));
-  EXPECT_EQ(Shortcut('1'), std::make_pair(int16_t{7}, int16_t{1})) << "the metatool follows its definition";
-  EXPECT_FALSE(Shortcut('2').has_value()) << "the deleted definition's metatool goes";
-  EXPECT_EQ(Shortcut('3'), std::make_pair(int16_t{4}, int16_t{2})) << "other kinds stay";
+  EXPECT_EQ(testkit::ExpressionShortcut('1'), std::make_pair(int16_t{7}, int16_t{1})) << "the metatool follows its definition";
+  EXPECT_FALSE(testkit::ExpressionShortcut('2').has_value()) << "the deleted definition's metatool goes";
+  EXPECT_EQ(testkit::ExpressionShortcut('3'), std::make_pair(int16_t{4}, int16_t{2})) << "other kinds stay";
   for (uint16_t n = 1; n <= 10; ++n) {
     SCOPED_TRACE(n);
     EXPECT_EQ(finale_standin::GetRecord(kTagEnclosure, OtherKey(n)).has_value(), n <= 2)

@@ -56,6 +56,30 @@ TEST_F(SeatTableTest, EveryUtilityHasAtMostOneSeatAndItsOwnNumber) {
   }
 }
 
+// The frame keeps only its own dialogs (About, Options, the manual); every
+// other command of ids 1 to 10 in the tool table opens its tool's dialog
+// through one dialog seat, and only a dialog not built yet has no form.
+TEST(DialogSeatTable, EveryFrameCommandIsTheFramesOwnOrHasOneDialogSeat) {
+  const std::set<int> frameOwn = {kToolOptions, kToolAbout, kToolUserManual};
+  std::set<int> seated;
+  for (const DialogSeat& seat : DialogSeatTable()) {
+    SCOPED_TRACE(seat.toolId);
+    EXPECT_TRUE(seated.insert(seat.toolId).second) << "a second dialog seat";
+    EXPECT_EQ(DialogSeatOf(seat.toolId), &seat);
+    EXPECT_EQ(frameOwn.count(seat.toolId), 0u);
+    EXPECT_EQ(seat.openForm == nullptr, seat.toolId == kToolStaffListManager);
+  }
+  int commands = 0;
+  for (const TExtensionEntry& row : extensions) {
+    if (row.toolId == 0 || row.toolId > kLastFrameTool) continue;
+    SCOPED_TRACE(row.toolId);
+    ++commands;
+    EXPECT_EQ(frameOwn.count(row.toolId) + seated.count(row.toolId), 1u);
+  }
+  EXPECT_EQ(commands, kLastFrameTool);
+  EXPECT_EQ(DialogSeatOf(ToolIdOf(kUtilityTranspose, 1)), nullptr) << "a utility's command has no dialog seat";
+}
+
 // ... before anything opens: no undo step, no mass edit, no other message.
 TEST_F(SeatTableTest, AMenuCommandWithoutAToolSaysSoAndChangesNothing) {
   const std::string before = Dump();

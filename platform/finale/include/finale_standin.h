@@ -314,6 +314,10 @@ HWND MainWindow();
 HMENU PluginsMenu();
 
 // ---- The plug-in host ----------------------------------------------------------------------------------
+// The library's entry point for the operating system, `DllEntryPoint`: called
+// with the library's module and DLL_PROCESS_ATTACH at load, DLL_PROCESS_DETACH
+// at unload.
+using PDllEntryPoint = int32_t (*)(HINSTANCE instance, uint32_t reason, void* reserved);
 struct PluginExports {
   PFinaleExtensionVersion version = nullptr;
   PFinaleExtensionInit init = nullptr;
@@ -322,12 +326,20 @@ struct PluginExports {
   PFinaleExtensionGetMenuStatus getMenuStatus = nullptr;  // optional
   PFinaleExtensionInvoke invoke = nullptr;
   PFinaleExtensionTerminate terminate = nullptr;
+  PDllEntryPoint entryPoint = nullptr;  // optional: the library's entry point for the operating system
 };
-// Loads the plug-in library with dlopen and resolves the seven exports; throws
-// std::runtime_error naming what failed.
+// Loads the plug-in library with dlopen and resolves the seven exports and the
+// entry point; throws std::runtime_error naming what failed. Then does what
+// LoadPlugin does.
 void LoadPluginLibrary(const std::string& path);
-// Uses code linked into the caller instead.
-void LoadPlugin(const PluginExports& exports);
+// Uses code linked into the caller instead. The plug-in gets a module of its
+// own (file name `modulePath`), and its entry point, when it has one, is
+// called with that module and DLL_PROCESS_ATTACH, as the operating system
+// does at load; StopPlugin calls it with DLL_PROCESS_DETACH before the unload.
+constexpr char16_t kLinkedPluginPath[] = u"C:\\Program Files\\Finale\\Plug-ins\\Quodeck.fxt";
+void LoadPlugin(const PluginExports& exports, std::u16string modulePath = kLinkedPluginPath);
+// The module the stand-in gave the loaded plug-in; null when none is loaded.
+HMODULE PluginModule();
 constexpr uint32_t kDefaultHostVersion = 0x19000000;
 // Calls FinaleExtensionVersion(hostVersion), FinaleExtensionInit(main window)
 // and FinaleExtensionEnumerate_UTF16(0, 1, ...) until it answers 0, adding each

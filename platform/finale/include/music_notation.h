@@ -9,6 +9,7 @@
 //   3:2(c5/e d5/e e5/e)           a tuplet: 3 notes in the time of 2 of the first note's value
 //   3/q:2(c5/q d5/e)              ... with the unit named when it differs from the first note's
 //   3/e:1/q(c5/e d5/e e5/e)       ... and the reference unit when it differs from the unit
+//   3:2(2:1(c5/e d5/e) e5/e)      tuplets nest, also two that start on the same entry
 //   c4/q@100                      entry flag bits the notation has no word for (hexadecimal)
 //   <c4@1000000 e4>/q             note flag bits other than the tie, after the pitch
 //
@@ -80,7 +81,7 @@ struct MusicEntry {
   std::vector<Note> notes;    // lowest first; empty = rest
   bool voice2{};              // belongs to a voice-2 run
   bool launchesVoice2{};      // voice-2 entries follow this voice-1 entry
-  std::optional<Tuplet> tuplet;  // a tuplet starts on this entry
+  std::vector<Tuplet> tuplets;   // the tuplets that start on this entry, the outermost first
   uint32_t extraFlags{};      // host entry flag bits not expressed otherwise
 
   bool IsRest() const { return notes.empty(); }

@@ -75,7 +75,7 @@ struct SmartShape {
   ShapeEnd end;
   int startHeight{};       // vertical offset of the start, EVPU
   int endHeight{};         // vertical offset of the end, EVPU
-  int width{};             // opening width of a hairpin: the heights of the three control points
+  int width{};             // the heights of the three control points: a hairpin's opening width, a slur's contour height
   uint16_t flags{};        // first flag word
   uint16_t flags2{};       // second flag word; 0x4000 exactly when entry-attached
   friend bool operator==(const SmartShape&, const SmartShape&) = default;

@@ -66,12 +66,12 @@ class MeasurePrinter {
         Separate();
         out_ += '{';
         first_ = true;
-        Sequence(/*voice2=*/true, -1, kNoTupletHere);
+        Sequence(/*voice2=*/true, -1, kNoTupletHere, 0);
         out_ += '}';
         first_ = false;
         continue;
       }
-      Sequence(/*voice2=*/false, -1, kNoTupletHere);
+      Sequence(/*voice2=*/false, -1, kNoTupletHere, 0);
     }
     return out_;
   }
@@ -86,17 +86,19 @@ class MeasurePrinter {
 
   // Prints the entries of one voice from the cursor on, until that voice's
   // run ends or `budget` notated EDU are used (budget < 0: no limit). The
-  // tuplet of the entry at `opened` is already open. Returns the time used.
-  int64_t Sequence(bool voice2, int64_t budget, std::size_t opened) {
+  // first `depth` tuplets of the entry at `opened` are already open. Returns
+  // the time used.
+  int64_t Sequence(bool voice2, int64_t budget, std::size_t opened, std::size_t depth) {
     int64_t used = 0;
     while (i_ < m_.size() && m_[i_].voice2 == voice2 && (budget < 0 || used < budget)) {
       const MusicEntry& e = m_[i_];
-      if (e.tuplet && opened != i_) {
-        const Tuplet& t = *e.tuplet;
+      const std::size_t open = opened == i_ ? depth : 0;
+      if (e.tuplets.size() > open) {
+        const Tuplet& t = e.tuplets[open];
         Separate();
         out_ += FormatTupletHead(t, e.duration);
         first_ = true;
-        Sequence(voice2, t.CalcNotatedTotal(), i_);
+        Sequence(voice2, t.CalcNotatedTotal(), i_, open + 1);
         out_ += ')';
         first_ = false;
         used += t.CalcSpan();
@@ -109,7 +111,7 @@ class MeasurePrinter {
       if (!voice2 && e.launchesVoice2 && i_ < m_.size() && m_[i_].voice2) {
         out_ += " {";
         first_ = true;
-        Sequence(/*voice2=*/true, -1, kNoTupletHere);
+        Sequence(/*voice2=*/true, -1, kNoTupletHere, 0);
         out_ += '}';
         first_ = false;
       }

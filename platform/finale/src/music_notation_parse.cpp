@@ -259,15 +259,14 @@ class MeasureParser {
     if (out_.size() == first) r_.FailAt(column, "empty tuplet");
     if (!unitGiven) t.unit = out_[first].duration;
     if (!refUnitGiven) t.refUnit = t.unit;
-    if (out_[first].tuplet) {
-      r_.FailAt(column, "a tuplet cannot start on the same entry as another");
-    }
     if (content != t.CalcNotatedTotal()) {
       r_.FailAt(column, "tuplet " + std::to_string(t.count) + ":" + std::to_string(t.refCount) +
                             " expects " + std::to_string(t.CalcNotatedTotal()) + " EDU of notes, holds " +
                             std::to_string(content));
     }
-    out_[first].tuplet = t;
+    // A tuplet read inside this one that starts on the same entry is nested in it.
+    std::vector<Tuplet>& tuplets = out_[first].tuplets;
+    tuplets.insert(tuplets.begin(), t);
     return t.CalcSpan();
   }
 

@@ -16,11 +16,12 @@ class VoiceClock {
   explicit VoiceClock(int64_t start = 0) { levels_.push_back({start, 1, 1, 0, 0}); }
 
   EntryTiming Place(const MusicEntry& e) {
-    if (e.tuplet && e.tuplet->CalcNotatedTotal() > 0 && e.tuplet->CalcSpan() >= 0) {
+    for (const Tuplet& t : e.tuplets) {  // the outermost first
+      if (t.CalcNotatedTotal() <= 0 || t.CalcSpan() < 0) continue;
       const Level& parent = levels_.back();
       int64_t start = Map(parent, parent.offset);
-      int64_t length = Map(parent, parent.offset + e.tuplet->CalcSpan()) - start;
-      levels_.push_back({start, length, e.tuplet->CalcNotatedTotal(), 0, e.tuplet->CalcSpan()});
+      int64_t length = Map(parent, parent.offset + t.CalcSpan()) - start;
+      levels_.push_back({start, length, t.CalcNotatedTotal(), 0, t.CalcSpan()});
     }
     Level& level = levels_.back();
     int64_t begin = Map(level, level.offset);

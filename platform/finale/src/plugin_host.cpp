@@ -7,6 +7,7 @@
 
 #include <dlfcn.h>
 #include <vcl_standin.h>
+#include <win_standin.h>
 
 #include <stdexcept>
 
@@ -17,6 +18,7 @@ constexpr UINT kFirstPluginCommand = 0x7000;
 
 struct PluginState {
   void* library = nullptr;
+  HMODULE module = nullptr;  // the plug-in's module, handed to its entry point
   PluginExports exports;
   bool loaded = false;
   bool running = false;
@@ -69,20 +71,26 @@ void LoadPluginLibrary(const std::string& path) {
     e.getMenuStatus = Resolve<PFinaleExtensionGetMenuStatus>(library, "FinaleExtensionGetMenuStatus", false);
     e.invoke = Resolve<PFinaleExtensionInvoke>(library, "FinaleExtensionInvoke", true);
     e.terminate = Resolve<PFinaleExtensionTerminate>(library, "FinaleExtensionTerminate", true);
+    e.entryPoint = Resolve<PDllEntryPoint>(library, "DllEntryPoint", false);
+    RequireComplete(e);
   } catch (...) {
     dlclose(library);
     throw;
   }
-  LoadPlugin(e);
   P().library = library;
+  LoadPlugin(e, win_standin::Widen(path));
 }
 
-void LoadPlugin(const PluginExports& exports) {
+void LoadPlugin(const PluginExports& exports, std::u16string modulePath) {
   if (P().loaded) throw std::logic_error("stand-in: a plug-in is already loaded");
   RequireComplete(exports);
   P().exports = exports;
+  P().module = win_standin::RegisterModule(std::move(modulePath));
   P().loaded = true;
+  if (exports.entryPoint) exports.entryPoint(P().module, DLL_PROCESS_ATTACH, nullptr);
 }
+
+HMODULE PluginModule() { return P().module; }
 
 void StartPlugin(uint32_t hostVersion) {
   PluginState& p = P();
@@ -112,6 +120,7 @@ void StopPlugin() {
   if (!p.running) throw std::logic_error("stand-in: StopPlugin without a started plug-in");
   p.exports.terminate(nullptr);
   RemovePluginItems(p.items);
+  if (p.exports.entryPoint) p.exports.entryPoint(p.module, DLL_PROCESS_DETACH, nullptr);
   if (p.library) {
     vcl_standin::ForgetTerminateProcs();
     dlclose(p.library);

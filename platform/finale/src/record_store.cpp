@@ -85,6 +85,24 @@ void RecordStore::KeepBefore(EXTAG storedTag, const StoreKey& key, const std::op
   if (changes_) changes_->KeepRecord(storedTag, key, slot ? &*slot : nullptr);
 }
 
+int64_t RecordStore::MeasureRun() const { return measureRun_; }
+
+int64_t RecordStore::CountMeasureRun() const {
+  int64_t n = 0;
+  while (Find(kTagMeasureSpec, {n + 1, 0, 0}) != nullptr) ++n;
+  return n;
+}
+
+void RecordStore::MeasureRecordChanged(EXTAG storedTag, const StoreKey& key, bool added) {
+  if (storedTag != StoredTag(kTagMeasureSpec) || key.sub != 0 || key.index != 0) return;
+  if (added && key.group == measureRun_ + 1) {
+    // The run grows over this record and the ones stored after the gap it closed.
+    while (Find(kTagMeasureSpec, {measureRun_ + 1, 0, 0}) != nullptr) ++measureRun_;
+  } else if (!added && key.group >= 1 && key.group <= measureRun_) {
+    measureRun_ = key.group - 1;
+  }
+}
+
 void RecordStore::Put(EXTAG tag, const StoreKey& key, Bytes bytes) {
   const EXTAG stored = StoredTag(tag);
   if (EntryRecordPages::Holds(stored, key)) {
@@ -98,10 +116,12 @@ void RecordStore::Put(EXTAG tag, const StoreKey& key, Bytes bytes) {
   auto it = records.find(key);
   if (it != records.end() && it->second == bytes) return;
   KeepBefore(stored, records, key);
-  if (it == records.end())
+  if (it == records.end()) {
     records.emplace(key, std::move(bytes));
-  else
+    MeasureRecordChanged(stored, key, true);
+  } else {
     it->second = std::move(bytes);
+  }
 }
 
 bool RecordStore::Erase(EXTAG tag, const StoreKey& key) {
@@ -120,6 +140,7 @@ bool RecordStore::Erase(EXTAG tag, const StoreKey& key) {
   KeepBefore(stored, t->second, key);
   t->second.erase(it);
   if (t->second.empty()) tags_.erase(t);
+  MeasureRecordChanged(stored, key, false);
   return true;
 }
 
@@ -146,6 +167,7 @@ bool RecordStore::Delete(EXTAG tag, const StoreKey& key) {
     for (auto& [k, bytes] : moved) records[{k.group, k.sub, k.index - 1}] = std::move(bytes);
   }
   if (records.empty()) tags_.erase(t);
+  if (stored == StoredTag(kTagMeasureSpec)) measureRun_ = CountMeasureRun();  // a list closed its gap
   return true;
 }
 

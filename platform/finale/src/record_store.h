@@ -44,6 +44,10 @@ class RecordStore {
   int64_t NextIndex(EXTAG tag, int64_t group, int64_t sub) const;
   // Removes every record of entry-detail tags keyed by this entry number.
   void EraseEntryDetails(int32_t entryNumber);
+  // The measures: how many measure records (n, 0, 0) there are for n = 1, 2,
+  // 3 ... up to the first gap. Kept up to date by every change above, so a
+  // lookup costs nothing however long the score is.
+  int64_t MeasureRun() const;
 
   // Calls visit(stored tag, key, bytes) for every record in (tag, key)
   // order, or for those of one tag.
@@ -87,10 +91,15 @@ class RecordStore {
 
   // Hands the open step the record in a page slot before it changes.
   void KeepBefore(EXTAG storedTag, const StoreKey& key, const std::optional<Bytes>& slot);
+  // Follows a measure record (stored tag, key) that came (`added`) or went.
+  void MeasureRecordChanged(EXTAG storedTag, const StoreKey& key, bool added);
+  // Counts the run of measure records from 1 anew.
+  int64_t CountMeasureRun() const;
 
   std::map<EXTAG, std::map<StoreKey, Bytes>> tags_;
   EntryRecordPages entryRecords_;
   DocumentChanges* changes_ = nullptr;
+  int64_t measureRun_ = 0;  // MeasureRun(): the measure records (1..n, 0, 0) without a gap
 };
 
 template <typename Visit>

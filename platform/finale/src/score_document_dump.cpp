@@ -22,6 +22,10 @@ int TimedLength(const MeasureMusic& music) {
 }
 
 constexpr int kLayerCount = 4;
+constexpr int kShapeDecrescendo = 2;
+constexpr int kShapeCrescendo = 3;
+
+bool IsHairpin(int type) { return type == kShapeDecrescendo || type == kShapeCrescendo; }
 
 std::string Signature(const MeasureSpec& m) {
   return FormatTimeSignature(m.beats, m.beatDuration) + ", " + FormatKeySignature(m.key);
@@ -51,14 +55,16 @@ std::string ShapeEndText(const ShapeEnd& end, bool atEntry) {
 }
 
 // "shape 3 crescendo m1 256 .. m1 3840, heights -48 -48, width 36"; a flag
-// word shows when it holds more than its usual bits.
+// word shows when it holds more than its usual bits. The control points'
+// height is a hairpin's opening width; in every other shape (a slur, a
+// glissando, a line) it is how high the curve stands over its ends.
 std::string ShapeLine(const SmartShape& s) {
   std::string type = FormatShapeType(s.type);
   if (!ParseShapeType(type)) type = "type " + type;
   std::string out = "shape " + std::to_string(s.number) + " " + type + " " + ShapeEndText(s.start, s.entryAttached) +
                     " .. " + ShapeEndText(s.end, s.entryAttached) + ", heights " + std::to_string(s.startHeight) +
                     " " + std::to_string(s.endHeight);
-  if (s.width != 0) out += ", width " + std::to_string(s.width);
+  if (s.width != 0) out += (IsHairpin(s.type) ? ", width " : ", contour height ") + std::to_string(s.width);
   if (s.flags != 0) out += ", flags " + FlagWordText(s.flags);
   const uint16_t usual = s.entryAttached ? kShapeEntryAttached : 0;
   if (s.flags2 != usual) out += ", flags2 " + FlagWordText(s.flags2);

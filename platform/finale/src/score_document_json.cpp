@@ -823,6 +823,13 @@ void SaveScoreDocumentFile(const ScoreDocument& document, const std::string& pat
   std::string text;
   try {
     text = WriteScoreDocument(document);  // before the file is touched: a refusal keeps what it held
+    // The writer checks the notes; the reader checks more (a tuplet's notes
+    // fill it ...). What it would refuse is not saved: a saved file opens again.
+    try {
+      ReadScoreDocument(text, "the document as written");
+    } catch (const DocumentError& e) {
+      throw DocumentError(std::string("cannot be written: it would not read back: ") + e.what());
+    }
   } catch (const DocumentError& e) {
     throw DocumentError(path + ": " + e.what());
   }

@@ -39,7 +39,7 @@ uint32_t UsualFlags(const MusicEntry& e) {
   uint32_t flags = kEntryLegal | (e.IsRest() ? kEntryFloatingRest : kEntryHasNotes);
   if (e.voice2) flags |= kEntryVoice2;
   if (e.launchesVoice2) flags |= kEntryVoice2Launch;
-  if (e.tuplet) flags |= kEntryHasTuplets;
+  if (!e.tuplets.empty()) flags |= kEntryHasTuplets;
   return flags;
 }
 
@@ -106,15 +106,24 @@ std::vector<uint8_t> TupletBytes(const Tuplet& t) {
   return {p, p + sizeof rec};
 }
 
-std::optional<Tuplet> ReadTuplet(int32_t entryNumber) {
-  auto bytes = fs::GetRecord(kTagTuplet, fs::EntryDetailKey(entryNumber, 0));
-  if (!bytes) return std::nullopt;
-  EDTTuplet2005 rec{};
-  std::memcpy(&rec, bytes->data(), std::min(bytes->size(), sizeof rec));
-  if (rec.count <= 0 || rec.unit <= 0 || rec.inTheTimeOf <= 0 || rec.referenceUnit <= 0) {
-    return std::nullopt;  // not a tuplet the notation can show; stays a raw record
+// The tuplets of an entry (its tuplet records at incis 0, 1, 2 ...), the
+// outermost first: of several that start on the entry, the one that takes the
+// longest time holds the others.
+std::vector<Tuplet> ReadTuplets(int32_t entryNumber) {
+  std::vector<Tuplet> tuplets;
+  for (int16_t inci = 0; inci < INT16_MAX; ++inci) {
+    auto bytes = fs::GetRecord(kTagTuplet, fs::EntryDetailKey(entryNumber, inci));
+    if (!bytes) break;
+    EDTTuplet2005 rec{};
+    std::memcpy(&rec, bytes->data(), std::min(bytes->size(), sizeof rec));
+    if (rec.count <= 0 || rec.unit <= 0 || rec.inTheTimeOf <= 0 || rec.referenceUnit <= 0) {
+      continue;  // not a tuplet the notation can show; stays a raw record
+    }
+    tuplets.push_back(Tuplet{rec.count, rec.unit, rec.inTheTimeOf, rec.referenceUnit});
   }
-  return Tuplet{rec.count, rec.unit, rec.inTheTimeOf, rec.referenceUnit};
+  std::stable_sort(tuplets.begin(), tuplets.end(),
+                   [](const Tuplet& a, const Tuplet& b) { return a.CalcSpan() > b.CalcSpan(); });
+  return tuplets;
 }
 
 MeasureMusic FromHostEntries(const std::vector<EXENTRY>& entries, uint16_t key) {
@@ -136,7 +145,7 @@ MeasureMusic FromHostEntries(const std::vector<EXENTRY>& entries, uint16_t key) 
     m.voice2 = (e.flags & kEntryVoice2) != 0;
     m.launchesVoice2 = !m.voice2 && (e.flags & kEntryVoice2Launch) != 0 && i + 1 < entries.size() &&
                        (entries[i + 1].flags & kEntryVoice2) != 0;
-    m.tuplet = ReadTuplet(e.entryNumber);
+    m.tuplets = ReadTuplets(e.entryNumber);
     m.extraFlags = e.flags ^ UsualFlags(m);
     out.push_back(std::move(m));
   }
@@ -274,8 +283,10 @@ void InstallReadable(const ScoreDocument& doc) {
                                                   ToHostEntries(*music, key, place));
         if (stored.size() != music->size()) throw DocumentError(place + ": the stand-in refused the entries");
         for (std::size_t i = 0; i < music->size(); ++i) {
-          if ((*music)[i].tuplet) {
-            fs::PutRecord(kTagTuplet, fs::EntryDetailKey(stored[i].entryNumber, 0), TupletBytes(*(*music)[i].tuplet));
+          const std::vector<Tuplet>& tuplets = (*music)[i].tuplets;
+          for (std::size_t k = 0; k < tuplets.size(); ++k) {
+            fs::PutRecord(kTagTuplet, fs::EntryDetailKey(stored[i].entryNumber, static_cast<int16_t>(k)),
+                          TupletBytes(tuplets[k]));
           }
         }
       }

@@ -10,19 +10,9 @@ std::optional<EDTMeasureSpec2014> MeasureSpecOf(const DocumentData& data, int16_
 }
 
 int16_t MeasureCountOf(const DocumentData& data) {
-  // One pass over the measure records in key order: (n, 0, 0) for n = 1, 2,
-  // 3 ... until the first gap; records of other incis are no measures.
-  int16_t n = 0;
-  bool gap = false;
-  data.records.ForEachOf(kTagMeasureSpec, [&](const StoreKey& key, const auto&) {
-    if (gap || key.group < 1 || key.sub != 0 || key.index != 0) return;
-    if (key.group != n + 1 || n == INT16_MAX) {
-      gap = true;
-      return;
-    }
-    ++n;
-  });
-  return n;
+  // The measure records (n, 0, 0) for n = 1, 2, 3 ... until the first gap;
+  // records of other incis are no measures. The store keeps that count.
+  return static_cast<int16_t>(std::min<int64_t>(data.records.MeasureRun(), INT16_MAX));
 }
 
 bool StaffExists(const DocumentData& data, int16_t staff) {

@@ -15,6 +15,7 @@
 #include "engine/misc_kernel.h"
 #include "engine/run_globals.h"
 #include "forms/messages.h"
+#include "forms/option_rows.h"
 #include "forms/utility_ids.h"
 #include "host/fonts.h"
 #include "host/fx_records.h"
@@ -37,48 +38,83 @@ namespace {
 
 constexpr int kLayers = 4;
 
+// The rows of its options dialog that it reads, by name.
+constexpr CheckRow kTextExpressions{"textExpressions", 0, u"Text expressions?"};
+constexpr CheckRow kShapeExpressions{"shapeExpressions", 3, u"Shape expressions?"};
+constexpr NumberRow kMove{"move", 4, u"Move vertically:"};
+constexpr ChoiceRow kMode{"mode", 5, u"Align[to nearest element,to farthest element,to average distance,set to value on the right]"};
+constexpr CheckRow kAlignBelow{"alignBelow", 6, u"Align what's below the staff:"};
+constexpr CheckRow kAlignAbove{"alignAbove", 7, u"Align what's above the staff:"};
+constexpr CheckRow kAboveBelowSeparately{"aboveBelowSeparately", 8, u"Align above/below separately:"};
+constexpr CheckRow kOnlyDynamics{"onlyDynamics", 9, u"Align only 'dynamical' text expressions:"};
+constexpr CheckRow kAdjustOthers{"adjustOthers", 10, u"Adjust other expressions appropriately?"};
+constexpr CheckRow kStraightenOnly{"straightenOnly", 21, u"Straighten smart shapes only (do not align anything):"};
+constexpr CheckRow kHairpins{"hairpins", 1, u"Hairpins?"};
+constexpr CheckRow kCustomShapes{"customShapes", 2, u"Custom Smart Shapes?"};
+constexpr CheckRow kConsiderHairpins{"considerHairpins", 11, u"For positioning, consider hairpins?"};
+constexpr CheckRow kConsiderNoteAttached{"considerNoteAttached", 12, u"Consider note-attached expressions?"};
+constexpr CheckRow kConsiderMeasureAttached{"considerMeasureAttached", 13, u"Consider measure-attached expressions?"};
+constexpr CheckRow kConsiderMeasureAttachedAlone{"considerMeasureAttachedAlone", 14,
+                                                u"Consider them if there are no note-attached ones:"};
+constexpr CheckRow kAvoidCollisions{"avoidCollisions", 15, u"Avoid collisions with staff lines?"};
+constexpr CheckRow kSystemsApart{"systemsApart", 16, u"Align each system independently?"};
+constexpr NumberRow kRestartAfter{"restartAfter", 17, u"Restart alignment after how many measures w/o dynamics:"};
+constexpr TextRow kMusicFonts{"musicFonts", 18, u"Additional music fonts to align (separate with comma)"};
+constexpr NumberRow kHairpinAdjustment{"hairpinAdjustment", 19, u"Vertical hairpin adjustment:"};
+constexpr CheckRow kArticulationDynamics{"articulationDynamics", 20, u"Convert articulation dynamics to text expressions:"};
+constexpr CheckRow kSnapDynamics{"snapDynamics", 22, u"Align short note-attached dynamic markings with their note?"};
+constexpr NumberRow kSnapOffset{"snapOffset", 23, u"Horizontal offset:"};
+constexpr NumberRow kSnapDistance{"snapDistance", 24, u"Don't move horizontally if farther than:"};
+constexpr OptionRow kOptionRows[] = {kTextExpressions, kShapeExpressions, kMove, kMode, kAlignBelow, kAlignAbove,
+                                     kAboveBelowSeparately, kOnlyDynamics, kAdjustOthers, kStraightenOnly, kHairpins,
+                                     kCustomShapes, kConsiderHairpins, kConsiderNoteAttached,
+                                     kConsiderMeasureAttached, kConsiderMeasureAttachedAlone, kAvoidCollisions,
+                                     kSystemsApart, kRestartAfter, kMusicFonts, kHairpinAdjustment,
+                                     kArticulationDynamics, kSnapDynamics, kSnapOffset, kSnapDistance};
+
 // Align/Move's options, read by field.
 struct AlignMoveOptions {
-  TAlignOptions lists;               // 0, 3, 4, 5, 6, 7, 8, 9, 10, 21: what the lists and Go read
-  bool hairpins = false;             // 1 "Hairpins?"
-  bool customShapes = false;         // 2 "Custom Smart Shapes?"
-  bool considerHairpins = false;     // 11 "/Positioning/For positioning, consider hairpins?"
-  bool considerExpressions = false;  // 12, 13, 14: note- or measure-attached expressions, one switch
-  bool avoidCollisions = false;      // 15 "/More/Avoid collisions with staff lines?"
-  bool systemsApart = false;         // 16 "Align each system independently?"
-  int restartAfter = 0;              // 17 "Restart alignment after how many measures w/o dynamics:"
-  std::string musicFonts;            // 18 "Additional music fonts to align (separate with comma)"
-  int hairpinAdjustment = 0;         // 19 "/Special/Vertical hairpin adjustment:", EVPU
-  bool articulationDynamics = false; // 20 "Convert articulation dynamics to text expressions:"
-  bool snapDynamics = false;         // 22 "/Horizontal/Align short note-attached dynamic markings with their note?"
-  int snapOffset = 0;                // 23 "Horizontal offset:", EVPU
-  int snapDistance = 0;              // 24 "Don't move horizontally if farther than:", EVPU
+  TAlignOptions lists;               // what the lists and Go read
+  bool hairpins = false;
+  bool customShapes = false;
+  bool considerHairpins = false;
+  bool considerExpressions = false;  // note- or measure-attached expressions, one switch
+  bool avoidCollisions = false;
+  bool systemsApart = false;
+  int restartAfter = 0;
+  std::string musicFonts;
+  int hairpinAdjustment = 0;         // EVPU
+  bool articulationDynamics = false;
+  bool snapDynamics = false;
+  int snapOffset = 0;                // EVPU
+  int snapDistance = 0;              // EVPU
 
-  static AlignMoveOptions Read(const TData (&v)[30]) {
+  static AlignMoveOptions Read(const TOptionValues& v) {
     AlignMoveOptions o;
-    o.lists.textExpressions = v[0].Value != 0;
-    o.lists.shapeExpressions = v[3].Value != 0;
-    o.lists.move = v[4].Value;
-    o.lists.mode = v[5].Value;
-    o.lists.alignBelow = v[6].Value != 0;
-    o.lists.alignAbove = v[7].Value != 0;
-    o.lists.aboveBelowSeparately = v[8].Value != 0;
-    o.lists.onlyDynamics = v[9].Value != 0;
-    o.lists.adjustOthers = v[10].Value != 0;
-    o.lists.straightenOnly = v[21].Value != 0;
-    o.hairpins = v[1].Value != 0;
-    o.customShapes = v[2].Value != 0;
-    o.considerHairpins = v[11].Value != 0;
-    o.considerExpressions = v[12].Value != 0 || v[13].Value != 0 || v[14].Value != 0;
-    o.avoidCollisions = v[15].Value != 0;
-    o.systemsApart = v[16].Value != 0;
-    o.restartAfter = v[17].Value;
-    o.musicFonts = v[18].Text;
-    o.hairpinAdjustment = v[19].Value;
-    o.articulationDynamics = v[20].Value != 0;
-    o.snapDynamics = v[22].Value != 0;
-    o.snapOffset = v[23].Value;
-    o.snapDistance = v[24].Value;
+    o.lists.textExpressions = kTextExpressions.Checked(v);
+    o.lists.shapeExpressions = kShapeExpressions.Checked(v);
+    o.lists.move = kMove.Value(v);
+    o.lists.mode = kMode.Value(v);
+    o.lists.alignBelow = kAlignBelow.Checked(v);
+    o.lists.alignAbove = kAlignAbove.Checked(v);
+    o.lists.aboveBelowSeparately = kAboveBelowSeparately.Checked(v);
+    o.lists.onlyDynamics = kOnlyDynamics.Checked(v);
+    o.lists.adjustOthers = kAdjustOthers.Checked(v);
+    o.lists.straightenOnly = kStraightenOnly.Checked(v);
+    o.hairpins = kHairpins.Checked(v);
+    o.customShapes = kCustomShapes.Checked(v);
+    o.considerHairpins = kConsiderHairpins.Checked(v);
+    o.considerExpressions = kConsiderNoteAttached.Checked(v) || kConsiderMeasureAttached.Checked(v) ||
+                            kConsiderMeasureAttachedAlone.Checked(v);
+    o.avoidCollisions = kAvoidCollisions.Checked(v);
+    o.systemsApart = kSystemsApart.Checked(v);
+    o.restartAfter = kRestartAfter.Value(v);
+    o.musicFonts = kMusicFonts.Text(v);
+    o.hairpinAdjustment = kHairpinAdjustment.Value(v);
+    o.articulationDynamics = kArticulationDynamics.Checked(v);
+    o.snapDynamics = kSnapDynamics.Checked(v);
+    o.snapOffset = kSnapOffset.Value(v);
+    o.snapDistance = kSnapDistance.Value(v);
     return o;
   }
 };
@@ -256,9 +292,10 @@ void ConvertDynamicsArticulations() {
                 0, 0);
 }
 
-bool AlignDynamics(EREGION region, TData (&values)[30], bool refreshCache, const TStaffSystems* systems,
+bool AlignDynamics(EREGION region, TOptionValues& values, bool refreshCache, const TStaffSystems* systems,
                    const TInstruments* staves, FXMASSEDIT progress, int progressSize) {
-  if (values[8].Value == 0 && (values[7].Value == 0 || values[6].Value == 0)) values[8].Value = 1;
+  if (!kAboveBelowSeparately.Checked(values) && (!kAlignAbove.Checked(values) || !kAlignBelow.Checked(values)))
+    kAboveBelowSeparately.Slot(values).Value = 1;
   const AlignMoveOptions options = AlignMoveOptions::Read(values);
 
   std::unique_ptr<TStaffSystems> ownSystems;
@@ -303,3 +340,5 @@ bool AlignDynamics(EREGION region, TData (&values)[30], bool refreshCache, const
 ToolSeat AlignMoveSeat() {
   return {.utility = kUtilityAlignMove, .kind = RunKind::OwnRun, .fullTextExpressionReload = true, .run = RunAlignMove};
 }
+
+ToolOptionRows AlignMoveOptionRows() { return {kUtilityAlignMove, kOptionRows}; }

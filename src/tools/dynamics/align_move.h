@@ -9,6 +9,7 @@
 
 #include "engine/tool_seat.h"
 #include "forms/dialog_field.h"
+#include "forms/option_rows.h"
 
 class TMiscKernel;
 class TInstruments;
@@ -27,10 +28,12 @@ extern bool ArticulationDynamicsReported;
 // unless `progressSize` is -1: then it reports no progress at all. With
 // `refreshCache` the smart-shape cache is brought up to date first. False
 // when the user cancelled; the staves done before stay aligned.
-bool AlignDynamics(EREGION region, TData (&values)[30], bool refreshCache, const TStaffSystems* systems,
+bool AlignDynamics(EREGION region, TOptionValues& values, bool refreshCache, const TStaffSystems* systems,
                    const TInstruments* staves, FXMASSEDIT progress, int progressSize);
 // Says once while the library is loaded that converting articulation
 // dynamics is not implemented, and does nothing else.
 void ConvertDynamicsArticulations();
+// The rows of its options dialog it reads, for the test against the description table.
+ToolOptionRows AlignMoveOptionRows();
 // The seat of utility 29.
 ToolSeat AlignMoveSeat();

@@ -16,6 +16,7 @@
 
 #include "engine/misc_kernel.h"
 #include "engine/run_globals.h"
+#include "forms/option_rows.h"
 #include "forms/utility_ids.h"
 #include "host/caret_strip.h"
 #include "host/fx_records.h"
@@ -193,21 +194,43 @@ double DecimalFactor(const std::string& text) {
   return value;
 }
 
-ExpressionsOptions ExpressionsOptions::Read(const TData (&v)[30]) {
+namespace {
+
+// The rows of its options dialog that it reads, by name.
+constexpr CheckRow kPerStaff{"perStaff", 0, u"Convert measure-attached expressions into per-staff ones?"};
+constexpr CheckRow kDynamicsOnly{"dynamicsOnly", 1, u"Dynamics only?"};
+constexpr CheckRow kOneStaffOnly{"oneStaffOnly", 2, u"Leave them on one staff only?"};
+constexpr CheckRow kNoteAttached{"noteAttached", 3, u"Make them note-attached?"};
+constexpr CheckRow kRemoveOnEmpty{"removeOnEmpty", 4, u"Remove them on staves where the measure is empty?"};
+constexpr CheckRow kProcessAbove{"processAbove", 8, u"Process items above top staff line?"};
+constexpr CheckRow kProcessBelow{"processBelow", 9, u"Process items below top staff line?"};
+constexpr CheckRow kIgnoreEnclosed{"ignoreEnclosed", 10, u"Ignore expressions with enclosures?"};
+constexpr TextRow kFactor{"factor", 11, u"Multiply horizontal positions of measure expressions by:"};
+constexpr CheckRow kTextBlocks{"textBlocks", 12, u"Convert measure-attached text blocks to text expressions:"};
+constexpr CheckRow kBounded{"bounded", 13, u"Convert bounded text blocks?"};
+constexpr CheckRow kUnbounded{"unbounded", 14, u"Convert unbounded text blocks?"};
+constexpr CheckRow kMultiline{"multiline", 15, u"Convert multiline text blocks?"};
+constexpr OptionRow kOptionRows[] = {kPerStaff, kDynamicsOnly, kOneStaffOnly, kNoteAttached, kRemoveOnEmpty,
+                                     kProcessAbove, kProcessBelow, kIgnoreEnclosed, kFactor, kTextBlocks, kBounded,
+                                     kUnbounded, kMultiline};
+
+}  // namespace
+
+ExpressionsOptions ExpressionsOptions::Read(const TOptionValues& v) {
   ExpressionsOptions o;
-  o.perStaff = v[0].Value != 0;
-  o.dynamicsOnly = v[1].Value != 0;
-  o.oneStaffOnly = v[2].Value != 0;
-  o.noteAttached = v[3].Value != 0;
-  o.removeOnEmpty = v[4].Value != 0;
-  o.processAbove = v[8].Value != 0;
-  o.processBelow = v[9].Value != 0;
-  o.ignoreEnclosed = v[10].Value != 0;
-  o.factor = DecimalFactor(v[11].Text);
-  o.textBlocks = v[12].Value != 0;
-  o.bounded = v[13].Value != 0;
-  o.unbounded = v[14].Value != 0;
-  o.multiline = v[15].Value != 0;
+  o.perStaff = kPerStaff.Checked(v);
+  o.dynamicsOnly = kDynamicsOnly.Checked(v);
+  o.oneStaffOnly = kOneStaffOnly.Checked(v);
+  o.noteAttached = kNoteAttached.Checked(v);
+  o.removeOnEmpty = kRemoveOnEmpty.Checked(v);
+  o.processAbove = kProcessAbove.Checked(v);
+  o.processBelow = kProcessBelow.Checked(v);
+  o.ignoreEnclosed = kIgnoreEnclosed.Checked(v);
+  o.factor = DecimalFactor(kFactor.Text(v));
+  o.textBlocks = kTextBlocks.Checked(v);
+  o.bounded = kBounded.Checked(v);
+  o.unbounded = kUnbounded.Checked(v);
+  o.multiline = kMultiline.Checked(v);
   return o;
 }
 
@@ -243,3 +266,5 @@ ToolSeat ExpressionsSeat() {
           .run = RunExpressions,
           .resultIgnored = true};
 }
+
+ToolOptionRows ExpressionsOptionRows() { return {kUtilityExpressions, kOptionRows}; }

@@ -10,29 +10,30 @@
 
 #include "engine/tool_seat.h"
 #include "forms/dialog_field.h"
+#include "forms/option_rows.h"
 
 class TInstruments;
 class TStaffSystems;
 
 // The utility's options, read by field.
 struct ExpressionsOptions {
-  bool perStaff = false;        // 0 "/Main/*Convert measure-attached expressions into per-staff ones?"
-  bool dynamicsOnly = false;    // 1 "Dynamics only?"
-  bool oneStaffOnly = false;    // 2 "Leave them on one staff only?"
-  bool noteAttached = false;    // 3 "Make them note-attached?"
-  bool removeOnEmpty = false;   // 4 "Remove them on staves where the measure is empty?"
-  bool processAbove = false;    // 8 "/More/Process items above top staff line?"
-  bool processBelow = false;    // 9 "Process items below top staff line?"
-  bool ignoreEnclosed = false;  // 10 "Ignore expressions with enclosures?"
-  double factor = 0;            // 11 "Multiply horizontal positions of measure expressions by:"; 0 = no
-  bool textBlocks = false;      // 12 "/Text blocks/*Convert measure-attached text blocks to text expressions:"
-  bool bounded = false;         // 13 "Convert bounded text blocks?"
-  bool unbounded = false;       // 14 "Convert unbounded text blocks?"
-  bool multiline = false;       // 15 "Convert multiline text blocks?"
+  bool perStaff = false;
+  bool dynamicsOnly = false;
+  bool oneStaffOnly = false;
+  bool noteAttached = false;
+  bool removeOnEmpty = false;
+  bool processAbove = false;
+  bool processBelow = false;
+  bool ignoreEnclosed = false;
+  double factor = 0;            // 0 = no
+  bool textBlocks = false;
+  bool bounded = false;
+  bool unbounded = false;
+  bool multiline = false;
 
   // Option 11 is read as a decimal number ("0.5"); an empty text, or one
   // that is not a number, is 0.
-  static ExpressionsOptions Read(const TData (&values)[30]);
+  static ExpressionsOptions Read(const TOptionValues& values);
 };
 
 // The decimal number a text holds ("1.5", " -2 "), or 0 when it is empty or
@@ -44,5 +45,7 @@ double DecimalFactor(const std::string& text);
 // when option 0 is on or the factor is not 0.
 void ConvertScoreExpressions(const ExpressionsOptions& options, int first, int last, const EREGION& region,
                              const TInstruments* staves, const TStaffSystems* systems);
+// The rows of its options dialog it reads, for the test against the description table.
+ToolOptionRows ExpressionsOptionRows();
 // The seat of utility 72.
 ToolSeat ExpressionsSeat();

@@ -10,6 +10,7 @@
 
 #include "engine/misc_kernel.h"
 #include "forms/messages.h"
+#include "forms/option_rows.h"
 #include "forms/utility_ids.h"
 #include "host/fx_records.h"
 #include "host/host_globals.h"
@@ -140,16 +141,32 @@ void Place(const TExpression& from, const TExpression& to, bool crescendo, const
 
 }  // namespace
 
-HairpinOptions HairpinOptions::Read(const TData (&values)[30]) {
+namespace {
+
+// The rows of its options dialog that it reads, by name.
+constexpr CheckRow kCrescendos{"crescendos", 0, u"Crescendos"};
+constexpr CheckRow kDecrescendos{"decrescendos", 1, u"Decrescendos"};
+constexpr TextRow kLeft{"left", 2, u"Left marking must be"};
+constexpr TextRow kRight{"right", 3, u"Right marking"};
+constexpr NumberRow kLeftOffset{"leftOffset", 4, u"Left offset (EDUs)"};
+constexpr NumberRow kRightOffset{"rightOffset", 5, u"Right offset"};
+constexpr NumberRow kMaximumWidth{"maximumWidth", 6, u"Maximum width (how many measures wide)"};
+constexpr NumberRow kOpeningWidth{"openingWidth", 7, u"Opening width"};
+constexpr OptionRow kOptionRows[] = {kCrescendos, kDecrescendos, kLeft, kRight, kLeftOffset, kRightOffset,
+                                     kMaximumWidth, kOpeningWidth};
+
+}  // namespace
+
+HairpinOptions HairpinOptions::Read(const TOptionValues& values) {
   HairpinOptions o;
-  o.crescendos = values[0].Value != 0;
-  o.decrescendos = values[1].Value != 0;
-  o.left = values[2].Text;
-  o.right = values[3].Text;
-  o.leftOffset = values[4].Value;
-  o.rightOffset = values[5].Value;
-  o.maximumWidth = values[6].Value;
-  o.openingWidth = values[7].Value;
+  o.crescendos = kCrescendos.Checked(values);
+  o.decrescendos = kDecrescendos.Checked(values);
+  o.left = kLeft.Text(values);
+  o.right = kRight.Text(values);
+  o.leftOffset = kLeftOffset.Value(values);
+  o.rightOffset = kRightOffset.Value(values);
+  o.maximumWidth = kMaximumWidth.Value(values);
+  o.openingWidth = kOpeningWidth.Value(values);
   return o;
 }
 
@@ -233,3 +250,5 @@ ToolSeat CreateHairpinsSeat() {
           .fullTextExpressionReload = true,
           .run = RunCreateHairpins};
 }
+
+ToolOptionRows CreateHairpinsOptionRows() { return {kUtilityCreateHairpins, kOptionRows}; }

@@ -6,22 +6,23 @@
 #include <string>
 
 #include "engine/tool_seat.h"
+#include "forms/option_rows.h"
 
 class TExpressions;
 class TMiscKernel;
 
 // Create Hairpins' options, read by field.
 struct HairpinOptions {
-  bool crescendos = false;    // 0 "... Crescendos"
-  bool decrescendos = false;  // 1 "Decrescendos"
-  std::string left;           // 2 "Left marking must be": the first dynamic's text, or empty for any
-  std::string right;          // 3 "Right marking": the second dynamic's text, or empty for any
-  int leftOffset = 0;         // 4 "Left offset (EDUs)"
-  int rightOffset = 0;        // 5 "Right offset"
-  int maximumWidth = 0;       // 6 "Maximum width (how many measures wide)"
-  int openingWidth = 0;       // 7 "Opening width", EVPU
+  bool crescendos = false;
+  bool decrescendos = false;
+  std::string left;           // the first dynamic's text, or empty for any
+  std::string right;          // the second dynamic's text, or empty for any
+  int leftOffset = 0;
+  int rightOffset = 0;
+  int maximumWidth = 0;
+  int openingWidth = 0;       // EVPU
 
-  static HairpinOptions Read(const TData (&values)[30]);
+  static HairpinOptions Read(const TOptionValues& values);
 };
 
 // Places the hairpins among one staff's measure expressions, sorted in time:
@@ -32,5 +33,7 @@ void CreateHairpins(const TExpressions& sorted, const HairpinOptions& options);
 // The utility over the selected region, staff by staff, inside a mass edit
 // of its own; false when the user cancelled.
 bool RunCreateHairpins(TMiscKernel& run, int arg);
+// The rows of its options dialog it reads, for the test against the description table.
+ToolOptionRows CreateHairpinsOptionRows();
 // The seat of utility 44.
 ToolSeat CreateHairpinsSeat();

@@ -3,6 +3,7 @@
 #include "tools/dynamics/reset.h"
 
 #include "engine/misc_kernel.h"
+#include "forms/option_rows.h"
 #include "forms/utility_ids.h"
 #include "host/fx_records.h"
 #include "host/host_globals.h"
@@ -10,21 +11,30 @@
 
 namespace {
 
+// The rows of its options dialog that it reads, by name.
+constexpr NumberRow kHairpinWidth{"hairpinWidth", 0, u"Set hairpin opening width to (0=don't):"};
+constexpr CheckRow kHairpinsHorizontal{"hairpinsHorizontal", 1, u"Select 'Make horizontal over system break' for hairpins"};
+constexpr CheckRow kRepairSmartShapeBits{"repairSmartShapeBits", 2, u"Repair smart shape bits"};
+constexpr CheckRow kRepairExpressionBits{"repairExpressionBits", 3, u"Repair measure expression bits"};
+constexpr CheckRow kRepairLyricsFlags{"repairLyricsFlags", 4, u"Repair lyrics flags"};
+constexpr OptionRow kOptionRows[] = {kHairpinWidth, kHairpinsHorizontal, kRepairSmartShapeBits, kRepairExpressionBits,
+                                     kRepairLyricsFlags};
+
 // Reset's options, read by field once a run.
 struct ResetOptions {
-  int hairpinWidth = 0;              // 0 "Set hairpin opening width to (0=don't):", EVPU
-  bool hairpinsHorizontal = false;   // 1 "Select 'Make horizontal over system break' for hairpins"
-  bool repairSmartShapeBits = false;     // 2 "Repair smart shape bits"
-  bool repairExpressionBits = false;     // 3 "Repair measure expression bits"
-  bool repairLyricsFlags = false;        // 4 "Repair lyrics flags"
+  int hairpinWidth = 0;              // EVPU
+  bool hairpinsHorizontal = false;
+  bool repairSmartShapeBits = false;
+  bool repairExpressionBits = false;
+  bool repairLyricsFlags = false;
 
-  static ResetOptions Read(const TData (&values)[30]) {
+  static ResetOptions Read(const TOptionValues& values) {
     ResetOptions options;
-    options.hairpinWidth = values[0].Value;
-    options.hairpinsHorizontal = values[1].Value != 0;
-    options.repairSmartShapeBits = values[2].Value != 0;
-    options.repairExpressionBits = values[3].Value != 0;
-    options.repairLyricsFlags = values[4].Value != 0;
+    options.hairpinWidth = kHairpinWidth.Value(values);
+    options.hairpinsHorizontal = kHairpinsHorizontal.Checked(values);
+    options.repairSmartShapeBits = kRepairSmartShapeBits.Checked(values);
+    options.repairExpressionBits = kRepairExpressionBits.Checked(values);
+    options.repairLyricsFlags = kRepairLyricsFlags.Checked(values);
     return options;
   }
 };
@@ -72,3 +82,5 @@ ToolSeat ResetSeat() {
           .entryHook = RepairLyricsFlag,
           .run = RunReset};
 }
+
+ToolOptionRows ResetOptionRows() { return {kUtilityReset, kOptionRows}; }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/tool_seat.h"
+#include "forms/option_rows.h"
 
 class TMiscKernel;
 
@@ -11,5 +12,7 @@ class TMiscKernel;
 // option 0 or 1 is set, then the measure walk when option 2, 3 or 4 is. True
 // when it ran to its end.
 bool RunReset(TMiscKernel& run, int arg);
+// The rows of its options dialog it reads, for the test against the description table.
+ToolOptionRows ResetOptionRows();
 // The seat of utility 58 ("QD &Reset...").
 ToolSeat ResetSeat();

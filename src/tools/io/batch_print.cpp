@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr int kOptionCopies = 0;
-constexpr int kOptionPause = 1;
 constexpr int kOpenDocumentFirstYear = 2004;
 
 AnsiString FolderOf(const TFileListBox* list) { return AnsiString(list->Directory()); }
@@ -99,7 +97,7 @@ void RunBatchPrintStep(TMiscKernel& kernel) {
     return;
   }
 
-  const int pauseEvery = kernel.OptionValues[kOptionPause].Value;
+  const int pauseEvery = kPrintPauseAfter.Value(kernel.OptionValues);
   if (pauseEvery > 0 && batch.PrintedCount > 0 && batch.PrintedCount % pauseEvery == 0) {
     StopBatchTimer();
     if (!_Question(0, "%1 files have been printed. Continue?", "%1 Dateien gedruckt. Weiter?", 0,
@@ -115,7 +113,7 @@ void RunBatchPrintStep(TMiscKernel& kernel) {
   SetFocus(hMainWindow);
 
   AnsiString name;
-  int copies = kernel.OptionValues[kOptionCopies].Value;
+  int copies = kPrintCopies.Value(kernel.OptionValues);
   if (grid != nullptr) {
     name = AnsiString(grid->Cells(0, batch.PrintedCount));
     copies = StrToIntDef(Trim(grid->Cells(1, batch.PrintedCount)), 1);
@@ -153,5 +151,14 @@ void StopBatchPrint(TMiscKernel& kernel) {
 }
 
 ToolSeat PrintFilesSeat() {
-  return {.utility = kUtilityPrintFiles, .kind = RunKind::BatchStep, .run = RunPrintFiles, .timerStep = PrintStep};
+  return {.utility = kUtilityPrintFiles,
+          .kind = RunKind::BatchStep,
+          .asksToSaveFirst = true,
+          .run = RunPrintFiles,
+          .timerStep = PrintStep};
+}
+
+ToolOptionRows PrintFilesOptionRows() {
+  static constexpr OptionRow kRows[] = {kPrintCopies, kPrintPauseAfter};
+  return {kUtilityPrintFiles, kRows};
 }

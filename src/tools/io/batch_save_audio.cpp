@@ -183,6 +183,9 @@ void RunBatchSaveStep(TMiscKernel& kernel) {
 }
 
 ToolSeat SaveAudioFilesSeat() {
-  return {.utility = kUtilitySaveAudioFiles, .kind = RunKind::BatchStep, .run = RunSaveAudioFiles,
+  return {.utility = kUtilitySaveAudioFiles,
+          .kind = RunKind::BatchStep,
+          .asksToSaveFirst = true,
+          .run = RunSaveAudioFiles,
           .timerStep = SaveStep};
 }

@@ -5,6 +5,7 @@
 #include "forms/plugin_state.h"
 #include "forms/utility_ids.h"
 #include "host/host_globals.h"
+#include "tools/io/batch_print.h"
 #include "tools/io/batch_state.h"
 #include "tools/io/copies_form.h"
 
@@ -12,8 +13,6 @@ TPrintMultipleFiles* PrintMultipleFiles = nullptr;
 
 namespace {
 
-constexpr int kOptionCopies = 0;
-constexpr int kOptionPause = 1;
 constexpr int kCopiesFirstHiddenYear = 2007;
 
 }  // namespace
@@ -98,8 +97,8 @@ void TPrintMultipleFiles::OkButtonClick(TObject*) {
   save("");
   if (ListBox->SelCount() <= 0) return;
 
-  Kernel->OptionValues[kOptionPause].Value = StrToIntDef(Trim(edPause->Text()), 0);
-  Kernel->OptionValues[kOptionCopies].Value = StrToIntDef(Trim(edCopies->Text()), 1);
+  kPrintPauseAfter.Slot(Kernel->OptionValues).Value = StrToIntDef(Trim(edPause->Text()), 0);
+  kPrintCopies.Slot(Kernel->OptionValues).Value = StrToIntDef(Trim(edCopies->Text()), 1);
   BatchOf(*Kernel).PrintForm = this;
   BatchOf(*Kernel).LeavePrintDialogOpen = false;
 
@@ -113,4 +112,18 @@ void TPrintMultipleFiles::OkButtonClick(TObject*) {
   if (CopiesDialog == nullptr) Application->CreateForm(CopiesDialog);
   CopiesDialog->PrintForm = this;
   if (CopiesDialog->ShowModal() == mrOk) Kernel->Engine(kUtilityPrintFiles, 0, 0, false, false);
+}
+
+namespace {
+
+int OpenPrintMultipleFiles() {
+  Application->CreateForm(PrintMultipleFiles);
+  PrintMultipleFiles->Show();
+  return 0;
+}
+
+}  // namespace
+
+DialogSeat PrintMultipleFilesDialogSeat() {
+  return {.toolId = kToolPrintMultipleFiles, .openForm = OpenPrintMultipleFiles};
 }

@@ -8,6 +8,7 @@
 #include <windows.h>
 #include <vcl.h>
 
+#include "engine/tool_seat.h"
 #include "tools/io/batch_files_form.h"
 
 class TfmCopies;
@@ -51,3 +52,6 @@ class TPrintMultipleFiles : public TBatchFilesForm {
 
 // The print dialog created last, null when none exists.
 extern TPrintMultipleFiles* PrintMultipleFiles;
+
+// The dialog seat of the frame's tool 8: a new modeless dialog at every command.
+DialogSeat PrintMultipleFilesDialogSeat();

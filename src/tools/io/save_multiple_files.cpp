@@ -2,6 +2,7 @@
 
 #include "engine/misc_kernel.h"
 #include "forms/designed_control.h"
+#include "forms/messages.h"
 #include "forms/plugin_state.h"
 #include "forms/utility_ids.h"
 #include "host/host_globals.h"
@@ -85,4 +86,26 @@ void TFSaveMultipleFiles::OkButtonClick(TObject*) {
   if (ListBox->SelCount() <= 0) return;
   BatchOf(*Kernel).SaveForm = this;
   Kernel->Engine(kUtilitySaveAudioFiles, 0, 0, false, false);
+}
+
+namespace {
+
+// Finale saves audio files from its 2006 version on.
+constexpr int kSaveAudioFirstYear = 2006;
+
+int OpenSaveMultipleFiles() {
+  if (FinaleVersion < kSaveAudioFirstYear) {
+    _AlertMessage(0, "This command is available in Finale 2006 or above.",
+                  "Dieser Befehl erfordert mindestens Finale 2006.", 0, 0);
+    return 1;
+  }
+  Application->CreateForm(FSaveMultipleFiles);
+  FSaveMultipleFiles->Show();
+  return 0;
+}
+
+}  // namespace
+
+DialogSeat SaveMultipleAudioDialogSeat() {
+  return {.toolId = kToolSaveMultipleAudio, .openForm = OpenSaveMultipleFiles};
 }

@@ -11,6 +11,7 @@
 
 #include <memory>
 
+#include "engine/tool_seat.h"
 #include "tools/io/batch_files_form.h"
 
 class TInstrumentList;
@@ -43,3 +44,8 @@ class TFSaveMultipleFiles : public TBatchFilesForm {
 
 // The save dialog created last, null when none exists.
 extern TFSaveMultipleFiles* FSaveMultipleFiles;
+
+// The dialog seat of the frame's tool 10: from Finale 2006 on a new modeless
+// dialog at every command; before, "This command is available in Finale 2006
+// or above." and the command fails.
+DialogSeat SaveMultipleAudioDialogSeat();

@@ -9,9 +9,9 @@ void SetCustomFlag(EXENTRY& entry, uint16_t value, bool both, bool overwrite) {
 }
 
 void SetCustomFlagTag(EXTAG tag, EXENTRY& entry, uint16_t value, bool overwrite) {
+  // An existing record is updated, whether or not the entry's flag says so.
   EDTStemCustom record{};
-  if ((entry.flags & kEntryHasStemDetails) != 0 &&
-      !fx_loadentrydetail(tag, entry.entryNumber, 0, &record, static_cast<int>(sizeof record)))
+  if (!fx_loadentrydetail(tag, entry.entryNumber, 0, &record, static_cast<int>(sizeof record)))
     record = EDTStemCustom{};
   if (!overwrite && record.customFlag != 0) return;
   record.customFlag = value;

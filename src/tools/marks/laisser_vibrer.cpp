@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <optional>
 #include <string>
 
 #include "engine/misc_kernel.h"
@@ -24,6 +25,7 @@ constexpr int16_t kLoadOption = 1;
 constexpr int kStaffSpace = 24;   // EVPU between two staff lines
 constexpr int kHalf = 2048;
 constexpr int kWhole = 4096;
+constexpr int16_t kFullSize = 100;  // notehead size in percent of a new record
 // Characters of the notehead font: eight for short notes, eight for half
 // notes, eight for whole notes, each group by code (below + 2 x space + 4 x
 // third).
@@ -38,6 +40,7 @@ struct LaisserVibrerState : TToolState {
   int slot = 0;
   std::array<int, kLayers> entries{};
   std::array<bool, kLayers> known{};
+  std::optional<FrameStemSides> stems;  // the stem sides of the frame in hand
 };
 
 // Step 1.8 of the walk: the characters belong to the Engraver font set.
@@ -91,6 +94,7 @@ void SetCharacter(const EXENTRY& entry, int16_t noteID, uint16_t character) {
   }
   EDTNoteheadMods2002 fresh{};
   fresh.noteID = noteID;
+  fresh.sizePercent = kFullSize;  // a record of size 0 would shrink the notehead to nothing
   fresh.character = character;
   fx_addnoteheadmod(entry.entryNumber, fresh, kTagNoteheadMods);
 }
@@ -104,9 +108,11 @@ bool NoteHook(TMiscKernel& run, WalkStep& step) {
 
 bool LaisserVibrer(TMiscKernel& run, WalkStep& step) {
   EXENTRY& entry = step.Entry();
-  const bool multiLayer = OtherLayersHold(run.State<LaisserVibrerState>(), step);
-  const bool stemUp = StemUpInFrame(*step.frame, step.index, step.staff, step.measure, step.concertKey, transposed,
-                                    step.shownKey, &multiLayer);
+  LaisserVibrerState& state = run.State<LaisserVibrerState>();
+  const bool multiLayer = OtherLayersHold(state, step);
+  if (!state.stems || !state.stems->Holds(*step.frame, step.staff, step.measure))
+    state.stems.emplace(*step.frame, step.staff, step.measure, step.concertKey, transposed, step.shownKey);
+  const bool stemUp = state.stems->Up(step.index, &multiLayer);
   const bool dotted = CountDots(entry.duration) != 0;
   const int count = std::min<int>(entry.noteCount, kMaxNotesPerEntry);
   for (int i = 0; i < count; ++i) {

@@ -10,6 +10,7 @@
 
 #include "engine/misc_kernel.h"
 #include "forms/messages.h"
+#include "forms/option_rows.h"
 #include "forms/utility_ids.h"
 #include "host/durations.h"
 #include "host/fx_records.h"
@@ -37,71 +38,110 @@ constexpr int16_t kBeamStyleFallback = 2;
 constexpr int kBeamDefaultsNumber = 0xFFFE;  // 'ot41' number -2
 constexpr int kAccidentalRoom = 20;       // EVPU the beams end earlier beside an accidental
 constexpr int16_t kSilent = -127;
-constexpr int kPlaybackHits = 11;         // playback options of utility 67 that PlayGlissTrill reads
-constexpr int kPlaybackFieldUnused = 12;
-constexpr int kPlaybackHitLength = 13;
-constexpr int kPlaybackNotesFormula = 17;
-constexpr int kPlaybackHideNotes = 18;
-constexpr int kPlaybackPreferredLayer = 19;
 constexpr int kPreferredPlaybackLayer = 4;
+
+// The rows of the playback tool's options (utility 67) that it hands to
+// PlayGlissTrill for the playback notes of a tremolo.
+constexpr CheckRow kPlaybackNotes{"playbackNotes", 11, u"Make trills/tremolos/diddles play back (notes in another layer)?"};
+constexpr CheckRow kPlaybackThreeSlashes{"threeSlashesUnmeasured", 12, u"Three slashes = unmeasured tremolo?"};
+constexpr NumberRow kPlaybackSpeed{"speed", 13, u"Trill/tremolo speed (per quarter note):"};
+constexpr TextRow kPlaybackInterval{"interval", 17, u"Force trill interval (semitones):"};
+constexpr CheckRow kPlaybackHideNotes{"hideNotes", 18, u"Hide added playback notes individually?"};
+constexpr NumberRow kPlaybackLayer{"preferredLayer", 19, u"Preferred layer for playback notes (1-4):"};
+constexpr OptionRow kPlaybackRows[] = {kPlaybackNotes,    kPlaybackThreeSlashes, kPlaybackSpeed,
+                                       kPlaybackInterval, kPlaybackHideNotes,    kPlaybackLayer};
+
+// The rows of its options dialog that it reads, by name.
+constexpr NumberRow kBeams{"beams", 0, u"Number of beams:"};
+constexpr NumberRow kBeamsAtStems{"beamsAtStems", 1, u"For half notes: connect how many outer beams to stem?"};
+constexpr CheckRow kRoomWithStems{"roomWithStems", 2, u"Avoid accidentals on notes with stems?"};
+constexpr CheckRow kRoomWithoutStems{"roomWithoutStems", 3, u"Avoid accidentals on notes without stems?"};
+constexpr CheckRow kCreateNew{"createNew", 4, u"Create new tremolos?"};
+constexpr CheckRow kModifyExisting{"modifyExisting", 5, u"Modify existing tremolos?"};
+constexpr CheckRow kDeleteExisting{"deleteExisting", 6, u"Delete existing tremolos?"};
+constexpr CheckRow kCreatePlaybackNotes{"createPlaybackNotes", 7, u"Create playback notes?"};
+constexpr NumberRow kHitsPerQuarter{"hitsPerQuarter", 8, u"Playback speed (hits per quarter note) for unmeasured tremolos"};
+constexpr NumberRow kUnmeasuredFromBeams{"unmeasuredFromBeams", 9, u"Use this value when at least how many beams?"};
+constexpr CheckRow kOverrideHumanPlayback{"overrideHumanPlayback", 10, u"Override Human Playback?"};
+constexpr NumberRow kWholeBeamAdjust{"wholeBeamAdjust", 11, u"Vertical beam adjustment for whole notes"};
+constexpr NumberRow kLeftWithStem{"leftWithStem", 12, u"Left horiz. beam offset for notes with stem"};
+constexpr NumberRow kLeftWithoutStem{"leftWithoutStem", 13, u"without"};
+constexpr NumberRow kRightWithStem{"rightWithStem", 14, u"Right horiz. beam offset for notes with stem"};
+constexpr NumberRow kRightWithoutStem{"rightWithoutStem", 15, u"without"};
+constexpr CheckRow kShortenStems{"shortenStems", 16, u"Shorten stems for unbeamed notes?"};
+constexpr NumberRow kStemAdjust{"stemAdjust", 17, u"Vertical stem length adjustment"};
+constexpr NumberRow kStemAdjustPerBeam{"stemAdjustPerBeam", 18, u"plus, per beam"};
+constexpr CheckRow kVariableBeams{"variableBeams", 19, u"Use a variable number of beams?"};
+constexpr NumberRow kBeamsWhite{"beamsWhite", 20, u"Beams for white noteheads"};
+constexpr NumberRow kBeamsQuarter{"beamsQuarter", 21, u"for quarter notes"};
+constexpr NumberRow kBeamsEighth{"beamsEighth", 22, u"for eighth notes"};
+constexpr NumberRow kBeamsSixteenth{"beamsSixteenth", 23, u"for sixteenth notes"};
+constexpr NumberRow kBeams32nd{"beams32nd", 24, u"for 32nd notes"};
+constexpr CheckRow kKeepSlashes{"keepSlashes", 25, u"for shorter notes, keep number of slashes constant"};
+constexpr OptionRow kOptionRows[] = {kBeams, kBeamsAtStems, kRoomWithStems, kRoomWithoutStems, kCreateNew,
+                                     kModifyExisting, kDeleteExisting, kCreatePlaybackNotes, kHitsPerQuarter,
+                                     kUnmeasuredFromBeams, kOverrideHumanPlayback, kWholeBeamAdjust, kLeftWithStem,
+                                     kLeftWithoutStem, kRightWithStem, kRightWithoutStem, kShortenStems, kStemAdjust,
+                                     kStemAdjustPerBeam, kVariableBeams, kBeamsWhite, kBeamsQuarter, kBeamsEighth,
+                                     kBeamsSixteenth, kBeams32nd, kKeepSlashes};
 
 // Tremolos' options, read by field once a run.
 struct TremolosOptions {
-  int beams = 3;                         // 0 "/Main/Number of beams:"
-  int beamsAtStems = 3;                  // 1 "For half notes: connect how many outer beams to stem?"
-  bool roomWithStems = false;            // 2 "Avoid accidentals on notes with stems?"
-  bool roomWithoutStems = true;          // 3 "Avoid accidentals on notes without stems?"
-  bool createNew = true;                 // 4 "Create new tremolos?"
-  bool modifyExisting = true;            // 5 "Modify existing tremolos?"
-  bool deleteExisting = false;           // 6 "Delete existing tremolos?"
-  bool createPlaybackNotes = false;      // 7 "/Playback/Create playback notes?"
-  int hitsPerQuarter = 12;               // 8 "Playback speed (hits per quarter note) for unmeasured tremolos"
-  int unmeasuredFromBeams = 3;           // 9 "Use this value when at least how many beams?"
-  bool overrideHumanPlayback = true;     // 10 "Override Human Playback?"
-  int wholeBeamAdjust = 0;               // 11 "/Positioning/Vertical beam adjustment for whole notes"
-  int leftWithStem = 0;                  // 12 "Left horiz. beam offset for notes with stem"
-  int leftWithoutStem = 0;               // 13 "without"
-  int rightWithStem = 0;                 // 14 "Right horiz. beam offset for notes with stem"
-  int rightWithoutStem = 0;              // 15 "without"
-  bool shortenStems = false;             // 16 "/Stems/Shorten stems for unbeamed notes?"
-  int stemAdjust = 17;                   // 17 "Vertical stem length adjustment"
-  int stemAdjustPerBeam = -13;           // 18 "plus, per beam"
-  bool variableBeams = false;            // 19 "/Beams/Use a variable number of beams?"
-  int beamsWhite = 3;                    // 20 "Beams for white noteheads"
-  int beamsQuarter = 3;                  // 21 "for quarter notes"
-  int beamsEighth = 3;                   // 22 "for eighth notes"
-  int beamsSixteenth = 4;                // 23 "for sixteenth notes"
-  int beams32nd = 5;                     // 24 "for 32nd notes"
-  bool keepSlashes = false;              // 25 "for shorter notes, keep number of slashes constant"
+  int beams = 3;
+  int beamsAtStems = 3;
+  bool roomWithStems = false;
+  bool roomWithoutStems = true;
+  bool createNew = true;
+  bool modifyExisting = true;
+  bool deleteExisting = false;
+  bool createPlaybackNotes = false;
+  int hitsPerQuarter = 12;
+  int unmeasuredFromBeams = 3;
+  bool overrideHumanPlayback = true;
+  int wholeBeamAdjust = 0;
+  int leftWithStem = 0;
+  int leftWithoutStem = 0;
+  int rightWithStem = 0;
+  int rightWithoutStem = 0;
+  bool shortenStems = false;
+  int stemAdjust = 17;
+  int stemAdjustPerBeam = -13;
+  bool variableBeams = false;
+  int beamsWhite = 3;
+  int beamsQuarter = 3;
+  int beamsEighth = 3;
+  int beamsSixteenth = 4;
+  int beams32nd = 5;
+  bool keepSlashes = false;
 
-  static TremolosOptions Read(const TData (&values)[30]) {
+  static TremolosOptions Read(const TOptionValues& values) {
     TremolosOptions o;
-    o.beams = values[0].Value;
-    o.beamsAtStems = values[1].Value;
-    o.roomWithStems = values[2].Value != 0;
-    o.roomWithoutStems = values[3].Value != 0;
-    o.createNew = values[4].Value != 0;
-    o.modifyExisting = values[5].Value != 0;
-    o.deleteExisting = values[6].Value != 0;
-    o.createPlaybackNotes = values[7].Value == 1;
-    o.hitsPerQuarter = values[8].Value;
-    o.unmeasuredFromBeams = values[9].Value;
-    o.overrideHumanPlayback = values[10].Value != 0;
-    o.wholeBeamAdjust = values[11].Value;
-    o.leftWithStem = values[12].Value;
-    o.leftWithoutStem = values[13].Value;
-    o.rightWithStem = values[14].Value;
-    o.rightWithoutStem = values[15].Value;
-    o.shortenStems = values[16].Value != 0;
-    o.stemAdjust = values[17].Value;
-    o.stemAdjustPerBeam = values[18].Value;
-    o.variableBeams = values[19].Value != 0;
-    o.beamsWhite = values[20].Value;
-    o.beamsQuarter = values[21].Value;
-    o.beamsEighth = values[22].Value;
-    o.beamsSixteenth = values[23].Value;
-    o.beams32nd = values[24].Value;
-    o.keepSlashes = values[25].Value != 0;
+    o.beams = kBeams.Value(values);
+    o.beamsAtStems = kBeamsAtStems.Value(values);
+    o.roomWithStems = kRoomWithStems.Checked(values);
+    o.roomWithoutStems = kRoomWithoutStems.Checked(values);
+    o.createNew = kCreateNew.Checked(values);
+    o.modifyExisting = kModifyExisting.Checked(values);
+    o.deleteExisting = kDeleteExisting.Checked(values);
+    o.createPlaybackNotes = kCreatePlaybackNotes.Value(values) == 1;
+    o.hitsPerQuarter = kHitsPerQuarter.Value(values);
+    o.unmeasuredFromBeams = kUnmeasuredFromBeams.Value(values);
+    o.overrideHumanPlayback = kOverrideHumanPlayback.Checked(values);
+    o.wholeBeamAdjust = kWholeBeamAdjust.Value(values);
+    o.leftWithStem = kLeftWithStem.Value(values);
+    o.leftWithoutStem = kLeftWithoutStem.Value(values);
+    o.rightWithStem = kRightWithStem.Value(values);
+    o.rightWithoutStem = kRightWithoutStem.Value(values);
+    o.shortenStems = kShortenStems.Checked(values);
+    o.stemAdjust = kStemAdjust.Value(values);
+    o.stemAdjustPerBeam = kStemAdjustPerBeam.Value(values);
+    o.variableBeams = kVariableBeams.Checked(values);
+    o.beamsWhite = kBeamsWhite.Value(values);
+    o.beamsQuarter = kBeamsQuarter.Value(values);
+    o.beamsEighth = kBeamsEighth.Value(values);
+    o.beamsSixteenth = kBeamsSixteenth.Value(values);
+    o.beams32nd = kBeams32nd.Value(values);
+    o.keepSlashes = kKeepSlashes.Checked(values);
     return o;
   }
 };
@@ -233,8 +273,9 @@ void SetNoteheads(EXENTRY& entry, uint32_t character) {
     if (id == 0) continue;
     EDTNoteheadMods2012 mod{};
     short inci = 0;
-    if ((entry.flags & kEntryHasNoteDetails) != 0 &&
-        fx_loadnoteheadmod(entry.entryNumber, id, mod, inci, kTagNoteheadMods)) {
+    // The note's record is looked for even without the entry's flag: a note
+    // holds one notehead record, updated, never a second one.
+    if (fx_loadnoteheadmod(entry.entryNumber, id, mod, inci, kTagNoteheadMods)) {
       mod.character = character;
       fx_savenoteheadmod(entry.entryNumber, mod, inci, kTagNoteheadMods);
     } else {
@@ -345,13 +386,13 @@ void MakePlayback(TMiscKernel& run, TremolosState& state, const WalkStep& step, 
   EXENTRY span = a;
   span.duration = static_cast<int16_t>(std::min(2 * e, int{std::numeric_limits<int16_t>::max()}));
   span.actualDuration = 2 * a.actualDuration;
-  TData values[30];
-  values[kPlaybackHits].Value = 1;
-  values[kPlaybackFieldUnused].Value = 0;
-  values[kPlaybackHitLength].Value = hit;
-  values[kPlaybackNotesFormula].Text = "1";
-  values[kPlaybackHideNotes].Value = 1;
-  values[kPlaybackPreferredLayer].Value = kPreferredPlaybackLayer;
+  TOptionValues values;
+  kPlaybackNotes.Slot(values).Value = 1;
+  kPlaybackThreeSlashes.Slot(values).Value = 0;
+  kPlaybackSpeed.Slot(values).Value = hit;
+  kPlaybackInterval.Text(values) = "1";
+  kPlaybackHideNotes.Slot(values).Value = 1;
+  kPlaybackLayer.Slot(values).Value = kPreferredPlaybackLayer;
   if (!run.PlayGlissTrill(a, span, step.measure, step.staff, values, hit, a, b, step.layer))
     state.playbackNotes = false;
   for (int k = 0; k < 2; ++k) {
@@ -460,3 +501,7 @@ ToolSeat TremolosSeat() {
           .frameStart = ClearPairing,
           .entryHook = PairHook};
 }
+
+ToolOptionRows TremolosOptionRows() { return {kUtilityTremolos, kOptionRows}; }
+
+ToolOptionRows TremolosPlaybackOptionRows() { return {kUtilityPlayback, kPlaybackRows}; }

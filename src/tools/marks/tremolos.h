@@ -7,6 +7,7 @@
 #pragma once
 
 #include "engine/tool_seat.h"
+#include "forms/option_rows.h"
 
 class TMiscKernel;
 
@@ -20,5 +21,9 @@ bool ConfirmTremolosRun(TMiscKernel& run);
 // (`after`: the entry after b, or null) on the step's staff, measure and
 // layer. True when a and b changed.
 bool Tremolos(TMiscKernel& run, const WalkStep& step, EXENTRY& a, EXENTRY& b, EXENTRY* after);
+// The rows of its options dialog it reads, for the test against the description table.
+ToolOptionRows TremolosOptionRows();
+// The playback tool's rows it fills for the playback notes, for the same test.
+ToolOptionRows TremolosPlaybackOptionRows();
 // The seat of utility 23 ("QD &Tremolos...").
 ToolSeat TremolosSeat();

@@ -8,6 +8,7 @@
 
 #include "engine/misc_kernel.h"
 #include "forms/messages.h"
+#include "forms/option_rows.h"
 #include "forms/utility_ids.h"
 #include "host/fx_calls.h"
 #include "host/host_globals.h"
@@ -22,29 +23,42 @@ constexpr int kFirstYearWithAccidentalCheck = 2004;
 constexpr int kFirstYearWithNewLayoutCommand = 2014;
 constexpr uint32_t kShownAndFrozen = kNoteShowAccidental | kNoteFreezeAccidental;
 
+// The rows of its options dialog that it reads, by name.
+constexpr CheckRow kUnfreeze{"unfreeze", 0, u"Unfreeze existing accidentals"};
+constexpr CheckRow kCheck{"check", 1, u"Check accidentals"};
+constexpr CheckRow kSharpsFlats{"sharpsFlats", 2, u"Put sharps/flats on all notes"};
+constexpr CheckRow kNaturals{"naturals", 3, u"Put naturals on all notes"};
+constexpr CheckRow kRepetitions{"repetitions", 4, u"Remove accidentals from immediate repetitions"};
+constexpr CheckRow kWholeChord{"wholeChord", 5, u"- but only when the whole chord is identical"};
+constexpr CheckRow kTies{"ties", 6, u"Remove accidentals from tied notes"};
+constexpr CheckRow kSystemSharpsFlats{"systemSharpsFlats", 7, u"Put sharps/flats on all notes at the beginning of each staff system:"};
+constexpr CheckRow kSystemNaturals{"systemNaturals", 8, u"Put naturals on all notes at the beginning of each staff system:"};
+constexpr OptionRow kOptionRows[] = {kUnfreeze, kCheck, kSharpsFlats, kNaturals, kRepetitions, kWholeChord, kTies,
+                                     kSystemSharpsFlats, kSystemNaturals};
+
 // Accidentals' options, read by field once a run; all check boxes.
 struct AccidentalOptions {
-  bool unfreeze = true;            // 0 "...Unfreeze existing accidentals"
-  bool check = true;               // 1 "Check accidentals"
-  bool sharpsFlats = true;         // 2 "Put sharps/flats on all notes"
-  bool naturals = true;            // 3 "Put naturals on all notes"
-  bool repetitions = true;         // 4 "Remove accidentals from immediate repetitions"
-  bool wholeChord = true;          // 5 "- but only when the whole chord is identical"
-  bool ties = true;                // 6 "Remove accidentals from tied notes"
-  bool systemSharpsFlats = true;   // 7 "Put sharps/flats on all notes at the beginning of each staff system:"
-  bool systemNaturals = false;     // 8 "Put naturals on all notes at the beginning of each staff system:"
+  bool unfreeze = true;
+  bool check = true;
+  bool sharpsFlats = true;
+  bool naturals = true;
+  bool repetitions = true;
+  bool wholeChord = true;
+  bool ties = true;
+  bool systemSharpsFlats = true;
+  bool systemNaturals = false;
 
-  static AccidentalOptions Read(const TData (&values)[30]) {
+  static AccidentalOptions Read(const TOptionValues& values) {
     AccidentalOptions o;
-    o.unfreeze = values[0].Value != 0;
-    o.check = values[1].Value != 0;
-    o.sharpsFlats = values[2].Value != 0;
-    o.naturals = values[3].Value != 0;
-    o.repetitions = values[4].Value != 0;
-    o.wholeChord = values[5].Value != 0;
-    o.ties = values[6].Value != 0;
-    o.systemSharpsFlats = values[7].Value != 0;
-    o.systemNaturals = values[8].Value != 0;
+    o.unfreeze = kUnfreeze.Checked(values);
+    o.check = kCheck.Checked(values);
+    o.sharpsFlats = kSharpsFlats.Checked(values);
+    o.naturals = kNaturals.Checked(values);
+    o.repetitions = kRepetitions.Checked(values);
+    o.wholeChord = kWholeChord.Checked(values);
+    o.ties = kTies.Checked(values);
+    o.systemSharpsFlats = kSystemSharpsFlats.Checked(values);
+    o.systemNaturals = kSystemNaturals.Checked(values);
     return o;
   }
 };
@@ -191,3 +205,5 @@ ToolSeat AccidentalsSeat() {
           .needsStaffSystems = true,
           .entryHook = Accidentals};
 }
+
+ToolOptionRows AccidentalsOptionRows() { return {kUtilityAccidentals, kOptionRows}; }

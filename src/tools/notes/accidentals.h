@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/tool_seat.h"
+#include "forms/option_rows.h"
 
 class TMiscKernel;
 
@@ -14,5 +15,7 @@ extern bool warnedNonLinearKey;
 
 // The staff walk's hook at a note entry; true when it changed the entry.
 bool Accidentals(TMiscKernel& run, WalkStep& step);
+// The rows of its options dialog it reads, for the test against the description table.
+ToolOptionRows AccidentalsOptionRows();
 // The seat of utility 41.
 ToolSeat AccidentalsSeat();

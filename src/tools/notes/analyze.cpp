@@ -14,6 +14,7 @@
 
 #include "engine/misc_kernel.h"
 #include "forms/messages.h"
+#include "forms/option_rows.h"
 #include "forms/utility_ids.h"
 #include "host/fx_calls.h"
 #include "host/fx_records.h"
@@ -36,25 +37,36 @@ constexpr int16_t kDefaultBeat = 1024;
 // A look-back never needs more iterations than two tables hold steps.
 constexpr int kMaxLookBack = 2 * kTimeSteps;
 
+// The rows of its options dialog that it reads, by name.
+constexpr TextRow kIntervals{"intervals", 0, u"Detect which parallelisms:"};
+constexpr CheckRow kHidden{"hidden", 1, u"Detect hidden parallelisms (some kinds are allowed!)"};
+constexpr CheckRow kVoicesApart{"voicesApart", 2, u"Maintain V1/V2 order"};
+constexpr CheckRow kLayersApart{"layersApart", 3, u"Maintain layer order"};
+constexpr CheckRow kDropDuplicates{"dropDuplicates", 4, u"Allow mid-measure voice changes"};
+constexpr CheckRow kSkipHidden{"skipHidden", 5, u"Ignore hidden entries"};
+constexpr CheckRow kNoteheads{"noteheads", 6, u"Change noteheads:"};
+constexpr OptionRow kOptionRows[] = {kIntervals, kHidden, kVoicesApart, kLayersApart, kDropDuplicates, kSkipHidden,
+                                     kNoteheads};
+
 // Options of utility 64, read by field once a run.
 struct AnalyzeOptions {
-  std::string intervals = "1,2,5,8";  // 0 "Detect which parallelisms:"
-  bool hidden = false;                // 1 "Detect hidden parallelisms (some kinds are allowed!)"
-  bool voicesApart = false;           // 2 "Maintain V1/V2 order"
-  bool layersApart = true;            // 3 "Maintain layer order"
-  bool dropDuplicates = true;         // 4 "Allow mid-measure voice changes"
-  bool skipHidden = true;             // 5 "Ignore hidden entries"
-  bool noteheads = true;              // 6 "Change noteheads:"
+  std::string intervals = "1,2,5,8";
+  bool hidden = false;
+  bool voicesApart = false;
+  bool layersApart = true;
+  bool dropDuplicates = true;
+  bool skipHidden = true;
+  bool noteheads = true;
 
-  static AnalyzeOptions Read(const TData (&values)[30]) {
+  static AnalyzeOptions Read(const TOptionValues& values) {
     AnalyzeOptions o;
-    o.intervals = values[0].Text;
-    o.hidden = values[1].Value != 0;
-    o.voicesApart = values[2].Value != 0;
-    o.layersApart = values[3].Value != 0;
-    o.dropDuplicates = values[4].Value != 0;
-    o.skipHidden = values[5].Value != 0;
-    o.noteheads = values[6].Value != 0;
+    o.intervals = kIntervals.Text(values);
+    o.hidden = kHidden.Checked(values);
+    o.voicesApart = kVoicesApart.Checked(values);
+    o.layersApart = kLayersApart.Checked(values);
+    o.dropDuplicates = kDropDuplicates.Checked(values);
+    o.skipHidden = kSkipHidden.Checked(values);
+    o.noteheads = kNoteheads.Checked(values);
     return o;
   }
   bool Wanted(int interval) const { return intervals.find(std::to_string(interval)) != std::string::npos; }
@@ -324,3 +336,5 @@ bool CreateGlissando(int staff, int startMeasure, int32_t startEntry, int endMea
 }
 
 ToolSeat AnalyzeSeat() { return {.utility = kUtilityAnalyze, .kind = RunKind::OwnRun, .run = RunAnalyze}; }
+
+ToolOptionRows AnalyzeOptionRows() { return {kUtilityAnalyze, kOptionRows}; }

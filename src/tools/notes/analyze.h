@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "engine/tool_seat.h"
+#include "forms/option_rows.h"
 
 // The number of an interval of `steps` diatonic steps (upper minus lower):
 // 1 unison, 2 second ... 7 seventh, 8 for octaves and their compounds.
@@ -20,5 +21,7 @@ int IntervalNumber(int steps);
 bool CreateGlissando(int staff, int startMeasure, int32_t startEntry, int endMeasure, int32_t endEntry,
                      int startNoteId, int endNoteId);
 
+// The rows of its options dialog it reads, for the test against the description table.
+ToolOptionRows AnalyzeOptionRows();
 // The seat of utility 64.
 ToolSeat AnalyzeSeat();

@@ -28,6 +28,7 @@ namespace {
 constexpr int16_t kLoadOption = 1;
 constexpr int16_t kChartLayer = 0;       // the first layer as users count it
 constexpr int kMidiKeys = 128;
+constexpr uint16_t kKeyC = 0;
 constexpr int kOctave = 12;
 constexpr int kStepsPerOctave = 7;
 constexpr int16_t kChartNoteId = 1;
@@ -55,11 +56,21 @@ constexpr int kNoPreviousKey = 12800;
 constexpr int kFirstYearWithRespace = 2004;
 constexpr int kFirstYearOfNewLayoutCommand = 2014;
 
-// Whether the note shows an accidental in C major.
-bool ShowsAccidental(const EXNOTE& note) {
-  int accidental = 0;
-  GetNormTCD(note, 0, 0, false, nullptr, &accidental);
-  return accidental != 0;
+// Whether the note shows an accidental: it is altered against its key
+// signature.
+bool ShowsAccidental(const EXNOTE& note) { return note.alteration != 0; }
+
+// A concert pitch (diatonic steps from middle C and the semitones against
+// that step's natural) as a note stores it under `key`: its steps counted
+// from the key's tonic, its alteration against the key signature.
+void WritePitch(EXNOTE& note, int displacement, int accidental, uint16_t key) {
+  EXNOTE concert{};
+  concert.displacement = static_cast<int16_t>(displacement);
+  concert.alteration = static_cast<int16_t>(accidental);
+  const int sounding = FX_NoteToMidi(&concert, kKeyC, kVersionCurrent);
+  note.displacement = static_cast<int16_t>(displacement - keysig2dint(key));
+  note.alteration = 0;
+  note.alteration = static_cast<int16_t>(sounding - FX_NoteToMidi(&note, key, kVersionCurrent));
 }
 
 EDTArticulationDefinition2012 Bracket(uint32_t character) {
@@ -81,6 +92,11 @@ struct ChartPlace {
   int16_t slot = 0;
   int16_t staff = 0;
 };
+
+// The key signature the chart's notes are written in: their measure's.
+uint16_t ChartKey(const ChartPlace& place, int measure) {
+  return FX_GetKeySig(static_cast<int16_t>(measure), place.staff, 0, 0, kVersionCurrent);
+}
 
 bool AskOverwrite(int measure) {
   std::u16string english = u"Measure %1 is not enpty. Overwrite?";
@@ -112,12 +128,13 @@ void HandleBellsUsedMeasure(const PitchesUsedState& state, int measure, int entr
 void HandleBellsUsedNoteheads(const PitchesUsedState& state, int& kinds, int measure, const ChartPlace& place) {
   LoadedFrame frame(place.list, place.slot, measure, kChartLayer, kLoadOption);
   if (frame.get() == nullptr) return;
+  const uint16_t chartKey = ChartKey(place, measure);
   int previous = kNoPreviousKey;
   for (int i = 0; i < frame->entryCount; ++i) {
     EXENTRY& entry = frame->entries[i];
     if ((entry.flags & kEntryHasNotes) == 0 || entry.noteCount < 1) continue;
     SetCustomFlag(entry, 0, true, true);
-    const int key = FX_NoteToMidi(&entry.notes[0], 0, kVersionCurrent);
+    const int key = FX_NoteToMidi(&entry.notes[0], chartKey, kVersionCurrent);
     if (key < previous && previous != key + kOctave) {
       ++kinds;
       if (kinds > static_cast<int>(state.NoteheadChars.size())) break;
@@ -202,7 +219,7 @@ ChartBrackets BracketsOf(const std::vector<TPitch>& group, size_t i, int key) {
 
 }  // namespace
 
-void AddPitch(LoadedFrame& frame, const TPitch& pitch, const ChartBrackets& brackets, int openBracket,
+void AddPitch(LoadedFrame& frame, const TPitch& pitch, uint16_t key, const ChartBrackets& brackets, int openBracket,
               int closeBracket) {
   EXTGF2005a* held = frame.get();
   if (held == nullptr) return;
@@ -216,16 +233,14 @@ void AddPitch(LoadedFrame& frame, const TPitch& pitch, const ChartBrackets& brac
   entry.actualDuration = kEduPerQuarter;
   entry.noteCount = 1;
   EXNOTE& note = entry.notes[0];
-  note.displacement = static_cast<int16_t>(pitch.displacement);
-  note.alteration = static_cast<int16_t>(pitch.accidental);
+  WritePitch(note, pitch.displacement, pitch.accidental, key);
   note.noteID = kChartNoteId;
   note.flags = kNoteProgramBuilt;
   const bool accidental = ShowsAccidental(note);
   if (accidental) note.flags |= kShownAccidental;
   if (pitch.octaveMark != 0) {
     EXNOTE& upper = entry.notes[1];
-    upper.displacement = static_cast<int16_t>(pitch.displacement + kStepsPerOctave);
-    upper.alteration = static_cast<int16_t>(pitch.accidental);
+    WritePitch(upper, pitch.displacement + kStepsPerOctave, pitch.accidental, key);
     upper.flags = kNoteProgramBuilt | kNoteFreezeAccidental;
     if (ShowsAccidental(upper)) upper.flags |= kNoteShowAccidental;
     entry.noteCount = 2;
@@ -303,6 +318,7 @@ bool CreateBellsUsedChart(TMiscKernel& run) {
       if (frame->entryCount > 0 && !AskOverwrite(measure)) return false;
     }
     if (frame->entryCount > 0) FX_DeleteEXENTRY_PreservingEnharmonics(frame.get(), 0, frame->entryCount);
+    const uint16_t chartKey = ChartKey(place, measure);
     // The class's pitches by key, in list order.
     std::vector<std::vector<size_t>> byKey(kMidiKeys + kOctave);
     for (size_t i = 0; i < state.Pitches.size(); ++i) {
@@ -315,7 +331,7 @@ bool CreateBellsUsedChart(TMiscKernel& run) {
           KeyGroup(state.Pitches, byKey[static_cast<size_t>(key)], byKey[static_cast<size_t>(key + kOctave)], used,
                    key >= octavesFrom);
       for (size_t i = 0; i < group.size(); ++i) {
-        AddPitch(frame, group[i], BracketsOf(group, i, key), openBracket, closeBracket);
+        AddPitch(frame, group[i], chartKey, BracketsOf(group, i, key), openBracket, closeBracket);
         if (frame.get() == nullptr) return false;
       }
     }

@@ -30,9 +30,10 @@ struct ChartBrackets {
 bool CreateBellsUsedChart(TMiscKernel& run);
 
 // Appends one chart entry for `pitch` to the frame (a second note an octave
-// up with the octave mark) and hangs the brackets on it (definitions
+// up with the octave mark), its concert pitch written in the steps of `key`,
+// the chart measure's key signature, and hangs the brackets on it (definitions
 // `openBracket` and `closeBracket`; 0 hangs none). A bracket needs the
 // entry's number: the frame is then saved and loaded again, and `frame`
 // holds the frame loaded (none when it did not load again).
-void AddPitch(LoadedFrame& frame, const TPitch& pitch, const ChartBrackets& brackets, int openBracket,
+void AddPitch(LoadedFrame& frame, const TPitch& pitch, uint16_t key, const ChartBrackets& brackets, int openBracket,
               int closeBracket);

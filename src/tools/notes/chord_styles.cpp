@@ -16,6 +16,7 @@
 #include "engine/run_globals.h"
 #include "forms/dact_opt.h"
 #include "forms/messages.h"
+#include "forms/option_rows.h"
 #include "forms/utility_ids.h"
 #include "host/entry_geometry.h"
 #include "host/fonts.h"
@@ -57,59 +58,94 @@ uint32_t AccidentalChar(int alteration) { return kAccidentalChars[static_cast<si
 
 using Suffix = std::vector<EDTChordSuffix2012>;
 
+// The rows of its options dialog that it reads, by name.
+constexpr CheckRow kSpecialH{"specialH", 0, u"Special root names: Bb-H-H#?"};
+// The new names of the letters C, D, E, F, G, A and B.
+constexpr TextRow kNames[] = {{"nameC", 1, u"(leave empty for no change) C ="}, {"nameD", 2, u"D ="},
+                              {"nameE", 3, u"E ="}, {"nameF", 4, u"F ="}, {"nameG", 5, u"G ="},
+                              {"nameA", 6, u"A ="}, {"nameB", 7, u"B ="}};
+constexpr TextRow kLetterFont{"letterFont", 8, u"Font for pitch letters"};
+constexpr NumberRow kLetterSize{"letterSize", 9, u"Font size"};
+constexpr NumberRow kScaling{"scaling", 10, u"Horizontal scaling in %"};
+constexpr NumberRow kBeforeAccidental{"beforeAccidental", 11, u"Additional distance before accidental"};
+constexpr NumberRow kAfterAccidental{"afterAccidental", 12, u"Additional distance after accidental"};
+constexpr TextRow kSeparator{"separator", 13, u"Move alt. basses into suffix, separated by:"};
+constexpr TextRow kSeparatorFont{"separatorFont", 14, u"Font"};
+constexpr NumberRow kSeparatorSize{"separatorSize", 15, u"Font size"};
+constexpr NumberRow kSeparatorV{"separatorV", 16, u"Offsets: vertical"};
+constexpr NumberRow kSeparatorH{"separatorH", 17, u"horiz"};
+constexpr NumberRow kBassV{"bassV", 18, u"Alt. bass offset: vertical"};
+constexpr NumberRow kBassH{"bassH", 19, u"horiz"};
+constexpr NumberRow kAccidentalV{"accidentalV", 20, u"Vertical offsets: accidentals"};
+constexpr NumberRow kChordV{"chordV", 21, u"Chords"};
+constexpr CheckRow kRelative{"relative", 22, u"This is relative to current position"};
+constexpr CheckRow kLeftAlign{"leftAlign", 23, u"Left-align alt. bass"};
+constexpr CheckRow kIgnoreSuffix{"ignoreSuffix", 24, u"Ignore existing suffix for positioning"};
+constexpr TextRow kInterval{"interval", 25, u"Transpose Chords by (ex. -maj3,+4,-aug5,+min7)"};
+constexpr CheckRow kSameForSuffixes{"sameForSuffixes", 26, u"Same Transposition for Pitches in Chord Suffixes"};
+constexpr TextRow kSuffixInterval{"suffixInterval", 27, u"Transpose Chord Suffixes By"};
+constexpr CheckRow kSimplify{"simplify", 28, u"Simplify Spelling"};
+constexpr CheckRow kFixLeftAlign{"fixLeftAlign", 29, u"Fix left-alignment of alt. basses"};
+constexpr OptionRow kOptionRows[] = {kSpecialH, kNames[0], kNames[1], kNames[2], kNames[3], kNames[4], kNames[5],
+                                     kNames[6], kLetterFont, kLetterSize, kScaling, kBeforeAccidental,
+                                     kAfterAccidental, kSeparator, kSeparatorFont, kSeparatorSize, kSeparatorV,
+                                     kSeparatorH, kBassV, kBassH, kAccidentalV, kChordV, kRelative, kLeftAlign,
+                                     kIgnoreSuffix, kInterval, kSameForSuffixes, kSuffixInterval, kSimplify,
+                                     kFixLeftAlign};
+
 // Options of utility 15, read by field once a run.
 struct ChordStyleOptions {
-  bool specialH = false;                  // 0 "Special root names: Bb-H-H#?"
-  std::array<std::string, 7> names{};     // 1..7 "C =" .. "B =": solfège names
-  std::string letterFont = "Arial";       // 8 "Font for pitch letters"
-  int letterSize = 12;                    // 9 "Font size"
-  int scaling = 100;                      // 10 "Horizontal scaling in %"
-  int beforeAccidental = 5;               // 11
-  int afterAccidental = 20;               // 12
-  std::string separator = "/";            // 13 "Move alt. basses into suffix, separated by:"
-  std::string separatorFont = "Times New Roman";  // 14
-  int separatorSize = 12;                 // 15
-  int separatorV = -48;                   // 16 "Offsets: vertical"
-  int separatorH = 0;                     // 17 "horiz"
-  int bassV = -65;                        // 18 "Alt. bass offset: vertical"
-  int bassH = 15;                         // 19 "horiz"
-  int accidentalV = 23;                   // 20 "Vertical offsets: accidentals"
-  int chordV = 23;                        // 21 "Chords"
-  bool relative = true;                   // 22 "This is relative to current position"
-  bool leftAlign = false;                 // 23 "Left-align alt. bass"
-  bool ignoreSuffix = true;               // 24 "Ignore existing suffix for positioning"
-  std::string interval;                   // 25 "Transpose Chords by"
-  bool sameForSuffixes = true;            // 26 "Same Transposition for Pitches in Chord Suffixes"
-  std::string suffixInterval;             // 27 "Transpose Chord Suffixes By"
-  bool simplify = true;                   // 28 "Simplify Spelling"
-  bool fixLeftAlign = false;              // 29 "Fix left-alignment of alt. basses"
+  bool specialH = false;
+  std::array<std::string, 7> names{};     // the letters' new names
+  std::string letterFont = "Arial";
+  int letterSize = 12;
+  int scaling = 100;
+  int beforeAccidental = 5;
+  int afterAccidental = 20;
+  std::string separator = "/";
+  std::string separatorFont = "Times New Roman";
+  int separatorSize = 12;
+  int separatorV = -48;
+  int separatorH = 0;
+  int bassV = -65;
+  int bassH = 15;
+  int accidentalV = 23;
+  int chordV = 23;
+  bool relative = true;
+  bool leftAlign = false;
+  bool ignoreSuffix = true;
+  std::string interval;
+  bool sameForSuffixes = true;
+  std::string suffixInterval;
+  bool simplify = true;
+  bool fixLeftAlign = false;
 
-  static ChordStyleOptions Read(const TData (&v)[30]) {
+  static ChordStyleOptions Read(const TOptionValues& v) {
     ChordStyleOptions o;
-    o.specialH = v[0].Value != 0;
-    for (size_t i = 0; i < o.names.size(); ++i) o.names[i] = v[1 + i].Text;
-    o.letterFont = v[8].Text;
-    o.letterSize = v[9].Value;
-    o.scaling = v[10].Value;
-    o.beforeAccidental = v[11].Value;
-    o.afterAccidental = v[12].Value;
-    o.separator = v[13].Text;
-    o.separatorFont = v[14].Text;
-    o.separatorSize = v[15].Value;
-    o.separatorV = v[16].Value;
-    o.separatorH = v[17].Value;
-    o.bassV = v[18].Value;
-    o.bassH = v[19].Value;
-    o.accidentalV = v[20].Value;
-    o.chordV = v[21].Value;
-    o.relative = v[22].Value != 0;
-    o.leftAlign = v[23].Value != 0;
-    o.ignoreSuffix = v[24].Value != 0;
-    o.interval = v[25].Text;
-    o.sameForSuffixes = v[26].Value != 0;
-    o.suffixInterval = v[27].Text;
-    o.simplify = v[28].Value != 0;
-    o.fixLeftAlign = v[29].Value != 0;
+    o.specialH = kSpecialH.Checked(v);
+    for (size_t i = 0; i < o.names.size(); ++i) o.names[i] = kNames[i].Text(v);
+    o.letterFont = kLetterFont.Text(v);
+    o.letterSize = kLetterSize.Value(v);
+    o.scaling = kScaling.Value(v);
+    o.beforeAccidental = kBeforeAccidental.Value(v);
+    o.afterAccidental = kAfterAccidental.Value(v);
+    o.separator = kSeparator.Text(v);
+    o.separatorFont = kSeparatorFont.Text(v);
+    o.separatorSize = kSeparatorSize.Value(v);
+    o.separatorV = kSeparatorV.Value(v);
+    o.separatorH = kSeparatorH.Value(v);
+    o.bassV = kBassV.Value(v);
+    o.bassH = kBassH.Value(v);
+    o.accidentalV = kAccidentalV.Value(v);
+    o.chordV = kChordV.Value(v);
+    o.relative = kRelative.Checked(v);
+    o.leftAlign = kLeftAlign.Checked(v);
+    o.ignoreSuffix = kIgnoreSuffix.Checked(v);
+    o.interval = kInterval.Text(v);
+    o.sameForSuffixes = kSameForSuffixes.Checked(v);
+    o.suffixInterval = kSuffixInterval.Text(v);
+    o.simplify = kSimplify.Checked(v);
+    o.fixLeftAlign = kFixLeftAlign.Checked(v);
     return o;
   }
 };
@@ -576,3 +612,5 @@ ToolSeat CustomChordStylesSeat() {
           .measureInPlaceOfFrames = ChordsOfMeasure,
           .run = RunCustomChordStyles};
 }
+
+ToolOptionRows CustomChordStylesOptionRows() { return {kUtilityCustomChordStyles, kOptionRows}; }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/tool_seat.h"
+#include "forms/option_rows.h"
 
 // The index of a pitch letter in "CDEFGAB" ("H" gives 6; anything else 0).
 int ScaleNumFromLetter(uint32_t character);
@@ -25,5 +26,7 @@ int AlterationFromLetter(uint32_t character);
 void Simplify(int& step, int& alteration, uint16_t concertKey, uint16_t shownKey, bool transposedFlag,
               const EDTStaffSpec2014* spec);
 
+// The rows of its options dialog it reads, for the test against the description table.
+ToolOptionRows CustomChordStylesOptionRows();
 // The seat of utility 15.
 ToolSeat CustomChordStylesSeat();

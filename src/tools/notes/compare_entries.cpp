@@ -10,6 +10,7 @@
 #include "engine/misc_kernel.h"
 #include "engine/score_comments.h"
 #include "forms/messages.h"
+#include "forms/option_rows.h"
 #include "forms/utility_ids.h"
 #include "host/entry_geometry.h"
 #include "host/fx_records.h"
@@ -27,23 +28,33 @@ constexpr int kCommentSize = 12;
 constexpr const char* kCommentFont = "Times New Roman";
 constexpr int32_t kBeatsShift = 65536;
 
+// The rows of its options dialog that it reads, by name.
+constexpr CheckRow kMark{"mark", 1, u"Mark changes in score:"};
+constexpr CheckRow kIgnoreEnharmonics{"ignoreEnharmonics", 2, u"Ignore enharmonics:"};
+constexpr CheckRow kIgnoreShownAccidentals{"ignoreShownAccidentals", 3, u"Ignore visibility of accidentals:"};
+constexpr CheckRow kIgnoreFrozenAccidentals{"ignoreFrozenAccidentals", 4, u"Ignore whether accidentals are frozen:"};
+constexpr CheckRow kIgnoreStems{"ignoreStems", 5, u"Ignore stem directions:"};
+constexpr CheckRow kIgnoreAdjustments{"ignoreAdjustments", 6, u"Ignore notehead and acci adjustments:"};
+constexpr OptionRow kOptionRows[] = {kMark, kIgnoreEnharmonics, kIgnoreShownAccidentals, kIgnoreFrozenAccidentals,
+                                     kIgnoreStems, kIgnoreAdjustments};
+
 // Compare Entries' options, read by field once a run (field 0 is the result list).
 struct CompareOptions {
-  bool mark = true;                   // 1 "Mark changes in score:"
-  bool ignoreEnharmonics = false;     // 2 "Ignore enharmonics:"
-  bool ignoreShownAccidentals = false;  // 3 "Ignore visibility of accidentals:"
-  bool ignoreFrozenAccidentals = false;  // 4 "Ignore whether accidentals are frozen:"
-  bool ignoreStems = false;           // 5 "Ignore stem directions:"
-  bool ignoreAdjustments = false;     // 6 "Ignore notehead and acci adjustments:"
+  bool mark = true;
+  bool ignoreEnharmonics = false;
+  bool ignoreShownAccidentals = false;
+  bool ignoreFrozenAccidentals = false;
+  bool ignoreStems = false;
+  bool ignoreAdjustments = false;
 
-  static CompareOptions Read(const TData (&values)[30]) {
+  static CompareOptions Read(const TOptionValues& values) {
     CompareOptions o;
-    o.mark = values[1].Value != 0;
-    o.ignoreEnharmonics = values[2].Value != 0;
-    o.ignoreShownAccidentals = values[3].Value != 0;
-    o.ignoreFrozenAccidentals = values[4].Value != 0;
-    o.ignoreStems = values[5].Value != 0;
-    o.ignoreAdjustments = values[6].Value != 0;
+    o.mark = kMark.Checked(values);
+    o.ignoreEnharmonics = kIgnoreEnharmonics.Checked(values);
+    o.ignoreShownAccidentals = kIgnoreShownAccidentals.Checked(values);
+    o.ignoreFrozenAccidentals = kIgnoreFrozenAccidentals.Checked(values);
+    o.ignoreStems = kIgnoreStems.Checked(values);
+    o.ignoreAdjustments = kIgnoreAdjustments.Checked(values);
     return o;
   }
 };
@@ -264,3 +275,5 @@ ToolSeat CompareEntriesSeat() {
           .resultLines = ListsWhenComparing,
           .epilogue = EndCompare};
 }
+
+ToolOptionRows CompareEntriesOptionRows() { return {kUtilityCompareEntries, kOptionRows}; }

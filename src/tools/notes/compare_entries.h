@@ -9,6 +9,7 @@
 
 #include "engine/misc_kernel.h"
 #include "engine/tool_seat.h"
+#include "forms/option_rows.h"
 
 // One entry of the source, in walk order.
 struct TEntryRecord {
@@ -28,5 +29,7 @@ struct CompareEntriesState : TToolState {
   size_t cursor = 0;                     // the next source record not yet matched
 };
 
+// The rows of its options dialog it reads, for the test against the description table.
+ToolOptionRows CompareEntriesOptionRows();
 // The seat of utility 63.
 ToolSeat CompareEntriesSeat();

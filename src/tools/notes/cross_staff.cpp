@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "engine/misc_kernel.h"
+#include "forms/option_rows.h"
 #include "forms/utility_ids.h"
 #include "host/fx_calls.h"
 #include "host/fx_records.h"
@@ -34,33 +35,48 @@ constexpr uint32_t kHiddenRest = kEntryLegal | kEntryHidden;
 enum class Pitches { All, Below, Above };
 enum class Direction { Previous, Next };
 
+// The rows of its options dialog that it reads, by name.
+constexpr NumberRow kBeamAdjustment{"beamAdjustment", 0, u"Vertical Beam Adjustment"};
+constexpr CheckRow kFillEmpty{"fillEmpty", 1, u"Fill empty destination measures with invisible whole rests"};
+constexpr CheckRow kRemoveExisting{"removeExisting", 2, u"Remove existing cross-staff data"};
+constexpr CheckRow kSingleNotes{"singleNotes", 3, u"Single Notes"};
+constexpr CheckRow kOctaves{"octaves", 4, u"Octaves"};
+constexpr CheckRow kChords{"chords", 5, u"Chords"};
+constexpr NumberRow kEvery{"every", 6, u"Apply to one entry out of"};
+constexpr NumberRow kStartWith{"startWith", 7, u"Start with which entry number of selection"};
+constexpr NoteNameRow kSplitPoint{"splitPoint", 8, u"Split Point"};
+constexpr ChoiceRow kPitches{"pitches", 9, u"Pitches:[All,Below,Above]"};
+constexpr ChoiceRow kDirection{"direction", 10, u"Cross Notes To Which Staff:[Previous,Next]"};
+constexpr OptionRow kOptionRows[] = {kBeamAdjustment, kFillEmpty, kRemoveExisting, kSingleNotes, kOctaves, kChords,
+                                     kEvery, kStartWith, kSplitPoint, kPitches, kDirection};
+
 // Cross-Staff's options, read by field once a run.
 struct CrossStaffOptions {
-  int beamAdjustment = 0;          // 0 "...Vertical Beam Adjustment"
-  bool fillEmpty = true;           // 1 "Fill empty destination measures with invisible whole rests"
-  bool removeExisting = true;      // 2 "Remove existing cross-staff data"
-  bool singleNotes = true;         // 3 "Single Notes"
-  bool octaves = true;             // 4 "Octaves"
-  bool chords = true;              // 5 "Chords"
-  int every = 1;                   // 6 "Apply to one entry out of"
-  int startWith = 1;               // 7 "Start with which entry number of selection"
-  int splitPoint = 0;              // 8 "Split Point": a key number after the run's note-name step
-  Pitches pitches = Pitches::All;  // 9 "Pitches:[All,Below,Above]"
-  Direction direction = Direction::Next;  // 10 "Cross Notes To Which Staff:[Previous,Next]"
+  int beamAdjustment = 0;
+  bool fillEmpty = true;
+  bool removeExisting = true;
+  bool singleNotes = true;
+  bool octaves = true;
+  bool chords = true;
+  int every = 1;
+  int startWith = 1;
+  int splitPoint = 0;              // a key number after the run's note-name step
+  Pitches pitches = Pitches::All;
+  Direction direction = Direction::Next;
 
-  static CrossStaffOptions Read(const TData (&values)[30]) {
+  static CrossStaffOptions Read(const TOptionValues& values) {
     CrossStaffOptions o;
-    o.beamAdjustment = values[0].Value;
-    o.fillEmpty = values[1].Value != 0;
-    o.removeExisting = values[2].Value != 0;
-    o.singleNotes = values[3].Value != 0;
-    o.octaves = values[4].Value != 0;
-    o.chords = values[5].Value != 0;
-    o.every = values[6].Value > 0 ? values[6].Value : 1;  // the dialog keeps it at 1..100
-    o.startWith = values[7].Value;
-    o.splitPoint = values[8].Value;
-    o.pitches = values[9].Value == 2 ? Pitches::Above : values[9].Value == 1 ? Pitches::Below : Pitches::All;
-    o.direction = values[10].Value == 0 ? Direction::Previous : Direction::Next;
+    o.beamAdjustment = kBeamAdjustment.Value(values);
+    o.fillEmpty = kFillEmpty.Checked(values);
+    o.removeExisting = kRemoveExisting.Checked(values);
+    o.singleNotes = kSingleNotes.Checked(values);
+    o.octaves = kOctaves.Checked(values);
+    o.chords = kChords.Checked(values);
+    o.every = kEvery.Value(values) > 0 ? kEvery.Value(values) : 1;  // the dialog keeps it at 1..100
+    o.startWith = kStartWith.Value(values);
+    o.splitPoint = kSplitPoint.Value(values);
+    o.pitches = kPitches.Value(values) == 2 ? Pitches::Above : kPitches.Value(values) == 1 ? Pitches::Below : Pitches::All;
+    o.direction = kDirection.Value(values) == 0 ? Direction::Previous : Direction::Next;
     return o;
   }
 };
@@ -316,3 +332,5 @@ ToolSeat CrossStaffSeat() {
           .staffStart = FindNeighbours,
           .layerStart = StartLayer};
 }
+
+ToolOptionRows CrossStaffOptionRows() { return {kUtilityCrossStaff, kOptionRows}; }

@@ -8,11 +8,14 @@
 #pragma once
 
 #include "engine/tool_seat.h"
+#include "forms/option_rows.h"
 
 class TMiscKernel;
 
 // The staff walk's hook at an entry: note entries with notes cross (or come
 // home); true when it changed the entry.
 bool CrossStaff(TMiscKernel& run, WalkStep& step);
+// The rows of its options dialog it reads, for the test against the description table.
+ToolOptionRows CrossStaffOptionRows();
 // The seat of utility 85.
 ToolSeat CrossStaffSeat();

@@ -7,6 +7,7 @@
 #include "engine/later_subsystems.h"
 #include "engine/misc_kernel.h"
 #include "engine/tool_seats.h"
+#include "forms/option_rows.h"
 #include "forms/utility_ids.h"
 #include "host/fx_calls.h"
 #include "tools/parts/rest_padding.h"
@@ -18,23 +19,33 @@ constexpr int32_t kEighth = 512;
 constexpr int kRestsPage = 1;             // "With Rests"; the others fill with patterns
 constexpr uint16_t kNotFilled = 0x0040 | 0x0080;  // measure-spec bits that keep a measure as it is
 
+// The rows of its options dialog that it reads, by name.
+constexpr CheckRow kEmptyMeasures{"emptyMeasures", 0, u"Fill empty measures?"};
+constexpr CheckRow kNonEmptyMeasures{"nonEmptyMeasures", 1, u"Fill non-empty measures?"};
+constexpr CheckRow kDottedRests{"dottedRests", 2, u"Allow offbeat dotted rests?"};
+constexpr CheckRow kHideRests{"hideRests", 3, u"Hide the new rests?"};
+constexpr NumberRow kPercent{"percent", 4, u"Fill up to how many percent (100=full)?"};
+constexpr NumberRow kDeviation{"deviation", 5, u"Percentage of random deviation from that (0=none)?"};
+constexpr OptionRow kOptionRows[] = {kEmptyMeasures, kNonEmptyMeasures, kDottedRests, kHideRests, kPercent,
+                                     kDeviation};
+
 // Fill's options of the "With Rests" page, read by field once a run.
 struct FillOptions {
-  bool emptyMeasures = true;       // 0 "Fill empty measures?"
-  bool nonEmptyMeasures = true;    // 1 "Fill non-empty measures?"
-  bool dottedRests = true;         // 2 "Allow offbeat dotted rests?"
-  bool hideRests = false;          // 3 "Hide the new rests?"
-  int percent = kWholePercent;     // 4 "Fill up to how many percent (100=full)?"
-  int deviation = 0;               // 5 "Percentage of random deviation from that (0=none)?"
+  bool emptyMeasures = true;
+  bool nonEmptyMeasures = true;
+  bool dottedRests = true;
+  bool hideRests = false;
+  int percent = kWholePercent;
+  int deviation = 0;
 
-  static FillOptions Read(const TData (&values)[30]) {
+  static FillOptions Read(const TOptionValues& values) {
     FillOptions o;
-    o.emptyMeasures = values[0].Value != 0;
-    o.nonEmptyMeasures = values[1].Value != 0;
-    o.dottedRests = values[2].Value != 0;
-    o.hideRests = values[3].Value != 0;
-    o.percent = values[4].Value;
-    o.deviation = values[5].Value;
+    o.emptyMeasures = kEmptyMeasures.Checked(values);
+    o.nonEmptyMeasures = kNonEmptyMeasures.Checked(values);
+    o.dottedRests = kDottedRests.Checked(values);
+    o.hideRests = kHideRests.Checked(values);
+    o.percent = kPercent.Value(values);
+    o.deviation = kDeviation.Value(values);
     return o;
   }
 };
@@ -46,15 +57,20 @@ struct FillState : TToolState {
 
 void BeginFill(TMiscKernel& run) { run.State<FillState>().options = FillOptions::Read(run.OptionValues); }
 
+// Page "With Rests" is always there; the pattern pages are another tool.
+bool FillAvailable(const TMiscKernel& run) {
+  return run.Mode == kRestsPage || LaterSubsystems.FillWithPatterns != nullptr;
+}
+
 // Page "With Rests" walks the staves; the pattern pages are another tool,
-// which says so while it is not there.
+// which says so while it is not there (Engine has said so before the undo
+// block opened; this answers a run the dispatch starts itself).
 bool RunFill(TMiscKernel& run, int) {
-  if (run.Mode == kRestsPage) return run.MainLoop2();
-  if (LaterSubsystems.FillWithPatterns == nullptr) {
+  if (!FillAvailable(run)) {
     ReportToolNotAvailable(kUtilityFill);
     return false;
   }
-  return run.FillWithPatterns();
+  return run.Mode != kRestsPage ? run.FillWithPatterns() : run.MainLoop2();
 }
 
 }  // namespace
@@ -87,6 +103,9 @@ ToolSeat FillSeat() {
   return {.utility = kUtilityFill,
           .kind = RunKind::StaffWalk,
           .beginRun = BeginFill,
+          .available = FillAvailable,
           .frameStart = FillWithRests,
           .run = RunFill};
 }
+
+ToolOptionRows FillOptionRows() { return {kUtilityFill, kOptionRows}; }

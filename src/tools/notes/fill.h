@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "engine/tool_seat.h"
+#include "forms/option_rows.h"
 
 class TMiscKernel;
 
@@ -17,5 +18,7 @@ int32_t FillAmount(int32_t gap, int percent, int deviation, int coin);
 
 // The staff walk's step at a frame, in place of its entries: appends the rests.
 bool FillWithRests(TMiscKernel& run, WalkStep& step);
+// The rows of its options dialog it reads, for the test against the description table.
+ToolOptionRows FillOptionRows();
 // The seat of utility 49.
 ToolSeat FillSeat();

@@ -8,6 +8,7 @@
 
 #include "engine/misc_kernel.h"
 #include "engine/run_globals.h"
+#include "forms/option_rows.h"
 #include "forms/utility_ids.h"
 #include "host/fx_records.h"
 #include "host/regions.h"
@@ -17,21 +18,29 @@
 
 namespace {
 
+// The rows of its options dialog that it reads, by name.
+constexpr CheckRow kEveryEntry{"everyEntry", 1, u"All measures with entries?"};
+constexpr CheckRow kEnharmonicOddities{"enharmonicOddities", 2, u"Enharmonic oddities"};
+constexpr TextRow kExpressionText{"expressionText", 3, u"Find text expressions:"};
+constexpr CheckRow kMusicFontOnly{"musicFontOnly", 4, u"Must be music font"};
+constexpr TextRow kSyllable{"syllable", 5, u"Find syllable:"};
+constexpr OptionRow kOptionRows[] = {kEveryEntry, kEnharmonicOddities, kExpressionText, kMusicFontOnly, kSyllable};
+
 // Find's options, read by field once a run (field 0 is the result list).
 struct FindOptions {
-  bool everyEntry = false;          // 1 "All measures with entries?"
-  bool enharmonicOddities = false;  // 2 "Enharmonic oddities"
-  std::string expressionText;       // 3 "Find text expressions:"
-  bool musicFontOnly = false;       // 4 "Must be music font"
-  std::string syllable;             // 5 "Find syllable:", upper-cased when the walk starts
+  bool everyEntry = false;
+  bool enharmonicOddities = false;
+  std::string expressionText;
+  bool musicFontOnly = false;
+  std::string syllable;             // upper-cased when the walk starts
 
-  static FindOptions Read(const TData (&values)[30]) {
+  static FindOptions Read(const TOptionValues& values) {
     FindOptions options;
-    options.everyEntry = values[1].Value != 0;
-    options.enharmonicOddities = values[2].Value != 0;
-    options.expressionText = values[3].Text;
-    options.musicFontOnly = values[4].Value != 0;
-    options.syllable = values[5].Text;
+    options.everyEntry = kEveryEntry.Checked(values);
+    options.enharmonicOddities = kEnharmonicOddities.Checked(values);
+    options.expressionText = kExpressionText.Text(values);
+    options.musicFontOnly = kMusicFontOnly.Checked(values);
+    options.syllable = kSyllable.Text(values);
     return options;
   }
 };
@@ -39,8 +48,6 @@ struct FindOptions {
 struct FindState : TToolState {
   FindOptions options;
 };
-
-constexpr int kSyllableField = 5;
 
 std::string UpperCase(const std::string& text) { return AnsiString(text).UpperCase().str(); }
 
@@ -50,8 +57,9 @@ void BeginFind(TMiscKernel& run) { run.State<FindState>().options = FindOptions:
 // itself, as the search compares it.
 bool PrepareFind(TMiscKernel& run, WalkStep&) {
   run.ClearList();
-  run.OptionValues[kSyllableField].Text = UpperCase(run.OptionValues[kSyllableField].Text);
-  run.State<FindState>().options.syllable = run.OptionValues[kSyllableField].Text;
+  std::string& syllable = kSyllable.Text(run.OptionValues);
+  syllable = UpperCase(syllable);
+  run.State<FindState>().options.syllable = syllable;
   return true;
 }
 
@@ -154,3 +162,5 @@ ToolSeat FindSeat() {
           .resultLines = ResultLinesInEveryPass,
           .epilogue = EndFind};
 }
+
+ToolOptionRows FindOptionRows() { return {kUtilityFind, kOptionRows}; }

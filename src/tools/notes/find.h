@@ -4,8 +4,11 @@
 #pragma once
 
 #include "engine/tool_seat.h"
+#include "forms/option_rows.h"
 
 class TMiscKernel;
 
+// The rows of its options dialog it reads, for the test against the description table.
+ToolOptionRows FindOptionRows();
 // The seat of utility 32.
 ToolSeat FindSeat();

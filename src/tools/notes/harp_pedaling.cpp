@@ -14,6 +14,7 @@
 
 #include "engine/misc_kernel.h"
 #include "forms/messages.h"
+#include "forms/option_rows.h"
 #include "forms/utility_ids.h"
 #include "host/entry_geometry.h"
 #include "host/fx_calls.h"
@@ -48,29 +49,42 @@ constexpr int kLeftFootPedals = 3;
 constexpr const char* kDiagramHarpFont = "741";
 constexpr const char* kDiagramLetters = "oOp";
 
+// The rows of its options dialog that it reads, by name.
+constexpr CheckRow kRespell{"respell", 0, u"respell notes"};
+constexpr CheckRow kChanges{"changes", 1, u"add pedal changes"};
+constexpr CheckRow kChangesHarpFont{"changesHarpFont", 2, u"using Harp Pedals 1.1 font"};
+constexpr CheckRow kDiagram{"diagram", 3, u"add diagram"};
+constexpr CheckRow kDiagramHarpFontRow{"diagramHarpFont", 4, u"using Harp Pedals 1.1 font"};
+constexpr TextRow kFromMeasure{"fromMeasure", 5, u"from measure"};
+constexpr CheckRow kToEnd{"toEnd", 6, u"to end of piece"};
+constexpr NumberRow kDiagramSize{"diagramSize", 7, u"diagram font size"};
+constexpr NumberRow kChangeSize{"changeSize", 8, u"font size for changes"};
+constexpr OptionRow kOptionRows[] = {kRespell, kChanges, kChangesHarpFont, kDiagram, kDiagramHarpFontRow,
+                                     kFromMeasure, kToEnd, kDiagramSize, kChangeSize};
+
 // Harp Pedaling's options, read by field once a run.
 struct HarpOptions {
-  bool respell = false;            // 0 "...respell notes"
-  bool changes = true;             // 1 "add pedal changes"
-  bool changesHarpFont = false;    // 2 "using Harp Pedals 1.1 font" (for the changes)
-  bool diagram = true;             // 3 "add diagram"
-  bool diagramHarpFont = false;    // 4 "using Harp Pedals 1.1 font" (for the diagram)
-  std::string fromMeasure;         // 5 "from measure"
-  bool toEnd = true;               // 6 "to end of piece"
-  int diagramSize = 12;            // 7 "diagram font size"
-  int changeSize = 14;             // 8 "font size for changes"
+  bool respell = false;
+  bool changes = true;
+  bool changesHarpFont = false;    // (for the changes)
+  bool diagram = true;
+  bool diagramHarpFont = false;    // (for the diagram)
+  std::string fromMeasure;
+  bool toEnd = true;
+  int diagramSize = 12;
+  int changeSize = 14;
 
-  static HarpOptions Read(const TData (&values)[30]) {
+  static HarpOptions Read(const TOptionValues& values) {
     HarpOptions o;
-    o.respell = values[0].Value != 0;
-    o.changes = values[1].Value != 0;
-    o.changesHarpFont = values[2].Value != 0;
-    o.diagram = values[3].Value != 0;
-    o.diagramHarpFont = values[4].Value != 0;
-    o.fromMeasure = values[5].Text;
-    o.toEnd = values[6].Value != 0;
-    o.diagramSize = values[7].Value;
-    o.changeSize = values[8].Value;
+    o.respell = kRespell.Checked(values);
+    o.changes = kChanges.Checked(values);
+    o.changesHarpFont = kChangesHarpFont.Checked(values);
+    o.diagram = kDiagram.Checked(values);
+    o.diagramHarpFont = kDiagramHarpFontRow.Checked(values);
+    o.fromMeasure = kFromMeasure.Text(values);
+    o.toEnd = kToEnd.Checked(values);
+    o.diagramSize = kDiagramSize.Value(values);
+    o.changeSize = kChangeSize.Value(values);
     return o;
   }
 };
@@ -293,3 +307,5 @@ ToolSeat HarpPedalingSeat() {
           .beginRun = BeginHarpPedaling,
           .run = RunHarpPedaling};
 }
+
+ToolOptionRows HarpPedalingOptionRows() { return {kUtilityHarpPedaling, kOptionRows}; }

@@ -8,6 +8,7 @@
 #include <finale_plugin.h>
 
 #include "engine/tool_seat.h"
+#include "forms/option_rows.h"
 
 class TMiscKernel;
 
@@ -30,5 +31,7 @@ void DrawHarpDiagram(int (&pedals)[7], int staff, int measure, int size, bool ha
 // and 6), on past its end while a pedal is still unknown. True when it ran
 // to its end; false when the user cancelled or a double accidental stopped it.
 bool MainLoop3(TMiscKernel& run);
+// The rows of its options dialog it reads, for the test against the description table.
+ToolOptionRows HarpPedalingOptionRows();
 // The seat of utility 47.
 ToolSeat HarpPedalingSeat();

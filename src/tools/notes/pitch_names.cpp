@@ -9,6 +9,7 @@
 
 #include "engine/misc_kernel.h"
 #include "engine/run_globals.h"
+#include "forms/option_rows.h"
 #include "forms/utility_ids.h"
 #include "host/decoders.h"
 #include "host/entry_geometry.h"
@@ -22,6 +23,41 @@
 #include "textexpr/text_expressions.h"
 
 namespace {
+
+// The rows of its options dialog that it reads, by name.
+constexpr CheckRow kOctaveMark{"octaveMark", 0, u"Include octave speci" u"fication?"};
+constexpr CheckRow kOctaveNumbers{"octaveNumbers", 1, u"Specify octaves using numbers?"};
+constexpr CheckRow kMarkBeforeLow{"markBeforeLow", 2, u"Octave speci" u"fication precedes pitch name in low octaves?"};
+constexpr NumberRow kOctaveShift{"octaveShift", 3, u"Octave shift:"};
+constexpr TextRow kOctaveStart{"octaveStart", 4, u"Octaves start with"};
+constexpr ChoiceRow kNaming{"naming", 5, u"Naming:[English,German,Solfege]"};
+constexpr ChoiceRow kLyrics{"lyrics", 6, u"Add as:[Expressions,Lyrics]"};
+constexpr TextRow kFont{"font", 7, u"Font"};
+constexpr NumberRow kSize{"size", 8, u"Font size"};
+// The position of the names of each layer.
+constexpr NumberRow kLayerPositions[] = {{"layer1Position", 9, u"Position from top staff line (layer 1)"},
+                                         {"layer2Position", 10, u"(layer 2)"},
+                                         {"layer3Position", 11, u"(layer 3)"},
+                                         {"layer4Position", 12, u"(layer 4)"}};
+constexpr NumberRow kHOffset{"hOffset", 13, u"Horizontal offset"};
+constexpr NumberRow kChordDistance{"chordDistance", 14, u"Vertical distance between pitch names in chords"};
+// The solfege syllables of C, D, E, F, G, A and B.
+constexpr TextRow kSolfege[] = {{"solfegeC", 15, u"C = "}, {"solfegeD", 16, u"D = "}, {"solfegeE", 17, u"E = "},
+                                {"solfegeF", 18, u"F = "}, {"solfegeG", 19, u"G = "}, {"solfegeA", 20, u"A = "},
+                                {"solfegeB", 21, u"B = "}};
+constexpr TextRow kFlat{"flat", 22, u"For English, b = "};
+constexpr TextRow kSharp{"sharp", 23, u"# = "};
+constexpr TextRow kDoubleFlat{"doubleFlat", 24, u"bb = "};
+constexpr TextRow kDoubleSharp{"doubleSharp", 25, u"x = "};
+constexpr CheckRow kOtherKey{"otherKey", 26, u"SOLFEGE ONLY - Use a different key?"};
+constexpr NumberRow kFifths{"fifths", 27, u"Amount of fifths to shift by (1=add a #, -1=add a flat)"};
+constexpr ChoiceRow kMajor{"major", 28, u"[Minor,Major]"};
+constexpr OptionRow kOptionRows[] = {kOctaveMark, kOctaveNumbers, kMarkBeforeLow, kOctaveShift, kOctaveStart, kNaming,
+                                     kLyrics, kFont, kSize, kLayerPositions[0], kLayerPositions[1],
+                                     kLayerPositions[2], kLayerPositions[3], kHOffset, kChordDistance, kSolfege[0],
+                                     kSolfege[1], kSolfege[2], kSolfege[3], kSolfege[4], kSolfege[5], kSolfege[6],
+                                     kFlat, kSharp, kDoubleFlat, kDoubleSharp, kOtherKey, kFifths, kMajor};
+
 
 constexpr int kStepsPerOctave = 7;
 constexpr int kLayers = 4;
@@ -222,7 +258,7 @@ class PitchNamesRun {
 
 bool RunAddPitchNames(TMiscKernel& run, int) {
   // The octave start is kept upper-cased, as the dialog then shows and saves it.
-  std::string& start = run.OptionValues[4].Text;
+  std::string& start = kOctaveStart.Text(run.OptionValues);
   std::transform(start.begin(), start.end(), start.begin(),
                  [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
   const PitchNameOptions options = PitchNameOptions::Read(run.OptionValues);
@@ -231,28 +267,28 @@ bool RunAddPitchNames(TMiscKernel& run, int) {
 
 }  // namespace
 
-PitchNameOptions PitchNameOptions::Read(const TData (&values)[30]) {
+PitchNameOptions PitchNameOptions::Read(const TOptionValues& values) {
   PitchNameOptions o;
-  o.octaveMark = values[0].Value != 0;
-  o.octaveNumbers = values[1].Value != 0;
-  o.markBeforeLow = values[2].Value != 0;
-  o.octaveShift = values[3].Value;
-  o.octaveStart = values[4].Text;
-  o.naming = values[5].Value;
-  o.lyrics = values[6].Value == 1;
-  o.font = values[7].Text;
-  o.size = values[8].Value;
-  for (size_t layer = 0; layer < o.layerPositions.size(); ++layer) o.layerPositions[layer] = values[9 + layer].Value;
-  o.hOffset = values[13].Value;
-  o.chordDistance = values[14].Value;
-  for (size_t letter = 0; letter < o.solfege.size(); ++letter) o.solfege[letter] = values[15 + letter].Text;
-  o.flat = values[22].Text;
-  o.sharp = values[23].Text;
-  o.doubleFlat = values[24].Text;
-  o.doubleSharp = values[25].Text;
-  o.otherKey = values[26].Value != 0;
-  o.fifths = values[27].Value;
-  o.major = values[28].Value != 0;
+  o.octaveMark = kOctaveMark.Checked(values);
+  o.octaveNumbers = kOctaveNumbers.Checked(values);
+  o.markBeforeLow = kMarkBeforeLow.Checked(values);
+  o.octaveShift = kOctaveShift.Value(values);
+  o.octaveStart = kOctaveStart.Text(values);
+  o.naming = kNaming.Value(values);
+  o.lyrics = kLyrics.Value(values) == 1;
+  o.font = kFont.Text(values);
+  o.size = kSize.Value(values);
+  for (size_t layer = 0; layer < o.layerPositions.size(); ++layer) o.layerPositions[layer] = kLayerPositions[layer].Value(values);
+  o.hOffset = kHOffset.Value(values);
+  o.chordDistance = kChordDistance.Value(values);
+  for (size_t letter = 0; letter < o.solfege.size(); ++letter) o.solfege[letter] = kSolfege[letter].Text(values);
+  o.flat = kFlat.Text(values);
+  o.sharp = kSharp.Text(values);
+  o.doubleFlat = kDoubleFlat.Text(values);
+  o.doubleSharp = kDoubleSharp.Text(values);
+  o.otherKey = kOtherKey.Checked(values);
+  o.fifths = kFifths.Value(values);
+  o.major = kMajor.Value(values) != 0;
   return o;
 }
 
@@ -291,3 +327,5 @@ std::string PitchName(const EXNOTE& note, const PitchNameOptions& o, const Solfe
 ToolSeat AddPitchNamesSeat() {
   return {.utility = kUtilityAddPitchNames, .kind = RunKind::OwnRun, .run = RunAddPitchNames};
 }
+
+ToolOptionRows AddPitchNamesOptionRows() { return {kUtilityAddPitchNames, kOptionRows}; }

@@ -11,31 +11,32 @@
 #include <string>
 
 #include "engine/tool_seat.h"
+#include "forms/option_rows.h"
 
 // Options of utility 87, read by field once a run.
 struct PitchNameOptions {
-  bool octaveMark = false;       // 0 "... Include octave ...?": a mark after (or before) the name
-  bool octaveNumbers = false;    // 1 "Specify octaves using numbers?"
-  bool markBeforeLow = true;     // 2 the mark before the name in low octaves
-  int octaveShift = 0;           // 3 "Octave shift:"
-  std::string octaveStart = "C"; // 4 "Octaves start with" (upper-cased)
-  int naming = 0;                // 5 "Naming:[English,German,Solfege]"
-  bool lyrics = false;           // 6 "Add as:[Expressions,Lyrics]"
-  std::string font = "Times New Roman";  // 7 "Font"
-  int size = 12;                 // 8 "Font size"
-  std::array<int, 4> layerPositions{-200, -240, -280, -320};  // 9..12 from the top staff line, per layer
-  int hOffset = 0;               // 13 "Horizontal offset"
-  int chordDistance = 45;        // 14 "Vertical distance between pitch names in chords"
-  std::array<std::string, 7> solfege{};  // 15..21 "C = " .. "B = ": flat, natural, sharp syllable
-  std::string flat = "b";        // 22 "For English, b = "
-  std::string sharp = "#";       // 23 "# = "
-  std::string doubleFlat = "bb"; // 24 "bb = "
-  std::string doubleSharp = "x"; // 25 "x = "
-  bool otherKey = false;         // 26 "SOLFEGE ONLY - Use a different key?"
-  int fifths = 0;                // 27 "Amount of fifths to shift by"
-  bool major = true;             // 28 "[Minor,Major]"
+  bool octaveMark = false;       // a mark after (or before) the name
+  bool octaveNumbers = false;
+  bool markBeforeLow = true;     // the mark before the name in low octaves
+  int octaveShift = 0;
+  std::string octaveStart = "C"; // upper-cased
+  int naming = 0;
+  bool lyrics = false;
+  std::string font = "Times New Roman";
+  int size = 12;
+  std::array<int, 4> layerPositions{-200, -240, -280, -320};  // from the top staff line, per layer
+  int hOffset = 0;
+  int chordDistance = 45;
+  std::array<std::string, 7> solfege{};  // per letter: flat, natural, sharp syllable
+  std::string flat = "b";
+  std::string sharp = "#";
+  std::string doubleFlat = "bb";
+  std::string doubleSharp = "x";
+  bool otherKey = false;
+  int fifths = 0;
+  bool major = true;
 
-  static PitchNameOptions Read(const TData (&values)[30]);
+  static PitchNameOptions Read(const TOptionValues& values);
 };
 
 constexpr int kNamingEnglish = 0;
@@ -53,5 +54,7 @@ SolfegeTable MakeSolfegeTable(const PitchNameOptions& options);
 std::string PitchName(const EXNOTE& note, const PitchNameOptions& options, const SolfegeTable& solfege,
                       uint16_t concertKey, uint16_t shownKey, bool transposed, const EDTStaffSpec2014* spec);
 
+// The rows of its options dialog it reads, for the test against the description table.
+ToolOptionRows AddPitchNamesOptionRows();
 // The seat of utility 87.
 ToolSeat AddPitchNamesSeat();

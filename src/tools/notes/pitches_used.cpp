@@ -8,6 +8,7 @@
 
 #include "engine/run_globals.h"
 #include "forms/info_form.h"
+#include "forms/option_rows.h"
 #include "forms/plugin_state.h"
 #include "forms/utility_ids.h"
 #include "host/entry_geometry.h"
@@ -111,16 +112,32 @@ bool RunPitchesUsed(TMiscKernel& run, int arg) {
 
 }  // namespace
 
-PitchesUsedOptions PitchesUsedOptions::Read(const TData (&values)[30]) {
+namespace {
+
+// The rows of its options dialog that it reads, by name.
+constexpr NumberRow kOctaves{"octaves", 0, u"Transposition by octaves"};
+constexpr CheckRow kEnharmonicsApart{"enharmonicsApart", 1, u"Count enharmonic versions of same pitch separately?"};
+constexpr CheckRow kNoteheadsApart{"noteheadsApart", 2, u"Count each special notehead separately?"};
+constexpr ChoiceRow kChart{"chart", 3, u"Create:[List of Pitches,\"Bells Used\" Chart]"};
+constexpr NumberRow kChartMeasure{"chartMeasure", 4, u"Put into which measure (physical measure number)"};
+constexpr CheckRow kMeasurePerNotehead{"measurePerNotehead", 5, u"Use separate measure for each notehead?"};
+constexpr NoteNameRow kOctavesFrom{"octavesFrom", 6, u"Use octaves from"};
+constexpr CheckRow kHarmonica{"harmonica", 7, u"Normal to Harmonica Griffschrift conversion?"};
+constexpr OptionRow kOptionRows[] = {kOctaves, kEnharmonicsApart, kNoteheadsApart, kChart, kChartMeasure,
+                                     kMeasurePerNotehead, kOctavesFrom, kHarmonica};
+
+}  // namespace
+
+PitchesUsedOptions PitchesUsedOptions::Read(const TOptionValues& values) {
   PitchesUsedOptions options;
-  options.octaves = values[0].Value;
-  options.enharmonicsApart = values[1].Value != 0;
-  options.noteheadsApart = values[2].Value != 0;
-  options.chart = values[3].Value != 0;
-  options.chartMeasure = values[4].Value;
-  options.measurePerNotehead = values[5].Value != 0;
-  options.octavesFrom = values[6].Value;
-  options.harmonica = values[7].Value != 0;
+  options.octaves = kOctaves.Value(values);
+  options.enharmonicsApart = kEnharmonicsApart.Checked(values);
+  options.noteheadsApart = kNoteheadsApart.Checked(values);
+  options.chart = kChart.Value(values) != 0;
+  options.chartMeasure = kChartMeasure.Value(values);
+  options.measurePerNotehead = kMeasurePerNotehead.Checked(values);
+  options.octavesFrom = kOctavesFrom.Value(values);
+  options.harmonica = kHarmonica.Checked(values);
   return options;
 }
 
@@ -220,3 +237,5 @@ ToolSeat PitchesUsedSeat() {
           .epilogue = PitchesUsedEpilogue,
           .run = RunPitchesUsed};
 }
+
+ToolOptionRows PitchesUsedOptionRows() { return {kUtilityPitchesUsed, kOptionRows}; }

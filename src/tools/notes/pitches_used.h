@@ -13,6 +13,7 @@
 
 #include "engine/misc_kernel.h"
 #include "engine/tool_seat.h"
+#include "forms/option_rows.h"
 
 // One distinct pitch the region sounds.
 struct TPitch {
@@ -26,16 +27,16 @@ struct TPitch {
 
 // Options of utility 60, read by field once a run.
 struct PitchesUsedOptions {
-  int octaves = 1;                  // 0 "Transposition by octaves" (the list's octave numbers)
-  bool enharmonicsApart = true;     // 1 "Count enharmonic versions of same pitch separately?"
-  bool noteheadsApart = true;       // 2 "Count each special notehead separately?"
-  bool chart = true;                // 3 "Create:[List of Pitches,"Bells Used" Chart]": any choice but the list
-  int chartMeasure = 1;             // 4 "Put into which measure (physical measure number)"
-  bool measurePerNotehead = true;   // 5 "Use separate measure for each notehead?"
-  int octavesFrom = 73;             // 6 "Use octaves from": a MIDI key (C#5)
-  bool harmonica = false;           // 7 "Normal to Harmonica Griffschrift conversion?"
+  int octaves = 1;                  // (the list's octave numbers)
+  bool enharmonicsApart = true;
+  bool noteheadsApart = true;
+  bool chart = true;                // Bells Used" Chart]": any choice but the list
+  int chartMeasure = 1;
+  bool measurePerNotehead = true;
+  int octavesFrom = 73;             // a MIDI key (C#5)
+  bool harmonica = false;
 
-  static PitchesUsedOptions Read(const TData (&values)[30]);
+  static PitchesUsedOptions Read(const TOptionValues& values);
 };
 
 // What a run of utility 60 keeps: its options, the pitches met and the
@@ -73,5 +74,7 @@ void CountPitchesUsed(TMiscKernel& run, const EXENTRY& entry, uint16_t concertKe
 // notehead kind when those are counted apart.
 void ShowPitchesInfo(TMiscKernel& run);
 
+// The rows of its options dialog it reads, for the test against the description table.
+ToolOptionRows PitchesUsedOptionRows();
 // The seat of utility 60.
 ToolSeat PitchesUsedSeat();

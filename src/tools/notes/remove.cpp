@@ -3,6 +3,7 @@
 #include <random>
 
 #include "engine/misc_kernel.h"
+#include "forms/option_rows.h"
 #include "forms/utility_ids.h"
 #include "host/fx_records.h"
 #include "tools/marks/custom_flag.h"
@@ -13,31 +14,46 @@ constexpr int kPageAdjustments = 1;
 constexpr int kPageNotes = 2;
 constexpr int kPageStemsOrRests = 3;
 
+// The rows of its options dialog that it reads, by name.
+constexpr CheckRow kFloatRests{"floatRests", 0, u"Vertical displacements from rests"};
+constexpr CheckRow kHorizontalOffsets{"horizontalOffsets", 1, u"Horizontal displacements from entries"};
+constexpr CheckRow kStemAlterations{"stemAlterations", 2, u"Stem length and position alterations"};
+constexpr CheckRow kBeamAlterations{"beamAlterations", 3, u"Beam angle alterations"};
+constexpr CheckRow kConvertNotes{"convertNotes", 4, u"Convert notes to rests"};
+constexpr NumberRow kLeftPercentage{"leftPercentage", 5, u"Left percentage (100=all)"};
+constexpr NumberRow kRightPercentage{"rightPercentage", 6, u"Right percentage (100=all)"};
+constexpr CheckRow kRemoveStems{"removeStems", 7, u"Remove stems"};
+constexpr CheckRow kUnbeam{"unbeam", 8, u"... and unbeam so only noteheads are left?"};
+constexpr CheckRow kHiddenRests{"hiddenRests", 9, u"Remove hidden rests"};
+constexpr OptionRow kOptionRows[] = {kFloatRests, kHorizontalOffsets, kStemAlterations, kBeamAlterations,
+                                     kConvertNotes, kLeftPercentage, kRightPercentage, kRemoveStems, kUnbeam,
+                                     kHiddenRests};
+
 // Remove's options, read by field once a run.
 struct RemoveOptions {
-  bool floatRests = false;        // 0 "Vertical displacements from rests"
-  bool horizontalOffsets = false; // 1 "Horizontal displacements from entries"
-  bool stemAlterations = false;   // 2 "Stem length and position alterations"
-  bool beamAlterations = false;   // 3 "Beam angle alterations"
-  bool convertNotes = false;      // 4 "Convert notes to rests"
-  int leftPercentage = 100;       // 5 "Left percentage (100=all)"
-  int rightPercentage = 100;      // 6 "Right percentage (100=all)"
-  bool removeStems = false;       // 7 "Remove stems"
-  bool unbeam = true;             // 8 "... and unbeam so only noteheads are left?"
-  bool hiddenRests = false;       // 9 "Remove hidden rests"
+  bool floatRests = false;
+  bool horizontalOffsets = false;
+  bool stemAlterations = false;
+  bool beamAlterations = false;
+  bool convertNotes = false;
+  int leftPercentage = 100;
+  int rightPercentage = 100;
+  bool removeStems = false;
+  bool unbeam = true;
+  bool hiddenRests = false;
 
-  static RemoveOptions Read(const TData (&values)[30]) {
+  static RemoveOptions Read(const TOptionValues& values) {
     RemoveOptions o;
-    o.floatRests = values[0].Value == 1;
-    o.horizontalOffsets = values[1].Value != 0;
-    o.stemAlterations = values[2].Value != 0;
-    o.beamAlterations = values[3].Value != 0;
-    o.convertNotes = values[4].Value == 1;
-    o.leftPercentage = values[5].Value;
-    o.rightPercentage = values[6].Value;
-    o.removeStems = values[7].Value == 1;
-    o.unbeam = values[8].Value == 1;
-    o.hiddenRests = values[9].Value == 1;
+    o.floatRests = kFloatRests.Value(values) == 1;
+    o.horizontalOffsets = kHorizontalOffsets.Checked(values);
+    o.stemAlterations = kStemAlterations.Checked(values);
+    o.beamAlterations = kBeamAlterations.Checked(values);
+    o.convertNotes = kConvertNotes.Value(values) == 1;
+    o.leftPercentage = kLeftPercentage.Value(values);
+    o.rightPercentage = kRightPercentage.Value(values);
+    o.removeStems = kRemoveStems.Value(values) == 1;
+    o.unbeam = kUnbeam.Value(values) == 1;
+    o.hiddenRests = kHiddenRests.Value(values) == 1;
     return o;
   }
 };
@@ -114,3 +130,5 @@ bool Remove(TMiscKernel& run, WalkStep& step) {
 ToolSeat RemoveSeat() {
   return {.utility = kUtilityRemove, .kind = RunKind::MeasureWalk, .beginRun = BeginRemove, .entryHook = Remove};
 }
+
+ToolOptionRows RemoveOptionRows() { return {kUtilityRemove, kOptionRows}; }

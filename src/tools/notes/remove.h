@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/tool_seat.h"
+#include "forms/option_rows.h"
 
 class TMiscKernel;
 
@@ -15,5 +16,7 @@ int RemovePercentage(int left, int right, int measure, int firstMeasure, int las
 // The walk's hook: true when it changed the entry or asked for it to be
 // deleted.
 bool Remove(TMiscKernel& run, WalkStep& step);
+// The rows of its options dialog it reads, for the test against the description table.
+ToolOptionRows RemoveOptionRows();
 // The seat of utility 1 ("QD Re&move...").
 ToolSeat RemoveSeat();

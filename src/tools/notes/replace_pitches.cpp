@@ -7,20 +7,29 @@
 
 #include "engine/misc_kernel.h"
 #include "engine/run_globals.h"
+#include "forms/option_rows.h"
 #include "forms/utility_ids.h"
 #include "tools/notes/transpose.h"
 
 namespace {
 
-constexpr int kPairs = 5;              // options 0/1, 2/3, ... 8/9
+constexpr int kPairs = 5;
 constexpr int kTenOctaves = 70;        // keeps letter arithmetic on positive numbers
 constexpr int kStepsPerOctave = 7;
 constexpr int kNearestOctave = 6;      // semitones a replacement may land from the old pitch
 constexpr uint16_t kKeyC = 0;
 constexpr int kModeMinor = 1;
 
-// Replace Pitches' options, read by field once a run: five pairs
-// "Change:" / "into:" of note names (fields 0/1, 2/3, ... 8/9).
+// The rows of its options dialog that it reads, by name: five pairs of note
+// names, a pitch and what it becomes.
+constexpr NoteNameRow kFrom[kPairs] = {{"from1", 0, u"Change:"}, {"from2", 2, u"and:"}, {"from3", 4, u"and:"},
+                                       {"from4", 6, u"and:"}, {"from5", 8, u"and:"}};
+constexpr NoteNameRow kTo[kPairs] = {{"to1", 1, u"into:"}, {"to2", 3, u"into:"}, {"to3", 5, u"into:"},
+                                     {"to4", 7, u"into:"}, {"to5", 9, u"into:"}};
+constexpr OptionRow kOptionRows[] = {kFrom[0], kTo[0], kFrom[1], kTo[1], kFrom[2],
+                                     kTo[2],   kFrom[3], kTo[3], kFrom[4], kTo[4]};
+
+// Replace Pitches' options, read by field once a run.
 struct ReplacePitchesOptions {
   struct Pair {
     std::string from;
@@ -28,10 +37,10 @@ struct ReplacePitchesOptions {
   };
   std::array<Pair, kPairs> pairs;
 
-  static ReplacePitchesOptions Read(const TData (&values)[30]) {
+  static ReplacePitchesOptions Read(const TOptionValues& values) {
     ReplacePitchesOptions options;
     for (int pair = 0; pair < kPairs; ++pair)
-      options.pairs[static_cast<size_t>(pair)] = {values[2 * pair].Text, values[2 * pair + 1].Text};
+      options.pairs[static_cast<size_t>(pair)] = {kFrom[pair].Text(values), kTo[pair].Text(values)};
     return options;
   }
 };
@@ -141,3 +150,5 @@ ToolSeat ReplacePitchesSeat() {
           .needsStaffSpec = true,
           .entryHook = ReplacePitches};
 }
+
+ToolOptionRows ReplacePitchesOptionRows() { return {kUtilityReplacePitches, kOptionRows}; }

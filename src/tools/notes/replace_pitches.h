@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/tool_seat.h"
+#include "forms/option_rows.h"
 
 // Letter index 0..6 (C..B) of a note name's first character; 0 for "".
 int NameToTCD(const std::string& name);
@@ -14,5 +15,7 @@ int NameToAlt(const std::string& name);
 // The walk's hook: every note whose shown pitch class matches a "Change:" name
 // takes the paired "into:" name in the nearest octave.
 bool ReplacePitches(TMiscKernel& run, WalkStep& step);
+// The rows of its options dialog it reads, for the test against the description table.
+ToolOptionRows ReplacePitchesOptionRows();
 // The seat of utility 69 ("QD Replace &Pitches...").
 ToolSeat ReplacePitchesSeat();

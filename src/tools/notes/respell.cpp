@@ -161,7 +161,12 @@ class NoteSpeller {
         if (r < 1 && RateInterval(c2, mN2, s1, mN1) > r) {
           c1 = s1;
           *n1Stored = EnharmonicSwap(*n1Stored, n1Shown);
-          if (InFrame(*step_.frame, n1Stored)) changed_ = true;
+          // N1 in the walk's frame is saved with it; in a later measure its
+          // cached frame is saved at once, or the respelling would be lost.
+          if (InFrame(*step_.frame, n1Stored))
+            changed_ = true;
+          else
+            step_.noteContext->SaveCachedFrameOf(n1Stored);
           decided = true;
         }
         testCurrent = true;

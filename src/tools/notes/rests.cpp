@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/misc_kernel.h"
+#include "forms/option_rows.h"
 #include "forms/utility_ids.h"
 #include "host/fx_records.h"
 #include "model/staff_systems.h"
@@ -25,44 +26,66 @@ constexpr int32_t kThreeQuarters = 3072;
 constexpr int32_t kThreeEighths = 1536;
 constexpr int kCentreCorrection = 44;
 
+// The rows of its options dialog that it reads, by name.
+constexpr CheckRow kSplitWholeRests{"splitWholeRests", 0, u"Split whole rests in time signatures like 3/2, 6/2, 9/2, ..."};
+constexpr CheckRow kSplitHalfRests{"splitHalfRests", 1, u"Split half rests in time signatures like 3/4, 6/4, 9/4, ..."};
+constexpr CheckRow kSplitQuarterRests{"splitQuarterRests", 2, u"Split quarter rests in time signatures like 3/8, 6/8, 9/8, ..."};
+constexpr CheckRow kMinimize{"minimize", 3, u"Minimize rests by expanding the preceding notes"};
+constexpr CheckRow kAllowTies{"allowTies", 4, u"Allow ties"};
+constexpr CheckRow kResolveTies{"resolveTies", 5, u"Resolve unnecessary ties"};
+constexpr CheckRow kSimplifyRhythm{"simplifyRhythm", 6, u"Simplify rhythm"};
+constexpr CheckRow kSplitNotes{"splitNotes", 7, u"Divide note values in halves by inserting rests"};
+constexpr TextRow kOnlyDuration{"onlyDuration", 8, u"But only this duration (4=quarter):"};
+constexpr CheckRow kKeepTieStarts{"keepTieStarts", 9, u"Leave alone notes which start a tie"};
+constexpr CheckRow kKeepTieEnds{"keepTieEnds", 10, u"end a tie"};
+constexpr CheckRow kKeepBeforeRests{"keepBeforeRests", 11, u"Leave alone notes before rests in the same measure"};
+constexpr CheckRow kRestFirst{"restFirst", 12, u"Reverse order (rest first, then note)"};
+constexpr CheckRow kCentre{"centre", 13, u"Center whole-measure rests in measure"};
+constexpr CheckRow kCentreDoubleWholes{"centreDoubleWholes", 14, u"Double whole rests"};
+constexpr CheckRow kCentreOthers{"centreOthers", 15, u"Others"};
+constexpr OptionRow kOptionRows[] = {kSplitWholeRests, kSplitHalfRests, kSplitQuarterRests, kMinimize, kAllowTies,
+                                     kResolveTies, kSimplifyRhythm, kSplitNotes, kOnlyDuration, kKeepTieStarts,
+                                     kKeepTieEnds, kKeepBeforeRests, kRestFirst, kCentre, kCentreDoubleWholes,
+                                     kCentreOthers};
+
 // Rests' options, read by field once a run. Its pages are only for reading;
 // the code reads the options, whatever page Go was pressed on.
 struct RestOptions {
-  bool splitWholeRests = false;       // 0 "*Split whole rests in time signatures like 3/2, 6/2, 9/2, ..."
-  bool splitHalfRests = false;        // 1 "*Split half rests in time signatures like 3/4, 6/4, 9/4, ..."
-  bool splitQuarterRests = false;     // 2 "*Split quarter rests in time signatures like 3/8, 6/8, 9/8, ..."
-  bool minimize = false;              // 3 "*Minimize rests by expanding the preceding notes"
-  bool allowTies = false;             // 4 "Allow ties"
-  bool resolveTies = false;           // 5 "Resolve unnecessary ties"
-  bool simplifyRhythm = false;        // 6 "Simplify rhythm"
-  bool splitNotes = false;            // 7 "*Divide note values in halves by inserting rests"
-  std::string onlyDuration;           // 8 "But only this duration (4=quarter):"; empty: every duration
-  bool keepTieStarts = true;          // 9 "Leave alone notes which start a tie"
-  bool keepTieEnds = true;            // 10 "end a tie"
-  bool keepBeforeRests = true;        // 11 "Leave alone notes before rests in the same measure"
-  bool restFirst = false;             // 12 "Reverse order (rest first, then note)"
-  bool centre = false;                // 13 "*Center whole-measure rests in measure"
-  bool centreDoubleWholes = true;     // 14 "Double whole rests"
-  bool centreOthers = true;           // 15 "Others"
+  bool splitWholeRests = false;
+  bool splitHalfRests = false;
+  bool splitQuarterRests = false;
+  bool minimize = false;
+  bool allowTies = false;
+  bool resolveTies = false;
+  bool simplifyRhythm = false;
+  bool splitNotes = false;
+  std::string onlyDuration;           // empty: every duration
+  bool keepTieStarts = true;
+  bool keepTieEnds = true;
+  bool keepBeforeRests = true;
+  bool restFirst = false;
+  bool centre = false;
+  bool centreDoubleWholes = true;
+  bool centreOthers = true;
 
-  static RestOptions Read(const TData (&values)[30]) {
+  static RestOptions Read(const TOptionValues& values) {
     RestOptions o;
-    o.splitWholeRests = values[0].Value != 0;
-    o.splitHalfRests = values[1].Value != 0;
-    o.splitQuarterRests = values[2].Value != 0;
-    o.minimize = values[3].Value != 0;
-    o.allowTies = values[4].Value != 0;
-    o.resolveTies = values[5].Value != 0;
-    o.simplifyRhythm = values[6].Value != 0;
-    o.splitNotes = values[7].Value != 0;
-    o.onlyDuration = values[8].Text;
-    o.keepTieStarts = values[9].Value != 0;
-    o.keepTieEnds = values[10].Value != 0;
-    o.keepBeforeRests = values[11].Value != 0;
-    o.restFirst = values[12].Value != 0;
-    o.centre = values[13].Value != 0;
-    o.centreDoubleWholes = values[14].Value != 0;
-    o.centreOthers = values[15].Value != 0;
+    o.splitWholeRests = kSplitWholeRests.Checked(values);
+    o.splitHalfRests = kSplitHalfRests.Checked(values);
+    o.splitQuarterRests = kSplitQuarterRests.Checked(values);
+    o.minimize = kMinimize.Checked(values);
+    o.allowTies = kAllowTies.Checked(values);
+    o.resolveTies = kResolveTies.Checked(values);
+    o.simplifyRhythm = kSimplifyRhythm.Checked(values);
+    o.splitNotes = kSplitNotes.Checked(values);
+    o.onlyDuration = kOnlyDuration.Text(values);
+    o.keepTieStarts = kKeepTieStarts.Checked(values);
+    o.keepTieEnds = kKeepTieEnds.Checked(values);
+    o.keepBeforeRests = kKeepBeforeRests.Checked(values);
+    o.restFirst = kRestFirst.Checked(values);
+    o.centre = kCentre.Checked(values);
+    o.centreDoubleWholes = kCentreDoubleWholes.Checked(values);
+    o.centreOthers = kCentreOthers.Checked(values);
     return o;
   }
 };
@@ -184,3 +207,5 @@ ToolSeat RestsSeat() {
           .needsStaffSystems = true,
           .entryHook = RestsHook};
 }
+
+ToolOptionRows RestsOptionRows() { return {kUtilityRests, kOptionRows}; }

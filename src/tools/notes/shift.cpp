@@ -9,6 +9,7 @@
 #include "engine/misc_kernel.h"
 #include "engine/run_globals.h"
 #include "engine/tool_seats.h"
+#include "forms/option_rows.h"
 #include "forms/utility_ids.h"
 #include "host/entry_geometry.h"
 #include "host/entry_lookup.h"
@@ -46,47 +47,77 @@ constexpr int kLedgerAbove = 12;
 constexpr int kLedgerBelow = -108;
 constexpr int kWidestClosedSpan = 6;  // span (interval number) up to which a pair's accidentals interlock
 
+// The rows of its options dialog that it reads, by name.
+constexpr CheckRow kCentre{"centre", 0, u"Center notes equal to the measure's duration"};
+constexpr NumberRow kWholeShift{"wholeShift", 1, u"Shift (other) whole notes by (0=don't)"};
+constexpr NumberRow kDoubleWholeShift{"doubleWholeShift", 2, u"Shift (other) double whole notes by (0=don't)"};
+constexpr NumberRow kSlashedGraceShift{"slashedGraceShift", 3, u"Shift slashed flagged grace notes by (0=don't)"};
+constexpr NumberRow kUnslashedGraceShift{"unslashedGraceShift", 4, u"Shift unslashed flagged grace notes by (0=don't)"};
+constexpr CheckRow kRelative{"relative", 5, u"Shift relative to current positions"};
+constexpr NumberRow kGlissandoShift{"glissandoShift", 6, u"Shift note-attached glissandi before accidentals by:"};
+constexpr NumberRow kLedgerShift{"ledgerShift", 7, u"Shift accidentals before notes with ledger lines by"};
+constexpr NumberRow kFourthCloser{"fourthCloser", 8, u"Move accidentals before fourths closer together by:"};
+constexpr NumberRow kFifthCloser{"fifthCloser", 9, u"Move accidentals before fifths closer together by:"};
+constexpr NumberRow kSixthCloser{"sixthCloser", 10, u"Move accidentals before sixths closer together by:"};
+constexpr CheckRow kCalibrate{"calibrate", 11, u"Calibration mode (touch but don't move accis)"};
+constexpr CheckRow kDefaultWidths{"defaultWidths", 12, u"Assume default accidental widths"};
+// The widths of the natural, flat, sharp, double flat and double sharp.
+constexpr NumberRow kWidths[] = {{"naturalWidth", 13, u"Width of natural symbol"},
+                                 {"flatWidth", 14, u"Width of flat symbol"},
+                                 {"sharpWidth", 15, u"Width of sharp symbol"},
+                                 {"doubleFlatWidth", 16, u"Width of double-flat symbol"},
+                                 {"doubleSharpWidth", 17, u"Width of double-sharp symbol"}};
+constexpr NumberRow kFlatFlat{"flatFlat", 18, u"Fine-tuning for sixths: distance between two flats"};
+constexpr NumberRow kSharpSharp{"sharpSharp", 19, u"distance between two sharps"};
+constexpr NumberRow kFlatSharp{"flatSharp", 20, u"distance between a flat and a sharp"};
+constexpr NumberRow kSharpFlat{"sharpFlat", 21, u"distance between a sharp and a flat"};
+constexpr OptionRow kOptionRows[] = {kCentre, kWholeShift, kDoubleWholeShift, kSlashedGraceShift,
+                                     kUnslashedGraceShift, kRelative, kGlissandoShift, kLedgerShift, kFourthCloser,
+                                     kFifthCloser, kSixthCloser, kCalibrate, kDefaultWidths, kWidths[0], kWidths[1],
+                                     kWidths[2], kWidths[3], kWidths[4], kFlatFlat, kSharpSharp, kFlatSharp,
+                                     kSharpFlat};
+
 // Shift's options, read by field once a run.
 struct ShiftOptions {
-  bool centre = false;          // 0 "Center notes equal to the measure's duration"
-  int wholeShift = -8;          // 1 "Shift (other) whole notes by (0=don't)"
-  int doubleWholeShift = -16;   // 2 "Shift (other) double whole notes by (0=don't)"
-  int slashedGraceShift = 0;    // 3 "Shift slashed flagged grace notes by (0=don't)"
-  int unslashedGraceShift = 0;  // 4 "Shift unslashed flagged grace notes by (0=don't)"
-  bool relative = false;        // 5 "Shift relative to current positions"
-  int glissandoShift = 32;      // 6 "Shift note-attached glissandi before accidentals by:"
-  int ledgerShift = -2;         // 7 "Shift accidentals before notes with ledger lines by"
-  int fourthCloser = 2;         // 8 "Move accidentals before fourths closer together by:"
-  int fifthCloser = 7;          // 9 "Move accidentals before fifths closer together by:"
-  int sixthCloser = 10;         // 10 "Move accidentals before sixths closer together by:"
-  bool calibrate = false;       // 11 "Calibration mode (touch but don't move accis)"
-  bool defaultWidths = true;    // 12 "Assume default accidental widths"
-  int widths[5] = {19, 21, 23, 40, 22};  // 13-17 natural, flat, sharp, double flat, double sharp
-  int flatFlat = 0;             // 18 "Fine-tuning for sixths: distance between two flats"
-  int sharpSharp = 0;           // 19 "distance between two sharps"
-  int flatSharp = 0;            // 20 "distance between a flat and a sharp"
-  int sharpFlat = 0;            // 21 "distance between a sharp and a flat"
+  bool centre = false;
+  int wholeShift = -8;
+  int doubleWholeShift = -16;
+  int slashedGraceShift = 0;
+  int unslashedGraceShift = 0;
+  bool relative = false;
+  int glissandoShift = 32;
+  int ledgerShift = -2;
+  int fourthCloser = 2;
+  int fifthCloser = 7;
+  int sixthCloser = 10;
+  bool calibrate = false;
+  bool defaultWidths = true;
+  int widths[5] = {19, 21, 23, 40, 22};  // -17 natural, flat, sharp, double flat, double sharp
+  int flatFlat = 0;
+  int sharpSharp = 0;
+  int flatSharp = 0;
+  int sharpFlat = 0;
 
-  static ShiftOptions Read(const TData (&values)[30]) {
+  static ShiftOptions Read(const TOptionValues& values) {
     ShiftOptions o;
-    o.centre = values[0].Value != 0;
-    o.wholeShift = values[1].Value;
-    o.doubleWholeShift = values[2].Value;
-    o.slashedGraceShift = values[3].Value;
-    o.unslashedGraceShift = values[4].Value;
-    o.relative = values[5].Value != 0;
-    o.glissandoShift = values[6].Value;
-    o.ledgerShift = values[7].Value;
-    o.fourthCloser = values[8].Value;
-    o.fifthCloser = values[9].Value;
-    o.sixthCloser = values[10].Value;
-    o.calibrate = values[11].Value != 0;
-    o.defaultWidths = values[12].Value != 0;
-    for (int k = 0; k < 5; ++k) o.widths[k] = values[13 + k].Value;
-    o.flatFlat = values[18].Value;
-    o.sharpSharp = values[19].Value;
-    o.flatSharp = values[20].Value;
-    o.sharpFlat = values[21].Value;
+    o.centre = kCentre.Checked(values);
+    o.wholeShift = kWholeShift.Value(values);
+    o.doubleWholeShift = kDoubleWholeShift.Value(values);
+    o.slashedGraceShift = kSlashedGraceShift.Value(values);
+    o.unslashedGraceShift = kUnslashedGraceShift.Value(values);
+    o.relative = kRelative.Checked(values);
+    o.glissandoShift = kGlissandoShift.Value(values);
+    o.ledgerShift = kLedgerShift.Value(values);
+    o.fourthCloser = kFourthCloser.Value(values);
+    o.fifthCloser = kFifthCloser.Value(values);
+    o.sixthCloser = kSixthCloser.Value(values);
+    o.calibrate = kCalibrate.Checked(values);
+    o.defaultWidths = kDefaultWidths.Checked(values);
+    for (int k = 0; k < 5; ++k) o.widths[k] = kWidths[k].Value(values);
+    o.flatFlat = kFlatFlat.Value(values);
+    o.sharpSharp = kSharpSharp.Value(values);
+    o.flatSharp = kFlatSharp.Value(values);
+    o.sharpFlat = kSharpFlat.Value(values);
     return o;
   }
 };
@@ -343,9 +374,18 @@ bool ShiftHook(TMiscKernel& run, WalkStep& step) {
 
 }  // namespace
 
+namespace {
+
+// The rotate page needs the parts tools' RotateMusic.
+bool ShiftAvailable(const TMiscKernel& run) {
+  return run.Mode != kRotatePage || LaterSubsystems.RotateMusic != nullptr;
+}
+
+}  // namespace
+
 bool RunShift(TMiscKernel& run, int arg) {
   if (run.Mode != kRotatePage) return run.MainLoop(arg);
-  if (LaterSubsystems.RotateMusic == nullptr) {
+  if (!ShiftAvailable(run)) {
     ReportToolNotAvailable(kUtilityShift);
     return false;
   }
@@ -356,6 +396,7 @@ ToolSeat ShiftSeat() {
   return {.utility = kUtilityShift,
           .kind = RunKind::MeasureWalk,
           .beginRun = BeginShift,
+          .available = ShiftAvailable,
           .needsKeys = true,
           .needsStaffSpec = true,
           .needsStaffSystems = true,
@@ -363,3 +404,5 @@ ToolSeat ShiftSeat() {
           .entryHook = ShiftHook,
           .run = RunShift};
 }
+
+ToolOptionRows ShiftOptionRows() { return {kUtilityShift, kOptionRows}; }

@@ -6,10 +6,13 @@
 #pragma once
 
 #include "engine/tool_seat.h"
+#include "forms/option_rows.h"
 
 class TMiscKernel;
 
 // The run: RotateMusic on the sixth page, else the measure walk.
 bool RunShift(TMiscKernel& run, int arg);
+// The rows of its options dialog it reads, for the test against the description table.
+ToolOptionRows ShiftOptionRows();
 // The seat of utility 57.
 ToolSeat ShiftSeat();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/misc_kernel.h"
+#include "forms/option_rows.h"
 #include "forms/utility_ids.h"
 #include "host/entry_geometry.h"
 #include "host/fx_records.h"
@@ -21,69 +22,102 @@ constexpr int kPageSmartShapes = 2;
 constexpr int kPageDurations = 3;
 constexpr int kMaxTuplets = 10;
 constexpr int kQuarter = 1024;
+constexpr int16_t kFullSize = 100;  // notehead size in percent of a new record
 constexpr uint16_t kNoteheadFontCharacter = 0xFF00;  // + n: character n of the notehead font
 constexpr uint16_t kBracketFlags = 0x24B0;
+
+// The rows of its options dialog that it reads, by name.
+constexpr NoteNameRow kPitch{"pitch", 0, u"Search criteria           -                            Pitch (such as C4):"};
+constexpr NumberRow kNthFromTop{"nthFromTop", 1, u"Nth note in chord (from top):"};
+constexpr CheckRow kAllRests{"allRests", 2, u"All rests:"};
+constexpr CheckRow kAllSingleNotes{"allSingleNotes", 3, u"All single notes:"};
+constexpr CheckRow kAllChords{"allChords", 4, u"All chords:"};
+constexpr TextRow kAlterations{"alterations", 5, u"Notes with these alterations (absolute values, such as 1,2):"};
+constexpr CheckRow kHide{"hide", 6, u"Actions                     -                         Hide:"};
+constexpr CheckRow kShow{"show", 7, u"Show:"};
+constexpr NumberRow kHeadSize{"headSize", 8, u"Resize head (%):"};
+constexpr NumberRow kNoteSize{"noteSize", 9, u"Resize note (%):"};
+constexpr NumberRow kNotehead{"notehead", 10, u"Change notehead to #"};
+constexpr CheckRow kErase{"erase", 11, u"Erase"};
+constexpr CheckRow kKeepOnly{"keepOnly", 12, u"Keep only (erase others)"};
+constexpr NumberRow kSearchType{"searchType", 13, u"Search for type no."};
+constexpr NumberRow kReplaceType{"replaceType", 14, u"Replace with no."};
+constexpr NumberRow kSearchType2{"searchType2", 15, u"And search for no."};
+constexpr NumberRow kReplaceType2{"replaceType2", 16, u"Replace with no."};
+constexpr TextRow kPositionFactor{"positionFactor", 17, u"Multiply EDU positions of measure-attached shapes by"};
+constexpr NumberRow kLookLike{"lookLike", 18, u"Make durations look like (512=eighth)"};
+constexpr CheckRow kNotes{"notes", 19, u"Notes"};
+constexpr CheckRow kOnlyBeamed{"onlyBeamed", 20, u"only beamed notes"};
+constexpr CheckRow kRests{"rests", 21, u"Rests"};
+constexpr CheckRow kBrackets{"brackets", 22, u"Create brackets above beam groups"};
+constexpr NumberRow kBracketX{"bracketX", 23, u"Bracket position: X"};
+constexpr NumberRow kBracketY{"bracketY", 24, u"Y"};
+constexpr NumberRow kHookLength{"hookLength", 25, u"Bracket hook length:"};
+constexpr OptionRow kOptionRows[] = {kPitch, kNthFromTop, kAllRests, kAllSingleNotes, kAllChords, kAlterations, kHide,
+                                     kShow, kHeadSize, kNoteSize, kNotehead, kErase, kKeepOnly, kSearchType,
+                                     kReplaceType, kSearchType2, kReplaceType2, kPositionFactor, kLookLike, kNotes,
+                                     kOnlyBeamed, kRests, kBrackets, kBracketX, kBracketY, kHookLength};
 
 // Special Modifications' options, read by field once a run.
 struct SpecialOptions {
   // Page 1 "Search And Modify".
-  int pitch = 0;                 // 0 "Pitch (such as C4):", a MIDI note number; 0 = no criterion
-  int nthFromTop = 0;            // 1 "Nth note in chord (from top):"
-  bool allRests = false;         // 2 "All rests:"
-  bool allSingleNotes = false;   // 3 "All single notes:"
-  bool allChords = false;        // 4 "All chords:"
-  std::string alterations;       // 5 "Notes with these alterations (absolute values, such as 1,2):"
-  bool hide = false;             // 6 "Hide:"
-  bool show = false;             // 7 "Show:"
-  int headSize = 0;              // 8 "Resize head (%):"
-  int noteSize = 0;              // 9 "Resize note (%):"
-  int notehead = 0;              // 10 "Change notehead to #"
-  bool erase = false;            // 11 "Erase"
-  bool keepOnly = false;         // 12 "Keep only (erase others)"
+  int pitch = 0;                 // a MIDI note number; 0 = no criterion
+  int nthFromTop = 0;
+  bool allRests = false;
+  bool allSingleNotes = false;
+  bool allChords = false;
+  std::string alterations;
+  bool hide = false;
+  bool show = false;
+  int headSize = 0;
+  int noteSize = 0;
+  int notehead = 0;
+  bool erase = false;
+  bool keepOnly = false;
   // Page 2 "Alter Smart Shapes".
-  int searchType = 0;            // 13 "Search for type no."
-  int replaceType = 0;           // 14 "Replace with no."
-  int searchType2 = 0;           // 15 "And search for no."
-  int replaceType2 = 0;          // 16 "Replace with no."
-  std::string positionFactor;    // 17 "Multiply EDU positions of measure-attached shapes by"
+  int searchType = 0;
+  int replaceType = 0;
+  int searchType2 = 0;
+  int replaceType2 = 0;
+  std::string positionFactor;
   // Page 3 "Durations".
-  int lookLike = 512;            // 18 "Make durations look like (512=eighth)"; 0 = off
-  bool notes = true;             // 19 "Notes"
-  bool onlyBeamed = true;        // 20 "only beamed notes"
-  bool rests = false;            // 21 "Rests"
-  bool brackets = false;         // 22 "Create brackets above beam groups"
-  int bracketX = 12;             // 23 "Bracket position: X"
-  int bracketY = 100;            // 24 "Y"
-  int hookLength = -20;          // 25 "Bracket hook length:"
+  int lookLike = 512;            // 0 = off
+  bool notes = true;
+  bool onlyBeamed = true;
+  bool rests = false;
+  bool brackets = false;
+  int bracketX = 12;
+  int bracketY = 100;
+  int hookLength = -20;
 
-  static SpecialOptions Read(const TData (&values)[30]) {
+  static SpecialOptions Read(const TOptionValues& values) {
     SpecialOptions o;
-    o.pitch = values[0].Value;
-    o.nthFromTop = values[1].Value;
-    o.allRests = values[2].Value != 0;
-    o.allSingleNotes = values[3].Value != 0;
-    o.allChords = values[4].Value != 0;
-    o.alterations = values[5].Text;
-    o.hide = values[6].Value != 0;
-    o.show = values[7].Value != 0;
-    o.headSize = values[8].Value;
-    o.noteSize = values[9].Value;
-    o.notehead = values[10].Value;
-    o.erase = values[11].Value != 0;
-    o.keepOnly = values[12].Value != 0;
-    o.searchType = values[13].Value;
-    o.replaceType = values[14].Value;
-    o.searchType2 = values[15].Value;
-    o.replaceType2 = values[16].Value;
-    o.positionFactor = values[17].Text;
-    o.lookLike = values[18].Value;
-    o.notes = values[19].Value != 0;
-    o.onlyBeamed = values[20].Value != 0;
-    o.rests = values[21].Value != 0;
-    o.brackets = values[22].Value != 0;
-    o.bracketX = values[23].Value;
-    o.bracketY = values[24].Value;
-    o.hookLength = values[25].Value;
+    o.pitch = kPitch.Value(values);
+    o.nthFromTop = kNthFromTop.Value(values);
+    o.allRests = kAllRests.Checked(values);
+    o.allSingleNotes = kAllSingleNotes.Checked(values);
+    o.allChords = kAllChords.Checked(values);
+    o.alterations = kAlterations.Text(values);
+    o.hide = kHide.Checked(values);
+    o.show = kShow.Checked(values);
+    o.headSize = kHeadSize.Value(values);
+    o.noteSize = kNoteSize.Value(values);
+    o.notehead = kNotehead.Value(values);
+    o.erase = kErase.Checked(values);
+    o.keepOnly = kKeepOnly.Checked(values);
+    o.searchType = kSearchType.Value(values);
+    o.replaceType = kReplaceType.Value(values);
+    o.searchType2 = kSearchType2.Value(values);
+    o.replaceType2 = kReplaceType2.Value(values);
+    o.positionFactor = kPositionFactor.Text(values);
+    o.lookLike = kLookLike.Value(values);
+    o.notes = kNotes.Checked(values);
+    o.onlyBeamed = kOnlyBeamed.Checked(values);
+    o.rests = kRests.Checked(values);
+    o.brackets = kBrackets.Checked(values);
+    o.bracketX = kBracketX.Value(values);
+    o.bracketY = kBracketY.Value(values);
+    o.hookLength = kHookLength.Value(values);
     return o;
   }
 };
@@ -124,15 +158,20 @@ std::vector<bool> SelectNotes(const SpecialOptions& o, const EXENTRY& entry, uin
 // The note's notehead record in the 2002 layout: its size and character.
 void AlterNotehead(const SpecialOptions& o, EXENTRY& entry, const EXNOTE& note) {
   if (note.noteID == 0) return;
+  // Nothing to set (keep only, alone): no record is written, least of all an
+  // empty one, whose size 0 would hide the notehead.
+  const bool character = o.notehead != 0 && !GUsingStandardMusicFontLayout;
+  if (o.headSize == 0 && !character) return;
   EDTNoteheadMods2002 mod{};
   short inci = 0;
   const bool found = fx_loadnoteheadmod(entry.entryNumber, note.noteID, mod, inci, kTagNoteheadMods);
   if (!found) {
     mod = EDTNoteheadMods2002{};
     mod.noteID = note.noteID;
+    mod.sizePercent = kFullSize;
   }
   if (o.headSize != 0) mod.sizePercent = static_cast<int16_t>(o.headSize);
-  if (o.notehead != 0 && !GUsingStandardMusicFontLayout)
+  if (character)
     mod.character = static_cast<uint16_t>(kNoteheadFontCharacter + o.notehead);
   if (found)
     fx_savenoteheadmod(entry.entryNumber, mod, inci, kTagNoteheadMods);
@@ -371,3 +410,5 @@ ToolSeat SpecialModificationsSeat() {
           .entryHook = SpecialHook,
           .run = RunSpecialModifications};
 }
+
+ToolOptionRows SpecialModificationsOptionRows() { return {kUtilitySpecialModifications, kOptionRows}; }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "engine/tool_seat.h"
+#include "forms/option_rows.h"
 
 class TMiscKernel;
 
@@ -16,5 +17,7 @@ bool SpecialAlter(TMiscKernel& run, WalkStep& step);
 bool ForgeDurations(TMiscKernel& run, WalkStep& step);
 // Page 2, run instead of the walk: false when the user cancelled.
 bool ModifySmartShapes(TMiscKernel& run);
+// The rows of its options dialog it reads, for the test against the description table.
+ToolOptionRows SpecialModificationsOptionRows();
 // The seat of utility 65 ("QD &Special Modifications...").
 ToolSeat SpecialModificationsSeat();

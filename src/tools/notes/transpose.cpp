@@ -12,6 +12,8 @@
 
 #include "engine/misc_kernel.h"
 #include "engine/tool_seat.h"
+#include "forms/messages.h"
+#include "forms/option_rows.h"
 #include "forms/utility_ids.h"
 
 namespace {
@@ -32,19 +34,26 @@ constexpr int64_t kMinNoteStep = std::numeric_limits<int16_t>::min();
 constexpr int64_t kMaxNoteStep = std::numeric_limits<int16_t>::max();
 constexpr int kMaxIntervalNumber = static_cast<int>(kMaxNoteStep - kMinNoteStep + 1);
 
+// The rows of its options dialog that it reads, by name.
+constexpr TextRow kInterval{"interval", 0, u"Transpose notes by (ex. -maj3,+dia3,+4,-aug5,+min7)"};
+constexpr NumberRow kPlusOctaves{"plusOctaves", 1, u"Plus Octaves"};
+constexpr CheckRow kPreserveOriginal{"preserveOriginal", 2, u"Preserve Original Notes"};
+constexpr CheckRow kFixQuartertones{"fixQuartertones", 3, u"Fix Quartertones"};
+constexpr OptionRow kOptionRows[] = {kInterval, kPlusOctaves, kPreserveOriginal, kFixQuartertones};
+
 // Transpose's options, read by field once a run.
 struct TransposeOptions {
-  std::string interval;           // 0 "Transpose notes by (ex. -maj3,+dia3,+4,-aug5,+min7):"; empty: octaves only
-  int plusOctaves = 0;            // 1 "Plus Octaves:"
-  bool preserveOriginal = false;  // 2: add the moved note beside the old one
-  bool fixQuartertones = false;   // 3: correct quarter-tone alterations (editable keys)
+  std::string interval;           // empty: octaves only
+  int plusOctaves = 0;
+  bool preserveOriginal = false;  // add the moved note beside the old one
+  bool fixQuartertones = false;   // correct quarter-tone alterations (editable keys)
 
-  static TransposeOptions Read(const TData (&values)[30]) {
+  static TransposeOptions Read(const TOptionValues& values) {
     TransposeOptions options;
-    options.interval = values[0].Text;
-    options.plusOctaves = values[1].Value;
-    options.preserveOriginal = values[2].Value != 0;
-    options.fixQuartertones = values[3].Value != 0;
+    options.interval = kInterval.Text(values);
+    options.plusOctaves = kPlusOctaves.Value(values);
+    options.preserveOriginal = kPreserveOriginal.Checked(values);
+    options.fixQuartertones = kFixQuartertones.Checked(values);
     return options;
   }
 };
@@ -184,6 +193,24 @@ void BeginTranspose(TMiscKernel& run) {
   state.interval = ReadInterval(state.options.interval);
 }
 
+// An interval text that does not read as an interval refuses the run before
+// any note moves (the octaves included), and the user is told why.
+bool PrepareTranspose(TMiscKernel& run, WalkStep&) {
+  const TransposeState& state = run.State<TransposeState>();
+  if (state.options.interval.empty() || state.interval.has_value()) return true;
+  const std::string& text = state.options.interval;
+  _AlertMessage(0,
+                AnsiString(("The interval \"" + text +
+                            "\" cannot be used. Examples: -maj3, +dia3, +4, -aug5, +min7. Nothing was changed.")
+                               .c_str()),
+                AnsiString(("Das Intervall \"" + text +
+                            "\" kann nicht verwendet werden. Beispiele: -maj3, +dia3, +4, -aug5, +min7. Es wurde "
+                            "nichts ver\xE4ndert.")
+                               .c_str()),
+                0, 0);
+  return false;
+}
+
 }  // namespace
 
 bool Transpose(TMiscKernel& run, WalkStep& step) {
@@ -204,7 +231,10 @@ bool Transpose(TMiscKernel& run, WalkStep& step) {
     int alteration = note.alteration;
     if (!options.interval.empty()) {
       if (alteration > 7) alteration -= 16;  // stored alterations 8..15 are -8..-1
-      if (state.interval) MoveByInterval(noteStep, alteration, *state.interval, false, factor, minorKey);
+      // A note the interval cannot carry (out of the pitches a note holds)
+      // stays as it is, octaves and all.
+      if (!state.interval || !MoveByInterval(noteStep, alteration, *state.interval, false, factor, minorKey))
+        continue;
     }
     // The octaves may still carry a note at the edge out of the steps a note holds.
     if (noteStep + octaveSteps < kMinNoteStep || noteStep + octaveSteps > kMaxNoteStep) continue;
@@ -230,5 +260,8 @@ ToolSeat TransposeSeat() {
           .kind = RunKind::MeasureWalk,
           .beginRun = BeginTranspose,
           .needsKeys = true,
+          .prepareWalk = PrepareTranspose,
           .entryHook = Transpose};
 }
+
+ToolOptionRows TransposeOptionRows() { return {kUtilityTranspose, kOptionRows}; }

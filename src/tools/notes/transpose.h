@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/tool_seat.h"
+#include "forms/option_rows.h"
 
 // Semitones above the tonic of the middle-C octave for degree `step` with
 // `alteration`, read through the key's own scale: major, or natural minor.
@@ -38,5 +39,7 @@ bool MoveByInterval(int& step, int& alteration, const TInterval& interval, bool 
 // The walk's hook: every note of a note entry moves by the interval and the
 // octaves (or gets a moved copy beside it). True when the entry changed.
 bool Transpose(TMiscKernel& run, WalkStep& step);
+// The rows of its options dialog it reads, for the test against the description table.
+ToolOptionRows TransposeOptionRows();
 // The seat of utility 82 ("QD Transp&ose...").
 ToolSeat TransposeSeat();

@@ -3,10 +3,12 @@
 #include <algorithm>
 
 #include "engine/misc_kernel.h"
+#include "forms/option_rows.h"
 #include "forms/utility_ids.h"
 #include "host/articulations.h"
 #include "host/fx_records.h"
 #include "host/host_globals.h"
+#include "host/host_menu_commands.h"
 #include "host/noteheads_accidentals.h"
 #include "host/per_note_details.h"
 #include "tools/marks/custom_flag.h"
@@ -28,19 +30,26 @@ constexpr int kWindowLow = 600;
 constexpr int kWindowHigh = 1024;
 constexpr int kWindowFactor = 4;
 
+// The rows of its options dialog that it reads, by name.
+constexpr NumberRow kGraceDuration{"graceDuration", 0, u"Duration of grace notes to be modified (4=quarter)"};
+constexpr CheckRow kAutomaticRest{"automaticRest", 1, u"Automatic hidden rest duration"};
+constexpr NumberRow kRestDuration{"restDuration", 2, u"Hidden rest duration in EDU (1024=quarter):"};
+constexpr NumberRow kSize{"size", 3, u"Size percentage for trill note"};
+constexpr OptionRow kOptionRows[] = {kGraceDuration, kAutomaticRest, kRestDuration, kSize};
+
 // Options of utility 0, read by field once a run.
 struct TrillNoteOptions {
-  int graceDuration = 4;      // 0 "... Duration of grace notes to be modified (4=quarter)"
-  bool automaticRest = true;  // 1 "Automatic hidden rest duration"
-  int restDuration = 512;     // 2 "Hidden rest duration in EDU (1024=quarter):"
-  int size = 80;              // 3 "Size percentage for trill note"
+  int graceDuration = 4;
+  bool automaticRest = true;
+  int restDuration = 512;
+  int size = 80;
 
-  static TrillNoteOptions Read(const TData (&values)[30]) {
+  static TrillNoteOptions Read(const TOptionValues& values) {
     TrillNoteOptions options;
-    options.graceDuration = values[0].Value;
-    options.automaticRest = values[1].Value != 0;
-    options.restDuration = values[2].Value;
-    options.size = values[3].Value;
+    options.graceDuration = kGraceDuration.Value(values);
+    options.automaticRest = kAutomaticRest.Checked(values);
+    options.restDuration = kRestDuration.Value(values);
+    options.size = kSize.Value(values);
     return options;
   }
 };
@@ -51,6 +60,9 @@ struct TrillNotesState : TToolState {
   // run (0 = not yet).
   int leftParenthesis = 0;
   int rightParenthesis = 0;
+  // A trill note was made in this run (the measures in the run's
+  // ChangedFrom..ChangedTo): Finale respaces them after the run.
+  bool changed = false;
 };
 
 void BeginTrillNotes(TMiscKernel& run) {
@@ -58,6 +70,24 @@ void BeginTrillNotes(TMiscKernel& run) {
   state.options = TrillNoteOptions::Read(run.OptionValues);
   state.leftParenthesis = 0;
   state.rightParenthesis = 0;
+  state.changed = false;
+}
+
+// After the walk, while the mass edit is open: the measures with new trill
+// notes are respaced by Finale, with the Selection tool and the layout
+// updated first; the run's region is selected again afterwards.
+void RespaceChangedMeasures(TMiscKernel& run, const EREGION& region) {
+  TrillNotesState& state = run.State<TrillNotesState>();
+  if (!state.changed || run.ChangedFrom <= 0 || run.ChangedTo < run.ChangedFrom) return;
+  FX_ExecuteMenuItem(kMenuSelectionTool, kVersionCurrent);
+  FX_ExecuteMenuItem(kMenuUpdateLayout, kVersionCurrent);
+  EREGION changed = *DocRegion;
+  changed.start.measure = static_cast<int16_t>(run.ChangedFrom);
+  changed.end.measure = static_cast<int16_t>(run.ChangedTo);
+  FX_SetCurERegion(&changed, kVersionCurrent);
+  FX_ExecuteMenuItem(kMenuRespace, kVersionCurrent);
+  FX_SetCurERegion(&region, kVersionCurrent);
+  state.changed = false;
 }
 
 // A parenthesis definition of a trill note; everything not set is 0.
@@ -171,7 +201,7 @@ bool TrillNoteHook(TMiscKernel& run, WalkStep& step) {
   if (run.Variant == kMakeVariant && !InGraceWindow(entry, run.State<TrillNotesState>().options.graceDuration))
     return false;
   if (!MakeTrillNote(run, step)) return false;
-  run.TrillNotesChanged = true;
+  run.State<TrillNotesState>().changed = true;
   step.measureChanged = true;
   return true;
 }
@@ -214,5 +244,8 @@ ToolSeat TrillNotesSeat() {
   return {.utility = kUtilityTrillNotes,
           .kind = RunKind::MeasureWalk,
           .beginRun = BeginTrillNotes,
+          .afterRun = RespaceChangedMeasures,
           .entryHook = TrillNoteHook};
 }
+
+ToolOptionRows TrillNotesOptionRows() { return {kUtilityTrillNotes, kOptionRows}; }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "engine/tool_seat.h"
+#include "forms/option_rows.h"
 
 class TMiscKernel;
 
@@ -19,5 +20,7 @@ constexpr uint32_t kHiddenTrillRest = kEntryLegal | kEntryVoice2 | kEntryFloatin
 // trill note, and in variant 1 the walk goes on with the frame saved and
 // loaded again (or, when it did not load again, ends the layer).
 bool MakeTrillNote(TMiscKernel& run, WalkStep& step);
+// The rows of its options dialog it reads, for the test against the description table.
+ToolOptionRows TrillNotesOptionRows();
 // The seat of utility 0.
 ToolSeat TrillNotesSeat();

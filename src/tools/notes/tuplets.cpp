@@ -6,20 +6,26 @@
 #include <cstdint>
 
 #include "engine/misc_kernel.h"
+#include "forms/option_rows.h"
 #include "forms/utility_ids.h"
 #include "host/fx_records.h"
 
 namespace {
 
+// The rows of its options dialog that it reads, by name.
+constexpr CheckRow kMerge{"merge", 0, u"Merge tuplets?"};
+constexpr CheckRow kSeparate{"separate", 1, u"Separate beamed tuplets?"};
+constexpr OptionRow kOptionRows[] = {kMerge, kSeparate};
+
 // Tuplets' options, read by field once a run.
 struct TupletOptions {
-  bool merge = true;     // 0 "Merge tuplets?"
-  bool separate = true;  // 1 "Separate beamed tuplets?"
+  bool merge = true;
+  bool separate = true;
 
-  static TupletOptions Read(const TData (&values)[30]) {
+  static TupletOptions Read(const TOptionValues& values) {
     TupletOptions options;
-    options.merge = values[0].Value != 0;
-    options.separate = values[1].Value != 0;
+    options.merge = kMerge.Checked(values);
+    options.separate = kSeparate.Checked(values);
     return options;
   }
 };
@@ -107,3 +113,5 @@ bool MergeTuplets(TMiscKernel& run, WalkStep& step) {
 ToolSeat TupletsSeat() {
   return {.utility = kUtilityTuplets, .kind = RunKind::MeasureWalk, .beginRun = BeginTuplets, .entryHook = MergeTuplets};
 }
+
+ToolOptionRows TupletsOptionRows() { return {kUtilityTuplets, kOptionRows}; }

@@ -25,9 +25,9 @@ std::vector<TEntryLink> EntryLinks;
 namespace {
 
 constexpr int kLayers = 4;
-constexpr int kFewestChordNotes = 2;
-constexpr int kMostChordNotes = 8;
-constexpr int kLastPreparedChord = 7;  // row 10 (8 notes) keeps its own value
+constexpr int kFewestChordNotes = kPartFewestChordNotes;
+constexpr int kMostChordNotes = kPartMostChordNotes;
+constexpr int kLastPreparedChord = 7;  // the row of 8 notes keeps its own value
 constexpr int kStandardTab = 1;
 constexpr int32_t kStartTolerance = 7;  // EDU within which an entry starts at a step
 constexpr int32_t kHalfNote = 2048;
@@ -58,15 +58,15 @@ struct PartOptions {
   bool inherit = false;
   std::string ignoreLayers;
 
-  static PartOptions Read(const TData (&values)[30]) {
+  static PartOptions Read(const TOptionValues& values) {
     PartOptions o;
-    o.voiceLine = values[kPartVoiceLine].Value;
-    o.fromBottom = values[kPartCountedFrom].Value == kCountedFromBottom;
-    o.keepSingleNotes = values[kPartCustomKeepSingle].Value != 0;
+    o.voiceLine = kPartVoiceLine.Value(values);
+    o.fromBottom = kPartCountedFrom.Value(values) == kCountedFromBottom;
+    o.keepSingleNotes = kPartCustomKeepSingle.Checked(values);
     for (int n = kFewestChordNotes; n <= kMostChordNotes; ++n)
-      o.noteOf[static_cast<size_t>(n)] = values[kPartFromTwoNotes + n - kFewestChordNotes].Value;
-    o.inherit = values[kPartInherit].Value != 0;
-    o.ignoreLayers = values[kPartIgnoreLayers].Text;
+      o.noteOf[static_cast<size_t>(n)] = PartChordNoteRow(n).Value(values);
+    o.inherit = kPartInherit.Checked(values);
+    o.ignoreLayers = kPartIgnoreLayers.Text(values);
     return o;
   }
 };
@@ -77,19 +77,19 @@ struct PartPage {
   bool resetTies = true, resetAccidentals = true, optimizeRests = true, clearEmpty = true, ignoreHidden = true;
   bool unfreezeSlurs = true, unhideTuplets = true;
 
-  static PartPage Read(const TData (&values)[30]) {
+  static PartPage Read(const TOptionValues& values) {
     PartPage p;
-    p.voiceOrder = values[kPageVoiceOrder].Value != 0;
-    p.layerOrder = values[kPageLayerOrder].Value != 0;
-    p.midMeasureChanges = values[kPageMidMeasureChanges].Value != 0;
-    p.clearDisplacements = values[kPageClearDisplacements].Value != 0;
-    p.resetTies = values[kPageResetTies].Value != 0;
-    p.resetAccidentals = values[kPageResetAccidentals].Value != 0;
-    p.optimizeRests = values[kPageOptimizeRests].Value != 0;
-    p.clearEmpty = values[kPageClearEmpty].Value != 0;
-    p.ignoreHidden = values[kPageIgnoreHidden].Value != 0;
-    p.unfreezeSlurs = values[kPageUnfreezeSlurs].Value != 0;
-    p.unhideTuplets = values[kPageUnhideTuplets].Value != 0;
+    p.voiceOrder = kPageVoiceOrder.Checked(values);
+    p.layerOrder = kPageLayerOrder.Checked(values);
+    p.midMeasureChanges = kPageMidMeasureChanges.Checked(values);
+    p.clearDisplacements = kPageClearDisplacements.Checked(values);
+    p.resetTies = kPageResetTies.Checked(values);
+    p.resetAccidentals = kPageResetAccidentals.Checked(values);
+    p.optimizeRests = kPageOptimizeRests.Checked(values);
+    p.clearEmpty = kPageClearEmpty.Checked(values);
+    p.ignoreHidden = kPageIgnoreHidden.Checked(values);
+    p.unfreezeSlurs = kPageUnfreezeSlurs.Checked(values);
+    p.unhideTuplets = kPageUnhideTuplets.Checked(values);
     return p;
   }
 };
@@ -108,7 +108,7 @@ void MakeHiddenRest(EXENTRY& entry) {
 }
 
 // The slot (1-based, 0 none) kept at a step of n slots.
-int ChooseSlot(const PartOptions& o, const TData (&values)[30], int n, int mode) {
+int ChooseSlot(const PartOptions& o, int n, int mode) {
   int choice = 0;
   if (n == 1) {
     choice = o.keepSingleNotes ? 1 : 0;
@@ -117,7 +117,7 @@ int ChooseSlot(const PartOptions& o, const TData (&values)[30], int n, int mode)
   } else if (mode == kStandardTab) {
     choice = o.fromBottom ? std::max(1, n - o.voiceLine + 1) : o.voiceLine;
   } else {
-    const int eight = values[kPartFromEightNotes].Value;
+    const int eight = o.noteOf[kMostChordNotes];
     choice = eight == kMostChordNotes ? n : eight;
   }
   return std::clamp(choice, 0, n);
@@ -244,15 +244,15 @@ std::array<EXTGF2005a*, kLayers> PlaceFrames(const LayerFrames& frames) {
 
 }  // namespace
 
-bool PrepareProcessPartSettings(TData (&values)[30], int mode) {
+bool PrepareProcessPartSettings(TOptionValues& values, int mode) {
   if (mode != kStandardTab) return true;
-  const int line = values[kPartVoiceLine].Value;
-  const bool fromBottom = values[kPartCountedFrom].Value == kCountedFromBottom;
+  const int line = kPartVoiceLine.Value(values);
+  const bool fromBottom = kPartCountedFrom.Value(values) == kCountedFromBottom;
   for (int n = kFewestChordNotes; n <= kLastPreparedChord; ++n) {
     const int note = fromBottom ? n - line + 1 : line;
-    values[kPartFromTwoNotes + n - kFewestChordNotes].Value = std::clamp(note, 1, n);
+    PartChordNoteRow(n).Slot(values).Value = std::clamp(note, 1, n);
   }
-  values[kPartCustomKeepSingle].Value = values[kPartKeepSingleNotes].Value;
+  kPartCustomKeepSingle.Slot(values).Value = kPartKeepSingleNotes.Value(values);
   return true;
 }
 
@@ -325,8 +325,8 @@ EXNOTE* LeaveOnlyNote(const LayerFrames& frames, TStepDesc& step, int kept, bool
   return keptNote;
 }
 
-bool ProcessParts(int staffList, int measure, int slot, int32_t lo, int32_t hi, const TData (&options)[30],
-                  const TData (&pageValues)[30], bool updateSmartShapes, TPartMeasInfo* info, int staff, int mode) {
+bool ProcessParts(int staffList, int measure, int slot, int32_t lo, int32_t hi, const TOptionValues& options,
+                  const TOptionValues& pageValues, bool updateSmartShapes, TPartMeasInfo* info, int staff, int mode) {
   const PartOptions o = PartOptions::Read(options);
   const PartPage page = PartPage::Read(pageValues);
   LayerFrames frames{};
@@ -362,7 +362,7 @@ bool ProcessParts(int staffList, int measure, int slot, int32_t lo, int32_t hi, 
   std::vector<int> choice(static_cast<size_t>(table->stepCount));
   for (int s = 0; s < table->stepCount; ++s) {
     const TStepDesc& step = table->steps[static_cast<size_t>(s)];
-    const int k = ChooseSlot(o, options, step.slotCount, mode);
+    const int k = ChooseSlot(o, step.slotCount, mode);
     choice[static_cast<size_t>(s)] = k;
     if (k > 0 && HasArticulationAssignment(EntryOf(frames, step.slots[static_cast<size_t>(k - 1)]))) inherit = false;
   }
@@ -474,7 +474,7 @@ bool ProcessParts(int staffList, int measure, int slot, int32_t lo, int32_t hi, 
   return false;
 }
 
-void ClearScoreExpressions(int first, int last, const EREGION& region, int staff, bool whole, bool) {
+void ClearScoreExpressions(int first, int last, const EREGION& region, int staff, bool /*whole*/, bool) {
   TScoreExpressions expressions;
   TScoreExpressionsLoad walk;
   walk.first = first;
@@ -482,7 +482,6 @@ void ClearScoreExpressions(int first, int last, const EREGION& region, int staff
   walk.region = region;
   walk.staff = staff;
   walk.deleteThem = true;
-  walk.deleteShared = whole;
   expressions.Load(walk);
 }
 
@@ -515,6 +514,22 @@ void ProcessPartsStep(TMiscKernel& run, WalkStep& step) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr OptionRow kOptionRows[] = {kPartVoiceLine,         kPartCountedFrom,      kPartKeepSingleNotes,
+                                     kPartCustomKeepSingle,  kPartChordNoteRows[0], kPartChordNoteRows[1],
+                                     kPartChordNoteRows[2],  kPartChordNoteRows[3], kPartChordNoteRows[4],
+                                     kPartChordNoteRows[5],  kPartChordNoteRows[6], kPartInherit,
+                                     kPartIgnoreLayers};
+constexpr OptionRow kPageRows[] = {kPageVoiceOrder,    kPageLayerOrder,    kPageMidMeasureChanges, kPageClearDisplacements,
+                                   kPageResetTies,     kPageResetAccidentals, kPageOptimizeRests,  kPageClearEmpty,
+                                   kPageIgnoreHidden,  kPageUnfreezeSlurs, kPageUnhideTuplets};
+
+}  // namespace
+
+ToolOptionRows ProcessPartsOptionRows() { return {kUtilityProcessParts, kOptionRows}; }
+ToolOptionRows ProcessPartsPageOptionRows() { return {kUtilityMore28, kPageRows}; }
 
 ToolSeat ProcessPartsSeat() {
   return {.utility = kUtilityProcessParts,

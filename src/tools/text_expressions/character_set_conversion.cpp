@@ -9,6 +9,7 @@
 #include <set>
 
 #include "engine/misc_kernel.h"
+#include "forms/option_rows.h"
 #include "forms/utility_ids.h"
 #include "host/host_globals.h"
 #include "textexpr/text_expressions.h"
@@ -31,19 +32,26 @@ constexpr char32_t kSurrogateMask = 0x3FF;
 constexpr EXTAG kConvertedKinds[] = {kTagRawTextVerse, kTagRawTextSection, kTagRawTextChorus,
                                      kTagRawTextBlock, kTagRawTextSS,      kTagRawTextExpression};
 
+// The rows of its options dialog that it reads, by name.
+constexpr TextRow kFrom{"from", 0, u"Conversion from:"};
+constexpr TextRow kTo{"to", 1, u"to:"};
+constexpr CheckRow kReverse{"reverse", 2, u"Reverse direction?"};
+constexpr TextRow kExcluded{"excluded", 3, u"Fonts to exclude (in addition to the music fonts):"};
+constexpr OptionRow kOptionRows[] = {kFrom, kTo, kReverse, kExcluded};
+
 // The conversion's options, read by field.
 struct ConversionOptions {
-  std::string from;      // 0 "Conversion from:"
-  std::string to;        // 1 "to:"
-  bool reverse = false;  // 2 "Reverse direction?"
-  std::string excluded;  // 3 "Fonts to exclude (in addition to the music fonts):"
+  std::string from;
+  std::string to;
+  bool reverse = false;
+  std::string excluded;
 
-  static ConversionOptions Read(const TData (&values)[30]) {
+  static ConversionOptions Read(const TOptionValues& values) {
     ConversionOptions options;
-    options.from = values[0].Text;
-    options.to = values[1].Text;
-    options.reverse = values[2].Value != 0;
-    options.excluded = values[3].Text;
+    options.from = kFrom.Text(values);
+    options.to = kTo.Text(values);
+    options.reverse = kReverse.Checked(values);
+    options.excluded = kExcluded.Text(values);
     return options;
   }
 };
@@ -115,7 +123,7 @@ bool InExcludedFont(const std::u16string& upper, const CharacterConversion& conv
   return false;
 }
 
-bool RegionNotAsked(const TData (&)[30]) { return true; }
+bool RegionNotAsked(const TOptionValues&) { return true; }
 
 bool RunConversion(TMiscKernel& run, int) {
   const ConversionOptions options = ConversionOptions::Read(run.OptionValues);
@@ -162,12 +170,24 @@ bool ConvertString(std::u16string& text, const CharacterConversion& conversion, 
   return changed;
 }
 
-void ConvertUmlautsForTag(EXTAG tag, const CharacterConversion& conversion, int first, int last) {
+namespace {
+
+// Whether the user cancelled in the progress window: a progress call that
+// moves the bar by nothing answers it. Without a window nothing cancels.
+bool UserCancelled(FXMASSEDIT progress) {
+  return progress != nullptr && FX_MassEditProgress(progress, 0, 0, 0, -1, kVersionCurrent) == 0;
+}
+
+}  // namespace
+
+bool ConvertUmlautsForTag(EXTAG tag, const CharacterConversion& conversion, int first, int last,
+                          FXMASSEDIT progress) {
   for (int n = first; n < last; ++n) {
     EDataID key{};
     key.other.cmper = static_cast<uint16_t>(n);
     uint32_t bytes = 0;
     if (FX_LoadEData(tag, &key, nullptr, &bytes, kVersionCurrent) == 0) continue;
+    if (UserCancelled(progress)) return false;
     std::u16string units(bytes / 2 + 1, u'\0');
     uint32_t capacity = static_cast<uint32_t>(units.size() * 2);
     if (FX_LoadEData(tag, &key, units.data(), &capacity, kVersionCurrent) == 0) continue;
@@ -175,6 +195,7 @@ void ConvertUmlautsForTag(EXTAG tag, const CharacterConversion& conversion, int 
     if (!ConvertString(text, conversion, false)) continue;
     FX_SaveEData(tag, &key, text.c_str(), static_cast<uint32_t>(text.size() + 1), kVersionCurrent);
   }
+  return true;
 }
 
 void ConvertUmlauts(const std::string& from, const std::string& to, const std::string& excluded) {
@@ -183,22 +204,28 @@ void ConvertUmlauts(const std::string& from, const std::string& to, const std::s
   const EREGION* region = PSelRegion != nullptr ? PSelRegion : DocRegion;
   FXMASSEDIT massEdit = FX_StartMassEdit(region, kProgressSteps, kVersionCurrent);
   const CharacterConversion conversion(FromAnsi(from), FromAnsi(to));
+  // A cancel stops the conversion before the next text; the texts converted
+  // so far stay converted, in the run's one undo step.
+  bool cancelled = false;
   for (const EXTAG kind : kConvertedKinds) {
-    FX_MassEditProgress(massEdit, 1, 0, 0, -1, kVersionCurrent);
-    ConvertUmlautsForTag(kind, conversion, 0, kRawTextNumbers);
+    cancelled = FX_MassEditProgress(massEdit, 1, 0, 0, -1, kVersionCurrent) == 0 ||
+                !ConvertUmlautsForTag(kind, conversion, 0, kRawTextNumbers, massEdit);
+    if (cancelled) break;
   }
-  FX_MassEditProgress(massEdit, 1, 0, 0, -1, kVersionCurrent);
-  if (FinaleVersion < kFirstYearWithTextBlocks) {
+  if (!cancelled) cancelled = FX_MassEditProgress(massEdit, 1, 0, 0, -1, kVersionCurrent) == 0;
+  if (!cancelled && FinaleVersion < kFirstYearWithTextBlocks) {
     // The definitions keep their texts themselves.
     for (int position = 0; position < TE->Count(); ++position) {
       TTxtExprRec& rec = *TE->Get(position);
       if (rec.musicFont != 0) continue;
+      cancelled = UserCancelled(massEdit);
+      if (cancelled) break;
       std::u16string text = FromAnsi(rec.Text());
       if (ConvertString(text, conversion, true)) rec.SetText(ToAnsi(text));
     }
     TE->SaveAFewChangedOnes();
   }
-  FX_EndMassEdit(massEdit, 0, kVersionCurrent);
+  FX_EndMassEdit(massEdit, cancelled ? 1 : 0, kVersionCurrent);
 }
 
 ToolSeat CharacterSetConversionSeat() {
@@ -210,3 +237,5 @@ ToolSeat CharacterSetConversionSeat() {
           .run = RunConversion,
           .resultIgnored = true};
 }
+
+ToolOptionRows CharacterSetConversionOptionRows() { return {kUtilityCharacterSetConversion, kOptionRows}; }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/tool_seat.h"
+#include "forms/option_rows.h"
 
 class TMiscKernel;
 
@@ -35,12 +36,18 @@ struct CharacterConversion {
 bool ConvertString(std::u16string& text, const CharacterConversion& conversion, bool force);
 
 // Converts every raw text of one kind numbered first .. last - 1, read whole
-// in UTF-16; writes back only the texts that changed.
-void ConvertUmlautsForTag(EXTAG tag, const CharacterConversion& conversion, int first, int last);
+// in UTF-16; writes back only the texts that changed. With a `progress`
+// window, a cancel there stops it before the next text: false then, the
+// texts before it converted.
+bool ConvertUmlautsForTag(EXTAG tag, const CharacterConversion& conversion, int first, int last,
+                          FXMASSEDIT progress = nullptr);
 
 // The run: 8-bit lists in the ANSI code page (the option texts), and the
-// fonts to exclude besides the music fonts (comma-separated).
+// fonts to exclude besides the music fonts (comma-separated). A cancel in its
+// progress window stops it before the next text and keeps what it converted.
 void ConvertUmlauts(const std::string& from, const std::string& to, const std::string& excluded);
 
+// The rows of its options dialog it reads, for the test against the description table.
+ToolOptionRows CharacterSetConversionOptionRows();
 // The seat of utility 30.
 ToolSeat CharacterSetConversionSeat();

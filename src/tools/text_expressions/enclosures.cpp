@@ -10,6 +10,7 @@
 
 #include "engine/misc_kernel.h"
 #include "forms/messages.h"
+#include "forms/option_rows.h"
 #include "forms/utility_ids.h"
 #include "host/fx_records.h"
 #include "model/text_expression_layouts.h"
@@ -17,9 +18,11 @@
 
 namespace {
 
-constexpr int kRemoveField = 1;  // "Remove enclosures?"
-constexpr int kGetField = 2;     // "Get enclosure?"
-constexpr int kPutField = 3;     // "Put enclosure?"
+// The rows of its options dialog that it reads, by name.
+constexpr CheckRow kRemove{"remove", 1, u"Remove enclosures?"};
+constexpr CheckRow kGet{"get", 2, u"Get enclosure?"};
+constexpr CheckRow kPut{"put", 3, u"Put enclosure?"};
+constexpr OptionRow kOptionRows[] = {kRemove, kGet, kPut};
 
 // What the dialog's run keeps between its Go presses: the enclosure taken by
 // Get, which Put pastes.
@@ -37,14 +40,14 @@ std::vector<int> ChosenPositions(const TMiscKernel& run) {
   return positions;
 }
 
-bool RegionNotAsked(const TData (&)[30]) { return true; }
+bool RegionNotAsked(const TOptionValues&) { return true; }
 
 }  // namespace
 
 bool Enclosures(TMiscKernel& run, int) {
-  const bool remove = run.OptionValues[kRemoveField].Value != 0;
-  const bool get = run.OptionValues[kGetField].Value != 0;
-  const bool put = run.OptionValues[kPutField].Value != 0;
+  const bool remove = kRemove.Checked(run.OptionValues);
+  const bool get = kGet.Checked(run.OptionValues);
+  const bool put = kPut.Checked(run.OptionValues);
   if ((remove ? 1 : 0) + (get ? 1 : 0) + (put ? 1 : 0) != 1) {
     _AlertMessage(0, AnsiString("Please select exactly one action"),
                   AnsiString("Bitte w\xE4hlen Sie genau eine Aktion aus"), 0, 0);
@@ -71,8 +74,8 @@ bool Enclosures(TMiscKernel& run, int) {
       break;
     }
     // The next Go pastes, whether or not an enclosure was found.
-    run.OptionValues[kGetField].Value = 0;
-    run.OptionValues[kPutField].Value = 1;
+    kGet.Slot(run.OptionValues).Value = 0;
+    kPut.Slot(run.OptionValues).Value = 1;
   }
   if (put && state.enclosureHeld) {
     for (const int i : ChosenPositions(run)) {
@@ -93,3 +96,5 @@ ToolSeat EnclosuresSeat() {
           .fullTextExpressionReload = true,
           .run = Enclosures};
 }
+
+ToolOptionRows EnclosuresOptionRows() { return {kUtilityEnclosures, kOptionRows}; }

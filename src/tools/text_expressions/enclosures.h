@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/tool_seat.h"
+#include "forms/option_rows.h"
 
 class TMiscKernel;
 
@@ -11,5 +12,7 @@ class TMiscKernel;
 // written. Get keeps the enclosure in the run's state for the dialog's next
 // Go and turns the run's options to Put.
 bool Enclosures(TMiscKernel& run, int arg);
+// The rows of its options dialog it reads, for the test against the description table.
+ToolOptionRows EnclosuresOptionRows();
 // The seat of utility 73.
 ToolSeat EnclosuresSeat();

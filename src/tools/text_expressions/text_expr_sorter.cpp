@@ -7,6 +7,7 @@
 #include "engine/misc_kernel.h"
 #include "engine/run_globals.h"
 #include "forms/messages.h"
+#include "forms/option_rows.h"
 #include "forms/utility_ids.h"
 #include "host/host_globals.h"
 #include "host/scope_guard.h"
@@ -267,6 +268,9 @@ void TTextExprSorter::PriorityChange(TEdit* changed) {
   {
     fillingPriorities_ = true;
     const auto done = ScopeGuard([this] { fillingPriorities_ = false; });
+    // A number above 3 means 3: it is cut before the others are compared
+    // with it, so that the edit holding 3 gives it up.
+    if (NumberIn(changed, 0) > kHighestPriority) changed->SetText(IntToStr(kHighestPriority));
     for (TEdit* other : {FamPriority, SizePriority, StylePriority})
       if (other != changed && other->Text() == changed->Text()) other->SetText(u"");
   }
@@ -280,19 +284,19 @@ void TTextExprSorter::fillpriorities() {
     if (outer) fillingPriorities_ = false;
   });
   TEdit* const edits[] = {FamPriority, SizePriority, StylePriority};
-  int values[3] = {};
+  int priorities[std::size(edits)] = {};
   for (int i = 0; i < 3; ++i) {
-    values[i] = NumberIn(edits[i], 0);
-    if (values[i] > kHighestPriority) {
-      values[i] = kHighestPriority;
+    priorities[i] = NumberIn(edits[i], 0);
+    if (priorities[i] > kHighestPriority) {
+      priorities[i] = kHighestPriority;
       edits[i]->SetText(u"3");
     }
   }
   for (int priority = 1; priority <= kHighestPriority; ++priority) {
-    if (std::find(std::begin(values), std::end(values), priority) != std::end(values)) continue;
+    if (std::find(std::begin(priorities), std::end(priorities), priority) != std::end(priorities)) continue;
     for (int i = 0; i < 3; ++i) {
-      if (values[i] != 0) continue;
-      values[i] = priority;
+      if (priorities[i] != 0) continue;
+      priorities[i] = priority;
       edits[i]->SetText(IntToStr(priority));
       break;
     }
@@ -376,39 +380,58 @@ int ShowTextExpressionSorter() {
 
 namespace {
 
+// The rows of its options dialog that it reads, by name.
+constexpr CheckRow kSeparateFamilies{"separateFamilies", 0, u"Sort each font FAMILY into separate group"};
+constexpr NumberRow kFamilyPriority{"familyPriority", 1, u"Priority for font family sort criterion"};
+constexpr CheckRow kSeparateSizes{"separateSizes", 2, u"Sort each font SIZE into separate group"};
+constexpr NumberRow kSizePriority{"sizePriority", 3, u"Priority for font size sort criterion"};
+constexpr CheckRow kSeparateStyles{"separateStyles", 4, u"Sort each font STYLE into separate group"};
+constexpr NumberRow kStylePriority{"stylePriority", 5, u"Priority for font style sort criterion"};
+constexpr CheckRow kDeleteUnused{"deleteUnused", 6, u"Delete unused text expressions"};
+constexpr CheckRow kDeleteOnly{"deleteOnly", 7, u"Delete only, do not sort"};
+constexpr CheckRow kMusicFontsFirst{"musicFontsFirst", 8, u"Expressions with music fonts first?"};
+constexpr CheckRow kSortMusical{"sortMusical", 9, u"Sort expressions with music fonts?"};
+constexpr CheckRow kEmptySticks{"emptySticks", 10, u"Empty expressions stick to their preceding neighbor?"};
+constexpr CheckRow kCaseSensitive{"caseSensitive", 11, u"Case-sensitive sorting?"};
+constexpr TextRow kAdditionalFonts{"additionalFonts", 12, u"Additional music fonts (separate with comma)"};
+constexpr CheckRow kByDescription{"byDescription", 13, u"Categorize according to user description?"};
+constexpr OptionRow kOptionRows[] = {kSeparateFamilies, kFamilyPriority, kSeparateSizes, kSizePriority,
+                                     kSeparateStyles, kStylePriority, kDeleteUnused, kDeleteOnly, kMusicFontsFirst,
+                                     kSortMusical, kEmptySticks, kCaseSensitive, kAdditionalFonts, kByDescription};
+
 // Utility 9's options, read by field.
 struct SorterOptions {
-  bool separateFamilies = false;  // 0 "Sort each font FAMILY into separate group"
-  int familyPriority = 0;         // 1
-  bool separateSizes = false;     // 2
-  int sizePriority = 0;           // 3
-  bool separateStyles = false;    // 4
-  int stylePriority = 0;          // 5
-  bool deleteUnused = false;      // 6 "Delete unused text expressions"
-  bool deleteOnly = false;        // 7 "Delete only, do not sort"
-  bool musicFontsFirst = false;   // 8
-  bool sortMusical = false;       // 9
-  bool emptySticks = false;       // 10
-  bool caseSensitive = false;     // 11
-  std::string additionalFonts;    // 12 "Additional music fonts (separate with comma)"
-  bool byDescription = false;     // 13
+  bool separateFamilies = false;
+  int familyPriority = 0;
+  bool separateSizes = false;
+  int sizePriority = 0;
+  bool separateStyles = false;
+  int stylePriority = 0;
+  bool deleteUnused = false;
+  bool deleteOnly = false;
+  bool musicFontsFirst = false;
+  bool sortMusical = false;
+  bool emptySticks = false;
+  bool caseSensitive = false;
+  std::string additionalFonts;
+  bool byDescription = false;
 
-  static SorterOptions Read(const TData (&values)[30]) {
+  static SorterOptions Read(const TOptionValues& values) {
     SorterOptions o;
-    o.separateFamilies = values[0].Value != 0;
-    o.familyPriority = values[1].Value;
-    o.separateSizes = values[2].Value != 0;
-    o.sizePriority = values[3].Value;
-    o.separateStyles = values[4].Value != 0;
-    o.stylePriority = values[5].Value;
-    o.deleteUnused = values[6].Value != 0;
-    o.deleteOnly = values[7].Value != 0;
-    o.musicFontsFirst = values[8].Value != 0;
-    o.sortMusical = values[9].Value != 0;
-    o.emptySticks = values[10].Value != 0;
-    o.caseSensitive = values[11].Value != 0;
-    o.additionalFonts = values[12].Text;
-    o.byDescription = values[13].Value != 0;
+    o.separateFamilies = kSeparateFamilies.Checked(values);
+    o.familyPriority = kFamilyPriority.Value(values);
+    o.separateSizes = kSeparateSizes.Checked(values);
+    o.sizePriority = kSizePriority.Value(values);
+    o.separateStyles = kSeparateStyles.Checked(values);
+    o.stylePriority = kStylePriority.Value(values);
+    o.deleteUnused = kDeleteUnused.Checked(values);
+    o.deleteOnly = kDeleteOnly.Checked(values);
+    o.musicFontsFirst = kMusicFontsFirst.Checked(values);
+    o.sortMusical = kSortMusical.Checked(values);
+    o.emptySticks = kEmptySticks.Checked(values);
+    o.caseSensitive = kCaseSensitive.Checked(values);
+    o.additionalFonts = kAdditionalFonts.Text(values);
+    o.byDescription = kByDescription.Checked(values);
     return o;
   }
 };
@@ -443,3 +466,9 @@ bool RunTextExpressionSorter(TMiscKernel& run, int) {
 ToolSeat TextExpressionSorterSeat() {
   return {.utility = kUtilityTextExpressionSorter, .kind = RunKind::EngineRun, .run = RunTextExpressionSorter};
 }
+
+DialogSeat TextExpressionSorterDialogSeat() {
+  return {.toolId = kToolTextExprSorter, .openForm = ShowTextExpressionSorter};
+}
+
+ToolOptionRows TextExpressionSorterOptionRows() { return {kUtilityTextExpressionSorter, kOptionRows}; }

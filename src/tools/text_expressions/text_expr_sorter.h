@@ -7,6 +7,7 @@
 #include <vcl.h>
 
 #include "engine/tool_seat.h"
+#include "forms/option_rows.h"
 #include "forms/qd_form.h"
 #include "textexpr/text_expressions.h"
 
@@ -89,5 +90,9 @@ SortRunCalls SorterCalls();
 // Tool 4: the sorter of the document, shown modally; the dialog's result.
 int ShowTextExpressionSorter();
 
+// The rows of its options dialog it reads, for the test against the description table.
+ToolOptionRows TextExpressionSorterOptionRows();
 // The seat of utility 9 ("QD &Text Expression Sorter...", no menu entry).
 ToolSeat TextExpressionSorterSeat();
+// The dialog seat of the frame's tool 4: ShowTextExpressionSorter.
+DialogSeat TextExpressionSorterDialogSeat();

@@ -134,8 +134,7 @@ TEST(MusicNotationMeasure, TupletsScaleTheirEntriesAndAddUpExactly) {
     SCOPED_TRACE(row.text);
     MeasureMusic m = ParseMeasureMusic(row.text);
     ASSERT_EQ(m.size(), row.positions.size());
-    ASSERT_TRUE(m[row.at].tuplet.has_value());
-    EXPECT_EQ(*m[row.at].tuplet, row.tuplet);
+    EXPECT_EQ(m[row.at].tuplets, std::vector<Tuplet>{row.tuplet});
     std::vector<EntryTiming> t = CalcEntryTimings(m);
     for (std::size_t i = 0; i < m.size(); ++i) {
       SCOPED_TRACE(i);
@@ -154,6 +153,33 @@ TEST(MusicNotationMeasure, NestedTupletKeepsOuterSpan) {
   EXPECT_EQ(end, 2048);
   EXPECT_EQ(FormatMeasureMusic(m), "3:2(c5/q 3:2(d5/e e5/e f5/e) g5/q)");
   EXPECT_EQ(ParseMeasureMusic(FormatMeasureMusic(m)), m);
+}
+
+// Two tuplets may start on the same entry (a tremolo's 2:1 inside a
+// triplet): the entry holds both, the outermost first, and the inner one
+// counts in the outer one's notes by its span.
+TEST(MusicNotationMeasure, TupletsThatStartOnTheSameEntryNest) {
+  struct Row {
+    const char* text;
+    std::vector<Tuplet> first;  // the first entry's tuplets
+    std::vector<int> positions;
+    int end;
+  };
+  const std::vector<Row> rows = {
+      {"3/e:2(2:2/e(c5/q d5/q) e5/e) f5/q.", {{3, 512, 2, 512}, {2, 1024, 2, 512}}, {0, 341, 682, 1024}, 2560},
+      {"3/e:2(3:2(2:1(c5/s d5/s) e5/s f5/s) g5/e a5/e)", {{3, 512, 2, 512}, {3, 256, 2, 256}, {2, 256, 1, 256}},
+       {0, 56, 113, 227, 341, 682}, 1024},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text);
+    const MeasureMusic m = ParseMeasureMusic(row.text);
+    EXPECT_EQ(m[0].tuplets, row.first);
+    const std::vector<EntryTiming> t = CalcEntryTimings(m);
+    ASSERT_EQ(t.size(), row.positions.size());
+    for (std::size_t i = 0; i < t.size(); ++i) EXPECT_EQ(t[i].position, row.positions[i]) << i;
+    EXPECT_EQ(t.back().position + t.back().actualDuration, row.end);
+    EXPECT_EQ(FormatMeasureMusic(m), row.text);
+  }
 }
 
 TEST(MusicNotationRoundTrip, FormatThenParseGivesTheSameMusic) {

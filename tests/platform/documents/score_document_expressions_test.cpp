@@ -3,10 +3,8 @@
 // 'SODT', with its text block and raw text), reading them back, round trips
 // through files, and documents that are damaged.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,6 +12,7 @@
 #include <finale_plugin.h>
 #include <finale_standin.h>
 #include <score_document.h>
+#include <testkit/document_file.h>
 #include <testkit/fixture.h>
 #include <testkit/score_builder.h>
 
@@ -216,11 +215,7 @@ TEST_F(ScoreDocumentExpressionsTest, EditsSurviveSaveAndReload) {
     for (const scoredoc::MeasureExpression& e : saved.expressions) measureReadable |= e.measure == c.rawMeasure;
     EXPECT_FALSE(measureReadable);
 
-    const std::string path = (std::filesystem::temp_directory_path() /
-                              ("qd-expressions-" + std::to_string(getpid()) + ".json")).string();
-    scoredoc::SaveScoreDocumentFile(saved, path);
-    const ScoreDocument loaded = scoredoc::LoadScoreDocumentFile(path);
-    std::filesystem::remove(path);
+    const ScoreDocument loaded = testkit::ThroughFile(saved, "qd-expressions");
     EXPECT_EQ(loaded, saved);
     scoredoc::InstallScoreDocument(loaded, "reloaded.json");
     const std::vector<fs::Record> reloaded = fs::AllRecords();

@@ -373,6 +373,32 @@ TEST(ScoreDocumentJson, TheWriterRefusesWhatTheReaderRefuses) {
   std::filesystem::remove(path);
 }
 
+// What the writer writes but the reader would refuse (a tuplet its notes
+// overfill, as a tool may leave it) is not saved: the save names the reason
+// and leaves the file as it was.
+TEST(ScoreDocumentFile, ASaveThatWouldNotReadBackIsRefusedAndTheFileKept) {
+  ScoreDocument doc = ReadScoreDocument(kDuet, "duet.json");
+  doc.music[0].measures[1][0].duration = doc.music[0].measures[1][1].duration = 1024;
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("qd-unreadable-" + std::to_string(getpid()) + ".json")).string();
+  {
+    std::ofstream keep(path);
+    keep << "kept";
+  }
+  try {
+    SaveScoreDocumentFile(doc, path);
+    ADD_FAILURE() << "saved";
+  } catch (const DocumentError& e) {
+    EXPECT_EQ(std::string(e.what()), path +
+                                         ": cannot be written: it would not read back: the document as written: "
+                                         "music[0].measures: column 19: measure 2: tuplet 3:2 expects 1536 EDU of "
+                                         "notes, holds 2048");
+  }
+  std::ifstream in(path);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), "kept");
+  std::filesystem::remove(path);
+}
+
 TEST(ScoreDocumentFile, MissingFileIsAnErrorNamingIt) {
   try {
     LoadScoreDocumentFile("/nonexistent/score.json");

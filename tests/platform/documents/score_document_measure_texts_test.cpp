@@ -2,16 +2,15 @@
 // score documents: the records installing writes, the dump, reading them
 // back through a file, and the places a damaged document names.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <finale_plugin.h>
 #include <finale_standin.h>
 #include <score_document.h>
+#include <testkit/document_file.h>
 #include <testkit/fixture.h>
 #include <testkit/score_builder.h>
 
@@ -111,11 +110,7 @@ TEST_F(ScoreDocumentMeasureTextsTest, TextsSurviveSaveAndReload) {
       EXPECT_EQ(saved.staves, built.staves);
       EXPECT_TRUE(saved.records.empty()) << scoredoc::WriteScoreDocument(saved);
     }
-    const std::string path = (std::filesystem::temp_directory_path() /
-                              ("qd-measure-texts-" + std::to_string(getpid()) + ".json")).string();
-    scoredoc::SaveScoreDocumentFile(saved, path);
-    const ScoreDocument loaded = scoredoc::LoadScoreDocumentFile(path);
-    std::filesystem::remove(path);
+    const ScoreDocument loaded = testkit::ThroughFile(saved, "qd-measure-texts");
     EXPECT_EQ(loaded, saved);
     scoredoc::InstallScoreDocument(loaded, "reloaded.json");
     const std::vector<fs::Record> reloaded = fs::AllRecords();

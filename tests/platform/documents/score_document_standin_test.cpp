@@ -1,11 +1,9 @@
 // Score documents in the stand-in Finale: what installing writes into the
 // records and entries, capturing it back, and round trips through files.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <algorithm>
 #include <functional>
 #include <string>
@@ -14,6 +12,7 @@
 #include <finale_plugin.h>
 #include <finale_standin.h>
 #include <score_document.h>
+#include <testkit/document_file.h>
 #include <testkit/fixture.h>
 #include <testkit/score_builder.h>
 #include <testkit/shape_records.h>
@@ -166,10 +165,7 @@ TEST_F(ScoreDocumentStandinTest, EditsInFinaleSurviveSaveAndReload) {
 
   ScoreDocument saved = scoredoc::CaptureCurrentDocument();
   EXPECT_EQ(scoredoc::FormatMeasureMusic(*saved.FindMusic(2, 1, 1)), "<a3@1000000 e4>/w@200100");
-  std::string path = (std::filesystem::temp_directory_path() / ("qd-docs-roundtrip-" + std::to_string(getpid()) + ".json")).string();
-  scoredoc::SaveScoreDocumentFile(saved, path);
-  ScoreDocument loaded = scoredoc::LoadScoreDocumentFile(path);
-  std::filesystem::remove(path);
+  ScoreDocument loaded = testkit::ThroughFile(saved, "qd-docs-roundtrip");
   EXPECT_EQ(loaded, saved);
 
   scoredoc::InstallScoreDocument(loaded, "reloaded.json");

@@ -2,17 +2,11 @@
 // main window.
 #include "finale_test_support.h"
 
+#include <testkit/keyboard.h>
+
 namespace {
 
 using namespace finale_standin;
-
-void TypeControlKey(BYTE key) {
-  keybd_event(VK_CONTROL, 0, 0, 0);
-  keybd_event(key, 0, 0, 0);
-  keybd_event(key, 0, KEYEVENTF_KEYUP, 0);
-  keybd_event(VK_CONTROL, 0, KEYEVENTF_KEYUP, 0);
-  win_standin::Pump();
-}
 
 class EditJournalTest : public FinaleStandinTest {
  protected:
@@ -54,19 +48,19 @@ TEST_F(EditJournalTest, ControlZUndoesTheLastBlockAndControlYRedoesIt) {
   ASSERT_EQ(NoteNow(), 5);
   EXPECT_EQ(UndoSteps(), (std::vector<std::u16string>{u"QD Transpose", u"QD Smart Explosion"}));
 
-  TypeControlKey('Z');
+  testkit::TypeKey('Z', VK_CONTROL);
   EXPECT_EQ(NoteNow(), 2) << "the music is back as after the first block";
   EXPECT_FALSE(GetRecord(kTagEnclosure, OtherKey(4)).has_value()) << "and so are the records";
   EXPECT_EQ(DoneUndoSteps(), 1u);
 
-  TypeControlKey('Y');
+  testkit::TypeKey('Y', VK_CONTROL);
   EXPECT_EQ(NoteNow(), 5);
   EXPECT_TRUE(GetRecord(kTagEnclosure, OtherKey(4)).has_value());
 
-  TypeControlKey('Z');
-  TypeControlKey('Z');
+  testkit::TypeKey('Z', VK_CONTROL);
+  testkit::TypeKey('Z', VK_CONTROL);
   EXPECT_EQ(NoteNow(), 0);
-  TypeControlKey('Z');  // nothing left to undo
+  testkit::TypeKey('Z', VK_CONTROL);  // nothing left to undo
   EXPECT_EQ(NoteNow(), 0);
   EXPECT_TRUE(MainWindowKeys().empty()) << "undo and redo are not recorded as other keys";
 }
@@ -105,7 +99,7 @@ TEST_F(EditJournalTest, EndingWithNoBlockOpenFails) { EXPECT_FALSE(end(kVersionC
 
 TEST_F(EditJournalTest, ControlASelectsTheWholeDocument) {
   ASSERT_EQ(Selection().start.measure, 0);
-  TypeControlKey('A');
+  testkit::TypeKey('A', VK_CONTROL);
   const EREGION all = DocumentRegion();
   const EREGION selected = Selection();
   EXPECT_EQ(std::memcmp(&selected, &all, sizeof all), 0);
@@ -114,7 +108,7 @@ TEST_F(EditJournalTest, ControlASelectsTheWholeDocument) {
 TEST_F(EditJournalTest, OtherKeysAreRecorded) {
   keybd_event('A', 0, 0, 0);
   keybd_event('A', 0, KEYEVENTF_KEYUP, 0);
-  TypeControlKey('Q');
+  testkit::TypeKey('Q', VK_CONTROL);
   EXPECT_EQ(MainWindowKeys(), (std::vector<uint32_t>{'A', 0x10000 | 'Q'}));
 }
 

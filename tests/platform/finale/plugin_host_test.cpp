@@ -54,6 +54,12 @@ int16_t Invoke(HWND main, int16_t index, const EREGION* selection, const EREGION
   return index == 1 ? 1 : 0;
 }
 void Terminate(void*) { plugin->calls.push_back("Terminate"); }
+HINSTANCE enteredWith = nullptr;
+int32_t EntryPoint(HINSTANCE instance, uint32_t reason, void*) {
+  plugin->calls.push_back("Entry " + std::to_string(reason));
+  enteredWith = instance;
+  return 1;
+}
 
 std::u16string MenuText(HMENU menu, int position) {
   WCHAR text[128] = {};
@@ -156,6 +162,29 @@ TEST_F(PluginHostTest, CommandOfAnItemInvokesItWithTheSelectionAndTheDocument) {
   ASSERT_EQ(fake.invocations.size(), 2u);
   EXPECT_EQ(+fake.invocations[1].index, 2);
   EXPECT_FALSE(fake.invocations[1].hadSelection);
+}
+
+// As the operating system does, the loader calls the entry point first with
+// process attach and the plug-in's own module, and at the unload with process
+// detach, after Terminate.
+TEST_F(PluginHostTest, TheEntryPointIsCalledAtLoadAndUnloadWithThePluginsModule) {
+  Reset();  // forgets the plug-in the fixture loaded without an entry point
+  fake.calls.clear();
+  LoadPlugin({&Version, &Init, &Enumerate, &Enumerate16, &MenuStatus, &Invoke, &Terminate, &EntryPoint}, u"C:\\Finale\\Plug-ins\\Fake.fxt");
+  const HMODULE module = PluginModule();
+  ASSERT_NE(module, nullptr);
+  EXPECT_NE(module, GetModuleHandleW(nullptr));
+  EXPECT_EQ(GetModuleHandleW(u"Fake.fxt"), module);
+  EXPECT_EQ(enteredWith, module);
+  EXPECT_EQ(fake.calls, std::vector<std::string>{"Entry 1"});
+  StartPlugin();
+  enteredWith = nullptr;
+  StopPlugin();
+  EXPECT_EQ(enteredWith, module);
+  ASSERT_GE(fake.calls.size(), 2u);
+  EXPECT_EQ(fake.calls[fake.calls.size() - 2], "Terminate");
+  EXPECT_EQ(fake.calls.back(), "Entry 0");
+  EXPECT_EQ(PluginModule(), nullptr);
 }
 
 TEST_F(PluginHostTest, OtherCommandsAreRecordedNotInvoked) {

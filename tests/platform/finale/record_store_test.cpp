@@ -3,6 +3,7 @@
 #include "finale_test_support.h"
 
 #include <cstring>
+#include <random>
 #include <string>
 
 namespace {
@@ -126,6 +127,57 @@ TEST_F(RecordStoreTest, MeasureSpecLayoutsAreOneMeasure) {
   EXPECT_EQ(oldest.flags & kMeasureHasExpressions, 0) << "the word at byte 10";
   // The oldest layout can only be read.
   EXPECT_THROW(fx.save(kTagMeasureSpec, &key, &oldest, sizeof oldest, kVersion2000), std::logic_error);
+}
+
+// The measure count (and with it every staff's 'SOSC' record) follows the
+// measure records through saves, deletions that close a list's gap, and
+// undo and redo: it is the run of measures (n, inci 0) from 1 to the first gap.
+TEST_F(RecordStoreTest, TheMeasureCountFollowsEveryChangeOfTheMeasureRecords) {
+  AddStaff();
+  auto counted = [&] {
+    int16_t n = 0;
+    while (n < 64) {
+      EDataID key = OtherKey(static_cast<uint16_t>(n + 1));
+      uint32_t size = 0;
+      if (!fx.load(kTagMeasureSpec, &key, nullptr, &size, kVersionCurrent)) break;
+      ++n;
+    }
+    return n;
+  };
+  auto hasSpecAt = [&](int16_t measure) {
+    EDataID key = DetailKey(1, static_cast<uint16_t>(measure));
+    uint32_t size = 0;
+    return fx.load(kTagStaffSpecAt, &key, nullptr, &size, kVersionCurrent) != 0;
+  };
+  std::minstd_rand dice(7);
+  FX_StartFinaleEdit_UTF16(u"Measures", kVersionCurrent);
+  for (int step = 0; step < 400; ++step) {
+    const auto measure = static_cast<uint16_t>(1 + dice() % 24);
+    const auto inci = static_cast<int16_t>(dice() % 4 == 0 ? 1 : 0);
+    EDataID key = OtherKey(measure, inci);
+    const std::string what = std::to_string(step) + ": measure " + std::to_string(measure) + " inci " +
+                             std::to_string(inci);
+    if (dice() % 3 == 0) {
+      fx.erase(kTagMeasureSpec, &key, kVersionCurrent);
+    } else {
+      EDTMeasureSpec2014 spec{};
+      spec.beats = 4;
+      spec.beatDuration = 1024;
+      ASSERT_TRUE(fx.save(kTagMeasureSpec, &key, &spec, sizeof spec, kVersionCurrent)) << what;
+    }
+    const int16_t expected = counted();
+    ASSERT_EQ(MeasureCount(), expected) << what;
+    EXPECT_EQ(hasSpecAt(expected), expected >= 1) << what;
+    EXPECT_FALSE(hasSpecAt(static_cast<int16_t>(expected + 1))) << what;
+  }
+  FX_EndFinaleEdit(kVersionCurrent);
+  const int16_t after = MeasureCount();
+  ASSERT_TRUE(Undo());
+  EXPECT_EQ(MeasureCount(), counted());
+  EXPECT_EQ(MeasureCount(), 0) << "the new document had no measures";
+  ASSERT_TRUE(Redo());
+  EXPECT_EQ(MeasureCount(), counted());
+  EXPECT_EQ(MeasureCount(), after);
 }
 
 TEST_F(RecordStoreTest, TheOlderArticulationLayoutIsAReadOnlyViewOfTheDefinition) {

@@ -56,19 +56,14 @@ void PutDynamicsCategory() {
   finale_standin::PutRecord(kTagMarkingCategory, finale_standin::OtherKey(1), raw);
 }
 
-// The vertical offsets of a measure's expressions, in their order.
-std::vector<int> Heights(int measure) {
-  std::vector<int> found;
-  for (short inci = 0;; ++inci) {
-    EDTScoreExpression2009 record{};
-    if (!fx_loadscoreexpression2009(static_cast<short>(measure), inci, record)) break;
-    found.push_back(record.vOffset);
-  }
-  return found;
-}
-
 class AlignMoveTest : public EngineTest {
  protected:
+  // The vertical offsets of a measure's expressions, in their order.
+  static std::vector<int> Heights(int measure) {
+    std::vector<int> found;
+    for (const EDTScoreExpression2009& record : Expressions(measure)) found.push_back(record.vOffset);
+    return found;
+  }
   void TearDown() override {
     StopPluginAndDialogs();
     EngineTest::TearDown();
@@ -138,7 +133,7 @@ TEST_F(AlignMoveTest, FromTheMenuOneUndoStepInEitherLanguageThatUndoTakesBack) {
     StartPluginIn(c.menu);
     Select(1, 0, 2, kEndOfMeasure, 1, 1);
     ASSERT_TRUE(ChooseMenuItem(c.item));
-    TDActOpt* dialog = OpenOptionsDialog();
+    TDActOpt* dialog = ModelessOptionsDialog();
     ASSERT_NE(dialog, nullptr);
     ShowPage(*dialog, 4);
     EXPECT_EQ(dialog->FieldLabels[kAvoidCollisions]->Caption(), UnicodeString(c.avoidLabel));
@@ -170,7 +165,7 @@ TEST_F(AlignMoveTest, TheKeypadPresetsRunTheSavedOptionsToTheFarthestElement) {
     Select(1, 0, 2, kEndOfMeasure, 1, 1);
     // Saving the options: a Go through the dialog, taken back.
     ASSERT_TRUE(ChooseMenuItem(u"QD &Align/Move..."));
-    TDActOpt* dialog = OpenOptionsDialog();
+    TDActOpt* dialog = ModelessOptionsDialog();
     ASSERT_NE(dialog, nullptr);
     ShowPage(*dialog, 4);
     SetCheck(*dialog, kAvoidCollisions, row.avoidCollisions);
@@ -182,7 +177,7 @@ TEST_F(AlignMoveTest, TheKeypadPresetsRunTheSavedOptionsToTheFarthestElement) {
     StartPluginIn(finale_standin::Language::English);
     Select(1, 0, 2, kEndOfMeasure, 1, 1);
     TypeKey(row.key, VK_MENU);
-    EXPECT_EQ(OpenOptionsDialog(), nullptr) << "no dialog";
+    EXPECT_EQ(ModelessOptionsDialog(), nullptr) << "no dialog";
     EXPECT_EQ(Heights(1), std::vector<int>{row.expected});
     EXPECT_EQ(Heights(2), std::vector<int>{row.expected});
     StopPluginAndDialogs();
@@ -196,7 +191,7 @@ TEST_F(AlignMoveTest, OnlyOneSideAlignedSwitchesSeparateSidesOn) {
   for (const Row& row : rows) {
     SCOPED_TRACE(std::to_string(row.below) + std::to_string(row.above));
     TwoDynamics();
-    TData values[30];
+    TOptionValues values;
     values[kBelow].Value = row.below;
     values[kAbove].Value = row.above;
     values[kSeparately].Value = row.separately;

@@ -32,16 +32,6 @@ constexpr int kTextBlocks = 12;
 constexpr int kMultiline = 15;
 constexpr int kPreferenceSize = 14;
 
-std::vector<EDTScoreExpression2009> Expressions(int measure) {
-  std::vector<EDTScoreExpression2009> found;
-  for (short inci = 0;; ++inci) {
-    EDTScoreExpression2009 record{};
-    if (!fx_loadscoreexpression2009(static_cast<short>(measure), inci, record)) break;
-    found.push_back(record);
-  }
-  return found;
-}
-
 // The text block of the assignment, or 0 when there is none.
 int BlockOf(int staff, int measure, int inci = 0) {
   const auto record = finale_standin::GetRecord(kTagMeasureTextBlock, DetailKey(static_cast<uint16_t>(staff),
@@ -49,11 +39,6 @@ int BlockOf(int staff, int measure, int inci = 0) {
                                                                                 static_cast<int16_t>(inci)));
   if (!record) return 0;
   return static_cast<int16_t>((*record)[0] | (*record)[1] << 8);
-}
-
-bool HasExpressionsFlag(int measure) {
-  EDTMeasureSpec2014 spec{};
-  return fx_loadmeasurespec(static_cast<short>(measure), spec) && (spec.flags & kMeasureHasExpressions) != 0;
 }
 
 class ConvertScoreExpressionsTest : public EngineTest {
@@ -228,7 +213,7 @@ TEST_F(ConvertScoreExpressionsTest, FromTheMenuOneUndoStep) {
   StartPluginIn(finale_standin::Language::English);
   Select(1, 0, 2, kEndOfMeasure, 1, 1);
   ASSERT_TRUE(ChooseMenuItem(u"QD E&xpressions..."));
-  TDActOpt* dialog = OpenOptionsDialog();
+  TDActOpt* dialog = ModelessOptionsDialog();
   ASSERT_NE(dialog, nullptr);
   ShowPage(*dialog, 3);
   SetCheck(*dialog, kTextBlocks, true);

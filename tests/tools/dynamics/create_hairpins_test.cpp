@@ -145,7 +145,7 @@ TEST_F(CreateHairpinsTest, FromTheMenuOneUndoStep) {
   StartPluginIn(finale_standin::Language::English);
   Select(1, 0, 2, kEndOfMeasure, 1, 1);
   ASSERT_TRUE(ChooseMenuItem(u"QD Create Hair&pins..."));
-  TDActOpt* dialog = OpenOptionsDialog();
+  TDActOpt* dialog = ModelessOptionsDialog();
   ASSERT_NE(dialog, nullptr);
   ClickButton(*dialog, u"Go");
   ASSERT_EQ(Shapes().size(), 1u);

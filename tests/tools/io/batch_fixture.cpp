@@ -14,6 +14,7 @@
 #include "engine/tool_seats.h"
 #include "forms/msg_dlg.h"
 #include "frame/globals.h"
+#include "message_box_driver.h"
 #include "frame/menu_rebuild.h"
 #include "frame/now_timer.h"
 #include "frame/program_options.h"
@@ -168,12 +169,16 @@ std::string& BatchTest::Chars() {
   return recordedChars;
 }
 
-void BatchTest::AnswerBox(const char16_t* button) {
-  const std::u16string name = button;
-  testkit::ExpectModalOf<TMsgDlg>([this, name](TMsgDlg& box) {
-    boxes.push_back(box.Message->Caption().u16());
-    vcl_standin::UserClick(&testkit::Find<TLMDButton>(box, name.c_str()));
-  });
+void BatchTest::AnswerBox(const char16_t* button) { ::AnswerBox(button, boxes); }
+
+void BatchTest::RunBatch(TBatchFilesForm& form, const std::vector<int>& rows, int maxTicks) {
+  for (int row : rows) form.ListBox->SetSelected(row, true);
+  MainInFront();
+  vcl_standin::UserClick(form.OkButton);
+  for (int tick = 0; tick < maxTicks && (PrintingFiles != nullptr || SavingFiles != nullptr); ++tick) {
+    Tick();
+    win_standin::Pump();
+  }
 }
 
 TPrintMultipleFiles* BatchTest::OpenPrintDialog(const std::vector<int>& selected) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+class TBatchFilesForm;
 class TPrintMultipleFiles;
 class TFSaveMultipleFiles;
 
@@ -47,6 +48,11 @@ class BatchTest : public QdTest {
   // button of that name ("OkBtn", "YesBtn", "NoBtn").
   void AnswerBox(const char16_t* button);
   std::vector<std::u16string> boxes;
+
+  // The batch of the open dialog: these rows of its file list selected, Go
+  // pressed with Finale's main window in front, and the timer ticking until
+  // the batch has ended, `maxTicks` ticks at the most.
+  void RunBatch(TBatchFilesForm& form, const std::vector<int>& rows, int maxTicks);
 
   // A batch dialog created and shown as the menu command does, showing the
   // folder, with the files of these list rows selected; Finale's main window

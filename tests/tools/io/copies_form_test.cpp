@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "forms/msg_dlg.h"
+#include "message_box_driver.h"
 #include "tools/io/copies_form.h"
 #include "tools/io/print_multiple_files.h"
 
@@ -74,12 +75,7 @@ class CopiesFormTest : public QdTest {
   }
 
   // Expects the program's message box next, records its text and confirms it.
-  void ExpectMessage() {
-    testkit::ExpectModalOf<TMsgDlg>([this](TMsgDlg& box) {
-      messages.push_back(box.Message->Caption().u16());
-      vcl_standin::UserClick(box.OkBtn);
-    });
-  }
+  void ExpectMessage() { AnswerBox(u"OkBtn", messages); }
 
   static void SetRule(TfmCopies& form, int row, const char16_t* lookFor, const char16_t* copies) {
     form.sgRules->SetCells(0, row, lookFor);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "batch_fixture.h"
+#include "control_texts.h"
 #include "engine/misc_kernel.h"
 #include "frame/callform.h"
 #include "frame/globals.h"
@@ -31,30 +32,22 @@ TEST_F(PrintMultipleFilesTest, TheDialogShowsItsTextsAndStartsWithItsDesignedVal
   EXPECT_EQ(form->Label1->Caption(),
             u"This plug-in prints all selected files to Finale's currently active printer. If the process "
             u"stops, such as due to a printer error, you can reactivate it by clicking Finale's menu bar.");
-  struct Text {
-    TControl* control;
-    const char16_t* text;
-  };
-  const Text texts[] = {{form->Label2, u"&Copies:"},
-                        {form->edCopies, u"1"},
-                        {form->cbIndividual, u"Specify individually (extra dialog)"},
-                        {form->Label3, u"&Pause after:"},
-                        {form->edPause, u""},
-                        {form->Label5, u"files"},
-                        {form->Label4, u"P&ath:"},
-                        {form->Label6, u"Print:"},
-                        {form->rbLR, u"Left and Right"},
-                        {form->rbL, u"&Left"},
-                        {form->rbR, u"&Right  Pages"},
-                        {form->cb2Up, u"&2-up"},
-                        {form->cbLeaveDlgOpenOnce, u"&Leave Print Dialog Open Before First File"},
-                        {form->OkButton, u"&Go!"},
-                        {form->BitBtn1, u"&Cancel"},
-                        {form->Defaults, u"&Defaults"}};
-  for (const Text& t : texts) {
-    SCOPED_TRACE(t.control->Name().Utf8());
-    EXPECT_EQ(t.control->Caption(), t.text);
-  }
+  ExpectTexts({{form->Label2, u"&Copies:"},
+               {form->edCopies, u"1"},
+               {form->cbIndividual, u"Specify individually (extra dialog)"},
+               {form->Label3, u"&Pause after:"},
+               {form->edPause, u""},
+               {form->Label5, u"files"},
+               {form->Label4, u"P&ath:"},
+               {form->Label6, u"Print:"},
+               {form->rbLR, u"Left and Right"},
+               {form->rbL, u"&Left"},
+               {form->rbR, u"&Right  Pages"},
+               {form->cb2Up, u"&2-up"},
+               {form->cbLeaveDlgOpenOnce, u"&Leave Print Dialog Open Before First File"},
+               {form->OkButton, u"&Go!"},
+               {form->BitBtn1, u"&Cancel"},
+               {form->Defaults, u"&Defaults"}});
   EXPECT_TRUE(form->rbLR->Checked());
   EXPECT_TRUE(form->ListBox->MultiSelect());
   EXPECT_EQ(form->ListBox->Mask(), u"*.MUS");
@@ -196,16 +189,8 @@ TEST_F(PrintMultipleFilesTest, TwoOfThreeFilesArePrintedAndClosedOneAfterTheOthe
   TPrintMultipleFiles* form = PrintMultipleFiles;
   ASSERT_NE(form, nullptr);
   form->edPath->SetText(FolderText());
-  form->ListBox->SetSelected(0, true);
-  form->ListBox->SetSelected(2, true);
   form->rbR->SetChecked(true);
-  MainInFront();
-  vcl_standin::UserClick(form->OkButton);
-
-  for (int tick = 0; tick < 20 && PrintingFiles != nullptr; ++tick) {
-    Tick();
-    win_standin::Pump();
-  }
+  RunBatch(*form, {0, 2}, 20);
   EXPECT_EQ(PrintingFiles, nullptr);
   const auto& jobs = finale_standin::PrintJobs();
   ASSERT_EQ(jobs.size(), 2u);

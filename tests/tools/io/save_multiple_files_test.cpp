@@ -10,6 +10,7 @@
 #include <string>
 
 #include "batch_fixture.h"
+#include "control_texts.h"
 #include "engine/misc_kernel.h"
 #include "frame/callform.h"
 #include "frame/globals.h"
@@ -29,25 +30,17 @@ TEST_F(SaveMultipleFilesTest, TheDialogShowsItsTexts) {
   EXPECT_EQ(form->Label1->Caption(),
             u"This plug-in saves all selected MUS or XML files as WAV or MP3. If the \r\nprocess stops, you can "
             u"reactivate it by clicking Finale's menu bar.");
-  struct Text {
-    TControl* control;
-    const char16_t* text;
-  };
-  const Text texts[] = {{form->Label2, u"File Types:"},
-                        {form->rbXML, u"XML"},
-                        {form->rbMUS, u"MUS"},
-                        {form->Label6, u"Quality:"},
-                        {form->rbLR, u"WAV"},
-                        {form->rbL, u"MP3"},
-                        {form->Label4, u"P&ath:"},
-                        {form->cbCopyInstruments, u"Use Instrument List From Current Open File"},
-                        {form->OkButton, u"&Go!"},
-                        {form->BitBtn1, u"&Cancel"},
-                        {form->Defaults, u"&Defaults"}};
-  for (const Text& t : texts) {
-    SCOPED_TRACE(t.control->Name().Utf8());
-    EXPECT_EQ(t.control->Caption(), t.text);
-  }
+  ExpectTexts({{form->Label2, u"File Types:"},
+               {form->rbXML, u"XML"},
+               {form->rbMUS, u"MUS"},
+               {form->Label6, u"Quality:"},
+               {form->rbLR, u"WAV"},
+               {form->rbL, u"MP3"},
+               {form->Label4, u"P&ath:"},
+               {form->cbCopyInstruments, u"Use Instrument List From Current Open File"},
+               {form->OkButton, u"&Go!"},
+               {form->BitBtn1, u"&Cancel"},
+               {form->Defaults, u"&Defaults"}});
   EXPECT_TRUE(form->rbLR->Checked());
   EXPECT_FALSE(form->rbL->Visible());
 }
@@ -142,15 +135,7 @@ TEST_F(SaveMultipleFilesTest, TwoOfThreeMusFilesAreSavedAsAudioAndClosed) {
   form->rbMUS->SetChecked(true);
   form->edPath->SetText(FolderText());
   ASSERT_EQ(form->ListBox->Items()->Count(), 3);  // one, three, two
-  form->ListBox->SetSelected(0, true);
-  form->ListBox->SetSelected(2, true);
-  MainInFront();
-  vcl_standin::UserClick(form->OkButton);
-
-  for (int tick = 0; tick < 40 && SavingFiles != nullptr; ++tick) {
-    Tick();
-    win_standin::Pump();
-  }
+  RunBatch(*form, {0, 2}, 40);
   EXPECT_EQ(SavingFiles, nullptr);
   const auto& files = finale_standin::AudioFiles();
   ASSERT_EQ(files.size(), 2u);
@@ -179,15 +164,7 @@ TEST_F(SaveMultipleFilesTest, SelectedXmlFilesAreImportedSavedAsAudioAndClosed) 
   TFSaveMultipleFiles* form = FSaveMultipleFiles;
   ASSERT_NE(form, nullptr);
   form->edPath->SetText(FolderText());
-  form->ListBox->SetSelected(0, true);
-  form->ListBox->SetSelected(1, true);
-  MainInFront();
-  vcl_standin::UserClick(form->OkButton);
-
-  for (int tick = 0; tick < 60 && SavingFiles != nullptr; ++tick) {
-    Tick();
-    win_standin::Pump();
-  }
+  RunBatch(*form, {0, 1}, 60);
   EXPECT_EQ(SavingFiles, nullptr);
   const auto& files = finale_standin::AudioFiles();
   ASSERT_EQ(files.size(), 2u);

@@ -71,10 +71,16 @@ TEST_F(CustomFlagTest, AValueAlreadyThereStaysUnlessOverwritten) {
     uint16_t stored;
     bool overwrite;
     uint16_t after;
-  } rows[] = {{"kept", 3, false, 3}, {"a 0 is no value", 0, false, 9}, {"overwritten", 3, true, 9}};
+    uint32_t entryFlags = kEntryHasStemDetails;
+  } rows[] = {{"kept", 3, false, 3},
+              {"a 0 is no value", 0, false, 9},
+              {"overwritten", 3, true, 9},
+              // The record is there though the entry's flag does not say so.
+              {"kept without the entry's flag", 3, false, 3, 0},
+              {"overwritten without the entry's flag", 3, true, 9, 0}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    EXENTRY entry = Entry(kEntryHasStemDetails);
+    EXENTRY entry = Entry(row.entryFlags);
     Put(kTagStemDownCustom, entry, row.stored);
     SetCustomFlagTag(kTagStemDownCustom, entry, 9, row.overwrite);
     const auto record = Record(kTagStemDownCustom, entry);

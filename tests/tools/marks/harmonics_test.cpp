@@ -230,11 +230,20 @@ TEST_F(HarmonicsTest, WhichEntriesAreTakenAndWhatTheyGet) {
 // Overwrite off keeps a notehead the note already has; playback and the
 // added note are made all the same.
 TEST_F(HarmonicsTest, AnExistingNoteheadIsKeptWithoutOverwrite) {
-  for (bool overwrite : {false, true}) {
-    SCOPED_TRACE(overwrite ? "overwrite" : "keep");
+  struct Row {
+    const char* what;
+    bool overwrite;
+    bool entryFlag;  // the entry's flag announces its note records
+  } rows[] = {{"keep", false, true},
+              {"overwrite", true, true},
+              {"keep, the flag missing", false, false},
+              {"overwrite, the flag missing", true, false}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const bool overwrite = row.overwrite;
     Build("<d4 a4>/h r/h");
     std::vector<EXENTRY> cell = finale_standin::GetCell(1, 1, 0);
-    cell[0].flags |= kEntryHasNoteDetails;
+    if (row.entryFlag) cell[0].flags |= kEntryHasNoteDetails;
     cell = finale_standin::SetCell(1, 1, 0, cell);
     EDTNoteheadMods2012 cross{};
     cross.noteID = cell[0].notes[1].noteID;
@@ -244,10 +253,33 @@ TEST_F(HarmonicsTest, AnExistingNoteheadIsKeptWithoutOverwrite) {
     Go({.overwrite = overwrite, .addSound = true});
     const EXENTRY entry = First();
     EXPECT_EQ(+Notehead(entry, 1)->character, overwrite ? 0xF04Fu : 0xF0C0u);
+    int upperRecords = 0;
+    for (const EDTNoteheadMods2012& mod :
+         testkit::EntryDetailsAs<EDTNoteheadMods2012>(kTagNoteheadMods, entry.entryNumber))
+      if (mod.noteID == entry.notes[1].noteID) ++upperRecords;
+    EXPECT_EQ(upperRecords, 1) << "updated, not doubled";
     EXPECT_EQ(+entry.noteCount, 3);
     EXPECT_EQ(Playback(entry).size(), 2u);
     StopPluginAndDialogs();
   }
+}
+
+// Under the 2004 accidental logic the added note's record is written alone:
+// the lower note, which has none, gets no empty record of size 0.
+TEST_F(HarmonicsTest, UnderThe2004AccidentalLogicOnlyTheAddedNoteGetsItsSize) {
+  Build("<d4 a4>/h r/h");
+  std::vector<uint8_t> logic(12, 0);
+  logic[0] = 1;
+  finale_standin::PutRecord(MakeExtag('o', 't', '2', '2'), finale_standin::OtherKey(0xFFFE), logic);
+  Go({.mode = kHarmonicsFourthsFifths, .addSound = true, .size = u"60", .parenthesize = false});
+  const EXENTRY entry = First();
+  ASSERT_EQ(+entry.noteCount, 3);
+  EXPECT_FALSE(Notehead(entry, 0).has_value()) << "the lower note has no record";
+  ASSERT_TRUE(Notehead(entry, 1).has_value());
+  EXPECT_EQ(+Notehead(entry, 1)->sizePercent, 100) << "the diamond";
+  ASSERT_TRUE(Notehead(entry, 2).has_value());
+  EXPECT_EQ(+Notehead(entry, 2)->sizePercent, 60);
+  EXPECT_EQ(testkit::EntryDetailsAs<EDTNoteheadMods2012>(kTagNoteheadMods, entry.entryNumber).size(), 2u);
 }
 
 // A harp harmonic: a single note with the circle of the standard music font.

@@ -91,6 +91,29 @@ TEST_F(LaisserVibrerTest, EachNoteGetsTheCharacterOfItsDurationSideAndPlace) {
   }
 }
 
+// One notehead record per note: an existing one takes the character and
+// keeps its size, a new one is made at full size, never size 0.
+TEST_F(LaisserVibrerTest, ANewRecordIsFullSizeAndAnExistingOneIsUpdated) {
+  testkit::ScoreBuilder().Measures(1).Staff("Harp").Layer(1, "<f4 a4>/q r/q r/h").Build();
+  UseEngraver(true);
+  const EXENTRY chord = finale_standin::GetCell(1, 1, 0)[0];
+  EDTNoteheadMods2002 existing{};
+  existing.noteID = chord.notes[0].noteID;
+  existing.sizePercent = 80;
+  testkit::PutRecordAs(kTagNoteheadMods, finale_standin::EntryDetailKey(chord.entryNumber), existing);
+  Select(1, 0, 1, kEndOfMeasure, 1, 1);
+  StartPluginIn(finale_standin::Language::English);
+  ASSERT_TRUE(ChooseMenuItem(kCommand));
+  EXPECT_EQ(Characters(), (std::vector<int>{kShort + kSpace + kBelow, kShort + kSpace}));
+  const std::vector<EDTNoteheadMods2002> records =
+      testkit::EntryDetailsAs<EDTNoteheadMods2002>(kTagNoteheadMods, chord.entryNumber);
+  ASSERT_EQ(records.size(), 2u);
+  for (const EDTNoteheadMods2002& record : records) {
+    SCOPED_TRACE(static_cast<int>(record.noteID));
+    EXPECT_EQ(+record.sizePercent, record.noteID == chord.notes[0].noteID ? 80 : 100);
+  }
+}
+
 // The characters belong to the Engraver fonts: with another first font the
 // user is warned (in the interface language), and the run goes on.
 TEST_F(LaisserVibrerTest, AnotherFontThanEngraverIsWarnedAbout) {

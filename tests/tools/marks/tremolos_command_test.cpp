@@ -40,10 +40,10 @@ class TremolosCommandTest : public EngineTest {
   // Chooses Tremolos (once), lets `set` fill in the dialog and presses Go.
   template <typename Settings>
   static void Run(Settings set) {
-    if (OpenOptionsDialog() == nullptr) {
+    if (ModelessOptionsDialog() == nullptr) {
       ASSERT_TRUE(ChooseMenuItem(u"QD &Tremolos..."));
     }
-    TDActOpt* dialog = OpenOptionsDialog();
+    TDActOpt* dialog = ModelessOptionsDialog();
     ASSERT_NE(dialog, nullptr);
     set(*dialog);
     ClickButton(*dialog, u"Go");
@@ -139,6 +139,28 @@ TEST_F(TremolosCommandTest, HalfNotesGetWholeHeadsLiftedBeamsAndNoStems) {
     ASSERT_TRUE(record.has_value());
     EXPECT_EQ(+record->word0, lift.word0);
     EXPECT_EQ(+record->word2, lift.word2);
+  }
+}
+
+// A note that has a notehead record already, though its entry's flag does not
+// say so, keeps one record: the tremolo's character goes into it.
+TEST_F(TremolosCommandTest, ANoteheadRecordThereIsUpdatedNotDoubled) {
+  Build("c5/h e5/h");
+  const EXENTRY first = Cell()[0];
+  ASSERT_EQ(first.flags & kEntryHasNoteDetails, 0u);
+  EDTNoteheadMods2012 existing{};
+  existing.noteID = first.notes[0].noteID;
+  existing.sizePercent = 80;
+  testkit::PutRecordAs(kTagNoteheadMods, finale_standin::EntryDetailKey(first.entryNumber), existing);
+  StartPluginIn(finale_standin::Language::English);
+  RunWithDefaults();
+  for (const EXENTRY& e : Cell()) {
+    SCOPED_TRACE(static_cast<int>(e.entryNumber));
+    const std::vector<EDTNoteheadMods2012> records =
+        testkit::EntryDetailsAs<EDTNoteheadMods2012>(kTagNoteheadMods, e.entryNumber);
+    ASSERT_EQ(records.size(), 1u) << "one record for the one note";
+    EXPECT_EQ(+records[0].character, 0xF077u);
+    EXPECT_EQ(+records[0].sizePercent, e.entryNumber == first.entryNumber ? 80 : 100);
   }
 }
 
@@ -252,7 +274,7 @@ TEST_F(TremolosCommandTest, PlaybackNotesSilenceThePairAndStopAfterAFailure) {
   static bool fail = false;
   calls.clear();
   LaterSubsystems.PlayGlissTrill = [](TMiscKernel& run, const EXENTRY& a, const EXENTRY& span, int measure, int,
-                                      const TData (&values)[30], int hit, const EXENTRY&, const EXENTRY&,
+                                      const TOptionValues& values, int hit, const EXENTRY&, const EXENTRY&,
                                       int layer) {
     calls.push_back({measure, a.duration, span.duration, hit, layer, values[17].Text});
     run.PlaybackLayers |= 1 << layer;
@@ -300,6 +322,56 @@ TEST_F(TremolosCommandTest, PlaybackNotesSilenceThePairAndStopAfterAFailure) {
       }
     EXPECT_EQ(silenced, row.silenced);
     StopPluginAndDialogs();
+  }
+}
+
+// A tremolo on two notes of a triplet gives their first entry a second
+// tuplet inside the triplet: the saved document keeps both, opens again and
+// shows the same music; so does every document the tremolos leave whose
+// tuplets nest. A tremolo across two triplets leaves tuplets that overlap,
+// which no score document holds: that save is refused with the reason.
+TEST_F(TremolosCommandTest, WhatTremolosLeaveIsSavedAndOpensAgain) {
+  struct Row {
+    const char* music;
+    size_t tupletsOfTheFirstEntry;
+    bool nested;
+  };
+  const Row rows[] = {
+      {"3:2(c5/e c5/e g5/e) c5/q c5/h", 2, true},
+      {"3:2(c5/e c5/e c5/e) 3:2(d5/e d5/e d5/e) r/h", 2, false},
+      {"c5/q c5/q r/h", 1, true},
+      {"c5/e c5/e c5/e c5/e r/h", 1, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.music);
+    Build(row.music);
+    StartPluginIn(finale_standin::Language::English);
+    RunWithDefaults();
+    StopPluginAndDialogs();
+    const int32_t first = Cell()[0].entryNumber;
+    size_t tuplets = 0;
+    while (finale_standin::GetRecord(kTagTuplet, finale_standin::EntryDetailKey(first, static_cast<int16_t>(tuplets))))
+      ++tuplets;
+    EXPECT_EQ(tuplets, row.tupletsOfTheFirstEntry);
+
+    const scoredoc::ScoreDocument edited = scoredoc::CaptureCurrentDocument(true);
+    if (!row.nested) {
+      try {
+        scoredoc::SaveScoreDocumentFile(edited, "/nonexistent/overlapping.json");
+        ADD_FAILURE() << "saved";
+      } catch (const scoredoc::DocumentError& e) {
+        EXPECT_NE(std::string(e.what()).find("it would not read back"), std::string::npos) << e.what();
+      }
+      continue;
+    }
+    std::string saved;
+    ASSERT_NO_THROW(saved = scoredoc::WriteScoreDocument(edited));
+    scoredoc::ScoreDocument reread;
+    ASSERT_NO_THROW(reread = scoredoc::ReadScoreDocument(saved, "saved.json"));
+    EXPECT_EQ(reread, edited);
+    ASSERT_NO_THROW(scoredoc::InstallScoreDocument(reread, "saved.json"));
+    EXPECT_EQ(scoredoc::DumpMusic(scoredoc::CaptureCurrentDocument(), 1, 1), scoredoc::DumpMusic(edited, 1, 1));
+    EXPECT_EQ(scoredoc::CaptureCurrentDocument(true), edited);
   }
 }
 

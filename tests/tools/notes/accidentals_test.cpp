@@ -138,7 +138,7 @@ TEST_F(AccidentalsTest, FromTheMenuFinaleChecksTheSelectionFirstThenOneUndoStep)
   CommandsSent().clear();
   Select(1, 0, 1, kEndOfMeasure, 1, 1);
   ASSERT_TRUE(ChooseMenuItem(u"QD &Accidentals..."));
-  TDActOpt* dialog = OpenOptionsDialog();
+  TDActOpt* dialog = ModelessOptionsDialog();
   ASSERT_NE(dialog, nullptr);
   for (int field : {kUnfreeze, kCheck, kSharpsFlats, kNaturals, kTies, kSystemSharpsFlats}) SetCheck(*dialog, field, false);
   ClickButton(*dialog, u"Go");
@@ -154,7 +154,7 @@ TEST_F(AccidentalsTest, TheOptionsReadAsTheirCaptionsSayInBothLanguages) {
   StartPluginIn(finale_standin::Language::German);
   Select(1, 0, 1, kEndOfMeasure, 1, 1);
   ASSERT_TRUE(ChooseMenuItem(u"QD &Vorzeichen..."));
-  TDActOpt* dialog = OpenOptionsDialog();
+  TDActOpt* dialog = ModelessOptionsDialog();
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(dialog->FieldLabels[kCheck]->Caption(), UnicodeString(u"Vorzeichen \u00FCberpr\u00FC" u"fen:"));
   EXPECT_EQ(dialog->FieldLabels[kRepetitions]->Caption(),

@@ -55,8 +55,8 @@ class AnalyzeTest : public EngineTest {
     testkit::ScoreBuilder().Measures(2).Staff("Soprano").Layer(1, upper).Staff("Bass").Layer(1, lower).Build();
     Select(1, 0, 2, kEndOfMeasure, 1, 2);
   }
-  void Run(const std::function<void(TData (&)[30])>& change = nullptr) {
-    TData (&o)[30] = run_.OptionValues;
+  void Run(const std::function<void(TOptionValues&)>& change = nullptr) {
+    TOptionValues& o = run_.OptionValues;
     o[kIntervals].Text = "1,2,5,8";
     o[kHidden].Value = 0;
     o[2].Value = 0;
@@ -73,7 +73,7 @@ TEST_F(AnalyzeTest, FromTheMenuParallelFifthsGetAGlissandoInEachVoice) {
   Build("g4/h a4/h | r/w", "c4/h d4/h | r/w");
   StartPluginIn(fs::Language::English);
   ASSERT_TRUE(ChooseMenuItem(u"QD &Analyze..."));
-  TDActOpt* dialog = OpenOptionsDialog();
+  TDActOpt* dialog = ModelessOptionsDialog();
   ASSERT_NE(dialog, nullptr);
   ClickButton(*dialog, u"Go");
 
@@ -141,10 +141,10 @@ TEST_F(AnalyzeTest, OnlyParallelMovementsOfTheWantedIntervalsAreFindings) {
     const char* name;
     std::string upper;
     std::string lower;
-    std::function<void(TData (&)[30])> change;
+    std::function<void(TOptionValues&)> change;
     int glissandi;
   };
-  const auto hidden = [](TData (&o)[30]) { o[kHidden].Value = 1; };
+  const auto hidden = [](TOptionValues& o) { o[kHidden].Value = 1; };
   const Case cases[] = {
       {"parallel fifths", "g4/h a4/h", "c4/h d4/h", nullptr, 2},
       {"fifths in contrary motion", "g4/h d5/h", "c4/h g3/h", nullptr, 0},
@@ -154,16 +154,16 @@ TEST_F(AnalyzeTest, OnlyParallelMovementsOfTheWantedIntervalsAreFindings) {
       {"hidden fifth, the upper voice stepping", "a4/h b4/h", "c4/h e4/h", hidden, 0},
       {"octaves, 7 steps apart", "c5/h d5/h", "c4/h d4/h", nullptr, 2},
       {"octaves, 14 steps apart", "c6/h d6/h", "c4/h d4/h", nullptr, 2},
-      {"only fifths wanted: octaves pass", "c5/h d5/h", "c4/h d4/h", [](TData (&o)[30]) { o[kIntervals].Text = "5"; },
+      {"only fifths wanted: octaves pass", "c5/h d5/h", "c4/h d4/h", [](TOptionValues& o) { o[kIntervals].Text = "5"; },
        0},
-      {"only fifths wanted: fifths found", "g4/h a4/h", "c4/h d4/h", [](TData (&o)[30]) { o[kIntervals].Text = "5"; },
+      {"only fifths wanted: fifths found", "g4/h a4/h", "c4/h d4/h", [](TOptionValues& o) { o[kIntervals].Text = "5"; },
        2},
       {"a repeated note does not move", "g4/h a4/h", "c4/h c4/h", nullptr, 0},
       // The chord gives the upper staff a second column; where a step holds
       // one note that column is empty, not the measure's first note again
       // (which would make a fifth C4-F3 going on to E4-A3).
       {"a column a step does not fill is no voice", "e4/q <c4 g4>/q b4/q r/q", "c3/q f3/q a3/q r/q",
-       [](TData (&o)[30]) { o[kIntervals].Text = "5"; }, 0},
+       [](TOptionValues& o) { o[kIntervals].Text = "5"; }, 0},
       {"across the bar line", "r/h g4/h | a4/w", "r/h c4/h | d4/w", nullptr, 2},
   };
   for (const Case& c : cases) {
@@ -177,7 +177,7 @@ TEST_F(AnalyzeTest, OnlyParallelMovementsOfTheWantedIntervalsAreFindings) {
 
 TEST_F(AnalyzeTest, WithoutTheNoteheadOptionOnlyTheLinesMark) {
   Build("g4/h a4/h | r/w", "c4/h d4/h | r/w");
-  Run([](TData (&o)[30]) { o[kNoteheads].Value = 0; });
+  Run([](TOptionValues& o) { o[kNoteheads].Value = 0; });
   EXPECT_EQ(ShapeCount(), 2);
   for (const EXENTRY& entry : fs::GetCell(1, 1, 0))
     EXPECT_FALSE(testkit::EntryDetailAs<EDTNoteheadMods2012>(kTagNoteheadMods, entry.entryNumber).has_value());
@@ -186,7 +186,7 @@ TEST_F(AnalyzeTest, WithoutTheNoteheadOptionOnlyTheLinesMark) {
 TEST_F(AnalyzeTest, HostsWithoutSmartShapesGetTheNoteheadsOnly) {
   Build("g4/h a4/h | r/w", "c4/h d4/h | r/w");
   FinaleVersion = 1999;
-  Run([](TData (&o)[30]) { o[kNoteheads].Value = 0; });
+  Run([](TOptionValues& o) { o[kNoteheads].Value = 0; });
   EXPECT_EQ(ShapeCount(), 0);
   for (int16_t staff : {1, 2})
     for (const EXENTRY& entry : fs::GetCell(staff, 1, 0)) {

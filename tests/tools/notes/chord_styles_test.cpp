@@ -124,8 +124,8 @@ class ChordStylesTest : public EngineTest {
     EngineTest::TearDown();
   }
   // A run on page `mode` with the default options but for `change`.
-  void Run(int mode, const std::function<void(TData (&)[30])>& change = nullptr) {
-    TData (&o)[30] = run_.OptionValues;
+  void Run(int mode, const std::function<void(TOptionValues&)>& change = nullptr) {
+    TOptionValues& o = run_.OptionValues;
     const char* names[] = {"DO", "RE", "MI", "FA", "SOL", "LA", "SI"};
     o[0].Value = 0;
     for (int i = 0; i < 7; ++i) o[1 + i].Text = names[i];
@@ -155,14 +155,14 @@ class ChordStylesTest : public EngineTest {
     run_.Mode = mode;
     ASSERT_EQ(run_.Engine(kUtilityCustomChordStyles, 1, 0, true, true), 1);
   }
-  static void SpecialH(TData (&o)[30]) { o[0].Value = 1; }
+  static void SpecialH(TOptionValues& o) { o[0].Value = 1; }
 };
 
 TEST_F(ChordStylesTest, EachPageRenamesTheChordsItIsFor) {
   struct Case {
     const char* name;
     int mode;
-    std::function<void(TData (&)[30])> change;
+    std::function<void(TOptionValues&)> change;
     uint16_t root, bass;
     int suffix;
     // Expected: the root and bass words (page 5 moves a hidden bass too), and the new suffix's elements
@@ -194,17 +194,17 @@ TEST_F(ChordStylesTest, EachPageRenamesTheChordsItIsFor) {
        Word(6, 0, kShown | kSuffixShown), none, {}},
       {"page 2: C7 becomes DO7", 2, nullptr, Word(0, 0, kShown | kSuffixShown), none, 2, Word(0, 0, kSuffixShown),
        none, {{'D', 0, 0, kArial, 12, 0}, {'O', 24, 0, kArial, 12, 0}, {'7', 48 + 6, 0, kArial, 12, 0}}},
-      {"page 2: an emptied name leaves G", 2, [](TData (&o)[30]) { o[5].Text = ""; },
+      {"page 2: an emptied name leaves G", 2, [](TOptionValues& o) { o[5].Text = ""; },
        Word(4, 0, kShown | kSuffixShown), none, 2, Word(4, 0, kShown | kSuffixShown), none, {}},
       {"page 3 holds the fonts only", 3, SpecialH, Word(6, 0, kShown | kSuffixShown), none, 1,
        Word(6, 0, kShown | kSuffixShown), none, {}},
       {"page 4: C/E moves the bass behind a slash", 4, nullptr, Word(0, 0, kShown), Word(2, 0, kShown), 0,
        Word(0, 0, kShown | kSuffixShown), Word(2, 0, 0),
        {{'/', 0, -48, kTimes, 12, 0}, {'E', 15, -65, kLetterFont, 0, 0}}},
-      {"page 5: C/E up a major second is D/F sharp", 5, [](TData (&o)[30]) { o[25].Text = "maj2"; },
+      {"page 5: C/E up a major second is D/F sharp", 5, [](TOptionValues& o) { o[25].Text = "maj2"; },
        Word(0, 0, kShown | kSuffixShown), Word(2, 0, kShown), 2, Word(1, 0, kShown | kSuffixShown),
        Word(3, 1, kShown), {}},
-      {"page 5: a suffix ending in B flat ends in C", 5, [](TData (&o)[30]) { o[25].Text = "maj2"; },
+      {"page 5: a suffix ending in B flat ends in C", 5, [](TOptionValues& o) { o[25].Text = "maj2"; },
        Word(0, 0, kShown | kSuffixShown), none, 3, Word(1, 0, kShown | kSuffixShown), Word(1, 0, 0),
        {{'s', 0, 0, kArial, 12, 0}, {'u', 24, 0, kArial, 12, 0}, {'s', 48, 0, kArial, 12, 0},
         {'C', 72, 0, kArial, 12, 0}}},
@@ -243,7 +243,7 @@ TEST_F(ChordStylesTest, ALeftAlignedBassStandsUnderTheRootsStart) {
   testkit::PutRecordAs(kTagDefaultFonts, fs::GlobalKey(5), alteration);
   PutChord(1, 0, Word(0, 0, kShown), Word(2, 0, kShown), 0);
   PutChord(1, 1, Word(0, 1, kShown), Word(2, 0, kShown), 0);
-  Run(4, [](TData (&o)[30]) { o[23].Value = 1; });
+  Run(4, [](TOptionValues& o) { o[23].Value = 1; });
   const int c = QDGetCharWidth('C', kTimes, 24);
   const int sharp = QDGetCharWidth('#', 0, 24);
   ASSERT_GT(c, 0);
@@ -334,7 +334,7 @@ TEST_F(ChordStylesTest, AfterTwoThousandNineNoFrameLoadsBeforeEachEntryOfEverySh
     chord.root = Word(0, 0, kShown);
     testkit::PutRecordAs(kTagEntryChord, fs::EntryDetailKey(entry, 0), chord);
   }
-  Run(5, [](TData (&o)[30]) { o[25].Text = "maj2"; });
+  Run(5, [](TOptionValues& o) { o[25].Text = "maj2"; });
   for (int32_t entry : entries) {
     SCOPED_TRACE(entry);
     EXPECT_EQ(+testkit::EntryDetailAs<EDTEntryChord>(kTagEntryChord, entry)->root, +Word(1, 0, kShown));
@@ -345,7 +345,7 @@ TEST_F(ChordStylesTest, FromTheMenuThePageOfGoIsTheRunsPage) {
   PutChord(1, 0, Word(0, 0, kShown | kSuffixShown), 0, 2);
   StartPluginIn(fs::Language::English);
   ASSERT_TRUE(ChooseMenuItem(u"QD &Custom Chord Styles..."));
-  TDActOpt* dialog = OpenOptionsDialog();
+  TDActOpt* dialog = ModelessOptionsDialog();
   ASSERT_NE(dialog, nullptr);
   ShowPage(*dialog, 2);
   const std::u16string fontName = dialog->Canvas()->Font()->Name().u16();

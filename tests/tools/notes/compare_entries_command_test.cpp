@@ -68,10 +68,10 @@ class CompareEntriesCommandTest : public EngineTest {
     StartPluginIn(finale_standin::Language::English);
   }
   static TDActOpt& Dialog() {
-    if (OpenOptionsDialog() == nullptr) {
+    if (ModelessOptionsDialog() == nullptr) {
       EXPECT_TRUE(ChooseMenuItem(u"QD Co&mpare Entries..."));
     }
-    TDActOpt* dialog = OpenOptionsDialog();
+    TDActOpt* dialog = ModelessOptionsDialog();
     if (dialog == nullptr) throw std::logic_error("the dialog did not open");
     return *dialog;
   }

@@ -84,7 +84,7 @@ TEST_F(CrossStaffTest, FromTheMenuQuartersCrossToTheNextStaffWhichGetsAHiddenWho
   StartPluginIn(finale_standin::Language::English);
   Select(1, 0, 1, kEndOfMeasure, 1, 1);
   ASSERT_TRUE(ChooseMenuItem(u"QD Cr&oss-Staff..."));
-  TDActOpt* dialog = OpenOptionsDialog();
+  TDActOpt* dialog = ModelessOptionsDialog();
   ASSERT_NE(dialog, nullptr);
   ClickButton(*dialog, u"Go");
   const std::vector<EXENTRY> cell = finale_standin::GetCell(1, 1, 0);
@@ -216,7 +216,7 @@ TEST_F(CrossStaffTest, AltDownRunsItWithTheLastSettings) {
   StartPluginIn(finale_standin::Language::English);
   Select(1, 0, 1, kEndOfMeasure, 1, 1);
   ASSERT_TRUE(ChooseMenuItem(u"QD Cr&oss-Staff..."));
-  TDActOpt* dialog = OpenOptionsDialog();
+  TDActOpt* dialog = ModelessOptionsDialog();
   ASSERT_NE(dialog, nullptr);
   SetText(*dialog, kEvery, u"2");
   ClickButton(*dialog, u"Go");

@@ -149,7 +149,7 @@ TEST_F(FillTest, FromTheMenuTheWithRestsPageAddsTheRestsInOneUndoStep) {
     StartPluginIn(finale_standin::Language::English);
     Select(1, 0, 1, kEndOfMeasure, 1, 1);
     ASSERT_TRUE(ChooseMenuItem(u"QD &Fill..."));
-    TDActOpt* dialog = OpenOptionsDialog();
+    TDActOpt* dialog = ModelessOptionsDialog();
     ASSERT_NE(dialog, nullptr);
     SetText(*dialog, kPercent, std::u16string(u"") + (row.percent == 50 ? u"50" : u"100"));
     ClickButton(*dialog, u"Go");
@@ -161,6 +161,31 @@ TEST_F(FillTest, FromTheMenuTheWithRestsPageAddsTheRestsInOneUndoStep) {
   }
 }
 
+// A pattern page, whose work lies in a tool not there yet, says so when Go
+// is clicked, before the undo block and the mass edit open: the refusal
+// leaves no undo step and no mass edit behind.
+TEST_F(FillTest, FromTheMenuAPageWithoutItsToolSaysSoBeforeTheUndoStepOpens) {
+  testkit::ScoreBuilder().Measures(1).Staff("One").Layer(1, "c4/q").Build();
+  for (int page : {2, 3}) {
+    SCOPED_TRACE(page);
+    StartPluginIn(finale_standin::Language::English);
+    Select(1, 0, 1, kEndOfMeasure, 1, 1);
+    const size_t massEdits = finale_standin::MassEdits().size();
+    boxes_.clear();
+    AnswerBox(u"OkBtn");
+    ASSERT_TRUE(ChooseMenuItem(u"QD &Fill..."));
+    TDActOpt* dialog = ModelessOptionsDialog();
+    ASSERT_NE(dialog, nullptr);
+    ShowPage(*dialog, page);
+    ClickButton(*dialog, u"Go");
+    EXPECT_EQ(boxes_, std::vector<std::u16string>{u"This tool is not available in this version."});
+    EXPECT_TRUE(finale_standin::UndoSteps().empty());
+    EXPECT_EQ(finale_standin::MassEdits().size(), massEdits);
+    EXPECT_EQ(testkit::MusicOf(1, 1), "c4/q");
+    StopPluginAndDialogs();
+  }
+}
+
 TEST_F(FillTest, WithoutItsToolAPatternPageSaysSoAndChangesNothing) {
   testkit::ScoreBuilder().Measures(1).Staff("One").Layer(1, "c4/q").Build();
   Select(1, 0, 1, kEndOfMeasure, 1, 1);
@@ -168,7 +193,7 @@ TEST_F(FillTest, WithoutItsToolAPatternPageSaysSoAndChangesNothing) {
     SCOPED_TRACE(page);
     boxes_.clear();
     AnswerBox(u"OkBtn");
-    ASSERT_EQ(Run(page, {}), 1);
+    EXPECT_EQ(Run(page, {}), 0) << "refused before the run";
     EXPECT_EQ(boxes_, std::vector<std::u16string>{u"This tool is not available in this version."});
     EXPECT_EQ(testkit::MusicOf(1, 1), "c4/q");
   }

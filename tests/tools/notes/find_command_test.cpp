@@ -67,10 +67,10 @@ class FindCommandTest : public EngineTest {
   }
   // Chooses Find, sets the options and presses Go: the result list.
   static std::vector<std::u16string> Find(const Search& search) {
-    if (OpenOptionsDialog() == nullptr) {
+    if (ModelessOptionsDialog() == nullptr) {
       EXPECT_TRUE(ChooseMenuItem(u"QD &Find..."));
     }
-    TDActOpt* dialog = OpenOptionsDialog();
+    TDActOpt* dialog = ModelessOptionsDialog();
     if (dialog == nullptr) return {u"no dialog"};
     SetCheck(*dialog, kEveryEntry, search.everyEntry);
     SetCheck(*dialog, kEnharmonics, search.enharmonics);
@@ -143,7 +143,7 @@ TEST_F(FindCommandTest, MustBeMusicFontFindsTheTextOnlyInAMusicFont) {
   StartPluginIn(finale_standin::Language::English);
   Select(1, 0, 3, kEndOfMeasure, 1, 1);
   ASSERT_TRUE(ChooseMenuItem(u"QD &Find..."));
-  TDActOpt* dialog = OpenOptionsDialog();
+  TDActOpt* dialog = ModelessOptionsDialog();
   ASSERT_NE(dialog, nullptr);
   SetText(*dialog, kExpressionText, u"pizz.");
   SetCheck(*dialog, kMusicFontOnly, true);

@@ -130,7 +130,7 @@ class HarmonicaTest : public EngineTest {
   static void RunFromMenu() {
     StartPluginIn(fs::Language::English);
     ASSERT_TRUE(ChooseMenuItem(u"QD Pitches Used, H&andbells, Harmonica..."));
-    TDActOpt* dialog = OpenOptionsDialog();
+    TDActOpt* dialog = ModelessOptionsDialog();
     ASSERT_NE(dialog, nullptr);
     ShowPage(*dialog, 2);
     SetCheck(*dialog, kHarmonica, true);
@@ -224,7 +224,7 @@ TEST_F(HarmonicaTest, WithoutTheConversionTickedThePageChangesNothing) {
   Select(1, 0, 1, kEndOfMeasure, 1, 1);
   StartPluginIn(fs::Language::English);
   ASSERT_TRUE(ChooseMenuItem(u"QD Pitches Used, H&andbells, Harmonica..."));
-  TDActOpt* dialog = OpenOptionsDialog();
+  TDActOpt* dialog = ModelessOptionsDialog();
   ASSERT_NE(dialog, nullptr);
   ShowPage(*dialog, 2);
   SetCheck(*dialog, kHarmonica, false);

@@ -28,26 +28,10 @@ constexpr int kDiagram = 3;
 constexpr int kFromMeasure = 5;
 constexpr int kToEnd = 6;
 
-// The measure's expression records ('SODY' = 'otDY'), in inci order.
-std::vector<EDTScoreExpression2009> Expressions(int measure) {
-  std::vector<EDTScoreExpression2009> found;
-  for (short inci = 0;; ++inci) {
-    EDTScoreExpression2009 record{};
-    if (!fx_loadscoreexpression2009(static_cast<short>(measure), inci, record)) break;
-    found.push_back(record);
-  }
-  return found;
-}
-
 // The number of the definition with this text, font and size (made when
 // there is none, which a test then notices in the count).
 int Definition(const std::string& text, const char* font, int size) {
   return TE->GetDy(text, font, size, 0, 0, 0, 0, 0);
-}
-
-bool HasExpressionsFlag(int measure) {
-  EDTMeasureSpec2014 spec{};
-  return fx_loadmeasurespec(static_cast<short>(measure), spec) && (spec.flags & kMeasureHasExpressions) != 0;
 }
 
 class HarpPedalingTest : public EngineTest {
@@ -200,7 +184,7 @@ TEST_F(HarpPedalingTest, FromTheMenuOneUndoStepInEitherLanguage) {
     StartPluginIn(c.menu);
     Select(1, 0, 1, kEndOfMeasure, 1, 1);
     ASSERT_TRUE(ChooseMenuItem(c.item));
-    TDActOpt* dialog = OpenOptionsDialog();
+    TDActOpt* dialog = ModelessOptionsDialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->FieldLabels[kRespell]->Caption(), UnicodeString(c.respellLabel));
     SetCheck(*dialog, kRespell, true);

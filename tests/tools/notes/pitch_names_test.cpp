@@ -130,7 +130,7 @@ class AddPitchNamesTest : public EngineTest {
   static void RunFromMenu(int addAs) {
     StartPluginIn(fs::Language::English);
     ASSERT_TRUE(ChooseMenuItem(u"QD Add Pitch Names..."));
-    TDActOpt* dialog = OpenOptionsDialog();
+    TDActOpt* dialog = ModelessOptionsDialog();
     ASSERT_NE(dialog, nullptr);
     SetCheck(*dialog, kOctaveMark, true);
     vcl_standin::UserSelectRadio(dynamic_cast<TRadioGroup*>(dialog->FieldControls[kNaming]), 0);
@@ -220,7 +220,7 @@ TEST_F(AddPitchNamesTest, ACancelEndsTheRunAfterTheMeasuresDone) {
   testkit::ScoreBuilder().Measures(3).Staff("Voice").Layer(1, "c4/w | d4/w | e4/w").Build();
   Select(1, 0, 3, kEndOfMeasure, 1, 1);
   fs::CancelMassEditAtProgressCall(2);
-  TData (&o)[30] = run_.OptionValues;
+  TOptionValues& o = run_.OptionValues;
   o[4].Text = "C";
   o[7].Text = "Times New Roman";
   o[8].Value = 12;
@@ -234,7 +234,7 @@ TEST_F(AddPitchNamesTest, ACancelEndsTheRunAfterTheMeasuresDone) {
 
 TEST_F(AddPitchNamesTest, ASolfegeDashIsAnExpressionButNoSyllable) {
   Build("e#4/q c4/q r/h");
-  TData (&o)[30] = run_.OptionValues;
+  TOptionValues& o = run_.OptionValues;
   const PitchNameOptions d = DefaultNameOptions();
   o[4].Text = "C";
   o[5].Value = kNamingSolfege;

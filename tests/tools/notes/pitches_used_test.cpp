@@ -12,6 +12,7 @@
 #include <win_standin.h>
 
 #include <functional>
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -85,8 +86,8 @@ class PitchesUsedTest : public EngineTest {
     Select(1, 0, 1, kEndOfMeasure, 1, 1);
   }
   // A run of the first page: the list unless `change` asks for the chart.
-  int Run(const std::function<void(TData (&)[30])>& change = nullptr) {
-    TData (&o)[30] = run_.OptionValues;
+  int Run(const std::function<void(TOptionValues&)>& change = nullptr) {
+    TOptionValues& o = run_.OptionValues;
     o[kOctaves].Value = 1;
     o[kEnharmonicsApart].Value = 1;
     o[kNoteheadsApart].Value = 0;
@@ -99,11 +100,11 @@ class PitchesUsedTest : public EngineTest {
     if (change) change(o);
     return run_.Engine(kUtilityPitchesUsed, 1, 1, true, true);
   }
-  static void Chart(TData (&o)[30]) { o[kCreate].Value = 1; }
+  static void Chart(TOptionValues& o) { o[kCreate].Value = 1; }
   static TDActOpt& OpenFromMenu() {
     StartPluginIn(fs::Language::English);
     if (!ChooseMenuItem(kMenuItem)) throw std::logic_error("no menu item");
-    TDActOpt* dialog = OpenOptionsDialog();
+    TDActOpt* dialog = ModelessOptionsDialog();
     if (dialog == nullptr) throw std::logic_error("no options dialog");
     return *dialog;
   }
@@ -136,23 +137,23 @@ TEST_F(PitchesUsedTest, TheListNamesOctavesSpellingsAndNoteheadKinds) {
   struct Case {
     const char* name;
     std::string music;
-    std::function<void(TData (&)[30])> change;
+    std::function<void(TOptionValues&)> change;
     std::vector<int> noteheads;  // entry 1, 2 ... : character (0 none)
     std::vector<std::u16string> lines;
   };
   const Case cases[] = {
       {"enharmonics together: the spelling met first", "c4/q c#4/q db4/q c4/q",
-       [](TData (&o)[30]) { o[kEnharmonicsApart].Value = 0; }, {}, {u"C5  C#5   (2 pitches)"}},
+       [](TOptionValues& o) { o[kEnharmonicsApart].Value = 0; }, {}, {u"C5  C#5   (2 pitches)"}},
       {"below middle C", "b3/w", nullptr, {}, {u"B4   (1 pitches)"}},
       {"a double flat", "ebb4/w", nullptr, {}, {u"Ebb5   (1 pitches)"}},
-      {"option 0 moves the octave numbers", "c4/h c5/h", [](TData (&o)[30]) { o[kOctaves].Value = -1; }, {},
+      {"option 0 moves the octave numbers", "c4/h c5/h", [](TOptionValues& o) { o[kOctaves].Value = -1; }, {},
        {u"C3  C4   (2 pitches)"}},
       {"a long list wraps after 50 characters",
        "c4/e d4/e e4/e f4/e g4/e a4/e b4/e c5/e | d5/e e5/e f5/e g5/e a5/e b5/e",
        nullptr, {},
        {u"C5  D5  E5  F5  G5  A5  B5  C6  D6  E6  F6  G6  A6  ", u"B6   (14 pitches)"}},
       {"noteheads 79 and 225 are one kind", "c4/q d4/q e4/q f4/q",
-       [](TData (&o)[30]) { o[kNoteheadsApart].Value = 1; }, {0, 79, 225, 0},
+       [](TOptionValues& o) { o[kNoteheadsApart].Value = 1; }, {0, 79, 225, 0},
        {u"Standard Notehead:", u"C5  F5   (2 pitches)", u"Notehead #79:", u"D5  E5   (2 pitches)"}},
       {"without option 2 the noteheads do not count", "c4/q d4/q e4/q f4/q", nullptr, {0, 79, 225, 0},
        {u"C5  D5  E5  F5   (4 pitches)"}},
@@ -218,6 +219,56 @@ TEST_F(PitchesUsedTest, TheChartWritesOneQuarterPerPitchWithBracketsAroundOneKey
   EXPECT_EQ(testkit::MusicOf(1, 2), "r/w");
 }
 
+// The music of the chart measure without the flag words the chart sets.
+std::string ChartPitches() { return std::regex_replace(testkit::MusicOf(1, 2), std::regex("@[0-9a-f]+"), ""); }
+
+// A note stores its steps from the key's tonic and its alteration against the
+// key signature: the chart writes the concert pitches it counted in the
+// chart measure's key, and a second run over the chart and the music finds
+// the same pitches again.
+TEST_F(PitchesUsedTest, TheChartWritesTheConcertPitchesInTheStepsOfTheChartMeasuresKey) {
+  struct Case {
+    const char* key;
+    std::string music;
+    std::string chart;
+    std::vector<bool> accidentalShown;
+  };
+  const Case cases[] = {
+      {"C major", "d5/q g5/q b5/q a5/q", "d5/q g5/q a5/q b5/q", {false, false, false, false}},
+      {"G major", "d5/q g5/q b5/q a5/q", "d5/q g5/q a5/q b5/q", {false, false, false, false}},
+      {"G major", "f4/q f#4/q c5/q g5/q", "f4/q f#4/q c5/q g5/q", {true, false, false, false}},
+      {"F major", "bb4/q f4/q c5/q e4/q", "e4/q f4/q bb4/q c5/q", {false, false, false, false}},
+      {"C# major", "c#5/q e#4/q g#4/q b#4/q", "e#4/q g#4/q b#4/q c#5/q", {false, false, false, false}},
+      {"C# major", "d5/q c4/q", "c4/q d5/q", {true, true}},
+      {"Cb major", "cb5/q fb4/q gb4/q bb4/q", "fb4/q gb4/q bb4/q cb5/q", {false, false, false, false}},
+      {"A minor", "a4/q g#4/q c5/q e5/q", "g#4/q a4/q c5/q e5/q", {true, false, false, false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + ": " + c.music);
+    testkit::ScoreBuilder().Measures(3).Key(c.key).Staff("Bells").Layer(1, c.music + " | r/w | r/w").Build();
+    Select(1, 0, 1, kEndOfMeasure, 1, 1);
+    TDActOpt& dialog = OpenFromMenu();
+    SetCheck(dialog, kEnharmonicsApart, true);
+    SetCheck(dialog, kNoteheadsApart, false);
+    Choose(dialog, kCreate, 1);
+    SetText(dialog, kChartMeasure, u"2");
+    ClickButton(dialog, u"Go");
+    StopPluginAndDialogs();
+    EXPECT_EQ(ChartPitches(), c.chart);
+    const std::vector<EXENTRY> chart = fs::GetCell(1, 2, 0);
+    ASSERT_EQ(chart.size(), c.accidentalShown.size());
+    for (size_t i = 0; i < chart.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ((chart[i].notes[0].flags & kNoteShowAccidental) != 0, c.accidentalShown[i]);
+    }
+
+    Select(1, 0, 2, kEndOfMeasure, 1, 1);
+    fs::QueueAlertAnswer(IDYES);
+    ASSERT_EQ(Run(Chart), 1);
+    EXPECT_EQ(ChartPitches(), c.chart) << "the second run";
+  }
+}
+
 TEST_F(PitchesUsedTest, TheChartDrawsAnOctaveInTheEntryOfItsLowerNote) {
   Build("c6/h c7/h");
   ASSERT_EQ(Run(Chart), 1);
@@ -238,7 +289,7 @@ TEST_F(PitchesUsedTest, TheChartDrawsAnOctaveInTheEntryOfItsLowerNote) {
 TEST_F(PitchesUsedTest, EachNoteheadKindGetsAMeasureOfItsOwnAndItsNotehead) {
   Build("c4/q d4/q e4/q f4/q");
   PutNotehead(2, 79);
-  ASSERT_EQ(Run([](TData (&o)[30]) {
+  ASSERT_EQ(Run([](TOptionValues& o) {
               Chart(o);
               o[kNoteheadsApart].Value = 1;
               o[kEnharmonicsApart].Value = 0;
@@ -293,7 +344,7 @@ TEST_F(PitchesUsedTest, TheChartRefusesWithFinalesAlerts) {
     const std::string before = testkit::MusicOf(1, 2);
     const size_t alerts = fs::Alerts().size();
     fs::QueueAlertAnswer(IDNO);
-    ASSERT_EQ(Run([&](TData (&o)[30]) {
+    ASSERT_EQ(Run([&](TOptionValues& o) {
                 Chart(o);
                 o[kChartMeasure].Value = c.measure;
               }),

@@ -51,7 +51,7 @@ class RemoveTest : public EngineTest {
   // Opens Remove, shows `page`, lets `set` fill in the options and presses Go.
   static void Run(int page, const std::function<void(TDActOpt&)>& set) {
     ASSERT_TRUE(ChooseMenuItem(u"QD Re&move..."));
-    TDActOpt* dialog = OpenOptionsDialog();
+    TDActOpt* dialog = ModelessOptionsDialog();
     ASSERT_NE(dialog, nullptr);
     ShowPage(*dialog, page);
     set(*dialog);

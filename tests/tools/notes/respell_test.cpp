@@ -129,6 +129,32 @@ TEST_F(RespellTest, OneUndoStepThatCtrlZTakesBack) {
   }
 }
 
+// The tritone rule may respell N1, the next note, in a later measure that the
+// walk holds only in its look-ahead cache: that frame is saved, so the
+// respelling stays even where the walk does not come (the selection ends
+// before it), and Ctrl+Z takes it back with the rest.
+TEST_F(RespellTest, ANextNoteRespelledInALaterMeasureIsKept) {
+  struct Row {
+    const char* name;
+    int lastMeasure;  // of the selection
+    std::string measure1, measure2;
+  } rows[] = {
+      {"the selection ends before the next note", 1, "c4/h gb4/h", "bb4/h c5/h"},
+      {"the walk comes to it", 2, "c4/h gb4/h", "bb4/h c5/h"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    testkit::ScoreBuilder().Measures(2).Staff("Flute").Layer(1, "c4/h f#4/h | a#4/h c5/h").Build();
+    RespellFromMenu(1, row.lastMeasure);
+    EXPECT_EQ(testkit::MusicOf(1, 1), row.measure1);
+    EXPECT_EQ(testkit::MusicOf(1, 2), row.measure2);
+    ASSERT_EQ(finale_standin::UndoSteps().size(), 1u);
+    TypeKey('Z', VK_CONTROL);
+    EXPECT_EQ(testkit::MusicOf(1, 1) + " | " + testkit::MusicOf(1, 2), "c4/h f#4/h | a#4/h c5/h");
+    StopPluginAndDialogs();
+  }
+}
+
 // The walk loads each frame once and each of the layer's two caches at most
 // once more, however far apart the notes are.
 TEST_F(RespellTest, NoFrameIsLoadedMoreThanThreeTimesInAWholeRun) {

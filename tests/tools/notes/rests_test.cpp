@@ -165,7 +165,7 @@ TEST_F(RestsTest, FromTheMenuMinimizeLengthensTheNotesBeforeRests) {
     StartPluginIn(finale_standin::Language::English);
     Select(1, 0, 1, kEndOfMeasure, 1, 1);
     ASSERT_TRUE(ChooseMenuItem(u"QD R&ests..."));
-    TDActOpt* dialog = OpenOptionsDialog();
+    TDActOpt* dialog = ModelessOptionsDialog();
     ASSERT_NE(dialog, nullptr);
     ShowPage(*dialog, 2);
     SetCheck(*dialog, kMinimize, true);

@@ -42,12 +42,13 @@ constexpr int kDefaultWidths = 12;
 
 class ShiftTest : public EngineTest {
  protected:
-  // Runs Shift on `page` with every option at 0 but these.
-  static void Run(int page, const std::vector<std::pair<int, int>>& options) {
+  // Runs Shift on `page` with every option at 0 but these; Engine answers
+  // `result` (0: refused before the run).
+  static void Run(int page, const std::vector<std::pair<int, int>>& options, int result = 1) {
     TFMisc run;
     for (const auto& [field, value] : options) run.OptionValues[field].Value = value;
     run.Mode = page;
-    ASSERT_EQ(run.Engine(kUtilityShift, 1, 0, true, true), 1);
+    ASSERT_EQ(run.Engine(kUtilityShift, 1, 0, true, true), result);
     FX_EndAllFinaleEdit();
   }
   // One system over measure 1 with this scale (hundredths of a percent).
@@ -203,10 +204,10 @@ TEST_F(ShiftTest, TheRotatePageRunsRotateMusicInsteadOfTheWalk) {
   Select(1, 0, 1, kEndOfMeasure, 1, 1);
   LogFrames();
   AnswerBox(u"OkBtn");
-  Run(6, {});
+  Run(6, {}, 0);
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_EQ(boxes_[0], u"This tool is not available in this version.");
-  EXPECT_TRUE(finale_standin::MassEdits().back().endedCancelled);
+  EXPECT_TRUE(finale_standin::MassEdits().empty()) << "refused before anything opens";
 
   static int rotations = 0;
   rotations = 0;

@@ -30,6 +30,7 @@ constexpr int kNthFromTop = 1;
 constexpr int kAllRests = 2;
 constexpr int kHide = 6;
 constexpr int kHeadSize = 8;
+constexpr int kNotehead = 10;
 constexpr int kErase = 11;
 constexpr int kKeepOnly = 12;
 // Page 2.
@@ -54,10 +55,10 @@ class SpecialModificationsTest : public EngineTest {
   // Opens the dialog (once), shows `page`, lets `set` fill in the options and
   // presses Go.
   static void Run(int page, const std::function<void(TDActOpt&)>& set) {
-    if (OpenOptionsDialog() == nullptr) {
+    if (ModelessOptionsDialog() == nullptr) {
       ASSERT_TRUE(ChooseMenuItem(u"QD &Special Modifications..."));
     }
-    TDActOpt* dialog = OpenOptionsDialog();
+    TDActOpt* dialog = ModelessOptionsDialog();
     ASSERT_NE(dialog, nullptr);
     ShowPage(*dialog, page);
     // The dialog comes back with the options of the run before.
@@ -97,7 +98,7 @@ TEST_F(SpecialModificationsTest, SearchAndModify) {
          SetText(d, kPitch, u"E4");
          SetCheck(d, kKeepOnly, true);
        },
-       "e4/h@400000 r/h"},
+       "e4/h r/h"},  // nothing to set on the kept note: no notehead record; the rest floats
       {"erase the top note of each chord", "<c4 e4 g4>/h d4/h",
        [](TDActOpt& d) {
          SetText(d, kNthFromTop, u"1");
@@ -111,6 +112,49 @@ TEST_F(SpecialModificationsTest, SearchAndModify) {
     StartPluginIn(finale_standin::Language::English);
     Run(kPageSearch, row.set);
     EXPECT_EQ(Music(), row.after);
+    StopPluginAndDialogs();
+  }
+}
+
+// A note holds one notehead record, never an empty or zero-sized one: keep
+// only writes none, a new character alone comes at full size, and a record
+// there is updated.
+TEST_F(SpecialModificationsTest, NoteheadRecordsAreOnePerNoteAndNeverEmpty) {
+  struct Row {
+    const char* what;
+    bool existing;  // E4 has a record of size 80 before the run
+    std::function<void(TDActOpt&)> set;
+    int records;  // of the kept entry after the run
+    int size;     // of E4's record
+  } rows[] = {
+      {"keep only", false, [](TDActOpt& d) { SetCheck(d, kKeepOnly, true); }, 0, 0},
+      {"keep only, with a record", true, [](TDActOpt& d) { SetCheck(d, kKeepOnly, true); }, 1, 80},
+      {"a notehead alone", false, [](TDActOpt& d) { SetText(d, kNotehead, u"5"); }, 1, 100},
+      {"a notehead over a record", true, [](TDActOpt& d) { SetText(d, kNotehead, u"5"); }, 1, 80},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Build("<c4 e4>/h r/h");
+    const EXENTRY chord = finale_standin::GetCell(1, 1, 0)[0];
+    const int16_t e4 = chord.notes[1].noteID;
+    if (row.existing) {
+      EDTNoteheadMods2002 record{};
+      record.noteID = e4;
+      record.sizePercent = 80;
+      testkit::PutRecordAs(kTagNoteheadMods, finale_standin::EntryDetailKey(chord.entryNumber), record);
+    }
+    StartPluginIn(finale_standin::Language::English);
+    Run(kPageSearch, [&row](TDActOpt& d) {
+      SetText(d, kPitch, u"E4");
+      row.set(d);
+    });
+    const std::vector<EDTNoteheadMods2002> records =
+        testkit::EntryDetailsAs<EDTNoteheadMods2002>(kTagNoteheadMods, chord.entryNumber);
+    ASSERT_EQ(static_cast<int>(records.size()), row.records);
+    if (!records.empty()) {
+      EXPECT_EQ(records[0].noteID, e4);
+      EXPECT_EQ(+records[0].sizePercent, row.size);
+    }
     StopPluginAndDialogs();
   }
 }

@@ -6,7 +6,6 @@
 
 #include <finale_plugin.h>
 #include <finale_standin.h>
-#include <testkit/linked_plugin.h>
 #include <vcl_standin.h>
 #include <win_standin.h>
 
@@ -20,17 +19,9 @@
 #include "forms/utility_ids.h"
 #include "frame/globals.h"
 #include "host/fx_calls.h"
+#include "menu_driver.h"
 
 namespace {
-
-
-void TypeCtrl(BYTE key) {
-  keybd_event(VK_CONTROL, 0, 0, 0);
-  keybd_event(key, 0, 0, 0);
-  keybd_event(key, 0, KEYEVENTF_KEYUP, 0);
-  keybd_event(VK_CONTROL, 0, KEYEVENTF_KEYUP, 0);
-  win_standin::Pump();
-}
 
 class TransposeCommandTest : public EngineTest {
  protected:
@@ -50,27 +41,8 @@ class TransposeCommandTest : public EngineTest {
     Select(2, 0, 2, kEndOfMeasure, 1, 1);
   }
   void TearDown() override {
-    for (QDForm* form : std::vector<QDForm*>(ModelessForms)) delete form;
-    if (finale_standin::PluginRunning()) finale_standin::StopPlugin();
+    StopPluginAndDialogs();
     EngineTest::TearDown();
-  }
-  void StartPlugin(finale_standin::Language menuLanguage) {
-    finale_standin::SetLanguage(menuLanguage);
-    testkit::StartLinkedPlugin();
-  }
-  // Chooses the Plug-ins menu item with this text; false when there is none.
-  static bool Choose(const std::u16string& text) {
-    for (const finale_standin::PluginItem& item : finale_standin::PluginItems())
-      if (item.text == text) {
-        finale_standin::ChoosePluginItem(item.index);
-        return true;
-      }
-    return false;
-  }
-  static TDActOpt* OpenOptionsDialog() {
-    for (QDForm* form : ModelessForms)
-      if (auto* dialog = dynamic_cast<TDActOpt*>(form)) return dialog;
-    return nullptr;
   }
   // Everything the passage and its neighbours sound, staff by staff.
   static std::vector<std::vector<int>> Music() {
@@ -81,9 +53,8 @@ class TransposeCommandTest : public EngineTest {
   }
   // Chooses Transpose, types the interval and the octaves and presses Go.
   void TransposeByMenu(const std::u16string& item, const char16_t* interval, const char16_t* octaves) {
-    ASSERT_TRUE(Choose(item)) << "no menu item for Transpose";
-    win_standin::Pump();
-    TDActOpt* dialog = OpenOptionsDialog();
+    ASSERT_TRUE(ChooseMenuItem(item)) << "no menu item for Transpose";
+    TDActOpt* dialog = ModelessOptionsDialog();
     ASSERT_NE(dialog, nullptr) << "the options dialog did not open";
     EXPECT_TRUE(dialog->IsModeless);
     auto* intervalEdit = dynamic_cast<TCustomEdit*>(dialog->FieldControls[0]);
@@ -109,7 +80,7 @@ TEST_F(TransposeCommandTest, GoTransposesThePassageInOneUndoStepAndCtrlZRestores
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.title.begin(), c.title.end()));
     BuildScore();
-    StartPlugin(c.menu);
+    StartPluginIn(c.menu);
     const std::vector<std::vector<int>> original = Music();
     const size_t stepsBefore = finale_standin::UndoSteps().size();
 
@@ -126,29 +97,44 @@ TEST_F(TransposeCommandTest, GoTransposesThePassageInOneUndoStepAndCtrlZRestores
     EXPECT_EQ(steps.back(), c.title);
 
     // The user closes the dialog and types Ctrl+Z in Finale.
-    TDActOpt* dialog = OpenOptionsDialog();
+    TDActOpt* dialog = ModelessOptionsDialog();
     ASSERT_NE(dialog, nullptr) << "the dialog stays open after Go";
     dialog->Close();
     win_standin::Pump();
-    EXPECT_EQ(OpenOptionsDialog(), nullptr);
-    TypeCtrl('Z');
+    EXPECT_EQ(ModelessOptionsDialog(), nullptr);
+    TypeKey('Z', VK_CONTROL);
     EXPECT_EQ(Music(), original);
     EXPECT_EQ(finale_standin::DoneUndoSteps(), stepsBefore);
 
-    for (QDForm* form : std::vector<QDForm*>(ModelessForms)) delete form;
-    finale_standin::StopPlugin();
+    StopPluginAndDialogs();
   }
 }
 
-// Intervals that leave the range of pitches the score can hold fail like a
-// malformed interval: Go changes no note, quickly.
-TEST_F(TransposeCommandTest, AnIntervalNoNoteCanReachChangesNoNote) {
-  StartPlugin(finale_standin::Language::English);
+// An interval text that reads as no interval refuses the run and says why;
+// one that reads but leaves the range of pitches the score can hold moves no
+// note. Either way Go changes nothing, the octaves included, quickly.
+TEST_F(TransposeCommandTest, AnIntervalNoNoteCanReachChangesNothing) {
+  StartPluginIn(finale_standin::Language::English);
   const std::vector<std::vector<int>> original = Music();
-  for (const char16_t* interval : {u"+100000", u"-100000", u"2147483647", u"999999999", u"203120aug2220"}) {
-    SCOPED_TRACE(std::string(interval, interval + std::char_traits<char16_t>::length(interval)));
-    TransposeByMenu(u"QD Transp&ose...", interval, u"0");
+  struct Row {
+    const char16_t* interval;
+    bool refused;  // with the message
+  } rows[] = {{u"+100000", true},  {u"-100000", true},       {u"2147483647", true},
+              {u"999999999", true}, {u"203120aug2220", true}, {u"maj4", true},
+              {u"+40000", false},   {u"-40000", false}};
+  for (const Row& row : rows) {
+    const std::string text(row.interval, row.interval + std::char_traits<char16_t>::length(row.interval));
+    SCOPED_TRACE(text);
+    boxes_.clear();
+    if (row.refused) AnswerBox(u"OkBtn");
+    TransposeByMenu(u"QD Transp&ose...", row.interval, u"1");
     EXPECT_EQ(Music(), original);
+    if (row.refused) {
+      ASSERT_EQ(boxes_.size(), 1u);
+      EXPECT_EQ(boxes_[0], u"The interval \"" + std::u16string(row.interval) +
+                               u"\" cannot be used. Examples: -maj3, +dia3, +4, -aug5, +min7. Nothing was changed.");
+    }
+    EXPECT_EQ(vcl_standin::PendingModalCount(), 0) << "the message showed";
     for (QDForm* form : std::vector<QDForm*>(ModelessForms)) delete form;
   }
 }
@@ -168,7 +154,7 @@ void AnswerNextForm(std::vector<std::u16string>& boxes) {
 }
 
 TEST_F(TransposeCommandTest, BatchUtilitiesShowTheSaveWarningFirstAndOpenNoUndoStep) {
-  StartPlugin(finale_standin::Language::English);
+  StartPluginIn(finale_standin::Language::English);
   struct Case {
     int utility;
     int forms;  // print: the warning, then its options dialog (cancelled); save: the warning only

@@ -76,10 +76,10 @@ class TrillNotesTest : public EngineTest {
   }
   // Chooses the command, sets its options and presses Go.
   static void Make(const Options& o) {
-    if (OpenOptionsDialog() == nullptr) {
+    if (ModelessOptionsDialog() == nullptr) {
       ASSERT_TRUE(ChooseMenuItem(kMake));
     }
-    TDActOpt* dialog = OpenOptionsDialog();
+    TDActOpt* dialog = ModelessOptionsDialog();
     ASSERT_NE(dialog, nullptr);
     SetText(*dialog, kGraceDuration, std::u16string(1, static_cast<char16_t>(u'0' + o.graceDuration)));
     SetCheck(*dialog, kAutomaticRest, o.automaticRest);
@@ -271,7 +271,7 @@ TEST_F(TrillNotesTest, AFrameThatDoesNotLoadAgainEndsOnlyItsLayer) {
   Start();
   LogFrames();
   ASSERT_TRUE(ChooseMenuItem(kMake));
-  TDActOpt* dialog = OpenOptionsDialog();
+  TDActOpt* dialog = ModelessOptionsDialog();
   ASSERT_NE(dialog, nullptr);
   Frames() = FrameLog{};
   // The walk loads layer 1; the trill note's reload is the next load.

@@ -7,11 +7,13 @@
 #include <testkit/score_builder.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine_fixture.h"
+#include "forms/option_rows.h"
 #include "forms/utility_ids.h"
 #include "host/fx_calls.h"
 #include "host/fx_records.h"
@@ -19,7 +21,6 @@
 
 namespace {
 
-constexpr int kPartPageUtility = 28;
 constexpr int kStandard = 1;
 constexpr int kCustom = 2;
 
@@ -31,10 +32,10 @@ class ProcessPartsTest : public EngineTest {
   }
   // Both pages at their defaults.
   void ResetOptions() {
-    Defaults(kPartPageUtility);
-    for (int i = 0; i < 30; ++i) page_[i] = run_.OptionValues[i];
+    Defaults(kUtilityMore28);
+    std::copy(std::begin(run_.OptionValues), std::end(run_.OptionValues), std::begin(page_));
     Defaults(kUtilityProcessParts);
-    for (int i = 0; i < 30; ++i) options_[i] = run_.OptionValues[i];
+    std::copy(std::begin(run_.OptionValues), std::end(run_.OptionValues), std::begin(options_));
   }
   // ProcessParts on staff 1, measure 1, the whole measure.
   void Process(int mode, TPartMeasInfo* info = nullptr) {
@@ -46,15 +47,15 @@ class ProcessPartsTest : public EngineTest {
     for (int layer = 1; layer <= 4; ++layer) all += (layer > 1 ? " | " : "") + testkit::MusicOf(1, 1, layer);
     return all;
   }
-  TData options_[30];
-  TData page_[30];
+  TOptionValues options_;
+  TOptionValues page_;
 };
 
 TEST(PrepareProcessPartSettings, TheStandardVoiceLineBecomesTheCustomChoices) {
   struct Row {
     const char* name;
     int line, from, mode;
-    std::vector<int> custom;  // rows 4 to 10 (2 to 8 notes)
+    std::vector<int> custom;  // the rows of 2 to 8 notes
   } rows[] = {
       {"line 1 from the top", 1, 0, 1, {1, 1, 1, 1, 1, 1, 5}},
       {"line 2 from the bottom", 2, 1, 1, {1, 2, 3, 4, 5, 6, 5}},
@@ -64,18 +65,18 @@ TEST(PrepareProcessPartSettings, TheStandardVoiceLineBecomesTheCustomChoices) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    TData values[30];
-    values[kPartVoiceLine].Value = row.line;
-    values[kPartCountedFrom].Value = row.from;
-    values[kPartKeepSingleNotes].Value = 0;
-    values[kPartCustomKeepSingle].Value = 1;
-    for (int field = kPartFromTwoNotes; field < kPartFromEightNotes; ++field) values[field].Value = 9;
-    values[kPartFromEightNotes].Value = 5;
+    TOptionValues values;
+    kPartVoiceLine.Slot(values).Value = row.line;
+    kPartCountedFrom.Slot(values).Value = row.from;
+    kPartKeepSingleNotes.Slot(values).Value = 0;
+    kPartCustomKeepSingle.Slot(values).Value = 1;
+    for (const NumberRow& chord : kPartChordNoteRows) chord.Slot(values).Value = 9;
+    PartChordNoteRow(kPartMostChordNotes).Slot(values).Value = 5;
     EXPECT_TRUE(PrepareProcessPartSettings(values, row.mode));
     std::vector<int> custom;
-    for (int field = kPartFromTwoNotes; field <= kPartFromEightNotes; ++field) custom.push_back(values[field].Value);
+    for (const NumberRow& chord : kPartChordNoteRows) custom.push_back(chord.Value(values));
     EXPECT_EQ(custom, row.custom);
-    EXPECT_EQ(values[kPartCustomKeepSingle].Value, row.mode == 1 ? 0 : 1);
+    EXPECT_EQ(kPartCustomKeepSingle.Value(values), row.mode == 1 ? 0 : 1);
   }
 }
 
@@ -84,7 +85,7 @@ TEST_F(ProcessPartsTest, EachStepKeepsTheChosenLine) {
     const char* name;
     std::string music;
     int mode;
-    std::vector<std::pair<int, int>> options;
+    std::vector<std::pair<OptionRow, int>> options;
     std::string result;
   } rows[] = {
       {"line 2 from the bottom: middle of three, top of two, a single note", "<c4 e4 g4>/q <c4 e4>/q c4/h",
@@ -93,16 +94,16 @@ TEST_F(ProcessPartsTest, EachStepKeepsTheChosenLine) {
       {"line 3 from the top, limited to a chord of two", "<c4 e4 g4>/q <c4 e4>/q c4/h", kStandard,
        {{kPartVoiceLine, 3}}, "c4/q c4/q c4/h"},
       {"eight notes take the Custom choice for eight", "<c4 d4 e4 f4 g4 a4 b4 c5>/w", kStandard,
-       {{kPartFromEightNotes, 3}}, "a4/w"},
-      {"a chord of two with none chosen becomes a rest", "<c4 e4>/h c4/h", kCustom, {{kPartFromTwoNotes, 0}},
+       {{PartChordNoteRow(8), 3}}, "a4/w"},
+      {"a chord of two with none chosen becomes a rest", "<c4 e4>/h c4/h", kCustom, {{PartChordNoteRow(2), 0}},
        "r/h c4/h"},
-      {"the lower of two", "<c4 e4>/h <d4 f4>/h", kCustom, {{kPartFromTwoNotes, 2}}, "c4/h d4/h"},
+      {"the lower of two", "<c4 e4>/h <d4 f4>/h", kCustom, {{PartChordNoteRow(2), 2}}, "c4/h d4/h"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     ResetOptions();
     testkit::ScoreBuilder().Measures(1).Staff("Horn").Layer(1, row.music).Build();
-    for (const auto& [field, value] : row.options) options_[field].Value = value;
+    for (const auto& [option, value] : row.options) options_[option.field].Value = value;
     Process(row.mode);
     EXPECT_EQ(testkit::MusicOf(1, 1), row.result);
   }
@@ -110,10 +111,10 @@ TEST_F(ProcessPartsTest, EachStepKeepsTheChosenLine) {
 
 TEST_F(ProcessPartsTest, ASingleNoteNotKeptBecomesAVisibleRest) {
   testkit::ScoreBuilder().Measures(1).Staff("Horn").Layer(1, "c4/h e4/h").Layer(2, "r/h@8000 g5/h").Build();
-  options_[kPartCustomKeepSingle].Value = 0;
-  options_[kPartIgnoreLayers].Text = "2,3,4";
-  page_[kPageOptimizeRests].Value = 0;
-  page_[kPageClearEmpty].Value = 0;
+  kPartCustomKeepSingle.Slot(options_).Value = 0;
+  kPartIgnoreLayers.Text(options_) = "2,3,4";
+  kPageOptimizeRests.Slot(page_).Value = 0;
+  kPageClearEmpty.Slot(page_).Value = 0;
   Process(kCustom);
   LoadedFrame frame(0, 1, 1, 0, 1);
   ASSERT_EQ(frame->entryCount, 2);
@@ -133,8 +134,8 @@ TEST_F(ProcessPartsTest, ANoteSoundingFromAnEarlierStepIsNotTouched) {
       .Layer(1, "c5/w")
       .Layer(2, "e4/h <g4 b4>/h")
       .Build();
-  options_[kPartFromTwoNotes].Value = 1;
-  options_[kPartFromTwoNotes + 1].Value = 2;
+  PartChordNoteRow(2).Slot(options_).Value = 1;
+  PartChordNoteRow(3).Slot(options_).Value = 2;
   Process(kCustom);
   EXPECT_EQ(testkit::MusicOf(1, 1, 1), "c5/w");
   EXPECT_EQ(testkit::MusicOf(1, 1, 2), "r/h@8000 b4/h");
@@ -142,7 +143,7 @@ TEST_F(ProcessPartsTest, ANoteSoundingFromAnEarlierStepIsNotTouched) {
 
 TEST_F(ProcessPartsTest, MusicLeftOnlyInLayer2IsSavedAsLayer1) {
   testkit::ScoreBuilder().Measures(1).Staff("Horn").Layer(1, "<c4 e4>/w").Layer(2, "g4/w").Build();
-  options_[kPartFromTwoNotes + 1].Value = 3;  // of three lines, the lowest: layer 2's
+  PartChordNoteRow(3).Slot(options_).Value = 3;  // of three lines, the lowest: layer 2's
   Process(kCustom);
   EXPECT_EQ(Layers(), "g4/w |  |  | ");
 }
@@ -158,8 +159,8 @@ TEST_F(ProcessPartsTest, AThinStepMovesUpTowardsTheNextStepsLine) {
       .Layer(1, "<e5 g5>/h <e5 g5>/q <e5 g5>/q")
       .Layer(2, "c4/h r/q@8000 c4/q")
       .Build();
-  options_[kPartFromTwoNotes].Value = 2;
-  options_[kPartFromTwoNotes + 1].Value = 3;
+  PartChordNoteRow(2).Slot(options_).Value = 2;
+  PartChordNoteRow(3).Slot(options_).Value = 3;
   Process(kCustom);
   EXPECT_EQ(Layers(), "c4/h g5/q c4/q |  |  | ");
 }
@@ -171,8 +172,8 @@ TEST_F(ProcessPartsTest, WithInheritanceTheUpperEntryTakesTheKeptNoteOver) {
     testkit::ScoreBuilder().Measures(1).Staff("Horn").Layer(1, "e5/h r/h").Layer(2, "c4/h r/h").Build();
     const int32_t upper = finale_standin::GetCell(1, 1, 0)[0].entryNumber;
     const int32_t lower = finale_standin::GetCell(1, 1, 1)[0].entryNumber;
-    options_[kPartFromTwoNotes].Value = 2;
-    options_[kPartInherit].Value = inherit ? 1 : 0;
+    PartChordNoteRow(2).Slot(options_).Value = 2;
+    kPartInherit.Slot(options_).Value = inherit ? 1 : 0;
     Process(kCustom);
     EXPECT_EQ(Layers(), "c4/h r/h |  |  | ");
     EXPECT_EQ(+finale_standin::GetCell(1, 1, 0)[0].entryNumber, inherit ? upper : lower)
@@ -209,7 +210,7 @@ TEST_F(ProcessPartsTest, ATargetCollectsItsLowestPositionsAndFlags) {
     SCOPED_TRACE(row.name);
     ResetOptions();
     testkit::ScoreBuilder().Measures(1).Staff("Horn").Layer(1, row.music).Build();
-    page_[kPageOptimizeRests].Value = 0;
+    kPageOptimizeRests.Slot(page_).Value = 0;
     TPartMeasInfo info;
     Process(kCustom, &info);
     EXPECT_EQ(info.MeasureFlags, std::vector<uint32_t>{row.flags});
@@ -227,7 +228,7 @@ TEST_F(ProcessPartsTest, AGapOfAnIgnoredLayerSavesEveryFrameOnce) {
       .Layer(3, "g5/w")
       .Layer(4, "c4/w")
       .Build();
-  options_[kPartIgnoreLayers].Text = "3";
+  kPartIgnoreLayers.Text(options_) = "3";
   LogFrames();
   Process(kCustom);
   EXPECT_EQ(Layers(), "c4/w |  | g5/w | ");
@@ -248,7 +249,7 @@ TEST_F(ProcessPartsTest, WithLayer1IgnoredAnEmptiedMeasureKeepsItsExpressions) {
         .TextExpression({.text = "dolce"})
         .Expression({.measure = 1, .staff = 1, .definition = 1})
         .Build();
-    options_[kPartIgnoreLayers].Text = layer1Ignored ? "1,3,4" : "3,4";
+    kPartIgnoreLayers.Text(options_) = layer1Ignored ? "1,3,4" : "3,4";
     Process(kCustom);
     EDTScoreExpression2009 expression{};
     EXPECT_EQ(fx_loadscoreexpression2009(1, 0, expression), layer1Ignored)
@@ -263,9 +264,9 @@ TEST_F(ProcessPartsTest, EachRunStartsItsEntryLinksAfresh) {
   for (int run = 0; run < 2; ++run) {
     TFMisc kernel;
     Defaults(kUtilityProcessParts);
-    for (int i = 0; i < 30; ++i) kernel.OptionValues[i] = run_.OptionValues[i];
-    Defaults(kPartPageUtility);
-    for (int i = 0; i < 30; ++i) kernel.ExtraValues[0][i] = run_.OptionValues[i];
+    std::copy(std::begin(run_.OptionValues), std::end(run_.OptionValues), std::begin(kernel.OptionValues));
+    Defaults(kUtilityMore28);
+    std::copy(std::begin(run_.OptionValues), std::end(run_.OptionValues), std::begin(kernel.ExtraValues[0]));
     ASSERT_EQ(kernel.Engine(kUtilityProcessParts, 1, 0, true, true), 1);
     FX_EndAllFinaleEdit();
     sizes.push_back(EntryLinks.size());

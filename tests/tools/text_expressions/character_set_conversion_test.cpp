@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "engine_fixture.h"
+#include "forms/dact_opt.h"
 #include "forms/utility_ids.h"
+#include "menu_driver.h"
 #include "textexpr/character_set_lists.h"
 #include "textexpr/text_expressions.h"
 
@@ -142,6 +144,46 @@ TEST_F(CharacterSetConversionTest, TheCommandAsksForNoRegionAndConvertsEveryKind
   TE->Load();
   EXPECT_EQ(TE->Get(0)->Text(), "\xDC" "ber") << "the text expression's text, converted by the first run";
   EXPECT_EQ(TE->Get(1)->Text(), "\x86") << "in a music font: left alone";
+}
+
+TEST_F(CharacterSetConversionTest, ACancelStopsBeforeTheNextTextAndKeepsWhatWasConverted) {
+  // Three lyrics and a text block to convert. The progress window is asked
+  // once per kind (the bar moves) and once before each text; the cancel
+  // comes at that call.
+  struct Row {
+    const char* what;
+    int cancelAtCall;
+    std::vector<bool> converted;  // lyrics 1 to 3, then the text block
+  } rows[] = {
+      {"at the first lyric: nothing", 2, {false, false, false, false}},
+      {"at the third lyric: two of them", 4, {true, true, false, false}},
+      {"never: all", 0, {true, true, true, true}},
+  };
+  const std::u16string before = u"^font(Times New Roman,1)M\u2020ller";
+  const std::u16string after = u"^font(Times New Roman,1)M\u00DCller";
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    finale_standin::Reset();
+    testkit::ScoreBuilder().Measures(1).Staff("One").Build();
+    for (uint16_t n = 1; n <= 3; ++n) finale_standin::PutRecord(kTagRawTextVerse, OtherKey(n), Units(before));
+    finale_standin::PutRecord(kTagRawTextBlock, OtherKey(5), Units(before));
+    finale_standin::CancelMassEditAtProgressCall(row.cancelAtCall);
+    StartPluginIn(finale_standin::Language::English);
+    ASSERT_TRUE(ChooseMenuItem(u"QD C&haracter set conversion..."));
+    TDActOpt* dialog = ModelessOptionsDialog();
+    ASSERT_NE(dialog, nullptr);
+    ClickButton(*dialog, u"Go");
+    StopPluginAndDialogs();
+
+    const std::u16string texts[] = {RawText(kTagRawTextVerse, 1), RawText(kTagRawTextVerse, 2),
+                                    RawText(kTagRawTextVerse, 3), RawText(kTagRawTextBlock, 5)};
+    for (size_t i = 0; i < row.converted.size(); ++i) EXPECT_EQ(texts[i], row.converted[i] ? after : before) << i;
+    ASSERT_FALSE(finale_standin::MassEdits().empty());
+    EXPECT_EQ(finale_standin::MassEdits().back().endedCancelled, row.cancelAtCall != 0);
+    EXPECT_EQ(finale_standin::UndoSteps(), std::vector<std::u16string>{u"QD Character set conversion"});
+    ASSERT_TRUE(finale_standin::Undo());
+    for (const uint16_t n : {1, 2, 3}) EXPECT_EQ(RawText(kTagRawTextVerse, n), before) << "Ctrl+Z: lyric " << n;
+  }
 }
 
 TEST_F(CharacterSetConversionTest, OnHostsBefore2004TheDefinitionsTextsAreConvertedThemselves) {

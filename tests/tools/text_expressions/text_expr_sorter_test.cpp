@@ -54,23 +54,31 @@ class TextExprSorterTest : public EngineTest {
 };
 
 TEST_F(TextExprSorterTest, ThePriorityEditsHoldOneTwoAndThreeBetweenThem) {
+  enum { kFamily, kSize, kStyle };
+  struct Typed {
+    int edit;
+    std::u16string text;
+  };
   struct Row {
     const char* what;
-    int edit;  // 0 family, 1 size, 2 style
-    std::u16string typed;
+    std::vector<Typed> typed;  // in this order, from 1, 2, 3
     std::u16string priorities;
   } rows[] = {
-      {"2 into style while size holds 2: size is cleared and takes the free 3", 2, u"2", u"1,3,2"},
-      {"5 becomes 3", 2, u"5", u"1,2,3"},
-      {"a text that is no number counts 0 and takes the free place", 0, u"x", u"1,2,3"},
-      {"3 into family: style is cleared and takes the free 1", 0, u"3", u"3,2,1"},
+      {"2 into style while size holds 2: size is cleared and takes the free 3", {{kStyle, u"2"}}, u"1,3,2"},
+      {"5 becomes 3", {{kStyle, u"5"}}, u"1,2,3"},
+      {"a text that is no number counts 0 and takes the free place", {{kFamily, u"x"}}, u"1,2,3"},
+      {"3 into family: style is cleared and takes the free 1", {{kFamily, u"3"}}, u"3,2,1"},
+      {"5 into family while size holds 3: family 3, size takes the free 1",
+       {{kStyle, u"2"}, {kFamily, u"5"}},
+       u"3,1,2"},
+      {"9 into size while style holds 3: size 3, style takes the free 2", {{kSize, u"9"}}, u"1,3,2"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     Show([&row](TTextExprSorter& d) {
       for (TCheckBox* box : {d.SepFamilies, d.SepSizes, d.SepStyles}) vcl_standin::UserClick(box);
       TEdit* edits[] = {d.FamPriority, d.SizePriority, d.StylePriority};
-      vcl_standin::UserType(edits[row.edit], row.typed);
+      for (const Typed& typed : row.typed) vcl_standin::UserType(edits[typed.edit], typed.text);
       EXPECT_EQ(Priorities(d), row.priorities);
       vcl_standin::UserClick(d.DefaultsBtn);
       EXPECT_EQ(Priorities(d), u"1,2,3") << "the defaults";
@@ -114,6 +122,35 @@ TEST_F(TextExprSorterTest, GoSortsTheDocumentAndCloses) {
   EXPECT_TRUE(finale_standin::UndoSteps().empty()) << "the dialog opens no undo step";
   EXPECT_TRUE(win_standin::RegistryString(kSettings, u"TextExprSorter").has_value());
   EXPECT_FALSE(win_standin::RegistryString(kSettings, u"TextExprSorterEX").has_value());
+}
+
+TEST_F(TextExprSorterTest, OnlyASizeOfOneOrLessMakesADefinitionStickToTheOneBeforeIt) {
+  // "b" follows "dolce" in the document; only an empty one (size 0 or 1)
+  // stays behind it, a large size byte is no empty definition.
+  struct Row {
+    int size;
+    std::vector<std::string> sorted;
+  } rows[] = {
+      {144, {"arco", "b", "dolce"}},
+      {255, {"arco", "b", "dolce"}},
+      {12, {"arco", "b", "dolce"}},
+      {1, {"arco", "dolce", "b"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.size);
+    testkit::ScoreBuilder b;
+    b.Measures(1).Staff("One");
+    b.TextExpression({.text = "dolce", .font = "Times New Roman", .size = 12});
+    b.TextExpression({.text = "b", .font = "Times New Roman", .size = row.size});
+    b.TextExpression({.text = "arco", .font = "Times New Roman", .size = 12});
+    b.Build();
+    _DocRegion = finale_standin::DocumentRegion();
+    Show([](TTextExprSorter& d) {
+      if (!d.EmptyStick->Checked()) vcl_standin::UserClick(d.EmptyStick);
+      vcl_standin::UserClick(d.TxtSortGoBtn);
+    });
+    EXPECT_EQ(Texts(), row.sorted);
+  }
 }
 
 TEST_F(TextExprSorterTest, AnsweringNoKeepsTheDialogOpenAndTheDocumentAsItWas) {

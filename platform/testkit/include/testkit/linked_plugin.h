@@ -6,9 +6,12 @@
 #include <finale_plugin.h>
 #include <finale_standin.h>
 
+// The library's entry point, exported beside the seven (src/frame/exports.cpp).
+extern "C" int32_t DllEntryPoint(HINSTANCE instance, uint32_t reason, void* reserved);
+
 namespace testkit {
 
-// The plug-in's seven exports as linked into the calling program.
+// The plug-in's seven exports and its entry point as linked into the calling program.
 inline finale_standin::PluginExports LinkedPluginExports() {
   finale_standin::PluginExports exports;
   exports.version = &FinaleExtensionVersion;
@@ -18,6 +21,7 @@ inline finale_standin::PluginExports LinkedPluginExports() {
   exports.getMenuStatus = &FinaleExtensionGetMenuStatus;
   exports.invoke = &FinaleExtensionInvoke;
   exports.terminate = &FinaleExtensionTerminate;
+  exports.entryPoint = &DllEntryPoint;
   return exports;
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace testkit {
@@ -48,6 +49,19 @@ void PutRecordAs(EXTAG tag, const EDataID& key, const T& record) {
   std::vector<uint8_t> bytes(sizeof record);
   std::memcpy(bytes.data(), &record, sizeof record);
   finale_standin::PutRecord(tag, key, std::move(bytes));
+}
+
+// The metatool an expression shortcut key holds: (item, kind), the record's
+// first two 16-bit words; nothing when the key holds none.
+inline std::optional<std::pair<int16_t, int16_t>> ExpressionShortcut(uint16_t key) {
+  const std::optional<std::vector<uint8_t>> bytes =
+      finale_standin::GetRecord(kTagExpressionShortcut, finale_standin::OtherKey(key));
+  if (!bytes) return std::nullopt;
+  int16_t item = 0;
+  int16_t kind = 0;
+  std::memcpy(&item, bytes->data(), 2);
+  std::memcpy(&kind, bytes->data() + 2, 2);
+  return std::make_pair(item, kind);
 }
 
 }  // namespace testkit

@@ -6,6 +6,7 @@
 
 #include "forms/designed_control.h"
 #include "forms/plugin_state.h"
+#include "forms/utility_ids.h"
 #include "host/host_globals.h"
 #include "host/window_properties.h"
 #include "tools/marks/harmonics/harmonics_kernel.h"
@@ -237,3 +238,16 @@ void THarmonicsForm::FormDestroy(TObject*) {
   if (HarmonicsForm == this) HarmonicsForm = nullptr;
   if (!Application->Terminated()) std::erase(ModelessForms, static_cast<QDForm*>(this));
 }
+
+namespace {
+
+int OpenHarmonicsForm() {
+  Application->CreateForm(HarmonicsForm);
+  HarmonicsForm->Show();
+  ModelessForms.push_back(HarmonicsForm);
+  return 0;
+}
+
+}  // namespace
+
+DialogSeat HarmonicsDialogSeat() { return {.toolId = kToolHarmonics, .openForm = OpenHarmonicsForm}; }

@@ -9,6 +9,7 @@
 #include <windows.h>
 #include <vcl.h>
 
+#include "engine/tool_seat.h"
 #include "forms/qd_form.h"
 
 // What a "Go" reads from the dialog.
@@ -67,3 +68,7 @@ class THarmonicsForm : public QDForm {
 
 // The Harmonics dialog opened last, null when none is open.
 extern THarmonicsForm* HarmonicsForm;
+
+// The dialog seat of the frame's tool 1: a new modeless dialog at every
+// command, kept among the open modeless dialogs.
+DialogSeat HarmonicsDialogSeat();

@@ -251,8 +251,8 @@ void HarmonicsRun::Diamond(EXENTRY& entry, int index, Marks& marks, bool& change
   const bool whole = entry.duration >= kWhole;
   EDTNoteheadMods2012 mod{};
   short inci = 0;
-  if ((entry.flags & kEntryHasNoteDetails) != 0 &&
-      fx_loadnoteheadmod(entry.entryNumber, id, mod, inci, kTagNoteheadMods)) {
+  // Looked for even without the entry's flag: one notehead record per note.
+  if (fx_loadnoteheadmod(entry.entryNumber, id, mod, inci, kTagNoteheadMods)) {
     if (mod.character != 0 && !s_.overwrite) return;
     mod.character = diamond_;
     fx_savenoteheadmod(entry.entryNumber, mod, inci, kTagNoteheadMods);
@@ -319,11 +319,22 @@ void HarmonicsRun::SizeAddedNote(EXENTRY& entry, int measure, int staff, int off
     accidentals[static_cast<size_t>(last)].hOffset = kAddedAccidentalOffset;
     accidentals[static_cast<size_t>(last)].word6 = kAddedAccidentalWord6;
     accidentals.Save(entry);
-    TNoteheadMods2012Data noteheads;
-    noteheads.Load(entry);
-    noteheads[static_cast<size_t>(last)].sizePercent = static_cast<int16_t>(s_.size);
-    noteheads[static_cast<size_t>(last)].hOffset = static_cast<int16_t>(offset);
-    noteheads.Save(entry);
+    // Only the added note's notehead record: the other notes keep theirs,
+    // and a note without one gets none (an empty record would be size 0).
+    EDTNoteheadMods2012 mod{};
+    short inci = 0;
+    if (fx_loadnoteheadmod(entry.entryNumber, id, mod, inci, kTagNoteheadMods)) {
+      mod.sizePercent = static_cast<int16_t>(s_.size);
+      mod.hOffset = static_cast<int16_t>(offset);
+      fx_savenoteheadmod(entry.entryNumber, mod, inci, kTagNoteheadMods);
+    } else {
+      EDTNoteheadMods2012 fresh{};
+      fresh.noteID = id;
+      fresh.sizePercent = static_cast<int16_t>(s_.size);
+      fresh.hOffset = static_cast<int16_t>(offset);
+      fx_addnoteheadmod(entry.entryNumber, fresh, kTagNoteheadMods);
+      entry.flags |= kEntryHasNoteDetails;
+    }
     return;
   }
   EDTNoteheadMods2012 mod{};

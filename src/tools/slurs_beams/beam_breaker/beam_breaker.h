@@ -6,10 +6,13 @@
 
 #include "engine/tool_seat.h"
 #include "forms/dialog_field.h"
+#include "forms/option_rows.h"
 
 class TSBBKernel;
 
 // The kernel's settings from utility 8's options, field by field.
-void FillFromOptions(TSBBKernel& kernel, const TData (&values)[30]);
+void FillFromOptions(TSBBKernel& kernel, const TOptionValues& values);
+// The rows of its options dialog it reads, for the test against the description table.
+ToolOptionRows BeamBreakerOptionRows();
 // The seat of utility 8.
 ToolSeat BeamBreakerSeat();

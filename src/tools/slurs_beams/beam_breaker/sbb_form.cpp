@@ -378,3 +378,18 @@ void TSBBForm::DefaultsBtnClick(TObject*) {
   SecondaryRule();
   RestsRule();
 }
+
+namespace {
+
+int ShowBeamBreaker() {
+  Application->CreateForm(SBBForm);
+  const auto release = ScopeGuard([] {
+    delete SBBForm;
+    SBBForm = nullptr;
+  });
+  return SBBForm->ShowModal();
+}
+
+}  // namespace
+
+DialogSeat BeamBreakerDialogSeat() { return {.toolId = kToolBeamBreaker, .openForm = ShowBeamBreaker}; }

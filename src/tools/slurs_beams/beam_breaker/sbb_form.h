@@ -11,6 +11,7 @@
 #include <array>
 #include <memory>
 
+#include "engine/tool_seat.h"
 #include "forms/qd_form.h"
 #include "tools/slurs_beams/beam_breaker/sbb_kernel.h"
 
@@ -109,3 +110,7 @@ class TSBBForm : public QDForm {
 
 // The dialog while the frame shows it, else null.
 extern TSBBForm* SBBForm;
+
+// The dialog seat of the frame's tool 2: the dialog created, shown modally and
+// destroyed; its modal result (1 = OK) is the command's.
+DialogSeat BeamBreakerDialogSeat();

@@ -4,7 +4,11 @@
 // overlap.
 #include "tools/slurs_beams/slurs/create_slurs.h"
 
+#include <optional>
+
 #include "engine/misc_kernel.h"
+#include "engine/run_globals.h"
+#include "forms/option_rows.h"
 #include "forms/utility_ids.h"
 #include "host/entry_lookup.h"
 #include "host/fx_records.h"
@@ -23,33 +27,53 @@ constexpr int kFirstEngraverYear = 2002;
 constexpr int kPercentAsIs = 100;
 constexpr int kNewShapeNumber = 65535;         // asks Finale for a new shape number
 
+// The rows of its options dialog that it reads, by name.
+constexpr NumberRow kNotesPerSlur{"notesPerSlur", 0, u"Slurs over how many notes each (0=any)"};
+constexpr CheckRow kDefaultContour{"defaultContour", 1, u"Use default slur contour"};
+constexpr CheckRow kEngraver{"engraver", 2, u"Use Engraver Slurs"};
+constexpr NumberRow kInsetPercent{"insetPercent", 3, u"Slur inset (%):"};
+constexpr NumberRow kHeight{"height", 4, u"Slur height:"};
+constexpr CheckRow kDefaultPlacement{"defaultPlacement", 5, u"Use default placement:"};
+constexpr NumberRow kLeftDistance{"leftDistance", 6, u"Vertical distance from noteheads (left end)"};
+constexpr NumberRow kRightDistance{"rightDistance", 7, u"(right end)"};
+constexpr OptionRow kOptionRows[] = {kNotesPerSlur, kDefaultContour, kEngraver, kInsetPercent, kHeight,
+                                     kDefaultPlacement, kLeftDistance, kRightDistance};
+
 // Create Slurs' options, read by field once a run.
 struct CreateSlurOptions {
-  int notesPerSlur = 2;          // 0 "...Slurs over how many notes each (0=any)"
-  bool defaultContour = true;    // 1 "Use default slur contour"
-  bool engraver = true;          // 2 "Use Engraver Slurs"
-  int insetPercent = 16;         // 3 "Slur inset (%):"
-  int height = 25;               // 4 "Slur height:" (EVPU)
-  bool defaultPlacement = true;  // 5 "Use default placement:"
-  int leftDistance = 10;         // 6 "Vertical distance from noteheads (left end)" (EVPU)
-  int rightDistance = 10;        // 7 "(right end)" (EVPU)
+  int notesPerSlur = 2;
+  bool defaultContour = true;
+  bool engraver = true;
+  int insetPercent = 16;
+  int height = 25;               // (EVPU)
+  bool defaultPlacement = true;
+  int leftDistance = 10;         // (EVPU)
+  int rightDistance = 10;        // (EVPU)
 
-  static CreateSlurOptions Read(const TData (&values)[30]) {
+  static CreateSlurOptions Read(const TOptionValues& values) {
     CreateSlurOptions o;
-    o.notesPerSlur = values[0].Value;
-    o.defaultContour = values[1].Value != 0;
-    o.engraver = values[2].Value != 0;
-    o.insetPercent = values[3].Value;
-    o.height = values[4].Value;
-    o.defaultPlacement = values[5].Value != 0;
-    o.leftDistance = values[6].Value;
-    o.rightDistance = values[7].Value;
+    o.notesPerSlur = kNotesPerSlur.Value(values);
+    o.defaultContour = kDefaultContour.Checked(values);
+    o.engraver = kEngraver.Checked(values);
+    o.insetPercent = kInsetPercent.Value(values);
+    o.height = kHeight.Value(values);
+    o.defaultPlacement = kDefaultPlacement.Checked(values);
+    o.leftDistance = kLeftDistance.Value(values);
+    o.rightDistance = kRightDistance.Value(values);
     return o;
   }
 };
 
+// What the slurs of one frame share: its entries' stem sides and whether
+// another layer of its measure holds music, learnt once per frame.
+struct FrameInHand {
+  std::optional<FrameStemSides> stems;
+  bool severalLayers = false;
+};
+
 struct CreateSlursState : TToolState {
   CreateSlurOptions options;
+  FrameInHand frame;
 };
 
 void BeginCreateSlurs(TMiscKernel& run) {
@@ -97,6 +121,32 @@ EDTSmartShapeNative NewSlur(const CreateSlurOptions& o, const WalkStep& step, co
   return r;
 }
 
+// The frame's stem sides and other layers, learnt at its first slur.
+FrameInHand& LearnFrame(CreateSlursState& state, const WalkStep& step) {
+  FrameInHand& known = state.frame;
+  const EXTGF2005a& frame = *step.frame;
+  if (known.stems && known.stems->Holds(frame, step.staff, step.measure)) return known;
+  const auto measure = static_cast<int16_t>(step.measure);
+  const auto staff = static_cast<int16_t>(step.staff);
+  const int key = FX_GetKeySig(measure, staff, 0, 0, kVersionCurrent);
+  const int key2 = transposed ? FX_GetKeySig(measure, staff, 1, 0, kVersionCurrent) : key;
+  known.stems.emplace(frame, step.staff, step.measure, key, transposed, key2);
+  known.severalLayers = OtherLayersHaveMusic(step.region.start.staffList, step.slot, step.measure, step.layer);
+  return known;
+}
+
+// One end of the new slur as FindEntry would find it in the stored frame:
+// the frame in hand holds the same entries.
+SlurEnd EndAt(FrameInHand& known, const WalkStep& step, int index) {
+  SlurEnd end;
+  end.entry = step.frame->entries[index];
+  end.layer = step.layer;
+  end.severalLayers = known.severalLayers;
+  end.stemUp = known.stems->Up(index, &known.severalLayers);
+  end.beamedShort = known.stems->Beamed(index);
+  return end;
+}
+
 // The entry assignment of a new shape at one of its entries.
 void AssignToEntry(int32_t entry, int number) {
   EDTSmartShapeEntMarkNative mark{};
@@ -111,7 +161,8 @@ bool CreateSlurs(TMiscKernel& run, WalkStep& step) {
   EXTGF2005a& frame = *step.frame;
   const int first = step.index;
   if (!IsNote(frame.entries[first]) || step.Next() == nullptr) return false;
-  const CreateSlurOptions& o = run.State<CreateSlursState>().options;
+  CreateSlursState& state = run.State<CreateSlursState>();
+  const CreateSlurOptions& o = state.options;
   const int last = RunEnd(frame, first, o.notesPerSlur == 0 ? kLongestRun : o.notesPerSlur);
   const int notes = last - first + 1;
   if (notes < 2 || (o.notesPerSlur != 0 && notes != o.notesPerSlur)) return false;
@@ -129,9 +180,11 @@ bool CreateSlurs(TMiscKernel& run, WalkStep& step) {
   EDTSmartShapeNative record = NewSlur(o, step, frame.entries[first], frame.entries[last], inset, height);
   frame.entries[first].flags2 |= kEntry2HasSmartShapes;
   frame.entries[last].flags2 |= kEntry2HasSmartShapes;
-  if (o.defaultContour)
-    ResetSlurContour(run, record, step.slot, step.slot, step.region.start.staffList, false, kPercentAsIs,
-                     kPercentAsIs);
+  if (o.defaultContour) {
+    FrameInHand& known = LearnFrame(state, step);
+    ResetSlurContourOfEnds(run, record, EndAt(known, step, first), EndAt(known, step, last), false, kPercentAsIs,
+                           kPercentAsIs);
+  }
   if (FinaleVersion >= kFirstEngraverYear && o.engraver) MakeEngraverSlur(record);
 
   int number = kNewShapeNumber;
@@ -154,3 +207,5 @@ ToolSeat CreateSlursSeat() {
           .prepareWalk = PrepareSlurs,
           .entryHook = CreateSlurs};
 }
+
+ToolOptionRows CreateSlursOptionRows() { return {kUtilityCreateSlurs, kOptionRows}; }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "engine/tool_seat.h"
+#include "forms/option_rows.h"
 
 class TMiscKernel;
 
@@ -14,5 +15,7 @@ class TMiscKernel;
 // starts there; the walk then goes on behind the run's last note. True when
 // it marked the run's entries (the frame is saved).
 bool CreateSlurs(TMiscKernel& run, WalkStep& step);
+// The rows of its options dialog it reads, for the test against the description table.
+ToolOptionRows CreateSlursOptionRows();
 // The seat of utility 46.
 ToolSeat CreateSlursSeat();

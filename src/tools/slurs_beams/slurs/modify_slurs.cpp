@@ -10,6 +10,7 @@
 
 #include "engine/misc_kernel.h"
 #include "engine/run_globals.h"
+#include "forms/option_rows.h"
 #include "forms/utility_ids.h"
 #include "host/entry_lookup.h"
 #include "host/fx_records.h"
@@ -27,35 +28,50 @@ constexpr int16_t kLoadOption = 1;
 constexpr uint16_t kConvertedSlurFlag = 0x0001;  // first flag word of a slur the conversion attached to entries
 constexpr int kLayerOrder[2][4] = {{0, 1, 2, 3}, {1, 0, 2, 3}};
 
+// The rows of its options dialog that it reads, by name.
+constexpr CheckRow kConvert{"convert", 0, u"Convert measure-attached to note-attached"};
+constexpr CheckRow kAllowRests{"allowRests", 1, u"Allow attachment to rests?"};
+constexpr CheckRow kRecalculate{"recalculate", 2, u"Recalculate contour for note-attached slurs"};
+constexpr CheckRow kLeaveManual{"leaveManual", 3, u"Leave manually adjusted slur contours alone"};
+constexpr CheckRow kEngraver{"engraver", 4, u"Use Engraver slurs"};
+constexpr NumberRow kDistancePercent{"distancePercent", 5, u"Fine-tune calculation of note distances (100=normal)"};
+constexpr NumberRow kHeightPercent{"heightPercent", 6, u"Fine-tune calculated slur heights (100=normal)"};
+constexpr NumberRow kRaiseBy{"raiseBy", 7, u"Increase slur height by:"};
+constexpr CheckRow kResetPositioning{"resetPositioning", 8, u"Reset positioning for note-attached slurs"};
+constexpr CheckRow kResolveCollisions{"resolveCollisions", 9, u"Resolve collisions with articulations"};
+constexpr CheckRow kToTies{"toTies", 20, u"Convert note-attached slurs to ties"};
+constexpr OptionRow kOptionRows[] = {kConvert, kAllowRests, kRecalculate, kLeaveManual, kEngraver, kDistancePercent,
+                                     kHeightPercent, kRaiseBy, kResetPositioning, kResolveCollisions, kToTies};
+
 // Modify Slurs' options, read by field once a run.
 struct ModifySlurOptions {
-  bool convert = false;             // 0 "/Misc./*Convert measure-attached to note-attached"
-  bool allowRests = false;          // 1 "Allow attachment to rests?"
-  bool recalculate = false;         // 2 "*Recalculate contour for note-attached slurs"
-  bool leaveManual = false;         // 3 "Leave manually adjusted slur contours alone"
-  bool engraver = true;             // 4 "Use Engraver slurs"
-  int distancePercent = 100;        // 5 "Fine-tune calculation of note distances (100=normal)"
-  int heightPercent = 100;          // 6 "Fine-tune calculated slur heights (100=normal)"
-  int raiseBy = 0;                  // 7 "*Increase slur height by:" (EVPU)
-  bool resetPositioning = false;    // 8 "*Reset positioning for note-attached slurs"
-  bool resolveCollisions = false;   // 9 "/Resolve Collisions/*Resolve collisions with articulations"
-  SlurCollisionOptions collisions;  // 10 to 19
-  bool toTies = false;              // 20 "/More/*Convert note-attached slurs to ties"
+  bool convert = false;
+  bool allowRests = false;
+  bool recalculate = false;
+  bool leaveManual = false;
+  bool engraver = true;
+  int distancePercent = 100;
+  int heightPercent = 100;
+  int raiseBy = 0;                  // (EVPU)
+  bool resetPositioning = false;
+  bool resolveCollisions = false;
+  SlurCollisionOptions collisions;  // to 19
+  bool toTies = false;
 
-  static ModifySlurOptions Read(const TData (&values)[30]) {
+  static ModifySlurOptions Read(const TOptionValues& values) {
     ModifySlurOptions o;
-    o.convert = values[0].Value != 0;
-    o.allowRests = values[1].Value != 0;
-    o.recalculate = values[2].Value != 0;
-    o.leaveManual = values[3].Value != 0;
-    o.engraver = values[4].Value != 0;
-    o.distancePercent = values[5].Value;
-    o.heightPercent = values[6].Value;
-    o.raiseBy = values[7].Value;
-    o.resetPositioning = values[8].Value != 0;
-    o.resolveCollisions = values[9].Value != 0;
+    o.convert = kConvert.Checked(values);
+    o.allowRests = kAllowRests.Checked(values);
+    o.recalculate = kRecalculate.Checked(values);
+    o.leaveManual = kLeaveManual.Checked(values);
+    o.engraver = kEngraver.Checked(values);
+    o.distancePercent = kDistancePercent.Value(values);
+    o.heightPercent = kHeightPercent.Value(values);
+    o.raiseBy = kRaiseBy.Value(values);
+    o.resetPositioning = kResetPositioning.Checked(values);
+    o.resolveCollisions = kResolveCollisions.Checked(values);
     o.collisions = SlurCollisionOptions::Read(values);
-    o.toTies = values[20].Value != 0;
+    o.toTies = kToTies.Checked(values);
     return o;
   }
 };
@@ -301,3 +317,5 @@ ToolSeat ModifySlursSeat() {
           .run = RunModifySlurs,
           .resultIgnored = true};
 }
+
+ToolOptionRows ModifySlursOptionRows() { return {kUtilityModifySlurs, kOptionRows}; }

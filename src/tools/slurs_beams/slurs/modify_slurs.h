@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "engine/tool_seat.h"
+#include "forms/option_rows.h"
 
 class TMiscKernel;
 
@@ -29,5 +30,7 @@ bool ResetSlurs(TMiscKernel& run);
 bool ConvertMAtoNA(TMiscKernel& run, const EREGION& region, int slot, int measure, int32_t edu, int32_t& entry,
                    int firstIndex, bool preferEarlier, bool preferLater, int& index, bool lowerLayerFirst);
 
+// The rows of its options dialog it reads, for the test against the description table.
+ToolOptionRows ModifySlursOptionRows();
 // The seat of utility 75.
 ToolSeat ModifySlursSeat();

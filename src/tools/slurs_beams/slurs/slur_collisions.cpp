@@ -15,6 +15,8 @@
 #include <optional>
 
 #include "engine/run_globals.h"
+#include "forms/option_rows.h"
+#include "forms/utility_ids.h"
 #include "forms/messages.h"
 #include "host/entry_lookup.h"
 #include "host/fonts.h"
@@ -319,18 +321,36 @@ bool FindSlurNote(int slot, const SSENDPT& point, int key, int key2, SlurNote& n
 
 }  // namespace
 
-SlurCollisionOptions SlurCollisionOptions::Read(const TData (&values)[30]) {
+namespace {
+
+// The rows of its options dialog that it reads, by name.
+constexpr NumberRow kSmallAdjustment{"smallAdjustment", 10, u"Adjustment type 1 (small: staccato, tenuto, etc.)"};
+constexpr NumberRow kBigAdjustment{"bigAdjustment", 11, u"Adjustment type 2 (big: accents etc.)"};
+constexpr CheckRow kIgnorePlaced{"ignorePlaced", 12, u"Ignore manually or plug-in positioned slurs"};
+constexpr CheckRow kRecognize{"recognize", 13, u"Recognize articulation types automatically"};
+constexpr TextRow kIgnored{"ignored", 14, u"but ignore these:"};
+constexpr TextRow kSmallOnes{"smallOnes", 15, u"Set these articulations to adj. type 1:"};
+constexpr TextRow kBigOnes{"bigOnes", 16, u"type 2:"};
+constexpr TextRow kAboveTip{"aboveTip", 17, u"Move these articulation numbers above the slur tip:"};
+constexpr TextRow kOffCenter{"offCenter", 18, u"Articulations with vertically off-center handles (such as the accent):"};
+constexpr NumberRow kOffCenterCorrection{"offCenterCorrection", 19, u"Correct off-centered handles by:"};
+constexpr OptionRow kOptionRows[] = {kSmallAdjustment, kBigAdjustment, kIgnorePlaced, kRecognize, kIgnored,
+                                     kSmallOnes, kBigOnes, kAboveTip, kOffCenter, kOffCenterCorrection};
+
+}  // namespace
+
+SlurCollisionOptions SlurCollisionOptions::Read(const TOptionValues& values) {
   SlurCollisionOptions o;
-  o.smallAdjustment = values[10].Value;
-  o.bigAdjustment = values[11].Value;
-  o.ignorePlaced = values[12].Value != 0;
-  o.recognize = values[13].Value != 0;
-  o.ignored = values[14].Text;
-  o.smallOnes = values[15].Text;
-  o.bigOnes = values[16].Text;
-  o.aboveTip = values[17].Text;
-  o.offCenter = values[18].Text;
-  o.offCenterCorrection = values[19].Value;
+  o.smallAdjustment = kSmallAdjustment.Value(values);
+  o.bigAdjustment = kBigAdjustment.Value(values);
+  o.ignorePlaced = kIgnorePlaced.Checked(values);
+  o.recognize = kRecognize.Checked(values);
+  o.ignored = kIgnored.Text(values);
+  o.smallOnes = kSmallOnes.Text(values);
+  o.bigOnes = kBigOnes.Text(values);
+  o.aboveTip = kAboveTip.Text(values);
+  o.offCenter = kOffCenter.Text(values);
+  o.offCenterCorrection = kOffCenterCorrection.Value(values);
   return o;
 }
 
@@ -406,3 +426,5 @@ bool ResolveSlurCollisions(const SlurCollisionOptions& o, EDTSmartShapeNative& r
   if (first.stemUp != last.stemUp && frozenStem) return false;
   return SlurEnds(o, record, first, last, startSlot).Resolve();
 }
+
+ToolOptionRows SlurCollisionOptionRows() { return {kUtilityModifySlurs, kOptionRows}; }

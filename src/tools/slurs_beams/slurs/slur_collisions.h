@@ -12,6 +12,7 @@
 #include <string>
 
 #include "forms/dialog_field.h"
+#include "forms/option_rows.h"
 
 
 // The metrics warning was shown; once while the library is loaded.
@@ -20,18 +21,18 @@ extern bool warnedEM;
 // Modify Slurs' collision options (fields 10 to 19), read by field. The lists
 // hold articulation numbers separated by spaces, commas or semicolons.
 struct SlurCollisionOptions {
-  int smallAdjustment = 15;      // 10 "Adjustment type 1 (small: staccato, tenuto, etc.)" (EVPU)
-  int bigAdjustment = 25;        // 11 "Adjustment type 2 (big: accents etc.)" (EVPU)
-  bool ignorePlaced = true;      // 12 "Ignore manually or plug-in positioned slurs"
-  bool recognize = true;         // 13 "Recognize articulation types automatically"
-  std::string ignored;           // 14 "but ignore these:"
-  std::string smallOnes;         // 15 "Set these articulations to adj. type 1:"
-  std::string bigOnes;           // 16 "type 2:"
-  std::string aboveTip;          // 17 "Move these articulation numbers above the slur tip:"
-  std::string offCenter;         // 18 "Articulations with vertically off-center handles ..."
-  int offCenterCorrection = 15;  // 19 "Correct off-centered handles by:" (EVPU)
+  int smallAdjustment = 15;      // EVPU
+  int bigAdjustment = 25;        // EVPU
+  bool ignorePlaced = true;
+  bool recognize = true;
+  std::string ignored;
+  std::string smallOnes;
+  std::string bigOnes;
+  std::string aboveTip;
+  std::string offCenter;
+  int offCenterCorrection = 15;  // EVPU
 
-  static SlurCollisionOptions Read(const TData (&values)[30]);
+  static SlurCollisionOptions Read(const TOptionValues& values);
 };
 
 // Whether `number` stands in `list` as an item of its own: at the start or
@@ -52,3 +53,5 @@ bool RecognizeArticulation(int character, int number, uint16_t fontWord, const S
 // staff of the region: moves its ends in the record or saves moved
 // articulation assignments. True when it changed the record.
 bool ResolveSlurCollisions(const SlurCollisionOptions& o, EDTSmartShapeNative& record, const EREGION& region);
+// The rows of its options dialog it reads, for the test against the description table.
+ToolOptionRows SlurCollisionOptionRows();

@@ -59,15 +59,6 @@ bool HasToolContour(const EDTSmartShapeNative& r) {
   return r.start.endPointAdj.context == 0 && r.end.endPointAdj.context == 0;
 }
 
-// One end of a slur as FindEntry gives it.
-struct SlurEnd {
-  EXENTRY entry{};
-  int layer = 0;
-  bool severalLayers = false;
-  bool stemUp = false;
-  bool beamedShort = false;
-};
-
 bool FindSlurEnd(int staffList, int slot, int measure, const SSENDPT& point, int key, int key2, SlurEnd& end) {
   return FindEntry(staffList, slot, measure, point.GetEntryNum(), end.entry, &end.layer, &end.severalLayers, false,
                    &end.stemUp, point.staff, key, &end.beamedShort, static_cast<int>(FindEntryMode::ByNumber),
@@ -162,6 +153,16 @@ bool ResetSlurContour(TMiscKernel& run, EDTSmartShapeNative& record, int startSl
   SlurEnd last;
   if (!FindSlurEnd(staffList, startSlot, startPoint.measure, startPoint, key, key2, first)) return false;
   if (!FindSlurEnd(staffList, endSlot, endPoint.measure, endPoint, key, key2, last)) return false;
+  return ResetSlurContourOfEnds(run, record, first, last, leaveManual, distancePercent, heightPercent);
+}
+
+bool ResetSlurContourOfEnds(TMiscKernel& run, EDTSmartShapeNative& record, const SlurEnd& first, const SlurEnd& last,
+                            bool leaveManual, int distancePercent, int heightPercent) {
+  if (!IsEntryAttached(record)) return false;
+  const SSENDPT& startPoint = record.start.endPoint;
+  const SSENDPT& endPoint = record.end.endPoint;
+  const int key = FX_GetKeySig(startPoint.measure, startPoint.staff, 0, 0, kVersionCurrent);
+  const int key2 = transposed ? FX_GetKeySig(startPoint.measure, startPoint.staff, 1, 0, kVersionCurrent) : key;
 
   const bool above = IsSlurAbove(record, first.stemUp, last.stemUp, first.layer, first.severalLayers);
   int64_t distance = int64_t{CalculateDistance(run, startPoint.measure, first.entry.position, endPoint.measure,

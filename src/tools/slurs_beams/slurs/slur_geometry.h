@@ -55,6 +55,21 @@ bool IsSlurAbove(const EDTSmartShapeNative& record, bool startStemUp, bool endSt
 bool ResetSlurContour(TMiscKernel& run, EDTSmartShapeNative& record, int startSlot, int endSlot, int staffList,
                       bool leaveManual, int distancePercent, int heightPercent);
 
+// One end of a slur as FindEntry finds it: the entry, its layer, whether
+// another layer of its measure holds music, its stem side, whether it is beamed.
+struct SlurEnd {
+  EXENTRY entry{};
+  int layer = 0;
+  bool severalLayers = false;
+  bool stemUp = false;
+  bool beamedShort = false;
+};
+
+// The same with both ends already found (as ResetSlurContour finds them in
+// the slots' frames), for a tool that holds the frame of the slur's notes.
+bool ResetSlurContourOfEnds(TMiscKernel& run, EDTSmartShapeNative& record, const SlurEnd& first, const SlurEnd& last,
+                            bool leaveManual, int distancePercent, int heightPercent);
+
 // Writes (inset, height, -inset, height, kSlurControlPointFlags) into all
 // three control-point adjustments.
 void SetSlurContour(EDTSmartShapeNative& record, int inset, int height);

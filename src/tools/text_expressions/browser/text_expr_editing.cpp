@@ -98,6 +98,7 @@ void TTextExprForm::GridSelectCell(TObject* sender, int col, int row, bool& canS
               DrawCell->FieldCode == kFieldExpression;
   } else if (PreparedReadable()) {
     const bool navigated = Now() == lastKeyTime;
+    bool styleToggled = false;
     switch (DrawCell->FieldCode) {
       case kFieldExpression:
         mayEdit = onlyOne();
@@ -111,13 +112,19 @@ void TTextExprForm::GridSelectCell(TObject* sender, int col, int row, bool& canS
         break;
       default:
         if (IsStyleField(DrawCell->FieldCode)) {
-          if (!navigated) ManageStyle(sender, StyleBitOf(DrawCell->FieldCode));
+          if (!navigated) {
+            ManageStyle(sender, StyleBitOf(DrawCell->FieldCode));
+            styleToggled = true;
+          }
         } else if (IsPlaybackValue(DrawCell->FieldCode)) {
           mayEdit = DrawCell->HasPlaybackValue(DrawCell->FieldCode - kFieldPlayback1);
         }
         break;
     }
-    if (!mayEdit) MarkChanged(col, row);
+    // Of the cells that are not edited in place only a style cell changes
+    // its definition; a click elsewhere (the number, the font before its box
+    // opens, outline, shadow, the playback type, the usage) changes nothing.
+    if (styleToggled) MarkChanged(col, row);
   }
   if (!mayEdit && Grid->EditorMode()) {
     TGridOptions options = Grid->Options();

@@ -7,6 +7,7 @@
 #include "forms/designed_control.h"
 #include "forms/messages.h"
 #include "forms/plugin_state.h"
+#include "forms/utility_ids.h"
 #include "host/fx_records.h"
 #include "host/host_globals.h"
 #include "host/scope_guard.h"
@@ -481,4 +482,8 @@ bool ShowTextExpressionBrowser() {
   Application->CreateForm(TextExprForm);
   TextExprForm->ShowModal();
   return TE->changedTheDocument != 0;
+}
+
+DialogSeat TextExpressionBrowserDialogSeat() {
+  return {.toolId = kToolBrowser, .openForm = [] { return ShowTextExpressionBrowser() ? 1 : 0; }};
 }

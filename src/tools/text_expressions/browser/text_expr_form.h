@@ -222,3 +222,6 @@ extern TTextExprSorter* TextExprSorter;
 // modally, and destroys both, the browser first. True when the browser
 // wrote definitions into the document.
 bool ShowTextExpressionBrowser();
+// The dialog seat of the frame's tool 5: the browser; the command answers 1
+// when it wrote definitions into the document.
+DialogSeat TextExpressionBrowserDialogSeat();

@@ -185,7 +185,7 @@ TEST_F(SBBKernelTest, OverWriteRemovesTheOldBreaksOfTheEntriesItVisits) {
 
 TEST_F(SBBKernelTest, UtilityEightRunsAKernelFromItsOptions) {
   Build("c5/t@800 d5/t e5/t f5/t g5/t a5/t b5/t c6/t d6/h.");
-  TData (&o)[30] = run_.OptionValues;
+  TOptionValues& o = run_.OptionValues;
   o[1].Value = 1024;  // "EDUs per beat:"
   o[3].Value = 512;   // "... EDUs:"
   o[6].Value = 1;     // "/Secondary/*Break secondary beams?"

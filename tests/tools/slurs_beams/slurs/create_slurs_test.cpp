@@ -74,8 +74,8 @@ class CreateSlursTest : public EngineTest {
     EngineTest::TearDown();
   }
   // Runs with the command's example options but for `change`.
-  int Run(const std::function<void(TData (&)[30])>& change = nullptr) {
-    TData (&o)[30] = run_.OptionValues;
+  int Run(const std::function<void(TOptionValues&)>& change = nullptr) {
+    TOptionValues& o = run_.OptionValues;
     o[kNotesPerSlur].Value = 0;
     o[kDefaultContour].Value = 0;
     o[kEngraver].Value = 0;
@@ -97,7 +97,7 @@ TEST_F(CreateSlursTest, FromTheMenuEachRunOfNotesGetsOneSlurWithItsRecords) {
   Build(kEighths);
   StartPluginIn(fs::Language::English);
   ASSERT_TRUE(ChooseMenuItem(u"QD Create S&lurs..."));
-  TDActOpt* dialog = OpenOptionsDialog();
+  TDActOpt* dialog = ModelessOptionsDialog();
   ASSERT_NE(dialog, nullptr);
   SetText(*dialog, kNotesPerSlur, u"0");
   SetCheck(*dialog, kDefaultContour, false);
@@ -162,7 +162,7 @@ TEST_F(CreateSlursTest, RunsOfTheChosenLengthAreSlurredAndTheWalkGoesOnBehindThe
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     Build(row.music);
-    ASSERT_EQ(Run([&](TData (&o)[30]) { o[kNotesPerSlur].Value = row.notesPerSlur; }), 1);
+    ASSERT_EQ(Run([&](TOptionValues& o) { o[kNotesPerSlur].Value = row.notesPerSlur; }), 1);
     EXPECT_EQ(Slurs(), row.slurs);
   }
 }
@@ -176,7 +176,7 @@ TEST_F(CreateSlursTest, TheOptionsShapeTheNewSlur) {
   struct Row {
     const char* name;
     int year;
-    std::function<void(TData (&)[30])> options;
+    std::function<void(TOptionValues&)> options;
     uint16_t flags2;
     int inset;
     int height;
@@ -185,13 +185,13 @@ TEST_F(CreateSlursTest, TheOptionsShapeTheNewSlur) {
   } rows[] = {
       {"a fixed inset and height", 2014, nullptr, 0x6000, 327, 25, {}, {}},
       {"engraver slurs on a host from 2002: no contour of their own", 2014,
-       [](TData (&o)[30]) { o[kEngraver].Value = 1; }, 0x6020, 0, 0, {}, {}},
-      {"engraver slurs need a host from 2002", 2001, [](TData (&o)[30]) { o[kEngraver].Value = 1; }, 0x6000, 327, 25,
+       [](TOptionValues& o) { o[kEngraver].Value = 1; }, 0x6020, 0, 0, {}, {}},
+      {"engraver slurs need a host from 2002", 2001, [](TOptionValues& o) { o[kEngraver].Value = 1; }, 0x6000, 327, 25,
        {}, {}},
       {"the default contour from the document's settings", 2014,
-       [](TData (&o)[30]) { o[kDefaultContour].Value = 1; }, 0x6000, 410, 30, {}, {}},
+       [](TOptionValues& o) { o[kDefaultContour].Value = 1; }, 0x6000, 410, 30, {}, {}},
       {"fixed distances at both ends", 2014,
-       [](TData (&o)[30]) {
+       [](TOptionValues& o) {
          o[kDefaultPlacement].Value = 0;
          o[kLeftDistance].Value = 12;
          o[kRightDistance].Value = -8;

@@ -234,7 +234,7 @@ TEST_F(ModifySlursTest, FromTheMenuOneUndoStep) {
   StartPluginIn(fs::Language::English);
   Select(1, 0, 1, kEndOfMeasure, 1, 1);
   ASSERT_TRUE(ChooseMenuItem(u"QD Modify S&lurs..."));
-  TDActOpt* dialog = OpenOptionsDialog();
+  TDActOpt* dialog = ModelessOptionsDialog();
   ASSERT_NE(dialog, nullptr);
   SetCheck(*dialog, kResetPositioning, true);
   ClickButton(*dialog, u"Go");

@@ -138,6 +138,40 @@ TEST_F(BrowserTest, AClickTogglesAStyleAndTheArrowsAndTheWheelDoNot) {
   });
 }
 
+TEST_F(BrowserTest, AClickOnACellThatCannotBeEditedMarksNothingChanged) {
+  Build({Def("a", "Times New Roman", 12, 1), Def("b"), Def("c")});
+  const std::vector<finale_standin::Record> before = finale_standin::AllRecords();
+  Open([this](TTextExprForm& form) {
+    OneDimensional(form);
+    for (TCheckBox* details : {form.dAllStyles, form.dPlayback})
+      if (!details->Checked()) vcl_standin::UserClick(details);
+    const int codes[] = {kFieldNumber, kFieldFont,         kFieldOutline, kFieldShadow,
+                         kFieldUsage,  kFieldPlaybackType, kFieldPlayback1};
+    for (int row = 1; row <= 3; ++row) {
+      for (const int code : codes) {
+        SCOPED_TRACE(::testing::Message() << "row " << row << ", field " << code);
+        ScrollTo(form, ColumnOf(form, code), row);
+        win_standin::Advance(1);
+        vcl_standin::UserClickCell(form.Grid, ColumnOf(form, code), row);
+        EXPECT_FALSE(TE->Get(row - 1)->changed);
+      }
+    }
+    // Moved onto a style cell with the arrow keys: no toggle, no change.
+    vcl_standin::UserClickCell(form.Grid, ColumnOf(form, kFieldSize), 1);
+    form.Grid->SetFocus();
+    Key(VK_RIGHT);
+    ASSERT_EQ(form.Grid->Col(), ColumnOf(form, kFieldBold));
+    EXPECT_EQ(StyleOf(0), 1);
+    EXPECT_FALSE(TE->Get(0)->changed);
+    EXPECT_EQ(form.changedCount, 0);
+    vcl_standin::UserClick(form.OkBtn);
+  });
+  EXPECT_TRUE(boxes_.empty());
+  const std::vector<finale_standin::Record> after = finale_standin::AllRecords();
+  ASSERT_EQ(after.size(), before.size()) << "OK wrote nothing";
+  for (size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i].bytes, before[i].bytes);
+}
+
 TEST_F(BrowserTest, AStyleOverARangeFollowsTheFirstRowOrItsOpposite) {
   std::vector<scoredoc::TextExpression> defs;
   for (int style : {0, 0, 0, 2, 0, 2}) defs.push_back(Def("x", "Times New Roman", 12, style));

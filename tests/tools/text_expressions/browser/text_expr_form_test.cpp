@@ -5,8 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <optional>
+#include <testkit/typed_records.h>
 
 #include "browser_fixture.h"
 #include "forms/plugin_state.h"
@@ -23,17 +22,6 @@ constexpr int kSixRowsHigh = 240;
 void SixRows(TTextExprForm& form) {
   form.Grid->SetHeight(kSixRowsHigh);
   form.CalcDimensions(0);
-}
-
-std::optional<std::pair<int16_t, int16_t>> Shortcut(char key) {
-  const auto bytes =
-      finale_standin::GetRecord(kTagExpressionShortcut, finale_standin::OtherKey(static_cast<uint8_t>(key)));
-  if (!bytes) return std::nullopt;
-  int16_t item = 0;
-  int16_t kind = 0;
-  std::memcpy(&item, bytes->data(), 2);
-  std::memcpy(&kind, bytes->data() + 2, 2);
-  return std::make_pair(item, kind);
 }
 
 std::u16string StoredSettings() {
@@ -318,7 +306,7 @@ TEST_F(BrowserTest, OkWritesTheChangesAndGivesTheMetatoolKeyToTheSelectedDefinit
       form.Grid->SetCol(row.col);
       vcl_standin::UserClick(form.OkBtn);
     });
-    const auto shortcut = Shortcut('1');
+    const auto shortcut = testkit::ExpressionShortcut('1');
     ASSERT_TRUE(shortcut.has_value());
     EXPECT_EQ(shortcut->first, row.holder);
     EXPECT_EQ(shortcut->second, 1) << "a text expression";
