@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <array>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -132,7 +133,7 @@ bool HasArticulationAssignment(const EXENTRY& entry) {
 // Moves a step's choice up towards the voice line of the next step while
 // the step has fewer slots than the fullest one, so a line that thins out
 // keeps following its layer and voice.
-void KeepVoicesContinuous(const TNInfo& table, std::vector<int>& choice) {
+void KeepVoicesContinuous(const TNInfo& table, std::span<int> choice) {
   for (bool moved = true; moved;) {
     moved = false;
     for (int s = 0; s + 1 < table.stepCount; ++s) {
@@ -231,14 +232,14 @@ void CloseGaps(EXTGF2005a& frame) {
 std::array<EXTGF2005a*, kLayers> PlaceFrames(const LayerFrames& frames) {
   std::array<EXTGF2005a*, kLayers> placed{frames[0], frames[1], frames[2], frames[3]};
   if (frames[0] == nullptr) return placed;
-  std::vector<int> loaded;
-  for (int p = 0; p < kLayers; ++p)
-    if (frames[static_cast<size_t>(p)] != nullptr) loaded.push_back(p);
+  std::array<size_t, kLayers> loaded{};
+  size_t count = 0;
+  for (size_t p = 0; p < kLayers; ++p)
+    if (frames[p] != nullptr) loaded[count++] = p;
   size_t lead = 0;
-  while (lead < loaded.size() && frames[static_cast<size_t>(loaded[lead])]->entryCount == 0) ++lead;
-  if (lead == 0 || lead == loaded.size()) return placed;
-  for (size_t i = 0; i < loaded.size(); ++i)
-    placed[static_cast<size_t>(loaded[i])] = frames[static_cast<size_t>(loaded[(i + lead) % loaded.size()])];
+  while (lead < count && frames[loaded[lead]]->entryCount == 0) ++lead;
+  if (lead == 0 || lead == count) return placed;
+  for (size_t i = 0; i < count; ++i) placed[loaded[i]] = frames[loaded[(i + lead) % count]];
   return placed;
 }
 
@@ -263,7 +264,8 @@ EXNOTE* LeaveOnlyNote(const LayerFrames& frames, TStepDesc& step, int kept, bool
   EXNOTE* keptNote = keptIndex >= 0 ? &keptEntry->notes[step.slots[static_cast<size_t>(keptIndex)].noteIndex]
                                     : &keptEntry->notes[0];
   result = nullptr;
-  std::vector<std::pair<int, int>> reduced;  // layer and voice of the chords reduced
+  // The layers and voices whose chord this step reduced.
+  std::array<std::array<bool, 2>, kLayers> reduced{};
   for (int i = 0; i < n; ++i) {
     const TStepSlot& slot = step.slots[static_cast<size_t>(i)];
     EXENTRY& d = EntryOf(frames, slot);
@@ -280,8 +282,8 @@ EXNOTE* LeaveOnlyNote(const LayerFrames& frames, TStepDesc& step, int kept, bool
       result = &d;
       continue;
     }
-    const std::pair<int, int> voice{slot.layer, slot.voice2};
-    if (std::find(reduced.begin(), reduced.end(), voice) != reduced.end()) continue;
+    bool& voiceReduced = reduced[slot.layer][slot.voice2 != 0 ? 1 : 0];
+    if (voiceReduced) continue;
     if (keptIndex >= 0) {
       const TStepSlot& keptSlot = step.slots[static_cast<size_t>(keptIndex)];
       if (slot.layer == keptSlot.layer && slot.entryIndex == keptSlot.entryIndex) {
@@ -290,7 +292,7 @@ EXNOTE* LeaveOnlyNote(const LayerFrames& frames, TStepDesc& step, int kept, bool
         d.notes[0] = note;
         d.noteCount = 1;
         keptNote = &d.notes[0];
-        reduced.push_back(voice);
+        voiceReduced = true;
         result = &d;
         continue;
       }
@@ -325,8 +327,14 @@ EXNOTE* LeaveOnlyNote(const LayerFrames& frames, TStepDesc& step, int kept, bool
   return keptNote;
 }
 
-bool ProcessParts(int staffList, int measure, int slot, int32_t lo, int32_t hi, const TOptionValues& options,
-                  const TOptionValues& pageValues, bool updateSmartShapes, TPartMeasInfo* info, int staff, int mode) {
+namespace {
+
+// ProcessParts with the measure's attributes in the old layout when the
+// caller loaded them once for all staves of the measure (null: loaded here
+// when the rest optimiser needs them).
+bool ProcessStaffMeasure(int staffList, int measure, int slot, int32_t lo, int32_t hi, const TOptionValues& options,
+                         const TOptionValues& pageValues, bool updateSmartShapes, TPartMeasInfo* info, int staff,
+                         int mode, const EDTMeasureSpec* measureSpecLoaded) {
   const PartOptions o = PartOptions::Read(options);
   const PartPage page = PartPage::Read(pageValues);
   LayerFrames frames{};
@@ -336,8 +344,9 @@ bool ProcessParts(int staffList, int measure, int slot, int32_t lo, int32_t hi, 
     return false;
   }
   if (staff == 0) staff = FX_SlotToInst(static_cast<int16_t>(slot), staffList, kVersionCurrent);
+  // Only a distribution target's positions read the staff's attributes.
   EDTStaffSpec2014 spec{};
-  fx_loadcurrstaffspec(staff, measure, 0, spec);
+  if (info != nullptr) fx_loadcurrstaffspec(staff, measure, 0, spec);
   if (updateSmartShapes) SmS.Update(measure, measure);
 
   // One table serves every call: a fill empties only the steps the last one wrote.
@@ -359,7 +368,8 @@ bool ProcessParts(int staffList, int measure, int slot, int32_t lo, int32_t hi, 
 
   // The slot kept at each step.
   bool inherit = o.inherit;
-  std::vector<int> choice(static_cast<size_t>(table->stepCount));
+  std::array<int, kTimeSteps> choices{};
+  const std::span<int> choice(choices.data(), static_cast<size_t>(table->stepCount));
   for (int s = 0; s < table->stepCount; ++s) {
     const TStepDesc& step = table->steps[static_cast<size_t>(s)];
     const int k = ChooseSlot(o, step.slotCount, mode);
@@ -408,9 +418,14 @@ bool ProcessParts(int staffList, int measure, int slot, int32_t lo, int32_t hi, 
     }
   }
 
+  EDTMeasureSpec measureSpec{};
+  if (measureSpecLoaded != nullptr)
+    measureSpec = *measureSpecLoaded;
+  else if (page.optimizeRests)
+    fx_loadmeasurespec(static_cast<short>(measure), measureSpec);
   for (EXTGF2005a* frame : frames) {
     if (frame == nullptr) continue;
-    if (page.optimizeRests) OptimizeRests(measure, *frame, *table);
+    if (page.optimizeRests) OptimizeRests(measureSpec, *frame, *table);
     if (page.clearEmpty && std::none_of(frame->entries, frame->entries + frame->entryCount, IsNote))
       frame->entryCount = 0;
   }
@@ -474,6 +489,14 @@ bool ProcessParts(int staffList, int measure, int slot, int32_t lo, int32_t hi, 
   return false;
 }
 
+}  // namespace
+
+bool ProcessParts(int staffList, int measure, int slot, int32_t lo, int32_t hi, const TOptionValues& options,
+                  const TOptionValues& pageValues, bool updateSmartShapes, TPartMeasInfo* info, int staff, int mode) {
+  return ProcessStaffMeasure(staffList, measure, slot, lo, hi, options, pageValues, updateSmartShapes, info, staff,
+                             mode, nullptr);
+}
+
 void ClearScoreExpressions(int first, int last, const EREGION& region, int staff, bool /*whole*/, bool) {
   TScoreExpressions expressions;
   TScoreExpressionsLoad walk;
@@ -508,9 +531,25 @@ void BeginProcessParts(TMiscKernel& run) {
   PrepareProcessPartSettings(run.OptionValues, run.Mode);
 }
 
+// What a run keeps for the staves of one measure.
+struct PartsRunState : TToolState {
+  EDTMeasureSpec measureSpec{};  // the measure's attributes in the old layout
+};
+
+// The smart-shape cache is brought up to date, and the measure's attributes
+// read, once a measure: what the staves of the measure change in the cache,
+// they change through it, and none of them changes the attributes.
+void StartMeasure(TMiscKernel& run, WalkStep& step) {
+  SmS.Update(step.measure, step.measure);
+  EDTMeasureSpec& spec = run.State<PartsRunState>().measureSpec;
+  spec = EDTMeasureSpec{};  // a measure without a record leaves what it is given
+  fx_loadmeasurespec(static_cast<short>(step.measure), spec);
+}
+
 void ProcessPartsStep(TMiscKernel& run, WalkStep& step) {
-  ProcessParts(step.region.start.staffList, step.measure, step.slot, step.lo, step.hi, run.OptionValues,
-               run.ExtraValues[0], true, nullptr, 0, run.Mode);
+  ProcessStaffMeasure(step.region.start.staffList, step.measure, step.slot, step.lo, step.hi, run.OptionValues,
+                      run.ExtraValues[0], false, nullptr, step.staff, run.Mode,
+                      &run.State<PartsRunState>().measureSpec);
 }
 
 }  // namespace
@@ -536,5 +575,6 @@ ToolSeat ProcessPartsSeat() {
           .kind = RunKind::MeasureWalk,
           .beginRun = BeginProcessParts,
           .fullTextExpressionReload = true,
+          .measureStart = StartMeasure,
           .staffStep = ProcessPartsStep};
 }

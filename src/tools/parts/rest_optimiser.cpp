@@ -69,6 +69,10 @@ bool CombineRests(EXTGF2005a& frame, int index, const EDTMeasureSpec& spec, bool
 void OptimizeRests(int measure, EXTGF2005a& frame, const TNInfo& steps) {
   EDTMeasureSpec spec{};
   fx_loadmeasurespec(static_cast<short>(measure), spec);
+  OptimizeRests(spec, frame, steps);
+}
+
+void OptimizeRests(const EDTMeasureSpec& spec, EXTGF2005a& frame, const TNInfo& steps) {
   if ((spec.flags8 & kMeasureCompoundTime) != 0) return;
   for (bool merged = true; merged;) {
     merged = false;

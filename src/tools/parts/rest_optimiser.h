@@ -21,3 +21,6 @@ bool CombineRests(EXTGF2005a& frame, int index, const EDTMeasureSpec& spec, bool
 // with the entry after it. Measures whose flag word has a compound-time bit
 // are left alone. The caller saves the frame.
 void OptimizeRests(int measure, EXTGF2005a& frame, const TNInfo& steps);
+// The same with the measure's attributes the caller loaded (one load serves
+// every layer of the measure).
+void OptimizeRests(const EDTMeasureSpec& spec, EXTGF2005a& frame, const TNInfo& steps);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <iterator>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -255,6 +256,48 @@ TEST_F(ProcessPartsTest, WithLayer1IgnoredAnEmptiedMeasureKeepsItsExpressions) {
     EXPECT_EQ(fx_loadscoreexpression2009(1, 0, expression), layer1Ignored)
         << "an empty measure loses the staff's expressions only when layer 1 tells it is empty";
   }
+}
+
+// From the engine: each frame of the loaded layers is loaded, saved and freed
+// once (the ignored layers 3 and 4 never), and every measure is read with its
+// own attributes: the marked rests merge in the plain measure and stay in the
+// one whose attributes keep them.
+TEST_F(ProcessPartsTest, FromTheEngineEachFrameOnceAndEachMeasureWithItsOwnAttributes) {
+  testkit::ScoreBuilder()
+      .Measures(2)
+      .Staff("Horn 1")
+      .Layer(1, "r/e r/e c5/h. | r/e r/e c5/h.")
+      .Layer(2, "c4/e c4/e c4/h. | c4/e c4/e c4/h.")
+      .Staff("Horn 2")
+      .Layer(1, "r/e r/e e5/h. | r/e r/e e5/h.")
+      .Layer(2, "e4/e e4/e e4/h. | e4/e e4/e e4/h.")
+      .Build();
+  EDTMeasureSpec2014 spec{};
+  ASSERT_TRUE(fx_loadmeasurespec(1, spec));
+  spec.flags12 |= 0x0040;  // rests of this measure are left as they are
+  ASSERT_TRUE(fx_savemeasurespec(1, spec));
+  Select(1, 0, 2, kEndOfMeasure, 1, 2);
+  LogFrames();
+  TFMisc kernel;
+  std::copy(std::begin(options_), std::end(options_), std::begin(kernel.OptionValues));
+  std::copy(std::begin(page_), std::end(page_), std::begin(kernel.ExtraValues[0]));
+  ASSERT_EQ(kernel.Engine(kUtilityProcessParts, 1, 0, true, true), 1);
+  FX_EndAllFinaleEdit();
+  std::vector<std::tuple<int, int, int>> loads = Frames().loads;
+  std::vector<std::tuple<int, int, int>> saves = Frames().saves;
+  std::sort(loads.begin(), loads.end());
+  std::sort(saves.begin(), saves.end());
+  std::vector<std::tuple<int, int, int>> each;
+  for (int measure = 1; measure <= 2; ++measure)
+    for (int slot = 1; slot <= 2; ++slot)
+      for (int layer = 0; layer < 2; ++layer) each.emplace_back(measure, slot, layer);
+  EXPECT_EQ(loads, each);
+  EXPECT_EQ(saves, each);
+  EXPECT_EQ(Frames().frees, static_cast<int>(each.size()));
+  EXPECT_EQ(testkit::MusicOf(1, 1), "r/e r/e c5/h.");
+  EXPECT_EQ(testkit::MusicOf(1, 2), "r/q c5/h.");
+  EXPECT_EQ(testkit::MusicOf(2, 1), "r/e r/e e5/h.");
+  EXPECT_EQ(testkit::MusicOf(2, 2), "r/q e5/h.");
 }
 
 TEST_F(ProcessPartsTest, EachRunStartsItsEntryLinksAfresh) {
