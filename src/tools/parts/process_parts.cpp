@@ -1,12 +1,11 @@
 #include "tools/parts/process_parts.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <array>
-#include <memory>
+#include <cstdlib>
 #include <span>
 #include <string>
-#include <utility>
+#include <vector>
 
 #include "engine/misc_kernel.h"
 #include "engine/run_globals.h"
