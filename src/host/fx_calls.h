@@ -8,10 +8,12 @@
 
 #include <finale_plugin.h>
 
-// Host edit blocks opened through FX_StartFinaleEdit(_UTF16) and not yet
-// closed through FX_EndFinaleEdit. Both start functions raise it before they
-// pass the call on, even when Finale lacks the function or refuses.
-extern int FinaleEditDepth;
+#include "host/host_globals.h"
+
+// Host.FinaleEditDepth counts the edit blocks opened through
+// FX_StartFinaleEdit(_UTF16) and not yet closed through FX_EndFinaleEdit.
+// Both start functions raise it before they pass the call on, even when
+// Finale lacks the function or refuses.
 
 // Closes every edit block the program opened: FX_EndFinaleEdit until the
 // depth is 0.
@@ -20,7 +22,7 @@ void FX_EndAllFinaleEdit();
 // Before FX_SaveTGF, FX_InsertEXENTRY and FX_DeleteEXENTRY are passed on, the
 // frame's entries are put in order: note ids unique within each entry (only
 // an id 0 or a repeated one is renumbered), unused note slots zeroed, and,
-// while CanAddNoteRecordToRests (host_globals.h) is set, a rest with no note
+// while Host.CanAddNoteRecordToRests (host_globals.h) is set, a rest with no note
 // record given one (count 1, note flags 0x80000000) and the floating bit.
 
 // The program accepts every host version.

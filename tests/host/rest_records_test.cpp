@@ -1,6 +1,6 @@
 // The call layer puts a frame in order before Finale stores or reshapes it:
 // note ids unique within each entry, unused note slots zero, and, while
-// CanAddNoteRecordToRests is set, a record for every rest without one.
+// Host.CanAddNoteRecordToRests is set, a record for every rest without one.
 #include <gtest/gtest.h>
 
 #include <finale_standin.h>
@@ -68,9 +68,9 @@ TEST_F(RestRecordsTest, RestsWithoutARecordGetOneWhileTheFlagIsSet) {
     ASSERT_TRUE(FX_InsertEXENTRY(frame.get(), 0, 1, kVersionCurrent));
     frame->entries[0] = row.entry;
     frame->entries[0].notes[5] = Note(7, 9);  // a slot behind the count
-    CanAddNoteRecordToRests = row.flag;
+    Host.CanAddNoteRecordToRests = row.flag;
     ASSERT_TRUE(FX_SaveTGF(frame.get(), kVersionCurrent));
-    CanAddNoteRecordToRests = true;
+    Host.CanAddNoteRecordToRests = true;
     const EXENTRY& saved = frame->entries[0];
     EXPECT_EQ(+saved.noteCount, row.count);
     EXPECT_EQ(+saved.flags, row.flags);

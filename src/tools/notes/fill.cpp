@@ -59,7 +59,7 @@ void BeginFill(TMiscKernel& run) { run.State<FillState>().options = FillOptions:
 
 // Page "With Rests" is always there; the pattern pages are another tool.
 bool FillAvailable(const TMiscKernel& run) {
-  return run.Mode == kRestsPage || LaterSubsystems.FillWithPatterns != nullptr;
+  return run.Mode == kRestsPage || LaterSubsystems().FillWithPatterns != nullptr;
 }
 
 // Page "With Rests" walks the staves; the pattern pages are another tool,

@@ -20,8 +20,6 @@
 #include "model/time_steps.h"
 #include "tools/parts/rest_optimiser.h"
 
-std::vector<TEntryLink> EntryLinks;
-
 namespace {
 
 constexpr int kLayers = 4;
@@ -198,8 +196,8 @@ struct LowestPosition {
     for (int i = 0; i < frame.entryCount; ++i) {
       const EXENTRY& entry = frame.entries[i];
       if (!IsNote(entry) && (entry.flags & kEntryFloatingRest) == 0) continue;
-      int32_t y = (GetCoffset(staff, measure, entry.position, transposed, spec) +
-                   GetNormTCD(entry, 0, writtenKey, shownKey, transposed, spec, nullptr)) *
+      int32_t y = (GetCoffset(staff, measure, entry.position, Runs.transposed, spec) +
+                   GetNormTCD(entry, 0, writtenKey, shownKey, Runs.transposed, spec, nullptr)) *
                   kUnitsPerStep;
       if (stems && IsNote(entry) && (entry.flags & kEntryStemUp) == 0 && entry.duration < kWholeNote) y -= kStemRoom;
       lowest = std::min(lowest, y);
@@ -348,9 +346,7 @@ bool ProcessStaffMeasure(int staffList, int measure, int slot, int32_t lo, int32
   if (info != nullptr) fx_loadcurrstaffspec(staff, measure, 0, spec);
   if (updateSmartShapes) SmS.Update(measure, measure);
 
-  // One table serves every call: a fill empties only the steps the last one wrote.
-  static TNInfo steps;
-  TNInfo* table = &steps;
+  TNInfo* table = &Tools.PartSteps;
   if (!FillNInfo(*table, lo, hi, frames, o.ignoreLayers, page.voiceOrder, page.layerOrder, page.midMeasureChanges,
                  page.ignoreHidden))
     return false;
@@ -359,8 +355,8 @@ bool ProcessStaffMeasure(int staffList, int measure, int slot, int32_t lo, int32
   LowestPosition lowest{staff, measure, &spec, 0, 0};
   if (info != nullptr) {
     lowest.writtenKey = FX_GetKeySig(static_cast<int16_t>(measure), static_cast<int16_t>(staff), 0, 0, kVersionCurrent);
-    lowest.shownKey = FX_GetKeySig(static_cast<int16_t>(measure), static_cast<int16_t>(staff), transposed ? 1 : 0, 0,
-                                   kVersionCurrent);
+    lowest.shownKey = FX_GetKeySig(static_cast<int16_t>(measure), static_cast<int16_t>(staff),
+                                   Runs.transposed ? 1 : 0, 0, kVersionCurrent);
     for (const EXTGF2005a* frame : frames)
       if (frame != nullptr) info->LowestBefore = lowest.Of(*frame, true, info->LowestBefore);
   }
@@ -465,7 +461,7 @@ bool ProcessStaffMeasure(int staffList, int measure, int slot, int32_t lo, int32
     CloseGaps(*frame);
     FX_SaveTGF(frame, kVersionCurrent);
     if (frame->entryCount > 1)
-      EntryLinks.push_back({frame->entries[frame->entryCount - 2].entryNumber,
+      Tools.EntryLinks.push_back({frame->entries[frame->entryCount - 2].entryNumber,
                             frame->entries[frame->entryCount - 1].entryNumber});
     VerifyEntries(frame, 0);
   }
@@ -526,7 +522,7 @@ void UnhideTuplets(int32_t entry) {
 namespace {
 
 void BeginProcessParts(TMiscKernel& run) {
-  EntryLinks.clear();
+  Tools.EntryLinks.clear();
   PrepareProcessPartSettings(run.OptionValues, run.Mode);
 }
 

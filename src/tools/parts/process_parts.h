@@ -18,6 +18,7 @@
 #include "forms/dialog_field.h"
 #include "forms/option_rows.h"
 #include "model/layer_frames.h"
+#include "tools/tools_state.h"  // TEntryLink, Tools.EntryLinks
 
 struct TStepDesc;
 
@@ -68,16 +69,6 @@ struct TPartMeasInfo {
   int32_t LowestAfter = INT32_MAX;   // and after it
   std::vector<uint32_t> MeasureFlags;  // one word per ProcessParts call
 };
-
-// The second-to-last and the last entry of a saved frame.
-struct TEntryLink {
-  int32_t first = 0;
-  int32_t second = 0;
-  friend bool operator==(const TEntryLink&, const TEntryLink&) = default;
-};
-// One pair per frame of more than one entry that ProcessParts saved since
-// the run began (a utility-26 run empties it when it starts).
-extern std::vector<TEntryLink> EntryLinks;
 
 // From the Standard tab (mode 1): writes the note to keep from chords of 2 to
 // 7 notes (voice line counted from the top or from the bottom, limited to

@@ -31,7 +31,7 @@ struct RestPlacement {
     const auto m = static_cast<int16_t>(measure);
     const auto s = static_cast<int16_t>(staff);
     writtenKey = FX_GetKeySig(m, s, 0, 0, kVersionCurrent);
-    shownKey = FX_GetKeySig(m, s, transposed ? 1 : 0, 0, kVersionCurrent);
+    shownKey = FX_GetKeySig(m, s, Runs.transposed ? 1 : 0, 0, kVersionCurrent);
   }
 
   // One note that holds the rest at its height.
@@ -41,8 +41,8 @@ struct RestPlacement {
     for (EXNOTE& note : rest.notes) note = EXNOTE{};
     rest.notes[0].flags = kNoteProgramBuilt;
     const int level = rest.duration >= kWholeRest ? kLongRestLevel : kShortRestLevel;
-    const int clef = GetCoffset(staff, measure, rest.position, transposed, &spec);
-    const int key = GetNormTCD(rest, 0, writtenKey, shownKey, transposed, &spec, nullptr);
+    const int clef = GetCoffset(staff, measure, rest.position, Runs.transposed, &spec);
+    const int key = GetNormTCD(rest, 0, writtenKey, shownKey, Runs.transposed, &spec, nullptr);
     rest.notes[0].displacement = static_cast<int16_t>(level - clef - key);
   }
 };

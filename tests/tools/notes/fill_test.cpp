@@ -48,7 +48,7 @@ class FillTest : public EngineTest {
  protected:
   void TearDown() override {
     StopPluginAndDialogs();
-    LaterSubsystems = LaterSubsystemCalls{};
+    RegisterLaterSubsystems({});
     EngineTest::TearDown();
   }
   int Run(int page, std::vector<std::pair<int, int>> options) {
@@ -198,7 +198,7 @@ TEST_F(FillTest, WithoutItsToolAPatternPageSaysSoAndChangesNothing) {
     EXPECT_EQ(testkit::MusicOf(1, 1), "c4/q");
   }
   static int patterns = 0;
-  LaterSubsystems.FillWithPatterns = [](TMiscKernel&) { return ++patterns > 0; };
+  RegisterLaterSubsystems({.FillWithPatterns = [](TMiscKernel&) { return ++patterns > 0; }});
   LogFrames();
   ASSERT_EQ(Run(2, {}), 1);
   EXPECT_EQ(patterns, 1);

@@ -312,12 +312,12 @@ TEST_F(ProcessPartsTest, EachRunStartsItsEntryLinksAfresh) {
     std::copy(std::begin(run_.OptionValues), std::end(run_.OptionValues), std::begin(kernel.ExtraValues[0]));
     ASSERT_EQ(kernel.Engine(kUtilityProcessParts, 1, 0, true, true), 1);
     FX_EndAllFinaleEdit();
-    sizes.push_back(EntryLinks.size());
+    sizes.push_back(Tools.EntryLinks.size());
   }
   EXPECT_EQ(sizes, (std::vector<size_t>{2, 2}));
   const std::vector<EXENTRY> cell = finale_standin::GetCell(1, 2, 0);
   ASSERT_EQ(cell.size(), 2u);
-  EXPECT_EQ(EntryLinks.back(), (TEntryLink{cell[0].entryNumber, cell[1].entryNumber}));
+  EXPECT_EQ(Tools.EntryLinks.back(), (TEntryLink{cell[0].entryNumber, cell[1].entryNumber}));
 }
 
 }  // namespace
