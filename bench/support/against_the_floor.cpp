@@ -89,13 +89,16 @@ void AgainstTheFloor(benchmark::State& state, const FloorAndTool& sides) {
 }
 
 void WholeScoreAgainstTheFloor(benchmark::State& state, const std::function<void()>& tool) {
+  WholeScoreAgainstTheFloor(state, tool, [] {
+    LoadSaveEveryFrame(testkit::kLargeScoreStaves, testkit::kLargeScoreMeasures, testkit::kLargeScoreLayers);
+  });
+}
+
+void WholeScoreAgainstTheFloor(benchmark::State& state, const std::function<void()>& tool,
+                               const std::function<void()>& floor) {
   tool();
   UndoAndForget();
-  AgainstTheFloor(state, {.floor = [] {
-                            LoadSaveEveryFrame(testkit::kLargeScoreStaves, testkit::kLargeScoreMeasures,
-                                               testkit::kLargeScoreLayers);
-                          },
-                          .tool = tool});
+  AgainstTheFloor(state, {.floor = floor, .tool = tool});
 }
 
 void WithSpread(benchmark::internal::Benchmark* b) {

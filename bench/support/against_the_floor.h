@@ -47,6 +47,9 @@ void AgainstTheFloor(benchmark::State& state, const FloorAndTool& sides);
 // A tool over the whole large score (testkit/large_score.h) against loading
 // and saving every frame of it, after one untimed warm-up run of the tool.
 void WholeScoreAgainstTheFloor(benchmark::State& state, const std::function<void()>& tool);
+// The same against a floor of the tool's own (what the tool loads and saves).
+void WholeScoreAgainstTheFloor(benchmark::State& state, const std::function<void()>& tool,
+                               const std::function<void()>& floor);
 
 // Two iterations per repetition, milliseconds, and the min and max of the
 // repetitions beside Google Benchmark's own aggregates:

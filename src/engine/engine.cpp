@@ -73,6 +73,7 @@ int TMiscKernel::Engine(int utility, int variant, int arg, bool startEdit, bool 
   BeatChartRunState& beatChart = State<BeatChartRunState>();
   beatChart.removedHandles = 0;
   RunAgain = false;
+  Host.CanAddNoteRecordToRests = true;
 
   if (seat->beforeUndoBlock != nullptr) seat->beforeUndoBlock(*this);
   const bool batch = seat->kind == RunKind::BatchStep;

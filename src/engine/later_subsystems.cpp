@@ -32,12 +32,6 @@ bool TMiscKernel::EntryHasSyllable(int measure, const EXENTRY& entry, EXTAG assi
          LaterSubsystems().EntryHasSyllable(*this, measure, entry, assignmentTag, textTag, text);
 }
 
-bool TMiscKernel::MinimizeRests(EXTGF2005a& frame, int index, int nextIndex, bool allowTies, bool resolveTies,
-                                EDTMeasureSpec2014& spec) {
-  return LaterSubsystems().MinimizeRests != nullptr &&
-         LaterSubsystems().MinimizeRests(*this, frame, index, nextIndex, allowTies, resolveTies, spec);
-}
-
 bool TMiscKernel::RotateMusic() { return LaterSubsystems().RotateMusic != nullptr && LaterSubsystems().RotateMusic(*this); }
 
 bool TMiscKernel::FillWithPatterns() {
@@ -48,12 +42,6 @@ std::u16string GetSyllable(const EDTLyricAssign& assignment, EXTAG textTag, cons
                            size_t& place, size_t& length) {
   if (LaterSubsystems().GetSyllable == nullptr) return {};
   return LaterSubsystems().GetSyllable(assignment, textTag, text, place, length);
-}
-
-int PadRests(EXTGF2005a& frame, int32_t duration, int index, bool hidden, bool whole, int maximum, bool dotted,
-             int spare, bool placed, int staff) {
-  if (LaterSubsystems().PadRests == nullptr) return index;
-  return LaterSubsystems().PadRests(frame, duration, index, hidden, whole, maximum, dotted, spare, placed, staff);
 }
 
 bool TMiscKernel::PlaybackArticulation(int measure, int staff, int layer, EXENTRY& entry, bool& go,

@@ -43,20 +43,10 @@ struct LaterSubsystemCalls {
                                 size_t& place, size_t& length) = nullptr;
 
   // ---- parts and arrangement tools ----
-  // Rests: removes rests by lengthening the notes before them or merging
-  // tied entries; true when it changed the frame.
-  bool (*MinimizeRests)(TMiscKernel& run, EXTGF2005a& frame, int index, int nextIndex, bool allowTies,
-                        bool resolveTies, EDTMeasureSpec2014& spec) = nullptr;
   // Shift's sixth page, run instead of the walk.
   bool (*RotateMusic)(TMiscKernel& run) = nullptr;
   // Fill's rhythm pages, run instead of the staff walk.
   bool (*FillWithPatterns)(TMiscKernel& run) = nullptr;
-  // Inserts at `index` of the frame rests that together last `duration`
-  // (values from `maximum` down by halving; one whole rest with `whole`;
-  // dotted where `dotted` allows; hidden with `hidden`; placed on staff
-  // `staff` with `placed`). The index behind the last new rest plus 1.
-  int (*PadRests)(EXTGF2005a& frame, int32_t duration, int index, bool hidden, bool whole, int maximum, bool dotted,
-                  int spare, bool placed, int staff) = nullptr;
 
   // ---- playback tools ----
   // The playback of the entry's articulations (`staffWalk`: called by the
@@ -81,10 +71,6 @@ struct LaterSubsystemCalls {
 // The syllable of a lyric assignment in `text`; empty while the seat is empty.
 std::u16string GetSyllable(const EDTLyricAssign& assignment, EXTAG textTag, const std::u16string& text,
                            size_t& place, size_t& length);
-
-// Fill's call of PadRests: `index` back (nothing inserted) while the seat is empty.
-int PadRests(EXTGF2005a& frame, int32_t duration, int index, bool hidden, bool whole, int maximum, bool dotted,
-             int spare, bool placed, int staff);
 
 // Installs the one set of seats: the subsystems register theirs when the
 // plug-in starts (tests register doubles; the library's reset registers an

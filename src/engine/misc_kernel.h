@@ -96,8 +96,6 @@ class TMiscKernel : public TOptionsKernel {
   void DoMeasureStuff(bool& skip, int depth);
   bool EntryHasSyllable(int measure, const EXENTRY& entry, EXTAG assignmentTag, EXTAG textTag,
                         const std::string& text);
-  bool MinimizeRests(EXTGF2005a& frame, int index, int nextIndex, bool allowTies, bool resolveTies,
-                     EDTMeasureSpec2014& spec);
   bool RotateMusic();
   bool FillWithPatterns();
   bool PlaybackArticulation(int measure, int staff, int layer, EXENTRY& entry, bool& go, uint16_t concertKey,

@@ -15,7 +15,6 @@ struct RunsState {
   bool inscore = true;                   // the score is shown (not a part)
   bool inpart = false;                   // a linked part is shown
   int16_t CurrentPartID = 0;             // 0 = the score
-  bool CanAddNoteRecordToRests = true;   // set at every run; read by the rest tools
 
   // SelRegion may ask whether to process the whole document (sel_region.h).
   bool selregioncanask = true;

@@ -36,7 +36,7 @@ int TMiscKernel::CallUtility(int utility, int variant, int arg) {
   ChangedFrom = 0;
   ChangedTo = 0;
   State<BeatChartRunState>().saved = false;
-  Runs.CanAddNoteRecordToRests = true;
+  Host.CanAddNoteRecordToRests = true;
 
   const ToolSeat* seat = SeatOf(utility);
   // Before any question and before the mass edit opens.

@@ -469,19 +469,19 @@ constexpr std::array<DialogRow, kDialogUtilities> BuildDialog() {
 
   // Utility 26 ProcessParts (13 fields)
   d[26] = DialogRow{{
-      /*  0 */ Number(u"/Standard/Extract voice line number", u"/Standard/Stimme Nr. extrahieren", 0, 12, 1),
-      /*  1 */ RadioRow(u"Counted From[Top,Bottom]", u"Gez\xE4hlt von[oben,unten]", 0),
-      /*  2 */ Check(u"Keep single notes", u"Einzelne Noten behalten", true),
-      /*  3 */ Check(u"/Custom/Keep single notes", u"/Eigene/Einzelne Noten behalten", true),
-      /*  4 */ Number(u"From 2 notes, extract note no. (0=none,1=top):", u"Aus 2 Noten Note Nr. herausziehen (0=keine,1=oberste):", 0, 2, 1),
-      /*  5 */ Number(u"From 3 notes:", u"Aus 3 Noten:", 0, 3, 1).Layout(-200),
-      /*  6 */ Number(u"Fr. 4 notes:", u"Aus 4 Noten:", 0, 4, 1),
-      /*  7 */ Number(u"From 5 notes:", u"Aus 5 Noten:", 0, 5, 1).Layout(-200),
-      /*  8 */ Number(u"Fr. 6 notes:", u"Aus 6 Noten:", 0, 6, 1),
-      /*  9 */ Number(u"From 7 notes:", u"Aus 7 Noten:", 0, 7, 1).Layout(-200),
-      /* 10 */ Number(u"Fr. 8 notes:", u"Aus 8 Noten:", 0, 8, 1),
-      /* 11 */ Check(u"/More/Secondary layers inherit articulations, slurs, etc.", u"/Weitere/Nebenebenen \xFC" u"bernehmen Artikulationen, B\xF6gen usw.", false),
-      /* 12 */ Text(u"Ignore layers (i.e. for cue notes):", u"Ebenen ignorieren (z.B. f\xFCr Stichnoten):", u"3,4"),
+      /*  0 */ Number(u"/Standard/Extract voice line number", u"/Standard/Extrahieren der Stimme Nr.", 0, 12, 1),
+      /*  1 */ RadioRow(u"Counted From[Top,Bottom]", u"Von[oben,unten]", 0),
+      /*  2 */ Check(u"Keep single notes", u"Einzelt\xF6ne beibehalten", true),
+      /*  3 */ Check(u"/Custom/Keep single notes", u"/Speziell/Einzelt\xF6ne beibehalten", true),
+      /*  4 */ Number(u"From 2 notes, extract note no. (0=none,1=top):", u"Welchen Ton nehmen bei 2 T\xF6nen (0=keinen, 1=oberen)", 0, 2, 1),
+      /*  5 */ Number(u"From 3 notes:", u"bei 3 T\xF6nen", 0, 3, 1).Layout(-200),
+      /*  6 */ Number(u"Fr. 4 notes:", u"bei 4 T\xF6nen", 0, 4, 1),
+      /*  7 */ Number(u"From 5 notes:", u"bei 5 T\xF6nen", 0, 5, 1).Layout(-200),
+      /*  8 */ Number(u"Fr. 6 notes:", u"bei 6 T\xF6nen", 0, 6, 1),
+      /*  9 */ Number(u"From 7 notes:", u"bei 7 T\xF6nen", 0, 7, 1).Layout(-200),
+      /* 10 */ Number(u"Fr. 8 notes:", u"bei 8 T\xF6nen", 0, 8, 1),
+      /* 11 */ Check(u"/More/Secondary layers inherit articulations, slurs, etc.", u"/Mehr/Artikulationen usw. ggf. von 1. Ebene \xFC" u"bernehmen:", false),
+      /* 12 */ Text(u"Ignore layers (i.e. for cue notes):", u"Ebenen ignorieren (f\xFCr Stichnoten)", u"3,4"),
   }};
 
   // Utility 27 DistribParts (19 fields)
@@ -509,17 +509,17 @@ constexpr std::array<DialogRow, kDialogUtilities> BuildDialog() {
 
   // Utility 28 PartOptions (12 fields)
   d[28] = DialogRow{{
-      /*  0 */ Check(u"Please note:\n'Maintain voice order' only applies when the score employs Finale's\nv1/v2 mechanism. Maintaining the order may lead to errors when\nthe voices do not consistently follow the parts. Normally OFF.\n'Optimize rests' and 'Clear empty measures' may delete fermatas\nand tempo marks unless these are entered as MEASURE-ATTACHED\n(staff) expressions using a staff list with the options set to\n'always show on top staff'.\nMaintain voice order", u"Bitte beachten:\n'Stimmenreihenfolge beibehalten' gilt nur, wenn die Partitur Finales\nv1/v2-Mechanismus verwendet. Das Beibehalten kann zu Fehlern f\xFChren, wenn\ndie Stimmen nicht durchgehend den Parts folgen. Normalerweise AUS.\n'Pausen optimieren' und 'Leere Takte l\xF6schen' k\xF6nnen Fermaten\nund Tempoangaben l\xF6schen, wenn diese nicht als TAKTGEBUNDENE\n(Notenzeilen-)Ausdr\xFC" u"cke mit einer Notenzeilenliste und der Option\n'immer auf oberster Notenzeile zeigen' eingegeben sind.\nStimmenreihenfolge beibehalten", false),
-      /*  1 */ Check(u"Maintain layer order", u"Ebenenreihenfolge beibehalten", true),
-      /*  2 */ Check(u"Allow mid-measure voice changes", u"Stimmwechsel mitten im Takt erlauben", true),
-      /*  3 */ Check(u"Clear horizontal note displacements:", u"Horizontale Notenverschiebungen l\xF6schen:", true),
-      /*  4 */ Check(u"Reset flipped ties:", u"Umgedrehte Halteb\xF6gen zur\xFC" u"cksetzen:", true),
+      /*  0 */ Check(u"Please note:\n'Maintain voice order' only applies when the score employs Finale's\nv1/v2 mechanism. Maintaining the order may lead to errors when\nthe voices do not consistently follow the parts. Normally OFF.\n'Optimize rests' and 'Clear empty measures' may delete fermatas\nand tempo marks unless these are entered as MEASURE-ATTACHED\n(staff) expressions using a staff list with the options set to\n'always show on top staff'.\nMaintain voice order", u"Hinweise:\nDas 'Beibehalten der Stimmenfolge' bezieht sich nur auf Takte, in\ndenen Finales V1/V2-Mehrstimmigkeit verwendet wird. Es\nkann zu Fehlern f\xFChren, wenn V1 und V2 nicht genau dem Stimmen-\nverlauf folgen. Normalerweise ist diese Option daher AUS.\nDie Optionen 'Pausen optimieren' und 'Leere Takte l\xF6schen' k\xF6nnen\nFermaten und Tempoangaben l\xF6schen, wenn diese nicht als Globale\nVortragsangaben mit Stimmenliste und Option 'Immer zeigen:'\nOberstes System' eingegeben worden sind.\nStimmenfolge innerhalb der Ebenen beibehalten", false),
+      /*  1 */ Check(u"Maintain layer order", u"Ebenenfolge beibehalten", true),
+      /*  2 */ Check(u"Allow mid-measure voice changes", u"Stimmenwechsel im Takt erlauben", true),
+      /*  3 */ Check(u"Clear horizontal note displacements:", u"Horizontale Notenverschiebungen l\xF6schen", true),
+      /*  4 */ Check(u"Reset flipped ties:", u"Haltebogenumkehrungen zur\xFC" u"cksetzen", true),
       /*  5 */ Check(u"Reset accidental positions:", u"Vorzeichenpositionen zur\xFC" u"cksetzen:", true),
       /*  6 */ Check(u"Optimize rests", u"Pausen optimieren", true),
       /*  7 */ Check(u"Clear empty measures", u"Leere Takte l\xF6schen", true),
-      /*  8 */ Check(u"Ignore hidden entries", u"Versteckte Eintr\xE4ge ignorieren", true),
-      /*  9 */ Check(u"Unfreeze slur directions:", u"Bogenrichtungen freigeben:", true),
-      /* 10 */ Check(u"Unhide tuplets:", u"N-tolen einblenden:", true),
+      /*  8 */ Check(u"Ignore hidden entries", u"Verstecke Eintr\xE4ge ignorieren", true),
+      /*  9 */ Check(u"Unfreeze slur directions:", u"Richtung der Legatob\xF6gen l\xF6sen:", true),
+      /* 10 */ Check(u"Unhide tuplets:", u"Versteckte X-Tolen wieder anzeigen:", true),
       /* 11 */ Text(u"Synonyms for 12(34)...", u"Synonyme f\xFCr 12(34)...", u"SATB"),
   }};
 

@@ -87,9 +87,10 @@ void UnfreezeTies(EXTAG tag, int32_t entry, int16_t noteID) {
 }
 
 void VerifyEntry(int32_t a, int32_t next) {
+  if (next == 0) return;  // nothing to link to: the record need not be read
   EDTEntry record{};
   if (!fx_loadentry(a, record)) return;
-  if (next == 0 || record.next == next) return;
+  if (record.next == next) return;
   record.next = next;
   fx_saveentry(a, record);
 }

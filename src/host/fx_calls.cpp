@@ -33,6 +33,36 @@ auto CallHost(const char* name, Args... args) {
   }
 }
 
+// Puts a frame in the shape Finale expects before it stores or reshapes it:
+// the note ids of each entry are unique (an id 0 or one already used in the
+// entry gets one past the entry's highest, so the details keyed by the others
+// stay attached), the note slots behind the count are zero, and, while
+// Host.CanAddNoteRecordToRests is set, a rest without a note record gets one,
+// floating at the rest's default height.
+void NormalizeFrame(EXTGF2005a* frame) {
+  if (frame == nullptr || frame->entries == nullptr) return;
+  for (int i = 0; i < frame->entryCount; ++i) {
+    EXENTRY& entry = frame->entries[i];
+    const bool rest = (entry.flags & kEntryHasNotes) == 0;
+    if (rest && entry.noteCount == 0 && Host.CanAddNoteRecordToRests) {
+      entry.noteCount = 1;
+      entry.notes[0] = EXNOTE{};
+      entry.notes[0].flags = kNoteProgramBuilt;
+      entry.flags |= kEntryFloatingRest;
+    }
+    const int count = entry.noteCount < 0 ? 0 : (entry.noteCount > kMaxNotesPerEntry ? kMaxNotesPerEntry : entry.noteCount);
+    for (int n = count; n < kMaxNotesPerEntry; ++n) entry.notes[n] = EXNOTE{};
+    int16_t highest = 0;
+    for (int n = 0; n < count; ++n) highest = entry.notes[n].noteID > highest ? entry.notes[n].noteID : highest;
+    for (int n = 0; n < count; ++n) {
+      EXNOTE& note = entry.notes[n];
+      bool repeated = false;
+      for (int m = 0; m < n; ++m) repeated = repeated || entry.notes[m].noteID == note.noteID;
+      if (note.noteID <= 0 || repeated) note.noteID = ++highest;
+    }
+  }
+}
+
 }  // namespace
 
 // ---- tagged records ------------------------------------------------------------
@@ -62,15 +92,20 @@ EXTGF2005a* FX_LoadTGF(uint16_t staffList, int16_t slot, int16_t measure, int16_
   return CallHost<PFX_LoadTGF>("FX_LoadTGF", staffList, slot, measure, layer, loadOption, ver);
 }
 
-FXBOOL FX_SaveTGF(EXTGF2005a* frame, EVERSION ver) { return CallHost<PFX_SaveTGF>("FX_SaveTGF", frame, ver); }
+FXBOOL FX_SaveTGF(EXTGF2005a* frame, EVERSION ver) {
+  NormalizeFrame(frame);
+  return CallHost<PFX_SaveTGF>("FX_SaveTGF", frame, ver);
+}
 
 void FX_FreeTGF(EXTGF2005a* frame, EVERSION ver) { CallHost<PFX_FreeTGF>("FX_FreeTGF", frame, ver); }
 
 FXBOOL FX_InsertEXENTRY(EXTGF2005a* frame, int16_t index, int16_t count, EVERSION ver) {
+  NormalizeFrame(frame);
   return CallHost<PFX_InsertEXENTRY>("FX_InsertEXENTRY", frame, index, count, ver);
 }
 
 FXBOOL FX_DeleteEXENTRY(EXTGF2005a* frame, int16_t first, int16_t count, EVERSION ver) {
+  NormalizeFrame(frame);
   return CallHost<PFX_DeleteEXENTRY>("FX_DeleteEXENTRY", frame, first, count, ver);
 }
 

@@ -19,5 +19,11 @@
 // depth is 0.
 void FX_EndAllFinaleEdit();
 
+// Before FX_SaveTGF, FX_InsertEXENTRY and FX_DeleteEXENTRY are passed on, the
+// frame's entries are put in order: note ids unique within each entry (only
+// an id 0 or a repeated one is renumbered), unused note slots zeroed, and,
+// while Host.CanAddNoteRecordToRests (host_globals.h) is set, a rest with no note
+// record given one (count 1, note flags 0x80000000) and the floating bit.
+
 // The program accepts every host version.
 bool FinaleVersionOK(int version);

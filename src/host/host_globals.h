@@ -45,6 +45,14 @@ struct HostFacts {
   bool GUsingStandardMusicFontLayout = false;  // refreshed at each invocation
   std::string FinaleWindowTitle;               // title of Finale's main window at the last command
 
+  // ---- Entry frames ----
+  // While set, the call layer gives every rest without a note record one
+  // (placed at the rest's default height: floating) before Finale saves a
+  // frame or inserts or deletes entries in it (fx_calls.h). Set at the start
+  // of every run; a tool that saves rests without records clears it around
+  // those saves.
+  bool CanAddNoteRecordToRests = true;
+
   // ---- Regions ----
   EREGION _SelRegion{};             // copy of the selected region
   EREGION _DocRegion{};             // copy of the whole-document region

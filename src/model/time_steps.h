@@ -38,6 +38,10 @@ struct TStepDesc {
   uint8_t slotCount = 0;    // kStepEndMark after the last step
   uint8_t noteCount = 0;    // slots holding notes of note entries
   uint8_t allRest = 0;      // 1 until a slot of a note entry is placed
+  // Set by the extraction of one part where the kept entry is a rest while
+  // other parts sounded; the rest optimiser merges rests at such steps.
+  // 0 after a fill.
+  uint8_t extractionRest = 0;
   std::array<TStepSlot, kSlotsPerStep> slots{};
 };
 

@@ -35,6 +35,7 @@
 #include "tools/notes/harp_pedaling.h"
 #include "tools/marks/laisser_vibrer.h"
 #include "tools/notes/pitch_names.h"
+#include "tools/parts/process_parts.h"
 #include "tools/notes/pitches_used.h"
 #include "tools/notes/remove.h"
 #include "tools/notes/replace_pitches.h"
@@ -84,6 +85,7 @@ std::span<const ToolSeat> ToolSeatTable() {
       ReplacePitchesSeat(),
       ResetSeat(),
       RestsSeat(),
+      ProcessPartsSeat(),
       ShiftSeat(),
       TransposeSeat(),
       TupletsSeat(),

@@ -1,10 +1,14 @@
 // The tools' own state that outlives a run: their dialogs while they are
-// open, the messages each shows once while the library is loaded, and the
-// depths that guard their re-entry. One object, `Tools`; a run's state of a
+// open, the messages each shows once while the library is loaded, the
+// depths that guard their re-entry, and the entry links of the frames
+// Process extracted parts saved. One object, `Tools`; a run's state of a
 // tool is a TToolState the run keeps (engine/tool_state.h).
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
+#include "model/time_steps.h"
 
 class TFSaveMultipleFiles;
 class THarmonicsForm;
@@ -13,6 +17,14 @@ class TSBBForm;
 class TTextExprForm;
 class TTextExprInfo;
 class TTextExprSorter;
+
+// The second-to-last and the last entry of a frame Process extracted parts
+// saved.
+struct TEntryLink {
+  int32_t first = 0;
+  int32_t second = 0;
+  friend bool operator==(const TEntryLink&, const TEntryLink&) = default;
+};
 
 struct ToolsState {
   // ---- Dialogs ----
@@ -40,6 +52,15 @@ struct ToolsState {
   int32_t stepwaited = 0;
   int sbbDepth = 0;       // dobreak's nesting (Beam Breaker), one count for the whole program
   int massEditDepth = 0;  // mass edits of the browser running, across every browser window
+
+  // ---- Process extracted parts ----
+  // One pair per frame of more than one entry that ProcessParts saved since
+  // the run began (a utility-26 run empties it when it starts); the part
+  // distribution walks it when it ends.
+  std::vector<TEntryLink> EntryLinks;
+  // The time steps of the staff and measure ProcessParts works on: one table
+  // serves every call, a fill empties only the steps the last one wrote.
+  TNInfo PartSteps;
 
   // Everything back to its value when the library is loaded.
   void Reset();

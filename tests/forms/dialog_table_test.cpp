@@ -541,11 +541,12 @@ TEST(DialogTable, EmptyCaptionsAreEmptyPageActivatingLabels) {
 
 TEST(DialogTable, GermanCaptionsShareTheEnglishStructure) {
   // The page hints of Accidentals and Harp Pedaling and the explanations of
-  // Create Slurs, Custom Chord Styles and Add Pitch Names break their German
-  // text into one line more than their English, those of Pitches Used and
+  // Create Slurs, Custom Chord Styles, Add Pitch Names and the note of the
+  // parts' "More ..." page break their German text into one line more than
+  // their English, those of Pitches Used and
   // Replace Pitches into one line less (the hint is one text either way).
   const std::map<std::pair<int, int>, int> germanHintLinesMore = {
-      {{41, 0}, 1}, {{46, 0}, 1}, {{47, 0}, 1}, {{15, 0}, 1}, {{87, 0}, 1}, {{60, 0}, -1}, {{69, 0}, -1}};
+      {{41, 0}, 1}, {{46, 0}, 1}, {{47, 0}, 1}, {{15, 0}, 1}, {{87, 0}, 1}, {{28, 0}, 1}, {{60, 0}, -1}, {{69, 0}, -1}};
   ForEachField([&](int u, int f, const TDialogField& field) {
     SCOPED_TRACE(Where(u, f) + ": " + Utf8(field.CaptionDE));
     const CaptionParts en = Parse(field.CaptionEN);

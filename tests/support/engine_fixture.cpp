@@ -83,7 +83,7 @@ std::vector<int> EngineTest::Pitches(int staff, int measure, int layer) {
   std::vector<int> pitches;
   for (const EXENTRY& e : finale_standin::GetCell(static_cast<int16_t>(staff), static_cast<int16_t>(measure),
                                                   static_cast<int16_t>(layer)))
-    for (int k = 0; k < e.noteCount; ++k) pitches.push_back(FX_NoteToMidi(&e.notes[k], key, kVersionCurrent));
+    for (int k = 0; (e.flags & kEntryHasNotes) != 0 && k < e.noteCount; ++k) pitches.push_back(FX_NoteToMidi(&e.notes[k], key, kVersionCurrent));
   return pitches;
 }
 

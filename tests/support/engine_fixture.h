@@ -31,7 +31,8 @@ class EngineTest : public LibraryTest {
   void LogFrames();
   // Selects staves first..last slot, measures from..to (positions in EDU).
   static void Select(int fromMeasure, int32_t fromPos, int toMeasure, int32_t toPos, int firstSlot, int lastSlot);
-  // MIDI pitches of every note of a cell, in entry order.
+  // MIDI pitches of every note of a cell, in entry order (a rest's record is
+  // no note).
   static std::vector<int> Pitches(int staff, int measure, int layer = 0);
   // The measure's expression records, in inci order.
   static std::vector<EDTScoreExpression2009> Expressions(int measure);

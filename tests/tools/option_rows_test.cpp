@@ -39,6 +39,7 @@
 #include "tools/notes/transpose.h"
 #include "tools/notes/trill_notes.h"
 #include "tools/notes/tuplets.h"
+#include "tools/parts/process_parts.h"
 #include "tools/seat_table.h"
 #include "tools/slurs_beams/beam_breaker/beam_breaker.h"
 #include "tools/slurs_beams/slurs/create_slurs.h"
@@ -64,6 +65,7 @@ std::vector<ToolOptionRows> EveryToolsRows() {
       FindOptionRows(),            HarpPedalingOptionRows(),
       ModifySlursOptionRows(),     SlurCollisionOptionRows(),
       PitchesUsedOptionRows(),     PrintFilesOptionRows(),
+      ProcessPartsOptionRows(),    ProcessPartsPageOptionRows(),
       RemoveOptionRows(),          ReplacePitchesOptionRows(),
       ResetOptionRows(),           RestsOptionRows(),
       ShiftOptionRows(),           SpecialModificationsOptionRows(),

@@ -107,11 +107,8 @@ TEST_F(SeatTableTest, AMenuCommandWithoutAToolSaysSoAndChangesNothing) {
 }
 
 TEST_F(SeatTableTest, EachSeatIsRunTheWayItsKindSays) {
-  // The tools some seats call into are there (doing nothing), so that every
-  // seat runs as far as its kind takes it.
-  RegisterLaterSubsystems({.PadRests = [](EXTGF2005a&, int32_t, int index, bool, bool, int, bool, int, bool, int) { return index; }});
   for (const ToolSeat& seat : ToolSeatTable()) {
-    if (seat.run == nullptr && seat.entryHook == nullptr) continue;  // no tool yet
+    if (seat.run == nullptr && seat.entryHook == nullptr && seat.staffStep == nullptr) continue;  // no tool yet
     SCOPED_TRACE(seat.utility);
     const size_t editsBefore = finale_standin::MassEdits().size();
     const size_t blocksBefore = finale_standin::CompletedEditBlocks().size();
@@ -128,7 +125,7 @@ TEST_F(SeatTableTest, EachSeatIsRunTheWayItsKindSays) {
       case RunKind::MeasureWalk:
         // A tool with a run of its own decides by its options whether the
         // walk runs; with its defaults it may not.
-        EXPECT_TRUE(seat.entryHook != nullptr || seat.run != nullptr);
+        EXPECT_TRUE(HasWalkHooks(seat) || seat.run != nullptr);
         if (seat.run == nullptr) {
           EXPECT_FALSE(Frames().loads.empty()) << "the walk loads the region's frames";
         }

@@ -71,8 +71,9 @@ FXBOOL FillMetrics(int16_t staff, int16_t measure, int32_t entryNumber, EEntryMe
 
   std::memset(metrics, 0, sizeof *metrics);
   metrics->position = e.position;
-  metrics->noteCount = e.noteCount;
-  const int notes = std::clamp<int>(e.noteCount, 0, kMaxNotesPerEntry);
+  // A rest has no notes, whatever records it holds (a placed rest's record is its height).
+  const int notes = (e.flags & kEntryHasNotes) != 0 ? std::clamp<int>(e.noteCount, 0, kMaxNotesPerEntry) : 0;
+  metrics->noteCount = static_cast<int16_t>(notes);
   int32_t highest = 0;
   int32_t lowest = 0;
   for (int n = 0; n < notes; ++n) {

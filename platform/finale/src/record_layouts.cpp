@@ -15,10 +15,12 @@ struct Stretch {
   size_t length;
 };
 
-// The measure spec: the 26- and 24-byte layouts carry bytes 0-9 of the current
+// The measure spec: the 26-byte layout carries bytes 0-9 of the current
 // layout, then its flag word (byte 14 there, byte 10 here), then bytes 16 on.
+// The 24-byte layout carries bytes 0-3, then beats, beat duration and the two
+// flag words (bytes 8-15 there, 4-11 here), then bytes 16 on.
 constexpr Stretch kMeasureSpec2005[] = {{0, 0, 10}, {10, 14, 2}, {12, 16, 14}};
-constexpr Stretch kMeasureSpec2000[] = {{0, 0, 10}, {10, 14, 2}, {12, 16, 12}};
+constexpr Stretch kMeasureSpec2000[] = {{0, 0, 4}, {4, 8, 8}, {12, 16, 12}};
 
 // The oldest text expression definition layout: its font-and-size word is
 // stored at byte 14, its words 1-5 are bytes 2-11; its inline text follows.

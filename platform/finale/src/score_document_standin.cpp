@@ -132,7 +132,8 @@ MeasureMusic FromHostEntries(const std::vector<EXENTRY>& entries, uint16_t key) 
     const EXENTRY& e = entries[i];
     MusicEntry m;
     m.duration = e.duration;
-    int count = std::clamp<int>(e.noteCount, 0, kMaxNotesPerEntry);
+    // A rest holds no notes, whatever records it carries.
+    const int count = (e.flags & kEntryHasNotes) != 0 ? std::clamp<int>(e.noteCount, 0, kMaxNotesPerEntry) : 0;
     for (int n = 0; n < count; ++n) {
       Note note;
       note.pitch = PitchFromHost({e.notes[n].displacement, e.notes[n].alteration}, key);

@@ -8,6 +8,22 @@ namespace testkit {
 
 namespace fs = finale_standin;
 
+namespace {
+
+// A rest as Finale keeps it: one note record, which says nothing while the
+// rest floats. The plug-in's call layer gives every rest saved without one
+// that record, so a frame of such rests written back unchanged stays
+// unchanged.
+void KeepAsFinaleKeepsIt(EXENTRY& rest) {
+  if ((rest.flags & kEntryHasNotes) != 0 || rest.noteCount != 0) return;
+  rest.noteCount = 1;
+  rest.notes[0] = EXNOTE{};
+  rest.notes[0].flags = kNoteProgramBuilt;
+  rest.flags |= kEntryFloatingRest;
+}
+
+}  // namespace
+
 void BuildLargeScore(const LargeScoreCell& cell, const LargeScoreBeats& beats) {
   ResetAllStandins();
   fs::NewDocument(u"Large score");
@@ -17,7 +33,8 @@ void BuildLargeScore(const LargeScoreCell& cell, const LargeScoreBeats& beats) {
   for (int16_t staff = 1; staff <= kLargeScoreStaves; ++staff)
     for (int16_t m = 1; m <= kLargeScoreMeasures; ++m)
       for (int16_t layer = 0; layer < kLargeScoreLayers; ++layer) {
-        const std::vector<EXENTRY> entries = cell(staff, m, layer);
+        std::vector<EXENTRY> entries = cell(staff, m, layer);
+        for (EXENTRY& entry : entries) KeepAsFinaleKeepsIt(entry);
         if (!entries.empty()) fs::SetCell(staff, m, layer, entries);
       }
 }

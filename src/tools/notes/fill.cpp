@@ -10,13 +10,13 @@
 #include "forms/option_rows.h"
 #include "forms/utility_ids.h"
 #include "host/fx_calls.h"
+#include "tools/parts/rest_padding.h"
 
 namespace {
 
 constexpr int kWholePercent = 100;
 constexpr int32_t kEighth = 512;
 constexpr int kRestsPage = 1;             // "With Rests"; the others fill with patterns
-constexpr int kSpareArgument = 1024;      // PadRests does not use it
 constexpr uint16_t kNotFilled = 0x0040 | 0x0080;  // measure-spec bits that keep a measure as it is
 
 // The rows of its options dialog that it reads, by name.
@@ -57,15 +57,14 @@ struct FillState : TToolState {
 
 void BeginFill(TMiscKernel& run) { run.State<FillState>().options = FillOptions::Read(run.OptionValues); }
 
-// Page "With Rests" needs the parts tools' PadRests; the pattern pages are
-// another tool.
+// Page "With Rests" is always there; the pattern pages are another tool.
 bool FillAvailable(const TMiscKernel& run) {
-  return run.Mode == kRestsPage ? LaterSubsystems().PadRests != nullptr : LaterSubsystems().FillWithPatterns != nullptr;
+  return run.Mode == kRestsPage || LaterSubsystems().FillWithPatterns != nullptr;
 }
 
-// Page "With Rests" walks the staves; the pattern pages are another tool.
-// Either says so while the tool it needs is not there (Engine has said so
-// before the undo block opened; this answers a run the dispatch starts itself).
+// Page "With Rests" walks the staves; the pattern pages are another tool,
+// which says so while it is not there (Engine has said so before the undo
+// block opened; this answers a run the dispatch starts itself).
 bool RunFill(TMiscKernel& run, int) {
   if (!FillAvailable(run)) {
     ReportToolNotAvailable(kUtilityFill);
@@ -96,8 +95,7 @@ bool FillWithRests(TMiscKernel& run, WalkStep& step) {
   const int coin = o.deviation >= 1 ? static_cast<int>(state.coins() % 2) : 0;
   const int32_t fill = FillAmount(step.measureDuration - music, o.percent, o.deviation, coin);
   if (fill <= 0) return false;
-  PadRests(frame, fill, frame.entryCount, o.hideRests, false, run.MeasureSpec.beatDuration, o.dottedRests,
-           kSpareArgument, false, 0);
+  PadRests(frame, fill, frame.entryCount, o.hideRests, false, run.MeasureSpec.beatDuration, o.dottedRests, false, 0);
   return true;
 }
 

@@ -10,6 +10,7 @@
 #include "forms/utility_ids.h"
 #include "host/fx_records.h"
 #include "model/staff_systems.h"
+#include "tools/parts/rest_minimiser.h"
 
 namespace {
 
@@ -181,9 +182,8 @@ bool CentreRest(const RestOptions& options, const TMiscKernel& run, WalkStep& st
 
 bool RestsHook(TMiscKernel& run, WalkStep& step) {
   const RestOptions& options = run.State<RestsState>().options;
-  if (options.minimize &&
-      run.MinimizeRests(*step.frame, step.index, step.index + 1, options.allowTies, options.resolveTies,
-                        run.MeasureSpec)) {
+  if (options.minimize && MinimizeRests(*step.frame, step.index, step.index + 1, true, options.allowTies,
+                                        options.resolveTies, run.MeasureSpec)) {
     if (options.simplifyRhythm) step.reduce = true;
     step.endEntryHooks = true;
     return true;

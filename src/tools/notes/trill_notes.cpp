@@ -210,7 +210,7 @@ bool TrillNoteHook(TMiscKernel& run, WalkStep& step) {
 
 bool MakeTrillNote(TMiscKernel& run, WalkStep& step) {
   TrillNotesState& state = run.State<TrillNotesState>();
-  if (step.Entry().noteCount < 1) return false;
+  if ((step.Entry().flags & kEntryHasNotes) == 0 || step.Entry().noteCount < 1) return false;
   const bool make = run.Variant == kMakeVariant;
   bool accidental = false;
   if (make) {

@@ -110,6 +110,7 @@ TEST_F(RecordStoreTest, MeasureSpecLayoutsAreOneMeasure) {
   // And back: the current layout clears it, the older ones see that.
   now.flags = 0;
   now.width = 420;
+  now.flags12 = kMeasureCompoundTime;
   ASSERT_TRUE(fx.save(kTagMeasureSpec, &key, &now, sizeof now, kVersionCurrent));
   size = sizeof old;
   ASSERT_TRUE(fx.load(kTagMeasureSpec, &key, &old, &size, kVersion2005));
@@ -120,6 +121,10 @@ TEST_F(RecordStoreTest, MeasureSpecLayoutsAreOneMeasure) {
   ASSERT_TRUE(fx.load(kTagMeasureSpec, &key, &oldest, &size, kVersion2000));
   EXPECT_EQ(size, sizeof oldest);
   EXPECT_EQ(+oldest.width, 420);
+  EXPECT_EQ(+oldest.beats, 3) << "beats at byte 4";
+  EXPECT_EQ(+oldest.beatDuration, 1024) << "beat duration at byte 6";
+  EXPECT_EQ(oldest.flags8, now.flags12) << "the flag word at byte 8";
+  EXPECT_EQ(oldest.flags & kMeasureHasExpressions, 0) << "the word at byte 10";
   // The oldest layout can only be read.
   EXPECT_THROW(fx.save(kTagMeasureSpec, &key, &oldest, sizeof oldest, kVersion2000), std::logic_error);
 }

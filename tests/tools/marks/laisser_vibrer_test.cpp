@@ -41,6 +41,8 @@ class LaisserVibrerTest : public EngineTest {
   static std::vector<int> Characters() {
     std::vector<int> characters;
     for (const EXENTRY& e : finale_standin::GetCell(1, 1, 0)) {
+      // A rest has no notes, whatever record it holds.
+      if ((e.flags & kEntryHasNotes) == 0) continue;
       for (int n = 0; n < e.noteCount; ++n) {
         int found = 0;
         for (const EDTNoteheadMods2002& mod :

@@ -99,10 +99,10 @@ TEST_F(CrossStaffTest, FromTheMenuQuartersCrossToTheNextStaffWhichGetsAHiddenWho
   }
   const std::vector<EXENTRY> rest = finale_standin::GetCell(2, 1, 0);
   ASSERT_EQ(rest.size(), 1u);
-  EXPECT_EQ(rest[0].flags, kEntryLegal | kEntryHidden);
+  EXPECT_EQ(rest[0].flags, kEntryLegal | kEntryHidden | kEntryFloatingRest) << "saved as a rest with a record";
   EXPECT_EQ(rest[0].duration, 4096);
   EXPECT_EQ(rest[0].actualDuration, 4096) << "it fills the measure";
-  EXPECT_EQ(testkit::MusicOf(2, 1), "r/w@1008000") << "hidden, and not floating as a rest usually is";
+  EXPECT_EQ(testkit::MusicOf(2, 1), "r/w@8000") << "hidden, floating at the rest's height";
   EXPECT_EQ(finale_standin::UndoSteps(), std::vector<std::u16string>{u"QD Cross-Staff"});
 }
 

@@ -1,6 +1,6 @@
 // Fill with rests: how much of each measure it fills, which measures it
-// leaves alone, what it asks PadRests for; the command from the menu on its
-// "With Rests" page; and the pattern pages, which are another tool.
+// leaves alone, the rests it adds; the command from the menu on its "With
+// Rests" page; and the pattern pages, which are another tool.
 #include "tools/notes/fill.h"
 
 #include <gtest/gtest.h>
@@ -44,39 +44,8 @@ TEST(FillAmount, AShareOfTheGapMovedByTheCoinAndCutToEighths) {
   }
 }
 
-// What Fill asked PadRests for.
-struct PadCall {
-  int measure, layer;
-  int32_t duration;
-  int index;
-  bool hidden, whole;
-  int maximum;
-  bool dotted;
-  friend bool operator==(const PadCall&, const PadCall&) = default;
-};
-std::vector<PadCall>& PadCalls() {
-  static std::vector<PadCall> calls;
-  return calls;
-}
-// Stands in for the parts tools' PadRests: one rest of the whole duration.
-int RecordingPadRests(EXTGF2005a& frame, int32_t duration, int index, bool hidden, bool whole, int maximum,
-                      bool dotted, int, bool, int) {
-  PadCalls().push_back({frame.measure, frame.layer, duration, index, hidden, whole, maximum, dotted});
-  if (!FX_InsertEXENTRY(&frame, static_cast<int16_t>(index), 1, kVersionCurrent)) return index;
-  EXENTRY& rest = frame.entries[index];
-  rest.duration = static_cast<int16_t>(duration);
-  rest.actualDuration = duration;
-  rest.flags = kEntryNewRest | (hidden ? kEntryHidden : 0);
-  return index + 2;
-}
-
 class FillTest : public EngineTest {
  protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    PadCalls().clear();
-    RegisterLaterSubsystems({.PadRests = RecordingPadRests});
-  }
   void TearDown() override {
     StopPluginAndDialogs();
     RegisterLaterSubsystems({});
@@ -91,44 +60,50 @@ class FillTest : public EngineTest {
   }
 };
 
-TEST_F(FillTest, FillsTheGapOfEachMeasureInWhatPadRestsIsAskedFor) {
+// The rests of a cell, their values added.
+int32_t RestTime(int measure) {
+  int32_t time = 0;
+  for (const EXENTRY& e : finale_standin::GetCell(1, static_cast<int16_t>(measure), 0))
+    if ((e.flags & kEntryHasNotes) == 0) time += e.duration;
+  return time;
+}
+
+TEST_F(FillTest, FillsTheGapOfEachMeasureWithRestsOfTheBeat) {
   struct Row {
     const char* name;
     std::string music;  // one 4/4 measure of layer 1
     std::vector<std::pair<int, int>> options;
-    std::vector<PadCall> calls;
+    std::string result;
   } rows[] = {
-      {"an empty measure half full", "", {{kPercent, 50}}, {{1, 0, 2048, 0, false, false, 1024, true}}},
-      {"entries lasting 1000 EDU leave 3096, cut to 3072", "c4/1000", {}, {{1, 0, 3072, 1, false, false, 1024, true}}},
-      {"hidden, without dotted rests", "c4/h", {{kHide, 1}, {kDotted, 0}},
-       {{1, 0, 2048, 1, true, false, 1024, false}}},
-      {"a full measure", "c4/w", {}, {}},
-      {"non-empty measures not asked for", "c4/h", {{kNonEmptyMeasures, 0}}, {}},
-      {"empty measures not asked for", "", {{kEmptyMeasures, 0}}, {}},
+      {"an empty measure half full: two quarter rests", "", {{kPercent, 50}}, "r/q r/q"},
+      {"entries lasting 1000 EDU leave 3096, cut to 3072", "c4/1000", {}, "c4/1000 r/q r/q r/q"},
+      {"hidden, without dotted rests", "c4/h", {{kHide, 1}, {kDotted, 0}}, "c4/h r/q@8000 r/q@8000"},
+      {"a full measure", "c4/w", {}, "c4/w"},
+      {"non-empty measures not asked for", "c4/h", {{kNonEmptyMeasures, 0}}, "c4/h"},
+      {"empty measures not asked for", "", {{kEmptyMeasures, 0}}, ""},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    PadCalls().clear();
     testkit::ScoreBuilder().Measures(1).Staff("One").Layer(1, row.music.empty() ? "r/w" : row.music).Build();
     if (row.music.empty()) finale_standin::SetCell(1, 1, 0, {});
     Select(1, 0, 1, kEndOfMeasure, 1, 1);
     ASSERT_EQ(Run(1, row.options), 1);
-    EXPECT_EQ(PadCalls(), row.calls) << "an empty frame is filled in the first layer only";
+    EXPECT_EQ(testkit::MusicOf(1, 1), row.result);
+    EXPECT_EQ(testkit::MusicOf(1, 1, 2), "") << "an empty frame is filled in the first layer only";
   }
 }
 
 TEST_F(FillTest, ARandomDeviationMovesTheFillHalfWayUpOrDown) {
   testkit::ScoreBuilder().Measures(1).Staff("One").Build();
+  finale_standin::SetCell(1, 1, 0, {});
   Select(1, 0, 1, kEndOfMeasure, 1, 1);
   ASSERT_EQ(Run(1, {{kPercent, 50}, {kDeviation, 50}}), 1);
-  ASSERT_EQ(PadCalls().size(), 1u);
-  EXPECT_TRUE(PadCalls()[0].duration == 3072 || PadCalls()[0].duration == 1024) << PadCalls()[0].duration;
+  EXPECT_TRUE(RestTime(1) == 3072 || RestTime(1) == 1024) << RestTime(1);
 }
 
 TEST_F(FillTest, MeasuresMarkedAsTheHostKeepsThemAreNeverFilled) {
   for (uint16_t bit : {uint16_t{0x0040}, uint16_t{0x0080}}) {
     SCOPED_TRACE(bit);
-    PadCalls().clear();
     testkit::ScoreBuilder().Measures(2).Staff("One").Layer(1, "c4/q | c4/q").Build();
     EDTMeasureSpec2014 spec{};
     ASSERT_TRUE(fx_loadmeasurespec(1, spec));
@@ -136,33 +111,62 @@ TEST_F(FillTest, MeasuresMarkedAsTheHostKeepsThemAreNeverFilled) {
     ASSERT_TRUE(fx_savemeasurespec(1, spec));
     Select(1, 0, 2, kEndOfMeasure, 1, 1);
     ASSERT_EQ(Run(1, {}), 1);
-    ASSERT_EQ(PadCalls().size(), 1u);
-    EXPECT_EQ(PadCalls()[0].measure, 2);
+    EXPECT_EQ(testkit::MusicOf(1, 1), "c4/q");
+    EXPECT_EQ(RestTime(2), 3072);
   }
 }
 
-TEST_F(FillTest, FromTheMenuTheWithRestsPageAddsTheRestsInOneUndoStep) {
-  testkit::ScoreBuilder().Measures(2, "6/8").Staff("One").Layer(1, "c4/q. | c4/e c4/e").Build();
-  StartPluginIn(finale_standin::Language::English);
-  Select(1, 0, 2, kEndOfMeasure, 1, 1);
-  ASSERT_TRUE(ChooseMenuItem(u"QD &Fill..."));
-  TDActOpt* dialog = ModelessOptionsDialog();
-  ASSERT_NE(dialog, nullptr);
-  ClickButton(*dialog, u"Go");
-  EXPECT_EQ(testkit::MusicOf(1, 1), "c4/q. r/q.");
-  EXPECT_EQ(testkit::MusicOf(1, 2), "c4/e c4/e r/h");
-  ASSERT_EQ(PadCalls().size(), 2u);
-  EXPECT_EQ(PadCalls()[0].maximum, 512) << "the measure's beat";
-  EXPECT_EQ(finale_standin::UndoSteps(), std::vector<std::u16string>{u"QD Fill"});
+// A measure spec whose beat was lost: Fill passes a maximum of 0, which
+// inserts nothing (instead of rests of 0 EDU without end).
+TEST_F(FillTest, AMeasureWithoutABeatGetsNoRests) {
+  testkit::ScoreBuilder().Measures(1).Staff("One").Layer(1, "c4/q").Build();
+  EDTMeasureSpec2014 spec{};
+  ASSERT_TRUE(fx_loadmeasurespec(1, spec));
+  spec.beatDuration = 0;
+  spec.beats = 4;
+  ASSERT_TRUE(fx_savemeasurespec(1, spec));
+  Select(1, 0, 1, kEndOfMeasure, 1, 1);
+  ASSERT_EQ(Run(1, {}), 1);
+  EXPECT_EQ(testkit::MusicOf(1, 1), "c4/q");
 }
 
-// A page whose work lies in a tool not there yet says so when Go is clicked,
-// before the undo block and the mass edit open: the refusal leaves no undo
-// step and no mass edit behind.
+TEST_F(FillTest, FromTheMenuTheWithRestsPageAddsTheRestsInOneUndoStep) {
+  struct Row {
+    const char* name;
+    const char* time;
+    std::string music;
+    int percent;
+    std::string result;
+  } rows[] = {
+      {"half of an empty 4/4 measure", "4/4", "", 50, "r/q r/q"},
+      {"a 2/4. measure holding an eighth", "2/4.", "c4/e", 100, "c4/e r/q r/q."},
+      {"6/8 fills by eighths", "6/8", "c4/q.", 100, "c4/q. r/e r/e r/e"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    testkit::ScoreBuilder().Measures(1, row.time).Staff("One").Layer(1, row.music.empty() ? "r/w" : row.music).Build();
+    if (row.music.empty()) finale_standin::SetCell(1, 1, 0, {});
+    StartPluginIn(finale_standin::Language::English);
+    Select(1, 0, 1, kEndOfMeasure, 1, 1);
+    ASSERT_TRUE(ChooseMenuItem(u"QD &Fill..."));
+    TDActOpt* dialog = ModelessOptionsDialog();
+    ASSERT_NE(dialog, nullptr);
+    SetText(*dialog, kPercent, std::u16string(u"") + (row.percent == 50 ? u"50" : u"100"));
+    ClickButton(*dialog, u"Go");
+    EXPECT_EQ(testkit::MusicOf(1, 1), row.result);
+    EXPECT_EQ(finale_standin::UndoSteps(), std::vector<std::u16string>{u"QD Fill"});
+    ASSERT_TRUE(finale_standin::Undo());
+    EXPECT_EQ(testkit::MusicOf(1, 1), row.music);
+    StopPluginAndDialogs();
+  }
+}
+
+// A pattern page, whose work lies in a tool not there yet, says so when Go
+// is clicked, before the undo block and the mass edit open: the refusal
+// leaves no undo step and no mass edit behind.
 TEST_F(FillTest, FromTheMenuAPageWithoutItsToolSaysSoBeforeTheUndoStepOpens) {
   testkit::ScoreBuilder().Measures(1).Staff("One").Layer(1, "c4/q").Build();
-  RegisterLaterSubsystems({.PadRests = nullptr});
-  for (int page : {1, 2, 3}) {
+  for (int page : {2, 3}) {
     SCOPED_TRACE(page);
     StartPluginIn(finale_standin::Language::English);
     Select(1, 0, 1, kEndOfMeasure, 1, 1);
@@ -182,11 +186,10 @@ TEST_F(FillTest, FromTheMenuAPageWithoutItsToolSaysSoBeforeTheUndoStepOpens) {
   }
 }
 
-TEST_F(FillTest, WithoutItsToolAPageSaysSoAndChangesNothing) {
+TEST_F(FillTest, WithoutItsToolAPatternPageSaysSoAndChangesNothing) {
   testkit::ScoreBuilder().Measures(1).Staff("One").Layer(1, "c4/q").Build();
   Select(1, 0, 1, kEndOfMeasure, 1, 1);
-  RegisterLaterSubsystems({.PadRests = nullptr});
-  for (int page : {1, 2, 3}) {
+  for (int page : {2, 3}) {
     SCOPED_TRACE(page);
     boxes_.clear();
     AnswerBox(u"OkBtn");

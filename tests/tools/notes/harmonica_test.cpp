@@ -140,7 +140,7 @@ class HarmonicaTest : public EngineTest {
   static std::vector<std::tuple<int, int, bool>> Buttons(int measure) {
     std::vector<std::tuple<int, int, bool>> notes;
     for (const EXENTRY& entry : fs::GetCell(1, measure, 0))
-      for (int k = 0; k < entry.noteCount; ++k)
+      for (int k = 0; (entry.flags & kEntryHasNotes) != 0 && k < entry.noteCount; ++k)
         notes.emplace_back(+entry.notes[k].displacement, +entry.notes[k].alteration,
                            (entry.notes[k].flags & kNoteShowAccidental) != 0);
     return notes;
@@ -172,7 +172,7 @@ TEST_F(HarmonicaTest, FromTheMenuInstrumentBRewritesNotesChordsAndSyllables) {
   // C: push -2; E flat pulled on 5 and G pushed on 2; F: push 3.
   EXPECT_EQ(Buttons(1), (std::vector<N>{N(-2, 0, false), N(5, 2, true), N(2, 0, false), N(3, 0, false)}));
   for (const EXENTRY& entry : fs::GetCell(1, 1, 0))
-    for (int k = 0; k < entry.noteCount; ++k) EXPECT_NE(entry.notes[k].flags & kNoteFreezeAccidental, 0u);
+    for (int k = 0; (entry.flags & kEntryHasNotes) != 0 && k < entry.noteCount; ++k) EXPECT_NE(entry.notes[k].flags & kNoteFreezeAccidental, 0u);
   // The pulled E flat lies three buttons from the G: its accidental moves left.
   const EXENTRY chord = fs::GetCell(1, 1, 0)[1];
   const auto mod = testkit::EntryDetailAs<EDTAccidentalMods2012>(kTagAccidentalMods, chord.entryNumber);

@@ -37,7 +37,7 @@ class PitchToolsRunTest : public QdTest {
     const uint16_t key = finale_standin::GetMeasure(static_cast<int16_t>(measure)).keySig;
     std::vector<int> pitches;
     for (const EXENTRY& e : finale_standin::GetCell(1, static_cast<int16_t>(measure), static_cast<int16_t>(layer)))
-      for (int k = 0; k < e.noteCount; ++k) pitches.push_back(FX_NoteToMidi(&e.notes[k], key, kVersionCurrent));
+      for (int k = 0; (e.flags & kEntryHasNotes) != 0 && k < e.noteCount; ++k) pitches.push_back(FX_NoteToMidi(&e.notes[k], key, kVersionCurrent));
     return pitches;
   }
   int Run(int utility) {

@@ -109,7 +109,7 @@ TEST_F(RemoveTest, ConvertingNotesToRestsFollowsThePercentages) {
         if ((e.flags & kEntryHasNotes) != 0) {
           ++notes;
         } else {
-          EXPECT_EQ(+e.noteCount, 0);
+          EXPECT_LE(+e.noteCount, 1) << "at most the record the call layer gives a rest";
         }
       }
       EXPECT_EQ(notes, row.notesLeft[static_cast<size_t>(m - 1)]) << "measure " << m;
@@ -157,7 +157,11 @@ TEST_F(RemoveTest, EachAdjustmentGoesOnItsOwn) {
 
     const std::vector<EXENTRY> after = Cell();
     EXPECT_EQ((after[2].flags & kEntryFloatingRest) != 0, row.floating);
-    EXPECT_EQ(+after[2].noteCount, row.floating ? 0 : 1);
+    // A floating rest holds the record the call layer gives it, at height 0.
+    EXPECT_EQ(+after[2].noteCount, 1);
+    if (row.floating) {
+      EXPECT_EQ(+after[2].notes[0].displacement, 0);
+    }
     EXPECT_EQ(+after[0].hOffset, row.offsetZero ? 0 : 30);
     EXPECT_EQ(HasRecord(kTagStemAlteration, after[0].entryNumber), !row.stemGone);
     EXPECT_EQ(HasRecord(kTagBeamAlterationUp, after[0].entryNumber), !row.beamsGone);

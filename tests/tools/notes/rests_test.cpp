@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/later_subsystems.h"
 #include "engine_fixture.h"
+#include "menu_driver.h"
 #include "forms/utility_ids.h"
 #include "host/fx_calls.h"
 
@@ -23,6 +23,7 @@ constexpr int kSplitWhole = 0;
 constexpr int kSplitHalf = 1;
 constexpr int kSplitQuarter = 2;
 constexpr int kMinimize = 3;
+constexpr int kAllowTies = 4;
 constexpr int kSimplify = 6;
 constexpr int kSplitNotes = 7;
 constexpr int kOnlyDuration = 8;
@@ -133,22 +134,49 @@ TEST_F(RestsTest, ALoneRestIsCentredByTheMeasureWidthAndItsSystemsScaleAWholeRes
   }
 }
 
-// Minimising is the parts tools' (a seat, here a double that reports a
-// change); with "Simplify rhythm" the changed frame is reduced before saving.
+// With "Simplify rhythm" a frame the minimiser changed is reduced before it
+// is saved.
 TEST_F(RestsTest, MinimisedFramesAreReducedBeforeTheyAreSavedWithSimplifyRhythm) {
-  RegisterLaterSubsystems({.MinimizeRests = [](TMiscKernel&, EXTGF2005a&, int index, int, bool, bool, EDTMeasureSpec2014&) {
-    return index == 0;
-  }});
   for (const bool simplify : {true, false}) {
     SCOPED_TRACE(simplify);
-    testkit::ScoreBuilder().Measures(1).Staff("One").Layer(1, "c4/h r/q r/q").Build();
+    testkit::ScoreBuilder().Measures(1).Staff("One").Layer(1, "r/q r/e r/e c4/q r/q").Build();
     Select(1, 0, 1, kEndOfMeasure, 1, 1);
     const size_t reduced = finale_standin::ReducedFrames().size();
     ASSERT_EQ(Run({{kMinimize, 1}, {kSimplify, simplify ? 1 : 0}}), 1);
     EXPECT_EQ(finale_standin::ReducedFrames().size(), reduced + (simplify ? 1 : 0));
-    EXPECT_EQ(Shape(), simplify ? "n2048 r2048" : "n2048 r1024 r1024");
+    EXPECT_EQ(Shape(), simplify ? "r2048 n2048" : "r1024 r512 r512 n2048");
   }
-  RegisterLaterSubsystems({});
+}
+
+TEST_F(RestsTest, FromTheMenuMinimizeLengthensTheNotesBeforeRests) {
+  struct Row {
+    const char* name;
+    std::string music;
+    bool ties;
+    std::string result;
+  } rows[] = {
+      {"a quarter with rests on beat 1 becomes a whole note", "c4/q r/q r/h", false, "c4/w"},
+      {"on beat 1.5 it stays", "r/e c4/q r/q r/q r/e", false, "r/e c4/q r/q r/q r/e"},
+      {"on beat 1.5 with ties: tied notes", "r/e c4/q r/q r/q r/e", true, "r/e c4/q~ c4@20000000/q~ c4@20000000/q."},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    testkit::ScoreBuilder().Measures(1).Staff("One").Layer(1, row.music).Build();
+    StartPluginIn(finale_standin::Language::English);
+    Select(1, 0, 1, kEndOfMeasure, 1, 1);
+    ASSERT_TRUE(ChooseMenuItem(u"QD R&ests..."));
+    TDActOpt* dialog = ModelessOptionsDialog();
+    ASSERT_NE(dialog, nullptr);
+    ShowPage(*dialog, 2);
+    SetCheck(*dialog, kMinimize, true);
+    SetCheck(*dialog, kAllowTies, row.ties);
+    ClickButton(*dialog, u"Go");
+    EXPECT_EQ(testkit::MusicOf(1, 1), row.result);
+    EXPECT_EQ(finale_standin::UndoSteps(), std::vector<std::u16string>{u"QD Rests"});
+    ASSERT_TRUE(finale_standin::Undo());
+    EXPECT_EQ(testkit::MusicOf(1, 1), row.music);
+    StopPluginAndDialogs();
+  }
 }
 
 }  // namespace

@@ -98,13 +98,13 @@ TEST_F(SpecialModificationsTest, SearchAndModify) {
          SetText(d, kPitch, u"E4");
          SetCheck(d, kKeepOnly, true);
        },
-       "e4/h r/h@1000000"},  // nothing to set on the kept note: no notehead record
+       "e4/h r/h"},  // nothing to set on the kept note: no notehead record; the rest floats
       {"erase the top note of each chord", "<c4 e4 g4>/h d4/h",
        [](TDActOpt& d) {
          SetText(d, kNthFromTop, u"1");
          SetCheck(d, kErase, true);
        },
-       "<c4 e4>/h r/h@1000000"},
+       "<c4 e4>/h r/h"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);

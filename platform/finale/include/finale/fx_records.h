@@ -34,12 +34,17 @@ struct EDTMeasureSpec2005 {  // kVersion2005, 26 bytes
 static_assert(sizeof(EDTMeasureSpec2005) == 26 && offsetof(EDTMeasureSpec2005, flags) == 10);
 
 struct EDTMeasureSpec {  // kVersion2000, 24 bytes, load only
-  int16_t width;
-  uint8_t reserved2[8];
-  uint16_t flags;
-  uint8_t reserved12[12];
+  int16_t width;          // EVPU
+  uint16_t secondField;
+  int16_t beats;          // byte 4: beats per measure (byte 8 of the current layout)
+  int16_t beatDuration;   // byte 6: EDU of one beat (byte 10)
+  uint16_t flags8;        // byte 8: the current layout's flags12 (0x0040/0x0080 compound time)
+  uint16_t flags;         // byte 10: the current layout's byte 14 (kMeasureHasExpressions)
+  uint8_t reserved12[12]; // bytes 16..27 of the current layout
 };
 static_assert(sizeof(EDTMeasureSpec) == 24);
+static_assert(offsetof(EDTMeasureSpec, beats) == 4 && offsetof(EDTMeasureSpec, beatDuration) == 6 &&
+              offsetof(EDTMeasureSpec, flags8) == 8 && offsetof(EDTMeasureSpec, flags) == 10);
 
 constexpr uint16_t kMeasureHasExpressions = 0x4000;
 constexpr uint16_t kMeasureHasSmartShapes = 0x2000;  // in flags12

@@ -1,0 +1,152 @@
+// Process extracted parts over a large score (40 staves, 500 measures, four
+// layers) through Engine, against its floor.
+//
+// BM_WholeDocumentProcessParts: Process extracted parts with the options'
+//   defaults (voice line 1 from the top, layers 3 and 4 ignored, every
+//   "More ..." option at its default) over the whole score, whose layers 1
+//   and 2 hold notes, chords and rests, so that every step keeps one note,
+//   the other parts become rests, the rests merge and layers move.
+// The floor loads what the tool loads and saves what it saves, through the
+//   same host calls in the same order: layers 1 and 2 of every staff and
+//   measure (the tool ignores layers 3 and 4 and never loads them), each
+//   loaded once, written back unchanged and freed, inside one edit block.
+//   What the floor cannot do is the tool's own: the steps, the rest
+//   optimiser, the staff spec, key and smart shapes it asks per staff and
+//   measure, the entry links it re-chains, and the undo step's copy of every
+//   cell it changes (the floor changes none; the tool changes nearly all).
+// Both sides are timed the same way (wall and CPU time), in alternating
+// order, and undone (untimed) after each run. Counters: each side's times and
+// their ratio (goal: at most 1.3), and the frames each side loaded and saved
+// in one run (the tool loads each frame once). The program defaults to 6
+// repetitions, reporting only the aggregates; command-line flags override
+// both.
+#include <benchmark/benchmark.h>
+
+#include <finale_plugin.h>
+#include <finale_standin.h>
+#include <testkit/large_score.h>
+#include <win_standin.h>
+
+#include <functional>
+#include <set>
+#include <tuple>
+#include <vector>
+
+#include "engine/misc_kernel.h"
+#include "forms/dialog_table.h"
+#include "forms/utility_ids.h"
+#include "host/fx_calls.h"
+#include "support/against_the_floor.h"
+#include "support/plugin_started.h"
+
+namespace {
+
+constexpr int kLoadedLayers = 2;  // layers 3 and 4 are ignored by default
+
+// 40 staves, 500 measures of 4/4, four layers: chords of two and three
+// notes, single notes and a rest, moving with staff, measure and layer;
+// every sixth measure of a layer is a whole rest. Built once, every case
+// leaves it as it found it.
+void LargeScore() {
+  static bool built = false;
+  if (built) return;
+  built = true;
+  using finale_standin::MakeEntry;
+  using finale_standin::MakeNote;
+  using finale_standin::MakeRest;
+  testkit::BuildLargeScore([](int16_t staff, int16_t m, int16_t layer) {
+    const auto d = static_cast<int16_t>((staff + m + layer) % 7);
+    return (m + layer) % 6 == 0 ? std::vector<EXENTRY>{MakeRest(4096)}
+                                : std::vector<EXENTRY>{MakeEntry(1024, {MakeNote(d), MakeNote(d + 2)}),
+                                                       MakeEntry(512, {MakeNote(d + 1)}), MakeRest(512),
+                                                       MakeEntry(1024, {MakeNote(d - 3), MakeNote(d), MakeNote(d + 4)}),
+                                                       MakeEntry(1024, {MakeNote(d + 1)})};
+  });
+  qdbench::PluginStartedOnTheDocument();
+}
+
+// The defaults of a utility's options table, texts included.
+void Defaults(int utility, TOptionValues& values) {
+  for (int field = 0; field < DialogFieldCount(utility); ++field) {
+    const TDialogField& f = Dialog[static_cast<size_t>(utility)][static_cast<size_t>(field)];
+    values[field].Value = f.Defaults[0];
+    values[field].Text.clear();
+    if (f.IsText != 0 && f.DefaultText != nullptr)
+      for (const WCHAR* c = f.DefaultText; *c != 0; ++c) values[field].Text.push_back(static_cast<char>(*c));
+  }
+}
+
+void ProcessEveryPart() {
+  TFMisc run;
+  Defaults(kUtilityProcessParts, run.OptionValues);
+  Defaults(kUtilityMore28, run.ExtraValues[0]);
+  run.Engine(kUtilityProcessParts, 1, 1, true, true);
+  FX_EndAllFinaleEdit();
+}
+
+// The floor: the frames the tool loads and saves, in the walk's order.
+void LoadSaveTheToolsFrames() {
+  FX_StartFinaleEdit_UTF16(u"Floor", kVersionCurrent);
+  for (int m = 1; m <= testkit::kLargeScoreMeasures; ++m)
+    for (int slot = 1; slot <= testkit::kLargeScoreStaves; ++slot)
+      for (int layer = 0; layer < kLoadedLayers; ++layer) {
+        EXTGF2005a* frame = FX_LoadTGF(0, static_cast<int16_t>(slot), static_cast<int16_t>(m),
+                                       static_cast<int16_t>(layer), 1, kVersionCurrent);
+        if (frame == nullptr) continue;
+        benchmark::DoNotOptimize(frame->entryCount);
+        FX_SaveTGF(frame, kVersionCurrent);
+        FX_FreeTGF(frame, kVersionCurrent);
+      }
+  FX_EndFinaleEdit(kVersionCurrent);
+}
+
+// The frames one run loads (all and distinct) and saves, counted through
+// Finale's exports.
+struct FrameCount {
+  std::set<std::tuple<int, int, int>> distinct;
+  int loads = 0;
+  int saves = 0;
+};
+FrameCount counted;
+PFX_LoadTGF realLoad = nullptr;
+PFX_SaveTGF realSave = nullptr;
+
+EXTGF2005a* CountingLoad(uint16_t list, int16_t slot, int16_t measure, int16_t layer, int16_t option, EVERSION v) {
+  ++counted.loads;
+  counted.distinct.insert({slot, measure, layer});
+  return realLoad(list, slot, measure, layer, option, v);
+}
+FXBOOL CountingSave(EXTGF2005a* frame, EVERSION v) {
+  ++counted.saves;
+  return realSave(frame, v);
+}
+
+FrameCount CountFrames(const std::function<void()>& run) {
+  HMODULE host = GetModuleHandleW(nullptr);
+  realLoad = reinterpret_cast<PFX_LoadTGF>(GetProcAddress(host, "FX_LoadTGF"));
+  realSave = reinterpret_cast<PFX_SaveTGF>(GetProcAddress(host, "FX_SaveTGF"));
+  win_standin::PublishExport("FX_LoadTGF", reinterpret_cast<void*>(&CountingLoad));
+  win_standin::PublishExport("FX_SaveTGF", reinterpret_cast<void*>(&CountingSave));
+  counted = FrameCount{};
+  run();
+  qdbench::UndoAndForget();
+  win_standin::PublishExport("FX_LoadTGF", reinterpret_cast<void*>(realLoad));
+  win_standin::PublishExport("FX_SaveTGF", reinterpret_cast<void*>(realSave));
+  return counted;
+}
+
+void BM_WholeDocumentProcessParts(benchmark::State& state) {
+  LargeScore();
+  const FrameCount tool = CountFrames(ProcessEveryPart);
+  const FrameCount floor = CountFrames(LoadSaveTheToolsFrames);
+  qdbench::WholeScoreAgainstTheFloor(state, ProcessEveryPart, LoadSaveTheToolsFrames);
+  state.counters["tool_loads"] = tool.loads;
+  state.counters["tool_distinct_loads"] = static_cast<double>(tool.distinct.size());
+  state.counters["tool_saves"] = tool.saves;
+  state.counters["floor_loads"] = floor.loads;
+  state.counters["floor_saves"] = floor.saves;
+}
+
+BENCHMARK(BM_WholeDocumentProcessParts)->Apply(qdbench::WithSpread);
+
+}  // namespace

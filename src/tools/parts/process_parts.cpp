@@ -1,0 +1,575 @@
+#include "tools/parts/process_parts.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/misc_kernel.h"
+#include "engine/run_globals.h"
+#include "forms/utility_ids.h"
+#include "host/entry_frames.h"
+#include "host/entry_geometry.h"
+#include "host/fx_records.h"
+#include "host/layers_voices.h"
+#include "host/scope_guard.h"
+#include "model/score_expressions.h"
+#include "model/smart_shapes.h"
+#include "model/time_steps.h"
+#include "tools/parts/rest_optimiser.h"
+
+namespace {
+
+constexpr int kLayers = 4;
+constexpr int kFewestChordNotes = kPartFewestChordNotes;
+constexpr int kMostChordNotes = kPartMostChordNotes;
+constexpr int kLastPreparedChord = 7;  // the row of 8 notes keeps its own value
+constexpr int kStandardTab = 1;
+constexpr int32_t kStartTolerance = 7;  // EDU within which an entry starts at a step
+constexpr int32_t kHalfNote = 2048;
+constexpr int32_t kWholeNote = 4096;
+constexpr int kUnitsPerStep = 12;
+constexpr int kStemRoom = 24;           // a note with its stem down reaches two steps lower
+constexpr int kMostLayerPasses = 64;    // tidying layers settles long before this
+// The entry's placement bits that the part leaves to the host.
+constexpr uint32_t kEntryPlacementBits = 0x02 | 0x04 | kEntryCrossStaffC | kEntryCrossStaffB | kEntryCrossStaffA;
+constexpr uint32_t kEntryStemBits = kEntryStemUp | kEntryHasStemDetails | kEntryFreezeStem;
+constexpr uint32_t kEntryFlippedTie = 0x00002000;
+constexpr uint32_t kEntryTieAlterations = 0x00001000;
+constexpr uint32_t kNoteShiftBits = 0x02000000 | kNoteStemSideB | kNoteStemSideA;
+constexpr uint32_t kEntryShownMarks = kEntryHidden | kEntryHasArticulations;
+// A tuplet whose number and bracket are both hidden, and what shows them.
+constexpr uint16_t kTupletShapeBits = 0x000F | 0x3000;
+constexpr uint16_t kTupletShown = 0xA001;
+
+bool IsNote(const EXENTRY& entry) { return (entry.flags & kEntryHasNotes) != 0; }
+bool IsGrace(const EXENTRY& entry) { return (entry.flags & kEntryGraceNote) != 0; }
+
+// Utility 26's options, read by row.
+struct PartOptions {
+  int voiceLine = 1;
+  bool fromBottom = false;
+  bool keepSingleNotes = true;                       // the Custom row
+  std::array<int, kMostChordNotes + 1> noteOf{};     // by chord size 2..8
+  bool inherit = false;
+  std::string ignoreLayers;
+
+  static PartOptions Read(const TOptionValues& values) {
+    PartOptions o;
+    o.voiceLine = kPartVoiceLine.Value(values);
+    o.fromBottom = kPartCountedFrom.Value(values) == kCountedFromBottom;
+    o.keepSingleNotes = kPartCustomKeepSingle.Checked(values);
+    for (int n = kFewestChordNotes; n <= kMostChordNotes; ++n)
+      o.noteOf[static_cast<size_t>(n)] = PartChordNoteRow(n).Value(values);
+    o.inherit = kPartInherit.Checked(values);
+    o.ignoreLayers = kPartIgnoreLayers.Text(values);
+    return o;
+  }
+};
+
+// The "More ..." page, read by row.
+struct PartPage {
+  bool voiceOrder = false, layerOrder = true, midMeasureChanges = true, clearDisplacements = true;
+  bool resetTies = true, resetAccidentals = true, optimizeRests = true, clearEmpty = true, ignoreHidden = true;
+  bool unfreezeSlurs = true, unhideTuplets = true;
+
+  static PartPage Read(const TOptionValues& values) {
+    PartPage p;
+    p.voiceOrder = kPageVoiceOrder.Checked(values);
+    p.layerOrder = kPageLayerOrder.Checked(values);
+    p.midMeasureChanges = kPageMidMeasureChanges.Checked(values);
+    p.clearDisplacements = kPageClearDisplacements.Checked(values);
+    p.resetTies = kPageResetTies.Checked(values);
+    p.resetAccidentals = kPageResetAccidentals.Checked(values);
+    p.optimizeRests = kPageOptimizeRests.Checked(values);
+    p.clearEmpty = kPageClearEmpty.Checked(values);
+    p.ignoreHidden = kPageIgnoreHidden.Checked(values);
+    p.unfreezeSlurs = kPageUnfreezeSlurs.Checked(values);
+    p.unhideTuplets = kPageUnhideTuplets.Checked(values);
+    return p;
+  }
+};
+
+EXENTRY& EntryOf(const LayerFrames& frames, const TStepSlot& slot) {
+  return frames[slot.layer]->entries[slot.entryIndex];
+}
+
+bool StartsAt(const EXENTRY& entry, int32_t position) {
+  return std::abs(entry.position - position) <= kStartTolerance;
+}
+
+void MakeHiddenRest(EXENTRY& entry) {
+  ClearAllNotes(entry);
+  entry.flags = (entry.flags & ~kEntryHasNotes) | kEntryHidden;
+}
+
+// The slot (1-based, 0 none) kept at a step of n slots.
+int ChooseSlot(const PartOptions& o, int n, int mode) {
+  int choice = 0;
+  if (n == 1) {
+    choice = o.keepSingleNotes ? 1 : 0;
+  } else if (n >= kFewestChordNotes && n <= kMostChordNotes) {
+    choice = o.noteOf[static_cast<size_t>(n)];
+  } else if (mode == kStandardTab) {
+    choice = o.fromBottom ? std::max(1, n - o.voiceLine + 1) : o.voiceLine;
+  } else {
+    const int eight = o.noteOf[kMostChordNotes];
+    choice = eight == kMostChordNotes ? n : eight;
+  }
+  return std::clamp(choice, 0, n);
+}
+
+bool HasArticulationAssignment(const EXENTRY& entry) {
+  if ((entry.flags & kEntryHasArticulations) == 0) return false;
+  EDTArticulationAssign assignment{};
+  return fx_loadentrydetail(kTagArticulationAssign, entry.entryNumber, 0, &assignment, sizeof assignment);
+}
+
+// Moves a step's choice up towards the voice line of the next step while
+// the step has fewer slots than the fullest one, so a line that thins out
+// keeps following its layer and voice.
+void KeepVoicesContinuous(const TNInfo& table, std::span<int> choice) {
+  for (bool moved = true; moved;) {
+    moved = false;
+    for (int s = 0; s + 1 < table.stepCount; ++s) {
+      const TStepDesc& step = table.steps[static_cast<size_t>(s)];
+      const TStepDesc& next = table.steps[static_cast<size_t>(s + 1)];
+      int shortfall = table.columnCount - step.slotCount;
+      int& mine = choice[static_cast<size_t>(s)];
+      const int theirs = choice[static_cast<size_t>(s + 1)];
+      while (mine > 1 && shortfall > 0) {
+        if (theirs > 0) {
+          const TStepSlot& a = step.slots[static_cast<size_t>(mine - 1)];
+          const TStepSlot& b = next.slots[static_cast<size_t>(theirs - 1)];
+          if (a.layer == b.layer && a.voice2 == b.voice2) break;
+        }
+        --mine;
+        --shortfall;
+        moved = true;
+      }
+    }
+  }
+}
+
+// What step 7 of the extraction does to the kept entry and note.
+void TidyKeptEntry(const PartPage& page, TStepDesc& step, EXENTRY& entry, EXNOTE& note) {
+  if ((note.flags & kNoteFreezeAccidental) != 0 && (note.flags & kNoteShowAccidental) == 0)
+    note.flags = (note.flags | kNoteShowAccidental) & ~kNoteFreezeAccidental;
+  entry.flags &= ~kEntryPlacementBits;
+  if (!IsGrace(entry)) entry.flags &= ~kEntryStemBits;
+  entry.flags2 |= kEntry2CheckAccidentals;
+  note.flags &= ~kNoteShiftBits;
+  if (page.clearDisplacements && !IsGrace(entry)) entry.hOffset = 0;
+  if (page.resetTies) {
+    entry.flags &= ~kEntryFlippedTie;
+    if ((entry.flags & kEntryTieAlterations) != 0) {
+      UnfreezeTies(kTagTieStart, entry.entryNumber, note.noteID);
+      UnfreezeTies(kTagTieEnd, entry.entryNumber, note.noteID);
+    }
+  }
+  if (IsNote(entry)) {
+    if (page.resetAccidentals) {
+      EDTAccidentalMods2012 mod{};
+      short inci = 0;
+      if (fx_loadaccidentalmod(entry.entryNumber, note.noteID, mod, inci)) {
+        mod.word6 = 0;
+        fx_saveaccidentalmod(entry.entryNumber, mod, inci);
+      }
+    }
+  } else if (step.allRest == 0) {
+    step.extractionRest = 1;
+  }
+}
+
+// The lowest vertical position of the frame's entries with notes and of its
+// floating rests, 12 units a step; `stems` counts a down stem of a note.
+struct LowestPosition {
+  int staff = 0;
+  int measure = 0;
+  EDTStaffSpec2014* spec = nullptr;
+  uint16_t writtenKey = 0;
+  uint16_t shownKey = 0;
+
+  int32_t Of(const EXTGF2005a& frame, bool stems, int32_t lowest) const {
+    for (int i = 0; i < frame.entryCount; ++i) {
+      const EXENTRY& entry = frame.entries[i];
+      if (!IsNote(entry) && (entry.flags & kEntryFloatingRest) == 0) continue;
+      int32_t y = (GetCoffset(staff, measure, entry.position, Runs.transposed, spec) +
+                   GetNormTCD(entry, 0, writtenKey, shownKey, Runs.transposed, spec, nullptr)) *
+                  kUnitsPerStep;
+      if (stems && IsNote(entry) && (entry.flags & kEntryStemUp) == 0 && entry.duration < kWholeNote) y -= kStemRoom;
+      lowest = std::min(lowest, y);
+    }
+    return lowest;
+  }
+};
+
+// Closes the gaps of voice 1 and voice 2: an entry that starts after the end
+// of the one before it in its voice moves back to that end.
+void CloseGaps(EXTGF2005a& frame) {
+  int32_t voice1End = 0;
+  int32_t voice2End = 0;
+  for (int i = 0; i < frame.entryCount; ++i) {
+    EXENTRY& entry = frame.entries[i];
+    int32_t& end = (entry.flags & kEntryVoice2) != 0 ? voice2End : voice1End;
+    if (entry.position > end) entry.position = end;
+    end = entry.position + entry.actualDuration;
+    if ((entry.flags & kEntryVoice2Launch) != 0) voice2End = entry.position;
+  }
+}
+
+// Which frame each loaded layer is saved as. With layer 1 loaded and
+// leading layers empty, the loaded layers take the frames that many loaded
+// layers further on, cyclically; so the used frames move down in order into
+// the lowest loaded layers, each frame going to exactly one layer also when
+// an ignored layer leaves a gap. Without layer 1, or with every layer empty,
+// each frame stays.
+std::array<EXTGF2005a*, kLayers> PlaceFrames(const LayerFrames& frames) {
+  std::array<EXTGF2005a*, kLayers> placed{frames[0], frames[1], frames[2], frames[3]};
+  if (frames[0] == nullptr) return placed;
+  std::array<size_t, kLayers> loaded{};
+  size_t count = 0;
+  for (size_t p = 0; p < kLayers; ++p)
+    if (frames[p] != nullptr) loaded[count++] = p;
+  size_t lead = 0;
+  while (lead < count && frames[loaded[lead]]->entryCount == 0) ++lead;
+  if (lead == 0 || lead == count) return placed;
+  for (size_t i = 0; i < count; ++i) placed[loaded[i]] = frames[loaded[(i + lead) % count]];
+  return placed;
+}
+
+}  // namespace
+
+bool PrepareProcessPartSettings(TOptionValues& values, int mode) {
+  if (mode != kStandardTab) return true;
+  const int line = kPartVoiceLine.Value(values);
+  const bool fromBottom = kPartCountedFrom.Value(values) == kCountedFromBottom;
+  for (int n = kFewestChordNotes; n <= kLastPreparedChord; ++n) {
+    const int note = fromBottom ? n - line + 1 : line;
+    PartChordNoteRow(n).Slot(values).Value = std::clamp(note, 1, n);
+  }
+  kPartCustomKeepSingle.Slot(values).Value = kPartKeepSingleNotes.Value(values);
+  return true;
+}
+
+EXNOTE* LeaveOnlyNote(const LayerFrames& frames, TStepDesc& step, int kept, bool inherit, EXENTRY*& result) {
+  const int n = step.slotCount;
+  int keptIndex = kept - 1;  // -1: none kept
+  EXENTRY* keptEntry = &EntryOf(frames, step.slots[static_cast<size_t>(std::max(keptIndex, 0))]);
+  EXNOTE* keptNote = keptIndex >= 0 ? &keptEntry->notes[step.slots[static_cast<size_t>(keptIndex)].noteIndex]
+                                    : &keptEntry->notes[0];
+  result = nullptr;
+  // The layers and voices whose chord this step reduced.
+  std::array<std::array<bool, 2>, kLayers> reduced{};
+  for (int i = 0; i < n; ++i) {
+    const TStepSlot& slot = step.slots[static_cast<size_t>(i)];
+    EXENTRY& d = EntryOf(frames, slot);
+    const EXNOTE& f = d.notes[slot.noteIndex];
+    if (i != keptIndex && f.displacement == keptNote->displacement && f.alteration == keptNote->alteration &&
+        (f.flags & kNoteShowAccidental) != 0)
+      keptNote->flags |= kNoteShowAccidental;
+    if (i == keptIndex) {
+      if (!IsNote(d)) {
+        ClearAllNotes(d);
+        d.flags |= kEntryFloatingRest;
+        keptNote = &d.notes[0];
+      }
+      result = &d;
+      continue;
+    }
+    bool& voiceReduced = reduced[slot.layer][slot.voice2 != 0 ? 1 : 0];
+    if (voiceReduced) continue;
+    if (keptIndex >= 0) {
+      const TStepSlot& keptSlot = step.slots[static_cast<size_t>(keptIndex)];
+      if (slot.layer == keptSlot.layer && slot.entryIndex == keptSlot.entryIndex) {
+        const EXNOTE note = *keptNote;
+        ClearAllNotes(d);
+        d.notes[0] = note;
+        d.noteCount = 1;
+        keptNote = &d.notes[0];
+        voiceReduced = true;
+        result = &d;
+        continue;
+      }
+      if (i < keptIndex && inherit && keptEntry->actualDuration == d.actualDuration &&
+          StartsAt(*keptEntry, step.position) && StartsAt(*keptEntry, d.position)) {
+        const int16_t ownId = d.notes[0].noteID;
+        if (IsNote(*keptEntry)) {
+          const EXNOTE note = *keptNote;
+          ClearAllNotes(d);
+          d.notes[0] = note;
+          d.notes[0].noteID = ownId;
+          d.noteCount = 1;
+          d.flags |= kEntryHasNotes;
+        } else {
+          ClearAllNotes(d);
+          d.flags &= ~kEntryHasNotes;
+        }
+        MakeHiddenRest(*keptEntry);
+        keptEntry = &d;
+        keptNote = &d.notes[0];
+        keptIndex = i;
+        continue;
+      }
+    }
+    if (StartsAt(d, step.position)) MakeHiddenRest(d);
+  }
+  if (result == nullptr) {
+    result = keptEntry;
+    keptNote = &keptEntry->notes[0];
+  }
+  keptNote->flags &= ~kNoteShiftBits;
+  return keptNote;
+}
+
+namespace {
+
+// ProcessParts with the measure's attributes in the old layout when the
+// caller loaded them once for all staves of the measure (null: loaded here
+// when the rest optimiser needs them).
+bool ProcessStaffMeasure(int staffList, int measure, int slot, int32_t lo, int32_t hi, const TOptionValues& options,
+                         const TOptionValues& pageValues, bool updateSmartShapes, TPartMeasInfo* info, int staff,
+                         int mode, const EDTMeasureSpec* measureSpecLoaded) {
+  const PartOptions o = PartOptions::Read(options);
+  const PartPage page = PartPage::Read(pageValues);
+  LayerFrames frames{};
+  ScopeGuard freeFrames([&frames] { FreeLayers(frames); });
+  if (LoadLayers(staffList, measure, slot, frames, o.ignoreLayers) == 0) {
+    if (info != nullptr) info->MeasureFlags.push_back(kMeasureEmpty | kMeasureStartsResting | kMeasureEndsResting);
+    return false;
+  }
+  if (staff == 0) staff = FX_SlotToInst(static_cast<int16_t>(slot), staffList, kVersionCurrent);
+  // Only a distribution target's positions read the staff's attributes.
+  EDTStaffSpec2014 spec{};
+  if (info != nullptr) fx_loadcurrstaffspec(staff, measure, 0, spec);
+  if (updateSmartShapes) SmS.Update(measure, measure);
+
+  TNInfo* table = &Tools.PartSteps;
+  if (!FillNInfo(*table, lo, hi, frames, o.ignoreLayers, page.voiceOrder, page.layerOrder, page.midMeasureChanges,
+                 page.ignoreHidden))
+    return false;
+  if (frames[0] != nullptr) VerifyEntries(frames[0], 0);
+
+  LowestPosition lowest{staff, measure, &spec, 0, 0};
+  if (info != nullptr) {
+    lowest.writtenKey = FX_GetKeySig(static_cast<int16_t>(measure), static_cast<int16_t>(staff), 0, 0, kVersionCurrent);
+    lowest.shownKey = FX_GetKeySig(static_cast<int16_t>(measure), static_cast<int16_t>(staff),
+                                   Runs.transposed ? 1 : 0, 0, kVersionCurrent);
+    for (const EXTGF2005a* frame : frames)
+      if (frame != nullptr) info->LowestBefore = lowest.Of(*frame, true, info->LowestBefore);
+  }
+
+  // The slot kept at each step.
+  bool inherit = o.inherit;
+  std::array<int, kTimeSteps> choices{};
+  const std::span<int> choice(choices.data(), static_cast<size_t>(table->stepCount));
+  for (int s = 0; s < table->stepCount; ++s) {
+    const TStepDesc& step = table->steps[static_cast<size_t>(s)];
+    const int k = ChooseSlot(o, step.slotCount, mode);
+    choice[static_cast<size_t>(s)] = k;
+    if (k > 0 && HasArticulationAssignment(EntryOf(frames, step.slots[static_cast<size_t>(k - 1)]))) inherit = false;
+  }
+  KeepVoicesContinuous(*table, choice);
+
+  // Keep one line at every step.
+  bool changed = false;
+  for (int s = 0; s < table->stepCount; ++s) {
+    TStepDesc& step = table->steps[static_cast<size_t>(s)];
+    if (step.slotCount == 0 || frames[step.slots[0].layer] == nullptr) continue;
+    step.extractionRest = 0;
+    EXENTRY* kept = nullptr;
+    EXNOTE* note = nullptr;
+    if (step.slotCount < kFewestChordNotes) {
+      kept = &EntryOf(frames, step.slots[0]);
+      note = &kept->notes[0];
+      if (!o.keepSingleNotes) {
+        if (IsNote(*kept)) changed = true;
+        ClearAllNotes(*kept);
+        kept->flags &= ~kEntryHasNotes;
+        note->displacement = 0;
+      }
+    } else {
+      note = LeaveOnlyNote(frames, step, choice[static_cast<size_t>(s)], inherit, kept);
+      changed = true;
+      if (page.unfreezeSlurs && (kept->flags2 & kEntry2HasSmartShapes) != 0)
+        SmS.UnfreezeNoteAttachedSlurs(staff, measure, kept->entryNumber);
+      if (page.unhideTuplets && (kept->flags & kEntryHasTuplets) != 0) UnhideTuplets(kept->entryNumber);
+    }
+    TidyKeptEntry(page, step, *kept, *note);
+  }
+
+  // Tidy the layers and let later layers fill the places of hidden rests.
+  if (changed) {
+    for (int pass = 0; pass < kMostLayerPasses; ++pass) {
+      ClearEmptyLayersAndVoices(frames.data(), lo, hi, false, o.ignoreLayers);
+      bool moved = false;
+      for (int p = 0; p + 1 < kLayers; ++p) {
+        if (frames[static_cast<size_t>(p)] == nullptr || frames[static_cast<size_t>(p + 1)] == nullptr) continue;
+        if (LayerOptimization(frames[static_cast<size_t>(p)], frames[static_cast<size_t>(p + 1)])) moved = true;
+      }
+      if (!moved) break;
+    }
+  }
+
+  EDTMeasureSpec measureSpec{};
+  if (measureSpecLoaded != nullptr)
+    measureSpec = *measureSpecLoaded;
+  else if (page.optimizeRests)
+    fx_loadmeasurespec(static_cast<short>(measure), measureSpec);
+  for (EXTGF2005a* frame : frames) {
+    if (frame == nullptr) continue;
+    if (page.optimizeRests) OptimizeRests(measureSpec, *frame, *table);
+    if (page.clearEmpty && std::none_of(frame->entries, frame->entries + frame->entryCount, IsNote))
+      frame->entryCount = 0;
+  }
+
+  // With one layer left its placeholders show.
+  const auto used = std::count_if(frames.begin(), frames.end(),
+                                  [](const EXTGF2005a* f) { return f != nullptr && f->entryCount > 0; });
+  if (used == 1) {
+    for (EXTGF2005a* frame : frames) {
+      if (frame == nullptr) continue;
+      for (int i = 0; i < frame->entryCount; ++i) {
+        EXENTRY& entry = frame->entries[i];
+        if ((entry.flags & kEntryHidden) == 0) continue;
+        entry.flags &= ~kEntryShownMarks;
+        if ((entry.flags2 & kEntry2HasSmartShapes) != 0) {
+          entry.flags2 &= ~kEntry2HasSmartShapes;
+          SmS.DeleteNoteAttachedSlurs(entry.entryNumber);
+        }
+      }
+    }
+  }
+
+  // Save each frame as the layer it moves to.
+  const bool empty = used == 0;
+  uint32_t flags = (empty ? kMeasureEmpty : 0) | kMeasureStartsResting | kMeasureEndsResting;
+  const std::array<EXTGF2005a*, kLayers> placed = PlaceFrames(frames);
+  for (int p = 0; p < kLayers; ++p) {
+    EXTGF2005a* frame = placed[static_cast<size_t>(p)];
+    if (frame == nullptr) continue;
+    frame->layer = static_cast<int16_t>(p);
+    if (info != nullptr && frame->entryCount > 0) {
+      const EXENTRY& first = frame->entries[0];
+      const EXENTRY& last = frame->entries[frame->entryCount - 1];
+      if (IsNote(first) || first.actualDuration < kHalfNote) flags &= ~kMeasureStartsResting;
+      if (IsNote(last) || last.actualDuration < kHalfNote) flags &= ~kMeasureEndsResting;
+      info->LowestAfter = lowest.Of(*frame, false, info->LowestAfter);
+    }
+    CloseGaps(*frame);
+    FX_SaveTGF(frame, kVersionCurrent);
+    if (frame->entryCount > 1)
+      Tools.EntryLinks.push_back({frame->entries[frame->entryCount - 2].entryNumber,
+                            frame->entries[frame->entryCount - 1].entryNumber});
+    VerifyEntries(frame, 0);
+  }
+  if (info != nullptr) info->MeasureFlags.push_back(flags);
+
+  // An empty measure loses the staff's hairpins and measure expressions; with
+  // layer 1 ignored nothing tells that the measure is empty.
+  if (empty && frames[0] != nullptr) {
+    SmS.DeleteHairpins(staff, measure);
+    EREGION region{};
+    region.start.staffList = static_cast<uint16_t>(staffList);
+    region.start.slot = static_cast<int16_t>(slot);
+    region.start.measure = static_cast<int16_t>(measure);
+    region.start.position = lo;
+    region.end.slot = static_cast<int16_t>(slot);
+    region.end.measure = static_cast<int16_t>(measure);
+    region.end.position = hi;
+    ClearScoreExpressions(measure, measure, region, staff, false, true);
+  }
+  return false;
+}
+
+}  // namespace
+
+bool ProcessParts(int staffList, int measure, int slot, int32_t lo, int32_t hi, const TOptionValues& options,
+                  const TOptionValues& pageValues, bool updateSmartShapes, TPartMeasInfo* info, int staff, int mode) {
+  return ProcessStaffMeasure(staffList, measure, slot, lo, hi, options, pageValues, updateSmartShapes, info, staff,
+                             mode, nullptr);
+}
+
+void ClearScoreExpressions(int first, int last, const EREGION& region, int staff, bool /*whole*/, bool) {
+  TScoreExpressions expressions;
+  TScoreExpressionsLoad walk;
+  walk.first = first;
+  walk.last = last;
+  walk.region = region;
+  walk.staff = staff;
+  walk.deleteThem = true;
+  expressions.Load(walk);
+}
+
+void ClearScoreExpressions(const EREGION& region, bool whole) {
+  for (int slot = region.start.slot; slot <= region.end.slot; ++slot) {
+    const int staff = FX_SlotToInst(static_cast<int16_t>(slot), region.start.staffList, kVersionCurrent);
+    ClearScoreExpressions(region.start.measure, region.end.measure, region, staff, whole, true);
+  }
+}
+
+void UnhideTuplets(int32_t entry) {
+  EDTTuplet2005 tuplet{};
+  for (short inci = 0; fx_loadtuplet(entry, inci, tuplet); ++inci) {
+    if (tuplet.unit != tuplet.referenceUnit || (tuplet.flags & kTupletShapeBits) != 0) continue;
+    tuplet.flags |= kTupletShown;
+    fx_savetuplet(entry, inci, tuplet);
+  }
+}
+
+namespace {
+
+void BeginProcessParts(TMiscKernel& run) {
+  Tools.EntryLinks.clear();
+  PrepareProcessPartSettings(run.OptionValues, run.Mode);
+}
+
+// What a run keeps for the staves of one measure.
+struct PartsRunState : TToolState {
+  EDTMeasureSpec measureSpec{};  // the measure's attributes in the old layout
+};
+
+// The smart-shape cache is brought up to date, and the measure's attributes
+// read, once a measure: what the staves of the measure change in the cache,
+// they change through it, and none of them changes the attributes.
+void StartMeasure(TMiscKernel& run, WalkStep& step) {
+  SmS.Update(step.measure, step.measure);
+  EDTMeasureSpec& spec = run.State<PartsRunState>().measureSpec;
+  spec = EDTMeasureSpec{};  // a measure without a record leaves what it is given
+  fx_loadmeasurespec(static_cast<short>(step.measure), spec);
+}
+
+void ProcessPartsStep(TMiscKernel& run, WalkStep& step) {
+  ProcessStaffMeasure(step.region.start.staffList, step.measure, step.slot, step.lo, step.hi, run.OptionValues,
+                      run.ExtraValues[0], false, nullptr, step.staff, run.Mode,
+                      &run.State<PartsRunState>().measureSpec);
+}
+
+}  // namespace
+
+namespace {
+
+constexpr OptionRow kOptionRows[] = {kPartVoiceLine,         kPartCountedFrom,      kPartKeepSingleNotes,
+                                     kPartCustomKeepSingle,  kPartChordNoteRows[0], kPartChordNoteRows[1],
+                                     kPartChordNoteRows[2],  kPartChordNoteRows[3], kPartChordNoteRows[4],
+                                     kPartChordNoteRows[5],  kPartChordNoteRows[6], kPartInherit,
+                                     kPartIgnoreLayers};
+constexpr OptionRow kPageRows[] = {kPageVoiceOrder,    kPageLayerOrder,    kPageMidMeasureChanges, kPageClearDisplacements,
+                                   kPageResetTies,     kPageResetAccidentals, kPageOptimizeRests,  kPageClearEmpty,
+                                   kPageIgnoreHidden,  kPageUnfreezeSlurs, kPageUnhideTuplets};
+
+}  // namespace
+
+ToolOptionRows ProcessPartsOptionRows() { return {kUtilityProcessParts, kOptionRows}; }
+ToolOptionRows ProcessPartsPageOptionRows() { return {kUtilityMore28, kPageRows}; }
+
+ToolSeat ProcessPartsSeat() {
+  return {.utility = kUtilityProcessParts,
+          .kind = RunKind::MeasureWalk,
+          .beginRun = BeginProcessParts,
+          .fullTextExpressionReload = true,
+          .measureStart = StartMeasure,
+          .staffStep = ProcessPartsStep};
+}

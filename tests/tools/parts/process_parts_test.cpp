@@ -1,0 +1,323 @@
+// Process extracted parts on small staves: which note each step keeps, the
+// Standard tab's voice line, inheritance, the layers the music ends in, the
+// per-measure results of a distribution target, and the run from the engine.
+#include "tools/parts/process_parts.h"
+
+#include <finale_standin.h>
+#include <testkit/score_builder.h>
+
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "engine_fixture.h"
+#include "forms/option_rows.h"
+#include "forms/utility_ids.h"
+#include "host/fx_calls.h"
+#include "host/fx_records.h"
+#include "host/loaded_frame.h"
+
+namespace {
+
+constexpr int kStandard = 1;
+constexpr int kCustom = 2;
+
+class ProcessPartsTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    ResetOptions();
+  }
+  // Both pages at their defaults.
+  void ResetOptions() {
+    Defaults(kUtilityMore28);
+    std::copy(std::begin(run_.OptionValues), std::end(run_.OptionValues), std::begin(page_));
+    Defaults(kUtilityProcessParts);
+    std::copy(std::begin(run_.OptionValues), std::end(run_.OptionValues), std::begin(options_));
+  }
+  // ProcessParts on staff 1, measure 1, the whole measure.
+  void Process(int mode, TPartMeasInfo* info = nullptr) {
+    if (mode == kStandard) PrepareProcessPartSettings(options_, mode);
+    EXPECT_FALSE(ProcessParts(0, 1, 1, 0, kEndOfMeasure, options_, page_, true, info, 0, mode));
+  }
+  static std::string Layers() {
+    std::string all;
+    for (int layer = 1; layer <= 4; ++layer) all += (layer > 1 ? " | " : "") + testkit::MusicOf(1, 1, layer);
+    return all;
+  }
+  TOptionValues options_;
+  TOptionValues page_;
+};
+
+TEST(PrepareProcessPartSettings, TheStandardVoiceLineBecomesTheCustomChoices) {
+  struct Row {
+    const char* name;
+    int line, from, mode;
+    std::vector<int> custom;  // the rows of 2 to 8 notes
+  } rows[] = {
+      {"line 1 from the top", 1, 0, 1, {1, 1, 1, 1, 1, 1, 5}},
+      {"line 2 from the bottom", 2, 1, 1, {1, 2, 3, 4, 5, 6, 5}},
+      {"line 4 from the top, limited to the chord", 4, 0, 1, {2, 3, 4, 4, 4, 4, 5}},
+      {"line 0 becomes note 1", 0, 0, 1, {1, 1, 1, 1, 1, 1, 5}},
+      {"other tabs change nothing", 2, 1, 2, {9, 9, 9, 9, 9, 9, 5}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TOptionValues values;
+    kPartVoiceLine.Slot(values).Value = row.line;
+    kPartCountedFrom.Slot(values).Value = row.from;
+    kPartKeepSingleNotes.Slot(values).Value = 0;
+    kPartCustomKeepSingle.Slot(values).Value = 1;
+    for (const NumberRow& chord : kPartChordNoteRows) chord.Slot(values).Value = 9;
+    PartChordNoteRow(kPartMostChordNotes).Slot(values).Value = 5;
+    EXPECT_TRUE(PrepareProcessPartSettings(values, row.mode));
+    std::vector<int> custom;
+    for (const NumberRow& chord : kPartChordNoteRows) custom.push_back(chord.Value(values));
+    EXPECT_EQ(custom, row.custom);
+    EXPECT_EQ(kPartCustomKeepSingle.Value(values), row.mode == 1 ? 0 : 1);
+  }
+}
+
+TEST_F(ProcessPartsTest, EachStepKeepsTheChosenLine) {
+  struct Row {
+    const char* name;
+    std::string music;
+    int mode;
+    std::vector<std::pair<OptionRow, int>> options;
+    std::string result;
+  } rows[] = {
+      {"line 2 from the bottom: middle of three, top of two, a single note", "<c4 e4 g4>/q <c4 e4>/q c4/h",
+       kStandard, {{kPartVoiceLine, 2}, {kPartCountedFrom, 1}}, "e4/q e4/q c4/h"},
+      {"line 1 from the top", "<c4 e4 g4>/q <c4 e4>/q c4/h", kStandard, {}, "g4/q e4/q c4/h"},
+      {"line 3 from the top, limited to a chord of two", "<c4 e4 g4>/q <c4 e4>/q c4/h", kStandard,
+       {{kPartVoiceLine, 3}}, "c4/q c4/q c4/h"},
+      {"eight notes take the Custom choice for eight", "<c4 d4 e4 f4 g4 a4 b4 c5>/w", kStandard,
+       {{PartChordNoteRow(8), 3}}, "a4/w"},
+      {"a chord of two with none chosen becomes a rest", "<c4 e4>/h c4/h", kCustom, {{PartChordNoteRow(2), 0}},
+       "r/h c4/h"},
+      {"the lower of two", "<c4 e4>/h <d4 f4>/h", kCustom, {{PartChordNoteRow(2), 2}}, "c4/h d4/h"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ResetOptions();
+    testkit::ScoreBuilder().Measures(1).Staff("Horn").Layer(1, row.music).Build();
+    for (const auto& [option, value] : row.options) options_[option.field].Value = value;
+    Process(row.mode);
+    EXPECT_EQ(testkit::MusicOf(1, 1), row.result);
+  }
+}
+
+TEST_F(ProcessPartsTest, ASingleNoteNotKeptBecomesAVisibleRest) {
+  testkit::ScoreBuilder().Measures(1).Staff("Horn").Layer(1, "c4/h e4/h").Layer(2, "r/h@8000 g5/h").Build();
+  kPartCustomKeepSingle.Slot(options_).Value = 0;
+  kPartIgnoreLayers.Text(options_) = "2,3,4";
+  kPageOptimizeRests.Slot(page_).Value = 0;
+  kPageClearEmpty.Slot(page_).Value = 0;
+  Process(kCustom);
+  LoadedFrame frame(0, 1, 1, 0, 1);
+  ASSERT_EQ(frame->entryCount, 2);
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(frame->entries[i].flags & (kEntryHasNotes | kEntryHidden), 0u);
+  }
+  EXPECT_EQ(testkit::MusicOf(1, 1, 2), "r/h@8000 g5/h") << "an ignored layer is left alone";
+}
+
+TEST_F(ProcessPartsTest, ANoteSoundingFromAnEarlierStepIsNotTouched) {
+  // At beat 3 the chord of layer 2 is chosen (the second of three lines);
+  // the whole note of layer 1 began at beat 1 and stays.
+  testkit::ScoreBuilder()
+      .Measures(1)
+      .Staff("Horn")
+      .Layer(1, "c5/w")
+      .Layer(2, "e4/h <g4 b4>/h")
+      .Build();
+  PartChordNoteRow(2).Slot(options_).Value = 1;
+  PartChordNoteRow(3).Slot(options_).Value = 2;
+  Process(kCustom);
+  EXPECT_EQ(testkit::MusicOf(1, 1, 1), "c5/w");
+  EXPECT_EQ(testkit::MusicOf(1, 1, 2), "r/h@8000 b4/h");
+}
+
+TEST_F(ProcessPartsTest, MusicLeftOnlyInLayer2IsSavedAsLayer1) {
+  testkit::ScoreBuilder().Measures(1).Staff("Horn").Layer(1, "<c4 e4>/w").Layer(2, "g4/w").Build();
+  PartChordNoteRow(3).Slot(options_).Value = 3;  // of three lines, the lowest: layer 2's
+  Process(kCustom);
+  EXPECT_EQ(Layers(), "g4/w |  |  | ");
+}
+
+// A step with fewer lines than the fullest (layer 2 rests hidden there)
+// moves its choice up while its line's layer differs from the next step's:
+// at beat 3 the lower note of layer 1's chord is chosen, but the next step
+// keeps layer 2, so beat 3 keeps the upper note.
+TEST_F(ProcessPartsTest, AThinStepMovesUpTowardsTheNextStepsLine) {
+  testkit::ScoreBuilder()
+      .Measures(1)
+      .Staff("Horn")
+      .Layer(1, "<e5 g5>/h <e5 g5>/q <e5 g5>/q")
+      .Layer(2, "c4/h r/q@8000 c4/q")
+      .Build();
+  PartChordNoteRow(2).Slot(options_).Value = 2;
+  PartChordNoteRow(3).Slot(options_).Value = 3;
+  Process(kCustom);
+  EXPECT_EQ(Layers(), "c4/h g5/q c4/q |  |  | ");
+}
+
+TEST_F(ProcessPartsTest, WithInheritanceTheUpperEntryTakesTheKeptNoteOver) {
+  for (const bool inherit : {true, false}) {
+    SCOPED_TRACE(inherit);
+    ResetOptions();
+    testkit::ScoreBuilder().Measures(1).Staff("Horn").Layer(1, "e5/h r/h").Layer(2, "c4/h r/h").Build();
+    const int32_t upper = finale_standin::GetCell(1, 1, 0)[0].entryNumber;
+    const int32_t lower = finale_standin::GetCell(1, 1, 1)[0].entryNumber;
+    PartChordNoteRow(2).Slot(options_).Value = 2;
+    kPartInherit.Slot(options_).Value = inherit ? 1 : 0;
+    Process(kCustom);
+    EXPECT_EQ(Layers(), "c4/h r/h |  |  | ");
+    EXPECT_EQ(+finale_standin::GetCell(1, 1, 0)[0].entryNumber, inherit ? upper : lower)
+        << "the entry that keeps its articulations and slurs";
+  }
+}
+
+TEST_F(ProcessPartsTest, AMeasureWithoutEntriesChangesNothing) {
+  testkit::ScoreBuilder().Measures(1).Staff("Horn").Build();
+  finale_standin::SetCell(1, 1, 0, {});
+  LogFrames();
+  TPartMeasInfo info;
+  Process(kCustom, &info);
+  EXPECT_EQ(info.MeasureFlags, std::vector<uint32_t>{7});
+  EXPECT_TRUE(Frames().saves.empty());
+  EXPECT_EQ(Frames().frees, static_cast<int>(Frames().loads.size()));
+}
+
+TEST_F(ProcessPartsTest, ATargetCollectsItsLowestPositionsAndFlags) {
+  // Positions: 12 a step; a note shorter than a whole note counts two steps
+  // lower before (room for a down stem); a floating rest at its first note
+  // field. C4 is -120, E4 -96.
+  struct Row {
+    const char* name;
+    std::string music;
+    uint32_t flags;
+    int32_t before, after;
+  } rows[] = {
+      {"a whole chord", "<c4 e4>/w", 0, -120, -96},
+      {"a half rest first", "r/h <c4 e4>/h", kMeasureStartsResting, -144, -120},
+      {"a half rest last", "<c4 e4>/h r/h", kMeasureEndsResting, -144, -120},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ResetOptions();
+    testkit::ScoreBuilder().Measures(1).Staff("Horn").Layer(1, row.music).Build();
+    kPageOptimizeRests.Slot(page_).Value = 0;
+    TPartMeasInfo info;
+    Process(kCustom, &info);
+    EXPECT_EQ(info.MeasureFlags, std::vector<uint32_t>{row.flags});
+    EXPECT_EQ(info.LowestBefore, row.before);
+    EXPECT_EQ(info.LowestAfter, row.after);
+  }
+}
+
+TEST_F(ProcessPartsTest, AGapOfAnIgnoredLayerSavesEveryFrameOnce) {
+  testkit::ScoreBuilder()
+      .Measures(1)
+      .Staff("Horn")
+      .Layer(1, "r/w@8000")
+      .Layer(2, "r/w@8000")
+      .Layer(3, "g5/w")
+      .Layer(4, "c4/w")
+      .Build();
+  kPartIgnoreLayers.Text(options_) = "3";
+  LogFrames();
+  Process(kCustom);
+  EXPECT_EQ(Layers(), "c4/w |  | g5/w | ");
+  std::vector<std::tuple<int, int, int>> saves = Frames().saves;
+  std::sort(saves.begin(), saves.end());
+  EXPECT_EQ(saves, (std::vector<std::tuple<int, int, int>>{{1, 1, 0}, {1, 1, 1}, {1, 1, 3}}));
+}
+
+TEST_F(ProcessPartsTest, WithLayer1IgnoredAnEmptiedMeasureKeepsItsExpressions) {
+  for (const bool layer1Ignored : {false, true}) {
+    SCOPED_TRACE(layer1Ignored);
+    ResetOptions();
+    testkit::ScoreBuilder()
+        .Measures(1)
+        .Staff("Horn")
+        .Layer(1, "r/w")
+        .Layer(2, "r/w")
+        .TextExpression({.text = "dolce"})
+        .Expression({.measure = 1, .staff = 1, .definition = 1})
+        .Build();
+    kPartIgnoreLayers.Text(options_) = layer1Ignored ? "1,3,4" : "3,4";
+    Process(kCustom);
+    EDTScoreExpression2009 expression{};
+    EXPECT_EQ(fx_loadscoreexpression2009(1, 0, expression), layer1Ignored)
+        << "an empty measure loses the staff's expressions only when layer 1 tells it is empty";
+  }
+}
+
+// From the engine: each frame of the loaded layers is loaded, saved and freed
+// once (the ignored layers 3 and 4 never), and every measure is read with its
+// own attributes: the marked rests merge in the plain measure and stay in the
+// one whose attributes keep them.
+TEST_F(ProcessPartsTest, FromTheEngineEachFrameOnceAndEachMeasureWithItsOwnAttributes) {
+  testkit::ScoreBuilder()
+      .Measures(2)
+      .Staff("Horn 1")
+      .Layer(1, "r/e r/e c5/h. | r/e r/e c5/h.")
+      .Layer(2, "c4/e c4/e c4/h. | c4/e c4/e c4/h.")
+      .Staff("Horn 2")
+      .Layer(1, "r/e r/e e5/h. | r/e r/e e5/h.")
+      .Layer(2, "e4/e e4/e e4/h. | e4/e e4/e e4/h.")
+      .Build();
+  EDTMeasureSpec2014 spec{};
+  ASSERT_TRUE(fx_loadmeasurespec(1, spec));
+  spec.flags12 |= 0x0040;  // rests of this measure are left as they are
+  ASSERT_TRUE(fx_savemeasurespec(1, spec));
+  Select(1, 0, 2, kEndOfMeasure, 1, 2);
+  LogFrames();
+  TFMisc kernel;
+  std::copy(std::begin(options_), std::end(options_), std::begin(kernel.OptionValues));
+  std::copy(std::begin(page_), std::end(page_), std::begin(kernel.ExtraValues[0]));
+  ASSERT_EQ(kernel.Engine(kUtilityProcessParts, 1, 0, true, true), 1);
+  FX_EndAllFinaleEdit();
+  std::vector<std::tuple<int, int, int>> loads = Frames().loads;
+  std::vector<std::tuple<int, int, int>> saves = Frames().saves;
+  std::sort(loads.begin(), loads.end());
+  std::sort(saves.begin(), saves.end());
+  std::vector<std::tuple<int, int, int>> each;
+  for (int measure = 1; measure <= 2; ++measure)
+    for (int slot = 1; slot <= 2; ++slot)
+      for (int layer = 0; layer < 2; ++layer) each.emplace_back(measure, slot, layer);
+  EXPECT_EQ(loads, each);
+  EXPECT_EQ(saves, each);
+  EXPECT_EQ(Frames().frees, static_cast<int>(each.size()));
+  EXPECT_EQ(testkit::MusicOf(1, 1), "r/e r/e c5/h.");
+  EXPECT_EQ(testkit::MusicOf(1, 2), "r/q c5/h.");
+  EXPECT_EQ(testkit::MusicOf(2, 1), "r/e r/e e5/h.");
+  EXPECT_EQ(testkit::MusicOf(2, 2), "r/q e5/h.");
+}
+
+TEST_F(ProcessPartsTest, EachRunStartsItsEntryLinksAfresh) {
+  testkit::ScoreBuilder().Measures(2).Staff("Horn").Layer(1, "<c4 e4>/h <d4 f4>/h | <e4 g4>/h c4/h").Build();
+  Select(1, 0, 2, kEndOfMeasure, 1, 1);
+  std::vector<size_t> sizes;
+  for (int run = 0; run < 2; ++run) {
+    TFMisc kernel;
+    Defaults(kUtilityProcessParts);
+    std::copy(std::begin(run_.OptionValues), std::end(run_.OptionValues), std::begin(kernel.OptionValues));
+    Defaults(kUtilityMore28);
+    std::copy(std::begin(run_.OptionValues), std::end(run_.OptionValues), std::begin(kernel.ExtraValues[0]));
+    ASSERT_EQ(kernel.Engine(kUtilityProcessParts, 1, 0, true, true), 1);
+    FX_EndAllFinaleEdit();
+    sizes.push_back(Tools.EntryLinks.size());
+  }
+  EXPECT_EQ(sizes, (std::vector<size_t>{2, 2}));
+  const std::vector<EXENTRY> cell = finale_standin::GetCell(1, 2, 0);
+  ASSERT_EQ(cell.size(), 2u);
+  EXPECT_EQ(Tools.EntryLinks.back(), (TEntryLink{cell[0].entryNumber, cell[1].entryNumber}));
+}
+
+}  // namespace
