@@ -123,8 +123,8 @@ void TMiscKernel::add2BCH(int from, int amount) {
 }
 
 void TMiscKernel::EnsureBeatChartIsManual(bool tightest) {
-  if (isManualPositioning()) return;
   const int n = BeatChartCount;
+  if (n == 0 || isManualPositioning()) return;
   int64_t b = BeatChart[1].minimumPosition;
   for (int i = 1; i <= n; ++i) {
     EDTBeatChartPoint& point = BeatChart[static_cast<size_t>(i)];

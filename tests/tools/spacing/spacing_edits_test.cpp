@@ -110,6 +110,22 @@ TEST_F(SpacingEditsTest, EachEditMovesThePointsAndTheWidthsAsItsRuleSays) {
   }
 }
 
+TEST_F(SpacingEditsTest, TheWalkLoadsNoFrameForTheSpacingTools) {
+  LogFrames();
+  PutChart(1, Quarters());
+  for (int utility : {kUtilityRemoveBeatChartElements, kUtilitySpaceAtEndOfMeasure, kUtilitySpaceInMeasure,
+                      kUtilityProportionality, kUtilityLeadingWhiteSpace, kUtilityExpandSpacing,
+                      kUtilityCompressSpacing}) {
+    SCOPED_TRACE(utility);
+    PutChart(1, Quarters());
+    Frames() = FrameLog{};
+    Defaults(utility);
+    if (utility == kUtilityRemoveBeatChartElements) AnswerBox(u"OkBtn");  // the points it removed
+    ASSERT_EQ(Run(utility), 1);
+    EXPECT_TRUE(Frames().loads.empty());
+  }
+}
+
 TEST_F(SpacingEditsTest, ARunIsOneUndoStepAndTheRefreshAnotherOnTheLastChartSaved) {
   Select(1, 0, 2, kEndOfMeasure, 1, 1);
   PutChart(2, Quarters());

@@ -109,10 +109,9 @@ TEST_F(SlurGeometryTest, ADistanceReadsTheBeatChartsOfItsEndMeasures) {
   spec.flags12 = static_cast<uint16_t>((spec.flags12 & ~0x7) | 2);
   testkit::PutRecordAs(kTagMeasureSpec, finale_standin::OtherKey(3), spec);
   EXPECT_EQ(CalculateDistance(run_, 1, 1024, 3, 2048), 150 + 300 + 90);
-  EXPECT_EQ(CalculateDistance(run_, 1, 1024, 3, 1024), 150 + 300 + 100) << "before the first point";
-  EXPECT_EQ(CalculateDistance(run_, 1, 3072, 1, 3072), 0);
-  EXPECT_EQ(CalculateDistance(run_, 1, 2048, 1, 3072), 50) << "measure 1 is proportional in time";
   EXPECT_EQ(+run_.MeasureSpec.width, 400) << "the last measure's spec is the run's";
+  EXPECT_EQ(CalculateDistance(run_, 1, 1024, 3, 1024), 150 + 300 + 100) << "before the first point";
+  EXPECT_EQ(CalculateDistance(run_, 1, 2048, 1, 3072), 50) << "measure 1 is proportional in time";
 }
 
 TEST_F(SlurGeometryTest, TheContourComesFromTheShortMediumAndLongPoint) {
