@@ -25,17 +25,17 @@ constexpr int kTitleBeatChartOptimizer = 7;
 std::u16string UndoTitle(int utility, int variant) {
   if (variant == 0) variant = 1;
   const WCHAR* caption = nullptr;
-  if ((language == 0 || language == 1) && (variant == 1 || variant == 2) && utility >= 0 &&
+  if ((Host.language == 0 || Host.language == 1) && (variant == 1 || variant == 2) && utility >= 0 &&
       utility < kUtilityCount)
-    caption = NamesUnicode[language][variant - 1][utility];
+    caption = NamesUnicode[Host.language][variant - 1][utility];
   std::u16string title;
   if (caption == nullptr) {
-    const std::string fallback = "Quodeck #" + std::to_string(utility) + ", lang " + std::to_string(language) +
+    const std::string fallback = "Quodeck #" + std::to_string(utility) + ", lang " + std::to_string(Host.language) +
                                  ", var " + std::to_string(variant);
     title.assign(fallback.begin(), fallback.end());
   } else {
     title = caption;
-    if (title.empty() && NamesUnicode[language][0][utility] != nullptr) title = NamesUnicode[language][0][utility];
+    if (title.empty() && NamesUnicode[Host.language][0][utility] != nullptr) title = NamesUnicode[Host.language][0][utility];
   }
   if (const size_t dots = title.find(u"..."); dots != std::u16string::npos) title.erase(dots, 3);
   if (const size_t amp = title.find(u'&'); amp != std::u16string::npos) title.erase(amp, 1);
@@ -51,7 +51,7 @@ int RunEngineTool(TMiscKernel& run, const ToolSeat& seat, int arg) { return seat
 
 void TMiscKernel::DoStartFinaleEdit(int utility, int variant) {
   const std::u16string title = UndoTitle(utility, variant);
-  if (FinaleEditDepth == 0) FX_StartFinaleEdit_UTF16(title.c_str(), kVersionCurrent);
+  if (Host.FinaleEditDepth == 0) FX_StartFinaleEdit_UTF16(title.c_str(), kVersionCurrent);
 }
 
 int TMiscKernel::Engine(int utility, int variant, int arg, bool startEdit, bool getRegions) {
@@ -65,8 +65,8 @@ int TMiscKernel::Engine(int utility, int variant, int arg, bool startEdit, bool 
     return 0;
   }
   SelectionToolActive = DetectIfMassMoverToolSelected();
-  GUsingStandardMusicFontLayout = UsingStandardMusicFontLayout();
-  if (getRegions) FX_GetCurERegions(&Immediate_SelRegion, &Immediate_DocRegion, kVersionCurrent);
+  Host.GUsingStandardMusicFontLayout = UsingStandardMusicFontLayout();
+  if (getRegions) FX_GetCurERegions(&Host.Immediate_SelRegion, &Host.Immediate_DocRegion, kVersionCurrent);
 
   int result = 1;
   RemovedHandles = 0;
@@ -83,7 +83,7 @@ int TMiscKernel::Engine(int utility, int variant, int arg, bool startEdit, bool 
   }
   result = seat->kind == RunKind::EngineRun ? RunEngineTool(*this, *seat, arg) : CallUtility(utility, variant, arg);
 
-  if (startEdit && FinaleEditDepth > 0) FX_EndFinaleEdit(kVersionCurrent);
+  if (startEdit && Host.FinaleEditDepth > 0) FX_EndFinaleEdit(kVersionCurrent);
   if (RemovedHandles > 0) AlertMessage(0, kMsgRemovedHandles, kTitleBeatChartOptimizer, RemovedHandles, true);
 
   // A run that saved a beat chart has it redrawn by the seat that redraws
@@ -95,8 +95,8 @@ int TMiscKernel::Engine(int utility, int variant, int arg, bool startEdit, bool 
     if (startEdit) DoStartFinaleEdit(redraw->utility, kVariantRefreshBeatChart);
     // The measure whose chart was saved last, alone, on the selected staves
     // (all staves without a selection).
-    const EREGION kept = Immediate_SelRegion;
-    EREGION region = kept.start.measure == 0 ? Immediate_DocRegion : kept;
+    const EREGION kept = Host.Immediate_SelRegion;
+    EREGION region = kept.start.measure == 0 ? Host.Immediate_DocRegion : kept;
     region.start.measure = static_cast<int16_t>(BeatChartSavedMeasure);
     region.end.measure = static_cast<int16_t>(BeatChartSavedMeasure);
     region.start.position = 0;
@@ -104,14 +104,14 @@ int TMiscKernel::Engine(int utility, int variant, int arg, bool startEdit, bool 
     const int32_t written = BeatChartsWritten;
     for (int refreshVariant : {kVariantRefreshBeatChart, kVariantRefreshBeatChartEnd}) {
       FX_SetCurERegion(&region, kVersionCurrent);
-      Immediate_SelRegion = region;
+      Host.Immediate_SelRegion = region;
       Engine(redraw->utility, refreshVariant, arg, false, false);
     }
     BeatChartsWritten = written;
     BeatChartSaved = false;
-    if (startEdit && FinaleEditDepth > 0) FX_EndFinaleEdit(kVersionCurrent);
+    if (startEdit && Host.FinaleEditDepth > 0) FX_EndFinaleEdit(kVersionCurrent);
     FX_SetCurERegion(&kept, kVersionCurrent);
-    Immediate_SelRegion = kept;
+    Host.Immediate_SelRegion = kept;
   }
   return result;
 }

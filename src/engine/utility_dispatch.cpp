@@ -38,7 +38,7 @@ int TMiscKernel::CallUtility(int utility, int variant, int arg) {
   BeatChartSaved = false;
   BeatChartsWritten = 0;
   BeatChartSaveFailures = 0;
-  CanAddNoteRecordToRests = true;
+  Runs.CanAddNoteRecordToRests = true;
 
   const ToolSeat* seat = SeatOf(utility);
   // Before any question and before the mass edit opens.
@@ -48,12 +48,12 @@ int TMiscKernel::CallUtility(int utility, int variant, int arg) {
   }
   if (seat->precondition != nullptr && !seat->precondition(*this)) return 0;
 
-  const bool keptCanAsk = selregioncanask;
+  const bool keptCanAsk = Runs.selregioncanask;
   if (seat->regionNotAsked != nullptr && seat->regionNotAsked(OptionValues))
-    selregioncanask = false;
+    Runs.selregioncanask = false;
   const bool mayAsk = seat->regionAsked == nullptr || seat->regionAsked(*this);
   EREGION* region = SelRegion(mayAsk, seat->regionQuestion);
-  selregioncanask = keptCanAsk;
+  Runs.selregioncanask = keptCanAsk;
   if (region == nullptr) return 0;
   if (seat->regionCheck != nullptr && !seat->regionCheck(*this, *region)) return 0;
 
@@ -93,8 +93,8 @@ int TMiscKernel::CallUtility(int utility, int variant, int arg) {
   }
   if (failed) RemovedHandles = 0;
 
-  if (SelfInvoke != 0 && Options[kOptionKeepHook].Value == 0 && ReinstallKeyboardHook != nullptr)
-    ReinstallKeyboardHook();
+  if (Plugin.SelfInvoke != 0 && Plugin.Options[kOptionKeepHook].Value == 0 && Runs.ReinstallKeyboardHook != nullptr)
+    Runs.ReinstallKeyboardHook();
   if (RunAgain) CallUtility(utility, variant, arg);
   return 1;
 }

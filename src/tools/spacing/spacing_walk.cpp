@@ -16,8 +16,8 @@ bool RunSpacingWalk(TMiscKernel& run, int arg) { return run.MainLoop(arg) && run
 
 SelectedTimes SelectedTimesOfMeasure(const TMiscKernel& run, int32_t wholeMeasure) {
   SelectedTimes times{0, wholeMeasure, false};
-  if (PSelRegion == nullptr) return times;
-  const EREGION& region = *PSelRegion;
+  if (Host.PSelRegion == nullptr) return times;
+  const EREGION& region = *Host.PSelRegion;
   // Copies: the region's fields are packed.
   const int32_t start = region.start.position;
   const int32_t end = region.end.position;

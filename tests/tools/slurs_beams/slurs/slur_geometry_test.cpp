@@ -165,12 +165,12 @@ TEST_F(SlurGeometryTest, ASlurGoesAboveUnlessBothStemsPointUpOrItsTypeOrLayerDec
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    LayerPrefs[1].flags = row.layerFlags;
+    Host.LayerPrefs[1].flags = row.layerFlags;
     EDTSmartShapeNative record{};
     record.type = row.type;
     EXPECT_EQ(IsSlurAbove(record, row.startUp, row.endUp, 1, row.severalLayers), row.above);
   }
-  LayerPrefs[1] = EDTLayerPrefs{};
+  Host.LayerPrefs[1] = EDTLayerPrefs{};
 }
 
 }  // namespace
