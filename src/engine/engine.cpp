@@ -2,7 +2,6 @@
 // modeless options dialog, from the batch timer or from itself.
 #include <string>
 
-#include "engine/beat_chart_run.h"
 #include "engine/misc_kernel.h"
 #include "engine/tool_seats.h"
 #include "forms/messages.h"
@@ -70,8 +69,7 @@ int TMiscKernel::Engine(int utility, int variant, int arg, bool startEdit, bool 
   if (getRegions) FX_GetCurERegions(&Host.Immediate_SelRegion, &Host.Immediate_DocRegion, kVersionCurrent);
 
   int result = 1;
-  BeatChartRunState& beatChart = State<BeatChartRunState>();
-  beatChart.removedHandles = 0;
+  RemovedHandles = 0;
   RunAgain = false;
   Host.CanAddNoteRecordToRests = true;
 
@@ -87,30 +85,34 @@ int TMiscKernel::Engine(int utility, int variant, int arg, bool startEdit, bool 
   result = seat->kind == RunKind::EngineRun ? RunEngineTool(*this, *seat, arg) : CallUtility(utility, variant, arg);
 
   if (startEdit && Host.FinaleEditDepth > 0) FX_EndFinaleEdit(kVersionCurrent);
-  if (beatChart.removedHandles > 0)
-    AlertMessage(0, kMsgRemovedHandles, kTitleBeatChartOptimizer, beatChart.removedHandles, true);
+  if (RemovedHandles > 0) AlertMessage(0, kMsgRemovedHandles, kTitleBeatChartOptimizer, RemovedHandles, true);
 
   // A run that saved a beat chart has it redrawn by the seat that redraws
   // beat charts (its variants 2 and 3); those variants themselves do not.
   const ToolSeat* redraw = BeatChartRedrawSeat();
   const bool redrawing = seat->redrawsBeatChart && variant != 1;
-  if (beatChart.saved && beatChart.measure > 0 && redraw != nullptr && !redrawing) {
-    beatChart.saved = false;
+  if (BeatChartSaved && BeatChartSavedMeasure > 0 && redraw != nullptr && !redrawing) {
+    BeatChartSaved = false;
     if (startEdit) DoStartFinaleEdit(redraw->utility, kVariantRefreshBeatChart);
+    // The measure whose chart was saved last, alone, on the selected staves
+    // (all staves without a selection).
     const EREGION kept = Host.Immediate_SelRegion;
-    EREGION region = kept;
-    if (region.start.measure == 0) {
-      region = Host.Immediate_DocRegion;
-      region.start.measure = static_cast<int16_t>(beatChart.measure);
-      region.end.measure = static_cast<int16_t>(beatChart.measure);
-    }
+    EREGION region = kept.start.measure == 0 ? Host.Immediate_DocRegion : kept;
+    region.start.measure = static_cast<int16_t>(BeatChartSavedMeasure);
+    region.end.measure = static_cast<int16_t>(BeatChartSavedMeasure);
+    region.start.position = 0;
+    region.end.position = kEndOfMeasure;
+    const int32_t written = BeatChartsWritten;
     for (int refreshVariant : {kVariantRefreshBeatChart, kVariantRefreshBeatChartEnd}) {
       FX_SetCurERegion(&region, kVersionCurrent);
       Host.Immediate_SelRegion = region;
       Engine(redraw->utility, refreshVariant, arg, false, false);
     }
+    BeatChartsWritten = written;
+    BeatChartSaved = false;
     if (startEdit && Host.FinaleEditDepth > 0) FX_EndFinaleEdit(kVersionCurrent);
     FX_SetCurERegion(&kept, kVersionCurrent);
+    Host.Immediate_SelRegion = kept;
   }
   return result;
 }

@@ -12,20 +12,6 @@ void RegisterLaterSubsystems(const LaterSubsystemCalls& calls) { registered = ca
 
 const LaterSubsystemCalls& LaterSubsystems() { return registered; }
 
-void TMiscKernel::LoadBeatChart(int measure) {
-  BeatChart = TBeatChartWork{};
-  BeatChart.measure = measure;
-  if (LaterSubsystems().LoadBeatChart != nullptr) LaterSubsystems().LoadBeatChart(*this, measure);
-}
-
-void TMiscKernel::logBC(bool skipMarked) {
-  if (LaterSubsystems().logBC != nullptr) LaterSubsystems().logBC(*this, skipMarked);
-}
-
-void TMiscKernel::DoMeasureStuff(bool& skip, int depth) {
-  if (LaterSubsystems().DoMeasureStuff != nullptr) LaterSubsystems().DoMeasureStuff(*this, skip, depth);
-}
-
 bool TMiscKernel::EntryHasSyllable(int measure, const EXENTRY& entry, EXTAG assignmentTag, EXTAG textTag,
                                    const std::string& text) {
   return LaterSubsystems().EntryHasSyllable != nullptr &&

@@ -1,5 +1,5 @@
 // The calls that the score walks and their tools make into subsystems and
-// tools that are not built yet: the beat-chart and lyrics tools, the parts
+// tools that are not built yet: the lyrics tools, the parts
 // tools and the playback tools. Each is a named seat, empty (null) until the
 // subsystem or tool that owns it registers its function here
 // (RegisterLaterSubsystems); an empty seat does nothing and reports no
@@ -18,14 +18,6 @@ class TMiscKernel;
 
 struct LaterSubsystemCalls {
   // ---- layout, spacing and lyrics tools ----
-  // The beat chart of `measure` into run.BeatChart, which the kernel has
-  // emptied and given the measure; and the horizontal positions of its
-  // points (with skipMarked, points marked for removal are passed over).
-  void (*LoadBeatChart)(TMiscKernel& run, int measure) = nullptr;
-  void (*logBC)(TMiscKernel& run, bool skipMarked) = nullptr;
-  // The per-measure step of the beat-chart utilities and of Reset on the
-  // kernel's current measure and spec; sets skip to end the measure.
-  void (*DoMeasureStuff)(TMiscKernel& run, bool& skip, int depth) = nullptr;
   // Find: whether a syllable of that lyric kind on the entry contains the
   // (upper-cased) text.
   bool (*EntryHasSyllable)(TMiscKernel& run, int measure, const EXENTRY& entry, EXTAG assignmentTag, EXTAG textTag,

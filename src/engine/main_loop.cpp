@@ -172,6 +172,8 @@ bool TMiscKernel::MainLoop(int passCode) {
   RandomB = static_cast<double>(randomSource() % kRandomRange) / kRandomRange;
 
   const bool writesLines = seat.resultLines != nullptr && seat.resultLines(passCode);
+  const bool visitsStaves = seat.staffStep != nullptr || seat.frameStart != nullptr || seat.entryHook != nullptr ||
+                            seat.frameEnd != nullptr;
   ResultRanges results(region.end.measure, [this](const std::string& line) { ListAdd(AnsiString(line)); });
   step.results = &results;
 
@@ -199,8 +201,11 @@ bool TMiscKernel::MainLoop(int passCode) {
     }
     if (seat.measureStart != nullptr) seat.measureStart(*this, step);
 
-    for (step.slot = region.start.slot; step.slot <= region.end.slot; ++step.slot)
-      if (RunStaff(*this, seat, step) == FrameOutcome::StopRun) return true;
+    // A seat without staff, frame or entry hooks (the spacing tools) has
+    // nothing to do in the staves: their frames are not loaded.
+    if (visitsStaves)
+      for (step.slot = region.start.slot; step.slot <= region.end.slot; ++step.slot)
+        if (RunStaff(*this, seat, step) == FrameOutcome::StopRun) return true;
 
     if (writesLines) results.EndMeasure(m, step.found, step.missingMeasure);
     if (step.measureChanged) {

@@ -1,5 +1,4 @@
 // The dispatch of one utility run: preconditions, region, mass edit, seat.
-#include "engine/beat_chart_run.h"
 #include "engine/frame_links.h"
 #include "engine/misc_kernel.h"
 #include "engine/run_globals.h"
@@ -35,7 +34,10 @@ int TMiscKernel::CallUtility(int utility, int variant, int arg) {
   RunAgain = false;
   ChangedFrom = 0;
   ChangedTo = 0;
-  State<BeatChartRunState>().saved = false;
+  // What the beat-chart step counts belongs to this run alone.
+  BeatChartSaved = false;
+  BeatChartsWritten = 0;
+  BeatChartSaveFailures = 0;
   Host.CanAddNoteRecordToRests = true;
 
   const ToolSeat* seat = SeatOf(utility);
@@ -70,8 +72,7 @@ int TMiscKernel::CallUtility(int utility, int variant, int arg) {
     if (TE->sortKeysPrepared == 0) TE->PrepareSortRecs();
   }
   PrepareData();
-  BeatChartRunState& beatChart = State<BeatChartRunState>();
-  beatChart.removedHandles = 0;
+  RemovedHandles = 0;
 
   RegionMeasures = region->end.measure - region->start.measure + 1;
   if (RegionMeasures <= 0) return 2;
@@ -79,8 +80,6 @@ int TMiscKernel::CallUtility(int utility, int variant, int arg) {
   // The staff walk opens its own mass edit.
   const bool massEdit = !seat->noMassEdit && seat->kind != RunKind::StaffWalk;
   if (massEdit) MassEdit = FX_StartMassEdit(region, RegionMeasures, kVersionCurrent);
-  beatChart.measuresProcessed = 0;
-  beatChart.writes = 0;
 
   // The tool's question before it runs; a no fails the run.
   const bool confirmed = seat->confirmRun == nullptr || seat->confirmRun(*this);
@@ -92,10 +91,7 @@ int TMiscKernel::CallUtility(int utility, int variant, int arg) {
     FX_EndMassEdit(MassEdit, failed ? 1 : 0, kVersionCurrent);
     MassEdit = nullptr;
   }
-  if (failed)
-    beatChart.removedHandles = 0;
-  else
-    beatChart.writes = 0;
+  if (failed) RemovedHandles = 0;
 
   if (Plugin.SelfInvoke != 0 && Plugin.Options[kOptionKeepHook].Value == 0 && Runs.ReinstallKeyboardHook != nullptr)
     Runs.ReinstallKeyboardHook();

@@ -181,7 +181,7 @@ void TDActOpt::DoIt(TObject* /*sender*/, int mode) {
   Kernel->Mode = PageControl1->ActivePageIndex() + 1;
   Kernel->Engine(UtilityNumber, VariantNumber, mode, true, true);
   Write(UtilityNumber, Kernel->OptionValues, &Kernel->ExtraValues, &Kernel->StaffOptions, VariantNumber);
-  if (Kernel->RedrawAfterRun && Kernel->BeatChartChanges == 0) FX_RedrawMusic(&Host._SelRegion, kVersionCurrent);
+  if (Kernel->RedrawSelection && Kernel->BeatChartsWritten == 0) FX_RedrawMusic(&Host._SelRegion, kVersionCurrent);
   CancelBtn->SetCaption(Host.language == 1 ? u"&Schlie\u00DFen" : u"&Close");
   if (Plugin.SelfInvoke == 0) {
     if (Plugin.Macro != 0 || cbInactivate->Checked()) FocusFinale();

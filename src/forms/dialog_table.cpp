@@ -174,17 +174,17 @@ constexpr std::array<DialogRow, kDialogUtilities> BuildDialog() {
 
   // Utility 2 RemExBCEls (1 field)
   d[2] = DialogRow{{
-      /*  0 */ Number(u"This plug-in requires that Automatic Music Spacing or manual Note Spacing\nhas previously performed an initial spacing of the measures.\nMaximum deviation per thousand", u"Dieses Plug-in setzt voraus, dass der automatische Notenabstand oder die manuelle Notenabstands-\nfunktion die Takte bereits einmal ausgerichtet hat.\nMaximale Abweichung in Promille", 0, 1000, 50),
+      /*  0 */ Number(u"This plug-in requires that Automatic Music Spacing or manual Note Spacing\nhas previously performed an initial spacing of the measures.\nMaximum deviation per thousand", u"Maximale Abweichungen (Promille) ", 0, 1000, 50),
   }};
 
   // Utility 3 MakeSpace (1 field)
   d[3] = DialogRow{{
-      /*  0 */ Number(u"This plug-in requires that Automatic Music Spacing or manual Note Spacing\nhas previously performed an initial spacing of the measures.\nTo make free space, compress measure by %", u"Dieses Plug-in setzt voraus, dass der automatische Notenabstand oder die manuelle Notenabstands-\nfunktion die Takte bereits einmal ausgerichtet hat.\nF\xFCr freien Platz den Takt um % stauchen", -100, 100, 20),
+      /*  0 */ Number(u"This plug-in requires that Automatic Music Spacing or manual Note Spacing\nhas previously performed an initial spacing of the measures.\nTo make free space, compress measure by %", u"Platz schaffen durch Verengung der Noten um %", -100, 100, 20),
   }};
 
   // Utility 4 MakeLonger (2 fields)
   d[4] = DialogRow{{
-      /*  0 */ Distance(u"This plug-in requires that Automatic Music Spacing or manual Note Spacing\nhas previously performed an initial spacing of the measures.\nSpace to add as free space (negative=remove)", u"Dieses Plug-in setzt voraus, dass der automatische Notenabstand oder die manuelle Notenabstands-\nfunktion die Takte bereits einmal ausgerichtet hat.\nHinzuzuf\xFCgender freier Platz (negativ=entfernen)", -1000, 1000, 50),
+      /*  0 */ Distance(u"This plug-in requires that Automatic Music Spacing or manual Note Spacing\nhas previously performed an initial spacing of the measures.\nSpace to add as free space (negative=remove)", u"Wieviel Platz hinzuf\xFCgen (negativ=entfernen)", -1000, 1000, 50),
       /*  1 */ RadioRow(u"Add after:[beginning,selection,end]", u"Wo:[Anfang,Auswahl,Ende]", 2),
   }};
 
@@ -197,21 +197,21 @@ constexpr std::array<DialogRow, kDialogUtilities> BuildDialog() {
 
   // Utility 6 ReduceDist (8 fields)
   d[6] = DialogRow{{
-      /*  0 */ Number(u"/Proportionality/Minimum proportionality factor in percent (default=70)", u"/Proportionalit\xE4t/Minimaler Proportionalit\xE4tsfaktor in Prozent (Standard=70)", 1, 100, 70),
-      /*  1 */ Check(u"Make notes as tight as possible", u"Noten so eng wie m\xF6glich setzen", false),
-      /*  2 */ Distance(u"Maximum whitespace to add (per case)", u"Maximal hinzuzuf\xFCgender Leerraum (je Fall)", 10, 1000, 500),
-      /*  3 */ Number(u"Maximum whitespace increase in percent (per case)", u"Maximale Vergr\xF6\xDF" u"erung des Leerraums in Prozent (je Fall)", 100, 10000, 400),
-      /*  4 */ Number(u"/More/Proportionality for a measure's last note", u"/Weitere/Proportionalit\xE4t f\xFCr die letzte Note eines Taktes", 10, 100, 60),
-      /*  5 */ Check(u"Space repeated note durations evenly", u"Wiederholte Notenwerte gleichm\xE4\xDFig verteilen", true),
-      /*  6 */ Number(u"Reduced proportionality when logarithmic duration difference is >= ", u"Verringerte Proportionalit\xE4t ab logarithmischem Dauerunterschied >= ", 1, 10, 2),
-      /*  7 */ Number(u"Reduce proportionality by x percent per log2 step, x=", u"Proportionalit\xE4t je log2-Stufe um x Prozent verringern, x=", 1, 50, 10),
+      /*  0 */ Number(u"/Proportionality/Minimum proportionality factor in percent (default=70)", u"/Proportionalit\xE4t/Gew\xFCnschte Proportionalit\xE4t in Prozent (Standard=70)", 1, 100, 70),
+      /*  1 */ Check(u"Make notes as tight as possible", u"Noten so eng wie m\xF6glich ausrichten", false),
+      /*  2 */ Distance(u"Maximum whitespace to add (per case)", u"Maximal pro Fall hinzuzuf\xFCgender Platz", 10, 1000, 500),
+      /*  3 */ Number(u"Maximum whitespace increase in percent (per case)", u"Maximale Vergr\xF6\xDF" u"erung der Abst\xE4nde in Prozent", 100, 10000, 400),
+      /*  4 */ Number(u"/More/Proportionality for a measure's last note", u"/Mehr/Proportionalit\xE4t f\xFCr die letzte Note im Takt", 10, 100, 60),
+      /*  5 */ Check(u"Space repeated note durations evenly", u"Wiederholte Notendauern gleichm\xE4\xDFig ausrichten", true),
+      /*  6 */ Number(u"Reduced proportionality when logarithmic duration difference is >= ", u"Geringere Proportionalit\xE4t wenn logarithmischer Dauernunterschied >=", 1, 10, 2),
+      /*  7 */ Number(u"Reduce proportionality by x percent per log2 step, x=", u"Proportionalit\xE4t verringern pro logrithmischem Schritt um %", 1, 50, 10),
   }};
 
   // Utility 7 LeadingWhite (3 fields)
   d[7] = DialogRow{{
-      /*  0 */ Distance(u"This plug-in requires that Automatic Music Spacing or manual Note Spacing\nhas previously performed an initial spacing of the measures.\nLimit a measure's initial white-space to", u"Dieses Plug-in setzt voraus, dass der automatische Notenabstand oder die manuelle Notenabstands-\nfunktion die Takte bereits einmal ausgerichtet hat.\nLeerraum am Taktanfang begrenzen auf", 0, 1000, 12),
-      /*  1 */ Check(u"Always set to this value?", u"Immer auf diesen Wert setzen?", false),
-      /*  2 */ Distance(u"Subtract from inital white-space", u"Vom Leerraum am Taktanfang abziehen", 0, 1000, 0),
+      /*  0 */ Distance(u"This plug-in requires that Automatic Music Spacing or manual Note Spacing\nhas previously performed an initial spacing of the measures.\nLimit a measure's initial white-space to", u"Platz am Taktanfang begrenzen auf", 0, 1000, 12),
+      /*  1 */ Check(u"Always set to this value?", u"Alle markierten Takte auf diesen Wert setzen?", false),
+      /*  2 */ Distance(u"Subtract from inital white-space", u"Vom Platz am Taktanfang abziehen", 0, 1000, 0),
   }};
 
   // Utility 8 SecBeamBreaker (18 fields)
@@ -367,14 +367,14 @@ constexpr std::array<DialogRow, kDialogUtilities> BuildDialog() {
 
   // Utility 18 Expand (2 fields)
   d[18] = DialogRow{{
-      /*  0 */ Distance(u"This plug-in requires that Automatic Music Spacing or manual Note Spacing\nhas previously performed an initial spacing of the measures.\nExpand spacing by", u"Dieses Plug-in setzt voraus, dass der automatische Notenabstand oder die manuelle Notenabstands-\nfunktion die Takte bereits einmal ausgerichtet hat.\nAbst\xE4nde dehnen um", -1000, 1000, 20),
-      /*  1 */ Check(u"Include space between notes and barlines?", u"Platz zwischen Noten und Taktstrichen einbeziehen?", false),
+      /*  0 */ Distance(u"This plug-in requires that Automatic Music Spacing or manual Note Spacing\nhas previously performed an initial spacing of the measures.\nExpand spacing by", u"Notenausrichtung dehnen um", -1000, 1000, 20),
+      /*  1 */ Check(u"Include space between notes and barlines?", u"Platz zwischen Noten und Taktstrichen miteinbeziehen?", false),
   }};
 
   // Utility 19 Compress (2 fields)
   d[19] = DialogRow{{
-      /*  0 */ Distance(u"This plug-in requires that Automatic Music Spacing or manual Note Spacing\nhas previously performed an initial spacing of the measures.\nCompress spacing by", u"Dieses Plug-in setzt voraus, dass der automatische Notenabstand oder die manuelle Notenabstands-\nfunktion die Takte bereits einmal ausgerichtet hat.\nAbst\xE4nde stauchen um", -1000, 1000, 20),
-      /*  1 */ Check(u"Include space between notes and barlines?", u"Platz zwischen Noten und Taktstrichen einbeziehen?", false),
+      /*  0 */ Distance(u"This plug-in requires that Automatic Music Spacing or manual Note Spacing\nhas previously performed an initial spacing of the measures.\nCompress spacing by", u"Notenausrichtung verengen um", -1000, 1000, 20),
+      /*  1 */ Check(u"Include space between notes and barlines?", u"Platz zwischen Noten und Taktstrichen miteinbeziehen?", false),
   }};
 
   // Utility 20 NewSpc (22 fields)

@@ -47,7 +47,7 @@ class TOptionsKernel {
   std::unique_ptr<TStaffSystems> StaffSystems;
   std::unique_ptr<TInstruments> Instruments;
   std::unique_ptr<TGroups> Groups;
-  bool RedrawAfterRun = true;            // Transfer sets it false
-  int32_t BeatChartChanges = 0;          // measures whose beat chart the run rewrote
+  bool RedrawSelection = true;           // the dialog redraws the selection after a run; Transfer clears it
+  int32_t BeatChartsWritten = 0;         // measures whose beat chart the run wrote (no redraw of the selection then)
   bool PartDistributionRunning = false;  // a smart distribution or explosion runs with this kernel
 };

@@ -14,10 +14,15 @@
 #include "tools/io/save_multiple_files.h"
 #include "tools/layout/new_spacing.h"
 #include "tools/layout/shift_system_optimization.h"
-#include "tools/layout/space_in_measure.h"
 #include "tools/marks/harmonics/harmonics_form.h"
 #include "tools/parts/part_distributions.h"
 #include "tools/slurs_beams/beam_breaker/sbb_form.h"
+#include "tools/spacing/expand_spacing.h"
+#include "tools/spacing/leading_white_space.h"
+#include "tools/spacing/proportionality.h"
+#include "tools/spacing/remove_extraneous.h"
+#include "tools/spacing/space_at_end.h"
+#include "tools/spacing/space_in_measure.h"
 #include "tools/text_expressions/browser/text_expr_form.h"
 #include "tools/notes/accidentals.h"
 #include "tools/dynamics/align_move.h"
@@ -101,8 +106,15 @@ std::span<const ToolSeat> ToolSeatTable() {
       CustomChordStylesSeat(),
       FillSeat(),
       RespellSeat(),
-      // ---- tools not built yet whose seats hold their rules ----
+      // ---- spacing: the beat-chart step with each tool's edit ----
+      RemoveExtraneousSeat(),
+      SpaceAtEndSeat(),
       SpaceInMeasureSeat(),
+      ProportionalitySeat(),
+      LeadingWhiteSpaceSeat(),
+      ExpandSpacingSeat(),
+      CompressSpacingSeat(),
+      // ---- tools not built yet whose seats hold their rules ----
       NewSpacingSeat(),
       SmartDistributionSeat(),
       SmartExplosionSeat(),

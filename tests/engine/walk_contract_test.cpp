@@ -4,7 +4,10 @@
 // measure and staff steps, the result lines and the epilogue.
 #include "engine_fixture.h"
 
+#include <testkit/typed_records.h>
+
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -262,22 +265,33 @@ TEST_F(WalkContractTest, TheEpilogueRunsAfterACancelAndTheWalkFails) {
   EXPECT_TRUE(finale_standin::MassEdits().back().endedCancelled);
 }
 
-TEST_F(WalkContractTest, WithoutItsOwnMeasureStepAMeasureGoesThroughTheBeatChartSeat) {
+// The default measure step is the beat-chart step without an edit: it loads
+// the chart of a measure spaced by its chart and leaves the entries to the
+// walk.
+TEST_F(WalkContractTest, WithoutItsOwnMeasureStepAMeasureGoesThroughTheBeatChartStep) {
   TwoMeasures();
+  EDTMeasureSpec2014 spec = testkit::OtherAs<EDTMeasureSpec2014>(kTagMeasureSpec, 2).value();
+  spec.flags12 = static_cast<uint16_t>((spec.flags12 & ~0x7) | 2);
+  testkit::PutRecordAs(kTagMeasureSpec, finale_standin::OtherKey(2), spec);
+  EDTBeatChartHeader header{};
+  header.totalDuration = 4096;
+  header.totalWidth = 240;
+  header.minimumWidth = 1;
+  testkit::PutRecordAs(kTagBeatChart, finale_standin::OtherKey(2, 0), header);
   seats_.back().measureStep = nullptr;
   RegisterToolSeats(seats_);
-  std::vector<int> measures;
-  static std::vector<int>* seen = nullptr;
-  seen = &measures;
-  RegisterLaterSubsystems({.DoMeasureStuff = [](TMiscKernel& run, bool& skip, int depth) {
-    seen->push_back(run.CurrentMeasure);
-    EXPECT_EQ(depth, 0);
-    skip = run.CurrentMeasure == 2;
-  }});
+  std::vector<std::string> charts;
+  static std::vector<std::string>* seen = nullptr;
+  seen = &charts;
+  S().measureStart = [](TMiscKernel& run, WalkStep& step) {
+    seen->push_back("m" + std::to_string(step.measure) + " chart of m" + std::to_string(run.BeatChartMeasure) +
+                    (run.BeatChartLoaded ? " loaded" : ""));
+  };
   ASSERT_EQ(Run(), 1);
-  RegisterLaterSubsystems({});
-  EXPECT_EQ(measures, (std::vector<int>{1, 2}));
-  for (const auto& [measure, slot, layer] : Frames().loads) EXPECT_EQ(measure, 1) << "measure 2 was skipped";
+  EXPECT_EQ(charts, (std::vector<std::string>{"m1 chart of m1", "m2 chart of m2 loaded"}));
+  std::set<int> walked;
+  for (const auto& [measure, slot, layer] : Frames().loads) walked.insert(measure);
+  EXPECT_EQ(walked, (std::set<int>{1, 2})) << "no measure was skipped";
 }
 
 TEST(ResultRangesMissingTest, AMissingMeasureEndsTheOpenRangeThereAndOpensOne) {

@@ -45,6 +45,12 @@
 #include "tools/slurs_beams/slurs/create_slurs.h"
 #include "tools/slurs_beams/slurs/modify_slurs.h"
 #include "tools/slurs_beams/slurs/slur_collisions.h"
+#include "tools/spacing/expand_spacing.h"
+#include "tools/spacing/leading_white_space.h"
+#include "tools/spacing/proportionality.h"
+#include "tools/spacing/remove_extraneous.h"
+#include "tools/spacing/space_at_end.h"
+#include "tools/spacing/space_in_measure.h"
 #include "tools/text_expressions/character_set_conversion.h"
 #include "tools/text_expressions/enclosures.h"
 #include "tools/text_expressions/text_expr_sorter.h"
@@ -72,6 +78,10 @@ std::vector<ToolOptionRows> EveryToolsRows() {
       TextExpressionSorterOptionRows(), TransposeOptionRows(),
       TremolosOptionRows(),        TremolosPlaybackOptionRows(),
       TrillNotesOptionRows(),      TupletsOptionRows(),
+      RemoveExtraneousOptionRows(), SpaceAtEndOptionRows(),
+      SpaceInMeasureOptionRows(),  ProportionalityOptionRows(),
+      LeadingWhiteSpaceOptionRows(), ExpandSpacingOptionRows(),
+      CompressSpacingOptionRows(),
   };
 }
 
@@ -136,7 +146,6 @@ TEST(OptionRowsTest, EverySeatWithADialogHasItsRowsListedOrReadsNoValue) {
       kUtilityCopySystemOptimization,  // not built yet
       kUtilityAddCueNotes,             // not built yet
       kUtilityWordExtensions,          // not built yet
-      kUtilitySpaceInMeasure,          // not built yet: its seat only redraws beat charts
       kUtilityShiftSystemOptimization, // not built yet: its seat only asks its region question
       kUtilitySmartDistribution,       // not built yet: its seat only checks its preconditions
       kUtilitySmartExplosion,          // not built yet: its seat only checks its preconditions

@@ -145,6 +145,9 @@ void SetPageView(bool pageView, int16_t currentPage = 1);
 // default 10000), and staves whose metrics fail, as for a staff hidden in
 // page view.
 void SetMetricsScale(int32_t scale);
+// The flag word FX_GetEntryMetrics reports at byte 10 of every entry's
+// metrics (default 0).
+void SetEntryMetricsFlags(uint32_t flags);
 void SetStaffHiddenInPageView(int16_t staff, bool hidden);
 // Fonts of the document: a fixed table by number (see README); names FX_FontNameToNum_UTF16 does not know are added.
 std::vector<std::u16string> FontTable();

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 namespace finale_standin::fx {
 namespace {
@@ -41,6 +43,84 @@ int32_t ReferenceHeight(const detail::DocumentData& data, int16_t staff) {
     const auto used = detail::RecordFromBytes<EDTInstrumentUsed>(*bytes);
     if (used.staff == staff) return used.position;
   }
+}
+
+template <typename T>
+std::optional<T> OtherRecord(const detail::DocumentData& data, EXTAG tag, int64_t cmper, int64_t inci = 0) {
+  const auto* bytes = data.records.Find(tag, {cmper, 0, inci});
+  if (!bytes || bytes->size() < sizeof(T)) return std::nullopt;
+  return detail::RecordFromBytes<T>(*bytes);
+}
+
+int32_t WidthOf(const detail::DocumentData& data, int16_t measure) {
+  const auto spec = detail::MeasureSpecOf(data, measure);
+  return spec ? spec->width : 0;
+}
+
+// The measure's left x on its page (EVPU): the page's left margin ('SOPS'
+// byte 14), its system's left margin ('SOSS' byte 2) and the widths of the
+// system's earlier measures; a measure in no system counts the widths of
+// all earlier measures.
+int32_t MeasureLeft(const detail::DocumentData& data, int16_t measure) {
+  for (int64_t system = 1;; ++system) {
+    const auto spec = OtherRecord<EDTStaffSystemSpec2005>(data, kTagStaffSystemSpec, system);
+    if (!spec) break;
+    if (spec->startMeasure > measure || spec->endMeasure <= measure) continue;
+    int32_t left = spec->left;
+    for (int64_t page = 1;; ++page) {
+      const auto pageSpec = OtherRecord<EDTPageSpec>(data, kTagPageSpec, page);
+      if (!pageSpec || pageSpec->firstSystem <= 0 || pageSpec->firstSystem > system) break;
+      left = spec->left + pageSpec->left;
+    }
+    for (int16_t m = spec->startMeasure; m < measure; ++m) left += WidthOf(data, m);
+    return left;
+  }
+  int32_t left = 0;
+  for (int16_t m = 1; m < measure; ++m) left += WidthOf(data, m);
+  return left;
+}
+
+// Where a time of the measure stands from its left edge (EVPU): on the beat
+// chart of a measure spaced by it (positioning mode 2 or 6, header 'otBC'
+// (measure, 0) and points 1, 2 ...), as the plug-in's logical positions place
+// it; else in proportion to the measure's width.
+int32_t TimePlace(const detail::DocumentData& data, int16_t measure, int32_t time) {
+  const auto spec = detail::MeasureSpecOf(data, measure);
+  if (!spec) return 0;
+  const int64_t duration = int64_t{spec->beats} * spec->beatDuration;
+  const int mode = spec->flags12 & 0x7;
+  const auto header = OtherRecord<EDTBeatChartHeader>(data, kTagBeatChart, measure);
+  if ((mode != 2 && mode != 6) || !header) {
+    if (duration <= 0) return 0;
+    return static_cast<int32_t>(int64_t{time} * spec->width / duration);
+  }
+  std::vector<EDTBeatChartPoint> points;
+  for (int64_t i = 1; i < 2000; ++i) {
+    const auto point = OtherRecord<EDTBeatChartPoint>(data, kTagBeatChart, measure, i);
+    if (!point) break;
+    points.push_back(*point);
+  }
+  const size_t n = points.size();
+  const bool manual = header->minimumWidth < 2 || (n > 0 && points.back().minimumPosition < 2);
+  // Logical positions: each point's span is the larger of its own and its
+  // tightest one.
+  std::vector<int64_t> logical(n + 2, 0);
+  int64_t s = n == 0 ? 0 : manual ? points[0].position : points[0].minimumPosition;
+  for (size_t i = 0; i < n; ++i) {
+    logical[i + 1] = s;
+    const int64_t next = i + 1 < n ? points[i + 1].position : header->totalWidth;
+    const int64_t tightest = i + 1 < n ? points[i + 1].minimumPosition : header->minimumWidth;
+    s += std::max(next - points[i].position, tightest - points[i].minimumPosition);
+  }
+  logical[n + 1] = s;
+  size_t i = 0;
+  while (i < n && points[i].time < time) ++i;
+  const int64_t a = i == 0 ? 0 : points[i - 1].time;
+  const int64_t b = i < n ? int64_t{points[i].time} : duration;
+  const int64_t c = logical[i];
+  const int64_t span = i == 0 ? logical[1] : logical[i + 1] - logical[i];
+  if (a == b) return static_cast<int32_t>(c);
+  return static_cast<int32_t>(c + (time - a) * span / (b - a));
 }
 
 int32_t Scaled(int32_t value, int32_t scale) { return static_cast<int32_t>(int64_t{value} * scale / kUnitScale); }
@@ -86,8 +166,14 @@ FXBOOL FillMetrics(int16_t staff, int16_t measure, int32_t entryNumber, EEntryMe
     if ((note.flags & kNoteShowAccidental) || note.alteration != 0) metrics->noteFlags[n] |= kMetricsNoteShowsAccidental;
   }
   const int32_t middleLine = reference - kMiddleLineBelowTop;
-  const int32_t left = e.hOffset;
+  const int32_t measureLeft = MeasureLeft(doc->data, measure);
+  const int32_t left = measureLeft + TimePlace(doc->data, measure, e.position) + e.hOffset;
   const int32_t right = left + kNoteheadWidth;
+  metrics->flags = doc->entryMetricsFlags;
+  for (int n = 0; n < notes; ++n) {
+    metrics->notes[n].left = Scaled(left, scale);
+    metrics->notes[n].width = Scaled(kNoteheadWidth, scale);
+  }
   if (notes == 0) {
     SetBox(metrics->box1, left, middleLine + kRestHalfHeight, right, middleLine - kRestHalfHeight, scale);
     std::memcpy(metrics->box2, metrics->box1, sizeof metrics->box1);
@@ -104,6 +190,10 @@ FXBOOL FillMetrics(int16_t staff, int16_t measure, int32_t entryNumber, EEntryMe
   }
   if (measureMetrics) {
     measureMetrics->scale = scale;
+    measureMetrics->scaleAt6 = scale;
+    measureMetrics->scaleAt14 = scale;
+    measureMetrics->width = WidthOf(doc->data, measure);
+    measureMetrics->left = measureLeft;
     measureMetrics->referenceHeight = reference;
     measureMetrics->verticalReference = reference;
   }
@@ -127,6 +217,8 @@ FXBOOL GetEntryMetrics(int16_t staff, int16_t measure, int32_t entryNumber, EEnt
 namespace finale_standin {
 
 void SetMetricsScale(int32_t scale) { detail::Current().metricsScale = scale; }
+
+void SetEntryMetricsFlags(uint32_t flags) { detail::Current().entryMetricsFlags = flags; }
 
 void SetStaffHiddenInPageView(int16_t staff, bool hidden) {
   auto& hiddenStaves = detail::Current().stavesHiddenInPageView;

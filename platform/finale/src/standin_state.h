@@ -35,6 +35,7 @@ struct Document {
   int16_t shownStaffList = 0;                 // the staff set shown; 0 = all staves
   int16_t partID = 0;                         // the linked part shown; 0 = the score
   int32_t metricsScale = 10000;               // the scale FX_GetEntryMetrics reports (1/10000)
+  uint32_t entryMetricsFlags = 0;             // the flag word FX_GetEntryMetrics reports
   std::set<int16_t> stavesHiddenInPageView;   // FX_GetEntryMetrics fails for them
   std::vector<JournalStep> journal;
   size_t done = 0;  // journal[0 .. done) are done, the rest undone

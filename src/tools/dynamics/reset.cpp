@@ -61,6 +61,22 @@ bool RepairLyricsFlag(TMiscKernel& run, WalkStep& step) {
   return false;
 }
 
+// The measure's flags (before the beat-chart step, which writes the spec
+// back): the smart shape bit at byte 12 and the measure expression bit at
+// byte 14 when their repairs are chosen; the spec is written at once when the
+// word at byte 12 changed. Without the lyrics repair the walk leaves the
+// measure's entries alone.
+void RepairMeasureFlags(TMiscKernel& run, WalkStep&, bool& skip) {
+  const ResetOptions& options = run.State<ResetState>().options;
+  EDTMeasureSpec2014& spec = run.MeasureSpec;
+  const uint16_t before = spec.flags12;
+  if (options.repairSmartShapeBits) spec.flags12 |= kMeasureHasSmartShapes;
+  if (options.repairExpressionBits) spec.flags |= kMeasureHasExpressions;
+  if (spec.flags12 != before) fx_savemeasurespec(static_cast<short>(run.CurrentMeasure), spec);
+  skip = !options.repairLyricsFlags;
+  run.DoMeasureStuff(skip, 0);
+}
+
 }  // namespace
 
 bool RunReset(TMiscKernel& run, int arg) {
@@ -79,6 +95,7 @@ ToolSeat ResetSeat() {
   return {.utility = kUtilityReset,
           .kind = RunKind::MeasureWalk,
           .beginRun = BeginReset,
+          .measureStep = RepairMeasureFlags,
           .entryHook = RepairLyricsFlag,
           .run = RunReset};
 }

@@ -6,6 +6,7 @@
 #include <finale_standin.h>
 #include <testkit/score_builder.h>
 #include <testkit/shape_records.h>
+#include <testkit/typed_records.h>
 
 #include <string>
 #include <vector>
@@ -102,16 +103,20 @@ TEST_F(ResetTest, TheSelectedHairpinsGetTheWidthAndLoseTheBitInOneUndoStep) {
   }
 }
 
-TEST_F(ResetTest, WithoutHairpinOptionsNothingIsLoadedOrSavedAndTheRepairsRunTheWalk) {
+// The flag repairs of the measures set their bits in the selected measures'
+// specs and leave the entries alone; only the lyrics repair walks the frames.
+TEST_F(ResetTest, WithoutHairpinOptionsNothingIsLoadedAndTheRepairsRunTheWalk) {
   struct Row {
     const char* what;
     int field;  // -1: no option set
     bool walks;
+    uint16_t flags12;  // set in the selected measures' specs
+    uint16_t flags14;
   } rows[] = {
-      {"nothing chosen", -1, false},
-      {"smart shape bits", kRepairShapeBits, true},
-      {"measure expression bits", kRepairExpressionBits, true},
-      {"lyrics flags", kRepairLyrics, true},
+      {"nothing chosen", -1, false, 0, 0},
+      {"smart shape bits", kRepairShapeBits, false, kMeasureHasSmartShapes, 0},
+      {"measure expression bits", kRepairExpressionBits, false, 0, kMeasureHasExpressions},
+      {"lyrics flags", kRepairLyrics, true, 0, 0},
   };
   LogFrames();
   for (const Row& row : rows) {
@@ -127,9 +132,23 @@ TEST_F(ResetTest, WithoutHairpinOptionsNothingIsLoadedOrSavedAndTheRepairsRunThe
     // The walk: two measures, two staves, four layers.
     EXPECT_EQ(Frames().loads.size(), row.walks ? 16u : 0u);
     EXPECT_TRUE(Frames().saves.empty());
+    for (uint16_t measure = 1; measure <= 4; ++measure) {
+      SCOPED_TRACE(measure);
+      const EDTMeasureSpec2014 spec = testkit::OtherAs<EDTMeasureSpec2014>(kTagMeasureSpec, measure).value();
+      const bool selected = measure <= 2;
+      EXPECT_EQ(spec.flags12 & kMeasureHasSmartShapes, selected ? row.flags12 : 0);
+      EXPECT_EQ(spec.flags & kMeasureHasExpressions, selected ? row.flags14 : 0);
+    }
     const std::vector<finale_standin::Record> after = finale_standin::AllRecords();
     ASSERT_EQ(after.size(), before.size());
-    for (size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i].bytes, before[i].bytes) << i;
+    for (size_t i = 0; i < after.size(); ++i) {
+      if (after[i].tag != kTagMeasureSpec) {
+        EXPECT_EQ(after[i].bytes, before[i].bytes) << i;
+      }
+    }
+    if (row.field >= 0) {
+      ASSERT_TRUE(finale_standin::Undo()) << "the next row starts from the flags as they were";
+    }
   }
 }
 

@@ -121,14 +121,15 @@ static_assert(offsetof(EDTEntry, previous) == 4 && offsetof(EDTEntry, next) == 8
 // the staff's system, so that two staves compare by them.
 struct EEntryMetricsNote {
   int32_t height;  // EVPU: the note's vertical position in its system
-  uint8_t reserved4[8];
+  int32_t left;    // byte 4: the notehead's left x on the page (page units)
+  int32_t width;   // byte 8: the notehead's width (page units)
 };
 struct EEntryMetrics2014 {
   uint8_t reserved0[2];
   int32_t position;   // EDU of the entry
   uint8_t reserved6[2];
   int16_t noteCount;  // 1..12
-  uint8_t reserved10[4];
+  uint32_t flags;     // byte 10: entry metrics flags (the stand-in sets only what a test asks for)
   int32_t box1[4];    // byte 14: left, top, right, bottom (page units: EVPU x scale / 10000)
   int32_t box2[4];    // byte 30
   uint8_t reserved46[10];
@@ -137,6 +138,7 @@ struct EEntryMetrics2014 {
   uint8_t noteFlags[kMaxNotesPerEntry];  // byte 356, one per note: kMetricsNoteShowsAccidental
   uint8_t reserved368[32];
 };
+static_assert(offsetof(EEntryMetrics2014, flags) == 10 && offsetof(EEntryMetricsNote, left) == 4);
 static_assert(offsetof(EEntryMetrics2014, box1) == 14 && offsetof(EEntryMetrics2014, box2) == 30 &&
               offsetof(EEntryMetrics2014, notes) == 56);
 static_assert(offsetof(EEntryMetrics2014, noteFlags) == 356);
@@ -154,14 +156,20 @@ constexpr int kBoxBottom = 3;
 // system (EVPU, unscaled, counted as the note heights are), is given twice:
 // the expression placement reads it at byte 26, the slur tools at byte 34.
 struct EMeasureMetrics {
-  uint8_t reserved0[18];
-  int32_t scale;              // 1/10000; 0 reads as 10000
+  uint8_t reserved0[6];
+  int32_t scaleAt6;           // the scale again
+  int32_t width;              // byte 10: the measure's width ('SOMS'), EVPU
+  int32_t scaleAt14;          // the scale again
+  int32_t scale;              // byte 18: 1/10000; 0 reads as 10000
   uint8_t reserved22[4];
   int32_t referenceHeight;    // byte 26: the staff's reference height; the caller presets 96
   int32_t reserved30;         // the caller presets 0
   int32_t verticalReference;  // byte 34: the staff's reference height
-  uint8_t reserved38[26];
+  int32_t left;               // byte 38: the measure's left x on its page, EVPU
+  uint8_t reserved42[22];
 };
+static_assert(offsetof(EMeasureMetrics, scaleAt6) == 6 && offsetof(EMeasureMetrics, width) == 10 &&
+              offsetof(EMeasureMetrics, scaleAt14) == 14 && offsetof(EMeasureMetrics, left) == 38);
 static_assert(offsetof(EMeasureMetrics, scale) == 18 && offsetof(EMeasureMetrics, referenceHeight) == 26 &&
               offsetof(EMeasureMetrics, reserved30) == 30 && offsetof(EMeasureMetrics, verticalReference) == 34);
 static_assert(sizeof(EMeasureMetrics) == 64);

@@ -157,6 +157,32 @@ static_assert(sizeof(EDTScoreExpression2009) == 24 && offsetof(EDTScoreExpressio
 constexpr uint16_t kExprShape = 0x2000;
 constexpr uint16_t kExprOneStaff = 0x1000;
 
+// ---- 'otBC' beat chart: key other (measure, index); index 0 the header ------------
+struct EDTBeatChartHeader {  // 12 bytes, index 0
+  int32_t totalDuration;  // EDU of the whole chart
+  int16_t totalWidth;     // EVPU
+  int16_t minimumWidth;   // the host's tightest total width; below 2: none known
+  uint8_t reserved8[4];
+};
+static_assert(sizeof(EDTBeatChartHeader) == 12 && offsetof(EDTBeatChartHeader, minimumWidth) == 6);
+
+struct EDTBeatChartPoint {  // 12 bytes, index 1, 2, ... in time order
+  int32_t time;             // EDU from the measure's start
+  int16_t position;         // EVPU from the measure's start
+  int16_t endPosition;      // the next point's position, the total width for the last
+  int16_t minimumPosition;  // the host's tightest position; below 2 on the last point: none known
+  uint8_t reserved10[2];
+};
+static_assert(sizeof(EDTBeatChartPoint) == 12 && offsetof(EDTBeatChartPoint, minimumPosition) == 8);
+
+// ---- 'otDI' individual positioning of a measure's items: key other (measure, inci)
+struct EDTIndividualPosition {  // 12 bytes
+  int16_t reserved0;
+  int16_t position;  // byte 2: EVPU
+  uint8_t reserved4[8];
+};
+static_assert(sizeof(EDTIndividualPosition) == 12 && offsetof(EDTIndividualPosition, position) == 2);
+
 // The document's accidental settings ('ot59', number -2, 12 bytes).
 struct EDTAccidentalSettings {
   int16_t reserved0[3];

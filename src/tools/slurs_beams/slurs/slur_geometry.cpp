@@ -41,7 +41,7 @@ void EnterMeasure(TMiscKernel& run, int measure) {
   run.MeasureSpec = EDTMeasureSpec2014{};
   fx_loadmeasurespec(static_cast<short>(measure), run.MeasureSpec);
   run.LoadBeatChart(measure);
-  if (run.BeatChart.spaced) run.logBC(false);
+  if (run.BeatChartLoaded) run.logBC(false);
 }
 
 // Whether the contour has the form the tools write: insets alike in absolute
@@ -77,17 +77,20 @@ void ReadSlurContour(TMiscKernel& run) {
 
 int CalcPosition(TMiscKernel& run, int32_t edu, int measure) {
   const int width = run.MeasureSpec.width;
-  const std::vector<TBeatChartPoint>& points = run.BeatChart.points;
-  if (points.empty()) {
+  const bool placed = run.BeatChartLoaded && run.LogicalPositions.size() >= static_cast<size_t>(run.BeatChartCount) + 2;
+  const int n = placed ? run.BeatChartCount : 0;
+  if (n == 0) {
     const int duration = SafeGetMeasureDuration(0, static_cast<short>(measure));
     return Saturated(int64_t{edu} * width / duration);
   }
-  for (size_t i = 0; i < points.size(); ++i) {
-    if (points[i].edu < edu) continue;
-    if (points[i].edu == edu) return points[i].position;
-    if (i == 0) return kBeforeFirstPoint;
-    const TBeatChartPoint& before = points[i - 1];
-    return Between(before.position, points[i].position, edu, before.edu, points[i].edu);
+  // Point i stands at its logical position, where logBC placed it.
+  auto time = [&run](int i) { return run.BeatChart[static_cast<size_t>(i)].time; };
+  auto place = [&run](int i) { return run.LogicalPositions[static_cast<size_t>(i)]; };
+  for (int i = 1; i <= n; ++i) {
+    if (time(i) < edu) continue;
+    if (time(i) == edu) return place(i);
+    if (i == 1) return kBeforeFirstPoint;
+    return Between(place(i - 1), place(i), edu, time(i - 1), time(i));
   }
   return width;
 }

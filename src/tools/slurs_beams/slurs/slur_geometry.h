@@ -24,8 +24,8 @@ void ReadSlurContour(TMiscKernel& run);
 
 // The horizontal position (EVPU from the measure's start) of a position in
 // time of `measure`, whose spec the run holds in MeasureSpec and whose beat
-// chart it holds in BeatChart: proportional to time over the measure's width
-// without a chart; with one, on its points (a position before the first
+// chart it holds in BeatChart, placed by logBC: proportional to time over the
+// measure's width without a chart; with one, on its points' logical positions (a position before the first
 // point is 100, one after the last the measure's width), between two points
 // proportional to time. A measure whose duration Finale does not know counts
 // 4096 EDU.

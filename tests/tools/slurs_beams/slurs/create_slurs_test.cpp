@@ -8,6 +8,7 @@
 #include <finale_standin.h>
 #include <testkit/score_builder.h>
 #include <testkit/shape_records.h>
+#include <testkit/typed_records.h>
 
 #include <cstring>
 #include <functional>
@@ -216,6 +217,50 @@ TEST_F(CreateSlursTest, TheOptionsShapeTheNewSlur) {
     }
     EXPECT_EQ(std::memcmp(&record->start.endPointAdj, &row.startEnd, sizeof row.startEnd), 0);
     EXPECT_EQ(std::memcmp(&record->end.endPointAdj, &row.endEnd, sizeof row.endEnd), 0);
+  }
+}
+
+TEST_F(CreateSlursTest, TheDefaultContourMeasuresTheSlurOnTheBeatChart) {
+  // Contour points at 60 (the second beat of a plain measure 240 wide), 130
+  // and 200 (where the chart puts the second beat).
+  const std::vector<uint8_t> contour = {60, 0, 0x9A, 0x01, 30, 0,     // short: 60, 410, 30
+                                        130, 0, 0x00, 0x02, 40, 0,    // medium: 130, 512, 40
+                                        200, 0, 0x00, 0x03, 50, 0,    // long: 200, 768, 50
+                                        0, 0, 0, 0, 0, 0};
+  struct Row {
+    const char* name;
+    bool chart;
+    int inset;
+    int height;
+  } rows[] = {{"a plain measure: in proportion to time, just past the short point", false, 411, 30},
+              {"a measure spaced by its chart: on the chart", true, 768, 50}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Build("c5/q d5/q r/h");
+    fs::PutRecord(kTagSlurContour, fs::OtherKey(65534), contour);
+    if (row.chart) {
+      EDTMeasureSpec2014 spec = testkit::OtherAs<EDTMeasureSpec2014>(kTagMeasureSpec, 1).value();
+      spec.flags12 = static_cast<uint16_t>((spec.flags12 & ~0x7) | 2);
+      testkit::PutRecordAs(kTagMeasureSpec, fs::OtherKey(1), spec);
+      EDTBeatChartHeader header{};
+      header.totalDuration = 4096;
+      header.totalWidth = 240;
+      header.minimumWidth = 1;
+      testkit::PutRecordAs(kTagBeatChart, fs::OtherKey(1, 0), header);
+      const std::pair<int32_t, int16_t> points[] = {{0, 0}, {1024, 200}, {2048, 220}};
+      for (int16_t i = 0; i < 3; ++i) {
+        EDTBeatChartPoint point{};
+        point.time = points[i].first;
+        point.position = points[i].second;
+        point.endPosition = i < 2 ? points[i + 1].second : 240;
+        testkit::PutRecordAs(kTagBeatChart, fs::OtherKey(1, static_cast<int16_t>(i + 1)), point);
+      }
+    }
+    ASSERT_EQ(Run([](TOptionValues& o) { o[kDefaultContour].Value = 1; }), 1);
+    const auto record = testkit::ShapeRecord(1);
+    ASSERT_TRUE(record.has_value());
+    EXPECT_EQ(+record->shapeControl.first.inset, row.inset);
+    EXPECT_EQ(+record->shapeControl.first.height, row.height);
   }
 }
 

@@ -7,34 +7,39 @@
 
 #include <finale_standin.h>
 #include <testkit/score_builder.h>
+#include <testkit/typed_records.h>
 
 #include <string>
 #include <vector>
 
-#include "engine/later_subsystems.h"
 #include "engine_fixture.h"
 #include "host/entry_lookup.h"
+#include "host/fx_records.h"
 
 namespace {
 
-class SlurGeometryTest : public EngineTest {
- protected:
-  void TearDown() override {
-    RegisterLaterSubsystems({});
-    EngineTest::TearDown();
-  }
-};
+using SlurGeometryTest = EngineTest;
 
-std::vector<std::string>& ChartCalls() {
-  static std::vector<std::string> calls;
-  return calls;
+// (time, logical position) of each point.
+using HeldChart = std::vector<std::pair<int32_t, int>>;
+
+// The run holds the chart as placed by logBC.
+void Hold(TMiscKernel& run, const HeldChart& chart) {
+  run.BeatChartLoaded = !chart.empty();
+  run.BeatChartCount = static_cast<int>(chart.size());
+  run.LogicalPositions.assign(chart.size() + 2, 0);
+  for (size_t i = 0; i < chart.size(); ++i) {
+    run.BeatChart[i + 1].time = chart[i].first;
+    run.BeatChart[i + 1].position = 0;  // only the logical positions count
+    run.LogicalPositions[i + 1] = chart[i].second;
+  }
 }
 
 TEST_F(SlurGeometryTest, APositionInTimeStandsInItsMeasure) {
   testkit::ScoreBuilder().Measures(1).Staff("One").Build();  // 4/4, width 240
   struct Row {
     const char* name;
-    std::vector<TBeatChartPoint> chart;
+    HeldChart chart;
     int32_t edu;
     int expected;
   } rows[] = {
@@ -49,7 +54,7 @@ TEST_F(SlurGeometryTest, APositionInTimeStandsInItsMeasure) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     run_.MeasureSpec.width = 240;
-    run_.BeatChart.points = row.chart;
+    Hold(run_, row.chart);
     EXPECT_EQ(CalcPosition(run_, row.edu, 1), row.expected);
   }
 }
@@ -86,25 +91,27 @@ TEST_F(SlurGeometryTest, ADistanceAddsTheFullWidthOfEveryMeasureBetween) {
 
 TEST_F(SlurGeometryTest, ADistanceReadsTheBeatChartsOfItsEndMeasures) {
   testkit::ScoreBuilder().Measures(3).Width(200, 1, 1).Width(300, 2, 2).Width(400, 3, 3).Staff("One").Build();
-  ChartCalls().clear();
-  // Measure 3 is spaced by a chart with one point at beat 3, 90 EVPU in.
-  RegisterLaterSubsystems({.LoadBeatChart =
-                               [](TMiscKernel& run, int measure) {
-                                 ChartCalls().push_back("load m" + std::to_string(measure));
-                                 if (measure != 3) return;
-                                 run.BeatChart.spaced = true;
-                                 run.BeatChart.points = {{2048, 0}};
-                               },
-                           .logBC =
-                               [](TMiscKernel& run, bool skipMarked) {
-                                 ChartCalls().push_back("place m" + std::to_string(run.BeatChart.measure) +
-                                                        (skipMarked ? " skipping" : ""));
-                                 run.BeatChart.points[0].position = 90;
-                               }});
+  // Measure 3 is spaced by its chart (mode 2): one point at beat 3, 90 EVPU
+  // in; measure 1 has a chart too, but Finale spaces it otherwise.
+  for (const int measure : {1, 3}) {
+    EDTBeatChartHeader header{};
+    header.totalDuration = 4096;
+    header.totalWidth = 400;
+    header.minimumWidth = 1;
+    EDTBeatChartPoint point{};
+    point.time = 2048;
+    point.position = 90;
+    point.endPosition = 400;
+    testkit::PutRecordAs(kTagBeatChart, finale_standin::OtherKey(static_cast<uint16_t>(measure), 0), header);
+    testkit::PutRecordAs(kTagBeatChart, finale_standin::OtherKey(static_cast<uint16_t>(measure), 1), point);
+  }
+  EDTMeasureSpec2014 spec = testkit::OtherAs<EDTMeasureSpec2014>(kTagMeasureSpec, 3).value();
+  spec.flags12 = static_cast<uint16_t>((spec.flags12 & ~0x7) | 2);
+  testkit::PutRecordAs(kTagMeasureSpec, finale_standin::OtherKey(3), spec);
   EXPECT_EQ(CalculateDistance(run_, 1, 1024, 3, 2048), 150 + 300 + 90);
-  EXPECT_EQ(ChartCalls(), (std::vector<std::string>{"load m1", "load m3", "place m3"}))
-      << "the measures between count their widths only";
   EXPECT_EQ(+run_.MeasureSpec.width, 400) << "the last measure's spec is the run's";
+  EXPECT_EQ(CalculateDistance(run_, 1, 1024, 3, 1024), 150 + 300 + 100) << "before the first point";
+  EXPECT_EQ(CalculateDistance(run_, 1, 2048, 1, 3072), 50) << "measure 1 is proportional in time";
 }
 
 TEST_F(SlurGeometryTest, TheContourComesFromTheShortMediumAndLongPoint) {

@@ -1,0 +1,138 @@
+// The beat-chart spacing tools over the large score (40 staves, 500
+// measures) with a beat chart in every measure (8 to 64 points), through
+// Engine, against the floor: loading and saving every measure's spec and
+// every record of its chart once, inside one edit block.
+//
+// BM_RemoveExtraneousBeatChartElements: utility 2 with its default
+//   tolerance; goal: at most 1.3 times the floor.
+// BM_Proportionality: utility 6 with its defaults. It saves a measure's chart
+//   once per repetition (at most 11 times a measure); the counter
+//   saves_per_measure reports how often it did, and the goal is a ratio
+//   within 1.3 times that.
+#include <benchmark/benchmark.h>
+
+#include <finale_plugin.h>
+#include <finale_standin.h>
+#include <testkit/large_score.h>
+#include <testkit/typed_records.h>
+#include <win_standin.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/misc_kernel.h"
+#include "forms/utility_ids.h"
+#include "host/fx_calls.h"
+#include "host/fx_records.h"
+#include "support/against_the_floor.h"
+#include "support/plugin_started.h"
+
+namespace {
+
+constexpr int kPositioningByChart = 2;
+
+// Points of measure m: 8 to 64, at even times; spans alternate between
+// notes of a beat and squeezed ones, so that both tools find work.
+int PointsOf(int m) { return 8 + (m * 7) % 57; }
+
+void ChartsInEveryMeasure() {
+  for (int m = 1; m <= testkit::kLargeScoreMeasures; ++m) {
+    const auto measure = static_cast<uint16_t>(m);
+    EDTMeasureSpec2014 spec = testkit::OtherAs<EDTMeasureSpec2014>(kTagMeasureSpec, measure).value();
+    spec.flags12 = static_cast<uint16_t>((spec.flags12 & ~0x7) | kPositioningByChart);
+    const int n = PointsOf(m);
+    std::vector<EDTBeatChartPoint> points(static_cast<size_t>(n));
+    int16_t position = 12;
+    for (int i = 0; i < n; ++i) {
+      EDTBeatChartPoint& point = points[static_cast<size_t>(i)];
+      point = EDTBeatChartPoint{};
+      point.time = 4096 * i / n;
+      point.position = position;
+      position = static_cast<int16_t>(position + ((i + m) % 3 == 0 ? 9 : 24));
+    }
+    for (int i = 0; i < n; ++i)
+      points[static_cast<size_t>(i)].endPosition = i + 1 < n ? points[static_cast<size_t>(i) + 1].position : position;
+    EDTBeatChartHeader header{};
+    header.totalDuration = 4096;
+    header.totalWidth = position;
+    header.minimumWidth = 1;
+    spec.width = position;
+    testkit::PutRecordAs(kTagMeasureSpec, finale_standin::OtherKey(measure), spec);
+    testkit::PutRecordAs(kTagBeatChart, finale_standin::OtherKey(measure, 0), header);
+    for (int i = 0; i < n; ++i)
+      testkit::PutRecordAs(kTagBeatChart, finale_standin::OtherKey(measure, static_cast<int16_t>(i + 1)),
+                           points[static_cast<size_t>(i)]);
+  }
+}
+
+void ChartScore() {
+  static bool built = false;
+  if (built) return;
+  built = true;
+  testkit::BuildLargeScore();
+  ChartsInEveryMeasure();
+  qdbench::PluginStartedOnTheDocument();
+}
+
+// Every measure's spec and chart loaded and saved once.
+void LoadSaveEveryChart() {
+  FX_StartFinaleEdit_UTF16(u"Floor", kVersionCurrent);
+  for (int m = 1; m <= testkit::kLargeScoreMeasures; ++m) {
+    EDTMeasureSpec2014 spec{};
+    fx_loadmeasurespec(static_cast<short>(m), spec);
+    fx_savemeasurespec(static_cast<short>(m), spec);
+    EDTBeatChartPoint record{};
+    for (int index = 0; fx_loadother(kTagBeatChart, m, index, &record, static_cast<int>(sizeof record)); ++index)
+      fx_saveother(kTagBeatChart, m, index, &record, static_cast<int>(sizeof record));
+  }
+  FX_EndFinaleEdit(kVersionCurrent);
+}
+
+int RunSpacing(int utility) {
+  TFMisc run;
+  for (int field = 0; field < 30; ++field) run.OptionValues[field].Value = 0;
+  if (utility == kUtilityRemoveBeatChartElements) run.OptionValues[0].Value = 50;
+  if (utility == kUtilityProportionality) {
+    const int defaults[] = {70, 0, 500, 400, 60, 1, 2, 10};
+    for (int field = 0; field < 8; ++field) run.OptionValues[field].Value = defaults[field];
+  }
+  run.Engine(utility, 1, 1, true, true);
+  FX_EndAllFinaleEdit();
+  return run.BeatChartsWritten;
+}
+
+// The charts one run saves: the headers it writes.
+int CountChartWrites(int utility) {
+  int writes = 0;
+  static int* counter = nullptr;
+  counter = &writes;
+  static FXBOOL (*realSave)(EXTAG, const EDataID*, const void*, uint32_t, EVERSION) = nullptr;
+  HMODULE host = GetModuleHandleW(nullptr);
+  realSave = reinterpret_cast<decltype(realSave)>(GetProcAddress(host, "FX_SaveEData"));
+  auto counting = [](EXTAG tag, const EDataID* key, const void* buffer, uint32_t size, EVERSION version) -> FXBOOL {
+    if (tag == kTagBeatChart && key->other.inci == 0) ++*counter;
+    return realSave(tag, key, buffer, size, version);
+  };
+  win_standin::PublishExport("FX_SaveEData", reinterpret_cast<void*>(+counting));
+  RunSpacing(utility);
+  win_standin::PublishExport("FX_SaveEData", reinterpret_cast<void*>(realSave));
+  qdbench::UndoAndForget();
+  return writes;
+}
+
+void Compare(benchmark::State& state, int utility) {
+  ChartScore();
+  const int saves = CountChartWrites(utility);
+  qdbench::AgainstTheFloor(state, {.floor = LoadSaveEveryChart, .tool = [utility] { RunSpacing(utility); }});
+  state.counters["saves_per_measure"] = static_cast<double>(saves) / testkit::kLargeScoreMeasures;
+}
+
+void BM_RemoveExtraneousBeatChartElements(benchmark::State& state) {
+  Compare(state, kUtilityRemoveBeatChartElements);
+}
+void BM_Proportionality(benchmark::State& state) { Compare(state, kUtilityProportionality); }
+
+BENCHMARK(BM_RemoveExtraneousBeatChartElements)->Apply(qdbench::WithSpread);
+BENCHMARK(BM_Proportionality)->Apply(qdbench::WithSpread);
+
+}  // namespace

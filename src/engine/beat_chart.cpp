@@ -1,0 +1,223 @@
+// The beat chart of one measure as a run holds it: loading, placing the
+// points on their logical positions, rewriting and saving, and the per-measure
+// step of the measure-major walk that carries the spacing tools' edits.
+//
+// Positions, end positions, the total width and the measure's width are
+// 16-bit in Finale's records: every sum is worked out wide and limited to the
+// 16-bit range when it is stored, so that a long measure stops at 32767
+// instead of wrapping to a negative width.
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+#include "engine/misc_kernel.h"
+#include "host/fx_records.h"
+
+namespace {
+
+constexpr int kPositioningModeMask = 0x0007;
+constexpr int kModeBeatChart = 2;
+constexpr int kModeBeatChartToo = 6;
+constexpr int kNoMinimum = 2;           // minimum positions below this carry no information
+constexpr int kManualMinimumWidth = 1;  // a header minimum width that marks a manual chart
+constexpr int kTightSpareWidth = 22;    // EVPU after the tightest chart for the barline
+constexpr int kMaxRepetitions = 10;
+constexpr int kPerMille = 1000;
+constexpr int kRecordSize = 12;
+
+int16_t Stored16(int64_t value) {
+  return static_cast<int16_t>(
+      std::clamp<int64_t>(value, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max()));
+}
+
+}  // namespace
+
+bool TMiscKernel::isManualPositioning() const {
+  if (BeatChartHeader.minimumWidth < kNoMinimum) return true;
+  return BeatChartCount > 0 && BeatChart[static_cast<size_t>(BeatChartCount)].minimumPosition < kNoMinimum;
+}
+
+void TMiscKernel::LoadBeatChart(int measure) {
+  BeatChartMeasure = measure;
+  BeatChartLoaded = false;
+  const int mode = MeasureSpec.flags12 & kPositioningModeMask;
+  if (mode != kModeBeatChart && mode != kModeBeatChartToo) return;
+  BeatChartCount = 0;
+  EDTBeatChartHeader header{};
+  if (!fx_loadother(kTagBeatChart, measure, 0, &header, kRecordSize)) {
+    BeatChart[1] = EDTBeatChartPoint{};
+    BeatChart[2] = EDTBeatChartPoint{};
+    return;
+  }
+  BeatChartHeader = header;
+  for (int index = 1; index <= kBeatChartMaxPoints; ++index) {
+    EDTBeatChartPoint point{};
+    if (!fx_loadother(kTagBeatChart, measure, index, &point, kRecordSize)) break;
+    BeatChart[static_cast<size_t>(index)] = point;
+    DropPoint[static_cast<size_t>(index)] = false;
+    BeatChartCount = index;
+  }
+  BeatChart[static_cast<size_t>(BeatChartCount) + 1] = EDTBeatChartPoint{};
+  BeatChart[static_cast<size_t>(BeatChartCount) + 2] = EDTBeatChartPoint{};
+  DropPoint[static_cast<size_t>(BeatChartCount) + 1] = false;
+  DropPoint[static_cast<size_t>(BeatChartCount) + 2] = false;
+  BeatChartLoaded = true;
+}
+
+void TMiscKernel::logBC(bool skipDropped) {
+  const int n = BeatChartCount;
+  LogicalPositions.assign(static_cast<size_t>(n) + 2, 0);
+  auto point = [this](int i) -> EDTBeatChartPoint& { return BeatChart[static_cast<size_t>(i)]; };
+  auto dropped = [&](int i) { return skipDropped && DropPoint[static_cast<size_t>(i)]; };
+  int64_t s = 0;
+  if (n > 0) s = isManualPositioning() ? point(1).position : point(1).minimumPosition;
+  for (int i = 1; i <= n; ++i) {
+    LogicalPositions[static_cast<size_t>(i)] = static_cast<int>(s);
+    if (dropped(i)) continue;
+    int j = i + 1;
+    while (j <= n && dropped(j)) ++j;
+    const int next = j <= n ? point(j).position : BeatChartHeader.totalWidth;
+    const int minimum = j <= n ? point(j).minimumPosition : BeatChartHeader.minimumWidth;
+    point(i).endPosition = static_cast<int16_t>(next);
+    s += std::max(next - point(i).position, minimum - point(i).minimumPosition);
+  }
+  LogicalPositions[static_cast<size_t>(n) + 1] = static_cast<int>(s);
+}
+
+int TMiscKernel::EDUlen(int i) const {
+  const int n = BeatChartCount;
+  if (i <= 0) return 0;
+  if (i < n) return BeatChart[static_cast<size_t>(i) + 1].time - BeatChart[static_cast<size_t>(i)].time;
+  if (i == n) return BeatChartHeader.totalDuration - BeatChart[static_cast<size_t>(n)].time;
+  return 1024;
+}
+
+int TMiscKernel::Posilen(int i) const {
+  if (i <= 0) return BeatChart[1].position;
+  if (i >= static_cast<int>(BeatChart.size())) return 0;
+  const EDTBeatChartPoint& point = BeatChart[static_cast<size_t>(i)];
+  return point.endPosition - point.position;
+}
+
+int TMiscKernel::Efflen(int i) const {
+  const int count = static_cast<int>(LogicalPositions.size());
+  if (i <= 0) return count > 1 ? LogicalPositions[1] : 0;
+  if (i + 1 >= count) return 0;
+  return LogicalPositions[static_cast<size_t>(i) + 1] - LogicalPositions[static_cast<size_t>(i)];
+}
+
+void TMiscKernel::add2BCH(int from, int amount) {
+  const int n = BeatChartCount;
+  for (int i = std::max(from, 1); i <= n; ++i) {
+    EDTBeatChartPoint& point = BeatChart[static_cast<size_t>(i)];
+    point.position = Stored16(int64_t{point.position} + amount);
+  }
+  for (int i = std::max(from - 1, 1); i < n; ++i) {
+    EDTBeatChartPoint& point = BeatChart[static_cast<size_t>(i)];
+    point.endPosition = Stored16(int64_t{point.endPosition} + amount);
+  }
+  BeatChartHeader.totalWidth = Stored16(int64_t{BeatChartHeader.totalWidth} + amount);
+  if (n > 0) BeatChart[static_cast<size_t>(n)].endPosition = BeatChartHeader.totalWidth;
+  MeasureSpec.width = Stored16(int64_t{MeasureSpec.width} + amount);
+  logBC(false);
+}
+
+void TMiscKernel::EnsureBeatChartIsManual(bool tightest) {
+  const int n = BeatChartCount;
+  if (n == 0 || isManualPositioning()) return;
+  int64_t b = BeatChart[1].minimumPosition;
+  for (int i = 1; i <= n; ++i) {
+    EDTBeatChartPoint& point = BeatChart[static_cast<size_t>(i)];
+    const bool last = i == n;
+    const EDTBeatChartPoint& next = BeatChart[static_cast<size_t>(i) + 1];
+    point.endPosition = last ? BeatChartHeader.totalWidth : next.position;
+    const int d = (last ? BeatChartHeader.minimumWidth : next.minimumPosition) - point.minimumPosition;
+    const int e = point.endPosition - point.position;
+    point.position = Stored16(b);
+    b += (tightest || e < d) ? d : e;
+    point.endPosition = Stored16(b);
+  }
+  for (int i = 1; i <= n; ++i) BeatChart[static_cast<size_t>(i)].minimumPosition = i == 1 ? 0 : 1;
+  BeatChartHeader.totalWidth = Stored16(b);
+  BeatChartHeader.minimumWidth = kManualMinimumWidth;
+  if (tightest) MeasureSpec.width = Stored16(b + kTightSpareWidth);
+  logBC(false);
+}
+
+void TMiscKernel::ClearMovedBCH() {
+  const size_t size = static_cast<size_t>(BeatChartCount) + 2;
+  std::fill(AddedSpace.begin(), AddedSpace.end(), 0);
+  std::fill(SpaceFactors.begin(), SpaceFactors.end(), kPerMille);
+  if (AddedSpace.size() < size) AddedSpace.resize(size, 0);
+  if (SpaceFactors.size() < size) SpaceFactors.resize(size, kPerMille);
+}
+
+int TMiscKernel::CalcBCpos(int time) const {
+  const int n = BeatChartCount;
+  int i = 0;
+  while (i < n && BeatChart[static_cast<size_t>(i) + 1].time < time) ++i;
+  const int64_t a = i == 0 ? 0 : BeatChart[static_cast<size_t>(i)].time;
+  const int64_t b = i < n ? int64_t{BeatChart[static_cast<size_t>(i) + 1].time}
+                          : int64_t{MeasureSpec.beats} * MeasureSpec.beatDuration;
+  const int64_t c = i == 0 || static_cast<size_t>(i) >= LogicalPositions.size() ? 0 : LogicalPositions[static_cast<size_t>(i)];
+  if (a == b) return static_cast<int>(c);
+  const int64_t result = c + (time - a) * Efflen(i) / (b - a);
+  return static_cast<int>(std::clamp<int64_t>(result, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+bool TMiscKernel::SaveBeatChart(int measure, bool dropMarked) {
+  DropPoint[1] = false;  // the first point always stays
+  logBC(dropMarked);
+  const int n = BeatChartCount;
+  bool written = fx_saveother(kTagBeatChart, measure, 0, &BeatChartHeader, kRecordSize);
+  int index = 0;
+  int last = n;
+  for (int i = 1; i <= n && written; ++i) {
+    if (dropMarked && i > 1 && DropPoint[static_cast<size_t>(i)]) {
+      written = fx_deleteother(kTagBeatChart, measure, last);
+      --last;
+      if (written) ++RemovedHandles;
+      continue;
+    }
+    ++index;
+    written = fx_saveother(kTagBeatChart, measure, index, &BeatChart[static_cast<size_t>(i)], kRecordSize);
+  }
+  if (!written) {
+    ++BeatChartSaveFailures;
+    return false;
+  }
+  // What a longer chart left behind the last written point goes.
+  EDTBeatChartPoint stale{};
+  for (int k = 0; k <= kBeatChartMaxPoints &&
+                  fx_loadother(kTagBeatChart, measure, index + 1, &stale, kRecordSize);
+       ++k)
+    if (!fx_deleteother(kTagBeatChart, measure, index + 1)) break;
+  BeatChartSaved = true;
+  BeatChartSavedMeasure = measure;
+  return true;
+}
+
+void TMiscKernel::DoMeasureStuff(bool& skipEntries, int depth, BeatChartEdit edit) {
+  LoadBeatChart(CurrentMeasure);
+  if (BeatChartLoaded) {
+    if (depth == 0) {
+      const size_t size = static_cast<size_t>(BeatChartCount) + 2;
+      AddedSpace.reserve(size);
+      SpaceFactors.reserve(size);
+      ClearMovedBCH();
+    }
+    logBC(false);
+    const EDTMeasureSpec2014 unedited = MeasureSpec;
+    const BeatChartEditResult result = edit != nullptr ? edit(*this, depth, skipEntries) : BeatChartEditResult{};
+    const bool saved = result.changed && SaveBeatChart(CurrentMeasure, true);
+    // A chart Finale would not take leaves the measure's width as it was.
+    if (result.changed && !saved) MeasureSpec = unedited;
+    if (saved) {
+      if (RemovedHandles > 0) ClearMovedBCH();
+      if (result.repeat && depth < kMaxRepetitions) DoMeasureStuff(skipEntries, depth + 1, edit);
+      if (depth == 0) ++BeatChartsWritten;
+      BeatChartMeasure = CurrentMeasure;
+    }
+  }
+  if (depth == 0) fx_savemeasurespec(static_cast<short>(CurrentMeasure), MeasureSpec);
+}

@@ -1,0 +1,239 @@
+#include "tools/spacing/proportionality.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstdlib>
+
+#include "engine/misc_kernel.h"
+#include "forms/messages.h"
+#include "forms/utility_ids.h"
+#include "tools/spacing/spacing_walk.h"
+
+namespace {
+
+constexpr NumberRow kMinimumPercent{"minimumPercent", 0, u"Minimum proportionality factor in percent (default=70)"};
+constexpr CheckRow kTightest{"tightest", 1, u"Make notes as tight as possible"};
+constexpr NumberRow kMaximumAdded{"maximumAdded", 2, u"Maximum whitespace to add (per case)"};
+constexpr NumberRow kMaximumIncrease{"maximumIncrease", 3, u"Maximum whitespace increase in percent (per case)"};
+constexpr NumberRow kLastNotePercent{"lastNotePercent", 4, u"Proportionality for a measure's last note"};
+constexpr NumberRow kReducedFromLogStep{"reducedFromLogStep", 6,
+                                        u"Reduced proportionality when logarithmic duration difference is >= "};
+constexpr NumberRow kReductionPerStep{"reductionPerStep", 7, u"Reduce proportionality by x percent per log2 step, x="};
+constexpr OptionRow kOptionRows[] = {kMinimumPercent, kTightest, kMaximumAdded, kMaximumIncrease, kLastNotePercent,
+                                     kReducedFromLogStep, kReductionPerStep};
+
+constexpr int kMsgOutOfOrder = 8;
+constexpr int kTitleMeasureNotProcessed = 6;
+constexpr int kShortestNormal = 128;  // EDU of a 32nd note: shorter ones borrow a neighbour's ratio
+constexpr int kSameDuration = 4;      // EDU within which two durations count as the same
+constexpr int kPerMille = 1000;
+constexpr int64_t kLeastWidening = 1010;
+
+struct ProportionalityState : TToolState {
+  ProportionalityOptions options;
+  std::vector<int> run;  // the spans of one point's run of equal durations
+};
+
+void BeginProportionality(TMiscKernel& run) {
+  ProportionalityOptions& options = run.State<ProportionalityState>().options;
+  const TOptionValues& values = run.OptionValues;
+  options.minimumPercent = kMinimumPercent.Value(values);
+  options.tightest = kTightest.Checked(values);
+  options.maximumAdded = kMaximumAdded.Value(values);
+  options.maximumIncrease = kMaximumIncrease.Value(values);
+  options.lastNotePercent = kLastNotePercent.Value(values);
+  options.reducedFromLogStep = kReducedFromLogStep.Value(values);
+  options.reductionPerStep = kReductionPerStep.Value(values);
+}
+
+void OutOfOrder() { AlertMessage(0, kMsgOutOfOrder, kTitleMeasureNotProcessed, 0, true); }
+
+int At(const std::vector<int>& values, int i) {
+  return i >= 0 && static_cast<size_t>(i) < values.size() ? values[static_cast<size_t>(i)] : 0;
+}
+
+bool CalcMeanRatios(TMiscKernel& run) {
+  const int n = run.BeatChartCount;
+  run.MeanRatios.assign(static_cast<size_t>(n) + 2, 0);
+  std::vector<int>& spans = run.State<ProportionalityState>().run;
+  for (int i = 1; i <= n; ++i) {
+    const int d = run.EDUlen(i);
+    const int e = run.Efflen(i);
+    if (e < 0) {
+      OutOfOrder();
+      return false;
+    }
+    auto same = [&](int k) { return std::abs(run.EDUlen(k) - d) <= kSameDuration; };
+    spans.clear();
+    for (int k = i - 1; k >= 1 && same(k); --k) spans.push_back(run.Efflen(k));
+    for (int k = i; k <= n && same(k); ++k) spans.push_back(run.Efflen(k));
+    int64_t sum = 0;
+    int64_t count = 0;
+    for (int span : spans) {
+      sum += span;
+      ++count;
+    }
+    // Only spans 0..e count as the run's values; how often each occurs.
+    std::vector<int> counted;
+    for (int span : spans)
+      if (span >= 0 && span <= e) counted.push_back(span);
+    std::sort(counted.begin(), counted.end());
+    auto occurrences = [&counted](int value) {
+      const auto range = std::equal_range(counted.begin(), counted.end(), value);
+      return static_cast<int>(range.second - range.first);
+    };
+    int64_t mean = count != 0 ? sum / count : e;
+    int64_t typical = e;
+    for (int value : counted)
+      if (value >= 1 && value <= e - 1 && occurrences(value) > 1) {
+        typical = value;
+        break;
+      }
+    if (typical >= mean && count != 2) {
+      for (size_t k = 0; k < counted.size(); ++k) {
+        const int value = counted[k];
+        if (k > 0 && counted[k - 1] == value) continue;
+        if (value > mean && occurrences(value) == 1) {
+          sum -= value;
+          --count;
+        }
+      }
+      if (count > 0) mean = sum / count;
+      typical = mean;
+    }
+    run.MeanRatios[static_cast<size_t>(i)] = static_cast<int>(typical * kPerMille / d);
+  }
+  IgnoreRatiosWithSmallDenominator(run, run.MeanRatios);
+  return true;
+}
+
+// The target's reduction for durations far apart: g log2 steps from
+// `fromStep` on take `perStep` percent each; a reduction below zero leaves a
+// negative factor, which widens nothing.
+int64_t Reduced(int64_t factor, int g, const ProportionalityOptions& options) {
+  if (g < options.reducedFromLogStep) return factor;
+  return factor * (int64_t{options.reductionPerStep} * (options.reducedFromLogStep - 1 - g) + 100) / 100;
+}
+
+bool ReduceDistortion(TMiscKernel& run, const ProportionalityOptions& options) {
+  if (!CalcRatios(run)) return false;
+  const int n = run.BeatChartCount;
+  const int64_t p = options.minimumPercent;
+  bool moved = false;
+  for (int i = 1; i <= n; ++i) {
+    if (i < n) {
+      const int64_t c = At(run.MeanRatios, i + 1);
+      const int64_t ratio = At(run.Ratios, i);
+      if (ratio > 0 && ratio < c * p / 100 - 1 && CanAdjust(run, i - 1) && CanAdjust(run, i) &&
+          CanAdjust(run, i - 2)) {
+        const int g = std::abs(At(run.DurationLogs, i + 1) - At(run.DurationLogs, i));
+        const int64_t f = Reduced(c * p * 10 / ratio, g, options);
+        if (f >= kLeastWidening) {
+          moveBCHright(run, options, i + 1, f);
+          moved = true;
+        }
+      }
+    }
+    if (i > 1) {
+      const int64_t c = At(run.MeanRatios, i - 1);
+      const int64_t ratio = At(run.Ratios, i);
+      if (ratio > 0 && ratio < c * p / 100 - 1 && CanAdjust(run, i - 1) && CanAdjust(run, i - 2)) {
+        const int64_t percent = i == n ? options.lastNotePercent : p;
+        const int g = std::abs(At(run.DurationLogs, i - 1) - At(run.DurationLogs, i));
+        moveBCHright(run, options, i + 1, Reduced(c * percent * 10 / ratio, g, options));
+        moved = true;
+      }
+    }
+  }
+  return moved;
+}
+
+BeatChartEditResult Edit(TMiscKernel& run, int depth, bool& skipEntries) {
+  if (run.BeatChartCount < 2) return {};
+  skipEntries = true;
+  const bool changed = ReduceDistMain(run, run.State<ProportionalityState>().options, depth);
+  return {.changed = changed, .repeat = changed};
+}
+
+}  // namespace
+
+bool ReduceDistMain(TMiscKernel& run, const ProportionalityOptions& options, int depth) {
+  if (depth == 0) run.EnsureBeatChartIsManual(options.tightest);
+  run.logBC(false);
+  return ReduceDistortion(run, options);
+}
+
+bool CalcRatios(TMiscKernel& run) {
+  const int n = run.BeatChartCount;
+  run.Ratios.assign(static_cast<size_t>(n) + 2, 0);
+  run.DurationLogs.assign(static_cast<size_t>(n) + 2, 0);
+  for (int i = 1; i <= n; ++i) {
+    const int e = run.Efflen(i);
+    const int d = run.EDUlen(i);
+    // A point at the time of the next one (or after it) has no duration to
+    // divide by: the points are out of order just as with a negative span.
+    if (e < 0 || d <= 0) {
+      OutOfOrder();
+      return false;
+    }
+    run.Ratios[static_cast<size_t>(i)] = static_cast<int>(int64_t{e} * kPerMille / d);
+    run.DurationLogs[static_cast<size_t>(i)] = std::bit_width(static_cast<unsigned>(d)) - 1;
+  }
+  IgnoreRatiosWithSmallDenominator(run, run.Ratios);
+  return CalcMeanRatios(run);
+}
+
+void IgnoreRatiosWithSmallDenominator(TMiscKernel& run, std::vector<int>& ratios) {
+  const int n = run.BeatChartCount;
+  for (int i = 1; i <= n; ++i) {
+    if (run.EDUlen(i) >= kShortestNormal) continue;
+    int following = 0;
+    for (int k = i + 1; k <= n && following == 0; ++k)
+      if (run.EDUlen(k) >= kShortestNormal) following = k;
+    int preceding = 0;
+    for (int k = i - 1; k >= 1 && preceding == 0; --k)
+      if (run.EDUlen(k) >= kShortestNormal) preceding = k;
+    int& value = ratios[static_cast<size_t>(i)];
+    if (following != 0 && ratios[static_cast<size_t>(following)] < value)
+      value = ratios[static_cast<size_t>(following)];
+    else if (preceding != 0 && ratios[static_cast<size_t>(preceding)] < value)
+      value = ratios[static_cast<size_t>(preceding)];
+  }
+}
+
+bool CanAdjust(const TMiscKernel& run, int k) {
+  if (k <= 0) return true;
+  const int d = run.EDUlen(k);
+  if (std::abs(run.EDUlen(k + 1) - d) > kSameDuration || std::abs(run.EDUlen(k + 2) - d) > kSameDuration)
+    return true;
+  const int spans[] = {run.Posilen(k), run.Posilen(k + 1), run.Posilen(k + 2)};
+  const int least = *std::min_element(std::begin(spans), std::end(spans));
+  return std::count_if(std::begin(spans), std::end(spans), [least](int span) { return span != least; }) == 1;
+}
+
+void moveBCHright(TMiscKernel& run, const ProportionalityOptions& options, int index, int64_t factor) {
+  if (factor < kPerMille) return;
+  if (index < 1 || static_cast<size_t>(index) >= run.SpaceFactors.size() ||
+      static_cast<size_t>(index) >= run.AddedSpace.size())
+    return;
+  int& spaceFactor = run.SpaceFactors[static_cast<size_t>(index)];
+  if (spaceFactor > 0 && int64_t{options.maximumIncrease} * kPerMille / spaceFactor < factor / 10)
+    factor = int64_t{options.maximumIncrease} * 10000 / spaceFactor;
+  spaceFactor = static_cast<int>(std::min<int64_t>(int64_t{spaceFactor} * factor / kPerMille, INT32_MAX));
+  const int64_t span = run.Posilen(index - 1);
+  int64_t extra = factor * span / kPerMille - span;
+  if (extra == 0) return;
+  int& added = run.AddedSpace[static_cast<size_t>(index)];
+  extra = std::min<int64_t>(extra, int64_t{options.maximumAdded} - added);
+  if (extra <= 0) return;
+  added += static_cast<int>(extra);
+  run.add2BCH(index, static_cast<int>(extra));
+  CalcRatios(run);
+}
+
+ToolOptionRows ProportionalityOptionRows() { return {kUtilityProportionality, kOptionRows}; }
+
+ToolSeat ProportionalitySeat() {
+  return SpacingSeat(kUtilityProportionality, BeginProportionality, SpacingMeasureStep<Edit>);
+}

@@ -1,0 +1,41 @@
+// Proportionality (utility 6, from the Spacing and the Lyrics menus): widens
+// beat chart spans that are too narrow for their duration compared with the
+// typical spacing of nearby notes of the same duration, so that a measure's
+// horizontal space follows its rhythm more closely. The beat-chart step runs
+// it again on the saved chart while it keeps widening, ten times at most.
+#pragma once
+
+#include <vector>
+
+#include "engine/tool_seat.h"
+#include "forms/option_rows.h"
+
+class TMiscKernel;
+
+struct ProportionalityOptions {
+  int minimumPercent = 70;      // of the typical space per duration
+  bool tightest = false;        // start from the host's tightest positions
+  int maximumAdded = 500;       // EVPU per span within a measure
+  int maximumIncrease = 400;    // percent per span within a measure, cumulative
+  int lastNotePercent = 60;     // the backward check of a measure's last point
+  int reducedFromLogStep = 2;   // duration difference (log2) from which the target shrinks
+  int reductionPerStep = 10;    // percent per log2 step
+};
+
+// One pass over the loaded chart; true when it widened (or tried to widen) a
+// span. At depth 0 the chart is made manual first.
+bool ReduceDistMain(TMiscKernel& run, const ProportionalityOptions& options, int depth);
+// The space per duration of each point (Ratios), its duration's log2
+// (DurationLogs) and the typical space of its neighbours of the same
+// duration (MeanRatios); false after message 8 (a point out of order).
+bool CalcRatios(TMiscKernel& run);
+// A point shorter than a 32nd takes the smaller ratio of its nearest normal
+// neighbour, the following one first.
+void IgnoreRatiosWithSmallDenominator(TMiscKernel& run, std::vector<int>& ratios);
+bool CanAdjust(const TMiscKernel& run, int k);
+// Widens the span before point `index` by `factor` per mille, within the
+// options' limits.
+void moveBCHright(TMiscKernel& run, const ProportionalityOptions& options, int index, int64_t factor);
+
+ToolOptionRows ProportionalityOptionRows();
+ToolSeat ProportionalitySeat();

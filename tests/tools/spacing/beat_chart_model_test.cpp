@@ -1,0 +1,197 @@
+// The beat chart a run holds: loading by positioning mode, the durations and
+// positions of its points, placing with marked points left out, saving with
+// removal, making a chart manual and the logical position of a time; and the
+// largest individual position of a measure's items.
+#include <gtest/gtest.h>
+
+#include <finale_standin.h>
+#include <testkit/score_builder.h>
+#include <testkit/typed_records.h>
+#include <win_standin.h>
+
+#include <vector>
+
+#include "chart_fixture.h"
+#include "host/fx_records.h"
+#include "model/individual_positions.h"
+
+namespace {
+
+class BeatChartModelTest : public SpacingTest {
+ protected:
+  void SetUp() override {
+    SpacingTest::SetUp();
+    Score(2);
+  }
+};
+
+// Six points of a chart with minimum positions (not manual): quarters at 100
+// per quarter from 20, the tightest at 60 per quarter from 10.
+Chart SixPoints() {
+  Chart chart;
+  chart.duration = 6144;
+  chart.width = 620;
+  chart.minimumWidth = 370;
+  for (int i = 0; i < 6; ++i)
+    chart.points.push_back({i * 1024, static_cast<int16_t>(20 + 100 * i), 0, static_cast<int16_t>(10 + 60 * i)});
+  return chart;
+}
+
+TEST_F(BeatChartModelTest, OnlyPositioningModes2And6LoadTheChart) {
+  PutChart(1, EvenChart({0, 1024, 2048, 3072}, 60, 12));
+  for (int mode = 0; mode < 8; ++mode) {
+    SCOPED_TRACE(mode);
+    SetPositioningMode(1, mode);
+    TFMisc run;
+    run.BeatChartCount = 77;
+    LoadInto(run, 1);
+    const bool byChart = mode == 2 || mode == 6;
+    EXPECT_EQ(run.BeatChartLoaded, byChart);
+    EXPECT_EQ(run.BeatChartMeasure, 1);
+    EXPECT_EQ(run.BeatChartCount, byChart ? 4 : 77) << "another mode touches nothing else";
+  }
+  SetPositioningMode(2, 2);
+  TFMisc run;
+  LoadInto(run, 2);
+  EXPECT_FALSE(run.BeatChartLoaded) << "spaced by a chart, but without a header";
+  EXPECT_EQ(run.BeatChartCount, 0);
+}
+
+TEST_F(BeatChartModelTest, DurationsRunToTheTotalAndSpansReadZeroPastALongerChartsEnd) {
+  PutChart(1, EvenChart({0, 512, 1024, 2048, 2560, 3072}, 60, 12));
+  PutChart(2, EvenChart({0, 2048}, 60, 12));
+  TFMisc run;
+  LoadInto(run, 1);
+  LoadInto(run, 2);
+  ASSERT_EQ(run.BeatChartCount, 2);
+  struct Row {
+    int point;
+    int duration;
+    int span;
+  } rows[] = {{0, 0, 12}, {1, 2048, 120}, {2, 2048, 120}, {3, 1024, 0}, {4, 1024, 0}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.point);
+    EXPECT_EQ(run.EDUlen(row.point), row.duration);
+    EXPECT_EQ(run.Posilen(row.point), row.span) << "what the six-point chart left there does not count";
+  }
+}
+
+TEST_F(BeatChartModelTest, PlacingWithoutMarkedPointsJoinsTheirNeighbours) {
+  PutChart(1, EvenChart({0, 512, 1024, 1536, 2048, 3072}, 100, 20));
+  TFMisc run;
+  LoadInto(run, 1);
+  run.DropPoint[3] = run.DropPoint[4] = true;
+  run.logBC(true);
+  EXPECT_EQ(run.BeatChart[2].endPosition, run.BeatChart[5].position);
+  const std::vector<int>& at = run.LogicalPositions;
+  EXPECT_EQ(at, (std::vector<int>{0, 20, 70, 220, 220, 220, 320, 420}));
+  EXPECT_EQ(at[3], at[5]);
+  run.logBC(false);
+  EXPECT_EQ(run.LogicalPositions, (std::vector<int>{0, 20, 70, 120, 170, 220, 320, 420}));
+}
+
+TEST_F(BeatChartModelTest, SavingDropsTheMarkedPointsFromTheEnd) {
+  PutChart(1, SixPoints());
+  TFMisc run;
+  LoadInto(run, 1);
+  run.DropPoint[1] = true;  // the first point always stays
+  run.DropPoint[2] = run.DropPoint[5] = true;
+  run.RemovedHandles = 1;
+  ASSERT_TRUE(run.SaveBeatChart(1, true));
+  EXPECT_EQ(run.RemovedHandles, 3);
+  EXPECT_TRUE(run.BeatChartSaved);
+  EXPECT_EQ(run.BeatChartSavedMeasure, 1);
+  const Chart saved = ChartOf(1);
+  ASSERT_EQ(saved.points.size(), 4u) << saved;
+  std::vector<int32_t> times;
+  for (const ChartPoint& point : saved.points) times.push_back(point.time);
+  EXPECT_EQ(times, (std::vector<int32_t>{0, 2048, 3072, 5120}));
+  EXPECT_EQ(saved.points[0].end, 220) << "point 1 now ends where point 3 stands";
+  EXPECT_EQ(saved.points[2].end, 520);
+  EXPECT_EQ(saved.points[3].end, 620);
+}
+
+TEST_F(BeatChartModelTest, AStaleLongerChartLosesItsTailWhenSaved) {
+  PutChart(1, SixPoints());
+  TFMisc run;
+  LoadInto(run, 1);
+  run.BeatChartCount = 3;  // as if the chart had been loaded with three points
+  ASSERT_TRUE(run.SaveBeatChart(1, false));
+  EXPECT_EQ(ChartOf(1).points.size(), 3u);
+}
+
+TEST_F(BeatChartModelTest, MakingTheChartManualTakesTheLargerOrTheTightestSpans) {
+  Chart chart = SixPoints();
+  chart.points[2].position = 150;  // a span narrower than its tightest one: 130 - 50 < 60
+  struct Row {
+    bool tightest;
+    std::vector<int16_t> positions;
+    int16_t total;
+    int16_t width;
+  } rows[] = {
+      {false, {10, 110, 170, 340, 440, 540}, 640, 240},
+      {true, {10, 70, 130, 190, 250, 310}, 370, 392},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.tightest);
+    PutChart(1, chart);
+    SetMeasureWidth(1, 240);
+    TFMisc run;
+    LoadInto(run, 1);
+    ASSERT_FALSE(run.isManualPositioning());
+    run.EnsureBeatChartIsManual(row.tightest);
+    std::vector<int16_t> positions;
+    for (int i = 1; i <= 6; ++i) positions.push_back(run.BeatChart[static_cast<size_t>(i)].position);
+    EXPECT_EQ(positions, row.positions);
+    EXPECT_EQ(run.BeatChartHeader.totalWidth, row.total);
+    EXPECT_EQ(run.BeatChart[6].endPosition, row.total);
+    EXPECT_EQ(run.MeasureSpec.width, row.width) << "the tightest chart's width + 22";
+    EXPECT_TRUE(run.isManualPositioning());
+    EXPECT_EQ(run.LogicalPositions[1], 10);
+    EXPECT_EQ(run.LogicalPositions[7], row.total);
+  }
+}
+
+TEST_F(BeatChartModelTest, ALogicalPositionInterpolatesBetweenItsPoints) {
+  PutChart(1, EvenChart({512, 1024, 3072}, 96, 12));
+  TFMisc run;
+  LoadInto(run, 1);
+  ASSERT_EQ(run.LogicalPositions, (std::vector<int>{0, 60, 108, 300, 396}));
+  struct Row {
+    int time;
+    int position;
+  } rows[] = {
+      {0, 0}, {256, 30},     // before point 1: from 0 at time 0
+      {512, 60}, {768, 84}, {1024, 108}, {2048, 204}, {3072, 300},
+      {3584, 348},           // after the last point: to the logical end at beats x beat duration
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.time);
+    EXPECT_EQ(run.CalcBCpos(row.time), row.position);
+  }
+}
+
+TEST_F(BeatChartModelTest, TheLargestIndividualPositionIsThatOfItsOwnMeasure) {
+  auto put = [](int measure, int inci, int16_t position) {
+    EDTIndividualPosition record{};
+    record.position = position;
+    testkit::PutRecordAs(kTagIndividualPosition,
+                         finale_standin::OtherKey(static_cast<uint16_t>(measure), static_cast<int16_t>(inci)), record);
+  };
+  put(1, 0, 40);
+  put(1, 1, 95);
+  put(1, 2, -30);
+  put(2, 0, 300);
+  put(3, 1, 12);  // no record at inci 0
+  put(4, 0, -5);
+  struct Row {
+    int measure;
+    int largest;
+  } rows[] = {{1, 95}, {2, 300}, {3, 12}, {4, 0}, {5, 0}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.measure);
+    EXPECT_EQ(GetMaxIndivPos(row.measure), row.largest);
+  }
+}
+
+}  // namespace

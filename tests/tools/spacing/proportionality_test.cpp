@@ -1,0 +1,202 @@
+// Proportionality on chart-spaced measures: spans too narrow for their
+// duration against the typical space of their neighbours are widened, less
+// for durations far apart, within the per-span limits, repeated on the saved
+// chart; out-of-order points leave the measure with message 8.
+#include "tools/spacing/proportionality.h"
+
+#include <gtest/gtest.h>
+
+#include <finale_standin.h>
+
+#include <string>
+#include <vector>
+
+#include "chart_fixture.h"
+#include "forms/utility_ids.h"
+#include "host/fx_records.h"
+
+namespace {
+
+// Options of Proportionality by field.
+constexpr int kMaximumAdded = 2;
+constexpr int kMaximumIncrease = 3;
+constexpr int kLastNote = 4;
+constexpr int kRepeatedEvenly = 5;
+
+// A chart from spans: point i lasts durations[i] EDU and spans spans[i]
+// EVPU, the first standing at 12; a manual chart.
+Chart Spans(std::vector<int32_t> durations, std::vector<int16_t> spans) {
+  Chart chart;
+  int32_t time = 0;
+  int16_t position = 12;
+  for (size_t i = 0; i < durations.size(); ++i) {
+    chart.points.push_back({time, position, 0, 0});
+    time += durations[i];
+    position = static_cast<int16_t>(position + spans[i]);
+  }
+  chart.duration = time;
+  chart.width = position;
+  return Filled(chart);
+}
+
+// From each point to the next (the last to the total width).
+std::vector<int> SpansOf(const Chart& chart) {
+  std::vector<int> spans;
+  for (size_t i = 0; i < chart.points.size(); ++i) {
+    const int next = i + 1 < chart.points.size() ? chart.points[i + 1].position : chart.width;
+    spans.push_back(next - chart.points[i].position);
+  }
+  return spans;
+}
+
+class ProportionalityTest : public SpacingTest {
+ protected:
+  void SetUp() override {
+    SpacingTest::SetUp();
+    Score(1);
+    Select(1, 0, 1, kEndOfMeasure, 1, 1);
+  }
+  int RunOn(const Chart& chart, std::vector<std::pair<int, int>> options = {}) {
+    PutChart(1, chart);
+    SetMeasureWidth(1, chart.width);
+    Defaults(kUtilityProportionality);
+    for (const auto& [field, value] : options) run_.OptionValues[field].Value = value;
+    return Run(kUtilityProportionality);
+  }
+};
+
+TEST_F(ProportionalityTest, AShortNoteBeforeWideQuartersIsWidenedTowardTheirTypicalSpace) {
+  // Quarters of 100 EVPU (97 per mille EDU): the target is 70 % of that,
+  // less 10 % per log2 step from two steps on.
+  struct Row {
+    const char* what;
+    int32_t first;        // duration of the first point
+    int16_t firstSpan;
+    std::vector<std::pair<int, int>> options;
+    int widened;          // its span after the run
+  } rows[] = {
+      {"equal quarters stay", 1024, 100, {}, 100},
+      {"an eighth reaches 70 %", 512, 20, {}, 34},
+      {"a sixteenth only 90 % of that", 256, 10, {}, 15},
+      {"a thirty-second 80 %", 128, 5, {}, 7},
+      {"at most option 2's EVPU over the repetitions", 512, 20, {{kMaximumAdded, 10}}, 30},
+      {"at most option 3's percent of its first size", 512, 20, {{kMaximumIncrease, 120}}, 24},
+      {"option 5 changes nothing", 512, 20, {{kRepeatedEvenly, 0}}, 34},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const int32_t last = 4096 - row.first - 3072;
+    const Chart chart = last > 0 ? Spans({row.first, 1024, 1024, 1024, last},
+                                         {row.firstSpan, 100, 100, 100, static_cast<int16_t>(last * 100 / 1024)})
+                                 : Spans({1024, 1024, 1024, 1024}, {100, 100, 100, 100});
+    ASSERT_EQ(RunOn(chart, row.options), 1);
+    const Chart after = ChartOf(1);
+    const std::vector<int> spans = SpansOf(after);
+    EXPECT_EQ(spans[0], row.widened) << after;
+    for (size_t i = 1; i < spans.size(); ++i) EXPECT_EQ(spans[i], SpansOf(chart)[i]) << "point " << i + 1;
+    EXPECT_EQ(SpecOf(1).width, chart.width + row.widened - row.firstSpan);
+    EXPECT_EQ(run_.BeatChartsWritten, row.widened != row.firstSpan ? 1 : 0);
+  }
+}
+
+TEST_F(ProportionalityTest, AMeasuresLastNoteIsJudgedAgainstOption4) {
+  // A half after two quarters of 100 EVPU: 125 EVPU is 61 per mille EDU,
+  // above 60 % of the quarters' 97 but below 70 %.
+  const Chart chart = Spans({1024, 1024, 2048}, {100, 100, 125});
+  struct Row {
+    int lastNote;
+    int lastSpan;
+  } rows[] = {{60, 125}, {70, 139}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.lastNote);
+    ASSERT_EQ(RunOn(chart, {{kLastNote, row.lastNote}}), 1);
+    EXPECT_EQ(SpansOf(ChartOf(1)), (std::vector<int>{100, 100, row.lastSpan}));
+  }
+}
+
+TEST_F(ProportionalityTest, A64thTakesTheSmallerRatioOfItsNearestNormalNeighbour) {
+  struct Row {
+    const char* what;
+    int16_t span;  // of the 64th
+    int ratio;
+  } rows[] = {
+      {"wider than its neighbour: takes the neighbour's", 30, 97},
+      {"narrower: keeps its own", 5, 78},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    PutChart(1, Spans({64, 960, 1024, 1024, 1024}, {row.span, 94, 100, 100, 100}));
+    TFMisc run;
+    LoadInto(run, 1);
+    ASSERT_TRUE(CalcRatios(run));
+    EXPECT_EQ(run.Ratios[1], row.ratio);
+    EXPECT_EQ(run.Ratios[2], 97);
+  }
+}
+
+TEST_F(ProportionalityTest, PointsOutOfOrderShowMessage8OnceAndKeepTheMeasure) {
+  Chart backwards = Spans({1024, 1024, 1024, 1024}, {100, 100, 100, 100});
+  backwards.points[1].minimum = 100;  // minimum positions running back on a manual chart
+  backwards.points[2].position = 90;
+  backwards.points[2].minimum = 50;
+  Chart sameTime = Spans({1024, 1024, 1024, 1024}, {100, 100, 100, 100});
+  sameTime.points[2].time = sameTime.points[1].time;  // two points at one time
+  for (const Chart& chart : {backwards, sameTime}) {
+    SCOPED_TRACE(::testing::PrintToString(chart));
+    boxes_.clear();
+    AnswerBox(u"OkBtn");
+    ASSERT_EQ(RunOn(chart), 1);
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0], u"Some beat chart handles are out of order. Please apply Note Spacing!");
+    EXPECT_EQ(ChartOf(1), Filled(chart));
+    EXPECT_EQ(SpecOf(1).width, chart.width);
+    EXPECT_EQ(run_.BeatChartsWritten, 0);
+  }
+}
+
+TEST_F(ProportionalityTest, SpansPastTheLastPointReadZeroWhateverALongerChartLeft) {
+  const Chart quarters = Spans({1024, 1024, 1024, 1024}, {100, 100, 100, 100});
+  Chart longer = Spans({1024, 1024, 1024, 1024, 1024, 1024}, {100, 100, 100, 100, 140, 100});
+  longer.duration = 4096;
+  TFMisc alone;
+  PutChart(1, quarters);
+  LoadInto(alone, 1);
+  TFMisc after;
+  PutChart(1, longer);
+  LoadInto(after, 1);
+  PutChart(1, quarters);
+  LoadInto(after, 1);
+  for (int k = -1; k <= 5; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(CanAdjust(after, k), CanAdjust(alone, k));
+  }
+  EXPECT_EQ(after.Posilen(5), 0);
+  EXPECT_EQ(after.Posilen(6), 0);
+}
+
+TEST_F(ProportionalityTest, AFactorBelow1000WidensNothingNegativeIncluded) {
+  const Chart chart = Spans({512, 1024, 1024, 1024, 512}, {20, 100, 100, 100, 50});
+  ProportionalityOptions options;
+  struct Row {
+    int64_t factor;
+    int span;
+  } rows[] = {{-4000, 20}, {-1, 20}, {0, 20}, {999, 20}, {1500, 30}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.factor);
+    PutChart(1, chart);
+    TFMisc run;
+    LoadInto(run, 1);
+    moveBCHright(run, options, 2, row.factor);
+    EXPECT_EQ(run.BeatChart[2].position - run.BeatChart[1].position, row.span);
+  }
+}
+
+TEST_F(ProportionalityTest, ALargeLogDifferenceWithAStrongReductionWidensNothing) {
+  // Option 6 = 1 and 50 % per step: a 32nd (three steps from the quarters)
+  // gets a negative factor.
+  const Chart chart = Spans({128, 1024, 1024, 1024, 896}, {5, 100, 100, 100, 87});
+  ASSERT_EQ(RunOn(chart, {{6, 1}, {7, 50}}), 1);
+  EXPECT_EQ(ChartOf(1), chart);
+}
+
+}  // namespace

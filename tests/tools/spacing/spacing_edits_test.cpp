@@ -1,0 +1,289 @@
+// The six spacing commands on chart-spaced measures, run by the engine as
+// from the menu: each edit's rules over small charts, the refresh variants of
+// Add/Remove Space, Reset's measure-flag branch, and the faults mended in the
+// beat-chart step (failed writes, signed ratios, 16-bit limits, the counter
+// the options dialog reads).
+#include <gtest/gtest.h>
+
+#include <finale_standin.h>
+#include <testkit/typed_records.h>
+#include <win_standin.h>
+
+#include <string>
+#include <vector>
+
+#include "chart_fixture.h"
+#include "forms/utility_ids.h"
+#include "host/fx_records.h"
+#include "tools/spacing/remove_extraneous.h"
+
+namespace {
+
+// Four quarters 60 EVPU apart from 20: positions 20, 80, 140, 200, width 260.
+Chart Quarters(int lead = 20) { return EvenChart({0, 1024, 2048, 3072}, 60, lead); }
+
+// Undo steps of the refresh since step `from`.
+int RefreshSteps(size_t from) {
+  const std::vector<std::u16string> steps = finale_standin::UndoSteps();
+  int count = 0;
+  for (size_t i = from; i < steps.size(); ++i) count += steps[i] == u"QD Refresh Beat Chart Display" ? 1 : 0;
+  return count;
+}
+
+std::vector<int16_t> Positions(const Chart& chart) {
+  std::vector<int16_t> positions;
+  for (const ChartPoint& point : chart.points) positions.push_back(point.position);
+  return positions;
+}
+
+class SpacingEditsTest : public SpacingTest {
+ protected:
+  void SetUp() override {
+    SpacingTest::SetUp();
+    Score(2);
+    Select(1, 0, 1, kEndOfMeasure, 1, 1);
+  }
+  // Measure 1 gets `chart` and its width; the utility runs with `options`.
+  int RunOn(const Chart& chart, int utility, std::vector<std::pair<int, int>> options, int variant = 1) {
+    PutChart(1, chart);
+    SetMeasureWidth(1, chart.width);
+    Defaults(utility);
+    for (const auto& [field, value] : options) run_.OptionValues[field].Value = value;
+    return Run(utility, variant);
+  }
+};
+
+struct EditRow {
+  const char* what;
+  int utility;
+  std::vector<std::pair<int, int>> options;
+  int32_t selectionEnd;  // position where the selection ends in measure 1
+  Chart chart;
+  std::vector<int16_t> positions;  // after the run
+  int16_t width;                   // total width and the measure's width after the run
+};
+
+TEST_F(SpacingEditsTest, EachEditMovesThePointsAndTheWidthsAsItsRuleSays) {
+  Chart lateFirst = EvenChart({512, 1024, 2048, 3072}, 60, 20);
+  const EditRow rows[] = {
+      {"3: compress by 20%", kUtilitySpaceAtEndOfMeasure, {{0, 20}}, kEndOfMeasure, Quarters(), {20, 64, 112, 160}, 260},
+      {"3: 100% puts every point but the first at 0", kUtilitySpaceAtEndOfMeasure, {{0, 100}}, kEndOfMeasure,
+       Quarters(), {20, 0, 0, 0}, 260},
+      {"3: -100% doubles them", kUtilitySpaceAtEndOfMeasure, {{0, -100}}, kEndOfMeasure, Quarters(),
+       {20, 160, 280, 400}, 260},
+      {"18: the first point and the space after the last stay", kUtilityExpandSpacing, {{0, 20}}, kEndOfMeasure,
+       Quarters(), {20, 86, 153, 220}, 280},
+      {"18: with the barline space the last span grows too", kUtilityExpandSpacing, {{0, 20}, {1, 1}},
+       kEndOfMeasure, Quarters(), {20, 85, 150, 215}, 280},
+      {"18: a first point after the range's start: unchanged", kUtilityExpandSpacing, {{0, 20}}, kEndOfMeasure,
+       lateFirst, Positions(lateFirst), lateFirst.width},
+      {"19: compress", kUtilityCompressSpacing, {{0, 20}}, kEndOfMeasure, Quarters(), {20, 74, 127, 180}, 240},
+      {"19: more than the logical width: unchanged", kUtilityCompressSpacing, {{0, 1000}}, kEndOfMeasure, Quarters(),
+       {20, 80, 140, 200}, 260},
+      {"4: at the end", kUtilitySpaceInMeasure, {{0, 50}, {1, 2}}, kEndOfMeasure, Quarters(), {20, 80, 140, 200}, 310},
+      {"4: at the beginning, -1000 takes only the space before the first point", kUtilitySpaceInMeasure,
+       {{0, -1000}, {1, 0}}, kEndOfMeasure, Quarters(), {0, 60, 120, 180}, 240},
+      {"4: at the selection's end", kUtilitySpaceInMeasure, {{0, 50}, {1, 1}}, 2048, Quarters(), {20, 80, 190, 250},
+       310},
+      {"4: removing at the selection's end stops at the point before", kUtilitySpaceInMeasure, {{0, -1000}, {1, 1}},
+       2048, Quarters(), {20, 80, 80, 140}, 200},
+      {"7: limited to 12", kUtilityLeadingWhiteSpace, {{0, 12}}, kEndOfMeasure, Quarters(), {12, 72, 132, 192}, 252},
+      {"7: 8 is within 12: unchanged", kUtilityLeadingWhiteSpace, {{0, 12}}, kEndOfMeasure, Quarters(8),
+       {8, 68, 128, 188}, 248},
+      {"7: always set to 12", kUtilityLeadingWhiteSpace, {{0, 12}, {1, 1}}, kEndOfMeasure, Quarters(8),
+       {12, 72, 132, 192}, 252},
+      {"7: subtract at most what is left", kUtilityLeadingWhiteSpace, {{0, 12}, {2, 30}}, kEndOfMeasure, Quarters(),
+       {0, 60, 120, 180}, 240},
+  };
+  for (const EditRow& row : rows) {
+    SCOPED_TRACE(row.what);
+    Select(1, 0, 1, row.selectionEnd, 1, 1);
+    ASSERT_EQ(RunOn(row.chart, row.utility, row.options), 1);
+    const Chart after = ChartOf(1);
+    EXPECT_EQ(Positions(after), row.positions) << after;
+    EXPECT_EQ(after.width, row.width);
+    EXPECT_EQ(after.points.back().end, row.width) << "the last point ends at the total width";
+    for (size_t i = 0; i + 1 < after.points.size(); ++i)
+      EXPECT_EQ(after.points[i].end, after.points[i + 1].position) << "point " << i + 1;
+    EXPECT_EQ(SpecOf(1).width, row.width);
+    EXPECT_EQ(ChartOf(2), Chart{}) << "outside the selection";
+  }
+}
+
+TEST_F(SpacingEditsTest, TheWalkLoadsNoFrameForTheSpacingTools) {
+  LogFrames();
+  PutChart(1, Quarters());
+  for (int utility : {kUtilityRemoveBeatChartElements, kUtilitySpaceAtEndOfMeasure, kUtilitySpaceInMeasure,
+                      kUtilityProportionality, kUtilityLeadingWhiteSpace, kUtilityExpandSpacing,
+                      kUtilityCompressSpacing}) {
+    SCOPED_TRACE(utility);
+    PutChart(1, Quarters());
+    Frames() = FrameLog{};
+    Defaults(utility);
+    if (utility == kUtilityRemoveBeatChartElements) AnswerBox(u"OkBtn");  // the points it removed
+    ASSERT_EQ(Run(utility), 1);
+    EXPECT_TRUE(Frames().loads.empty());
+  }
+}
+
+TEST_F(SpacingEditsTest, ARunIsOneUndoStepAndTheRefreshAnotherOnTheLastChartSaved) {
+  Select(1, 0, 2, kEndOfMeasure, 1, 1);
+  PutChart(2, Quarters());
+  SetMeasureWidth(2, 260);
+  const size_t done = finale_standin::DoneUndoSteps();
+  ASSERT_EQ(RunOn(Quarters(), kUtilityExpandSpacing, {{0, 20}}), 1);
+  ASSERT_EQ(finale_standin::DoneUndoSteps(), done + 2);
+  EXPECT_EQ(finale_standin::UndoSteps()[done], u"QD Expand Spacing");
+  EXPECT_EQ(finale_standin::UndoSteps()[done + 1], u"QD Refresh Beat Chart Display");
+  EXPECT_EQ(run_.BeatChartsWritten, 2) << "both measures; the dialog does not redraw the selection then";
+  EXPECT_EQ(finale_standin::Selection().start.measure, 1) << "the selection is back";
+  EXPECT_EQ(finale_standin::Selection().end.measure, 2);
+  EXPECT_EQ(SpecOf(2).width, 280) << "the refresh leaves the width as the run left it";
+  ASSERT_TRUE(finale_standin::Undo());
+  ASSERT_TRUE(finale_standin::Undo());
+  EXPECT_EQ(ChartOf(1), ChartOf(2));
+  EXPECT_EQ(Positions(ChartOf(1)), (std::vector<int16_t>{20, 80, 140, 200}));
+  EXPECT_EQ(SpecOf(1).width, 260);
+}
+
+TEST_F(SpacingEditsTest, TheRefreshVariantsTogetherLeaveTheMeasureAsItWas) {
+  PutChart(1, Quarters());
+  SetMeasureWidth(1, 260);
+  Defaults(kUtilitySpaceInMeasure);
+  ASSERT_EQ(Run(kUtilitySpaceInMeasure, 2), 1);
+  EXPECT_EQ(ChartOf(1).width, 261);
+  EXPECT_EQ(SpecOf(1).width, 261);
+  ASSERT_EQ(Run(kUtilitySpaceInMeasure, 3), 1);
+  EXPECT_EQ(ChartOf(1), Quarters());
+  EXPECT_EQ(SpecOf(1).width, 260);
+}
+
+TEST_F(SpacingEditsTest, RemovingExtraneousPointsRepeatsAndReportsThemOnce) {
+  PutChart(1, Quarters());
+  Defaults(kUtilityRemoveBeatChartElements);
+  run_.OptionValues[0].Value = 0;
+  AnswerBox(u"OkBtn");
+  ASSERT_EQ(Run(kUtilityRemoveBeatChartElements), 1);
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0], u"I removed 3 extraneous beat chart handles.");
+  const Chart after = ChartOf(1);
+  ASSERT_EQ(after.points.size(), 1u) << after;
+  EXPECT_EQ(after.points[0], (ChartPoint{0, 20, 260, 0}));
+}
+
+TEST_F(SpacingEditsTest, APointLeftOfItsReferenceHasANegativeRatioAndStays) {
+  // Point 3 stands right of point 4: its position ratio is negative. Read
+  // unsigned it came out 0, within a tolerance of 1000 of the time ratio.
+  Chart chart = Quarters();
+  chart.points[3].position = 120;
+  PutChart(1, Filled(chart));
+  TFMisc run;
+  LoadInto(run, 1);
+  ASSERT_TRUE(RemoveExtraneousBChandles(run, 1000));
+  EXPECT_TRUE(run.DropPoint[2]);
+  EXPECT_FALSE(run.DropPoint[3]);
+  EXPECT_FALSE(run.DropPoint[4]);
+}
+
+TEST_F(SpacingEditsTest, MeasuresNotSpacedByTheirChartsAreLeftAloneSilently) {
+  PutChart(1, Quarters());
+  SetPositioningMode(1, 1);
+  for (int utility : {kUtilityRemoveBeatChartElements, kUtilitySpaceAtEndOfMeasure, kUtilitySpaceInMeasure,
+                      kUtilityProportionality, kUtilityLeadingWhiteSpace, kUtilityExpandSpacing,
+                      kUtilityCompressSpacing}) {
+    SCOPED_TRACE(utility);
+    const size_t done = finale_standin::DoneUndoSteps();
+    Defaults(utility);
+    ASSERT_EQ(Run(utility), 1);
+    EXPECT_EQ(ChartOf(1), Quarters());
+    EXPECT_EQ(SpecOf(1).width, 240);
+    EXPECT_EQ(run_.BeatChartsWritten, 0);
+    EXPECT_EQ(RefreshSteps(done), 0) << "no refresh";
+  }
+}
+
+TEST_F(SpacingEditsTest, PositionsAndWidthsStopAtTheLargest16BitValue) {
+  const Chart wide = EvenChart({0, 1024, 2048, 3072}, 7990, 100);  // positions 100 ... 24070, width 32060
+  struct Row {
+    const char* what;
+    int utility;
+    std::vector<std::pair<int, int>> options;
+    int16_t lastPosition;
+    int16_t width;
+  } rows[] = {
+      // The refresh after the run adds one EVPU and takes it away again: at
+      // the limit the first does nothing, so the width ends one below it.
+      {"4: 1000 more at the end", kUtilitySpaceInMeasure, {{0, 1000}, {1, 2}}, 24070, 32766},
+      {"4: 1000 more at the beginning", kUtilitySpaceInMeasure, {{0, 1000}, {1, 0}}, 25070, 32766},
+      {"3: -100% doubles the positions", kUtilitySpaceAtEndOfMeasure, {{0, -100}}, 32767, 32060},
+      {"18: 1000 more", kUtilityExpandSpacing, {{0, 1000}, {1, 1}}, 24820, 32766},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    ASSERT_EQ(RunOn(wide, row.utility, row.options), 1);
+    const Chart after = ChartOf(1);
+    EXPECT_EQ(after.points.back().position, row.lastPosition) << after;
+    EXPECT_EQ(after.width, row.width);
+    EXPECT_GT(SpecOf(1).width, 0) << "no wrap to a negative width";
+    EXPECT_EQ(SpecOf(1).width, row.width);
+  }
+}
+
+// Finale refuses the chart's writes: the run fails, nothing counts as saved
+// and the step does not repeat on a chart that was not written.
+FXBOOL (*realSave)(EXTAG, const EDataID*, const void*, uint32_t, EVERSION) = nullptr;
+FXBOOL RefusingChartSave(EXTAG tag, const EDataID* key, const void* buffer, uint32_t size, EVERSION version) {
+  if (tag == kTagBeatChart) return 0;
+  return realSave(tag, key, buffer, size, version);
+}
+
+TEST_F(SpacingEditsTest, AFailedChartWriteFailsTheRunAndCountsNothing) {
+  HMODULE host = GetModuleHandleW(nullptr);
+  realSave = reinterpret_cast<decltype(realSave)>(GetProcAddress(host, "FX_SaveEData"));
+  ASSERT_NE(realSave, nullptr);
+  win_standin::PublishExport("FX_SaveEData", reinterpret_cast<void*>(&RefusingChartSave));
+  const size_t done = finale_standin::DoneUndoSteps();
+  const int result = RunOn(Quarters(), kUtilityLeadingWhiteSpace, {{0, 12}});
+  win_standin::PublishExport("FX_SaveEData", reinterpret_cast<void*>(realSave));
+  EXPECT_EQ(result, 1);
+  ASSERT_FALSE(finale_standin::MassEdits().empty());
+  EXPECT_TRUE(finale_standin::MassEdits().back().endedCancelled) << "the run ended as failed";
+  EXPECT_EQ(run_.BeatChartSaveFailures, 1);
+  EXPECT_FALSE(run_.BeatChartSaved);
+  EXPECT_EQ(run_.BeatChartsWritten, 0);
+  EXPECT_EQ(RefreshSteps(done), 0) << "no refresh of a chart not written";
+  EXPECT_EQ(ChartOf(1), Quarters());
+  EXPECT_EQ(SpecOf(1).width, 260) << "the width stays with the chart it belongs to";
+}
+
+TEST_F(SpacingEditsTest, ResetRepairsTheMeasureFlagsAndSkipsTheEntriesWithoutTheLyricsRepair) {
+  LogFrames();
+  struct Row {
+    const char* what;
+    std::vector<std::pair<int, int>> options;
+    uint16_t flags12;
+    uint16_t flags14;
+    bool entries;
+  } rows[] = {
+      {"smart shape bits", {{2, 1}}, kMeasureHasSmartShapes, 0, false},
+      {"measure expression bits", {{3, 1}}, 0, kMeasureHasExpressions, false},
+      {"both and the lyrics", {{2, 1}, {3, 1}, {4, 1}}, kMeasureHasSmartShapes, kMeasureHasExpressions, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Score(2);
+    Select(1, 0, 1, kEndOfMeasure, 1, 1);
+    Frames() = FrameLog{};
+    TFMisc run;
+    for (int field = 0; field <= 4; ++field) run.OptionValues[field].Value = 0;
+    for (const auto& [field, value] : row.options) run.OptionValues[field].Value = value;
+    ASSERT_EQ(run.Engine(kUtilityReset, 1, 0, true, true), 1);
+    const EDTMeasureSpec2014 spec = SpecOf(1);
+    EXPECT_EQ(spec.flags12 & kMeasureHasSmartShapes, row.flags12);
+    EXPECT_EQ(spec.flags & kMeasureHasExpressions, row.flags14);
+    EXPECT_EQ(SpecOf(2).flags12 & kMeasureHasSmartShapes, 0) << "outside the selection";
+    EXPECT_EQ(Frames().loads.empty(), !row.entries);
+  }
+}
+
+}  // namespace
