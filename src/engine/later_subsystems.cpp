@@ -20,12 +20,6 @@ void TMiscKernel::DoMeasureStuff(bool& skip, int depth) {
   if (LaterSubsystems.DoMeasureStuff != nullptr) LaterSubsystems.DoMeasureStuff(*this, skip, depth);
 }
 
-bool TMiscKernel::EntryHasSyllable(int measure, const EXENTRY& entry, EXTAG assignmentTag, EXTAG textTag,
-                                   const std::string& text) {
-  return LaterSubsystems.EntryHasSyllable != nullptr &&
-         LaterSubsystems.EntryHasSyllable(*this, measure, entry, assignmentTag, textTag, text);
-}
-
 bool TMiscKernel::MinimizeRests(EXTGF2005a& frame, int index, int nextIndex, bool allowTies, bool resolveTies,
                                 EDTMeasureSpec2014& spec) {
   return LaterSubsystems.MinimizeRests != nullptr &&
@@ -36,12 +30,6 @@ bool TMiscKernel::RotateMusic() { return LaterSubsystems.RotateMusic != nullptr 
 
 bool TMiscKernel::FillWithPatterns() {
   return LaterSubsystems.FillWithPatterns != nullptr && LaterSubsystems.FillWithPatterns(*this);
-}
-
-std::u16string GetSyllable(const EDTLyricAssign& assignment, EXTAG textTag, const std::u16string& text,
-                           size_t& place, size_t& length) {
-  if (LaterSubsystems.GetSyllable == nullptr) return {};
-  return LaterSubsystems.GetSyllable(assignment, textTag, text, place, length);
 }
 
 int PadRests(EXTGF2005a& frame, int32_t duration, int index, bool hidden, bool whole, int maximum, bool dotted,

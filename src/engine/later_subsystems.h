@@ -1,5 +1,5 @@
 // The calls that the score walks and their tools make into subsystems and
-// tools that are not built yet: the beat-chart and lyrics tools, the parts
+// tools that are not built yet: the beat-chart tools, the parts
 // tools and the playback tools. Each is a named seat, empty (null) until the
 // subsystem or tool that owns it registers its function here; an empty seat
 // does nothing and reports no change. The kernel's methods of the same names
@@ -26,21 +26,6 @@ struct LaterSubsystemCalls {
   // The per-measure step of the beat-chart utilities and of Reset on the
   // kernel's current measure and spec; sets skip to end the measure.
   void (*DoMeasureStuff)(TMiscKernel& run, bool& skip, int depth) = nullptr;
-  // Find: whether a syllable of that lyric kind on the entry contains the
-  // (upper-cased) text.
-  bool (*EntryHasSyllable)(TMiscKernel& run, int measure, const EXENTRY& entry, EXTAG assignmentTag, EXTAG textTag,
-                           const std::string& text) = nullptr;
-  // Rows of the lyrics utilities 17, 88, 56 and 5/13/20 (their seats call
-  // them once they take their seats).
-  bool (*ShiftLyrics)(TMiscKernel& run, EXENTRY& entry, EXTAG assignmentTag, EXTAG textTag) = nullptr;
-  bool (*CopyLyricsAssignments)(TMiscKernel& run, EXENTRY& entry) = nullptr;
-  bool (*RemoveLyrics)(TMiscKernel& run, EXENTRY& entry) = nullptr;
-  bool (*HandleBeatOneLyrics)(TMiscKernel& run, EXENTRY& entry, EXTAG assignmentTag) = nullptr;
-  // The syllable that a lyric assignment's syllable number names in the
-  // lyric's text (caret commands stripped), with where it stands in that
-  // text: from unit `place`, `length` units; empty when there is none.
-  std::u16string (*GetSyllable)(const EDTLyricAssign& assignment, EXTAG textTag, const std::u16string& text,
-                                size_t& place, size_t& length) = nullptr;
 
   // ---- parts and arrangement tools ----
   // Rests: removes rests by lengthening the notes before them or merging
@@ -77,10 +62,6 @@ struct LaterSubsystemCalls {
                          const TOptionValues& values, int hitLength, const EXENTRY& first, const EXENTRY& second,
                          int layer) = nullptr;
 };
-
-// The syllable of a lyric assignment in `text`; empty while the seat is empty.
-std::u16string GetSyllable(const EDTLyricAssign& assignment, EXTAG textTag, const std::u16string& text,
-                           size_t& place, size_t& length);
 
 // Fill's call of PadRests: `index` back (nothing inserted) while the seat is empty.
 int PadRests(EXTGF2005a& frame, int32_t duration, int index, bool hidden, bool whole, int maximum, bool dotted,

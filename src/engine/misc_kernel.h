@@ -93,8 +93,6 @@ class TMiscKernel : public TOptionsKernel {
   // The horizontal positions of BeatChart's points.
   void logBC(bool skipMarked);
   void DoMeasureStuff(bool& skip, int depth);
-  bool EntryHasSyllable(int measure, const EXENTRY& entry, EXTAG assignmentTag, EXTAG textTag,
-                        const std::string& text);
   bool MinimizeRests(EXTGF2005a& frame, int index, int nextIndex, bool allowTies, bool resolveTies,
                      EDTMeasureSpec2014& spec);
   bool RotateMusic();
