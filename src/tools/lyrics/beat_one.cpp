@@ -20,6 +20,7 @@ struct MoveSyllablesState : TToolState {
   BeatOneOptions options;
   TMelismaRules melismaRules;
   TNSPchanges changes;
+  TLyricTexts texts;
 };
 
 void ReadOptions(TMiscKernel& run) {
@@ -27,6 +28,7 @@ void ReadOptions(TMiscKernel& run) {
   state.options.minimumWidth = kMinimumWidth.Value(run.OptionValues);
   state.options.proportionality = kProportionality.Value(run.OptionValues);
   state.options.ignorePrevious = kIgnorePrevious.Checked(run.OptionValues);
+  state.texts = TLyricTexts{};
   // Moving melisma syllables to the right handles every melisma start and
   // moves it by its width, on every host.
   state.melismaRules = TMelismaRules{};
@@ -34,6 +36,7 @@ void ReadOptions(TMiscKernel& run) {
   state.melismaRules.minimumWidth = state.options.minimumWidth;
   state.melismaRules.displacement = state.options.proportionality;
   state.melismaRules.ignorePrevious = state.options.ignorePrevious;
+  state.melismaRules.texts = &state.texts;
 }
 
 bool MoveSyllablesEntry(TMiscKernel& run, WalkStep& step) {
@@ -46,13 +49,14 @@ bool MoveSyllablesEntry(TMiscKernel& run, WalkStep& step) {
     return false;
   }
   if (entry.position != 0) return false;
-  for (const LyricKind& kind : kLyricKinds) HandleBeatOneLyrics(state.options, entry, kind);
+  for (const LyricKind& kind : kLyricKinds) HandleBeatOneLyrics(state.options, entry, kind, &state.texts);
   return false;
 }
 
 }  // namespace
 
-void HandleBeatOneLyrics(const BeatOneOptions& options, const EXENTRY& entry, const LyricKind& kind) {
+void HandleBeatOneLyrics(const BeatOneOptions& options, const EXENTRY& entry, const LyricKind& kind,
+                         TLyricTexts* texts) {
   ForEachAssignment(entry.entryNumber, kind.assignment, [&](int, EDTLyricAssign& record) {
     char text[kSyllableBytes] = {};
     int32_t length = 0;
@@ -62,7 +66,7 @@ void HandleBeatOneLyrics(const BeatOneOptions& options, const EXENTRY& entry, co
                         &hyphen, nullptr, kVersionCurrent) == 0)
       return false;
     if (hyphen != 0 && length == 1 && IsOptSpace(text[0])) return false;
-    const int width = GetSyllableWidth(record, kind.text);
+    const int width = GetSyllableWidth(record, kind.text, texts);
     if (width <= options.minimumWidth || (record.hOffset != 0 && !options.ignorePrevious)) return false;
     record.hOffset = OffsetForWidth(width, options.minimumWidth, options.proportionality);
     return true;

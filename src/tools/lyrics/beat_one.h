@@ -19,7 +19,8 @@ struct BeatOneOptions {
 };
 
 // The rule for the entry's syllables of one kind.
-void HandleBeatOneLyrics(const BeatOneOptions& options, const EXENTRY& entry, const LyricKind& kind);
+void HandleBeatOneLyrics(const BeatOneOptions& options, const EXENTRY& entry, const LyricKind& kind,
+                         TLyricTexts* texts = nullptr);
 
 // The seat of utility 5 and its rows.
 ToolSeat MoveSyllablesSeat();

@@ -30,6 +30,7 @@ constexpr uint16_t kLayoutLeftLeft = 0x0202;
 struct MelismaState : TToolState {
   TMelismaRules rules;
   TNSPchanges changes;
+  TLyricTexts texts;
 };
 
 struct SyllableInfo {
@@ -73,7 +74,7 @@ bool Tolerated(const TMelismaRules& rules, const SyllableInfo& next) {
 void MoveSyllable(const TMelismaRules& rules, int32_t entryNumber, const LyricKind& kind, int index,
                   EDTLyricAssign& record) {
   if (record.hOffset != 0 && !rules.ignorePrevious) return;
-  const int width = GetSyllableWidth(record, kind.text);
+  const int width = GetSyllableWidth(record, kind.text, rules.texts);
   if (width < rules.minimumWidth) return;
   if (rules.leftAlign) {
     EDTLyricEntryDetail layout{};
@@ -107,8 +108,11 @@ const EXENTRY* NextEntry(const EXTGF2005a& frame, int index, const LoadedFrame& 
 }
 
 void ReadRules(TMiscKernel& run) {
-  TMelismaRules& rules = run.State<MelismaState>().rules;
+  MelismaState& state = run.State<MelismaState>();
+  state.texts = TLyricTexts{};
+  TMelismaRules& rules = state.rules;
   rules = TMelismaRules{};
+  rules.texts = &state.texts;
   rules.utility = kUtilityLeftAlignMelismas;
   rules.minimumWidth = kMinimumWidth.Value(run.OptionValues);
   rules.displacement = kDisplacement.Value(run.OptionValues);

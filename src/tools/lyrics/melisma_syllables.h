@@ -32,6 +32,7 @@ struct TMelismaRules {
   // New Spacing only.
   std::string melismaEnds;      // a syllable ending in one of these is no melisma start
   bool softHyphenSkips = false; // a syllable of several characters that starts with a soft hyphen is passed over
+  TLyricTexts* texts = nullptr; // the run's raw texts, read once (null: read at each syllable)
 };
 
 // The melisma rules at the entry at `index` of the frame: finds the entry's

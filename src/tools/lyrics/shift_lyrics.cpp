@@ -1,6 +1,7 @@
 // Shift Lyrics.
 #include "tools/lyrics/shift_lyrics.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/misc_kernel.h"
@@ -51,6 +52,7 @@ struct ShiftLyricsState : TToolState {
   ShiftLyricsOptions options;
   EDTLyricOptions lyricOptions{};
   std::unique_ptr<TPages> pages;
+  TLyricTexts texts;  // the run's raw texts, each read once
 };
 
 std::string Trimmed(const std::string& text) {
@@ -64,15 +66,20 @@ int16_t Clamped16(long long value) { return static_cast<int16_t>(std::clamp<long
 // Whether the 8-bit text occurs in the syllable (an empty text never does).
 bool Contains(const std::u16string& syllable, const std::string& text) {
   if (text.empty()) return false;
-  const std::u16string wide(text.begin(), text.end());
+  std::u16string wide;
+  for (unsigned char c : text) wide.push_back(c);
   return syllable.find(wide) != std::u16string::npos;
 }
 
 bool OneOf(char16_t c, const std::string& set) {
-  return c < 0x100 && set.find(static_cast<char>(c)) != std::string::npos;
+  return std::any_of(set.begin(), set.end(), [c](unsigned char s) { return s == c; });
 }
 
-void BeginShiftLyrics(TMiscKernel& run) { run.State<ShiftLyricsState>().options = ShiftLyricsOptions::Read(run.OptionValues); }
+void BeginShiftLyrics(TMiscKernel& run) {
+  ShiftLyricsState& state = run.State<ShiftLyricsState>();
+  state.options = ShiftLyricsOptions::Read(run.OptionValues);
+  state.texts = TLyricTexts{};
+}
 
 bool PrepareShiftLyrics(TMiscKernel& run, WalkStep&) {
   ShiftLyricsState& state = run.State<ShiftLyricsState>();
@@ -92,9 +99,10 @@ bool ShiftEntry(TMiscKernel& run, WalkStep& step) {
     if (!chosen[k]) continue;
     if (run.Mode == kPageOtherShifting) {
       if (step.systems != nullptr && state.pages)
-        ShiftLyricsOther(o, step.measure, entry, kinds[k], *step.systems, *state.pages, state.lyricOptions);
+        ShiftLyricsOther(o, step.measure, entry, kinds[k], *step.systems, *state.pages, state.lyricOptions,
+                         &state.texts);
     } else {
-      ShiftLyrics(o, entry, kinds[k]);
+      ShiftLyrics(o, entry, kinds[k], &state.texts);
     }
   }
   return false;
@@ -135,7 +143,7 @@ ShiftLyricsOptions ShiftLyricsOptions::Read(const TOptionValues& values) {
   return o;
 }
 
-void ShiftLyrics(const ShiftLyricsOptions& o, const EXENTRY& entry, const LyricKind& kind) {
+void ShiftLyrics(const ShiftLyricsOptions& o, const EXENTRY& entry, const LyricKind& kind, TLyricTexts* texts) {
   const long long range = o.longest - o.shortest;
   int d = entry.duration;
   const bool dotted = CountDots(d) > 0;
@@ -164,7 +172,7 @@ void ShiftLyrics(const ShiftLyricsOptions& o, const EXENTRY& entry, const LyricK
         if (record.extension > 0 || !centred) ok = false;
         if (ok) {
           ETextStyle style{};
-          const std::u16string syllable = GetSyllable(record, kind.text, style);
+          const std::u16string syllable = GetSyllable(record, kind.text, style, texts);
           const bool softHyphen = !syllable.empty() && IsSoftHyphen(syllable[0]) && o.softHyphenShift != 0;
           bool punctuation = false;
           if (syllable.find_first_of(std::u16string{u' ', kNoBreakSpace}) != std::u16string::npos) {
@@ -194,11 +202,12 @@ void ShiftLyrics(const ShiftLyricsOptions& o, const EXENTRY& entry, const LyricK
 }
 
 void ShiftLyricsOther(const ShiftLyricsOptions& o, int measure, const EXENTRY& entry, const LyricKind& kind,
-                      const TStaffSystems& systems, const TPages& pages, const EDTLyricOptions& lyricOptions) {
+                      const TStaffSystems& systems, const TPages& pages, const EDTLyricOptions& lyricOptions,
+                      TLyricTexts* texts) {
   ForEachAssignment(entry.entryNumber, kind.assignment, [&](int, EDTLyricAssign& record) {
     if (record.hOffset != 0 && !o.modifyAdjusted) return false;
     ETextStyle style{};
-    const std::u16string syllable = GetSyllable(record, kind.text, style);
+    const std::u16string syllable = GetSyllable(record, kind.text, style, texts);
     int justification = 0;
     const int alignment = GetSyllableAlignment(measure, entry.entryNumber, entry.position, justification, record,
                                                systems, pages, lyricOptions);

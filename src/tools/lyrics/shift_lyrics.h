@@ -48,10 +48,12 @@ struct ShiftLyricsOptions {
 };
 
 // Page 1, 2 and 4's rule for the entry's syllables of one kind.
-void ShiftLyrics(const ShiftLyricsOptions& options, const EXENTRY& entry, const LyricKind& kind);
+void ShiftLyrics(const ShiftLyricsOptions& options, const EXENTRY& entry, const LyricKind& kind,
+                 TLyricTexts* texts = nullptr);
 // Page 3's rule; the entry stands in `measure`.
 void ShiftLyricsOther(const ShiftLyricsOptions& options, int measure, const EXENTRY& entry, const LyricKind& kind,
-                      const TStaffSystems& systems, const TPages& pages, const EDTLyricOptions& lyricOptions);
+                      const TStaffSystems& systems, const TPages& pages, const EDTLyricOptions& lyricOptions,
+                      TLyricTexts* texts = nullptr);
 
 // The seat of utility 17 and its rows.
 ToolSeat ShiftLyricsSeat();

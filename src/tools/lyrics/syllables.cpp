@@ -33,26 +33,35 @@ constexpr int kLyricOptionsNumber = -2;
 // 'dtLE' words at byte 8 that leave a syllable centred.
 constexpr uint16_t kCentredLayoutHighest = 1;
 
-// The text cut at its first blank or hyphen.
-std::u16string CutAtSyllableEnd(const std::u16string& text) {
-  const int next = getnextsyl1based(text);
-  return next == 0 ? text : text.substr(0, static_cast<size_t>(next - 1));
-}
-
-// The text from p on, caret commands stripped.
-std::u16string Stripped(const char16_t* p) {
-  eu16string text(reinterpret_cast<const WCHAR*>(p));
-  txt_strip_carets(text);
-  const eu16string::unit_string& units = text.units();
+// The syllable's text from `from`: the raw units up to its first blank,
+// hyphen or line break outside a caret command, caret commands stripped
+// (the leading size command of the text captured into ucaretsize).
+std::u16string SyllableText(const char16_t* from, EXTAG textTag) {
+  const auto* p = reinterpret_cast<const WCHAR*>(from);
+  ETextStyle ignored{};
+  while (*p != 0 && *p != kBlank && *p != kHyphen && *p != u'\n' && *p != u'\r') {
+    uint16_t parsed = 0;
+    const WCHAR* after = FX_ParseCaretCommand_UTF16(p, &parsed, textTag, &ignored, kVersionCurrent);
+    p = after != p ? after : p + 1;
+  }
+  eu16string piece(eu16string::unit_string(reinterpret_cast<const unsigned short*>(from),
+                                           reinterpret_cast<const unsigned short*>(p)));
+  txt_strip_carets(piece);
+  const eu16string::unit_string& units = piece.units();
   return std::u16string(units.begin(), units.end());
 }
 
 }  // namespace
 
-const std::u16string* TLyricTexts::Text(EXTAG textTag, int number) {
+TLyricTexts::Loaded* TLyricTexts::Find(EXTAG textTag, int number) {
   auto [it, fresh] = texts_.try_emplace({textTag, number});
-  if (fresh) it->second.first = ReadWholeRawText(textTag, number, it->second.second);
+  if (fresh) it->second.first = ReadWholeRawText(textTag, number, it->second.second.units);
   return it->second.first ? &it->second.second : nullptr;
+}
+
+const std::u16string* TLyricTexts::Text(EXTAG textTag, int number) {
+  Loaded* text = Find(textTag, number);
+  return text != nullptr ? &text->units : nullptr;
 }
 
 int getnextsyl1based(const std::u16string& text) {
@@ -60,41 +69,65 @@ int getnextsyl1based(const std::u16string& text) {
   return found == std::u16string::npos ? 0 : static_cast<int>(found) + 1;
 }
 
+namespace {
+
+// The syllable from where the host found it (`found`, null when it has none).
+std::u16string SyllableFrom(const EDTLyricAssign& record, EXTAG textTag, const char16_t* rawText,
+                            const WCHAR* found, ETextStyle& style, const char16_t** start) {
+  if (start != nullptr) *start = rawText;
+  if (record.syllable != 1) {
+    if (found == nullptr) return {};
+    return SyllableText(reinterpret_cast<const char16_t*>(found), textTag);
+  }
+  // The size of a size command the text opens with, else the host's.
+  const std::string size = std::to_string(style.size);
+  std::fill(std::begin(ucaretsize), std::end(ucaretsize), 0);
+  for (size_t i = 0; i < size.size() && i + 1 < std::size(ucaretsize); ++i)
+    ucaretsize[i] = static_cast<unsigned short>(size[i]);
+  std::u16string text = SyllableText(rawText, textTag);
+  std::string captured;
+  for (const unsigned short* u = ucaretsize; u < std::end(ucaretsize) && *u != 0; ++u)
+    captured.push_back(static_cast<char>(*u));
+  if (!captured.empty()) style.size = static_cast<int16_t>(std::atoi(captured.c_str()));
+  return text;
+}
+
+}  // namespace
+
 std::u16string GetSyllable(const EDTLyricAssign& record, EXTAG textTag, const char16_t* rawText, ETextStyle& style,
                            const char16_t** start) {
   style.size = kDefaultSyllableSize;
   const auto* raw = reinterpret_cast<const WCHAR*>(rawText);
   const WCHAR* found = FX_GetSyllable_UTF16(raw, record.syllable - 1, textTag, &style, kVersionCurrent);
-  std::u16string text;
-  if (record.syllable == 1) {
-    // The size of a size command the text opens with, else the host's.
-    const std::string size = std::to_string(style.size);
-    std::fill(std::begin(ucaretsize), std::end(ucaretsize), 0);
-    for (size_t i = 0; i < size.size() && i + 1 < std::size(ucaretsize); ++i)
-      ucaretsize[i] = static_cast<unsigned short>(size[i]);
-    text = Stripped(rawText);
-    std::string captured;
-    for (const unsigned short* u = ucaretsize; *u != 0 && u < std::end(ucaretsize); ++u)
-      captured.push_back(static_cast<char>(*u));
-    if (!captured.empty()) style.size = static_cast<int16_t>(std::atoi(captured.c_str()));
-  } else {
-    if (found == nullptr) return {};
-    text = Stripped(reinterpret_cast<const char16_t*>(found));
-  }
-  if (start != nullptr) *start = rawText;
-  return CutAtSyllableEnd(text);
+  return SyllableFrom(record, textTag, rawText, found, style, start);
 }
 
 std::u16string GetSyllable(const EDTLyricAssign& record, EXTAG textTag, ETextStyle& style, TLyricTexts* texts) {
-  std::u16string own;
-  const std::u16string* text = nullptr;
-  if (texts != nullptr) {
-    text = texts->Text(textTag, record.lyric);
-  } else if (ReadWholeRawText(textTag, record.lyric, own)) {
-    text = &own;
+  if (texts == nullptr) {
+    std::u16string own;
+    if (!ReadWholeRawText(textTag, record.lyric, own)) return {};
+    return GetSyllable(record, textTag, own.c_str(), style, nullptr);
   }
+  TLyricTexts::Loaded* text = texts->Find(textTag, record.lyric);
   if (text == nullptr) return {};
-  return GetSyllable(record, textTag, text->c_str(), style, nullptr);
+  const auto* raw = reinterpret_cast<const WCHAR*>(text->units.c_str());
+  if (!text->startsKnown) {
+    // Where each syllable starts, in one pass through the text.
+    text->startsKnown = true;
+    for (const WCHAR* p = FX_GetSyllable_UTF16(raw, 0, textTag, nullptr, kVersionCurrent); p != nullptr;
+         p = FX_GetSyllable_UTF16(p, 1, textTag, nullptr, kVersionCurrent))
+      text->starts.push_back(static_cast<size_t>(p - raw));
+  }
+  style.size = kDefaultSyllableSize;
+  // Asked one syllable on from the one before, so that the host sees the
+  // commands between the two.
+  const WCHAR* found = nullptr;
+  const auto n = static_cast<size_t>(std::max<int>(record.syllable, 0));
+  if (n == 1)
+    found = FX_GetSyllable_UTF16(raw, 0, textTag, &style, kVersionCurrent);
+  else if (n >= 2 && n <= text->starts.size())
+    found = FX_GetSyllable_UTF16(raw + text->starts[n - 2], 1, textTag, &style, kVersionCurrent);
+  return SyllableFrom(record, textTag, text->units.c_str(), found, style, nullptr);
 }
 
 bool SyllablePlace(const EDTLyricAssign& record, EXTAG textTag, const std::u16string& rawText, size_t& place,

@@ -12,6 +12,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "model/pages.h"
 #include "model/staff_systems.h"
@@ -28,15 +29,22 @@ constexpr LyricKind kChoruses{kTagChorusAssign, kTagRawTextChorus};
 // The kinds in the order the lyric tools visit them.
 constexpr std::array<LyricKind, 3> kLyricKinds{kVerses, kSections, kChoruses};
 
-// The raw texts one run reads, each loaded once: a tool that reads many
-// syllables of the same texts keeps one of these for its run.
+// The raw texts one run reads, each loaded once, with where each syllable
+// starts: a tool that reads many syllables of the same texts keeps one of
+// these for its run, so that a text is read once, not once per syllable.
 class TLyricTexts {
  public:
+  struct Loaded {
+    std::u16string units;
+    std::vector<size_t> starts;  // where syllable n + 1 starts, worked out on first use
+    bool startsKnown = false;
+  };
   // The raw text `number` of the kind; null when it does not load.
+  Loaded* Find(EXTAG textTag, int number);
   const std::u16string* Text(EXTAG textTag, int number);
 
  private:
-  std::map<std::pair<EXTAG, int>, std::pair<bool, std::u16string>> texts_;
+  std::map<std::pair<EXTAG, int>, std::pair<bool, Loaded>> texts_;
 };
 
 // The 1-based position just behind the first blank or hyphen-minus of the

@@ -52,6 +52,27 @@ TEST_F(SyllablesTest, ASyllableIsCutAtItsHyphenOrBlankAndTheFirstTakesTheTextsLe
   }
 }
 
+// A run's texts, read once with where each syllable starts, give every
+// syllable as reading its text afresh does.
+TEST_F(SyllablesTest, ARunsTextsGiveTheSyllablesAsAFreshReadingDoes) {
+  testkit::ScoreBuilder().Measures(1).Staff("Voice").Build();
+  const std::u16string texts[] = {u"^size(14)Hal-le-^size(9)lu ja", u"  so\n^font(Arial)la^efx(bold) -ing", u"^size(",
+                                  u"a--b - c", u""};
+  for (const std::u16string& raw : texts) {
+    SCOPED_TRACE(Narrow(raw));
+    PutText(kTagRawTextVerse, 1, raw);
+    TLyricTexts run;
+    for (int n = 0; n <= 7; ++n) {
+      SCOPED_TRACE(n);
+      ETextStyle fresh{};
+      ETextStyle kept{};
+      EXPECT_EQ(Narrow(GetSyllable(Assignment(1, n), kTagRawTextVerse, kept, &run)),
+                Narrow(GetSyllable(Assignment(1, n), kTagRawTextVerse, fresh)));
+      EXPECT_EQ(kept.size, fresh.size);
+    }
+  }
+}
+
 TEST_F(SyllablesTest, TheWidthIsSizeTimesCharactersTimesSixteenTwelfthsHalved) {
   testkit::ScoreBuilder().Measures(1).Staff("Voice").Build();
   PutText(kTagRawTextVerse, 1, u"abc ^size(14)def de");
