@@ -82,10 +82,11 @@ bool NextSyllable(const WCHAR*& p, const WCHAR* origin, Syllable& out) {
   return true;
 }
 
-// Every syllable of a stored raw text (units up to the first zero).
+// Every syllable of a stored raw text (units up to the first zero; an odd
+// last byte is the low byte of a last unit, as a load delivers it).
 std::vector<Syllable> SyllablesOf(const std::vector<uint8_t>& bytes) {
-  std::u16string text(bytes.size() / 2, u'\0');
-  std::memcpy(text.data(), bytes.data(), text.size() * 2);
+  std::u16string text((bytes.size() + 1) / 2, u'\0');
+  if (!bytes.empty()) std::memcpy(text.data(), bytes.data(), bytes.size());
   text.resize(std::char_traits<char16_t>::length(text.c_str()));
   std::vector<Syllable> syllables;
   const WCHAR* p = text.c_str();

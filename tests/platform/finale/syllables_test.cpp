@@ -104,6 +104,15 @@ TEST_F(SyllablesTest, TheIndexOfATextFollowsItWhenItIsWrittenAgain) {
   EXPECT_FALSE(Syllable(kTagRawTextSection, 2, 1).ok);
 }
 
+// Damaged texts: no bytes at all has no syllable; an odd last byte is the
+// low byte of a last character, as a load delivers it.
+TEST_F(SyllablesTest, AnEmptyOrOddLengthTextIsReadAsALoadDeliversIt) {
+  PutRecord(kTagRawTextVerse, OtherKey(4, 0), {});
+  EXPECT_FALSE(Syllable(kTagRawTextVerse, 4, 1).ok);
+  PutRecord(kTagRawTextVerse, OtherKey(5, 0), {'o', 0, 'h'});
+  EXPECT_EQ(Syllable(kTagRawTextVerse, 5, 1).text, "oh");
+}
+
 // Counting: calls of one syllable on from the text's start up to the null
 // count the syllables; each answer points into the caller's text.
 TEST_F(SyllablesTest, GetSyllableStepsOnFromAPositionInTheCallersText) {
