@@ -147,7 +147,7 @@ void SaveBaselines(const BaselineOptions& o, int cmper1, int cmper2, long long v
   for (int n = 1; n <= o.highest; ++n, value -= step)
     for (int kind = 0; kind < 3; ++kind) {
       if (!o.kinds[static_cast<size_t>(kind)]) continue;
-      const BaselinePlace place = BaselinePlaceOf(kind, n, FinaleVersion);
+      const BaselinePlace place = BaselinePlaceOf(kind, n, Host.FinaleVersion);
       EDTLyricBaseline record{};
       record.baseline = static_cast<int32_t>(std::clamp<long long>(value, INT32_MIN, INT32_MAX));
       record.lyric = static_cast<int16_t>(n);
@@ -159,7 +159,7 @@ void DeleteBaselines(const BaselineOptions& o, int cmper1, int cmper2) {
   for (int n = 1; n <= o.highest; ++n)
     for (int kind = 0; kind < 3; ++kind) {
       if (!o.kinds[static_cast<size_t>(kind)]) continue;
-      const BaselinePlace place = BaselinePlaceOf(kind, n, FinaleVersion);
+      const BaselinePlace place = BaselinePlaceOf(kind, n, Host.FinaleVersion);
       fx_deletedetail(place.tag, cmper1, cmper2, place.index);
     }
 }
@@ -376,8 +376,8 @@ std::string GetEntrySyllable(const EXENTRY& entry) {
 }
 
 bool LyricsBaselines(TMiscKernel& run, const std::array<bool, 3>& kinds) {
-  if (PSelRegion == nullptr) return true;
-  const EREGION region = *PSelRegion;
+  if (Host.PSelRegion == nullptr) return true;
+  const EREGION region = *Host.PSelRegion;
   BaselineOptions o = BaselineOptions::Read(run.OptionValues);
   o.kinds = kinds;
   const int page = run.Mode;

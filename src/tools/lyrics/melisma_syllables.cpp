@@ -118,7 +118,7 @@ void ReadRules(TMiscKernel& run) {
   rules.displacement = kDisplacement.Value(run.OptionValues);
   rules.ignorePrevious = kIgnorePrevious.Checked(run.OptionValues);
   rules.tolerated = kTolerated.Text(run.OptionValues);
-  rules.leftAlign = FinVersion > kLeftAlignVersion;
+  rules.leftAlign = Host.FinVersion > kLeftAlignVersion;
 }
 
 bool LeftAlignEntry(TMiscKernel& run, WalkStep& step) {

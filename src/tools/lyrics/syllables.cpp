@@ -81,12 +81,12 @@ std::u16string SyllableFrom(const EDTLyricAssign& record, EXTAG textTag, const c
   }
   // The size of a size command the text opens with, else the host's.
   const std::string size = std::to_string(style.size);
-  std::fill(std::begin(ucaretsize), std::end(ucaretsize), 0);
-  for (size_t i = 0; i < size.size() && i + 1 < std::size(ucaretsize); ++i)
-    ucaretsize[i] = static_cast<unsigned short>(size[i]);
+  std::fill(std::begin(Host.ucaretsize), std::end(Host.ucaretsize), 0);
+  for (size_t i = 0; i < size.size() && i + 1 < std::size(Host.ucaretsize); ++i)
+    Host.ucaretsize[i] = static_cast<unsigned short>(size[i]);
   std::u16string text = SyllableText(rawText, textTag);
   std::string captured;
-  for (const unsigned short* u = ucaretsize; u < std::end(ucaretsize) && *u != 0; ++u)
+  for (const unsigned short* u = Host.ucaretsize; u < std::end(Host.ucaretsize) && *u != 0; ++u)
     captured.push_back(static_cast<char>(*u));
   if (!captured.empty()) style.size = static_cast<int16_t>(std::atoi(captured.c_str()));
   return text;

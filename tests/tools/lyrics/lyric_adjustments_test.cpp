@@ -118,7 +118,7 @@ TEST_F(LyricAdjustmentsTest, PieceBaselinesStepDownByTheDistanceBetweenLyrics) {
     SCOPED_TRACE(row.year);
     testkit::ScoreBuilder().Measures(1).Staff("Voice").Layer(1, "c4/w").Build();
     StartPluginIn(fs::Language::English);
-    FinaleVersion = row.year;
+    Host.FinaleVersion = row.year;
     Select(1, 0, 1, kEndOfMeasure, 1, 1);
     TDActOpt* dialog = Open(u"QD &Adjustments, Baselines...");
     ASSERT_NE(dialog, nullptr);
