@@ -148,6 +148,12 @@ class LineParser {
       if (!ParseInt(words_[1], cmd_.milliseconds) || cmd_.milliseconds < 0 || cmd_.milliseconds > kMaxWaitMs) {
         Fail("'" + words_[1] + "' is not a number of milliseconds (0 to 3600000)");
       }
+    } else if (verb == "dump" && words_.size() >= 2 && words_[1] == "lyrics") {
+      Count(2, 3, "dump lyrics [MEASURES]");
+      cmd_.verb = Verb::kDumpLyrics;
+      if (words_.size() == 3 && !ParseRange(words_[2], cmd_.first, cmd_.last)) {
+        Fail("'" + words_[2] + "' is not a measure or a range such as 1-2");
+      }
     } else if (verb == "dump") {
       Count(1, 2, "dump [MEASURES]");
       cmd_.verb = Verb::kDump;

@@ -33,6 +33,7 @@ enum class Verb {
   kType,         // type KEY ...
   kWait,         // wait MS
   kDump,         // dump [M[-M]]
+  kDumpLyrics,   // dump lyrics [M[-M]]
   kSave,         // save PATH
   kUndoLog,      // undo-log
   kRegistry,     // registry ["NAME"]

@@ -13,6 +13,7 @@
 #include <win_standin.h>
 
 #include "dialog_controls.h"
+#include "lyrics_dump.h"
 #include "stored_data.h"
 
 namespace quodeck_host {
@@ -306,6 +307,9 @@ void Session::Execute(const Command& cmd, TForm* dialog, int depth) {
     case Verb::kDump:
       Dump(cmd, depth);
       break;
+    case Verb::kDumpLyrics:
+      DumpLyrics(cmd, depth);
+      break;
     case Verb::kSave:
       Save(cmd, depth);
       break;
@@ -542,6 +546,15 @@ void Session::Registry(const Command& cmd, int depth) {
 void Session::Records(const Command& cmd, int depth) {
   if (!finale_standin::CurrentDocument()) Fail(cmd, "no document is open");
   for (const std::string& line : DescribeRecords(cmd.tag)) transcript_.Line(line, depth);
+}
+
+void Session::DumpLyrics(const Command& cmd, int depth) {
+  if (!finale_standin::CurrentDocument()) Fail(cmd, "no document is open");
+  const int measures = finale_standin::MeasureCount();
+  const int first = cmd.first == 0 ? 1 : cmd.first;
+  const int last = cmd.first == 0 ? measures : cmd.last;
+  if (last > measures) Fail(cmd, "the score has " + std::to_string(measures) + " measures");
+  for (const std::string& line : DescribeLyrics(first, last)) transcript_.Line(line, depth);
 }
 
 void Session::Definitions(const Command& cmd, int depth) {

@@ -78,6 +78,7 @@ class Session {
   void UndoLog(int depth);
   void Registry(const Command& cmd, int depth);
   void Records(const Command& cmd, int depth);
+  void DumpLyrics(const Command& cmd, int depth);
   void Definitions(const Command& cmd, int depth);
   // click cell, select cells, wheel: the mouse on a grid of the dialog.
   void GridAction(const Command& cmd, TForm& form);

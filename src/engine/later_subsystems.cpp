@@ -12,22 +12,10 @@ void RegisterLaterSubsystems(const LaterSubsystemCalls& calls) { registered = ca
 
 const LaterSubsystemCalls& LaterSubsystems() { return registered; }
 
-bool TMiscKernel::EntryHasSyllable(int measure, const EXENTRY& entry, EXTAG assignmentTag, EXTAG textTag,
-                                   const std::string& text) {
-  return LaterSubsystems().EntryHasSyllable != nullptr &&
-         LaterSubsystems().EntryHasSyllable(*this, measure, entry, assignmentTag, textTag, text);
-}
-
 bool TMiscKernel::RotateMusic() { return LaterSubsystems().RotateMusic != nullptr && LaterSubsystems().RotateMusic(*this); }
 
 bool TMiscKernel::FillWithPatterns() {
   return LaterSubsystems().FillWithPatterns != nullptr && LaterSubsystems().FillWithPatterns(*this);
-}
-
-std::u16string GetSyllable(const EDTLyricAssign& assignment, EXTAG textTag, const std::u16string& text,
-                           size_t& place, size_t& length) {
-  if (LaterSubsystems().GetSyllable == nullptr) return {};
-  return LaterSubsystems().GetSyllable(assignment, textTag, text, place, length);
 }
 
 bool TMiscKernel::PlaybackArticulation(int measure, int staff, int layer, EXENTRY& entry, bool& go,

@@ -1,6 +1,5 @@
 // The calls that the score walks and their tools make into subsystems and
-// tools that are not built yet: the lyrics tools, the parts
-// tools and the playback tools. Each is a named seat, empty (null) until the
+// tools that are not built yet: the parts tools and the playback tools. Each is a named seat, empty (null) until the
 // subsystem or tool that owns it registers its function here
 // (RegisterLaterSubsystems); an empty seat does nothing and reports no
 // change. The kernel's methods of the same names (misc_kernel.h) call them.
@@ -17,23 +16,6 @@
 class TMiscKernel;
 
 struct LaterSubsystemCalls {
-  // ---- layout, spacing and lyrics tools ----
-  // Find: whether a syllable of that lyric kind on the entry contains the
-  // (upper-cased) text.
-  bool (*EntryHasSyllable)(TMiscKernel& run, int measure, const EXENTRY& entry, EXTAG assignmentTag, EXTAG textTag,
-                           const std::string& text) = nullptr;
-  // Rows of the lyrics utilities 17, 88, 56 and 5/13/20 (their seats call
-  // them once they take their seats).
-  bool (*ShiftLyrics)(TMiscKernel& run, EXENTRY& entry, EXTAG assignmentTag, EXTAG textTag) = nullptr;
-  bool (*CopyLyricsAssignments)(TMiscKernel& run, EXENTRY& entry) = nullptr;
-  bool (*RemoveLyrics)(TMiscKernel& run, EXENTRY& entry) = nullptr;
-  bool (*HandleBeatOneLyrics)(TMiscKernel& run, EXENTRY& entry, EXTAG assignmentTag) = nullptr;
-  // The syllable that a lyric assignment's syllable number names in the
-  // lyric's text (caret commands stripped), with where it stands in that
-  // text: from unit `place`, `length` units; empty when there is none.
-  std::u16string (*GetSyllable)(const EDTLyricAssign& assignment, EXTAG textTag, const std::u16string& text,
-                                size_t& place, size_t& length) = nullptr;
-
   // ---- parts and arrangement tools ----
   // Shift's sixth page, run instead of the walk.
   bool (*RotateMusic)(TMiscKernel& run) = nullptr;
@@ -60,9 +42,6 @@ struct LaterSubsystemCalls {
                          int layer) = nullptr;
 };
 
-// The syllable of a lyric assignment in `text`; empty while the seat is empty.
-std::u16string GetSyllable(const EDTLyricAssign& assignment, EXTAG textTag, const std::u16string& text,
-                           size_t& place, size_t& length);
 
 // Installs the one set of seats: the subsystems register theirs when the
 // plug-in starts (tests register doubles; the library's reset registers an

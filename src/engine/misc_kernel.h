@@ -136,8 +136,6 @@ class TMiscKernel : public TOptionsKernel {
 
   // Calls into subsystems not built yet (later_subsystems.h): each does
   // nothing and reports no change while its seat is empty.
-  bool EntryHasSyllable(int measure, const EXENTRY& entry, EXTAG assignmentTag, EXTAG textTag,
-                        const std::string& text);
   bool RotateMusic();
   bool FillWithPatterns();
   bool PlaybackArticulation(int measure, int staff, int layer, EXENTRY& entry, bool& go, uint16_t concertKey,

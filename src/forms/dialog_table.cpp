@@ -190,9 +190,9 @@ constexpr std::array<DialogRow, kDialogUtilities> BuildDialog() {
 
   // Utility 5 MoveSyllBtOne (3 fields)
   d[5] = DialogRow{{
-      /*  0 */ Number(u"Minimum width of syllables to modify (2 letters=about 15)", u"Mindestbreite der zu \xE4ndernden Silben (2 Buchstaben=etwa 15)", 0, 99, 17).Variant2(0),
-      /*  1 */ Number(u"Proportionality factor in percent (default=100)", u"Proportionalit\xE4tsfaktor in Prozent (Standard=100)", 1, 300, 100),
-      /*  2 */ Check(u"Ignore previous adjustments?", u"Bisherige Anpassungen ignorieren?", false),
+      /*  0 */ Number(u"Minimum width of syllables to modify (2 letters=about 15)", u"Mindestl\xE4nge der zu verschiebenden Silben (2 Buchstaben=ca. 15)", 0, 99, 17).Variant2(0),
+      /*  1 */ Number(u"Proportionality factor in percent (default=100)", u"Proportionalit\xE4tsfaktor in %", 1, 300, 100),
+      /*  2 */ Check(u"Ignore previous adjustments?", u"Bestehende Verschiebungen ignorieren?", false),
   }};
 
   // Utility 6 ReduceDist (8 fields)
@@ -268,10 +268,10 @@ constexpr std::array<DialogRow, kDialogUtilities> BuildDialog() {
 
   // Utility 13 Melisma (4 fields)
   d[13] = DialogRow{{
-      /*  0 */ Number(u"Minimum width of syllables to modify (2 letters=about 15)", u"Mindestbreite der zu \xE4ndernden Silben (2 Buchstaben=etwa 15)", 0, 99, 0),
+      /*  0 */ Number(u"Minimum width of syllables to modify (2 letters=about 15)", u"Mindestl\xE4nge der zu verschiebenden Silben (2 Buchstaben=ca. 15)", 0, 99, 0),
       /*  1 */ Distance(u"Additional horizontal displacement", u"Zus\xE4tzliche horizontale Verschiebung", -100, 100, -5),
-      /*  2 */ Check(u"Ignore previous adjustments?", u"Bisherige Anpassungen ignorieren?", false),
-      /*  3 */ Text(u"Punctuation marks tolerated", u"Geduldete Satzzeichen", u",;:.!?"),
+      /*  2 */ Check(u"Ignore previous adjustments?", u"Bestehende Verschiebungen ignorieren?", false),
+      /*  3 */ Text(u"Punctuation marks tolerated", u"Tolerierte Satzzeichen", u",;:.!?"),
   }};
 
   // Utility 14 ScaleStaves (13 fields)
@@ -336,30 +336,30 @@ constexpr std::array<DialogRow, kDialogUtilities> BuildDialog() {
 
   // Utility 17 ShiftLyrics (27 fields)
   d[17] = DialogRow{{
-      /*  0 */ Distance(u"/Shift Lyrics/Shift lyrics on shortest affected notes horizontally by", u"/Silben verschieben/Silben unter den k\xFCrzesten betroffenen Noten horizontal verschieben um", -1000, 1000, 5),
-      /*  1 */ Distance(u"Shift lyrics on longest affected notes horizontally by", u"Silben unter den l\xE4ngsten betroffenen Noten horizontal verschieben um", -1000, 1000, 14),
-      /*  2 */ Distance(u"Shift lyrics vertically by", u"Silben vertikal verschieben um", -1000, 1000, 0),
-      /*  3 */ Number(u"Minimum EDU length of notes to modify (4096=whole note)", u"Minimale EDU-L\xE4nge der zu \xE4ndernden Noten (4096=Ganze)", 1, 16384, 4096),
-      /*  4 */ Number(u"Maximum EDU length of notes to modify (8192=double whole)", u"Maximale EDU-L\xE4nge der zu \xE4ndernden Noten (8192=Doppelganze)", 1, 16384, 8192),
-      /*  5 */ Check(u"/Centered Lyrics/Apply these adjustments only to syllables not shifted by the first tab sheet", u"/Zentrierte Silben/Diese Anpassungen nur auf Silben anwenden, die die erste Registerkarte nicht verschoben hat", true),
-      /*  6 */ Distance(u"Shift centered lyrics without punctuation by", u"Zentrierte Silben ohne Satzzeichen verschieben um", -1000, 1000, 0),
-      /*  7 */ Distance(u"Shift centered lyrics with punctuation by", u"Zentrierte Silben mit Satzzeichen verschieben um", -1000, 1000, 0),
-      /*  8 */ Distance(u"Shift centered lyrics starting with soft hyphens by", u"Zentrierte Silben mit weichem Trennstrich am Anfang verschieben um", -1000, 1000, 0),
-      /*  9 */ Text(u"/Other Shifting/Move centered syllables containing", u"/Andere Verschiebungen/Zentrierte Silben verschieben, die enthalten", u"<"),
+      /*  0 */ Distance(u"/Shift Lyrics/Shift lyrics on shortest affected notes horizontally by", u"/Silbenverschiebung/Verschiebung bei k\xFCrzester betroffener Notendauer", -1000, 1000, 5),
+      /*  1 */ Distance(u"Shift lyrics on longest affected notes horizontally by", u"Verschiebung bei l\xE4ngster betroffener Notendauer", -1000, 1000, 14),
+      /*  2 */ Distance(u"Shift lyrics vertically by", u"Vertikale Verschiebung der Silben", -1000, 1000, 0),
+      /*  3 */ Number(u"Minimum EDU length of notes to modify (4096=whole note)", u"K\xFCrzeste betroffene Notendauer (4096=Ganze Note)", 1, 16384, 4096),
+      /*  4 */ Number(u"Maximum EDU length of notes to modify (8192=double whole)", u"L\xE4ngste betroffene Notendauer (8192=Doppelganze)", 1, 16384, 8192),
+      /*  5 */ Check(u"/Centered Lyrics/Apply these adjustments only to syllables not shifted by the first tab sheet", u"/Zentrierte Silben/Nur Silben, die nicht durch das erste Registerblatt verschoben werden", true),
+      /*  6 */ Distance(u"Shift centered lyrics without punctuation by", u"\xDC" u"brige zentrierte Silben ohne Satzzeichen bewegen um", -1000, 1000, 0),
+      /*  7 */ Distance(u"Shift centered lyrics with punctuation by", u"\xDC" u"brige zentrierte Silben mit Satzzeichen bewegen um", -1000, 1000, 0),
+      /*  8 */ Distance(u"Shift centered lyrics starting with soft hyphens by", u"Zentrierte Silben, die mit weichen Bindestrichen beginnen, bewegen um", -1000, 1000, 0),
+      /*  9 */ Text(u"/Other Shifting/Move centered syllables containing", u"/Weiteres/Verschieben von zentrierten Silben mit", u"<"),
       /* 10 */ Distance(u"horizontally by", u"horizontal um", -1000, 1000, 0),
-      /* 11 */ Text(u"Move centered syllables containing", u"Zentrierte Silben verschieben, die enthalten", u">"),
+      /* 11 */ Text(u"Move centered syllables containing", u"Verschieben von zentrierten Silben mit", u">"),
       /* 12 */ Distance(u"horizontally by", u"horizontal um", -1000, 1000, 0),
-      /* 13 */ Text(u"Move left-aligned syllables containing", u"Linksb\xFCndige Silben verschieben, die enthalten", u"<"),
+      /* 13 */ Text(u"Move left-aligned syllables containing", u"Verschieben von linksb\xFCndigen Silben mit", u"<"),
       /* 14 */ Distance(u"horizontally by", u"horizontal um", -1000, 1000, 0),
-      /* 15 */ Text(u"Move left-aligned syllables containing", u"Linksb\xFCndige Silben verschieben, die enthalten", u">"),
+      /* 15 */ Text(u"Move left-aligned syllables containing", u"Verschieben von linksb\xFCndigen Silben mit", u">"),
       /* 16 */ Distance(u"horizontally by", u"horizontal um", -1000, 1000, 0),
-      /* 17 */ Text(u"Except pure punctuation mark syllables with", u"Au\xDF" u"er reinen Satzzeichen-Silben mit", u",;:.!?"),
-      /* 18 */ Check(u"Adjust word extension lengths accordingly", u"L\xE4nge der Wortausdehnungen entsprechend anpassen", true),
-      /* 19 */ Check(u"/More/Auto-handle dotted notes?", u"/Weitere/Punktierte Noten automatisch behandeln?", true),
-      /* 20 */ Distance(u"Additional horizontal shift for lyrics on dotted notes", u"Zus\xE4tzliche horizontale Verschiebung f\xFCr Silben unter punktierten Noten", -1000, 1000, 10),
-      /* 21 */ Check(u"Modify syllables which already have adjustments?", u"Silben \xE4ndern, die bereits Anpassungen haben?", false),
-      /* 22 */ Check(u"Ignore these previous adjustments?", u"Diese bisherigen Anpassungen ignorieren?", false),
-      /* 23 */ Check(u"Affect:   Verses", u"Betrifft:   Strophen", true).Layout(-300),
+      /* 17 */ Text(u"Except pure punctuation mark syllables with", u"Au\xDF" u"er reine Satzzeichen-Silben mit", u",;:.!?"),
+      /* 18 */ Check(u"Adjust word extension lengths accordingly", u"Textl\xE4ngenstriche entsprechend anpassen", true),
+      /* 19 */ Check(u"/More/Auto-handle dotted notes?", u"/Mehr/Punktierte Notenwerte automatisch anpassen?", true),
+      /* 20 */ Distance(u"Additional horizontal shift for lyrics on dotted notes", u"Zus\xE4tzliche Verschiebung der Silben unter punktierten Noten", -1000, 1000, 10),
+      /* 21 */ Check(u"Modify syllables which already have adjustments?", u"Silben mit bestehenden Verschiebungen ver\xE4ndern?", false),
+      /* 22 */ Check(u"Ignore these previous adjustments?", u"Diese bestehenden Verschiebungen ignorieren?", false),
+      /* 23 */ Check(u"Affect:   Verses", u"Bearbeiten: Vers", true).Layout(-300),
       /* 24 */ Check(u"Chorus", u"Refrain", true),
       /* 25 */ Check(u"Section", u"Abschnitt", true),
       /* 26 */ Check(u"All options affect only centered syllables", u"Alle Optionen betreffen nur zentrierte Silben", true),
@@ -793,34 +793,34 @@ constexpr std::array<DialogRow, kDialogUtilities> BuildDialog() {
 
   // Utility 56 RemoveLyr (28 fields)
   d[56] = DialogRow{{
-      /*  0 */ Check(u"/Reset/Horizontal lyrics adjustments", u"/Zur\xFC" u"cksetzen/Horizontale Liedtext-Anpassungen", false),
-      /*  1 */ Check(u"Vertical lyrics adjustments", u"Vertikale Liedtext-Anpassungen", false),
-      /*  2 */ Check(u"Lyrics alignment settings", u"Einstellungen der Liedtext-Ausrichtung", false),
-      /*  3 */ Check(u"Lyrics justification settings", u"Einstellungen des Liedtext-Blocksatzes", false),
-      /*  4 */ Check(u"/Baselines 1/Set 'piece' baselines", u"/Grundlinien 1/Grundlinien f\xFCr das St\xFC" u"ck setzen", false),
-      /*  5 */ Distance(u"Verse/chorus/section  1", u"Strophe/Refrain/Abschnitt  1", -1000, 1000, -144).Dep(1),
-      /*  6 */ Distance(u"Between verses/choruses/sections", u"Zwischen Strophen/Refrains/Abschnitten", -1000, 1000, 54).Dep(1),
-      /*  7 */ Check(u"Clear main instrument-specific baseline", u"Hauptgrundlinie der Instrumente l\xF6schen", false).Dep(1),
-      /*  8 */ Check(u"Set system-specific lyrics baseline offsets", u"Systemeigene Grundlinien-Vers\xE4tze setzen", false),
-      /*  9 */ Distance(u"Verse/chorus/section 1", u"Strophe/Refrain/Abschnitt 1", -1000, 1000, 0).Dep(5),
-      /* 10 */ Distance(u"Between verses/choruses/sections", u"Zwischen Strophen/Refrains/Abschnitten", -1000, 1000, 0).Dep(5),
-      /* 11 */ Check(u"Include scroll view, staff sets", u"Endlosansicht und Notenzeilen-Sets einbeziehen", true).Dep(5),
-      /* 12 */ Check(u"Vertically center lyrics between staves", u"Liedtext vertikal zwischen den Notenzeilen zentrieren", false).Dep(95),
-      /* 13 */ Distance(u"/B.l. 2/Shift system baselines down if a note is below (0=fifth staff line)", u"/Grundl. 2/System-Grundlinien nach unten schieben, wenn eine Note darunter liegt (0=f\xFCnfte Notenlinie)", -500, 500, 0),
-      /* 14 */ Distance(u"Handle ties under notes below (0=fifth staff line)", u"Halteb\xF6gen unter Noten behandeln, die darunter liegen (0=f\xFCnfte Notenlinie)", -500, 500, 12),
-      /* 15 */ Distance(u"Extra shift for ties under notes", u"Zus\xE4tzliche Verschiebung f\xFCr Halteb\xF6gen unter Noten", 0, 1000, 16),
-      /* 16 */ Distance(u"Tie placement adjustment H", u"Korrektur der Haltebogen-Platzierung H", -1000, 1000, 6).Layout(-200),
+      /*  0 */ Check(u"/Reset/Horizontal lyrics adjustments", u"/Entfernen/Horizontale Silbenverschiebungen", false),
+      /*  1 */ Check(u"Vertical lyrics adjustments", u"Vertikale Silbenverschiebungen", false),
+      /*  2 */ Check(u"Lyrics alignment settings", u"Silbenausrichtungen", false),
+      /*  3 */ Check(u"Lyrics justification settings", u"Silbenb\xFCndigkeit", false),
+      /*  4 */ Check(u"/Baselines 1/Set 'piece' baselines", u"/Grundlinien 1/Haupt-Grundlinien neu einstellen", false),
+      /*  5 */ Distance(u"Verse/chorus/section  1", u"Strophe 1", -1000, 1000, -144).Dep(1),
+      /*  6 */ Distance(u"Between verses/choruses/sections", u"Zwischen Strophen", -1000, 1000, 54).Dep(1),
+      /*  7 */ Check(u"Clear main instrument-specific baseline", u"Instrumentspezifische Haupt-Grundlinie l\xF6schen", false).Dep(1),
+      /*  8 */ Check(u"Set system-specific lyrics baseline offsets", u"Zeilenspezifische Grundlinien-Abweichungen setzen", false),
+      /*  9 */ Distance(u"Verse/chorus/section 1", u"Strophe 1", -1000, 1000, 0).Dep(5),
+      /* 10 */ Distance(u"Between verses/choruses/sections", u"Zwischen Strophen", -1000, 1000, 0).Dep(5),
+      /* 11 */ Check(u"Include scroll view, staff sets", u"Fortl. Ansicht und Systemlisten", true).Dep(5),
+      /* 12 */ Check(u"Vertically center lyrics between staves", u"Liedtext vertikal zwischen Systemen zentrieren", false).Dep(95),
+      /* 13 */ Distance(u"/B.l. 2/Shift system baselines down if a note is below (0=fifth staff line)", u"/Grl. 2/Notenzeilen-Grundlinien hinunterschieben bei T\xF6nen unterhalb (0=f\xFCnfte Linie)", -500, 500, 0),
+      /* 14 */ Distance(u"Handle ties under notes below (0=fifth staff line)", u"Halteb\xF6gen behandeln bei T\xF6nen unterhalb (0=f\xFCnfte Linie)", -500, 500, 12),
+      /* 15 */ Distance(u"Extra shift for ties under notes", u"Zus\xE4tzliche Verschiebung f\xFCr Halteb\xF6gen unter den Noten", 0, 1000, 16),
+      /* 16 */ Distance(u"Tie placement adjustment H", u"Bogenplazierungsanpassung H", -1000, 1000, 6).Layout(-200),
       /* 17 */ Distance(u"V", u"V", -1000, 1000, 4),
       /* 18 */ Distance(u"Reduce height by", u"H\xF6he verringern um", -1000, 1000, 4),
-      /* 19 */ Check(u"Ignore previous tie adjustments", u"Bisherige Haltebogen-Anpassungen ignorieren", true),
-      /* 20 */ Number(u"Use which tie contour (0-3)", u"Welche Haltebogenform (0-3)", 0, 3, 1).Layout(-200),
-      /* 21 */ Number(u"placement (0-5)", u"Platzierung (0-5)", 0, 5, 3),
-      /* 22 */ Text(u"Less space needed for", u"Weniger Platz n\xF6tig f\xFCr", u"-.,"),
-      /* 23 */ Distance(u"How much less", u"Wie viel weniger", -1000, 1000, 5),
-      /* 24 */ Check(u"/More/Apply to: verses", u"/Weitere/Anwenden auf: Strophen", true).Layout(-300),
+      /* 19 */ Check(u"Ignore previous tie adjustments", u"Vorherige Bogenver\xE4nderungen ignorieren", true),
+      /* 20 */ Number(u"Use which tie contour (0-3)", u"Welche Haltebogen-Kontur verwenden (0-3)", 0, 3, 1).Layout(-200),
+      /* 21 */ Number(u"placement (0-5)", u"Plazierung (0-5)", 0, 5, 3),
+      /* 22 */ Text(u"Less space needed for", u"Weniger Platz f\xFCr", u"-.,"),
+      /* 23 */ Distance(u"How much less", u"Wieviel weniger", -1000, 1000, 5),
+      /* 24 */ Check(u"/More/Apply to: verses", u"/Mehr/Anwenden auf: Verse", true).Layout(-300),
       /* 25 */ Check(u"choruses", u"Refrains", true),
       /* 26 */ Check(u"sections", u"Abschnitte", true),
-      /* 27 */ Number(u"Highest verse/chorus/section number", u"H\xF6" u"chste Strophen-/Refrain-/Abschnittsnummer", 1, 9999, 100),
+      /* 27 */ Number(u"Highest verse/chorus/section number", u"H\xF6" u"chste Verse/Refrain/Abschnitt-Nummer", 1, 9999, 100),
   }};
 
   // Utility 57 Shift (22 fields)
@@ -1287,8 +1287,8 @@ constexpr std::array<DialogRow, kDialogUtilities> BuildDialog() {
 
   // Utility 88 Assignments (3 fields)
   d[88] = DialogRow{{
-      /*  0 */ Number(u"/Assignments/Copy syllable assignments from verse:", u"/Zuweisungen/Silbenzuweisungen kopieren aus Strophe:", 1, 100, 1),
-      /*  1 */ Number(u"destination - verse:", u"Ziel - Strophe:", 0, 100, 2).Layout(-200),
+      /*  0 */ Number(u"/Assignments/Copy syllable assignments from verse:", u"/Silben/Silbenzuordnung kopieren von Strophe:", 1, 100, 1),
+      /*  1 */ Number(u"destination - verse:", u"Ziel - von Strophe:", 0, 100, 2).Layout(-200),
       /*  2 */ Number(u"to verse:", u"bis Strophe:", 0, 100, 4),
   }};
   return d;

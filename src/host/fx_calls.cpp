@@ -261,6 +261,17 @@ const WCHAR* FX_ParseCaretCommand_UTF16(const WCHAR* position, uint16_t* parsed,
   return host(position, parsed, rawTextTag, style, ver);
 }
 
+// ---- syllables of lyric texts -----------------------------------------------------------------
+const WCHAR* FX_GetSyllable_UTF16(const WCHAR* position, int32_t skip, EXTAG tag, ETextStyle* style, EVERSION ver) {
+  return CallHost<PFX_GetSyllable_UTF16>("FX_GetSyllable_UTF16", position, skip, tag, style, ver);
+}
+
+FXBOOL FX_SyllableInfo(EXTAG tag, int16_t text, int16_t syllable, char* buffer, int32_t size, int32_t* length,
+                       ETextStyle* style, int16_t* hyphen, int32_t* width, EVERSION ver) {
+  return CallHost<PFX_SyllableInfo>("FX_SyllableInfo", tag, text, syllable, buffer, size, length, style, hyphen,
+                                    width, ver);
+}
+
 // ---- alerts -------------------------------------------------------------------------------------
 int16_t FX_AlertMessage(HWND owner, uint32_t flags, int32_t reserved, const char* text, EVERSION ver) {
   return CallHost<PFX_AlertMessage>("FX_AlertMessage", owner, flags, reserved, text, ver);

@@ -14,6 +14,11 @@
 #include "tools/io/save_multiple_files.h"
 #include "tools/layout/new_spacing.h"
 #include "tools/layout/shift_system_optimization.h"
+#include "tools/lyrics/beat_one.h"
+#include "tools/lyrics/lyric_adjustments.h"
+#include "tools/lyrics/lyric_assignments.h"
+#include "tools/lyrics/melisma_syllables.h"
+#include "tools/lyrics/shift_lyrics.h"
 #include "tools/marks/harmonics/harmonics_form.h"
 #include "tools/parts/part_distributions.h"
 #include "tools/slurs_beams/beam_breaker/sbb_form.h"
@@ -99,6 +104,12 @@ std::span<const ToolSeat> ToolSeatTable() {
       RemoveSeat(),
       SpecialModificationsSeat(),
       TrillNotesSeat(),
+      // ---- lyrics: measure-major walk ----
+      MoveSyllablesSeat(),
+      MelismaSyllablesSeat(),
+      ShiftLyricsSeat(),
+      LyricAdjustmentsSeat(),
+      LyricAssignmentsSeat(),
       // ---- notation: staff-major walk ----
       AccidentalsSeat(),
       CreateSlursSeat(),

@@ -20,6 +20,12 @@
 #include "tools/dynamics/reset.h"
 #include "tools/io/batch_print.h"
 #include "tools/layout/new_spacing.h"
+#include "tools/lyrics/beat_one.h"
+#include "tools/lyrics/lyric_adjustments.h"
+#include "tools/lyrics/lyric_assignments.h"
+#include "tools/lyrics/lyric_baselines.h"
+#include "tools/lyrics/melisma_syllables.h"
+#include "tools/lyrics/shift_lyrics.h"
 #include "tools/marks/tremolos.h"
 #include "tools/notes/accidentals.h"
 #include "tools/notes/analyze.h"
@@ -82,6 +88,9 @@ std::vector<ToolOptionRows> EveryToolsRows() {
       SpaceInMeasureOptionRows(),  ProportionalityOptionRows(),
       LeadingWhiteSpaceOptionRows(), ExpandSpacingOptionRows(),
       CompressSpacingOptionRows(),
+      MoveSyllablesOptionRows(),   MelismaSyllablesOptionRows(),
+      ShiftLyricsOptionRows(),     LyricAdjustmentsOptionRows(),
+      LyricBaselinesOptionRows(),  LyricAssignmentsOptionRows(),
   };
 }
 

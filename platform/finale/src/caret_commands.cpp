@@ -41,6 +41,19 @@ std::optional<int16_t> FontOf(const std::u16string& arguments) {
   return std::nullopt;
 }
 
+// The effects after ^efx(name): a named effect is added to them, "plain"
+// clears them; any other name leaves them.
+std::optional<int16_t> EffectsAfter(const std::u16string& name, uint16_t effects) {
+  if (name == u"plain") return 0;
+  uint16_t bit = 0;
+  if (name == u"bold") bit = kFontStyleBold;
+  else if (name == u"italic") bit = kFontStyleItalic;
+  else if (name == u"underline") bit = kFontStyleUnderline;
+  else if (name == u"strikeout") bit = kFontStyleStrikeout;
+  if (bit == 0) return std::nullopt;
+  return static_cast<int16_t>(effects | bit);
+}
+
 }  // namespace
 
 // Unknown font names and arguments that are not numbers leave the style
@@ -70,6 +83,9 @@ const WCHAR* ParseCaretCommand_UTF16(const WCHAR* position, uint16_t* parsed, EX
     field = &style->size;
   } else if (name == u"nfx") {
     value = Number(arguments);
+    field = reinterpret_cast<int16_t*>(&style->effects);
+  } else if (name == u"efx") {
+    value = EffectsAfter(arguments, style->effects);
     field = reinterpret_cast<int16_t*>(&style->effects);
   }
   if (field && value) {

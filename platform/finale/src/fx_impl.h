@@ -61,6 +61,9 @@ void MidiNoteToString(int16_t midiNote, char* buffer, int32_t capacity, int16_t 
 int16_t StringToMidiNote(const char* name, EVERSION ver);
 const WCHAR* ParseCaretCommand_UTF16(const WCHAR* position, uint16_t* parsed, EXTAG rawTextTag, ETextStyle* style,
                                      EVERSION ver);
+const WCHAR* GetSyllable_UTF16(const WCHAR* position, int32_t skip, EXTAG tag, ETextStyle* style, EVERSION ver);
+FXBOOL SyllableInfo(EXTAG tag, int16_t text, int16_t syllable, char* buffer, int32_t size, int32_t* length,
+                    ETextStyle* style, int16_t* hyphen, int32_t* width, EVERSION ver);
 
 int16_t AlertMessage(HWND owner, uint32_t flags, int32_t reserved, const char* text, EVERSION ver);
 int16_t AlertMessage_UTF16(HWND owner, uint32_t flags, int32_t reserved, const WCHAR* text, EVERSION ver);

@@ -68,6 +68,8 @@ const std::vector<Publication>& Table() {
       {"FX_MidiNoteToString", Checked<PFX_MidiNoteToString>(&fx::MidiNoteToString)},
       {"FX_StringToMidiNote", Checked<PFX_StringToMidiNote>(&fx::StringToMidiNote)},
       {"FX_ParseCaretCommand_UTF16", Checked<PFX_ParseCaretCommand_UTF16>(&fx::ParseCaretCommand_UTF16)},
+      {"FX_GetSyllable_UTF16", Checked<PFX_GetSyllable_UTF16>(&fx::GetSyllable_UTF16)},
+      {"FX_SyllableInfo", Checked<PFX_SyllableInfo>(&fx::SyllableInfo)},
       {"FX_AlertMessage", Checked<PFX_AlertMessage>(&fx::AlertMessage)},
       {"FX_AlertMessage_UTF16", Checked<PFX_AlertMessage_UTF16>(&fx::AlertMessage_UTF16)},
   };

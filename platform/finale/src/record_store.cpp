@@ -17,6 +17,14 @@ bool DeletionClosesGap(EXTAG tag) {
     case kTagExpressionOrder:
     case kTagInstrumentTexts:
     case kTagFilePath:
+    // Lyric baselines stand at index lyric number - 1: deleting one leaves
+    // the others at their numbers.
+    case kTagVerseBaseline:
+    case kTagChorusBaseline:
+    case kTagSectionBaseline:
+    case kTagVerseBaseline2006:
+    case kTagChorusBaseline2006:
+    case kTagSectionBaseline2006:
       return false;
     default:
       return true;
@@ -81,6 +89,10 @@ void RecordStore::KeepBefore(EXTAG storedTag, const std::map<StoreKey, Bytes>& r
   changes_->KeepRecord(storedTag, key, it == records.end() ? nullptr : &it->second);
 }
 
+void RecordStore::ForgetDerived(EXTAG storedTag, const StoreKey& key) {
+  if (!derived_.empty()) derived_.erase({storedTag, key});
+}
+
 void RecordStore::KeepBefore(EXTAG storedTag, const StoreKey& key, const std::optional<Bytes>& slot) {
   if (changes_) changes_->KeepRecord(storedTag, key, slot ? &*slot : nullptr);
 }
@@ -116,6 +128,7 @@ void RecordStore::Put(EXTAG tag, const StoreKey& key, Bytes bytes) {
   auto it = records.find(key);
   if (it != records.end() && it->second == bytes) return;
   KeepBefore(stored, records, key);
+  ForgetDerived(stored, key);
   if (it == records.end()) {
     records.emplace(key, std::move(bytes));
     MeasureRecordChanged(stored, key, true);
@@ -138,6 +151,7 @@ bool RecordStore::Erase(EXTAG tag, const StoreKey& key) {
   auto it = t->second.find(key);
   if (it == t->second.end()) return false;
   KeepBefore(stored, t->second, key);
+  ForgetDerived(stored, key);
   t->second.erase(it);
   if (t->second.empty()) tags_.erase(t);
   MeasureRecordChanged(stored, key, false);
@@ -151,9 +165,12 @@ bool RecordStore::Delete(EXTAG tag, const StoreKey& key) {
   if (t == tags_.end() || !t->second.contains(key)) return false;
   auto& records = t->second;
   KeepBefore(stored, records, key);
+  ForgetDerived(stored, key);
   if (DeletionClosesGap(tag)) {
-    for (auto it = records.upper_bound(key); it != records.end() && it->first.SameList(key); ++it)
+    for (auto it = records.upper_bound(key); it != records.end() && it->first.SameList(key); ++it) {
       KeepBefore(stored, records, it->first);
+      ForgetDerived(stored, it->first);
+    }
   }
   records.erase(key);
   if (DeletionClosesGap(tag)) {
@@ -234,6 +251,7 @@ void RecordStore::EraseEntryDetails(int32_t entryNumber) {
       for (auto it = records.lower_bound({entryNumber, INT64_MIN, INT64_MIN});
            it != records.end() && it->first.group == entryNumber;) {
         KeepBefore(t->first, records, it->first);
+        ForgetDerived(t->first, it->first);
         it = records.erase(it);
       }
     }

@@ -49,6 +49,12 @@ class RecordStore {
   // lookup costs nothing however long the score is.
   int64_t MeasureRun() const;
 
+  // A value worked out from one record (the syllables of a raw text), made
+  // by make(bytes) on first use and kept until that record changes or
+  // leaves; null while the record does not exist.
+  template <typename T, typename Make>
+  std::shared_ptr<const T> Derived(EXTAG tag, const StoreKey& key, Make make) const;
+
   // Calls visit(stored tag, key, bytes) for every record in (tag, key)
   // order, or for those of one tag.
   template <typename Visit>
@@ -62,6 +68,8 @@ class RecordStore {
  private:
   // Hands the open step the record at (stored tag, key) before it changes.
   void KeepBefore(EXTAG storedTag, const std::map<StoreKey, Bytes>& records, const StoreKey& key);
+  // Drops what was worked out from the record at (stored tag, key).
+  void ForgetDerived(EXTAG storedTag, const StoreKey& key);
 
   // 'eteE' records, one per entry, live by entry number in pages of slots,
   // as the entries do; a key of another shape stays in the maps.
@@ -100,7 +108,17 @@ class RecordStore {
   EntryRecordPages entryRecords_;
   DocumentChanges* changes_ = nullptr;
   int64_t measureRun_ = 0;  // MeasureRun(): the measure records (1..n, 0, 0) without a gap
+  mutable std::map<std::pair<EXTAG, StoreKey>, std::shared_ptr<const void>> derived_;  // Derived()
 };
+
+template <typename T, typename Make>
+std::shared_ptr<const T> RecordStore::Derived(EXTAG tag, const StoreKey& key, Make make) const {
+  const Bytes* bytes = Find(tag, key);
+  if (bytes == nullptr) return nullptr;
+  auto& held = derived_[{StoredTag(tag), key}];
+  if (!held) held = std::make_shared<const T>(make(*bytes));
+  return std::static_pointer_cast<const T>(held);
+}
 
 template <typename Visit>
 void RecordStore::ForEach(Visit visit) const {

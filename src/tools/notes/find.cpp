@@ -15,6 +15,7 @@
 #include "host/score_expression_wrap.h"
 #include "host/staff_lists.h"
 #include "textexpr/text_expressions.h"
+#include "tools/lyrics/syllables.h"
 
 namespace {
 
@@ -126,12 +127,8 @@ bool SearchEntry(TMiscKernel& run, WalkStep& step) {
   }
   if (options.enharmonicOddities && EnharmonicOddity(step)) step.found = true;
   if (!options.syllable.empty()) {
-    const struct {
-      EXTAG assignment, text;
-    } kinds[] = {{kTagVerseAssign, kTagRawTextVerse}, {kTagSectionAssign, kTagRawTextSection},
-                 {kTagChorusAssign, kTagRawTextChorus}};
-    for (const auto& kind : kinds)
-      if (run.EntryHasSyllable(step.measure, step.Entry(), kind.assignment, kind.text, options.syllable)) {
+    for (const LyricKind& kind : kLyricKinds)
+      if (EntryHasSyllable(step.measure, step.Entry(), kind.assignment, kind.text, options.syllable)) {
         step.found = true;
         step.endFrame = true;
         break;

@@ -7,12 +7,12 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/later_subsystems.h"
 #include "forms/messages.h"
 #include "host/entry_geometry.h"
 #include "host/fx_records.h"
 #include "host/host_texts.h"
 #include "model/smart_shapes.h"
+#include "tools/lyrics/syllables.h"
 
 namespace {
 
@@ -50,8 +50,9 @@ void RenameChordSyllables(const EXENTRY& entry, bool instrumentA) {
     if (!ReadWholeRawText(kTagRawTextVerse, assignment.lyric, text)) return;
     size_t place = 0;
     size_t length = 0;
-    const std::u16string syllable = GetSyllable(assignment, kTagRawTextVerse, text, place, length);
-    if (syllable.empty() || place > text.size()) continue;
+    if (!SyllablePlace(assignment, kTagRawTextVerse, text, place, length)) continue;
+    ETextStyle style{};
+    const std::u16string syllable = GetSyllable(assignment, kTagRawTextVerse, text.c_str(), style, nullptr);
     const auto griff =
         std::find_if(griffs.begin(), griffs.end(), [&](const ChordGriff& g) { return syllable == g.chord; });
     if (griff == griffs.end()) continue;

@@ -5,11 +5,12 @@
 
 #include <finale_standin.h>
 #include <testkit/score_builder.h>
+#include <testkit/typed_records.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
-#include "engine/later_subsystems.h"
 #include "engine_fixture.h"
 #include "forms/dact_opt.h"
 #include "host/score_expression_wrap.h"
@@ -46,7 +47,6 @@ class FindCommandTest : public EngineTest {
  protected:
   void TearDown() override {
     StopPluginAndDialogs();
-    RegisterLaterSubsystems({});
     EngineTest::TearDown();
   }
   // Two staves of nine measures; "pizz." over both staves in measures 3, 4, 5
@@ -108,25 +108,35 @@ TEST_F(FindCommandTest, ListsTheMeasuresThatHoldWhatIsLookedFor) {
   EXPECT_EQ(finale_standin::UndoSteps().back(), u"QD Find");
 }
 
-// The syllables are the lyrics tools' (a seat, here a double): the text
-// reaches it upper-cased, and a hit ends the search in that frame.
-TEST_F(FindCommandTest, ASyllableIsLookedForUpperCasedAndAHitEndsTheFrame) {
-  BuildScore();
+// A syllable is found by its whole word in any case, in each lyric kind: a
+// longer word that begins with it is not.
+TEST_F(FindCommandTest, ASyllableIsFoundByItsWholeWordInAnyLyricKind) {
+  testkit::ScoreBuilder()
+      .Measures(6)
+      .Staff("Violin")
+      .Layer(1, "c4/w@100000 | d4/w@100000 | r/w | r/w | r/w | c#4/q@100000 db4/q e4/h")
+      .Build();
+  auto text = [](EXTAG tag, int number, const std::u16string& words) {
+    std::vector<uint8_t> bytes((words.size() + 1) * 2, 0);
+    std::memcpy(bytes.data(), words.data(), words.size() * 2);
+    finale_standin::PutRecord(tag, finale_standin::OtherKey(static_cast<uint16_t>(number), 0), std::move(bytes));
+  };
+  auto assign = [](EXTAG tag, int32_t entry, int number, int syllable) {
+    EDTLyricAssign record{};
+    record.lyric = static_cast<int16_t>(number);
+    record.syllable = static_cast<int16_t>(syllable);
+    testkit::PutRecordAs(tag, finale_standin::EntryDetailKey(entry, 0), record);
+  };
+  text(kTagRawTextVerse, 1, u"lament");
+  text(kTagRawTextChorus, 1, u"so LA");
+  text(kTagRawTextSection, 2, u"^size(14)la-ment");
+  assign(kTagVerseAssign, 1, 1, 1);
+  assign(kTagChorusAssign, 2, 1, 2);
+  assign(kTagSectionAssign, 6, 2, 1);
   StartPluginIn(finale_standin::Language::English);
-  static std::vector<std::string> asked;
-  asked.clear();
-  RegisterLaterSubsystems({.EntryHasSyllable = [](TMiscKernel&, int measure, const EXENTRY&, EXTAG assignment, EXTAG,
-                                        const std::string& text) {
-    asked.push_back(std::to_string(measure) + " " + text);
-    return measure == 6 && assignment == kTagSectionAssign;
-  }});
-  Select(1, 0, 9, kEndOfMeasure, 1, 1);
-  EXPECT_EQ(Find({false, false, u"", u"la"}), std::vector<std::u16string>{u"meas 6"});
-  // Measures 1 and 2: one entry, three lyric kinds each; measure 6 stops at
-  // its first entry's section syllables.
-  EXPECT_EQ(asked, (std::vector<std::string>{"1 LA", "1 LA", "1 LA", "2 LA", "2 LA", "2 LA", "3 LA", "3 LA",
-                                              "3 LA", "4 LA", "4 LA", "4 LA", "5 LA", "5 LA", "5 LA", "6 LA",
-                                              "6 LA"}));
+  Select(1, 0, 6, kEndOfMeasure, 1, 1);
+  EXPECT_EQ(Find({false, false, u"", u"la"}), (std::vector<std::u16string>{u"meas 2", u"meas 6"}));
+  EXPECT_EQ(Find({false, false, u"", u"lament"}), std::vector<std::u16string>{u"meas 1"});
 }
 
 // "Must be music font": the run classifies the definitions before the walk,

@@ -17,7 +17,6 @@
 #include <utility>
 #include <vector>
 
-#include "engine/later_subsystems.h"
 #include "engine_fixture.h"
 #include "forms/dact_opt.h"
 #include "host/fx_calls.h"
@@ -79,32 +78,10 @@ TEST(HarmonicaButtons, AChordTakesTheFirstChoiceWithTheBestScore) {
   }
 }
 
-// The syllables of a verse text: words and hyphenated parts in order.
-std::u16string TestSyllable(const EDTLyricAssign& assignment, EXTAG, const std::u16string& text, size_t& place,
-                            size_t& length) {
-  int number = 0;
-  size_t start = 0;
-  for (size_t i = 0; i <= text.size(); ++i) {
-    if (i < text.size() && text[i] != u' ' && text[i] != u'-') continue;
-    if (i > start && ++number == assignment.syllable) {
-      place = start;
-      length = i - start;
-      return text.substr(start, length);
-    }
-    start = i + 1;
-  }
-  return {};
-}
-
 class HarmonicaTest : public EngineTest {
  protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    RegisterLaterSubsystems({.GetSyllable = TestSyllable});
-  }
   void TearDown() override {
     StopPluginAndDialogs();
-    RegisterLaterSubsystems({});
     EngineTest::TearDown();
   }
   static void PutVerse(int verse, const std::u16string& text) {
@@ -217,6 +194,18 @@ TEST_F(HarmonicaTest, TheTypeElevenShapeSelectsInstrumentAAndANoteWithoutAButton
   EXPECT_EQ(Buttons(1), (std::vector<N>{N(1, 0, false), N(6, 0, false), N(1, 0, false), N(3, 0, false),
                                         N(5, 0, false)}));
   EXPECT_EQ(Verse(1), u"C F") << "B flat is bass button C on this instrument";
+}
+
+// The syllables are read from the verse as the host splits it; renaming a
+// chord keeps the caret commands around it and the syllables after it.
+TEST_F(HarmonicaTest, RenamingAChordSyllableKeepsTheCaretCommandsAroundIt) {
+  testkit::ScoreBuilder().Measures(1).Staff("Harmonica").Layer(1, "c4/q@100000 e4/q@100000 g4/h").Build();
+  PutVerse(1, u"^size(14)C^efx(bold) Hal-F la");
+  PutSyllable(1, 1, 1);
+  PutSyllable(2, 1, 3);
+  Select(1, 0, 1, kEndOfMeasure, 1, 1);
+  RunFromMenu();
+  EXPECT_EQ(Verse(1), u"^size(14)B^efx(bold) Hal-C la");
 }
 
 TEST_F(HarmonicaTest, WithoutTheConversionTickedThePageChangesNothing) {

@@ -158,12 +158,27 @@ int16_t FX_StringToMidiNote(const char* name, EVERSION ver);
 // ---- caret commands (inline formatting of raw texts) ----
 // Parses the caret command that starts at `position` ('^', a name, '(' its
 // arguments ')'): ^font(name[,n]), ^fontMus(...) and ^fontTxt(...) set the
-// style's font from the name, ^size(n) its size, ^nfx(n) its effects; any
-// other complete command is skipped. Returns the position after the command,
+// style's font from the name, ^size(n) its size, ^nfx(n) its effects,
+// ^efx(bold|italic|underline|strikeout) adds that effect, ^efx(plain) clears
+// the effects; any other complete command is skipped. Returns the position after the command,
 // or `position` itself when no complete command starts there. `*parsed`
 // receives 1 when the command set a field of the style, else 0.
 const WCHAR* FX_ParseCaretCommand_UTF16(const WCHAR* position, uint16_t* parsed, EXTAG rawTextTag, ETextStyle* style,
                                         EVERSION ver);
+
+// ---- syllables of lyric texts ----
+// The syllable `skip` syllables on from the one at `position` in a raw lyric
+// text (zero-terminated UTF-16), with its style in `style`; null past the
+// last syllable. `tag` names the lyric kind (raw text or assignment tag).
+const WCHAR* FX_GetSyllable_UTF16(const WCHAR* position, int32_t skip, EXTAG tag, ETextStyle* style, EVERSION ver);
+// Syllable `syllable` (1-based) of the lyric kind's text `text` (`tag`: its
+// raw text or assignment tag): its characters without a hyphen that ends it,
+// in Windows-1252, cut to `size` bytes with the terminator; `*length` the
+// bytes delivered, `*style` its style, `*hyphen` 1 when a hyphen ends it,
+// `*width` its width in EVPU (style, width may be null). Fails for a text or
+// syllable that does not exist.
+FXBOOL FX_SyllableInfo(EXTAG tag, int16_t text, int16_t syllable, char* buffer, int32_t size, int32_t* length,
+                       ETextStyle* style, int16_t* hyphen, int32_t* width, EVERSION ver);
 
 // ---- alerts ----
 int16_t FX_AlertMessage(HWND owner, uint32_t flags, int32_t reserved, const char* text, EVERSION ver);
@@ -224,6 +239,8 @@ typedef decltype(&FX_IsSMuFLFont) PFX_IsSMuFLFont;
 typedef decltype(&FX_MidiNoteToString) PFX_MidiNoteToString;
 typedef decltype(&FX_StringToMidiNote) PFX_StringToMidiNote;
 typedef decltype(&FX_ParseCaretCommand_UTF16) PFX_ParseCaretCommand_UTF16;
+typedef decltype(&FX_GetSyllable_UTF16) PFX_GetSyllable_UTF16;
+typedef decltype(&FX_SyllableInfo) PFX_SyllableInfo;
 typedef decltype(&FX_AlertMessage) PFX_AlertMessage;
 typedef decltype(&FX_AlertMessage_UTF16) PFX_AlertMessage_UTF16;
 

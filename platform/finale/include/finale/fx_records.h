@@ -633,13 +633,72 @@ static_assert(sizeof(EDTSmartShapeEntMarkNative) == 12);
 
 // ---- lyrics, chords, measure texts, other entry details -------------------------------------------
 struct EDTLyricAssign {  // 'SdvE', 'SdsE', 'SdcH', 20 bytes; key entry detail
-  int16_t lyric;     // verse / section / chorus number
-  int16_t syllable;  // 1-based
-  int16_t reserved4;
-  int16_t vOffset;
-  uint8_t reserved8[12];
+  int16_t lyric;      // verse / section / chorus number: its raw text
+  int16_t syllable;   // 1-based
+  int16_t hOffset;    // horizontal offset, EVPU
+  int16_t vOffset;    // vertical offset, EVPU
+  int16_t extension;  // word-extension length, EVPU
+  uint8_t reserved10[10];
 };
-static_assert(sizeof(EDTLyricAssign) == 20);
+static_assert(sizeof(EDTLyricAssign) == 20 && offsetof(EDTLyricAssign, hOffset) == 4 &&
+              offsetof(EDTLyricAssign, extension) == 8);
+
+struct EDTLyricDetail {  // 'dtLE', 10 bytes; key detail: 0, entry number, 0
+  uint8_t reserved0[8];
+  uint8_t justification;  // byte 8: 0 not set, 1..3
+  uint8_t alignment;      // byte 9: 0 not set, 1 centred, 2 left
+};
+static_assert(sizeof(EDTLyricDetail) == 10 && offsetof(EDTLyricDetail, alignment) == 9);
+constexpr uint8_t kLyricAlignCentred = 1;
+constexpr uint8_t kLyricAlignLeft = 2;
+
+struct EDTLyricEntryDetail {  // 'edLE', 10 bytes; key entry detail: entry, assignment index
+  uint8_t reserved0[8];
+  uint16_t layout;  // byte 8: justification in bits 0-1, alignment in bits 8-9
+};
+static_assert(sizeof(EDTLyricEntryDetail) == 10 && offsetof(EDTLyricEntryDetail, layout) == 8);
+constexpr uint16_t kLyricLayoutJustification = 0x0003;
+constexpr uint16_t kLyricLayoutAlignment = 0x0300;
+
+// One group of the lyric options: alignment and justification (1..3) and
+// flags, whose bit kLyricGroupOn switches the group on.
+struct EDTLyricOptionGroup {
+  int16_t alignment;
+  int16_t justification;
+  uint16_t flags;
+};
+constexpr uint16_t kLyricGroupOn = 0x8000;
+
+struct EDTLyricOptions {  // 'O\x0287', 24 bytes; key other: -2, 0
+  int16_t alignment;       // the defaults
+  int16_t justification;
+  uint8_t reserved4[2];
+  EDTLyricOptionGroup wordExtension;  // byte 6
+  EDTLyricOptionGroup firstSyllable;  // byte 12
+  EDTLyricOptionGroup systemStart;    // byte 18
+};
+static_assert(sizeof(EDTLyricOptions) == 24 && offsetof(EDTLyricOptions, wordExtension) == 6 &&
+              offsetof(EDTLyricOptions, firstSyllable) == 12 && offsetof(EDTLyricOptions, systemStart) == 18);
+
+struct EDTLyricBaseline {  // 'dtbv' ..., 10 bytes; key detail: system, staff, lyric number - 1
+  int32_t baseline;  // EVPU, 0 at the staff's top line, -96 at its fifth
+  int16_t lyric;     // lyric number
+  int16_t reserved6;
+  int16_t reserved8;
+};
+static_assert(sizeof(EDTLyricBaseline) == 10 && offsetof(EDTLyricBaseline, lyric) == 4);
+
+struct EDTTieContours {  // 'pfTC', 60 bytes; key global: 0
+  // Contour c (0..3) starts at byte 14 x c; its 16-bit values at its bytes
+  // 2, 4, 8 and 10 shape a tie.
+  uint8_t bytes[60];
+};
+static_assert(sizeof(EDTTieContours) == 60);
+
+struct EDTTiePlacements {  // 'pfTp', 48 bytes; key global: 0
+  int16_t placements[6][4];
+};
+static_assert(sizeof(EDTTiePlacements) == 48);
 
 struct EDTChord {  // 'SDCh', 30 bytes; key detail: staff, measure, inci
   uint16_t root;       // bits 0-4 scale degree, bits 8-11 alteration; 0x0040 root shown, 0x2000 suffix shown

@@ -91,6 +91,20 @@ constexpr EXTAG kTagBeamExtensionUp = MakeExtag('e', 'd', 'U', 'E');
 constexpr EXTAG kTagVerseAssign = MakeExtag('S', 'd', 'v', 'E');
 constexpr EXTAG kTagSectionAssign = MakeExtag('S', 'd', 's', 'E');
 constexpr EXTAG kTagChorusAssign = MakeExtag('S', 'd', 'c', 'H');
+constexpr EXTAG kTagLyricDetail = MakeExtag('d', 't', 'L', 'E');
+constexpr EXTAG kTagLyricEntryDetail = MakeExtag('e', 'd', 'L', 'E');
+constexpr EXTAG kTagLyricOptions = MakeExtag('O', '\x02', '8', '7');  // number -2
+// Lyric baselines by kind: hosts from 2007, 2006; before 2006 the base to which
+// the lyric number is added.
+constexpr EXTAG kTagVerseBaseline = MakeExtag('d', 't', 'b', 'v');
+constexpr EXTAG kTagChorusBaseline = MakeExtag('d', 't', 'b', 'c');
+constexpr EXTAG kTagSectionBaseline = MakeExtag('d', 't', 'b', 's');
+constexpr EXTAG kTagVerseBaseline2006 = MakeExtag('d', 't', 'B', 'v');
+constexpr EXTAG kTagChorusBaseline2006 = MakeExtag('d', 't', 'B', 'c');
+constexpr EXTAG kTagSectionBaseline2006 = MakeExtag('d', 't', 'B', 's');
+constexpr EXTAG kTagVerseBaselineOld = 0x64748000;
+constexpr EXTAG kTagChorusBaselineOld = 0x64749000;
+constexpr EXTAG kTagSectionBaselineOld = 0x6474A000;
 constexpr EXTAG kTagChord = MakeExtag('S', 'D', 'C', 'h');
 constexpr EXTAG kTagEntryChord = MakeExtag('E', '\x02', 'C', 'h');        // chords kept per entry (hosts before 2010)
 constexpr EXTAG kTagChordSuffixCompanion = MakeExtag('o', 'n', 'I', 'K');  // key other: suffix number, 0
@@ -123,6 +137,8 @@ constexpr EXTAG kTagLayerPrefs = MakeExtag('p', 'f', 'L', 'A');
 constexpr EXTAG kTagGeneralPrefs = MakeExtag('p', 'f', 'g', 'p');
 constexpr EXTAG kTagDefaultFonts = MakeExtag('p', 'f', 'd', 'f');
 constexpr EXTAG kTagChordPrefs = MakeExtag('p', 'f', 'c', 'p');
+constexpr EXTAG kTagTieContours = MakeExtag('p', 'f', 'T', 'C');
+constexpr EXTAG kTagTiePlacements = MakeExtag('p', 'f', 'T', 'p');
 
 // Raw texts are the tags whose first two characters are "tx".
 constexpr bool IsRawTextTag(EXTAG tag) { return (tag >> 16) == ((EXTAG{'t'} << 8) | EXTAG{'x'}); }
