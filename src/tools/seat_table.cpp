@@ -10,6 +10,7 @@
 #include "forms/utility_ids.h"
 #include "tools/io/batch_print.h"
 #include "tools/io/batch_save_audio.h"
+#include "tools/io/export_spreadsheet.h"
 #include "tools/io/print_multiple_files.h"
 #include "tools/io/save_multiple_files.h"
 #include "tools/layout/new_spacing.h"
@@ -112,6 +113,7 @@ std::span<const ToolSeat> ToolSeatTable() {
       CharacterSetConversionSeat(),
       CreateHairpinsSeat(),
       EnclosuresSeat(),
+      ExportSeat(),
       ExpressionsSeat(),
       HarpPedalingSeat(),
       ModifySlursSeat(),

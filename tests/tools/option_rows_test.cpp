@@ -19,6 +19,7 @@
 #include "tools/dynamics/create_hairpins.h"
 #include "tools/dynamics/reset.h"
 #include "tools/io/batch_print.h"
+#include "tools/io/export_spreadsheet.h"
 #include "tools/layout/new_spacing.h"
 #include "tools/marks/tremolos.h"
 #include "tools/notes/accidentals.h"
@@ -60,6 +61,7 @@ std::vector<ToolOptionRows> EveryToolsRows() {
       CompareEntriesOptionRows(),  CreateHairpinsOptionRows(),
       CreateSlursOptionRows(),     CrossStaffOptionRows(),
       CustomChordStylesOptionRows(), EnclosuresOptionRows(),
+      ExportOptionRows(),
       ExpressionsOptionRows(),     FillOptionRows(),
       FindOptionRows(),            HarpPedalingOptionRows(),
       ModifySlursOptionRows(),     SlurCollisionOptionRows(),
