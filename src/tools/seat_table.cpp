@@ -11,6 +11,7 @@
 #include "tools/io/batch_print.h"
 #include "tools/io/batch_save_audio.h"
 #include "tools/io/export_spreadsheet.h"
+#include "tools/io/import_command.h"
 #include "tools/io/print_multiple_files.h"
 #include "tools/io/save_multiple_files.h"
 #include "tools/layout/new_spacing.h"
@@ -114,6 +115,7 @@ std::span<const ToolSeat> ToolSeatTable() {
       CreateHairpinsSeat(),
       EnclosuresSeat(),
       ExportSeat(),
+      ImportSeat(),
       ExpressionsSeat(),
       HarpPedalingSeat(),
       ModifySlursSeat(),

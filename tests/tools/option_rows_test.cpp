@@ -20,6 +20,7 @@
 #include "tools/dynamics/reset.h"
 #include "tools/io/batch_print.h"
 #include "tools/io/export_spreadsheet.h"
+#include "tools/io/import_command.h"
 #include "tools/layout/new_spacing.h"
 #include "tools/marks/tremolos.h"
 #include "tools/notes/accidentals.h"
@@ -61,7 +62,7 @@ std::vector<ToolOptionRows> EveryToolsRows() {
       CompareEntriesOptionRows(),  CreateHairpinsOptionRows(),
       CreateSlursOptionRows(),     CrossStaffOptionRows(),
       CustomChordStylesOptionRows(), EnclosuresOptionRows(),
-      ExportOptionRows(),
+      ExportOptionRows(),          ImportOptionRows(),
       ExpressionsOptionRows(),     FillOptionRows(),
       FindOptionRows(),            HarpPedalingOptionRows(),
       ModifySlursOptionRows(),     SlurCollisionOptionRows(),

@@ -31,7 +31,6 @@ constexpr uint8_t kMetaTimeSignature = 0x58;
 constexpr uint32_t kHeaderLength = 6;
 constexpr uint16_t kSmpteDivisionBit = 0x8000;
 constexpr int kMaxNumberBytes = 4;  // a variable-length number has at most 28 bits
-constexpr int32_t kEduPerQuarter = 1024;
 constexpr int32_t kPositionPerBeat = 1024;
 constexpr double kMicrosecondsPerMinute = 60000000.0;
 constexpr int kMaxDenominatorPower = 30;
