@@ -347,7 +347,8 @@ void HandleLine(CueSheetWriter& writer, SheetState& state, int number, const std
         break;
       case 10:
         state.pendingStreamer.clear();
-        if (line.measureLine && line.measure != 0 && field != "5-FLTR") {
+        // A line whose timings do not count has no streamer text either.
+        if (line.measureLine && line.timingsCount && line.measure != 0 && field != "5-FLTR") {
           if (improved)
             state.pendingStreamer = field;
           else if (kStreamers.Value(values) != 0)
