@@ -77,6 +77,7 @@ class Session {
   void Save(const Command& cmd, int depth);
   void UndoLog(int depth);
   void Registry(const Command& cmd, int depth);
+  void File(const Command& cmd, int depth);
   void Records(const Command& cmd, int depth);
   void Definitions(const Command& cmd, int depth);
   // click cell, select cells, wheel: the mouse on a grid of the dialog.
