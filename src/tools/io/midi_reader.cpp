@@ -325,7 +325,16 @@ bool TMidiRead::LoadTrack(int track, bool useDocumentTimeSigs) {
     if (status == kSystemExclusive || status == kEscape) {
       // A system-exclusive packet or an escaped block: its length, then that many bytes.
       uint32_t length = 0;
-      if (!ReadNumber(length) || !Skip(length)) return false;
+      if (!ReadNumber(length)) return false;
+      if (!observer_) {
+        if (!Skip(length)) return false;
+        continue;
+      }
+      if (length > size_ - position_) return Skip(length);
+      std::vector<uint8_t> bytes(length + 1, kSystemExclusive);
+      if (!Read(bytes.data() + 1, length)) return false;
+      if (bytes.size() > 1 && bytes.back() == kEscape) bytes.pop_back();
+      Observe(track, std::move(bytes));
       continue;
     }
     if (status == kMeta) {
@@ -342,11 +351,13 @@ bool TMidiRead::LoadTrack(int track, bool useDocumentTimeSigs) {
       if (!Skip(2)) return false;
       continue;
     }
-    (void)firstData;
+    std::vector<uint8_t> message{status, firstData};
     if (status < kFirstOneDataByteStatus || status > kLastOneDataByteStatus) {
       uint8_t second = 0;
       if (!ReadByte(second)) return false;
+      message.push_back(second);
     }
+    Observe(track, std::move(message));
   }
   if (pending_) Enqueue(current_);
   pending_ = false;
@@ -371,6 +382,14 @@ bool TMidiRead::ReadMeta(int track, uint8_t type, int32_t& numerator, int32_t& d
   uint8_t data[kMetaBufferSize + 1] = {};
   if (!Read(data, length)) return false;
   data[length] = 0;
+  if (observer_) {
+    std::vector<uint8_t> bytes{kMeta, type};
+    for (uint32_t shift = 21; shift > 0; shift -= 7)
+      if (length >> shift != 0) bytes.push_back(static_cast<uint8_t>(0x80 | ((length >> shift) & 0x7F)));
+    bytes.push_back(static_cast<uint8_t>(length & 0x7F));
+    bytes.insert(bytes.end(), data, data + length);
+    Observe(track, std::move(bytes));
+  }
 
   if (!pending_ || current_.tick != trackTick_) {
     if (pending_) Enqueue(current_);

@@ -65,6 +65,14 @@ inline constexpr const char* kOffbeatTimeSignature =
 inline constexpr const char* kMissingEndOfTrack = "End of track meta event missing";
 }  // namespace midi_messages
 
+// Sees every event the reader reads over, channel messages included: its
+// track (from 1), its tick in the track as the reader counts it, and its
+// bytes: a channel message with its status (also under running status), a
+// system-exclusive or escaped packet as F0 and its data without a closing F7,
+// a meta event as FF, its type, its length as a variable-length number and
+// its data.
+using MidiEventObserver = std::function<void(int track, int64_t tick, const std::vector<uint8_t>& bytes)>;
+
 class TMidiRead {
  public:
   // A meta event's data is kept up to this many bytes; a longer one is read over.
@@ -78,6 +86,8 @@ class TMidiRead {
 
   // The measure window: an event at the start of `first` (when above 1) and
   // one at the start of the measure after `last` are made in track 1.
+  void SetObserver(MidiEventObserver observer) { observer_ = std::move(observer); }
+
   void SetWindow(int32_t first, int32_t last) {
     firstMeasure_ = first;
     lastMeasure_ = last;
@@ -139,6 +149,9 @@ class TMidiRead {
   // the measure after it).
   void MakeWindowEvent(int32_t target, int32_t measure, int64_t trackTick, int64_t tickInMeasure, int32_t numerator,
                        int32_t denominator, int32_t ticksPerBeat, int32_t ticksPerMeasure);
+  void Observe(int track, std::vector<uint8_t> bytes) const {
+    if (observer_) observer_(track, trackTick_, bytes);
+  }
   bool ReadMeta(int track, uint8_t type, int32_t& numerator, int32_t& denominator, int32_t& ticksPerBeat,
                 int32_t& ticksPerMeasure, bool& trackHasTimeSig, bool& endOfTrack);
 
@@ -146,6 +159,7 @@ class TMidiRead {
   size_t size_;
   size_t position_ = 0;
   MidiMessageFunction message_;
+  MidiEventObserver observer_;
   int32_t firstMeasure_ = 1;
   int32_t lastMeasure_ = kNoLastMeasure;
   bool timeSigsSeen_ = false;
