@@ -138,7 +138,9 @@ struct RunFlags {
 // The duration of `entry` in thousandths, the staff's open tuplets applied.
 int64_t EntryDuration(const EXENTRY& entry, StaffWalk& walk) {
   int64_t duration = int64_t{entry.duration} * kThousandths;
-  for (short inci = 0;; ++inci) {
+  // Only an entry that says it starts tuplets has their records.
+  const bool startsTuplets = (entry.flags & kEntryHasTuplets) != 0;
+  for (short inci = 0; startsTuplets; ++inci) {
     EDTTuplet2005 tuplet{};
     if (!fx_loadtuplet(entry.entryNumber, inci, tuplet)) break;
     if (!UsableTuplet(tuplet)) continue;

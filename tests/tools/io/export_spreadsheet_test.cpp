@@ -181,8 +181,8 @@ TEST_F(ExportTest, RowsOfRhythms) {
 }
 
 TEST_F(ExportTest, TupletWithoutNotesIsSkipped) {
-  testkit::ScoreBuilder().Measures(1, "2/4").Staff("Staff").Layer(1, "c4/q d4/q").Build();
-  // A damaged tuplet record on the first entry: no notes, no value.
+  testkit::ScoreBuilder().Measures(1, "2/4").Staff("Staff").Layer(1, "c4/q@80000 d4/q").Build();
+  // A damaged tuplet record on the first entry, which says it starts one: no notes, no value.
   finale_standin::PutRecord(kTagTuplet, finale_standin::EntryDetailKey(1), std::vector<uint8_t>(30, 0));
   EXPECT_EQ(Run(1, 1), 1);
   EXPECT_EQ(Rows()[1], ",,position,0.000,1024.000,");
