@@ -6,7 +6,9 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cmath>
+#include <charconv>
+#include <map>
+#include <cstdlib>
 #include <cstdio>
 #include <sstream>
 #include <vector>
@@ -23,6 +25,24 @@
 #include "model/instruments.h"
 
 namespace {
+
+// Appends the value as FormatExportValue writes it, in whole numbers: the
+// truncated thousandths with their three digits after the point.
+void AppendExportValue(std::string& out, int64_t thousandths, int digits, char point) {
+  int64_t step = 1;
+  for (int i = digits; i < 3; ++i) step *= 10;
+  const int64_t truncated = thousandths / step * step;
+  if (truncated < 0) out += '-';
+  const uint64_t magnitude = truncated < 0 ? 0 - static_cast<uint64_t>(truncated) : static_cast<uint64_t>(truncated);
+  char text[24];
+  const auto whole = std::to_chars(text, text + sizeof text, magnitude / 1000);
+  out.append(text, whole.ptr);
+  const unsigned fraction = static_cast<unsigned>(magnitude % 1000);
+  out += point;
+  out += static_cast<char>('0' + fraction / 100);
+  out += static_cast<char>('0' + fraction / 10 % 10);
+  out += static_cast<char>('0' + fraction % 10);
+}
 
 constexpr TextRow kFileName{"file name", 0, u"Filename"};
 constexpr NumberRow kDecimalDigits{"decimal digits", 1, u"Number of decimal digits (0-3):"};
@@ -102,11 +122,13 @@ class StaffRows {
 
   void Add(const Column& column) {
     const char s = options_.separator;
-    rows_[0] += column.measure + s;
-    rows_[1] += FormatExportValue(column.position, options_.digits, options_.point) + s;
-    rows_[2] += column.pitch + s;
-    rows_[3] += column.midiPitch + s;
-    rows_[4] += FormatExportValue(column.duration, options_.digits, options_.point) + s;
+    (rows_[0] += column.measure) += s;
+    AppendExportValue(rows_[1], column.position, options_.digits, options_.point);
+    rows_[1] += s;
+    (rows_[2] += column.pitch) += s;
+    (rows_[3] += column.midiPitch) += s;
+    AppendExportValue(rows_[4], column.duration, options_.digits, options_.point);
+    rows_[4] += s;
   }
 
   void WriteTo(std::ostream& out) const {
@@ -128,11 +150,6 @@ struct StaffWalk {
   int64_t chainDuration = 0;
   std::string chainPitch;  // the pitch cells of the chain's last entry
   std::string chainMidi;
-};
-
-// The run's own flags.
-struct RunFlags {
-  bool rounded = false;  // the tuplet message was shown: host values from now on
 };
 
 // The duration of `entry` in thousandths, the staff's open tuplets applied.
@@ -157,18 +174,37 @@ int64_t EntryDuration(const EXENTRY& entry, StaffWalk& walk) {
   return duration;
 }
 
-void PitchCells(const EXENTRY& entry, uint16_t key, std::string& pitch, std::string& midi) {
+// The names of MIDI notes, asked of Finale once each in a run.
+class PitchNames {
+ public:
+  const std::string& Name(int16_t midi) {
+    const auto found = names_.find(midi);
+    if (found != names_.end()) return found->second;
+    char name[kPitchNameCapacity] = {};
+    FX_MidiNoteToString(midi, name, kPitchNameCapacity, 1, kVersionCurrent);
+    return names_.emplace(midi, name).first->second;
+  }
+
+ private:
+  std::map<int16_t, std::string> names_;
+};
+
+void PitchCells(const EXENTRY& entry, uint16_t key, PitchNames& names, std::string& pitch, std::string& midi) {
   if ((entry.flags & kEntryHasNotes) == 0 || entry.noteCount < 1) {
     pitch = "rest";
     midi = "rest";
     return;
   }
   const int16_t key16 = FX_NoteToMidi(&entry.notes[0], key, kVersionCurrent);
-  char name[kPitchNameCapacity] = {};
-  FX_MidiNoteToString(key16, name, kPitchNameCapacity, 1, kVersionCurrent);
-  pitch = name;
+  pitch = names.Name(key16);
   midi = std::to_string(key16);
 }
+
+// What the run carries from staff to staff.
+struct RunFlags {
+  bool rounded = false;  // the tuplet message was shown: host values from now on
+  PitchNames names;
+};
 
 // One entry of the staff's walk: a column written, or the entry joins the tie chain.
 void ExportEntry(const EXENTRY& entry, int measure, uint16_t key, bool& measureWritten, StaffWalk& walk,
@@ -197,7 +233,7 @@ void ExportEntry(const EXENTRY& entry, int measure, uint16_t key, bool& measureW
 
   std::string pitch;
   std::string midi;
-  PitchCells(entry, key, pitch, midi);
+  PitchCells(entry, key, flags.names, pitch, midi);
   const bool tiedForward = (entry.flags & kEntryHasNotes) != 0 && entry.noteCount > 0 &&
                            (entry.notes[0].flags & kNoteTiedForward) != 0;
   if (tiedForward) {
@@ -275,13 +311,8 @@ class FileHandle {
 }  // namespace
 
 std::string FormatExportValue(int64_t thousandths, int digits, char point) {
-  int64_t step = 1;
-  for (int i = digits; i < kMaxDigits; ++i) step *= 10;
-  const int64_t truncated = thousandths / step * step;
-  char text[48];
-  std::snprintf(text, sizeof text, "%0.3f", static_cast<double>(truncated) / static_cast<double>(kThousandths));
-  std::string out(text);
-  if (point != '.') std::replace(out.begin(), out.end(), '.', point);
+  std::string out;
+  AppendExportValue(out, thousandths, digits, point);
   return out;
 }
 
