@@ -36,7 +36,9 @@ TEST_F(FileImageTest, WholeFilesUpToTheLimit) {
     SCOPED_TRACE(std::string(row.name) + " " + std::to_string(row.limit));
     const auto image = ReadFileImage(row.name, row.limit);
     ASSERT_EQ(image.has_value(), row.read);
-    if (row.read) EXPECT_EQ(std::string(image->begin(), image->end()), "0123456789");
+    if (row.read) {
+      EXPECT_EQ(std::string(image->begin(), image->end()), "0123456789");
+    }
   }
   const auto absolute = ReadFileImage((folder / "data" / "ten.bin").string());
   EXPECT_TRUE(absolute.has_value());

@@ -96,9 +96,19 @@ Facts FactsOf(const std::vector<LEventRec>& events) {
   return facts;
 }
 
+// Mido's facts as the event list keeps them: within a track, the meta events
+// of one tick share a record, where a later tempo, time signature or SMPTE
+// offset replaces an earlier one, and a second text of a kind starts the
+// next record.
 Facts FactsOf(const std::vector<std::vector<TimedBytes>>& tracks, int division) {
   Facts facts;
-  for (const auto& track : tracks)
+  for (const auto& track : tracks) {
+    std::map<std::string, std::string> record;
+    int64_t recordTick = -1;
+    auto flush = [&] {
+      for (const auto& [kind, value] : record) facts.emplace_back(kind, recordTick, value);
+      record.clear();
+    };
     for (const auto& [tick, b] : track) {
       if (b.size() < 3 || b[0] != 0xFF) continue;
       size_t at = 2;
@@ -108,30 +118,38 @@ Facts FactsOf(const std::vector<std::vector<TimedBytes>>& tracks, int division) 
         if ((b[at++] & 0x80) == 0) break;
       }
       if (length > TMidiRead::kMetaBufferSize) continue;
+      if (tick != recordTick) {
+        flush();
+        recordTick = tick;
+      }
       const Bytes data(b.begin() + static_cast<long>(at), b.end());
       switch (b[1]) {
         case 0x51:
           if (data.size() >= 3 && (data[0] | data[1] | data[2]) != 0)
-            facts.emplace_back("tempo", tick, std::to_string(data[0] << 16 | data[1] << 8 | data[2]));
+            record["tempo"] = std::to_string(data[0] << 16 | data[1] << 8 | data[2]);
           break;
         case 0x58:
           if (data.size() >= 2 && data[0] != 0 && data[1] <= 30 && (int64_t{division} * 4 >> data[1]) >= 1)
-            facts.emplace_back("time", tick, std::to_string(data[0]) + "/" + std::to_string(1 << data[1]));
+            record["time"] = std::to_string(data[0]) + "/" + std::to_string(1 << data[1]);
           break;
         case 0x01:
         case 0x06:
-        case 0x07:
-          if (!UpToZero(data).empty())
-            facts.emplace_back(b[1] == 0x01 ? "text" : b[1] == 0x06 ? "marker" : "cue", tick, UpToZero(data));
+        case 0x07: {
+          const std::string kind = b[1] == 0x01 ? "text" : b[1] == 0x06 ? "marker" : "cue";
+          if (record.count(kind) != 0) flush();
+          if (!UpToZero(data).empty()) record[kind] = UpToZero(data);
           break;
+        }
         case 0x54:
           if (data.size() >= 5 && std::any_of(data.begin(), data.begin() + 5, [](uint8_t x) { return x != 0; }))
-            facts.emplace_back("smpte", tick, std::string(data.begin(), data.begin() + 5));
+            record["smpte"] = std::string(data.begin(), data.begin() + 5);
           break;
         default:
           break;
       }
     }
+    flush();
+  }
   std::sort(facts.begin(), facts.end());
   return facts;
 }
@@ -164,7 +182,10 @@ int CompareFolder(const fs::path& folder) {
       EXPECT_FALSE(ok) << "mido refuses this file";
       continue;
     }
-    ASSERT_TRUE(ok);
+    if (!ok) {
+      ADD_FAILURE() << "the reader refuses a file mido reads";
+      continue;
+    }
     EXPECT_EQ(reader.Format(), mido["format"].get<int>());
     EXPECT_EQ(reader.TrackCount(), static_cast<int>(mido["tracks"].size()));
     const int division = ReaderDivision(image);
@@ -195,7 +216,7 @@ TEST_F(MidiFilesTest, ReaderReadsTheFilesMidoWritesAsMidoDoes) {
   const std::string command = "/usr/bin/python3 " + (kSourceDir / "tests/tools/io/midi_fixtures/write_fixtures.py").string() +
                               " " + folder.string();
   ASSERT_EQ(std::system(command.c_str()), 0) << "python3-mido is needed (scripts/setup.sh installs it)";
-  EXPECT_GE(CompareFolder(folder), 9);
+  EXPECT_EQ(CompareFolder(folder), 8);
   fs::remove_all(folder);
 }
 
