@@ -90,7 +90,7 @@ void ScoreWithDynamics() {
 // Every measure expression of the document read once, measure by measure
 // with progress.
 void ReadEveryExpression() {
-  const EREGION region = *DocRegion;
+  const EREGION region = *Host.DocRegion;
   FXMASSEDIT massEdit = FX_StartMassEdit(&region, region.end.measure, kVersionCurrent);
   for (int m = region.start.measure; m <= region.end.measure; ++m) {
     FX_MassEditProgress(massEdit, 1, 0, static_cast<int16_t>(m), -1, kVersionCurrent);

@@ -61,10 +61,10 @@ void ChordScore() {
         std::vector<EXENTRY> fifths(4, MakeEntry(1024, {MakeNote(d), MakeNote(static_cast<int16_t>(d + 4))}));
         finale_standin::SetCell(staff, m, layer, fifths);
       }
-  hMainWindow = finale_standin::MainWindow();
-  language = 0;
-  FinVersion = finale_standin::kDefaultHostVersion;
-  FinaleVersion = 2014;
+  Host.hMainWindow = finale_standin::MainWindow();
+  Host.language = 0;
+  Host.FinVersion = finale_standin::kDefaultHostVersion;
+  Host.FinaleVersion = 2014;
   finale_standin::SetSelection(finale_standin::DocumentRegion());
   HMODULE host = GetModuleHandleW(nullptr);
   realLoad = reinterpret_cast<PFX_LoadTGF>(GetProcAddress(host, "FX_LoadTGF"));

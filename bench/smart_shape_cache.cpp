@@ -87,7 +87,7 @@ void BuildLargeScoreWithShapes() {
       fs::PutRecord(kTagSmartShapeEntMark, fs::EntryDetailKey(firstEntry[staff][m], 0), Bytes(&mark, sizeof mark));
       fs::PutRecord(kTagSmartShapeEntMark, fs::EntryDetailKey(lastEntry[staff][m + 1], 0), Bytes(&mark, sizeof mark));
     }
-  hMainWindow = fs::MainWindow();
+  Host.hMainWindow = fs::MainWindow();
   SmS = TSmartShapes{};
 }
 

@@ -51,9 +51,9 @@ void DocumentAndOneDimensionalView() {
                       .font = fonts[i % 3],
                       .size = 8 + i % 20});
   b.Build();
-  hMainWindow = finale_standin::MainWindow();
-  FinaleWindowTitle = "Finale - [Test score]";
-  _DocRegion = finale_standin::DocumentRegion();
+  Host.hMainWindow = finale_standin::MainWindow();
+  Host.FinaleWindowTitle = "Finale - [Test score]";
+  Host._DocRegion = finale_standin::DocumentRegion();
   win_standin::SetRegistryString(kSettings, u"ExplorerInfoShown", u"1");
   vcl_standin::ExpectModal([](TForm& form) {
     auto& browser = dynamic_cast<TTextExprForm&>(form);

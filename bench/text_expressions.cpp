@@ -91,7 +91,7 @@ void ScoreWithExpressions() {
 // `write`, pointing at another definition), measure by measure with progress,
 // as the model's walk reads them.
 void EveryExpression(bool write) {
-  const EREGION region = *DocRegion;
+  const EREGION region = *Host.DocRegion;
   FXMASSEDIT massEdit = FX_StartMassEdit(&region, region.end.measure, kVersionCurrent);
   for (int m = region.start.measure; m <= region.end.measure; ++m) {
     FX_MassEditProgress(massEdit, 1, 0, static_cast<int16_t>(m), -1, kVersionCurrent);

@@ -61,7 +61,7 @@ long TimeStepTables(TNInfo& table) {
 
 void BM_TimeStepTablesAgainstBareLoading(benchmark::State& state) {
   testkit::BuildLargeScore();
-  hMainWindow = finale_standin::MainWindow();
+  Host.hMainWindow = finale_standin::MainWindow();
   TNInfo table;
   double bare = 0;
   double tables = 0;

@@ -47,8 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     b.TextExpression({.text = text, .font = "Times New Roman", .size = 12});
   b.TextExpression({.text = "ABC", .font = "Maestro", .size = 24});
   b.Build();
-  FinaleWindowTitle = "Finale - [Test score]";
-  _DocRegion = finale_standin::DocumentRegion();
+  Host.FinaleWindowTitle = "Finale - [Test score]";
+  Host._DocRegion = finale_standin::DocumentRegion();
   win_standin::SetRegistryString(kSettings, u"ExplorerInfoShown", u"1");
   win_standin::SetRegistryString(kSettings, u"TextExprForm", fuzz::Latin1(fuzz::Text(data, size)));
   OpenAndClose();

@@ -18,6 +18,7 @@
 #include "forms/code_names.h"
 #include "forms/dialog_table.h"
 #include "forms/info_form.h"
+#include "frame/globals.h"
 #include "frame/options_form.h"
 #include "host/host_globals.h"
 #include "textexpr/text_expressions.h"
@@ -43,9 +44,9 @@ bool SameValues(const TOptionValues& a, const TOptionValues& b) {
 void OptionsDialog(const std::u16string& value) {
   win_standin::SetRegistryString(kSettings, u"OptionsForm", value);
   for (int round = 0; round < 2; ++round) {
-    Application->CreateForm(OptionsForm);
-    OptionsForm->Show();
-    OptionsForm->Free();
+    Application->CreateForm(Frame.OptionsForm);
+    Frame.OptionsForm->Show();
+    Frame.OptionsForm->Free();
   }
 }
 
@@ -102,11 +103,11 @@ void HarmonicsDialog(const std::u16string& value) {
   std::u16string first;
   HarmonicsInputs firstInputs;
   for (int round = 0; round < 2; ++round) {
-    Application->CreateForm(HarmonicsForm);
-    HarmonicsForm->Show();
-    const HarmonicsInputs inputs = HarmonicsForm->Inputs();
-    HarmonicsForm->save("");
-    HarmonicsForm->Free();
+    Application->CreateForm(Tools.HarmonicsForm);
+    Tools.HarmonicsForm->Show();
+    const HarmonicsInputs inputs = Tools.HarmonicsForm->Inputs();
+    Tools.HarmonicsForm->save("");
+    Tools.HarmonicsForm->Free();
     if (round == 0) {
       first = Stored(u"HarmonicsForm");
       firstInputs = inputs;
@@ -125,8 +126,8 @@ void BeamBreakerDialog(const std::u16string& value) {
       .Staff("Flute").Layer(1, "c5/s@800 d5/s e5/s f5/s 3:2(g5/e a5/e b5/e) r/e c6/e d6/s. e6/t f6/q")
       .Build();
   finale_standin::SetSelection(finale_standin::DocumentRegion());
-  FX_GetCurERegions(&Immediate_SelRegion, &Immediate_DocRegion, kVersionCurrent);
-  hMainWindow = finale_standin::MainWindow();
+  FX_GetCurERegions(&Host.Immediate_SelRegion, &Host.Immediate_DocRegion, kVersionCurrent);
+  Host.hMainWindow = finale_standin::MainWindow();
   win_standin::SetRegistryString(kSettings, u"SBBForm", value);
   std::u16string first;
   for (int round = 0; round < 2; ++round) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "forms/plugin_state.h"
+#include "frame/globals.h"
 #include "frame/program_options.h"
 #include "fuzz_support.h"
 
@@ -17,19 +18,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   win_standin::SetRegistryString(u"Software\\BRELIMOR", u"ExplorerMetatool", fuzz::Latin1(parts[1]));
   win_standin::SetRegistryString(u"Software\\BRELIMOR", u"Assignments64", fuzz::Latin1(parts[2]));
   ReadOptions();
-  for (const TAssignment& a : Assignments) {
+  for (const TAssignment& a : Frame.Assignments) {
     getkeyname(a.oldkey, false);
     getkeyname(static_cast<uint8_t>(a.newkey), false);
     identifykey(getkeyname(a.oldkey, false));
   }
   // The list as the Options dialog's OK writes it reads back the same.
-  const std::string written = AssignmentsText(enableassignments, Assignments);
-  const std::vector<TAssignment> before = Assignments;
-  const bool enabled = enableassignments;
+  const std::string written = AssignmentsText(Plugin.enableassignments, Frame.Assignments);
+  const std::vector<TAssignment> before = Frame.Assignments;
+  const bool enabled = Plugin.enableassignments;
   win_standin::SetRegistryString(u"Software\\BRELIMOR", u"Assignments64", fuzz::Latin1(written));
   ReadOptions();
-  fuzz::Check(enableassignments == enabled && AssignmentsText(enableassignments, Assignments) == written &&
-                  Assignments.size() == before.size(),
+  fuzz::Check(Plugin.enableassignments == enabled && AssignmentsText(Plugin.enableassignments, Frame.Assignments) == written &&
+                  Frame.Assignments.size() == before.size(),
               "a written key list reads back otherwise");
   return 0;
 }

@@ -15,9 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   win_standin::SetRegistryString(u"Software\\BRELIMOR", u"ShowMessagesV3", fuzz::Latin1(parts[0]));
   win_standin::SetRegistryString(u"Software\\BRELIMOR", u"LastAnswersV3", fuzz::Latin1(parts[1]));
   LoadMessageMemory();
-  for (char c : ShowMessages) fuzz::Check(c == '0' || c == '1', "a remembered message that is neither shown nor skipped");
-  for (char c : LastAnswers) fuzz::Check(std::string("01267").find(c) != std::string::npos, "a remembered answer no button gives");
-  const int ids = static_cast<int>(std::max(ShowMessages.size(), LastAnswers.size())) + 1;
+  for (char c : Plugin.ShowMessages) fuzz::Check(c == '0' || c == '1', "a remembered message that is neither shown nor skipped");
+  for (char c : Plugin.LastAnswers) fuzz::Check(std::string("01267").find(c) != std::string::npos, "a remembered answer no button gives");
+  const int ids = static_cast<int>(std::max(Plugin.ShowMessages.size(), Plugin.LastAnswers.size())) + 1;
   for (int id = 1; id <= ids; ++id) {
     if (MemoryShows(id)) continue;
     const int answer = MemoryAnswer(id);

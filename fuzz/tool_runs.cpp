@@ -156,7 +156,7 @@ void RunTool(Bytes& in, int language) {
 }
 
 void CloseDialogs() {
-  for (QDForm* form : std::vector<QDForm*>(ModelessForms)) delete form;
+  for (QDForm* form : std::vector<QDForm*>(Plugin.ModelessForms)) delete form;
   win_standin::Pump();
 }
 

@@ -9,12 +9,12 @@
 namespace qdbench {
 
 void PluginStartedOnTheDocument() {
-  hMainWindow = finale_standin::MainWindow();
+  Host.hMainWindow = finale_standin::MainWindow();
   RegisterToolSeats(ToolSeatTable());
-  language = 0;
-  FinVersion = finale_standin::kDefaultHostVersion;
-  FinaleVersion = 2014;
-  _DocRegion = finale_standin::DocumentRegion();
+  Host.language = 0;
+  Host.FinVersion = finale_standin::kDefaultHostVersion;
+  Host.FinaleVersion = 2014;
+  Host._DocRegion = finale_standin::DocumentRegion();
   finale_standin::SetSelection(finale_standin::DocumentRegion());
 }
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "library_state.h"
+#include "frame/library_state.h"
 
 namespace fuzz {
 

@@ -4,7 +4,7 @@
 #include "host/window_state.h"
 
 void TMiscKernel::BasicInit() {
-  GUsingStandardMusicFontLayout = UsingStandardMusicFontLayout();
-  transposed = FX_GetShowTransposed();
+  Host.GUsingStandardMusicFontLayout = UsingStandardMusicFontLayout();
+  Runs.transposed = FX_GetShowTransposed();
   DetectScoreOrPart();
 }

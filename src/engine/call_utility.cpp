@@ -23,7 +23,7 @@ bool ListKind(int32_t kind) {
 bool TestCanSkipOptions(int utility) {
   if (utility < 0 || utility >= kDialogUtilities) return true;
   for (const TDialogField& field : Dialog[static_cast<size_t>(utility)]) {
-    const WCHAR* caption = language == 1 ? field.CaptionDE : field.CaptionEN;
+    const WCHAR* caption = Host.language == 1 ? field.CaptionDE : field.CaptionEN;
     if (caption == nullptr || caption[0] == 0) continue;
     if (ListKind(field.MinOrKind)) return false;
   }
@@ -45,9 +45,9 @@ int TFMisc::CallUtility(int utility, int variant, TOptionValues* preset, bool sk
   if (!ActionOptions(utility, variant, OptionValues, &ExtraValues, &StaffOptions, !skip, preset, false, skip, this))
     return 0;
   const int result = Engine(utility, variant, mode, undo, true);
-  if (Macro != 0) {
-    RunMacro(Macro);
-    Macro = 0;
+  if (Plugin.Macro != 0) {
+    RunMacro(Plugin.Macro);
+    Plugin.Macro = 0;
   }
   return result;
 }

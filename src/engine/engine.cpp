@@ -26,17 +26,17 @@ constexpr int kTitleBeatChartOptimizer = 7;
 std::u16string UndoTitle(int utility, int variant) {
   if (variant == 0) variant = 1;
   const WCHAR* caption = nullptr;
-  if ((language == 0 || language == 1) && (variant == 1 || variant == 2) && utility >= 0 &&
+  if ((Host.language == 0 || Host.language == 1) && (variant == 1 || variant == 2) && utility >= 0 &&
       utility < kUtilityCount)
-    caption = NamesUnicode[language][variant - 1][utility];
+    caption = NamesUnicode[Host.language][variant - 1][utility];
   std::u16string title;
   if (caption == nullptr) {
-    const std::string fallback = "Quodeck #" + std::to_string(utility) + ", lang " + std::to_string(language) +
+    const std::string fallback = "Quodeck #" + std::to_string(utility) + ", lang " + std::to_string(Host.language) +
                                  ", var " + std::to_string(variant);
     title.assign(fallback.begin(), fallback.end());
   } else {
     title = caption;
-    if (title.empty() && NamesUnicode[language][0][utility] != nullptr) title = NamesUnicode[language][0][utility];
+    if (title.empty() && NamesUnicode[Host.language][0][utility] != nullptr) title = NamesUnicode[Host.language][0][utility];
   }
   if (const size_t dots = title.find(u"..."); dots != std::u16string::npos) title.erase(dots, 3);
   if (const size_t amp = title.find(u'&'); amp != std::u16string::npos) title.erase(amp, 1);
@@ -52,7 +52,7 @@ int RunEngineTool(TMiscKernel& run, const ToolSeat& seat, int arg) { return seat
 
 void TMiscKernel::DoStartFinaleEdit(int utility, int variant) {
   const std::u16string title = UndoTitle(utility, variant);
-  if (FinaleEditDepth == 0) FX_StartFinaleEdit_UTF16(title.c_str(), kVersionCurrent);
+  if (Host.FinaleEditDepth == 0) FX_StartFinaleEdit_UTF16(title.c_str(), kVersionCurrent);
 }
 
 int TMiscKernel::Engine(int utility, int variant, int arg, bool startEdit, bool getRegions) {
@@ -66,8 +66,8 @@ int TMiscKernel::Engine(int utility, int variant, int arg, bool startEdit, bool 
     return 0;
   }
   SelectionToolActive = DetectIfMassMoverToolSelected();
-  GUsingStandardMusicFontLayout = UsingStandardMusicFontLayout();
-  if (getRegions) FX_GetCurERegions(&Immediate_SelRegion, &Immediate_DocRegion, kVersionCurrent);
+  Host.GUsingStandardMusicFontLayout = UsingStandardMusicFontLayout();
+  if (getRegions) FX_GetCurERegions(&Host.Immediate_SelRegion, &Host.Immediate_DocRegion, kVersionCurrent);
 
   int result = 1;
   BeatChartRunState& beatChart = State<BeatChartRunState>();
@@ -85,7 +85,7 @@ int TMiscKernel::Engine(int utility, int variant, int arg, bool startEdit, bool 
   }
   result = seat->kind == RunKind::EngineRun ? RunEngineTool(*this, *seat, arg) : CallUtility(utility, variant, arg);
 
-  if (startEdit && FinaleEditDepth > 0) FX_EndFinaleEdit(kVersionCurrent);
+  if (startEdit && Host.FinaleEditDepth > 0) FX_EndFinaleEdit(kVersionCurrent);
   if (beatChart.removedHandles > 0)
     AlertMessage(0, kMsgRemovedHandles, kTitleBeatChartOptimizer, beatChart.removedHandles, true);
 
@@ -96,19 +96,19 @@ int TMiscKernel::Engine(int utility, int variant, int arg, bool startEdit, bool 
   if (beatChart.saved && beatChart.measure > 0 && redraw != nullptr && !redrawing) {
     beatChart.saved = false;
     if (startEdit) DoStartFinaleEdit(redraw->utility, kVariantRefreshBeatChart);
-    const EREGION kept = Immediate_SelRegion;
+    const EREGION kept = Host.Immediate_SelRegion;
     EREGION region = kept;
     if (region.start.measure == 0) {
-      region = Immediate_DocRegion;
+      region = Host.Immediate_DocRegion;
       region.start.measure = static_cast<int16_t>(beatChart.measure);
       region.end.measure = static_cast<int16_t>(beatChart.measure);
     }
     for (int refreshVariant : {kVariantRefreshBeatChart, kVariantRefreshBeatChartEnd}) {
       FX_SetCurERegion(&region, kVersionCurrent);
-      Immediate_SelRegion = region;
+      Host.Immediate_SelRegion = region;
       Engine(redraw->utility, refreshVariant, arg, false, false);
     }
-    if (startEdit && FinaleEditDepth > 0) FX_EndFinaleEdit(kVersionCurrent);
+    if (startEdit && Host.FinaleEditDepth > 0) FX_EndFinaleEdit(kVersionCurrent);
     FX_SetCurERegion(&kept, kVersionCurrent);
   }
   return result;

@@ -95,8 +95,8 @@ void FX_SelectRegionSetTo(int slot, const EREGION& region) {
 }
 
 void HardRedraw() {
-  if (FinaleVersion >= kFirstYearWithViewCommands) {
-    const bool pageView = _FX_IsPageView(hMainWindow) != 0;
+  if (Host.FinaleVersion >= kFirstYearWithViewCommands) {
+    const bool pageView = _FX_IsPageView(Host.hMainWindow) != 0;
     FX_ExecuteMenuItem(pageView ? kMenuScrollView : kMenuPageView, kVersionCurrent);
     FX_ExecuteMenuItem(pageView ? kMenuPageView : kMenuScrollView, kVersionCurrent);
   } else {
@@ -120,7 +120,7 @@ void TMiscKernel::FX_SelectRegion(const EMUSICPOINT& point, int16_t endMeasure, 
 void TMiscKernel::FX_Copy(const EMUSICPOINT& source, int16_t endMeasure, const EMUSICPOINT& /*destination*/, bool,
                           int, bool, bool) {
   if (!IsSet(source)) return;
-  SetFocus(hMainWindow);
+  SetFocus(Host.hMainWindow);
   FX_SelectRegion(source, endMeasure, false, 0);
   ctrlkey('c');
 }
@@ -128,7 +128,7 @@ void TMiscKernel::FX_Copy(const EMUSICPOINT& source, int16_t endMeasure, const E
 void TMiscKernel::FX_Clear(const EMUSICPOINT& /*source*/, int16_t endMeasure, const EMUSICPOINT& destination, bool,
                            int, bool, bool) {
   if (!IsSet(destination)) return;
-  SetFocus(hMainWindow);
+  SetFocus(Host.hMainWindow);
   FX_SelectRegion(destination, endMeasure, false, 0);
   vkey(kVkBackspace);
 }
@@ -136,7 +136,7 @@ void TMiscKernel::FX_Clear(const EMUSICPOINT& /*source*/, int16_t endMeasure, co
 void TMiscKernel::FX_Paste(const EMUSICPOINT& /*source*/, int16_t endMeasure, const EMUSICPOINT& destination, bool,
                            int, bool, bool) {
   if (!IsSet(destination)) return;
-  SetFocus(hMainWindow);
+  SetFocus(Host.hMainWindow);
   FX_SelectRegion(destination, endMeasure, false, 0);
   ctrlkey('v');
 }

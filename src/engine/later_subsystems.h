@@ -1,9 +1,9 @@
 // The calls that the score walks and their tools make into subsystems and
 // tools that are not built yet: the beat-chart and lyrics tools, the parts
 // tools and the playback tools. Each is a named seat, empty (null) until the
-// subsystem or tool that owns it registers its function here; an empty seat
-// does nothing and reports no change. The kernel's methods of the same names
-// (misc_kernel.h) call them.
+// subsystem or tool that owns it registers its function here
+// (RegisterLaterSubsystems); an empty seat does nothing and reports no
+// change. The kernel's methods of the same names (misc_kernel.h) call them.
 #pragma once
 
 #include <finale_plugin.h>
@@ -86,6 +86,9 @@ std::u16string GetSyllable(const EDTLyricAssign& assignment, EXTAG textTag, cons
 int PadRests(EXTGF2005a& frame, int32_t duration, int index, bool hidden, bool whole, int maximum, bool dotted,
              int spare, bool placed, int staff);
 
-// The one set of seats; the subsystems fill their members when the plug-in
-// starts (tests fill them with doubles and empty them again).
-extern LaterSubsystemCalls LaterSubsystems;
+// Installs the one set of seats: the subsystems register theirs when the
+// plug-in starts (tests register doubles; the library's reset registers an
+// empty set).
+void RegisterLaterSubsystems(const LaterSubsystemCalls& calls);
+// The set registered last; empty until the first registration.
+const LaterSubsystemCalls& LaterSubsystems();

@@ -100,7 +100,7 @@ FrameOutcome RunStaff(TMiscKernel& run, const ToolSeat& seat, WalkStep& step) {
     const auto measure = static_cast<int16_t>(step.measure);
     const auto staff = static_cast<int16_t>(step.staff);
     step.concertKey = FX_GetKeySig(measure, staff, 0, 0, kVersionCurrent);
-    step.shownKey = FX_GetKeySig(measure, staff, transposed ? 1 : 0, 0, kVersionCurrent);
+    step.shownKey = FX_GetKeySig(measure, staff, Runs.transposed ? 1 : 0, 0, kVersionCurrent);
   }
   run.PlaybackLayers = 0;
   for (step.layer = 0; step.layer < kLayers; ++step.layer) {
@@ -153,12 +153,12 @@ bool VisitFrameEntries(TMiscKernel& run, EXTGF2005a& frame, int32_t lo, int32_t 
 }
 
 bool TMiscKernel::MainLoop(int passCode) {
-  if (PSelRegion == nullptr) return false;
+  if (Host.PSelRegion == nullptr) return false;
   const ToolSeat& seat = SeatOrEmpty(Utility);
 
   WalkStep step;
   step.passCode = passCode;
-  step.region = *PSelRegion;
+  step.region = *Host.PSelRegion;
   const EREGION& region = step.region;
   // The view's layers cannot change while the walk runs.
   for (int layer = 0; layer < kLayers; ++layer) step.shownLayers[static_cast<size_t>(layer)] = QD_GetShowLayer(layer);

@@ -2,17 +2,14 @@
 // destructor releases what the run loaded.
 #include "engine/misc_kernel.h"
 
-TMiscKernel* PrintingFiles = nullptr;
-TMiscKernel* SavingFiles = nullptr;
-
 TMiscKernel::~TMiscKernel() = default;
 
-bool TMiscKernel::BatchPrintRunning() const { return PrintingFiles != nullptr; }
+bool TMiscKernel::BatchPrintRunning() const { return Runs.PrintingFiles != nullptr; }
 
-bool TMiscKernel::IsRunningBatchPrint() const { return PrintingFiles == this; }
+bool TMiscKernel::IsRunningBatchPrint() const { return Runs.PrintingFiles == this; }
 
 void TMiscKernel::EndRunningBatchPrint() {
-  if (PrintingFiles == this) PrintingFiles = nullptr;
+  if (Runs.PrintingFiles == this) Runs.PrintingFiles = nullptr;
 }
 
 TFMisc::TFMisc() = default;

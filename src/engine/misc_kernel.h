@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/beat_chart_work.h"
+#include "engine/run_globals.h"
 #include "forms/options_kernel.h"
 #include "host/eu16string.h"
 #include "host/host_globals.h"
@@ -135,7 +136,7 @@ class TMiscKernel : public TOptionsKernel {
   TBeatChartWork BeatChart;              // the beat chart LoadBeatChart loaded last
   bool Modeless = false;                 // the options dialog of this run stays open
   bool SelectionToolActive = false;      // Finale's Selection tool was active when the run started
-  HWND HostWindow = hMainWindow;         // Finale's main window at construction
+  HWND HostWindow = Host.hMainWindow;         // Finale's main window at construction
 
   // ---- models the run's tools fill and read (empty until a tool loads them) ----
   TTextExpressions2012 TextExprDefs;     // the run's own definition cache, apart from the global TE2012
@@ -185,5 +186,5 @@ class TFMisc : public TMiscKernel {
 // 0; else the object is destroyed and the answer is the returned value.
 int RunUtilityCommand(int utility, int variant, TOptionValues* preset, bool skip, bool modelessOK, bool undo);
 
-extern TMiscKernel* PrintingFiles;  // kernel of the running batch print, or null
-extern TMiscKernel* SavingFiles;    // kernel of the running batch save as audio, or null
+// The kernels of the running batches are Runs.PrintingFiles and
+// Runs.SavingFiles (run_globals.h).

@@ -72,7 +72,7 @@ class TwoNotes {
   const EXNOTE* last_;
 };
 
-int DocumentLastMeasure() { return DocRegion != nullptr ? DocRegion->end.measure : 0; }
+int DocumentLastMeasure() { return Host.DocRegion != nullptr ? Host.DocRegion->end.measure : 0; }
 
 }  // namespace
 

@@ -17,13 +17,13 @@ constexpr uint32_t kFirstVersionWithoutSelectionTool = 0x0D000000;
 }  // namespace
 
 bool RequireKeyboardHook() {
-  if (HookHandle != nullptr) return true;
+  if (Plugin.HookHandle != nullptr) return true;
   HookErrorMsg();
   return false;
 }
 
 bool RequireSelectionTool(bool selectionToolActive) {
-  if (FinVersion >= kFirstVersionWithoutSelectionTool || selectionToolActive) return true;
+  if (Host.FinVersion >= kFirstVersionWithoutSelectionTool || selectionToolActive) return true;
   _AlertMessage(0, AnsiString("Please choose the Selection tool before using this plug-in."),
                 AnsiString("Bitte aktivieren Sie das Auswahl-Werkzeug vor Benutzung dieses Plug-Ins."), 0, 0);
   return false;

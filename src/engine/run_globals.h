@@ -1,14 +1,42 @@
-// What the engine finds out about the document shown at the start of every
-// run, for the tools to read.
+// What every run of the engine shares: what the engine finds out about the
+// document shown at the start of every run, for the tools to read; whether a
+// run may ask for its region; the batches running; and the frame's keyboard
+// hook and timer as the engine and the tools reach them. One object, `Runs`.
 #pragma once
 
 #include <cstdint>
 
-extern bool transposed;               // Finale shows transposed pitches
-extern bool inscore;                  // the score is shown (not a part)
-extern bool inpart;                   // a linked part is shown
-extern int16_t CurrentPartID;         // 0 = the score
-extern bool CanAddNoteRecordToRests;  // set at every run; read by the rest tools
+class TMiscKernel;
+class TTimer;
+
+struct RunsState {
+  // ---- The document shown, found out at the start of every run ----
+  bool transposed = false;               // Finale shows transposed pitches
+  bool inscore = true;                   // the score is shown (not a part)
+  bool inpart = false;                   // a linked part is shown
+  int16_t CurrentPartID = 0;             // 0 = the score
+  bool CanAddNoteRecordToRests = true;   // set at every run; read by the rest tools
+
+  // SelRegion may ask whether to process the whole document (sel_region.h).
+  bool selregioncanask = true;
+
+  // ---- Batches ----
+  TMiscKernel* PrintingFiles = nullptr;  // kernel of the running batch print, or null
+  TMiscKernel* SavingFiles = nullptr;    // kernel of the running batch save as audio, or null
+
+  // ---- The frame, which sits above and registers both ----
+  // Reinstalls the frame's keyboard hook; null until the frame registers it
+  // when the plug-in starts (and in tests that run tools without the frame).
+  void (*ReinstallKeyboardHook)() = nullptr;
+  // The frame's timer, which takes the steps of a batch between files; null
+  // while it does not exist.
+  TTimer* FrameTimer = nullptr;
+
+  // Everything back to its value when the library is loaded.
+  void Reset();
+};
+
+extern RunsState Runs;
 
 // Sets CurrentPartID, inscore and inpart from Finale (hosts with parts) or to
 // the score.

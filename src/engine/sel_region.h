@@ -3,8 +3,7 @@
 
 #include <finale_plugin.h>
 
-// SelRegion may ask whether to process the whole document.
-extern bool selregioncanask;
+#include "engine/run_globals.h"  // Runs.selregioncanask
 
 constexpr int kQuestionWholeDocument = 11;  // "No region selected. Process the whole document?"
 

@@ -45,7 +45,7 @@ void EnterMeasure(TMiscKernel& run, WalkStep& step, const std::vector<int>& syst
   const auto measure = static_cast<int16_t>(m);
   const auto staff = static_cast<int16_t>(step.staff);
   step.concertKey = FX_GetKeySig(measure, staff, 0, 0, kVersionCurrent);
-  step.shownKey = FX_GetKeySig(measure, staff, transposed ? 1 : 0, 0, kVersionCurrent);
+  step.shownKey = FX_GetKeySig(measure, staff, Runs.transposed ? 1 : 0, 0, kVersionCurrent);
   const size_t at = static_cast<size_t>(m - step.region.start.measure);
   step.system = at < systemOf.size() ? systemOf[at] : 0;
 }
@@ -97,18 +97,18 @@ std::vector<int> SystemsOfMeasures(const TStaffSystems* systems, const EREGION& 
 }  // namespace
 
 bool TMiscKernel::MainLoop2() {
-  if (PSelRegion == nullptr) return false;
+  if (Host.PSelRegion == nullptr) return false;
   const ToolSeat& seat = SeatOrEmpty(Utility);
 
   WalkStep step;
-  step.region = *PSelRegion;
+  step.region = *Host.PSelRegion;
   const EREGION& region = step.region;
   std::unique_ptr<TStaffSystems> systems;
   if (seat.needsStaffSystems) systems = std::make_unique<TStaffSystems>();
   step.systems = systems.get();
   const std::vector<int> systemOf = SystemsOfMeasures(systems.get(), region);
 
-  MassEdit = FX_StartMassEdit(PSelRegion, WorkTotal(region), kVersionCurrent);
+  MassEdit = FX_StartMassEdit(Host.PSelRegion, WorkTotal(region), kVersionCurrent);
   bool cancelled = false;
   if (seat.prepareWalk != nullptr && !seat.prepareWalk(*this, step)) cancelled = true;
 

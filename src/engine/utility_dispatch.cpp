@@ -36,7 +36,7 @@ int TMiscKernel::CallUtility(int utility, int variant, int arg) {
   ChangedFrom = 0;
   ChangedTo = 0;
   State<BeatChartRunState>().saved = false;
-  CanAddNoteRecordToRests = true;
+  Runs.CanAddNoteRecordToRests = true;
 
   const ToolSeat* seat = SeatOf(utility);
   // Before any question and before the mass edit opens.
@@ -46,12 +46,12 @@ int TMiscKernel::CallUtility(int utility, int variant, int arg) {
   }
   if (seat->precondition != nullptr && !seat->precondition(*this)) return 0;
 
-  const bool keptCanAsk = selregioncanask;
+  const bool keptCanAsk = Runs.selregioncanask;
   if (seat->regionNotAsked != nullptr && seat->regionNotAsked(OptionValues))
-    selregioncanask = false;
+    Runs.selregioncanask = false;
   const bool mayAsk = seat->regionAsked == nullptr || seat->regionAsked(*this);
   EREGION* region = SelRegion(mayAsk, seat->regionQuestion);
-  selregioncanask = keptCanAsk;
+  Runs.selregioncanask = keptCanAsk;
   if (region == nullptr) return 0;
   if (seat->regionCheck != nullptr && !seat->regionCheck(*this, *region)) return 0;
 
@@ -97,8 +97,8 @@ int TMiscKernel::CallUtility(int utility, int variant, int arg) {
   else
     beatChart.writes = 0;
 
-  if (SelfInvoke != 0 && Options[kOptionKeepHook].Value == 0 && ReinstallKeyboardHook != nullptr)
-    ReinstallKeyboardHook();
+  if (Plugin.SelfInvoke != 0 && Plugin.Options[kOptionKeepHook].Value == 0 && Runs.ReinstallKeyboardHook != nullptr)
+    Runs.ReinstallKeyboardHook();
   if (RunAgain) CallUtility(utility, variant, arg);
   return 1;
 }

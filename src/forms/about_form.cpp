@@ -4,8 +4,6 @@
 #include "host/host_globals.h"
 #include "host/window_properties.h"
 
-TAboutBox* AboutBox = nullptr;
-
 namespace {
 
 constexpr TColor kMaroon = 0x000080;
@@ -104,8 +102,8 @@ TAboutBox::~TAboutBox() = default;
 
 void TAboutBox::FormShow(TObject*) {
   SetWindowProperties(true, Handle());
-  const UnicodeString version = UnicodeString(AnsiString(QDVersion));
-  if (language == 1) {
+  const UnicodeString version = UnicodeString(AnsiString(Host.QDVersion));
+  if (Host.language == 1) {
     Label6->SetCaption(u"Quodeck - Plug-In Collection für Finale");
     Label7->SetCaption(u"Werkzeuge für Notensetzer");
     SetCaption(UnicodeString(u"Über Quodeck") + version);

@@ -4,6 +4,7 @@
 
 #include <vcl.h>
 
+#include "forms/plugin_state.h"
 #include "forms/qd_form.h"
 
 class TAboutBox : public QDForm {
@@ -26,5 +27,4 @@ class TAboutBox : public QDForm {
   void FormShow(TObject* sender);
 };
 
-// The box opened by the About command.
-extern TAboutBox* AboutBox;
+// Plugin.AboutBox is the box opened by the About command.

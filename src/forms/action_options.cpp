@@ -15,7 +15,7 @@ bool ActionOptions(int utility, int variant, TOptionValues& values, TExtraValues
                    bool show, TOptionValues* presets, bool modelessOK, bool skip, TOptionsKernel* kernel) {
   if (utility < 0 || utility >= kDialogUtilities) return true;
   const TDialogField& first = Dialog[utility][0];
-  if ((language == 1 ? first.CaptionDE : first.CaptionEN) == nullptr) return true;
+  if ((Host.language == 1 ? first.CaptionDE : first.CaptionEN) == nullptr) return true;
   const bool visible = (modelessOK || (!skip && show)) && (variant == 1 || !QuietVariants[utility]);
   if (variant > 1 && !OwnVariants[utility]) variant = 1;
   if (variant < 1) variant = 1;
@@ -32,7 +32,7 @@ bool ActionOptions(int utility, int variant, TOptionValues& values, TExtraValues
   if (modelessOK && visible) {
     dialog->IsModeless = true;
     dialog->Show();
-    ModelessForms.push_back(dialog.get());
+    Plugin.ModelessForms.push_back(dialog.get());
     dialog.release();
     return false;
   }

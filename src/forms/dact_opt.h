@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "forms/dialog_field.h"
+#include "forms/plugin_state.h"
 #include "forms/qd_form.h"
 
 class TDActOpt;
@@ -212,13 +213,11 @@ class TDActOpt : public QDForm {
   void FillFontList();
 };
 
-// The first options dialog shown, while it lives.
-extern TDActOpt* DActOpt;
+// Plugin.DActOpt is the first options dialog shown, while it lives.
 // Makes `dialog` (or none) the current options dialog, whose canvas the
 // character widths of the host layer are measured on.
 void SetCurrentOptionsDialog(TDActOpt* dialog);
-// The macro a tool asked for after its run, 0 = none.
-extern int Macro;
+// Plugin.Macro is the macro a tool asked for after its run, 0 = none.
 
 // A note name as the host reads it, plus one for every extra "##" and minus
 // one for every extra "bb" after the first character.

@@ -37,12 +37,12 @@ bool IsListKind(int32_t kind) {
 }
 
 const WCHAR* CaptionOf(const TDialogField& field) {
-  return language == 1 ? field.CaptionDE : field.CaptionEN;
+  return Host.language == 1 ? field.CaptionDE : field.CaptionEN;
 }
 
 // The program's list height: program option 7 when it lies in 100..1000.
 int ListHeight() {
-  const int32_t height = Options[7].Value;
+  const int32_t height = Plugin.Options[7].Value;
   return height >= 100 && height <= 1000 ? height : 205;
 }
 
@@ -67,7 +67,7 @@ void SplitRadioCaption(const std::u16string& caption, std::u16string& title, std
 // The title of a utility: its menu text less "QD ", the first "&" and the
 // first "...".
 std::u16string TitleOf(int utility, int variant) {
-  const WCHAR* name = NamesUnicode[language == 1 ? 1 : 0][variant - 1][utility];
+  const WCHAR* name = NamesUnicode[Host.language == 1 ? 1 : 0][variant - 1][utility];
   std::u16string title = name != nullptr ? name : u"";
   if (title.rfind(u"QD ", 0) == 0) title.erase(0, 3);
   if (const auto amp = title.find(u'&'); amp != std::u16string::npos) title.erase(amp, 1);
@@ -111,7 +111,7 @@ struct TDActOpt::BuildLayout {
       : utility(utilityNumber),
         variant(variantNumber),
         row(fields),
-        placements(*DlgInfo[language == 1 ? 1 : 0]),
+        placements(*DlgInfo[Host.language == 1 ? 1 : 0]),
         canvas(labelCanvas),
         page(firstPage) {}
 
@@ -186,8 +186,8 @@ void TDActOpt::PrepareBuild(int utility, TExtraValues* extra, int variant, bool 
   Building = true;
   PresetGiven = presetGiven;
   IsModeless = false;
-  SetCaption(UnicodeString(TitleOf(utility, variant)) + UnicodeString(QDVersion.c_str()));
-  if (language == 1) TabSheet1->SetCaption(u"Optionen");
+  SetCaption(UnicodeString(TitleOf(utility, variant)) + UnicodeString(Host.QDVersion.c_str()));
+  if (Host.language == 1) TabSheet1->SetCaption(u"Optionen");
   FinaleFileChanged(DocumentTitle);
   SettingsSuffix = AnsiString(std::string("QD2") + CodeNames[utility] +
                               (variant > 1 ? std::to_string(variant) : std::string()));
@@ -274,7 +274,7 @@ void TDActOpt::TakePageTitle(int f, std::u16string& text, BuildLayout& layout) {
     layout.page->SetImageIndex(-1);
     layout.top = 5;
     ++layout.pages;
-    if (layout.utility == kUtilityTransfer && FinaleVersion < 2003 && layout.pages == 3)
+    if (layout.utility == kUtilityTransfer && Host.FinaleVersion < 2003 && layout.pages == 3)
       layout.page->SetTabVisible(false);
     if (layout.pendingClosingLine != nullptr) layout.pendingClosingLine->SetVisible(false);
   }
@@ -588,7 +588,7 @@ TWinControl* TDActOpt::NewFieldEdit(int f, const TDialogField& field) {
   }
   if (field.MinOrKind == KindFixedFont) return new TCourierEdit(this);
   const int unit = field.LayoutCode == LayoutDistance ? MeasureUnit : 0;
-  return new TMyEdit(this, unit, language, &units, &UnitNames);
+  return new TMyEdit(this, unit, Host.language, &units, &UnitNames);
 }
 
 // The edit goes right of its label, at its fixed placement (the label moving
@@ -648,7 +648,7 @@ void TDActOpt::ShowFieldDefault(const TDialogField& field, TWinControl* edit, in
 
 void TDActOpt::FitWidthAndHeight(BuildLayout& layout) {
   SubMask1->SetVisible(true);
-  if (SubMasks[layout.utility] == 0) SubMask1->SetCaption(language == 1 ? u"\u00DCber..." : u"A&bout...");
+  if (SubMasks[layout.utility] == 0) SubMask1->SetCaption(Host.language == 1 ? u"\u00DCber..." : u"A&bout...");
   layout.minimumWidth = std::max(Width(), S(MinWidths[layout.utility]));
   auto formWidthFor = [&](int edge) {
     return edge + PageControl1->Left() + 2 * TabSheet1->Left() + (Width() - ClientWidth()) + S(10);
@@ -712,7 +712,7 @@ void TDActOpt::PlaceButtons(const BuildLayout& layout) {
     RedoBtn->SetVisible(false);
     DefaultBtn->SetVisible(false);
     CancelBtn->SetLeft((ClientWidth() - CancelBtn->Width()) / 2);
-    CancelBtn->SetCaption(language == 1 ? u"&Schlie\u00DFen" : u"&Close");
+    CancelBtn->SetCaption(Host.language == 1 ? u"&Schlie\u00DFen" : u"&Close");
   }
   MinWidth = Width();
   MinHeight = Height();
@@ -729,7 +729,7 @@ void TDActOpt::PlaceButtonRow() {
   RedoBtn->SetTop(OKBtn->Top() + OKBtn->Height() / 2 + S(2));
   UndoBtn->SetTop(RedoBtn->Top() - UndoBtn->Height() - S(2));
   if (Kernel != nullptr) {
-    OKBtn->SetCaption(language == 1 ? u"&Start" : u"Go");
+    OKBtn->SetCaption(Host.language == 1 ? u"&Start" : u"Go");
   } else {
     UndoBtn->SetVisible(false);
     RedoBtn->SetVisible(false);
@@ -739,7 +739,7 @@ void TDActOpt::PlaceButtonRow() {
 // The utility's extra buttons and its own "Go" caption from the button
 // tables. Returns the lowest button, which sets the form's height.
 TControl* TDActOpt::PlaceExtraButtons(int utility) {
-  const int lang = language == 1 ? 1 : 0;
+  const int lang = Host.language == 1 ? 1 : 0;
   ExtraButton1Text = ExtraButton1[lang][utility];
   ExtraButton2Text = ExtraButton2[lang][utility];
   GoLabelText = GoLabel[lang][utility];
@@ -783,7 +783,7 @@ TControl* TDActOpt::PlaceExtraButtons(int utility) {
 void TDActOpt::CentreButtons(const BuildLayout& layout) {
   int shift = (layout.formWidth - layout.minimumWidth) / 2;
   if (const int subMask = SubMasks[layout.utility]; subMask != 0) {
-    const WCHAR* sub = NamesUnicode[language == 1 ? 1 : 0][std::clamp(SubDialogVariant(layout.utility), 0, 1)][subMask];
+    const WCHAR* sub = NamesUnicode[Host.language == 1 ? 1 : 0][std::clamp(SubDialogVariant(layout.utility), 0, 1)][subMask];
     std::u16string caption = sub != nullptr ? sub : u"More...";
     if (caption.rfind(u"QD ", 0) == 0) caption.erase(0, 3);
     SubMask1->SetCaption(UnicodeString(caption));

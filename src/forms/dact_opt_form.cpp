@@ -5,13 +5,10 @@
 #include "forms/math_parser.h"
 #include "host/text_helpers.h"
 
-TDActOpt* DActOpt = nullptr;
-
 void SetCurrentOptionsDialog(TDActOpt* dialog) {
-  DActOpt = dialog;
-  MeasuringCanvas = dialog != nullptr ? dialog->Canvas() : nullptr;
+  Plugin.DActOpt = dialog;
+  Host.MeasuringCanvas = dialog != nullptr ? dialog->Canvas() : nullptr;
 }
-int Macro = 0;
 
 namespace {
 
@@ -126,7 +123,7 @@ TDActOpt::~TDActOpt() {
   // The form's destruction fires OnDestroy, whose handler still needs the
   // members; run it before they go.
   BeforeDestruction();
-  if (DActOpt == this) SetCurrentOptionsDialog(nullptr);
+  if (Plugin.DActOpt == this) SetCurrentOptionsDialog(nullptr);
 }
 
 bool TDActOpt::IsShownModally() const { return FormState().Contains(fsModal); }

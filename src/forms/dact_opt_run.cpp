@@ -53,7 +53,7 @@ bool IsMyEdit(const TObject* control) {
 }
 
 void FocusFinale() {
-  if (hMainWindow != nullptr) ::SetFocus(hMainWindow);
+  if (Host.hMainWindow != nullptr) ::SetFocus(Host.hMainWindow);
 }
 
 void RunMacro(int /*number*/) {}
@@ -171,7 +171,7 @@ void TDActOpt::DoIt(TObject* /*sender*/, int mode) {
   const bool ctrlAlone = CtrlAlone();
   if (Kernel == nullptr || Busy || Kernel->PartDistributionRunning || IsShownModally()) return;
   Busy = true;
-  SelfInvoke = 0;
+  Plugin.SelfInvoke = 0;
   // A run that ends in an exception must not leave the dialog refusing Go
   // and Cancel for the rest of its life.
   ScopeGuard notBusy([this] { Busy = false; });
@@ -181,24 +181,24 @@ void TDActOpt::DoIt(TObject* /*sender*/, int mode) {
   Kernel->Mode = PageControl1->ActivePageIndex() + 1;
   Kernel->Engine(UtilityNumber, VariantNumber, mode, true, true);
   Write(UtilityNumber, Kernel->OptionValues, &Kernel->ExtraValues, &Kernel->StaffOptions, VariantNumber);
-  if (Kernel->RedrawAfterRun && Kernel->BeatChartChanges == 0) FX_RedrawMusic(&_SelRegion, kVersionCurrent);
-  CancelBtn->SetCaption(language == 1 ? u"&Schlie\u00DFen" : u"&Close");
-  if (SelfInvoke == 0) {
-    if (Macro != 0 || cbInactivate->Checked()) FocusFinale();
-    if (Macro != 0) RunMacro(Macro);
-    if (const int command = MyItemIDs[0]; command != 0 && hMainWindow != nullptr) {
-      ignorenextinvoke = true;
-      ::SetFocus(hMainWindow);
-      SendMessageW(hMainWindow, WM_COMMAND, static_cast<WPARAM>(command), 0);
+  if (Kernel->RedrawAfterRun && Kernel->BeatChartChanges == 0) FX_RedrawMusic(&Host._SelRegion, kVersionCurrent);
+  CancelBtn->SetCaption(Host.language == 1 ? u"&Schlie\u00DFen" : u"&Close");
+  if (Plugin.SelfInvoke == 0) {
+    if (Plugin.Macro != 0 || cbInactivate->Checked()) FocusFinale();
+    if (Plugin.Macro != 0) RunMacro(Plugin.Macro);
+    if (const int command = Plugin.MyItemIDs[0]; command != 0 && Host.hMainWindow != nullptr) {
+      Plugin.ignorenextinvoke = true;
+      ::SetFocus(Host.hMainWindow);
+      SendMessageW(Host.hMainWindow, WM_COMMAND, static_cast<WPARAM>(command), 0);
     }
   }
-  Macro = 0;
+  Plugin.Macro = 0;
   CheckUndoRedo();
   Busy = false;
 
-  if (NextOkDAO != nullptr || SelfInvoke != 0) return;
+  if (Plugin.NextOkDAO != nullptr || Plugin.SelfInvoke != 0) return;
   if (!ctrlAlone && !cbAutoClose->Checked()) return;
-  if (PartDistribution == nullptr && !Kernel->BatchPrintRunning()) CancelBtnClick(this);
+  if (Plugin.PartDistribution == nullptr && !Kernel->BatchPrintRunning()) CancelBtnClick(this);
 }
 
 void TDActOpt::OKBtnClick(TObject* sender) {
@@ -226,17 +226,17 @@ void TDActOpt::CancelBtnClick(TObject* /*sender*/) {
 void TDActOpt::FormClose(TObject* sender, TCloseAction& /*action*/) { CancelBtnClick(sender); }
 
 void TDActOpt::FormDestroy(TObject* /*sender*/) {
-  if (DActOpt == this) SetCurrentOptionsDialog(nullptr);
+  if (Plugin.DActOpt == this) SetCurrentOptionsDialog(nullptr);
   // A pending "Go" of this dialog (and the re-entry that would press it)
   // must not outlive it.
-  if (NextOkDAO == this) {
-    NextOkDAO = nullptr;
-    SelfInvoke = 0;
+  if (Plugin.NextOkDAO == this) {
+    Plugin.NextOkDAO = nullptr;
+    Plugin.SelfInvoke = 0;
   }
   if (Kernel != nullptr && Kernel->OptionsDialog == this) Kernel->OptionsDialog = nullptr;
   if (Kernel == nullptr || IsShownModally()) return;
   if (IsModeless) {
-    if (!Application->Terminated()) std::erase(ModelessForms, static_cast<QDForm*>(this));
+    if (!Application->Terminated()) std::erase(Plugin.ModelessForms, static_cast<QDForm*>(this));
     Kernel->EndRunningBatchPrint();
     delete Kernel;
     Kernel = nullptr;
@@ -272,7 +272,7 @@ void TDActOpt::ProcessSubMask(int /*which*/, bool modal) {
   const int sub = SubMasks[UtilityNumber];
   if (sub == 0) return;
   const TDialogField& first = Dialog[sub][0];
-  if ((language == 1 ? first.CaptionDE : first.CaptionEN) == nullptr) return;
+  if ((Host.language == 1 ? first.CaptionDE : first.CaptionEN) == nullptr) return;
   int variant = SubDialogVariant(UtilityNumber);
   if (variant > 1 && !OwnVariants[sub]) variant = 1;
 
@@ -297,12 +297,12 @@ void TDActOpt::SubMask1Click(TObject* /*sender*/) {
     ProcessSubMask(0, true);
     return;
   }
-  Application->CreateForm(AboutBox);
+  Application->CreateForm(Plugin.AboutBox);
   ScopeGuard destroy([] {
-    delete AboutBox;
-    AboutBox = nullptr;
+    delete Plugin.AboutBox;
+    Plugin.AboutBox = nullptr;
   });
-  AboutBox->ShowModal();
+  Plugin.AboutBox->ShowModal();
 }
 
 void TDActOpt::DummyLabelClick(TObject* sender) {

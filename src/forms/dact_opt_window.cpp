@@ -19,7 +19,7 @@ constexpr double kHintShownDays = 0.0003472222222222222;
 }  // namespace
 
 void TDActOpt::FormShow(TObject* /*sender*/) {
-  if (DActOpt == nullptr) SetCurrentOptionsDialog(this);
+  if (Plugin.DActOpt == nullptr) SetCurrentOptionsDialog(this);
   SetWindowProperties(true, Handle());
   if (ListControl != nullptr) {
     ListControl->SetTop(ListTop);
@@ -33,7 +33,7 @@ void TDActOpt::FormShow(TObject* /*sender*/) {
   for (TControl* button : std::initializer_list<TControl*>{OKBtn, CancelBtn, DefaultBtn, SubMask1})
     button->SetHeight(height);
   // A dialog without Go keeps its "Close" button.
-  if (language == 1) {
+  if (Host.language == 1) {
     if (GoAllowed) CancelBtn->SetCaption(u"Abbrechen");
     UndoBtn->SetCaption(u"Widerr.");
     RedoBtn->SetCaption(u"Aufr.");

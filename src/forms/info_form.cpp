@@ -4,8 +4,6 @@
 #include "host/host_globals.h"
 #include "host/window_properties.h"
 
-TFInfoForm* FInfoForm = nullptr;
-
 namespace {
 
 constexpr TColor kInfoBackground = clInfoBk;
@@ -62,7 +60,7 @@ void TFInfoForm::FormShow(TObject*) {
   SetWindowProperties(true, Handle());
   load(true, "");
   CollapseMode = 0;
-  if (language == 1) btOK->SetCaption(u"Schließen");
+  if (Host.language == 1) btOK->SetCaption(u"Schließen");
   // The client area fits around the controls; this replaces a restored size.
   SetClientHeight(btOK->Top() + btOK->Height() + kMargin);
   SetClientWidth(Memo1->Left() + Memo1->Width() + kMargin);
@@ -77,5 +75,5 @@ void TFInfoForm::btOKClick(TObject*) {
 }
 
 void TFInfoForm::FormDestroy(TObject*) {
-  if (FInfoForm == this) FInfoForm = nullptr;
+  if (Plugin.FInfoForm == this) Plugin.FInfoForm = nullptr;
 }

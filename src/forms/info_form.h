@@ -5,6 +5,7 @@
 
 #include <vcl.h>
 
+#include "forms/plugin_state.h"
 #include "forms/qd_form.h"
 
 class TFInfoForm : public QDForm {
@@ -22,5 +23,4 @@ class TFInfoForm : public QDForm {
   void FormDestroy(TObject* sender);
 };
 
-// The one result window, null when none exists.
-extern TFInfoForm* FInfoForm;
+// Plugin.FInfoForm is the one result window, null when none exists.

@@ -9,9 +9,6 @@
 #include "host/host_globals.h"
 #include "host/stored_text.h"
 
-std::string ShowMessages;
-std::string LastAnswers;
-
 namespace {
 
 const char* const kSettingsKey = "Software\\BRELIMOR";
@@ -35,17 +32,17 @@ void SetPosition(std::string& memory, int id, char fill, char value) {
 }  // namespace
 
 bool MemoryShows(int id) {
-  return !HasPosition(ShowMessages, id) || ShowMessages[id - 1] != kSkipped;
+  return !HasPosition(Plugin.ShowMessages, id) || Plugin.ShowMessages[id - 1] != kSkipped;
 }
 
 int MemoryAnswer(int id) {
-  return HasPosition(LastAnswers, id) ? LastAnswers[id - 1] - '0' : 1;
+  return HasPosition(Plugin.LastAnswers, id) ? Plugin.LastAnswers[id - 1] - '0' : 1;
 }
 
 void MemoryRecord(int id, bool keepShowing, int answer) {
   if (id <= 0) return;
-  SetPosition(ShowMessages, id, kShown, keepShowing ? kShown : kSkipped);
-  SetPosition(LastAnswers, id, kNoAnswer, static_cast<char>('0' + answer));
+  SetPosition(Plugin.ShowMessages, id, kShown, keepShowing ? kShown : kSkipped);
+  SetPosition(Plugin.LastAnswers, id, kNoAnswer, static_cast<char>('0' + answer));
 }
 
 void LoadMessageMemory() {
@@ -53,31 +50,31 @@ void LoadMessageMemory() {
   registry.SetRootKey(HKEY_CURRENT_USER);
   if (!registry.OpenKey(kSettingsKey, true)) return;
   // A value that holds no text counts as absent.
-  if (const auto text = ReadStoredText(registry, kShowMessagesValue)) ShowMessages = AnsiString(*text).str();
-  if (const auto text = ReadStoredText(registry, kLastAnswersValue)) LastAnswers = AnsiString(*text).str();
+  if (const auto text = ReadStoredText(registry, kShowMessagesValue)) Plugin.ShowMessages = AnsiString(*text).str();
+  if (const auto text = ReadStoredText(registry, kLastAnswersValue)) Plugin.LastAnswers = AnsiString(*text).str();
   registry.CloseKey();
   RepairMessageMemory();
 }
 
 void RepairMessageMemory() {
-  for (char& c : ShowMessages) {
+  for (char& c : Plugin.ShowMessages) {
     if (c != kSkipped) c = kShown;
   }
-  for (char& c : LastAnswers) {
+  for (char& c : Plugin.LastAnswers) {
     if (c != kNoAnswer && kButtonAnswers.find(c) == std::string_view::npos) c = kNoAnswer;
   }
   // A skipped message must have an answer to give.
-  for (size_t i = 0; i < ShowMessages.size() && i < LastAnswers.size(); ++i) {
-    if (ShowMessages[i] == kSkipped && LastAnswers[i] == kNoAnswer) ShowMessages[i] = kShown;
+  for (size_t i = 0; i < Plugin.ShowMessages.size() && i < Plugin.LastAnswers.size(); ++i) {
+    if (Plugin.ShowMessages[i] == kSkipped && Plugin.LastAnswers[i] == kNoAnswer) Plugin.ShowMessages[i] = kShown;
   }
 }
 
 void SaveMessageMemory() {
-  if (QuodeckReg == nullptr) return;
-  QuodeckReg->SetAccess(KEY_ALL_ACCESS);
-  QuodeckReg->SetRootKey(HKEY_CURRENT_USER);
-  if (!QuodeckReg->OpenKey(kSettingsKey, true)) return;
-  QuodeckReg->WriteString(kShowMessagesValue, UnicodeString(AnsiString(ShowMessages)));
-  QuodeckReg->WriteString(kLastAnswersValue, UnicodeString(AnsiString(LastAnswers)));
-  QuodeckReg->CloseKey();
+  if (Host.QuodeckReg == nullptr) return;
+  Host.QuodeckReg->SetAccess(KEY_ALL_ACCESS);
+  Host.QuodeckReg->SetRootKey(HKEY_CURRENT_USER);
+  if (!Host.QuodeckReg->OpenKey(kSettingsKey, true)) return;
+  Host.QuodeckReg->WriteString(kShowMessagesValue, UnicodeString(AnsiString(Plugin.ShowMessages)));
+  Host.QuodeckReg->WriteString(kLastAnswersValue, UnicodeString(AnsiString(Plugin.LastAnswers)));
+  Host.QuodeckReg->CloseKey();
 }

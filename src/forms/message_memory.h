@@ -5,9 +5,7 @@
 
 #include <string>
 
-// One character per message id, 1-based.
-extern std::string ShowMessages;  // "0" at position id: the message is skipped
-extern std::string LastAnswers;   // digit of the last modal result of message id
+#include "forms/plugin_state.h"  // Plugin.ShowMessages, Plugin.LastAnswers
 
 // Whether message `id` is to be shown: a "0" at its position skips it; any
 // other character, a position beyond the end and an id of 0 or below show it.

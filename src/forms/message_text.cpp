@@ -7,7 +7,7 @@
 
 namespace {
 
-int LanguageColumn() { return language == 1 ? 1 : 0; }
+int LanguageColumn() { return Host.language == 1 ? 1 : 0; }
 
 }  // namespace
 
@@ -24,7 +24,7 @@ std::string MessageTitle(int title) {
     const char* text = CTitles[title - 1][LanguageColumn()];
     if (text != nullptr && text[0] != 0) return text;
   }
-  return "Quodeck" + QDVersion;
+  return "Quodeck" + Host.QDVersion;
 }
 
 std::string ReplaceFirst(std::string text, const std::string& placeholder, int value) {

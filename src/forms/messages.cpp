@@ -20,17 +20,17 @@ namespace {
 // another box of the same name is up).
 class MessageBoxScope {
  public:
-  MessageBoxScope() : previous_(MsgDlg) {
+  MessageBoxScope() : previous_(Plugin.MsgDlg) {
     try {
       Application->CreateForm(box_);
-      MsgDlg = box_;
+      Plugin.MsgDlg = box_;
     } catch (const std::exception&) {
       box_ = nullptr;
     }
   }
   ~MessageBoxScope() {
     delete box_;
-    MsgDlg = previous_;
+    Plugin.MsgDlg = previous_;
   }
   MessageBoxScope(const MessageBoxScope&) = delete;
   MessageBoxScope& operator=(const MessageBoxScope&) = delete;
@@ -67,7 +67,7 @@ class FreeTextScope {
 };
 
 const WCHAR* InLanguage(const WCHAR* english, const WCHAR* german) {
-  const WCHAR* text = language == 1 ? german : english;
+  const WCHAR* text = Host.language == 1 ? german : english;
   return text != nullptr ? text : u"";
 }
 
@@ -79,7 +79,7 @@ void AlertMessage(int, int id, int title, int value, bool skipBox) {
   if (id == 0) id = kDefaultMessage;
   const std::string text = ReplaceFirst(MessageText(id, false), "%1", value);
   if (scope.box() == nullptr) {
-    FX_AlertMessage(hMainWindow, kAlertExclamationOk, 0, text.c_str(), kVersionCurrent);
+    FX_AlertMessage(Host.hMainWindow, kAlertExclamationOk, 0, text.c_str(), kVersionCurrent);
     return;
   }
   scope.box()->SetText(text);
@@ -95,7 +95,7 @@ bool AQuestion(HWND, int id, int title, int value1, bool skipBox, bool withCance
   text = ReplaceEvery(text, "%2", value2);
   if (scope.box() == nullptr) {
     const int16_t reply =
-        FX_AlertMessage(hMainWindow, withCancel ? kAlertQuestionYesNoCancel : kAlertQuestionYesNo,
+        FX_AlertMessage(Host.hMainWindow, withCancel ? kAlertQuestionYesNoCancel : kAlertQuestionYesNo,
                         0, text.c_str(), kVersionCurrent);
     const bool yes = reply == kAlertAnswerYes || reply == kAlertAnswerOk;
     if (answer != nullptr) {

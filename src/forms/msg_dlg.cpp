@@ -8,8 +8,6 @@
 #include "host/option_text.h"
 #include "host/window_properties.h"
 
-TMsgDlg* MsgDlg = nullptr;
-
 namespace {
 
 constexpr int kLongTextFontHeight = -11;
@@ -82,7 +80,7 @@ TMsgDlg::~TMsgDlg() = default;
 
 void TMsgDlg::SetStyle(int style) {
   style_ = style;
-  const bool german = language == 1;
+  const bool german = Host.language == 1;
   if (german) {
     Skip->SetCaption(u"Nicht mehr anzeigen");
     YesBtn->SetCaption(u"&Ja");

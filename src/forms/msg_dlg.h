@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "forms/plugin_state.h"
+
 // Bits of the style word.
 constexpr int kMsgQuestion = 1;  // Yes/No buttons and the question picture
 constexpr int kMsgCancel = 2;    // the Cancel button
@@ -50,5 +52,4 @@ class TMsgDlg : public TForm {
   int style_ = 0;
 };
 
-// The message box while one is up.
-extern TMsgDlg* MsgDlg;
+// Plugin.MsgDlg is the message box while one is up.

@@ -296,7 +296,7 @@ void QDForm::WndProc(TMessage& message) {
   const bool modal = FormState().Contains(fsModal);
   if (message.Msg == WM_ACTIVATE) {
     const bool activating = message.WParam != WA_INACTIVE;
-    if (!modal && (CollapseMode != 0 || activating) && hMainWindow != nullptr && IsWindowVisible(hMainWindow)) {
+    if (!modal && (CollapseMode != 0 || activating) && Host.hMainWindow != nullptr && IsWindowVisible(Host.hMainWindow)) {
       pFTX_ToggleWindowSize(Handle(), activating ? 1 : 0, &ToggleInfo, (CollapseMode == 1 || activating) ? 1 : 0);
     }
     // OnActivate hears deactivation too. The class library's form fires it

@@ -9,7 +9,6 @@
 #include "frame/options_form.h"
 #include "host/option_text.h"
 
-TAddKeyAssForm* AddKeyAssForm = nullptr;
 const char16_t kNoMenuItem[] = u"--------";
 
 namespace {
@@ -50,7 +49,7 @@ TAddKeyAssForm::TAddKeyAssForm(TComponent* owner) : TForm(owner) {
 }
 
 TAddKeyAssForm::~TAddKeyAssForm() {
-  if (AddKeyAssForm == this) AddKeyAssForm = nullptr;
+  if (Frame.AddKeyAssForm == this) Frame.AddKeyAssForm = nullptr;
 }
 
 void TAddKeyAssForm::BuildControls() {
@@ -217,7 +216,7 @@ void TAddKeyAssForm::ShowFoundLevel(int level) {
 
 void TAddKeyAssForm::ShowCommand(int target) {
   bool found = false;
-  hMainMenu = GetMenu(hMainWindow);
+  hMainMenu = GetMenu(Host.hMainWindow);
   if (hMainMenu != nullptr && target != 0) SearchLevel(hMainMenu, 0, 1, true, target, found);
   CleanItems();
   if (found) return;
@@ -228,15 +227,15 @@ void TAddKeyAssForm::ShowCommand(int target) {
 }
 
 void TAddKeyAssForm::FormShow(TObject*) {
-  if (language == 1) SetGermanTexts();
-  SetCaption(Caption() + Wide(QDVersion));
-  if (EditIndex < 0 || EditIndex >= static_cast<int>(Assignments.size())) return;
-  EditAssignment = &Assignments[static_cast<size_t>(EditIndex)];
+  if (Host.language == 1) SetGermanTexts();
+  SetCaption(Caption() + Wide(Host.QDVersion));
+  if (EditIndex < 0 || EditIndex >= static_cast<int>(Frame.Assignments.size())) return;
+  EditAssignment = &Frame.Assignments[static_cast<size_t>(EditIndex)];
   const TAssignment& record = *EditAssignment;
 
   HotKey->Items()->Clear();
-  if (OptionsForm != nullptr) {
-    HotKey->Items()->Assign(OptionsForm->HotKey->Items());
+  if (Frame.OptionsForm != nullptr) {
+    HotKey->Items()->Assign(Frame.OptionsForm->HotKey->Items());
   } else {
     for (const TKeyName& row : KeyNameTable) HotKey->Items()->Add(Wide(row.name));
   }
@@ -268,7 +267,7 @@ void TAddKeyAssForm::ActionClick(TObject*) {
   for (int level = 0; level < kMenuLevels; ++level) MenuBox(level)->SetVisible(menu);
   if (!menu) return;
   if (Menu1->Items()->Count() == 0) {
-    hMainMenu = GetMenu(hMainWindow);
+    hMainMenu = GetMenu(Host.hMainWindow);
     if (hMainMenu == nullptr) return;
     ListLevel(hMainMenu, 0, 1, true);
   }
@@ -357,11 +356,11 @@ TAddKeyAssForm::KeyChoice TAddKeyAssForm::ReadKey(const TComboBox* box, bool shi
 }
 
 void TAddKeyAssForm::OkBtnClick(TObject*) {
-  if (EditIndex < 0 || EditIndex >= static_cast<int>(Assignments.size())) {
+  if (EditIndex < 0 || EditIndex >= static_cast<int>(Frame.Assignments.size())) {
     SetModalResult(mrNone);
     return;
   }
-  TAssignment& record = Assignments[static_cast<size_t>(EditIndex)];
+  TAssignment& record = Frame.Assignments[static_cast<size_t>(EditIndex)];
   EditAssignment = &record;
 
   const KeyChoice old = ReadKey(HotKey, _Shift->Checked(), _Ctrl->Checked(), _Alt->Checked());
@@ -425,11 +424,11 @@ void TAddKeyAssForm::OkBtnClick(TObject*) {
   record.flags = static_cast<uint8_t>((record.flags & ~(kAssignAsk | kAssignSpeedyOnly)) |
                                       (xAsk->Checked() ? kAssignAsk : 0) |
                                       (xSpeedyOnly->Checked() ? kAssignSpeedyOnly : 0));
-  InAss = false;
+  Frame.InAss = false;
   SetModalResult(1);
 }
 
 void TAddKeyAssForm::CancelBtnClick(TObject*) {
-  InAss = false;
+  Frame.InAss = false;
   SetModalResult(2);
 }

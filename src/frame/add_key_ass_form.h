@@ -93,5 +93,4 @@ class TAddKeyAssForm : public TForm {
   int ListenMode = 0;  // 0 idle; 1 next key names the key to remap; 2 the replacement key
 };
 
-// The editor created last.
-extern TAddKeyAssForm* AddKeyAssForm;
+// Frame.AddKeyAssForm is the editor created last.

@@ -16,12 +16,12 @@ namespace {
 // The About box: created through the application object, shown modally and
 // destroyed.
 int ShowAboutBox() {
-  Application->CreateForm(AboutBox);
+  Application->CreateForm(Plugin.AboutBox);
   const auto release = ScopeGuard([] {
-    delete AboutBox;
-    AboutBox = nullptr;
+    delete Plugin.AboutBox;
+    Plugin.AboutBox = nullptr;
   });
-  AboutBox->ShowModal();
+  Plugin.AboutBox->ShowModal();
   return 0;
 }
 
@@ -44,18 +44,18 @@ int RunFrameCommand(int toolId) {
 }
 
 int RunUtility(int toolId, TOptionValues* preset, bool skip, bool modelessOK, bool undo) {
-  return Services.runUtilityCommand(UtilityOf(toolId), VariantOf(toolId), preset, skip, modelessOK, undo);
+  return Services().runUtilityCommand(UtilityOf(toolId), VariantOf(toolId), preset, skip, modelessOK, undo);
 }
 
 }  // namespace
 
 bool callform(HWND, int toolId, bool, bool skip, bool modelessOK, TOptionValues* preset, bool undo) {
   const int row = ToolRowOf(toolId);
-  if (InPlugIns[row] != 0) return false;
-  ++InPlugIns[row];
+  if (Frame.InPlugIns[row] != 0) return false;
+  ++Frame.InPlugIns[row];
   // The counter goes down on every exit path, so that a command that failed
   // can be chosen again.
-  const auto leave = ScopeGuard([row] { --InPlugIns[row]; });
+  const auto leave = ScopeGuard([row] { --Frame.InPlugIns[row]; });
 
   const int t = EffectiveToolId(toolId);
   int result = t > kLastFrameTool ? RunUtility(t, preset, skip, modelessOK, undo) : RunFrameCommand(t);

@@ -11,4 +11,10 @@ FrameServices LibraryServices() {
           .partDistributionStep = nullptr};
 }
 
-FrameServices Services = LibraryServices();
+namespace {
+FrameServices registered = LibraryServices();
+}
+
+void RegisterFrameServices(const FrameServices& services) { registered = services; }
+
+const FrameServices& Services() { return registered; }

@@ -2,8 +2,8 @@
 // command, the options of a utility, "Go" of a waiting options dialog and the
 // next step of a running part distribution. The frame calls them through this
 // table, which starts with the library's own functions; the part distribution
-// registers its step when it runs, and a test of the frame alone puts its
-// doubles in.
+// registers its step when it runs, and a test of the frame alone registers its
+// doubles.
 #pragma once
 
 #include <vector>
@@ -27,6 +27,9 @@ struct FrameServices {
   bool (*partDistributionStep)();
 };
 
-extern FrameServices Services;
 // The table as the library starts with it.
 FrameServices LibraryServices();
+// Installs the table the frame calls through.
+void RegisterFrameServices(const FrameServices& services);
+// The table registered last; LibraryServices() until the first registration.
+const FrameServices& Services();

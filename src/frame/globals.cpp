@@ -1,17 +1,15 @@
 #include "frame/globals.h"
 
-bool TopMenu = true;
-TOptionValues HotData;
-TExtraValues HotSubData;
+#include <algorithm>
+#include <iterator>
 
-int extcount = kToolRows;
-int PIxref[kToolRows] = {};
-bool CanTerminate = false;
+#include "frame/now_timer.h"
 
-int InPlugIn = 0;
-int InPlugIns[kToolRows] = {};
-bool Initialized = false;
-int HotKeyStart = 0;
-bool skipoptions = false;
-bool VarnolixPresent = false;
-std::string PDFPath;
+FrameState Frame;
+
+FrameState::FrameState() { std::copy(std::begin(kToolTable), std::end(kToolTable), std::begin(extensions)); }
+
+void FrameState::Reset() {
+  DestroyNowEvent();
+  *this = FrameState{};
+}

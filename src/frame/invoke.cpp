@@ -38,7 +38,7 @@ const char* const kErrorGerman =
 // First command of the process: Finale's menu texts are cached and the
 // application object is prepared.
 void InitializeOnce() {
-  if (Initialized) return;
+  if (Frame.Initialized) return;
   ScanMenus();
   PrepareApplication();
 }
@@ -50,39 +50,39 @@ void PrepareApplication() {
   Application->SetShowHint(true);
   Application->SetHintPause(kHintPauseMs);
   Application->SetHintHidePause(kHintHidePauseMs);
-  Initialized = true;
+  Frame.Initialized = true;
 }
 
 namespace {
 
 // Runs the command of tool-table row `row`; 1 when it reported success.
 int RunCommand(HWND mainWindow, int row, const EREGION* selection, const EREGION* document) {
-  const int toolId = extensions[row].toolId;
+  const int toolId = Frame.extensions[row].toolId;
   InitializeOnce();
   if (toolId == kToolUserManual) {
     OpenUserManual();
     return 0;
   }
-  skipoptions = (GetKeyState(VK_SHIFT) & kKeyHeld) != 0;
-  FinaleFileChanged(FinaleWindowTitle);
+  Frame.skipoptions = (GetKeyState(VK_SHIFT) & kKeyHeld) != 0;
+  FinaleFileChanged(Host.FinaleWindowTitle);
   if (selection != nullptr) {
-    _SelRegion = *selection;
-    PSelRegion = &_SelRegion;
+    Host._SelRegion = *selection;
+    Host.PSelRegion = &Host._SelRegion;
   } else {
-    PSelRegion = nullptr;
+    Host.PSelRegion = nullptr;
   }
-  if (document != nullptr) _DocRegion = *document;
+  if (document != nullptr) Host._DocRegion = *document;
 
   // A pending hotkey preset is used once, however its run ends.
-  const auto clearHotKey = ScopeGuard([] { HotKeyStart = 0; });
-  if (HotKeyStart > 0) {
+  const auto clearHotKey = ScopeGuard([] { Frame.HotKeyStart = 0; });
+  if (Frame.HotKeyStart > 0) {
     EREGION currentSelection{};
     EREGION currentDocument{};
     FX_GetCurERegions(&currentSelection, &currentDocument, kVersionCurrent);
     if (!IsSelection(currentSelection)) return 0;
-    return callform(mainWindow, HotKeyStart, false, true, true, &HotData, true) ? 1 : 0;
+    return callform(mainWindow, Frame.HotKeyStart, false, true, true, &Frame.HotData, true) ? 1 : 0;
   }
-  return callform(mainWindow, toolId, false, skipoptions, true, nullptr, true) ? 1 : 0;
+  return callform(mainWindow, toolId, false, Frame.skipoptions, true, nullptr, true) ? 1 : 0;
 }
 
 // The apology first, then the class library shows the exception's own message.
@@ -95,37 +95,37 @@ void ReportError(Exception& error) {
 
 int16_t ExtensionInvoke(HWND mainWindow, int16_t index, const EREGION* selection,
                         const EREGION* document) {
-  if (index < 0 || index >= extcount) return 0;
-  if (ignorenextinvoke) {
-    ignorenextinvoke = false;
+  if (index < 0 || index >= Frame.extcount) return 0;
+  if (Plugin.ignorenextinvoke) {
+    Plugin.ignorenextinvoke = false;
     return 0;
   }
-  GUsingStandardMusicFontLayout = UsingStandardMusicFontLayout();
-  if (NextOkDAO != nullptr) {
-    TDActOpt* dialog = NextOkDAO;
-    NextOkDAO = nullptr;
-    Services.pressOptionsDialogGo(dialog);
+  Host.GUsingStandardMusicFontLayout = UsingStandardMusicFontLayout();
+  if (Plugin.NextOkDAO != nullptr) {
+    TDActOpt* dialog = Plugin.NextOkDAO;
+    Plugin.NextOkDAO = nullptr;
+    Services().pressOptionsDialogGo(dialog);
     FX_EndAllFinaleEdit();
     return 1;
   }
-  VarnolixPresent = true;
-  if (PartDistribution != nullptr) {
-    if (Services.partDistributionStep != nullptr) Services.partDistributionStep();
+  Frame.VarnolixPresent = true;
+  if (Plugin.PartDistribution != nullptr) {
+    if (Services().partDistributionStep != nullptr) Services().partDistributionStep();
     return 0;
   }
 
-  ++InPlugIn;
-  const int row = PIxref[index];
-  if (row < 0 || row >= extcount) {
-    --InPlugIn;
+  ++Frame.InPlugIn;
+  const int row = Frame.PIxref[index];
+  if (row < 0 || row >= Frame.extcount) {
+    --Frame.InPlugIn;
     return 0;
   }
-  const int toolId = extensions[row].toolId;
+  const int toolId = Frame.extensions[row].toolId;
   int result = 0;
   {
     // The staff list manager's layout switch is never left on by a command.
-    const bool avoidUpdateLayout = GAvoidUpdateLayout;
-    const auto restoreLayout = ScopeGuard([avoidUpdateLayout] { GAvoidUpdateLayout = avoidUpdateLayout; });
+    const bool avoidUpdateLayout = Host.GAvoidUpdateLayout;
+    const auto restoreLayout = ScopeGuard([avoidUpdateLayout] { Host.GAvoidUpdateLayout = avoidUpdateLayout; });
     try {
       result = RunCommand(mainWindow, row, selection, document);
     } catch (Exception& e) {
@@ -143,11 +143,11 @@ int16_t ExtensionInvoke(HWND mainWindow, int16_t index, const EREGION* selection
     }
   }
   if (toolId == kToolUserManual) {
-    --InPlugIn;
+    --Frame.InPlugIn;
     return 0;
   }
-  if (Options[kOptionRehook].Value != 0) HookFinale();
-  --InPlugIn;
+  if (Plugin.Options[kOptionRehook].Value != 0) HookFinale();
+  --Frame.InPlugIn;
   FX_EndAllFinaleEdit();
   return static_cast<int16_t>(result);
 }

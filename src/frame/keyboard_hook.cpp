@@ -19,14 +19,7 @@
 #include "host/fx_calls.h"
 #include "host/window_state.h"
 
-DWORD threadid = 0;
-
 namespace {
-
-bool NumLockRemapped = false;  // a remapped NumLock press awaits the real release
-// The key whose press the user confirmed: its release follows the press's
-// answer instead of asking a second time.
-int ConfirmedPress = 0;
 
 constexpr int kTitleChars = 99;
 // The mark of the keys the hook types itself (keybd_event's extra
@@ -70,13 +63,13 @@ void TypeKey(BYTE vk, bool release) {
 BYTE TypedKey(const TAssignment& assignment) { return static_cast<BYTE>(assignment.newkey); }
 
 void LoadSilently(int utility, TExtraValues* extra) {
-  Services.actionOptions(utility, 1, HotData, extra, nullptr, false, nullptr, false, false, nullptr);
+  Services().actionOptions(utility, 1, Frame.HotData, extra, nullptr, false, nullptr, false, false, nullptr);
 }
 
 // The library's active modeless dialog takes Tab, Enter, arrows on buttons,
 // and Escape; true when it swallowed the key.
 bool RouteToDialog(int code, int vk, LPARAM flags) {
-  if (code != HC_ACTION || !Initialized || Screen == nullptr) return false;
+  if (code != HC_ACTION || !Frame.Initialized || Screen == nullptr) return false;
   TForm* form = Screen->ActiveForm();
   if (form == nullptr || form->FormState().Contains(fsModal)) return false;
   if ((flags & kReleaseBit) != 0 || (flags & kAltBit) != 0) return false;
@@ -103,25 +96,25 @@ bool RouteToDialog(int code, int vk, LPARAM flags) {
 
 LRESULT Pass(int code, WPARAM vk, LPARAM flags) {
   if (RouteToDialog(code, static_cast<int>(vk), flags)) return 1;
-  return CallNextHookEx(HookHandle, code, vk, flags);
+  return CallNextHookEx(Plugin.HookHandle, code, vk, flags);
 }
 
 void PostPreset() {
-  PostMessageW(hMainWindow, WM_COMMAND, static_cast<WPARAM>(static_cast<UINT>(MiscMenuIDs[0])), 0);
+  PostMessageW(Host.hMainWindow, WM_COMMAND, static_cast<WPARAM>(static_cast<UINT>(Frame.MiscMenuIDs[0])), 0);
 }
 
 // The hotkey presets; true when a row matched and the key is swallowed.
 bool HotkeyPreset(int vk, bool s, bool c, bool a) {
   if (!DetectIfSelectionExists()) return false;
-  const int spacingStep = Options[kOptionSpacingStep].Value;
-  const int alignStep = Options[kOptionAlignStep].Value;
+  const int spacingStep = Plugin.Options[kOptionSpacingStep].Value;
+  const int alignStep = Plugin.Options[kOptionAlignStep].Value;
   if (s && (vk == kKeypadPlus || vk == kKeypadMinus)) {
     const int place = 2 - (a ? 1 : 0) - (a && c ? 1 : 0);
     HotKeyExpand(vk == kKeypadPlus ? spacingStep : -spacingStep, c || a, place);
   } else if (a && !c && !s && (vk == VK_DOWN || vk == VK_UP)) {
     LoadSilently(kUtilityCrossStaff, nullptr);
-    HotData[kCrossStaffDirection].Value = vk == VK_DOWN ? 1 : 0;
-    HotKeyStart = kToolCrossStaffPreset;
+    Frame.HotData[kCrossStaffDirection].Value = vk == VK_DOWN ? 1 : 0;
+    Frame.HotKeyStart = kToolCrossStaffPreset;
   } else if (a && !c && !s && (vk == kKeypadPlus || vk == kKeypadMinus || vk == kKeypadTimes)) {
     HotKeyAlign(vk == kKeypadPlus ? alignStep : vk == kKeypadMinus ? -alignStep : 0);
   } else {
@@ -133,7 +126,7 @@ bool HotkeyPreset(int vk, bool s, bool c, bool a) {
 
 // Types `target` with its own modifiers in place of the key pressed.
 void TypeReplacement(const TAssignment& assignment, bool s, bool c, bool a) {
-  if (assignment.oldkey == VK_NUMLOCK) NumLockRemapped = true;
+  if (assignment.oldkey == VK_NUMLOCK) Frame.NumLockRemapped = true;
   const std::array<std::pair<BYTE, std::pair<bool, bool>>, 3> modifiers = {{
       {VK_SHIFT, {s, IsSet(assignment.newshift)}},
       {VK_CONTROL, {c, IsSet(assignment.newctrl)}},
@@ -151,7 +144,7 @@ void TypeReplacement(const TAssignment& assignment, bool s, bool c, bool a) {
 }
 
 bool Confirmed(const TAssignment& assignment) {
-  if (!Initialized) PrepareApplication();
+  if (!Frame.Initialized) PrepareApplication();
   const std::string text = "Please confirm the following key: " + getkeyname(assignment.oldkey, false) +
                            ". To disable this confirmation request, see the Options dialog of Quodeck.";
   return Application->MessageBox(UnicodeString(AnsiString(text.c_str())), u"Quodeck Confirmation Request",
@@ -160,16 +153,15 @@ bool Confirmed(const TAssignment& assignment) {
 
 }  // namespace
 
-
 void HookFinale() {
-  if (HookHandle != nullptr) {
-    UnhookWindowsHookEx(HookHandle);
-    HookHandle = nullptr;
+  if (Plugin.HookHandle != nullptr) {
+    UnhookWindowsHookEx(Plugin.HookHandle);
+    Plugin.HookHandle = nullptr;
   }
   // A thread hook needs no access to Finale's process.
-  threadid = GetWindowThreadProcessId(hMainWindow, nullptr);
-  HookHandle = SetWindowsHookExW(WH_KEYBOARD, &KeyboardProc, nullptr, threadid);
-  if (HookHandle == nullptr) HookErrorMsg();
+  Frame.threadid = GetWindowThreadProcessId(Host.hMainWindow, nullptr);
+  Plugin.HookHandle = SetWindowsHookExW(WH_KEYBOARD, &KeyboardProc, nullptr, Frame.threadid);
+  if (Plugin.HookHandle == nullptr) HookErrorMsg();
   CreateNowEvent();
 }
 
@@ -180,20 +172,20 @@ LRESULT KeyboardProc(int code, WPARAM wParam, LPARAM flags) {
   if (static_cast<ULONG_PTR>(GetMessageExtraInfo()) == kOwnKeyMark) return Pass(code, wParam, flags);
   if (vk == VK_NUMLOCK) {
     if ((flags & (kExtendedBit | kInjectedBits)) == 0) return Pass(code, wParam, flags);
-    if (NumLockRemapped && !press) {
-      NumLockRemapped = false;
+    if (Frame.NumLockRemapped && !press) {
+      Frame.NumLockRemapped = false;
       TypeKey(VK_NUMLOCK, false);
       TypeKey(VK_NUMLOCK, true);
       return Pass(code, wParam, flags);
     }
   }
-  if (InPlugIn > 0) return Pass(code, wParam, flags);
-  if (!MenuCreated) LookIntoMenu();
-  if (MyItemIDs[0] == 0) return Pass(code, wParam, flags);
+  if (Frame.InPlugIn > 0) return Pass(code, wParam, flags);
+  if (!Frame.MenuCreated) LookIntoMenu();
+  if (Plugin.MyItemIDs[0] == 0) return Pass(code, wParam, flags);
 
   const HWND front = GetForegroundWindow();
   bool playbackInFront = false;
-  if (front != hMainWindow) {
+  if (front != Host.hMainWindow) {
     char buffer[kTitleChars + 1] = {};
     GetWindowTextA(front, buffer, kTitleChars + 1);
     const std::string title = buffer;
@@ -203,47 +195,47 @@ LRESULT KeyboardProc(int code, WPARAM wParam, LPARAM flags) {
     playbackInFront = title == "Playback Controls";
   }
 
-  if (SelfInvoke != 0) {
+  if (Plugin.SelfInvoke != 0) {
     if (vk != kKeypadPlus) return Pass(code, wParam, flags);
-    if (press && NowEvent != nullptr) NowEvent->Restart(kReentryMs);
+    if (press && Frame.NowEvent != nullptr) Frame.NowEvent->Restart(kReentryMs);
     return 1;
   }
   if (playbackInFront && vk >= VK_F1 && vk <= VK_F12 && press) {
-    SetFocus(hMainWindow);
+    SetFocus(Host.hMainWindow);
     TypeKey(static_cast<BYTE>(vk), false);
   }
 
   const bool s = Held(VK_SHIFT);
   const bool c = Held(VK_CONTROL);
   const bool a = Held(VK_MENU);
-  if (vk == hotkey && s == shift && a == alt && c == ctrl) {
-    if (press) SendMessageW(hMainWindow, WM_COMMAND, static_cast<WPARAM>(static_cast<UINT>(MyItemIDs[0])), 0);
+  if (vk == Frame.hotkey && s == Frame.shift && a == Frame.alt && c == Frame.ctrl) {
+    if (press) SendMessageW(Host.hMainWindow, WM_COMMAND, static_cast<WPARAM>(static_cast<UINT>(Plugin.MyItemIDs[0])), 0);
     return 1;
   }
-  if (!enableassignments) return Pass(code, wParam, flags);
+  if (!Plugin.enableassignments) return Pass(code, wParam, flags);
   if (press && HotkeyPreset(vk, s, c, a)) return 1;
 
   // A confirmation box may change the list; walk a copy.
-  const std::vector<TAssignment> list = Assignments;
+  const std::vector<TAssignment> list = Frame.Assignments;
   for (const TAssignment& assignment : list) {
     if (assignment.oldkey != vk || IsSet(assignment.oldshift) != s || IsSet(assignment.oldctrl) != c ||
         IsSet(assignment.oldalt) != a || !IsSet(assignment.enabled)) {
       continue;
     }
-    if ((assignment.flags & kAssignSpeedyOnly) != 0 && FindSpeedyWindow(hMainWindow) == nullptr) {
+    if ((assignment.flags & kAssignSpeedyOnly) != 0 && FindSpeedyWindow(Host.hMainWindow) == nullptr) {
       return Pass(code, wParam, flags);
     }
     if ((assignment.flags & kAssignAsk) != 0) {
       if (press) {
-        ConfirmedPress = Confirmed(assignment) ? vk : 0;
-        if (ConfirmedPress == 0) return 1;
-      } else if (ConfirmedPress != vk) {
+        Frame.ConfirmedPress = Confirmed(assignment) ? vk : 0;
+        if (Frame.ConfirmedPress == 0) return 1;
+      } else if (Frame.ConfirmedPress != vk) {
         return 1;
       }
     }
     if (IsSet(assignment.ismenu)) {
       if (press) {
-        PostMessageW(hMainWindow, WM_COMMAND, static_cast<WPARAM>(static_cast<UINT>(assignment.newkey)), 0);
+        PostMessageW(Host.hMainWindow, WM_COMMAND, static_cast<WPARAM>(static_cast<UINT>(assignment.newkey)), 0);
       }
       return 1;
     }
@@ -261,17 +253,17 @@ HWND FindSpeedyWindow(HWND mainWindow) {
   if (client == nullptr) return nullptr;
   const HWND document = GetWindow(client, GW_CHILD);
   if (document == nullptr) return nullptr;
-  const HWND view = GetDlgItem(document, FinaleVersion < 2000 ? kSpeedyViewIdOld : kSpeedyViewId);
+  const HWND view = GetDlgItem(document, Host.FinaleVersion < 2000 ? kSpeedyViewIdOld : kSpeedyViewId);
   if (view == nullptr) return nullptr;
   return FindWindowExW(view, nullptr, u"FinSpeedy", nullptr);
 }
 
 void HotKeyAlign(int step) {
-  LoadSilently(kUtilityAlignMove, &HotSubData);
-  HotData[4].Value = step;       // "Move vertically:"
-  HotData[5].Value = 1;          // "Align": to farthest element
-  HotSubData[0][9].Value = 0;
-  HotKeyStart = kToolAlignPreset;
+  LoadSilently(kUtilityAlignMove, &Frame.HotSubData);
+  Frame.HotData[4].Value = step;       // "Move vertically:"
+  Frame.HotData[5].Value = 1;          // "Align": to farthest element
+  Frame.HotSubData[0][9].Value = 0;
+  Frame.HotKeyStart = kToolAlignPreset;
 }
 
 void HotKeyExpand(int step, bool modifier, int place) {
@@ -280,11 +272,11 @@ void HotKeyExpand(int step, bool modifier, int place) {
   FX_GetCurERegions(&selection, &document, kVersionCurrent);
   if (!IsSelection(selection)) return;
   bool addRemove = true;
-  if (place == 2) addRemove = ((Options[kOptionAddRemove].Value != 0) != modifier);
+  if (place == 2) addRemove = ((Plugin.Options[kOptionAddRemove].Value != 0) != modifier);
   const int utility = addRemove ? kUtilitySpaceInMeasure : step > 0 ? kUtilityExpandSpacing : kUtilityCompressSpacing;
   LoadSilently(utility, nullptr);
-  HotData[0].Value = step;
-  if (addRemove) HotData[1].Value = place;  // "Add after:"
-  HotKeyStart = addRemove ? kToolAddRemovePreset : kToolExpandPreset;
+  Frame.HotData[0].Value = step;
+  if (addRemove) Frame.HotData[1].Value = place;  // "Add after:"
+  Frame.HotKeyStart = addRemove ? kToolAddRemovePreset : kToolExpandPreset;
 }
 

@@ -7,7 +7,8 @@
 
 #include <cstdint>
 
-extern DWORD threadid;  // thread of Finale's main window, for which the hook is installed
+// Frame.threadid is the thread of Finale's main window, for which the hook
+// is installed.
 
 // Installs the hook (again) for the thread of Finale's main window and
 // creates the timer object once; shows HookErrorMsg when it cannot install.

@@ -37,13 +37,13 @@ std::string ModuleOrCurrentFolder() {
 
 bool TryFile(const std::string& folder, const std::string& name) {
   if (FileExists(name)) {
-    PDFPath = name;
+    Frame.PDFPath = name;
     return true;
   }
   for (const char* subfolder : kSubfolders) {
     const std::string path = folder + subfolder + name;
     if (FileExists(path)) {
-      PDFPath = path;
+      Frame.PDFPath = path;
       return true;
     }
   }
@@ -64,13 +64,13 @@ std::string FinaleFolderOf(const std::string& modulePath) {
 void OpenUserManual() {
   const std::string folder = FinaleFolderOf(ModuleOrCurrentFolder());
   SetCurrentDirectoryA(folder.c_str());
-  PDFPath.clear();
+  Frame.PDFPath.clear();
   for (const char* name : kManualNames) {
     if (TryFile(folder, name)) break;
   }
-  if (!PDFPath.empty()) {
-    const UnicodeString path{AnsiString(PDFPath)};
-    ShellExecuteW(hMainWindow, u"open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  if (!Frame.PDFPath.empty()) {
+    const UnicodeString path{AnsiString(Frame.PDFPath)};
+    ShellExecuteW(Host.hMainWindow, u"open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
     return;
   }
   _AlertMessage(0,

@@ -4,8 +4,6 @@
 
 #include "frame/globals.h"
 
-std::vector<TMenuStringCache> Cache;
-
 namespace {
 
 constexpr int kTextBufferUnits = 100;  // every caller's buffer
@@ -14,7 +12,7 @@ constexpr int kScanLevels = 4;         // the bar and three levels below it
 bool SameText(const WCHAR* a, const WCHAR* b) { return std::u16string_view(a) == std::u16string_view(b); }
 
 bool MenuHoldsText(HMENU menu, const WCHAR* text) {
-  return std::any_of(Cache.begin(), Cache.end(), [&](const TMenuStringCache& entry) {
+  return std::any_of(Frame.Cache.begin(), Frame.Cache.end(), [&](const TMenuStringCache& entry) {
     return entry.menu == menu && SameText(entry.itemtext, text);
   });
 }
@@ -45,14 +43,14 @@ void CacheMenuString(HMENU menu, int pos, int id, int itempos, const WCHAR* text
   const size_t kept = std::min<size_t>(view.size(), kCachedTextUnits);
   std::copy_n(view.begin(), kept, entry.itemtext);
   entry.itemtext[kept] = 0;
-  Cache.push_back(entry);
+  Frame.Cache.push_back(entry);
 }
 
 int CachedGetMenuString(HMENU menu, int item, WCHAR* buffer, int size, int flags, bool refresh,
                         bool anymenu) {
   const bool byPosition = (flags & MF_BYPOSITION) != 0;
-  for (size_t i = 0; i < Cache.size(); ++i) {
-    const TMenuStringCache& entry = Cache[i];
+  for (size_t i = 0; i < Frame.Cache.size(); ++i) {
+    const TMenuStringCache& entry = Frame.Cache[i];
     if (entry.menu != menu && !anymenu) continue;
     if (byPosition ? entry.pos != item : entry.id != item) continue;
     if (refresh && byPosition) {
@@ -65,7 +63,7 @@ int CachedGetMenuString(HMENU menu, int item, WCHAR* buffer, int size, int flags
       }
     }
     // The vector may have grown: read the entry again by index.
-    const std::u16string_view text(Cache[i].itemtext);
+    const std::u16string_view text(Frame.Cache[i].itemtext);
     std::copy(text.begin(), text.end(), buffer);
     buffer[text.size()] = 0;
     return 1;
@@ -80,14 +78,14 @@ int CachedGetMenuString(HMENU menu, int item, WCHAR* buffer, int size, int flags
 }
 
 int CachedGetMenuItemID(HMENU menu, int pos) {
-  for (const TMenuStringCache& entry : Cache) {
+  for (const TMenuStringCache& entry : Frame.Cache) {
     if (entry.menu == menu && entry.pos == pos && entry.id != 0) return entry.id;
   }
   return static_cast<int>(GetMenuItemID(menu, pos));
 }
 
 HMENU CachedGetSubMenu(HMENU menu, int pos) {
-  for (const TMenuStringCache& entry : Cache) {
+  for (const TMenuStringCache& entry : Frame.Cache) {
     if (entry.menu == menu && entry.pos == pos && entry.submenu != nullptr) return entry.submenu;
   }
   return GetSubMenu(menu, pos);
@@ -95,14 +93,14 @@ HMENU CachedGetSubMenu(HMENU menu, int pos) {
 
 int CachedGetMaxID(HMENU menu, bool cacheonly) {
   int highest = cacheonly ? 0 : GetMenuItemCount(menu);
-  for (const TMenuStringCache& entry : Cache) {
+  for (const TMenuStringCache& entry : Frame.Cache) {
     if (entry.menu == menu && entry.pos > highest) highest = entry.pos;
   }
   return highest;
 }
 
 void ScanMenus() {
-  const HMENU bar = GetMenu(hMainWindow);
+  const HMENU bar = GetMenu(Host.hMainWindow);
   if (bar == nullptr) return;
   ScanLevel(bar, 1, kScanLevels);
 }

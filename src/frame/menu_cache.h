@@ -20,7 +20,7 @@ struct TMenuStringCache {
 
 constexpr int kCachedTextUnits = 45;
 
-extern std::vector<TMenuStringCache> Cache;
+// The cache is Frame.Cache (globals.h).
 
 // Appends an entry; an empty text or one starting with "-" is not recorded.
 void CacheMenuString(HMENU menu, int pos, int id, int itempos, const WCHAR* text);

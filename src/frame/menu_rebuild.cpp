@@ -13,13 +13,7 @@
 #include "host/option_text.h"
 #include "host/scope_guard.h"
 
-int32_t MiscMenuIDs[kMiscMenuCount] = {};
-bool MenuCreated = false;
-HMENU QuodeckMenu = nullptr;
-
 namespace {
-
-int RebuildNesting = 0;
 
 constexpr int kTitleChars = 99;
 constexpr int kItemTextUnits = 100;
@@ -33,13 +27,13 @@ const WCHAR kPopupTitle[] = u"Q&uodeck";
 
 // The row's menu text in the current language as the enumeration left it.
 const WCHAR* RowText(int row) {
-  const TExtensionEntry& entry = extensions[row];
-  return language == 1 ? entry.german : entry.english;
+  const TExtensionEntry& entry = Frame.extensions[row];
+  return Host.language == 1 ? entry.german : entry.english;
 }
 
 const WCHAR* SubmenuTitle(int row) {
-  const TExtensionEntry& entry = extensions[row];
-  return language == 1 ? entry.germanSubmenu : entry.englishSubmenu;
+  const TExtensionEntry& entry = Frame.extensions[row];
+  return Host.language == 1 ? entry.germanSubmenu : entry.englishSubmenu;
 }
 
 // The row's text without its "QD " prefix.
@@ -65,7 +59,7 @@ int FindPluginsMenu(HMENU bar, std::u16string& title) {
       return p;
     }
   }
-  return (FinaleVersion == 1997 || FinaleVersion > 2000) ? 5 : 6;
+  return (Host.FinaleVersion == 1997 || Host.FinaleVersion > 2000) ? 5 : 6;
 }
 
 void AppendItem(HMENU menu, int& pos, int32_t id, const std::u16string& text) {
@@ -81,30 +75,30 @@ void AppendSeparator(HMENU menu, int& pos, int32_t id) {
 }
 
 void BuildPopup() {
-  QuodeckMenu = CreatePopupMenu();
+  Frame.QuodeckMenu = CreatePopupMenu();
   int top = 0;
   int groups = 0;
-  for (int j = 0; j < extcount; ++j) {
+  for (int j = 0; j < Frame.extcount; ++j) {
     const WCHAR* title = SubmenuTitle(j);
     if (title != nullptr) {
       const HMENU group = CreatePopupMenu();
       ++groups;
       int pos = 0;
       int k = j;
-      for (; k < extcount; ++k) {
-        AppendItem(group, pos, MyItemIDs[k], ItemText(k));
-        extensions[k].submenuNumber = groups;
-        if (extensions[k].lastInSubmenu != 0) break;
-        if (extensions[k].separatorAfter != 0) AppendSeparator(group, pos, MyItemIDs[j]);
+      for (; k < Frame.extcount; ++k) {
+        AppendItem(group, pos, Plugin.MyItemIDs[k], ItemText(k));
+        Frame.extensions[k].submenuNumber = groups;
+        if (Frame.extensions[k].lastInSubmenu != 0) break;
+        if (Frame.extensions[k].separatorAfter != 0) AppendSeparator(group, pos, Plugin.MyItemIDs[j]);
       }
-      AppendMenuW(QuodeckMenu, MF_POPUP, reinterpret_cast<UINT_PTR>(group), title);
-      CacheMenuString(QuodeckMenu, top, 0, top + 1, title);
+      AppendMenuW(Frame.QuodeckMenu, MF_POPUP, reinterpret_cast<UINT_PTR>(group), title);
+      CacheMenuString(Frame.QuodeckMenu, top, 0, top + 1, title);
       ++top;
-      j = std::min(k, extcount - 1);
+      j = std::min(k, Frame.extcount - 1);
     } else {
-      AppendItem(QuodeckMenu, top, MyItemIDs[j], ItemText(j));
+      AppendItem(Frame.QuodeckMenu, top, Plugin.MyItemIDs[j], ItemText(j));
     }
-    if (extensions[j].separatorAfter != 0) AppendSeparator(QuodeckMenu, top, MyItemIDs[j]);
+    if (Frame.extensions[j].separatorAfter != 0) AppendSeparator(Frame.QuodeckMenu, top, Plugin.MyItemIDs[j]);
   }
 }
 
@@ -161,12 +155,12 @@ void SearchQuodeck(HMENU menu, HMENU extra, int& count, int rows) {
       continue;
     }
     bool matched = false;
-    for (int c = 0; c < extcount; ++c) {
+    for (int c = 0; c < Frame.extcount; ++c) {
       const WCHAR* rowText = RowText(c);
-      if (MyItemIDs[c] != 0 || rowText == nullptr || text != rowText) continue;
-      MyItemIDs[c] = static_cast<int32_t>(id);
-      const int toolId = extensions[c].toolId;
-      if (toolId >= kFirstUtilityTool) MiscMenuIDs[UtilityOf(toolId)] = static_cast<int32_t>(id);
+      if (Plugin.MyItemIDs[c] != 0 || rowText == nullptr || text != rowText) continue;
+      Plugin.MyItemIDs[c] = static_cast<int32_t>(id);
+      const int toolId = Frame.extensions[c].toolId;
+      if (toolId >= kFirstUtilityTool) Frame.MiscMenuIDs[UtilityOf(toolId)] = static_cast<int32_t>(id);
       DeleteMenu(menu, i, MF_BYPOSITION);
       ++deleted;
       matched = true;
@@ -175,7 +169,7 @@ void SearchQuodeck(HMENU menu, HMENU extra, int& count, int rows) {
     if (matched) continue;
     if (extra != nullptr) {
       UINT flags = MF_STRING;
-      if (count > 0 && rows > 0 && (count + (TopMenu ? 0 : 1)) % rows == 0) flags |= MF_MENUBARBREAK;
+      if (count > 0 && rows > 0 && (count + (Frame.TopMenu ? 0 : 1)) % rows == 0) flags |= MF_MENUBARBREAK;
       AppendMenuW(extra, flags, id, text.c_str());
       ++count;
     }
@@ -184,11 +178,11 @@ void SearchQuodeck(HMENU menu, HMENU extra, int& count, int rows) {
 }
 
 void LookIntoMenu() {
-  if (MenuCreated || RebuildNesting > 0) return;
-  ++RebuildNesting;
-  const auto leave = ScopeGuard([] { --RebuildNesting; });
+  if (Frame.MenuCreated || Frame.RebuildNesting > 0) return;
+  ++Frame.RebuildNesting;
+  const auto leave = ScopeGuard([] { --Frame.RebuildNesting; });
 
-  const HMENU bar = GetMenu(hMainWindow);
+  const HMENU bar = GetMenu(Host.hMainWindow);
   if (bar == nullptr) return;
   std::u16string pluginsTitle;
   const int p = FindPluginsMenu(bar, pluginsTitle);
@@ -198,15 +192,15 @@ void LookIntoMenu() {
 
   HMENU extra = nullptr;
   int rows = 1;
-  if (FinaleVersion < 2000) {
+  if (Host.FinaleVersion < 2000) {
     extra = CreatePopupMenu();
-    const int others = n - extcount;
+    const int others = n - Frame.extcount;
     const int columns = std::max(1, (others + kItemsPerColumn - 1) / kItemsPerColumn);
-    rows = std::max(1, (others + columns - (TopMenu ? 1 : 0)) / columns);
+    rows = std::max(1, (others + columns - (Frame.TopMenu ? 1 : 0)) / columns);
   }
   int count = 0;
   SearchQuodeck(plugins, extra, count, rows);
-  if (MyItemIDs[0] == 0) {
+  if (Plugin.MyItemIDs[0] == 0) {
     if (extra != nullptr) DestroyMenu(extra);
     return;
   }
@@ -214,25 +208,25 @@ void LookIntoMenu() {
     ModifyMenuW(bar, p, MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(extra), pluginsTitle.c_str());
   }
   BuildPopup();
-  if (TopMenu) {
-    AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(QuodeckMenu), kPopupTitle);
+  if (Frame.TopMenu) {
+    AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(Frame.QuodeckMenu), kPopupTitle);
   } else {
     InsertMenuW(extra != nullptr ? extra : plugins, 0, MF_BYPOSITION | MF_POPUP,
-                reinterpret_cast<UINT_PTR>(QuodeckMenu), kPopupTitle);
+                reinterpret_cast<UINT_PTR>(Frame.QuodeckMenu), kPopupTitle);
   }
-  DrawMenuBar(hMainWindow);
-  MenuCreated = true;
+  DrawMenuBar(Host.hMainWindow);
+  Frame.MenuCreated = true;
 }
 
 void GiveMenuBack() {
-  if (QuodeckMenu != nullptr && IsMenu(QuodeckMenu)) {
-    const HMENU bar = hMainWindow != nullptr ? GetMenu(hMainWindow) : nullptr;
-    if (bar == nullptr || !DeletePopupItem(bar, QuodeckMenu)) DestroyMenu(QuodeckMenu);
-    if (bar != nullptr) DrawMenuBar(hMainWindow);
+  if (Frame.QuodeckMenu != nullptr && IsMenu(Frame.QuodeckMenu)) {
+    const HMENU bar = Host.hMainWindow != nullptr ? GetMenu(Host.hMainWindow) : nullptr;
+    if (bar == nullptr || !DeletePopupItem(bar, Frame.QuodeckMenu)) DestroyMenu(Frame.QuodeckMenu);
+    if (bar != nullptr) DrawMenuBar(Host.hMainWindow);
   }
-  QuodeckMenu = nullptr;
-  MenuCreated = false;
-  std::fill(std::begin(MyItemIDs), std::end(MyItemIDs), 0);
-  std::fill(std::begin(MiscMenuIDs), std::end(MiscMenuIDs), 0);
-  Cache.clear();
+  Frame.QuodeckMenu = nullptr;
+  Frame.MenuCreated = false;
+  std::fill(std::begin(Plugin.MyItemIDs), std::end(Plugin.MyItemIDs), 0);
+  std::fill(std::begin(Frame.MiscMenuIDs), std::end(Frame.MiscMenuIDs), 0);
+  Frame.Cache.clear();
 }

@@ -9,9 +9,8 @@
 
 constexpr int kMiscMenuCount = 90;
 
-extern int32_t MiscMenuIDs[kMiscMenuCount];  // per utility: the id of a row with tool id above 99
-extern bool MenuCreated;        // the popup is built; nothing rebuilds it
-extern HMENU QuodeckMenu;       // the library's popup
+// The rebuild's state is Frame's: MiscMenuIDs, MenuCreated, QuodeckMenu and
+// RebuildNesting (globals.h).
 
 // Rebuilds the menu unless it is built or a rebuild runs; a rebuild that does
 // not find the Browser item changes nothing more and is tried again later.

@@ -14,14 +14,9 @@
 #include "tools/io/batch_state.h"
 #include "tools/io/save_multiple_files.h"
 
-TNow* NowEvent = nullptr;
-
 namespace {
 
 constexpr int kTitleChars = 999;
-
-// The foreground window last recognised as Finale's print dialog.
-HWND PrintDialogWindow = nullptr;
 
 const std::array<const char*, 4> kWarningTitles = {"Warning", "Warnung", "Hinweis", "Alert"};
 const std::array<const char*, 4> kPrintTitles = {"Print", "Drucken", "Stampa la partitura",
@@ -57,7 +52,7 @@ void TakeBatchStep(int utility, TMiscKernel& kernel, TTimer& timer) {
 }
 
 // The dialog of the running batch save, or null.
-TFSaveMultipleFiles* SaveDialog() { return SavingFiles != nullptr ? BatchOf(*SavingFiles).SaveForm : nullptr; }
+TFSaveMultipleFiles* SaveDialog() { return Runs.SavingFiles != nullptr ? BatchOf(*Runs.SavingFiles).SaveForm : nullptr; }
 
 }  // namespace
 
@@ -73,25 +68,25 @@ void TNow::Restart(unsigned milliseconds) {
 }
 
 void TNow::Timer1Timer(TObject*) {
-  if (SavingFiles != nullptr && SaveDialog() == nullptr) {
-    SavingFiles = nullptr;
+  if (Runs.SavingFiles != nullptr && SaveDialog() == nullptr) {
+    Runs.SavingFiles = nullptr;
     return;
   }
-  if (SavingFiles != nullptr) SaveDialog()->SetCaption(DateTimeToStr(Now()));
-  if (!MenuCreated) {
+  if (Runs.SavingFiles != nullptr) SaveDialog()->SetCaption(DateTimeToStr(Now()));
+  if (!Frame.MenuCreated) {
     LookIntoMenu();
-    if (MenuCreated) Timer1->SetEnabled(false);
+    if (Frame.MenuCreated) Timer1->SetEnabled(false);
     return;
   }
   const HWND front = GetForegroundWindow();
-  if (SavingFiles == nullptr && front == PrintDialogWindow && front != hMainWindow) return;
+  if (Runs.SavingFiles == nullptr && front == Frame.PrintDialogWindow && front != Host.hMainWindow) return;
 
-  if ((PrintingFiles != nullptr || SelfInvoke != 0) && front != hMainWindow) {
+  if ((Runs.PrintingFiles != nullptr || Plugin.SelfInvoke != 0) && front != Host.hMainWindow) {
     const std::string title = TitleOf(front);
-    if (SavingFiles != nullptr) SaveDialog()->SetCaption(AnsiString(title.c_str()));
+    if (Runs.SavingFiles != nullptr) SaveDialog()->SetCaption(AnsiString(title.c_str()));
     switch (Classify(title)) {
       case FrontWindow::PrintDialog:
-        PrintDialogWindow = front;
+        Frame.PrintDialogWindow = front;
         return;
       case FrontWindow::FinaleBox:
         Timer1->SetEnabled(true);
@@ -100,39 +95,39 @@ void TNow::Timer1Timer(TObject*) {
       case FrontWindow::Other:
         // Only a running batch print stops; a re-entry waits for Finale's
         // main window.
-        if (PrintingFiles != nullptr) StopBatchPrint(*PrintingFiles);
+        if (Runs.PrintingFiles != nullptr) StopBatchPrint(*Runs.PrintingFiles);
         return;
     }
   }
 
-  const bool mainInFront = GetForegroundWindow() == hMainWindow;
-  if (SavingFiles != nullptr || ((PrintingFiles != nullptr || SelfInvoke != 0) && mainInFront)) {
+  const bool mainInFront = GetForegroundWindow() == Host.hMainWindow;
+  if (Runs.SavingFiles != nullptr || ((Runs.PrintingFiles != nullptr || Plugin.SelfInvoke != 0) && mainInFront)) {
     Timer1->SetEnabled(false);
-    SelfInvoke = 0;
+    Plugin.SelfInvoke = 0;
     // A print step types into Finale's main window only.
-    if (PrintingFiles != nullptr && mainInFront) {
+    if (Runs.PrintingFiles != nullptr && mainInFront) {
       // Finale's print dialog of the last file is gone once a step is due.
-      PrintDialogWindow = nullptr;
-      TakeBatchStep(kUtilityPrintFiles, *PrintingFiles, *Timer1);
+      Frame.PrintDialogWindow = nullptr;
+      TakeBatchStep(kUtilityPrintFiles, *Runs.PrintingFiles, *Timer1);
       Timer1->SetEnabled(true);
       return;
     }
-    if (SavingFiles != nullptr) {
-      TakeBatchStep(kUtilitySaveAudioFiles, *SavingFiles, *Timer1);
+    if (Runs.SavingFiles != nullptr) {
+      TakeBatchStep(kUtilitySaveAudioFiles, *Runs.SavingFiles, *Timer1);
       Timer1->SetEnabled(true);
       return;
     }
-    SendMessageW(hMainWindow, WM_COMMAND, static_cast<WPARAM>(static_cast<UINT>(MyItemIDs[0])), 0);
+    SendMessageW(Host.hMainWindow, WM_COMMAND, static_cast<WPARAM>(static_cast<UINT>(Plugin.MyItemIDs[0])), 0);
   }
 }
 
 void CreateNowEvent() {
-  if (NowEvent == nullptr) NowEvent = new TNow(nullptr);
-  FrameTimer = NowEvent->Timer1;
+  if (Frame.NowEvent == nullptr) Frame.NowEvent = new TNow(nullptr);
+  Runs.FrameTimer = Frame.NowEvent->Timer1;
 }
 
 void DestroyNowEvent() {
-  FrameTimer = nullptr;
-  delete NowEvent;
-  NowEvent = nullptr;
+  Runs.FrameTimer = nullptr;
+  delete Frame.NowEvent;
+  Frame.NowEvent = nullptr;
 }

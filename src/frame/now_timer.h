@@ -22,7 +22,7 @@ class TNow : public TComponent {
   TTimer* Timer1;  // owned by this object
 };
 
-extern TNow* NowEvent;
+// Frame.NowEvent is the timer object while it exists.
 
 constexpr unsigned kReentryMs = 50;
 

@@ -16,10 +16,6 @@
 #include "host/scope_guard.h"
 #include "host/window_properties.h"
 
-bool OptionsActive = false;
-bool InAss = false;
-TOptionsForm* OptionsForm = nullptr;
-
 namespace {
 
 const char16_t* const kSettingsKey = u"Software\\BRELIMOR";
@@ -88,8 +84,8 @@ std::string AssignmentRowText(const TAssignment& record) {
       text += getshiftname(IsSet(record.newshift), IsSet(record.newctrl), IsSet(record.newalt)) +
               getkeyname(record.newkey, false);
   }
-  if (record.flags & kAssignAsk) text += language == 1 ? " (fragen)" : " (ask)";
-  if (record.flags & kAssignSpeedyOnly) text += language == 1 ? " (Schn. Eing.)" : " (speedy)";
+  if (record.flags & kAssignAsk) text += Host.language == 1 ? " (fragen)" : " (ask)";
+  if (record.flags & kAssignSpeedyOnly) text += Host.language == 1 ? " (Schn. Eing.)" : " (speedy)";
   return text;
 }
 
@@ -108,24 +104,24 @@ TOptionsForm::TOptionsForm(TComponent* owner) : QDForm(owner) {
   TakeDefaultValues();
   Listening = false;
 
-  if (Caption().Pos(Wide(QDVersion)) == 0) SetCaption(Caption() + Wide(QDVersion));
+  if (Caption().Pos(Wide(Host.QDVersion)) == 0) SetCaption(Caption() + Wide(Host.QDVersion));
   load(false, "");
 
   for (const TKeyName& row : KeyNameTable) {
     HotKey->Items()->Add(Wide(row.name));
-    if (row.code == hotkey) HotKey->SetText(Wide(row.name));
+    if (row.code == Frame.hotkey) HotKey->SetText(Wide(row.name));
   }
-  Metatool->SetText(metatool == 0 ? UnicodeString() : Wide(std::string(1, metatool)).UpperCase());
-  _shift->SetChecked(shift);
-  _Ctrl->SetChecked(ctrl);
-  _Alt->SetChecked(alt);
+  Metatool->SetText(Plugin.metatool == 0 ? UnicodeString() : Wide(std::string(1, Plugin.metatool)).UpperCase());
+  _shift->SetChecked(Frame.shift);
+  _Ctrl->SetChecked(Frame.ctrl);
+  _Alt->SetChecked(Frame.alt);
   UpdateAssignBox();
-  AssignButton->SetChecked(enableassignments);
-  OptionsActive = true;
+  AssignButton->SetChecked(Plugin.enableassignments);
+  Frame.OptionsActive = true;
 }
 
 TOptionsForm::~TOptionsForm() {
-  if (OptionsForm == this) OptionsForm = nullptr;
+  if (Frame.OptionsForm == this) Frame.OptionsForm = nullptr;
 }
 
 void TOptionsForm::BuildControls() {
@@ -253,7 +249,7 @@ void TOptionsForm::SetGermanTexts() {
 
 void TOptionsForm::UpdateAssignBox() {
   AssignBox->Items()->Clear();
-  for (const TAssignment& record : Assignments) {
+  for (const TAssignment& record : Frame.Assignments) {
     const int row = AssignBox->Items()->Add(Wide(AssignmentRowText(record)));
     AssignBox->SetChecked(row, IsSet(record.enabled));
   }
@@ -262,30 +258,30 @@ void TOptionsForm::UpdateAssignBox() {
 void TOptionsForm::FormShow(TObject*) {
   SetWindowProperties(true, Handle());
   CollapseMode = 0;
-  if (language == 1) SetGermanTexts();
+  if (Host.language == 1) SetGermanTexts();
   load(false, "");
 }
 
 void TOptionsForm::FormCloseQuery(TObject*, bool& canClose) {
-  if (InAss) canClose = false;
+  if (Frame.InAss) canClose = false;
 }
 
 void TOptionsForm::FormClose(TObject*, TCloseAction&) { Leave(); }
 
 void TOptionsForm::FormDestroy(TObject*) {
   if (!Application->Terminated()) {
-    for (auto it = ModelessForms.begin(); it != ModelessForms.end(); ++it) {
+    for (auto it = Plugin.ModelessForms.begin(); it != Plugin.ModelessForms.end(); ++it) {
       if (*it == this) {
-        ModelessForms.erase(it);
+        Plugin.ModelessForms.erase(it);
         break;
       }
     }
   }
   // A dialog destroyed without OK or Cancel (at shutdown) no longer blocks the
   // next Options command; a newer dialog keeps its own state.
-  if (OptionsForm == this) {
-    OptionsActive = false;
-    OptionsForm = nullptr;
+  if (Frame.OptionsForm == this) {
+    Frame.OptionsActive = false;
+    Frame.OptionsForm = nullptr;
   }
 }
 
@@ -299,36 +295,36 @@ void TOptionsForm::Listen1KeyDown(TObject*, Word& key, TShiftState) {
 void TOptionsForm::AssignButtonClick(TObject*) { AssignBox->SetEnabled(AssignButton->Checked()); }
 
 int TOptionsForm::RunEditor(int index) {
-  Application->CreateForm(AddKeyAssForm);
-  TAddKeyAssForm* editor = AddKeyAssForm;
+  Application->CreateForm(Frame.AddKeyAssForm);
+  TAddKeyAssForm* editor = Frame.AddKeyAssForm;
   editor->EditIndex = index;
-  InAss = true;
+  Frame.InAss = true;
   Hide();
   // The dialog comes back and the editor goes on every exit path.
   const auto restore = ScopeGuard([this, editor] {
     Show();
-    InAss = false;
+    Frame.InAss = false;
     delete editor;
   });
   return editor->ShowModal();
 }
 
 void TOptionsForm::AddBtnClick(TObject*) {
-  if (InAss) return;
+  if (Frame.InAss) return;
   TAssignment fresh{};
   fresh.enabled = 1;
-  Assignments.push_back(fresh);
-  const int index = static_cast<int>(Assignments.size()) - 1;
+  Frame.Assignments.push_back(fresh);
+  const int index = static_cast<int>(Frame.Assignments.size()) - 1;
   // Anything but the editor's OK (Cancel, the close box) drops the new record.
-  if (RunEditor(index) != kEditorOk && !Assignments.empty()) Assignments.pop_back();
+  if (RunEditor(index) != kEditorOk && !Frame.Assignments.empty()) Frame.Assignments.pop_back();
   UpdateAssignBox();
 }
 
 void TOptionsForm::EditBtnClick(TObject*) {
-  if (InAss) return;
+  if (Frame.InAss) return;
   const int row = AssignBox->ItemIndex();
-  if (row < 0 || row >= static_cast<int>(Assignments.size())) return;
-  const TAssignment& record = Assignments[static_cast<size_t>(row)];
+  if (row < 0 || row >= static_cast<int>(Frame.Assignments.size())) return;
+  const TAssignment& record = Frame.Assignments[static_cast<size_t>(row)];
   if (IsSet(record.ismenu)) {
     const std::string name = getkeyname(record.newkey, true);
     if (name.empty() || name[0] == '#') {
@@ -346,69 +342,69 @@ void TOptionsForm::EditBtnClick(TObject*) {
 }
 
 void TOptionsForm::RemoveBtnClick(TObject*) {
-  if (InAss) return;
+  if (Frame.InAss) return;
   const int row = AssignBox->ItemIndex();
-  if (row < 0 || row >= static_cast<int>(Assignments.size())) return;
-  Assignments.erase(Assignments.begin() + row);
+  if (row < 0 || row >= static_cast<int>(Frame.Assignments.size())) return;
+  Frame.Assignments.erase(Frame.Assignments.begin() + row);
   AssignBox->Items()->Delete(row);
 }
 
-void TOptionsForm::ShowAllMsgsClick(TObject*) { ShowMessages.clear(); }
+void TOptionsForm::ShowAllMsgsClick(TObject*) { Plugin.ShowMessages.clear(); }
 
 void TOptionsForm::MoreBtnClick(TObject*) {
   // The program options page runs modally as utility 21, which has no tool of
   // its own; its values are stored when the page is confirmed.
-  Services.runUtilityCommand(kUtilityProgramOptions, 1, nullptr, false, false, true);
-  Services.actionOptions(kUtilityProgramOptions, 1, Options, nullptr, nullptr, false, nullptr, false, false, nullptr);
+  Services().runUtilityCommand(kUtilityProgramOptions, 1, nullptr, false, false, true);
+  Services().actionOptions(kUtilityProgramOptions, 1, Plugin.Options, nullptr, nullptr, false, nullptr, false, false, nullptr);
 }
 
 void TOptionsForm::DefaultsClick(TObject*) { revert(); }
 
 void TOptionsForm::OkButtonClick(TObject*) {
-  if (InAss) return;
+  if (Frame.InAss) return;
   save("");
-  enableassignments = AssignButton->Checked();
+  Plugin.enableassignments = AssignButton->Checked();
   HotKey->SetText(HotKey->Text().UpperCase());
   const int code = HotkeyCode(Narrow(HotKey->Text()));
   if (code == 0 && !HotKey->Text().IsEmpty() && HotKey->Text() != u"(NONE)")
     _AlertMessage(0, "Key not found", "Taste nicht gefunden", 0, 0);
 
-  if (QuodeckReg != nullptr) {
-    QuodeckReg->SetRootKey(HKEY_CURRENT_USER);
-    if (QuodeckReg->OpenKey(kSettingsKey, true)) {
+  if (Host.QuodeckReg != nullptr) {
+    Host.QuodeckReg->SetRootKey(HKEY_CURRENT_USER);
+    if (Host.QuodeckReg->OpenKey(kSettingsKey, true)) {
       std::string hotkeyText;
       hotkeyText += _shift->Checked() ? 'S' : 's';
       hotkeyText += _Ctrl->Checked() ? 'C' : 'c';
       hotkeyText += _Alt->Checked() ? 'A' : 'a';
       hotkeyText += std::to_string(code);
-      QuodeckReg->WriteString(kHotkeyValue, Wide(hotkeyText));
-      QuodeckReg->WriteString(kMetatoolValue, Metatool->Text());
-      const int rows = std::min(AssignBox->Count(), static_cast<int>(Assignments.size()));
+      Host.QuodeckReg->WriteString(kHotkeyValue, Wide(hotkeyText));
+      Host.QuodeckReg->WriteString(kMetatoolValue, Metatool->Text());
+      const int rows = std::min(AssignBox->Count(), static_cast<int>(Frame.Assignments.size()));
       for (int row = 0; row < rows; ++row)
-        Assignments[static_cast<size_t>(row)].enabled = AssignBox->Checked(row) ? 1 : 0;
+        Frame.Assignments[static_cast<size_t>(row)].enabled = AssignBox->Checked(row) ? 1 : 0;
       WriteOptions();
-      QuodeckReg->CloseKey();
+      Host.QuodeckReg->CloseKey();
     }
   }
   ReadOptions();
-  OptionsActive = false;
+  Frame.OptionsActive = false;
   Release();
 }
 
 void TOptionsForm::BitBtn1Click(TObject*) {
-  if (InAss) return;
+  if (Frame.InAss) return;
   Leave();
 }
 
 void TOptionsForm::Leave() {
   ReadOptions();
-  OptionsActive = false;
+  Frame.OptionsActive = false;
   Release();
 }
 
 void OpenOptionsDialog() {
-  if (OptionsActive) return;
-  Application->CreateForm(OptionsForm);
-  OptionsForm->Show();
-  ModelessForms.push_back(OptionsForm);
+  if (Frame.OptionsActive) return;
+  Application->CreateForm(Frame.OptionsForm);
+  Frame.OptionsForm->Show();
+  Plugin.ModelessForms.push_back(Frame.OptionsForm);
 }

@@ -72,9 +72,9 @@ class TOptionsForm : public QDForm {
   bool Listening = false;  // the next key pressed on Listen1 names the hotkey
 };
 
-extern bool OptionsActive;          // an Options dialog exists
-extern bool InAss;                  // the key-assignment editor is open
-extern TOptionsForm* OptionsForm;   // the Options dialog created last, null once gone
+// Frame.OptionsActive: an Options dialog exists; Frame.InAss: the
+// key-assignment editor is open; Frame.OptionsForm: the Options dialog
+// created last, null once gone.
 
 // The Options command: creates the dialog, shows it modeless and lists it in
 // ModelessForms, unless one exists already.

@@ -12,12 +12,6 @@
 #include "host/option_text.h"
 #include "host/stored_text.h"
 
-uint8_t hotkey = 0;
-bool shift = false;
-bool ctrl = false;
-bool alt = false;
-std::vector<TAssignment> Assignments;
-
 namespace {
 
 const char* const kSettingsKey = "Software\\BRELIMOR";
@@ -52,11 +46,11 @@ long LeadingNumber(const std::string& digits) {
 }
 
 void ReadHotkey(const std::string& text) {
-  shift = text.size() > 0 && text[0] == 'S';
-  ctrl = text.size() > 1 && text[1] == 'C';
-  alt = text.size() > 2 && text[2] == 'A';
+  Frame.shift = text.size() > 0 && text[0] == 'S';
+  Frame.ctrl = text.size() > 1 && text[1] == 'C';
+  Frame.alt = text.size() > 2 && text[2] == 'A';
   const std::string digits = text.size() > 3 ? text.substr(3, kHotkeyDigits) : std::string();
-  hotkey = static_cast<uint8_t>(LeadingNumber(digits) & 0xFF);
+  Frame.hotkey = static_cast<uint8_t>(LeadingNumber(digits) & 0xFF);
 }
 
 char MetatoolOf(const std::string& text) {
@@ -103,29 +97,29 @@ std::vector<TAssignment> DefaultAssignments() {
 }
 
 void ReadOptions() {
-  if (QuodeckReg == nullptr) return;
-  QuodeckReg->SetRootKey(HKEY_CURRENT_USER);
-  if (!QuodeckReg->OpenKey(kSettingsKey, true)) return;
+  if (Host.QuodeckReg == nullptr) return;
+  Host.QuodeckReg->SetRootKey(HKEY_CURRENT_USER);
+  if (!Host.QuodeckReg->OpenKey(kSettingsKey, true)) return;
   // A value that holds no text counts as absent.
-  if (const auto text = ReadStoredText(*QuodeckReg, kHotkeyValue)) ReadHotkey(Narrow(*text));
+  if (const auto text = ReadStoredText(*Host.QuodeckReg, kHotkeyValue)) ReadHotkey(Narrow(*text));
 
-  const auto metatoolText = ReadStoredText(*QuodeckReg, kMetatoolValue);
-  metatool = metatoolText ? MetatoolOf(Narrow(*metatoolText)) : '1';
+  const auto metatoolText = ReadStoredText(*Host.QuodeckReg, kMetatoolValue);
+  Plugin.metatool = metatoolText ? MetatoolOf(Narrow(*metatoolText)) : '1';
 
-  const std::string stored = Narrow(ReadStoredText(*QuodeckReg, kAssignmentsValue).value_or(UnicodeString()));
+  const std::string stored = Narrow(ReadStoredText(*Host.QuodeckReg, kAssignmentsValue).value_or(UnicodeString()));
   if (!IsAssignmentList(stored)) {
-    Assignments = DefaultAssignments();
-    enableassignments = true;
+    Frame.Assignments = DefaultAssignments();
+    Plugin.enableassignments = true;
   } else {
-    enableassignments = stored[0] == '1';
-    Assignments = AssignmentsOf(stored);
+    Plugin.enableassignments = stored[0] == '1';
+    Frame.Assignments = AssignmentsOf(stored);
   }
 
-  const bool hasNumLock = std::any_of(Assignments.begin(), Assignments.end(),
+  const bool hasNumLock = std::any_of(Frame.Assignments.begin(), Frame.Assignments.end(),
                                       [](const TAssignment& a) { return a.oldkey == kNumLock; });
-  const char* const marker = FinaleVersion >= kMarkerYear ? kNumLockMarker : kOldNumLockMarker;
-  if (!hasNumLock && !QuodeckReg->ValueExists(marker)) QuodeckReg->WriteString(marker, "1");
-  QuodeckReg->CloseKey();
+  const char* const marker = Host.FinaleVersion >= kMarkerYear ? kNumLockMarker : kOldNumLockMarker;
+  if (!hasNumLock && !Host.QuodeckReg->ValueExists(marker)) Host.QuodeckReg->WriteString(marker, "1");
+  Host.QuodeckReg->CloseKey();
 }
 
 std::string AssignmentsText(bool enabled, const std::vector<TAssignment>& list) {
@@ -135,14 +129,14 @@ std::string AssignmentsText(bool enabled, const std::vector<TAssignment>& list) 
 }
 
 void WriteOptions() {
-  if (QuodeckReg == nullptr) return;
-  QuodeckReg->WriteString(kAssignmentsValue, UnicodeString(AnsiString(AssignmentsText(enableassignments, Assignments).c_str())));
+  if (Host.QuodeckReg == nullptr) return;
+  Host.QuodeckReg->WriteString(kAssignmentsValue, UnicodeString(AnsiString(AssignmentsText(Plugin.enableassignments, Frame.Assignments).c_str())));
 }
 
 std::string getkeyname(int code, bool menu) {
   if (menu) {
     WCHAR buffer[kMenuTextUnits] = {};
-    CachedGetMenuString(GetMenu(hMainWindow), code, buffer, kMenuTextUnits, MF_BYCOMMAND, false, true);
+    CachedGetMenuString(GetMenu(Host.hMainWindow), code, buffer, kMenuTextUnits, MF_BYCOMMAND, false, true);
     if (buffer[0] != 0) return clean(Narrow(UnicodeString(buffer)), true);
     return "#" + std::to_string(code) + " (menu currently inaccessible)";
   }

@@ -34,9 +34,8 @@ constexpr int kAssignmentHexDigits = 40;
 // Bool bytes are tested on bit 0 only.
 inline bool IsSet(uint8_t boolByte) { return (boolByte & 1) != 0; }
 
-extern uint8_t hotkey;     // virtual key of the Browser hotkey; 0 = none
-extern bool shift, ctrl, alt;  // modifiers of the Browser hotkey
-extern std::vector<TAssignment> Assignments;
+// The settings are Frame's: hotkey, shift, ctrl, alt and Assignments
+// (globals.h).
 
 // The list used when none is stored: DEL, BACKSP, HOME, END mapped onto
 // themselves, asking for confirmation, not enabled.

@@ -43,19 +43,19 @@ void CopyItemText(WCHAR (&field)[kItemTextUnits], const std::u16string& text) {
 void DetectHostLanguage(HWND mainWindow) {
   HMENU menu = GetMenu(mainWindow);
   if (menu == nullptr) return;
-  const UINT position = FinaleVersion < 2008 ? 2 : 1;
+  const UINT position = Host.FinaleVersion < 2008 ? 2 : 1;
   char buffer[kMenuTitleBuffer] = {};
   GetMenuStringA(menu, position, buffer, kMenuTitleBuffer, MF_BYPOSITION);
   switch (HostLanguageOf(buffer)) {
     case HostLanguage::German:
-      language = 1;
-      finlanguage = true;
+      Host.language = 1;
+      Host.finlanguage = true;
       break;
     case HostLanguage::Italian:
-      Italian = true;
+      Host.Italian = true;
       break;
     case HostLanguage::French:
-      French = true;
+      Host.French = true;
       break;
     case HostLanguage::English:
       break;
@@ -99,8 +99,8 @@ void StartUpStep(Step step) {
 // freed.
 void CloseLibraryForms() {
   if (Screen == nullptr) return;
-  const std::vector<QDForm*> open = ModelessForms;
-  ModelessForms.clear();
+  const std::vector<QDForm*> open = Plugin.ModelessForms;
+  Plugin.ModelessForms.clear();
   for (QDForm* dialog : open) {
     if (!OnScreen(dialog)) continue;
     try {
@@ -110,7 +110,7 @@ void CloseLibraryForms() {
     }
   }
   while (QDForm* dialog = FirstDialogOnScreen()) dialog->Free();
-  ModelessForms.clear();
+  Plugin.ModelessForms.clear();
 }
 
 }  // namespace
@@ -138,39 +138,39 @@ std::u16string ShortMenuText(const std::u16string& menuText) {
 }
 
 uint32_t ExtensionVersion(uint32_t versionWord) {
-  FinVersion = versionWord;
-  FinaleVersion = FinaleYearOf(versionWord);
+  Host.FinVersion = versionWord;
+  Host.FinaleVersion = FinaleYearOf(versionWord);
   return versionWord;
 }
 
-bool MyCanTerminate() { return CanTerminate; }
+bool MyCanTerminate() { return Frame.CanTerminate; }
 
 int32_t ExtensionInit(HWND mainWindow, uint32_t* result) {
-  if (QDVersion.empty() || QDVersion[0] != ' ') QDVersion.insert(0, " ");
+  if (Host.QDVersion.empty() || Host.QDVersion[0] != ' ') Host.QDVersion.insert(0, " ");
   if (result != nullptr) *result = 1;
-  hMainWindow = mainWindow;
+  Host.hMainWindow = mainWindow;
   RegisterToolSeats(ToolSeatTable());
-  ReinstallKeyboardHook = &HookFinale;
+  Runs.ReinstallKeyboardHook = &HookFinale;
   StartUpStep(LoadMessageMemory);
   // The class library must never end Finale's message loop.
   Application->AddTerminateProc(MyCanTerminate);
   DetectHostLanguage(mainWindow);
   StartUpStep(ReadOptions);
   StartUpStep([] {
-    Services.actionOptions(kUtilityProgramOptions, 1, Options, nullptr, nullptr, false, nullptr, false, false,
+    Services().actionOptions(kUtilityProgramOptions, 1, Plugin.Options, nullptr, nullptr, false, nullptr, false, false,
                            nullptr);
   });
-  TopMenu = Options[kOptionTopMenu].Value != 0;
+  Frame.TopMenu = Plugin.Options[kOptionTopMenu].Value != 0;
   StartUpStep(HookFinale);
   return 1;
 }
 
 int32_t ExtensionEnumerate(int16_t index, FinaleItemRecord* item) {
-  if (index < 0 || index >= extcount) return 0;
-  PIxref[index] = index;
+  if (index < 0 || index >= Frame.extcount) return 0;
+  Frame.PIxref[index] = index;
   const std::u16string text = gettoolname(index);
   if (text.empty() || index > kLastItemRow) {
-    extcount = index;
+    Frame.extcount = index;
     return 0;
   }
   if (item == nullptr) return 0;
@@ -178,7 +178,7 @@ int32_t ExtensionEnumerate(int16_t index, FinaleItemRecord* item) {
   const std::u16string shortText = ShortMenuText(text);
   CopyItemText(item->shortText, shortText);
   CopyItemText(item->promptText, shortText);
-  item->hostFlag = extensions[index].hostFlag & kHostFlagBit;
+  item->hostFlag = Frame.extensions[index].hostFlag & kHostFlagBit;
   item->word770 = 0;
   item->word774 = 0;
   item->word776 = 0;
@@ -189,15 +189,15 @@ void ExtensionTerminate() {
   CloseLibraryForms();
   DestroyNowEvent();
   GiveMenuBack();
-  if (HookHandle != nullptr) {
-    UnhookWindowsHookEx(HookHandle);
-    HookHandle = nullptr;
+  if (Plugin.HookHandle != nullptr) {
+    UnhookWindowsHookEx(Plugin.HookHandle);
+    Plugin.HookHandle = nullptr;
   }
   SaveMessageMemory();
-  VarnolixPresent = false;
+  Frame.VarnolixPresent = false;
 }
 
 int32_t LibraryEntry(HINSTANCE instance, uint32_t reason) {
-  if (reason == DLL_PROCESS_ATTACH) hLibInst = instance;
+  if (reason == DLL_PROCESS_ATTACH) Host.hLibInst = instance;
   return 1;
 }

@@ -3,11 +3,8 @@
 #include "frame/tool_table.h"
 #include "host/eu16string.h"
 
-eu16string LastToolName;
-std::u16string WLastToolName;
-
 int EffectiveToolId(int toolId) {
-  if (FinVersion >= kMelismaLeftAlignHost && UtilityOf(toolId) == UtilityOf(kToolMelismaRight) &&
+  if (Host.FinVersion >= kMelismaLeftAlignHost && UtilityOf(toolId) == UtilityOf(kToolMelismaRight) &&
       VariantOf(toolId) == VariantOf(kToolMelismaRight)) {
     return kToolMelismaLeftAlign;
   }
@@ -16,20 +13,20 @@ int EffectiveToolId(int toolId) {
 
 int ToolRowOf(int toolId) {
   for (int row = 0; row < kToolRows; ++row) {
-    if (extensions[row].toolId == toolId) return row;
+    if (Frame.extensions[row].toolId == toolId) return row;
   }
   return 0;
 }
 
 const WCHAR* gettoolname(int row) {
-  WLastToolName.clear();
-  if (row < 0 || row >= kToolRows) return WLastToolName.c_str();
-  TExtensionEntry& entry = extensions[row];
-  if (entry.toolId == 0) return WLastToolName.c_str();
+  Frame.WLastToolName.clear();
+  if (row < 0 || row >= kToolRows) return Frame.WLastToolName.c_str();
+  TExtensionEntry& entry = Frame.extensions[row];
+  if (entry.toolId == 0) return Frame.WLastToolName.c_str();
 
-  const WCHAR*& text = language == 1 ? entry.german : entry.english;
+  const WCHAR*& text = Host.language == 1 ? entry.german : entry.english;
   if (text == nullptr || text[0] == 0) {
-    const int lang = language == 1 ? 1 : 0;
+    const int lang = Host.language == 1 ? 1 : 0;
     const int effective = EffectiveToolId(entry.toolId);
     const int variant = VariantOf(effective);
     const int utility = UtilityOf(effective);
@@ -38,7 +35,7 @@ const WCHAR* gettoolname(int row) {
       text = NamesUnicode[lang][variant - 1][utility];
     }
   }
-  LastToolName = eu16string(text);
-  if (text != nullptr) WLastToolName = text;
-  return WLastToolName.c_str();
+  Frame.LastToolName = eu16string(text);
+  if (text != nullptr) Frame.WLastToolName = text;
+  return Frame.WLastToolName.c_str();
 }

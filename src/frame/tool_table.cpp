@@ -3,7 +3,7 @@
 // Rows: tool id, English text, German text, host flag, separator after,
 // English / German submenu title, last in submenu, submenu number.
 // The comment gives the row number and the utility/variant of tool ids above 10.
-TExtensionEntry extensions[81] = {
+const TExtensionEntry kToolTable[81] = {
     {  5, u"QD &Browser...", u"QD &Browser...", 0, 1, nullptr, nullptr, 0, 0},  //  0 frame
     {  1, u"QD &Harmonics...", u"QD &Flageolette...", 0, 0, u"M&usic", u"&Noten", 0, 0},  //  1 frame
     {  2, u"QD &Beam Breaker...", u"QD &Balkenunterbrechung...", 0, 0, nullptr, nullptr, 0, 0},  //  2 frame

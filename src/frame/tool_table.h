@@ -23,9 +23,10 @@ struct TExtensionEntry {
   int32_t submenuNumber;        // 1-based group submenu holding the row (set by the menu rebuild)
 };
 
-// Rows 0 to 76 are the menu items; rows 77 to 80 are empty and end the
-// enumeration. The text pointers are filled in by gettoolname.
-extern TExtensionEntry extensions[81];
+// The table as the library is loaded. Rows 0 to 76 are the menu items; rows
+// 77 to 80 are empty and end the enumeration. The library works on its copy
+// Frame.extensions (globals.h), whose text pointers gettoolname fills in.
+extern const TExtensionEntry kToolTable[81];
 
 // The command numbers (kTool..., UtilityOf, VariantOf, ToolIdOf) are in
 // forms/utility_ids.h.
@@ -48,7 +49,5 @@ int ToolRowOf(int toolId);
 // a null text pointer of the row from NamesUnicode.
 const WCHAR* gettoolname(int row);
 
-// The result buffers of gettoolname.
-class eu16string;
-extern eu16string LastToolName;
-extern std::u16string WLastToolName;
+// The result buffers of gettoolname are Frame.LastToolName and
+// Frame.WLastToolName.

@@ -4,12 +4,6 @@
 #include <string_view>
 #include <vector>
 
-unsigned short ucaretsize[kCaretSizeUnits] = {};
-char caretfont[kCaretFontBytes] = {};
-char caretsize[kCaretSizeBytes] = {};
-char caretefx[kCaretEffectsBytes] = {};
-int32_t icaretefx = 0;
-
 namespace {
 
 constexpr int kLineFeed = 10;
@@ -52,10 +46,10 @@ void CaptureArgument(const Char* argument, const Capture<Char>& into) {
 }
 
 void UpdateEffectBits() {
-  const std::string_view effects(caretefx, strnlen(caretefx, kCaretEffectsBytes));
-  if (effects.find("bold") != std::string_view::npos) icaretefx |= kCaretEffectBold;
-  if (effects.find("italic") != std::string_view::npos) icaretefx |= kCaretEffectItalic;
-  if (effects.find("underline") != std::string_view::npos) icaretefx |= kCaretEffectUnderline;
+  const std::string_view effects(Host.caretefx, strnlen(Host.caretefx, kCaretEffectsBytes));
+  if (effects.find("bold") != std::string_view::npos) Host.icaretefx |= kCaretEffectBold;
+  if (effects.find("italic") != std::string_view::npos) Host.icaretefx |= kCaretEffectItalic;
+  if (effects.find("underline") != std::string_view::npos) Host.icaretefx |= kCaretEffectUnderline;
 }
 
 template <typename Char>
@@ -119,18 +113,18 @@ void StripCarets(Char* text, const CaptureTargets<Char>& targets, bool trackEffe
 void txt_strip_carets(unsigned short* text) {
   if (text == nullptr) return;
   CaptureTargets<unsigned short> targets;
-  targets.size = {ucaretsize, kCaretSizeUnits};
+  targets.size = {Host.ucaretsize, kCaretSizeUnits};
   StripCarets(text, targets, false);
 }
 
 void txt_strip_carets(char* text) {
-  caretefx[0] = 0;
-  icaretefx = 0;
+  Host.caretefx[0] = 0;
+  Host.icaretefx = 0;
   if (text == nullptr) return;
   CaptureTargets<char> targets;
-  targets.font = {caretfont, kCaretFontBytes};
-  targets.size = {caretsize, kCaretSizeBytes};
-  targets.efx = {caretefx, kCaretEffectsBytes};
+  targets.font = {Host.caretfont, kCaretFontBytes};
+  targets.size = {Host.caretsize, kCaretSizeBytes};
+  targets.efx = {Host.caretefx, kCaretEffectsBytes};
   StripCarets(text, targets, true);
 }
 

@@ -5,7 +5,7 @@
 // returns become one blank each; ^flat(..) becomes 'b' and ^sharp(..) '#';
 // every other command vanishes. While no plain character has been copied
 // yet, the argument of a font, size or effects command is captured into the
-// program-wide buffers below (each truncated to its capacity, terminator
+// program-wide buffers of Host (each truncated to its capacity, terminator
 // included). The size and font buffers change only when such a leading
 // command is met, so callers may put a default there before stripping.
 #pragma once
@@ -13,26 +13,15 @@
 #include <cstdint>
 
 #include "host/eu16string.h"
-
-constexpr int kCaretSizeUnits = 10;
-constexpr int kCaretFontBytes = 50;
-constexpr int kCaretSizeBytes = 10;
-constexpr int kCaretEffectsBytes = 50;
+#include "host/host_globals.h"
 
 // Style bits of icaretefx.
 constexpr int32_t kCaretEffectBold = 1;
 constexpr int32_t kCaretEffectItalic = 2;
 constexpr int32_t kCaretEffectUnderline = 4;
 
-// Argument of the last leading size command seen by the 16-bit stripper.
-extern unsigned short ucaretsize[kCaretSizeUnits];
-// Arguments of the last leading font, size and effects commands seen by the
-// 8-bit stripper.
-extern char caretfont[kCaretFontBytes];
-extern char caretsize[kCaretSizeBytes];
-extern char caretefx[kCaretEffectsBytes];
-// Style bits found in caretefx by the last 8-bit strip (kCaretEffect...).
-extern int32_t icaretefx;
+// The buffers are Host's (host_globals.h): ucaretsize, caretfont, caretsize,
+// caretefx and icaretefx.
 
 // Strips a zero-terminated 16-bit text in place; captures into ucaretsize.
 void txt_strip_carets(unsigned short* text);

@@ -7,8 +7,6 @@
 #include "host/loaded_frame.h"
 #include "host/fx_records.h"
 
-EDTLayerPrefs LayerPrefs[4] = {};
-
 namespace {
 
 constexpr int kLayers = 4;
@@ -103,7 +101,7 @@ bool StemSide(const EXTGF2005a* f, int j, int staff, int measure, int key, bool 
 // when the layer's stems are fixed, always or only beside other layers' music.
 bool WithLayerPreference(bool stemUp, bool stemFromFlags, int layer, bool otherLayerHasMusic) {
   if (stemFromFlags || layer < 0 || layer >= kLayers) return stemUp;
-  const uint16_t prefs = LayerPrefs[layer].flags;
+  const uint16_t prefs = Host.LayerPrefs[layer].flags;
   if ((prefs & kLayerStemsFixed) != 0 && ((prefs & kLayerStemsFixedWithOthers) == 0 || otherLayerHasMusic))
     return (prefs & kLayerStemsUp) != 0;
   return stemUp;
@@ -179,7 +177,7 @@ bool OtherLayersHaveMusic(int staffList, int slot, int measure, int layer) {
 }
 
 void LoadLayerPrefs() {
-  for (int i = 0; i < kLayers; ++i) fx_loadglobal(kTagLayerPrefs, i, &LayerPrefs[i], sizeof LayerPrefs[i]);
+  for (int i = 0; i < kLayers; ++i) fx_loadglobal(kTagLayerPrefs, i, &Host.LayerPrefs[i], sizeof Host.LayerPrefs[i]);
 }
 
 bool FindEntry(int staffList, int slot, int measure, int32_t target, EXENTRY& entry, int* layer,

@@ -10,8 +10,9 @@
 #include <utility>
 #include <vector>
 
-// Finale's four layer preference records; valid after LoadLayerPrefs.
-extern EDTLayerPrefs LayerPrefs[4];
+#include "host/host_globals.h"
+
+// Loads Finale's four layer preference records into Host.LayerPrefs.
 void LoadLayerPrefs();
 
 enum class FindEntryMode {

@@ -13,7 +13,7 @@ void TypeKey(BYTE vk, bool release) {
 }  // namespace
 
 void Undo(bool redo) {
-  SetFocus(hMainWindow);
+  SetFocus(Host.hMainWindow);
   TypeKey(VK_CONTROL, false);
   const BYTE letter = static_cast<BYTE>(VkKeyScanW(redo ? u'y' : u'z') & 0xFF);
   TypeKey(letter, false);

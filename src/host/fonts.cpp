@@ -81,12 +81,12 @@ bool FX_FontNumToName(int16_t number, char* out) {
 }
 
 bool UsingStandardMusicFontLayout() {
-  if (FinVersion < kFirstVersionWithSMuFL) return false;
+  if (Host.FinVersion < kFirstVersionWithSMuFL) return false;
   return IsSMuFL();
 }
 
 bool IsSMuFL() {
-  if (FinVersion >= kFirstVersionAnsweringSMuFL) return FX_IsSMuFLFont(kMusicFont, kVersionCurrent) != 0;
+  if (Host.FinVersion >= kFirstVersionAnsweringSMuFL) return FX_IsSMuFLFont(kMusicFont, kVersionCurrent) != 0;
 
   std::array<WCHAR, kMusicFontNameUnits> name{};
   if (FX_FontNumToName_UTF16(kMusicFont, name.data(), kMusicFontNameUnits, kVersionCurrent) == 0) return false;

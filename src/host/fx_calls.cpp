@@ -6,8 +6,6 @@
 
 #include "host/host_globals.h"
 
-int FinaleEditDepth = 0;
-
 namespace {
 
 // Finale's export of that name, or null when Finale does not offer it. Looked
@@ -135,7 +133,7 @@ FXBOOL FX_SetCurERegion(const EREGION* region, EVERSION ver) {
 // Dropped while the staff list manager runs (GAvoidUpdateLayout): the layout
 // was not updated, so the answer is 0.
 FXBOOL FX_UpdateLayout(int16_t page, int16_t reserved, EVERSION ver) {
-  if (GAvoidUpdateLayout) return 0;
+  if (Host.GAvoidUpdateLayout) return 0;
   return CallHost<PFX_UpdateLayout>("FX_UpdateLayout", page, reserved, ver);
 }
 
@@ -164,24 +162,24 @@ FXBOOL FX_OpenDocument(const void* pathSpec, int32_t option1, int32_t option2, i
 
 // ---- edit blocks and progress ---------------------------------------------------------
 FXBOOL FX_StartFinaleEdit(const char* title, EVERSION ver) {
-  ++FinaleEditDepth;
+  ++Host.FinaleEditDepth;
   return CallHost<PFX_StartFinaleEdit>("FX_StartFinaleEdit", title, ver);
 }
 
 FXBOOL FX_StartFinaleEdit_UTF16(const WCHAR* title, EVERSION ver) {
-  ++FinaleEditDepth;
+  ++Host.FinaleEditDepth;
   return CallHost<PFX_StartFinaleEdit_UTF16>("FX_StartFinaleEdit_UTF16", title, ver);
 }
 
 // With no block open there is nothing to close: 1 without asking Finale.
 FXBOOL FX_EndFinaleEdit(EVERSION ver) {
-  if (FinaleEditDepth <= 0) return 1;
-  --FinaleEditDepth;
+  if (Host.FinaleEditDepth <= 0) return 1;
+  --Host.FinaleEditDepth;
   return CallHost<PFX_EndFinaleEdit>("FX_EndFinaleEdit", ver);
 }
 
 void FX_EndAllFinaleEdit() {
-  while (FinaleEditDepth > 0) FX_EndFinaleEdit(kVersionCurrent);
+  while (Host.FinaleEditDepth > 0) FX_EndFinaleEdit(kVersionCurrent);
 }
 
 FXMASSEDIT FX_StartMassEdit(const EREGION* region, int32_t steps, EVERSION ver) {

@@ -8,10 +8,12 @@
 
 #include <finale_plugin.h>
 
-// Host edit blocks opened through FX_StartFinaleEdit(_UTF16) and not yet
-// closed through FX_EndFinaleEdit. Both start functions raise it before they
-// pass the call on, even when Finale lacks the function or refuses.
-extern int FinaleEditDepth;
+#include "host/host_globals.h"
+
+// Host.FinaleEditDepth counts the edit blocks opened through
+// FX_StartFinaleEdit(_UTF16) and not yet closed through FX_EndFinaleEdit.
+// Both start functions raise it before they pass the call on, even when
+// Finale lacks the function or refuses.
 
 // Closes every edit block the program opened: FX_EndFinaleEdit until the
 // depth is 0.

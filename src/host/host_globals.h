@@ -9,33 +9,86 @@
 #include <cstdint>
 #include <string>
 
+// Capacities of the program-wide text buffers below.
+constexpr int kRawTextUnits = 1000;
+constexpr int kRawTextBytes = 1000;
+constexpr int kCaretSizeUnits = 10;
+constexpr int kCaretFontBytes = 50;
+constexpr int kCaretSizeBytes = 10;
+constexpr int kCaretEffectsBytes = 50;
+
+class TCanvas;    // the class library's canvas
 class TRegistry;  // the class library's registry object
 
-// ---- Finale and the user's language -----------------------------------------
-extern uint32_t FinVersion;   // Finale's version word as passed to FinaleExtensionVersion
-extern int FinaleVersion;     // Finale's version as a year; 1998 until the version call
-extern int language;          // language of every user-visible text: 0 English, 1 German
-extern bool finlanguage;      // Finale runs with German menus
-extern bool Italian;          // Finale runs with Italian menus (texts stay English)
-extern bool French;           // Finale runs with French menus (texts stay English)
-extern HWND hMainWindow;      // Finale's main window
-extern HINSTANCE hLibInst;    // the library's own module
-extern std::string QDVersion; // " 3.00rc10": appended to captions; always begins with a blank
+// The host layer's state: Finale's facts, the document shown, the regions,
+// the edit blocks opened, and the program-wide text buffers of the getters
+// and the caret stripper. One object, `Host`.
+struct HostFacts {
+  // ---- Finale and the user's language ----
+  uint32_t FinVersion = 0;           // Finale's version word as passed to FinaleExtensionVersion
+  int FinaleVersion = 1998;          // Finale's version as a year; 1998 until the version call
+  int language = 0;                  // language of every user-visible text: 0 English, 1 German
+  bool finlanguage = false;          // Finale runs with German menus
+  bool Italian = false;              // Finale runs with Italian menus (texts stay English)
+  bool French = false;               // Finale runs with French menus (texts stay English)
+  HWND hMainWindow = nullptr;        // Finale's main window
+  HINSTANCE hLibInst = nullptr;      // the library's own module
+  std::string QDVersion = " 3.00rc10";  // appended to captions; always begins with a blank
 
-// ---- Settings ---------------------------------------------------------------
-// The one registry object of all settings code (root HKEY_CURRENT_USER); it
-// lives as long as the library.
-extern TRegistry* QuodeckReg;
+  // ---- Settings ----
+  // The one registry object of all settings code (root HKEY_CURRENT_USER); it
+  // lives as long as the library, through every Reset.
+  TRegistry* QuodeckReg = LibraryRegistry();
 
-// ---- The document shown -----------------------------------------------------
-extern bool GAvoidUpdateLayout;              // true while the staff list manager runs
-extern bool GUsingStandardMusicFontLayout;   // refreshed at each invocation
-extern std::string FinaleWindowTitle;        // title of Finale's main window at the last command
+  // ---- The document shown ----
+  bool GAvoidUpdateLayout = false;             // true while the staff list manager runs
+  bool GUsingStandardMusicFontLayout = false;  // refreshed at each invocation
+  std::string FinaleWindowTitle;               // title of Finale's main window at the last command
 
-// ---- Regions ----------------------------------------------------------------
-extern EREGION _SelRegion;            // copy of the selected region
-extern EREGION _DocRegion;            // copy of the whole-document region
-extern EREGION* PSelRegion;           // region of the current run: _SelRegion, _DocRegion or null
-extern EREGION* DocRegion;            // always &_DocRegion
-extern EREGION Immediate_SelRegion;   // regions the engine fetched at the start of a run
-extern EREGION Immediate_DocRegion;
+  // ---- Regions ----
+  EREGION _SelRegion{};             // copy of the selected region
+  EREGION _DocRegion{};             // copy of the whole-document region
+  EREGION* PSelRegion = nullptr;    // region of the current run: &_SelRegion, &_DocRegion or null
+  EREGION* DocRegion = &_DocRegion;  // always &_DocRegion
+  EREGION Immediate_SelRegion{};    // regions the engine fetched at the start of a run
+  EREGION Immediate_DocRegion{};
+
+  // ---- Finale's calls ----
+  // Host edit blocks opened through FX_StartFinaleEdit(_UTF16) and not yet
+  // closed through FX_EndFinaleEdit (fx_calls.h).
+  int FinaleEditDepth = 0;
+  // Finale's four layer preference records; valid after LoadLayerPrefs
+  // (entry_lookup.h).
+  EDTLayerPrefs LayerPrefs[4] = {};
+  // The canvas OldGetCharWidth measures on (text_helpers.h): the current
+  // options dialog lends its own (SetCurrentOptionsDialog); null while there
+  // is none.
+  TCanvas* MeasuringCanvas = nullptr;
+  // The stored counts of pFTX_CountItems (support_layout.h); 0 = not counted yet.
+  int16_t measuresCount = 0;
+  int16_t systemsCount = 0;
+
+  // ---- Text buffers ----
+  // The text getters' buffers (host_texts.h): the next getter that uses the
+  // same buffer overwrites them.
+  unsigned short urawtxt[kRawTextUnits] = {};  // fx_gettextblock2004_utf16, fx_getinstname_utf16
+  char rawtxt[kRawTextBytes] = {};             // the 8-bit text block and staff-name getters
+  // What the caret strippers captured (caret_strip.h): the argument of the
+  // last leading size command seen by the 16-bit stripper, the arguments of
+  // the last leading font, size and effects commands seen by the 8-bit
+  // stripper, and the style bits found in caretefx (kCaretEffect...).
+  unsigned short ucaretsize[kCaretSizeUnits] = {};
+  char caretfont[kCaretFontBytes] = {};
+  char caretsize[kCaretSizeBytes] = {};
+  char caretefx[kCaretEffectsBytes] = {};
+  int32_t icaretefx = 0;
+
+  // Everything back to its value when the library is loaded; the registry
+  // object stays.
+  void Reset();
+
+ private:
+  static TRegistry* LibraryRegistry();
+};
+
+extern HostFacts Host;

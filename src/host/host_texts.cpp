@@ -12,11 +12,7 @@
 #include "host/record_keys.h"
 #include "host/text_helpers.h"
 
-unsigned short urawtxt[kRawTextUnits] = {};
-char rawtxt[kRawTextBytes] = {};
-
 namespace {
-
 
 // The raw-text tag a text block names: 'tx' + its kind.
 EXTAG RawTextTagOf(const EDTTextBlock2004& block) { return RawTextTagFromKind(block.rawTextKind); }
@@ -35,7 +31,7 @@ bool LoadOldStaffSpec(short staff, EDTStaffSpec& spec) {
 
 // Reads a text block's raw text into rawtxt (8-bit), stripped when asked.
 void ReadBlockText8(short rawText, EXTAG tag, bool strip) {
-  if (fx_getrawtext(rawText, rawtxt, kRawTextBytes, tag, 0, kVersionCurrent) && strip) txt_strip_carets(rawtxt);
+  if (fx_getrawtext(rawText, Host.rawtxt, kRawTextBytes, tag, 0, kVersionCurrent) && strip) txt_strip_carets(Host.rawtxt);
 }
 
 bool WriteTextBlock(short& block, EDTTextBlock2004& rec, const eu16string& text, uint16_t kind, EVERSION version) {
@@ -121,32 +117,32 @@ bool fx_putrawtext(short& no, const char* text, EXTAG tag) {
 
 // ---- Text blocks -------------------------------------------------------------
 unsigned short* fx_gettextblock2004_utf16(short block, bool strip, EDTTextBlock2004* rec) {
-  urawtxt[0] = 0;
+  Host.urawtxt[0] = 0;
   EDTTextBlock2004 local{};
   if (fx_loadother(kTagTextBlock, block, 0, &local, sizeof local)) {
-    const bool read = fx_getrawtext(local.rawText, urawtxt, kRawTextUnits, RawTextTagOf(local), 0);
-    urawtxt[kRawTextUnits - 1] = 0;  // a text that fills the buffer is cut
-    if (!read) urawtxt[0] = 0;
-    if (read && strip) txt_strip_carets(urawtxt);
+    const bool read = fx_getrawtext(local.rawText, Host.urawtxt, kRawTextUnits, RawTextTagOf(local), 0);
+    Host.urawtxt[kRawTextUnits - 1] = 0;  // a text that fills the buffer is cut
+    if (!read) Host.urawtxt[0] = 0;
+    if (read && strip) txt_strip_carets(Host.urawtxt);
   }
   if (rec != nullptr) *rec = local;
-  return urawtxt;
+  return Host.urawtxt;
 }
 
 char* fx_gettextblock2004(short block, bool strip, EDTTextBlock2004* rec) {
-  rawtxt[0] = 0;
+  Host.rawtxt[0] = 0;
   EDTTextBlock2004 local{};
   if (fx_loadother(kTagTextBlock, block, 0, &local, sizeof local)) ReadBlockText8(local.rawText, RawTextTagOf(local), strip);
   if (rec != nullptr) *rec = local;
-  return rawtxt;
+  return Host.rawtxt;
 }
 
 char* fx_gettextblock(short block, bool strip, EDTTextBlock* rec) {
-  rawtxt[0] = 0;
+  Host.rawtxt[0] = 0;
   EDTTextBlock local{};
   if (fx_loadother(kTagTextBlock, block, 0, &local, sizeof local)) ReadBlockText8(local.rawText, kTagRawTextBlock, strip);
   if (rec != nullptr) *rec = local;
-  return rawtxt;
+  return Host.rawtxt;
 }
 
 bool fx_puttextblock2004(short& block, EDTTextBlock2004& rec, const unsigned short* text, EXTAG tag) {
@@ -161,32 +157,32 @@ bool fx_puttextblock2004(short& block, EDTTextBlock2004& rec, const char* text, 
 unsigned short* fx_getinstname_utf16(short staff) {
   EDTStaffSpec2014 spec{};
   if (!LoadStaffSpec(staff, spec)) {
-    urawtxt[0] = 0;
-    return urawtxt;
+    Host.urawtxt[0] = 0;
+    return Host.urawtxt;
   }
   fx_gettextblock2004_utf16(spec.fullNameBlock, true, nullptr);
-  if (urawtxt[0] == 0) fx_gettextblock2004_utf16(spec.abbrNameBlock, true, nullptr);
-  return urawtxt;
+  if (Host.urawtxt[0] == 0) fx_gettextblock2004_utf16(spec.abbrNameBlock, true, nullptr);
+  return Host.urawtxt;
 }
 
 char* fx_getinstname(short staff) {
   EDTStaffSpec2014 spec{};
   if (!LoadStaffSpec(staff, spec)) {
-    rawtxt[0] = 0;
-    return rawtxt;
+    Host.rawtxt[0] = 0;
+    return Host.rawtxt;
   }
   fx_gettextblock(spec.fullNameBlock, true, nullptr);
-  if (rawtxt[0] == 0) fx_gettextblock(spec.abbrNameBlock, true, nullptr);
-  return rawtxt;
+  if (Host.rawtxt[0] == 0) fx_gettextblock(spec.abbrNameBlock, true, nullptr);
+  return Host.rawtxt;
 }
 
 char* fx_getabbrevinstname(short staff) {
   EDTStaffSpec spec{};
   if (!LoadOldStaffSpec(staff, spec)) {
-    rawtxt[0] = 0;
-    return rawtxt;
+    Host.rawtxt[0] = 0;
+    return Host.rawtxt;
   }
   fx_gettextblock(spec.abbrNameBlock, true, nullptr);
-  if (rawtxt[0] == 0) fx_gettextblock(spec.fullNameBlock, true, nullptr);
-  return rawtxt;
+  if (Host.rawtxt[0] == 0) fx_gettextblock(spec.fullNameBlock, true, nullptr);
+  return Host.rawtxt;
 }

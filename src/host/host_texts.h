@@ -3,7 +3,7 @@
 // them, and staff names. Raw texts are written with a count of units; loads
 // pass their capacity in bytes.
 //
-// The text getters return pointers into the program-wide buffers below; the
+// The text getters return pointers into the program-wide buffers of Host; the
 // next getter that uses the same buffer overwrites them. A failed load gives
 // an empty text; the buffers always end with a zero.
 #pragma once
@@ -13,11 +13,11 @@
 #include <cstdint>
 #include <string>
 
-constexpr int kRawTextUnits = 1000;
-constexpr int kRawTextBytes = 1000;
+#include "host/host_globals.h"
 
-extern unsigned short urawtxt[kRawTextUnits];  // fx_gettextblock2004_utf16, fx_getinstname_utf16
-extern char rawtxt[kRawTextBytes];             // the 8-bit text block and staff-name getters
+// The buffers are Host's: urawtxt (fx_gettextblock2004_utf16,
+// fx_getinstname_utf16) and rawtxt (the 8-bit text block and staff-name
+// getters), host_globals.h.
 
 // ---- Raw texts -------------------------------------------------------------
 // Loads the raw text (no, inci) into buf, capacity units * 2 bytes; adds no

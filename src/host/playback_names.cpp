@@ -32,7 +32,7 @@ constexpr PlaybackName kUpperPlaybacks[] = {
 constexpr int kFirstStatus = 0xB0;
 constexpr int kLastStatus = 0xEF;
 
-std::string InLanguage(const PlaybackName& name) { return language == 1 ? name.german : name.english; }
+std::string InLanguage(const PlaybackName& name) { return Host.language == 1 ? name.german : name.english; }
 
 }  // namespace
 

@@ -29,7 +29,7 @@ void ClearStaffStylesRadically(int staff, int first, int last) {
 }
 
 void CopyStaffStyles(int source, int destination, int first, int last) {
-  if (FinaleVersion < kFirstYearWithStaffStyles) return;
+  if (Host.FinaleVersion < kFirstYearWithStaffStyles) return;
   ClearStaffStylesRadically(destination, first, last);
   EDTStaffStyleAssign assign{};
   for (int inci = 0; fx_loadother(kTagStaffStyleAssign, source, inci, &assign, sizeof assign); ++inci) {

@@ -7,7 +7,7 @@
 char* PlugIn_GetStringResource(int id, char* buffer, short size) {
   if (size <= 0 || buffer == nullptr) return nullptr;  // no room for even the terminator
   buffer[0] = 0;
-  LoadStringA(hLibInst, static_cast<UINT>(id), buffer, size);
+  LoadStringA(Host.hLibInst, static_cast<UINT>(id), buffer, size);
   buffer[size - 1] = 0;
   return buffer;
 }

@@ -25,11 +25,8 @@ struct CountedKind {
   EXTAG tag;
   uint32_t size;
   int step;
-  int16_t stored;  // the count remembered from the last call
+  int16_t& stored;  // the count remembered from the last call (Host's)
 };
-
-CountedKind measuresCount{kTagMeasureSpec, sizeof(EDTMeasureSpec2014), 10, 0};
-CountedKind systemsCount{kTagStaffSystemSpec, sizeof(EDTStaffSystemSpec2005), 4, 0};
 
 bool RecordExists(const CountedKind& kind, int number) {
   EDataID key = OtherKey(number, 0);
@@ -190,11 +187,14 @@ uint32_t RecordSizeOf(EXTAG tag) {
 }  // namespace
 
 int16_t pFTX_CountItems(short kind) {
-  CountedKind* counted = kind == kFtxCountMeasures ? &measuresCount : kind == kFtxCountSystems ? &systemsCount : nullptr;
-  if (counted == nullptr) return 0;
-  if (_CheckStoredCounter(*counted)) return counted->stored;
-  counted->stored = FindLastLinearItem(*counted);
-  return counted->stored;
+  if (kind != kFtxCountMeasures && kind != kFtxCountSystems) return 0;
+  const CountedKind counted =
+      kind == kFtxCountMeasures
+          ? CountedKind{kTagMeasureSpec, sizeof(EDTMeasureSpec2014), 10, Host.measuresCount}
+          : CountedKind{kTagStaffSystemSpec, sizeof(EDTStaffSystemSpec2005), 4, Host.systemsCount};
+  if (_CheckStoredCounter(counted)) return counted.stored;
+  counted.stored = FindLastLinearItem(counted);
+  return counted.stored;
 }
 
 int16_t pFTX_SystemRangeOnPage(short page, short* first, short* last) {
@@ -233,7 +233,7 @@ int16_t pFTX_GetInstrumentList(short, short list) {
   if (LoadStaffListEntry(list, 0, entry)) return list;
   char text[80];
   std::snprintf(text, sizeof text, "pFTX_GetInstrumentList: list #%d does not exist", list);
-  FX_AlertMessage(hMainWindow, kAlertExclamationOk, 0, text, kVersionCurrent);
+  FX_AlertMessage(Host.hMainWindow, kAlertExclamationOk, 0, text, kVersionCurrent);
   return -1;
 }
 

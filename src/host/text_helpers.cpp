@@ -81,12 +81,10 @@ void cpyeUniChar16towchar(WCHAR* destination, const unsigned short* source) {
   destination[i] = 0;
 }
 
-TCanvas* MeasuringCanvas = nullptr;
-
 int OldGetCharWidth(char character, int font, int size) {
   char name[kFontNameBufferSize] = "";
   if (!FX_FontNumToName(static_cast<int16_t>(font), name)) name[0] = 0;
-  return CharWidthInFont(name, character, size, MeasuringCanvas);
+  return CharWidthInFont(name, character, size, Host.MeasuringCanvas);
 }
 
 int QDGetCharWidth(unsigned long character, int font, int size) {

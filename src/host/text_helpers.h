@@ -9,6 +9,7 @@
 #include <string>
 
 #include "host/eu16string.h"
+#include "host/host_globals.h"
 
 // Takes the characters before the first separator off text, together with
 // that separator; a text without the separator is taken whole.
@@ -35,9 +36,7 @@ int QDGetCharWidth(unsigned long character, int font, int size);
 // character is measured on the open options dialog's canvas, 10 without one.
 int OldGetCharWidth(char character, int font, int size);
 
-// The canvas OldGetCharWidth measures on: the current options dialog lends
-// its own (SetCurrentOptionsDialog); null while there is none.
-extern TCanvas* MeasuringCanvas;
+// OldGetCharWidth measures on Host.MeasuringCanvas (host_globals.h).
 
 // The rule of OldGetCharWidth for a known font name (UTF-8) and canvas
 // (null when no options dialog is open). Sets the canvas font.

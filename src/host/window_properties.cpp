@@ -3,5 +3,5 @@
 #include "host/host_globals.h"
 
 void SetWindowProperties(bool /*flag*/, HWND window) {
-  SetWindowLongPtrW(window, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(hMainWindow));
+  SetWindowLongPtrW(window, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(Host.hMainWindow));
 }

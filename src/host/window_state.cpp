@@ -30,7 +30,7 @@ bool CurrentWindowInfo(EXDocWindow25& info) {
 
 bool FinaleFileChanged(std::string& remembered) {
   std::array<char, kTitleCapacity> title{};
-  GetWindowTextA(hMainWindow, title.data(), kTitleCapacity);
+  GetWindowTextA(Host.hMainWindow, title.data(), kTitleCapacity);
   title.back() = '\0';
   std::string current(title.data());
   const bool changed = current != remembered;
@@ -70,7 +70,7 @@ bool DetectIfSelectionExists() {
 }
 
 bool DetectIfMassMoverToolSelected() {
-  HMENU menuBar = GetMenu(hMainWindow);
+  HMENU menuBar = GetMenu(Host.hMainWindow);
   if (menuBar == nullptr) return false;
   const int count = GetMenuItemCount(menuBar);
   for (int position = 1; position < count; ++position) {
@@ -85,4 +85,4 @@ bool DetectIfMassMoverToolSelected() {
   return false;
 }
 
-void ShowFinale(HWND window) { SetWindowPos(hMainWindow, window, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }
+void ShowFinale(HWND window) { SetWindowPos(Host.hMainWindow, window, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }

@@ -21,7 +21,7 @@ static_assert(sizeof(AccidentalLogicRecord) == 12);
 }  // namespace
 
 bool GetUsing2004AccidentalLogic() {
-  if (FinaleVersion < kFirstYearWith2004Logic) return false;
+  if (Host.FinaleVersion < kFirstYearWith2004Logic) return false;
   AccidentalLogicRecord record{};
   if (!fx_loadother(kTagAccidentalLogic, kDocumentSettings, 0, &record, sizeof(record))) return false;
   return record.uses2004Logic != 0;

@@ -49,7 +49,7 @@ int Word(const std::vector<uint8_t>& bytes, size_t offset) {
 // into a fixed buffer, the current one into a buffer of the size Finale gives.
 std::optional<std::vector<uint8_t>> LoadDefinition(int number) {
   const auto n = static_cast<short>(number);
-  if (FinaleVersion < kFirstYearWith2012Layout) {
+  if (Host.FinaleVersion < kFirstYearWith2012Layout) {
     std::vector<uint8_t> bytes(kOldLayoutBuffer, 0);
     uint32_t size = kOldLayoutBuffer;
     if (!fx_loadtextexpression(n, reinterpret_cast<char*>(bytes.data()), size, kVersion2004)) return std::nullopt;
@@ -87,7 +87,7 @@ void ReadExprBaselines(int staff, int measure, int* above, int* below, const TSt
   const int start = withDefault ? kDefaultBaseline : 0;
   if (above != nullptr) *above = start;
   if (below != nullptr) *below = start;
-  if (FinaleVersion < kFirstYearWithBaselines) return;
+  if (Host.FinaleVersion < kFirstYearWithBaselines) return;
   const int system = systems != nullptr ? systems->GetSystemOfMeasure(measure) : 0;
   for (const auto& [output, tag] : {std::pair{above, kTagBaselineAbove}, std::pair{below, kTagBaselineBelow}}) {
     if (output == nullptr) continue;
@@ -183,11 +183,11 @@ int GetNoteBasedScoreExpressionRefPoint(const TRefPointDefinition& definition, i
 
 int GetScoreExpressionVerticalRefPoint(int staff, int measure, int position, int definition,
                                        const TStaffSystems* systems) {
-  if (FinaleVersion < kFirstYearWithBaselines) return 0;
+  if (Host.FinaleVersion < kFirstYearWithBaselines) return 0;
   const auto bytes = LoadDefinition(definition);
   if (!bytes) return 0;
   const int mode = Word(*bytes, kPlacement) & 0xFFFF;
-  if (FinaleVersion < kFirstYearWith2009Layout) {
+  if (Host.FinaleVersion < kFirstYearWith2009Layout) {
     const int offset = Word(*bytes, kOffset2004);
     if (mode == kAboveBaseline) return BaselinesOf(staff, measure, systems).above + offset;
     if (mode == kBelowBaseline) return BaselinesOf(staff, measure, systems).below + offset;

@@ -14,10 +14,10 @@ constexpr int16_t kSwitchedOff = 1;
 }  // namespace
 
 bool IsHumanPlaybackOnFor(int playbackKind) {
-  if (FinaleVersion < kFirstYearWithHumanPlayback) return false;
+  if (Host.FinaleVersion < kFirstYearWithHumanPlayback) return false;
   EDTHumanPlayback settings{};
   if (!fx_loadother(kTagHumanPlayback, kSettingsNumber, 0, &settings, sizeof settings)) return true;
   if (settings.switchedOff == kSwitchedOff) return false;
-  if (FinaleVersion == kFirstYearWithHumanPlayback) return true;
+  if (Host.FinaleVersion == kFirstYearWithHumanPlayback) return true;
   return playbackKind != HPTrillsAndTremolos || (settings.flags & kHumanPlaybackForTrills) != 0;
 }

@@ -15,7 +15,7 @@ constexpr EXTAG kNameBlockTag = kTagRawTextBlock;
 int32_t Clamped(int32_t distance) { return distance > kSmallestGap ? kDefaultGap : distance; }
 
 eu16string Placeholder(int staff) {
-  eu16string name(language == 1 ? "[System " : "[Staff ");
+  eu16string name(Host.language == 1 ? "[System " : "[Staff ");
   name += IntToEu16Str(staff);
   name += ']';
   return name;

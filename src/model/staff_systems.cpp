@@ -13,7 +13,7 @@ constexpr uint32_t kHostAlertFlags = kAlertExclamationOk;
 constexpr EVERSION kOldFrameVersion = kVersion2005;
 constexpr uint32_t kFirstCurrentFrameHost = 0x0A010000;
 
-void HostAlert(const char* text) { FX_AlertMessage(hMainWindow, kHostAlertFlags, 0, text, kVersionCurrent); }
+void HostAlert(const char* text) { FX_AlertMessage(Host.hMainWindow, kHostAlertFlags, 0, text, kVersionCurrent); }
 
 bool MeasureExists(int measure) {
   EDTMeasureSpec2014 spec{};
@@ -33,7 +33,7 @@ void TStaffSystems::Reload() {
       if (!fx_loadstaffsystemspec(static_cast<short>(number), spec)) break;
       const bool stale = spec.startMeasure == 0 || spec.endMeasure == 0;
       // A stale system after the document's last measure is simply empty.
-      const bool refresh = stale && !GAvoidUpdateLayout && refreshes < kMaxLayoutRefreshes &&
+      const bool refresh = stale && !Host.GAvoidUpdateLayout && refreshes < kMaxLayoutRefreshes &&
                            (Systems.empty() || MeasureExists(Systems.back().endMeasure));
       if (refresh) {
         ++refreshes;
@@ -76,7 +76,7 @@ bool TStaffSystems::AdjustFitMeasures(int system, bool lock) {
 int TStaffSystems::CountEntries(int staffList, int slot, int system) const {
   if (system < 1 || system > Count()) return 0;
   const EDTStaffSystemSpec2005& spec = Systems[static_cast<size_t>(system - 1)];
-  const EVERSION freeVersion = FinVersion < kFirstCurrentFrameHost ? kOldFrameVersion : kVersionCurrent;
+  const EVERSION freeVersion = Host.FinVersion < kFirstCurrentFrameHost ? kOldFrameVersion : kVersionCurrent;
   const int layers = FX_GetMaxLayers(kVersionCurrent);
   int count = 0;
   for (int m = spec.startMeasure; m < spec.endMeasure; ++m) {

@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kLastLookedUp = 999;
 constexpr int16_t kKind30 = 30;            // byte 4 of a definition this program makes
-constexpr size_t kRawTextUnits = 2000;     // the longest raw text written, terminator included
+constexpr size_t kWrittenRawTextUnits = 2000;  // the longest raw text written, terminator included
 constexpr size_t kCreatedDefinitionSize = 38;
 constexpr uint16_t kPlaybackTypeMask = 0x00FF;
 
@@ -118,7 +118,7 @@ int CreateTextExpression(std::u16string text, int fontWord, int style, int playb
     return found;
 
   std::u16string raw = FontCommands(fontWord, style) + text;
-  if (raw.size() > kRawTextUnits - 1) raw.resize(kRawTextUnits - 1);
+  if (raw.size() > kWrittenRawTextUnits - 1) raw.resize(kWrittenRawTextUnits - 1);
   EDataID rawKey{};
   rawKey.other.cmper = kNewCmper;
   if (FX_CreateEData(kTagRawTextExpression, &rawKey, raw.data(), static_cast<uint32_t>(raw.size()),

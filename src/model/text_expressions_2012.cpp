@@ -20,7 +20,7 @@ bool HostHasDefinition(int number) {
 }  // namespace
 
 static TTextExpressions2012 TextExpressions2012;
-TTextExpressions2012* TE2012 = &TextExpressions2012;
+TTextExpressions2012* const TE2012 = &TextExpressions2012;
 
 void TTextExpressions2012::CleanUp() {
   definitions_.clear();

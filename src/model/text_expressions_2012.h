@@ -49,4 +49,4 @@ class TTextExpressions2012 {
 };
 
 // The global cache, reloaded by the engine before every utility.
-extern TTextExpressions2012* TE2012;
+extern TTextExpressions2012* const TE2012;

@@ -110,12 +110,12 @@ bool ParseDynamicsCore(eu16string& text, int& start, int& end, const TDynamicsCh
 }
 
 bool ParseDynamics(std::string& text, int& start, int& end) {
-  if (GUsingStandardMusicFontLayout) return false;
+  if (Host.GUsingStandardMusicFontLayout) return false;
   return ParseDynamicsCore(text, start, end, LegacyDynamicsChars, "mp", "mf", 'p', 'f', std::size(LegacyDynamicsChars));
 }
 
 bool ParseDynamics(eu16string& text, int& start, int& end) {
-  if (GUsingStandardMusicFontLayout)
+  if (Host.GUsingStandardMusicFontLayout)
     return ParseDynamicsCore(text, start, end, StandardDynamicsChars, "mp", "mf", 'p', 'f',
                              std::size(StandardDynamicsChars));
   std::string ansi = eu16stringToAnsiString(text).str();

@@ -85,4 +85,4 @@ constexpr char kSortList[] =
 
 }  // namespace
 
-const char* qdsort = kSortList;
+const char* const qdsort = kSortList;

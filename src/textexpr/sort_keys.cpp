@@ -11,8 +11,6 @@
 #include "host/host_globals.h"
 #include "textexpr/text_expressions.h"
 
-bool CaseSensitive = false;
-
 namespace {
 
 constexpr size_t kNumberKeyDigits = 5;
@@ -138,7 +136,7 @@ void TTextExpressions::PrepareSortRec(TTxtExprRec* definition, int position) {
       rec.secondSortKey.push_back(static_cast<char>(table->fontClass));
       if (!sortOptions.sortMusicFontExpressions) rec.firstSortKey = NumberKey(rec.number);
     } else {
-      if (FinaleVersion >= kFirstYearWithDescriptions && sortOptions.categorizeByDescription)
+      if (Host.FinaleVersion >= kFirstYearWithDescriptions && sortOptions.categorizeByDescription)
         rec.secondSortKey += rec.description;
       const uint16_t style = rec.OldWord(TTxtExprRec::kStyleWord);
       for (int slot = 0; slot < kSlots; ++slot) {
@@ -175,14 +173,14 @@ int ExprCompare(const TTxtExprRec& a, const TTxtExprRec& b) {
   if (DecimalValue(ka, na) && DecimalValue(kb, nb)) return na < nb ? -1 : (na > nb ? 1 : 0);
   if (a.musicFont != 0) return AnsiStringBinaryCompare(ka, kb);
   // The option's on state selects the comparison that ignores case.
-  if (CaseSensitive || ka.front() == '0') return AnsiCompareText(ka, kb);
+  if (TE->CaseSensitive || ka.front() == '0') return AnsiCompareText(ka, kb);
   return AnsiCompareStr(ka, kb);
 }
 
 bool LessThan(const TTxtExprRec& a, const TTxtExprRec& b) { return ExprCompare(a, b) < 0; }
 
 void TTextExpressions::Sort(bool keepOrder) {
-  CaseSensitive = sortOptions.caseSensitive;
+  TE->CaseSensitive = sortOptions.caseSensitive;
   // The blank slots an earlier map appended are no definitions.
   while (!definitions.empty() && definitions.back()->number == 0) definitions.pop_back();
   PrepareSortRecs();

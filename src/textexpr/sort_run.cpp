@@ -7,7 +7,7 @@
 
 int16_t TTextExpressions::Engine(bool document, bool deleteUnused, bool keepOrder, const SortRunCalls& calls) {
   const bool part = calls.showsPart();
-  if (document && DocRegion->start.staffList != 0) {
+  if (document && Host.DocRegion->start.staffList != 0) {
     calls.alert("Please choose to show all staves (in the view menu) before invoking this command.",
                 "Bitte w\xE4hlen Sie zuerst im Menu 'Ansicht' an, dass alle Systeme angezeigt werden.");
     return 0;

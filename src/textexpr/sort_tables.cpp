@@ -143,7 +143,7 @@ const TSortTables* TCSortTables::Find(const std::string& name) const {
 
 bool isDynamicsChar(unsigned long unit, const char* fontName) {
   if (fontName != nullptr && std::string_view(fontName) == kToccata && unit == kToccataDynamic) return true;
-  if (GUsingStandardMusicFontLayout) return unit >= kFirstStandardDynamic && unit <= kLastStandardDynamic;
+  if (Host.GUsingStandardMusicFontLayout) return unit >= kFirstStandardDynamic && unit <= kLastStandardDynamic;
   const auto code = static_cast<uint8_t>(unit & kLowByte);
   return std::find(std::begin(kDynamicsCodes), std::end(kDynamicsCodes), code) != std::end(kDynamicsCodes);
 }

@@ -45,7 +45,7 @@ class TCSortTables {
 // start a table; the lines after it list the font's characters in sort order
 // (blanks ignored, a character ranks where it first occurs). Lines end at a
 // line break; a first character below 32 is dropped from a line.
-extern const char* qdsort;
+extern const char* const qdsort;
 
 // Whether one character of a music font is a dynamics sign: 'n' in
 // "Toccata"; U+E520..U+E53D under the standard music-font layout; else by

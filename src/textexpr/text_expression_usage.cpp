@@ -23,7 +23,7 @@ bool CalcOnScoreFunc(EDTScoreExpressionWrap& expression, TTextExpressions& model
 
 bool TTextExpressions::CalcUsage() {
   for (const std::unique_ptr<TTxtExprRec>& rec : definitions) rec->usage = 0;
-  const bool cancelled = OnAllTextExpressionsDo(*DocRegion, CalcOnScoreFunc);
+  const bool cancelled = OnAllTextExpressionsDo(*Host.DocRegion, CalcOnScoreFunc);
   usageValid = cancelled ? 0 : 1;
   return !cancelled;
 }

@@ -144,7 +144,7 @@ void TTextExpressions::SaveAFewChangedOnes() {
 }
 
 bool TTextExpressions::Save() {
-  const EREGION region = *DocRegion;
+  const EREGION region = *Host.DocRegion;
   const int measures = region.end.measure - region.start.measure + 1;
   FXMASSEDIT massEdit = FX_StartMassEdit(&region, std::max(measures, 0), kVersionCurrent);
 

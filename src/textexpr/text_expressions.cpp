@@ -39,7 +39,7 @@ bool HostHasOldDefinition(int n) {
 }  // namespace
 
 static TTextExpressions TextExpressions;
-TTextExpressions* TE = &TextExpressions;
+TTextExpressions* const TE = &TextExpressions;
 
 // ---- TTxtExprRec -------------------------------------------------------------------
 
@@ -113,8 +113,8 @@ void TTextExpressions::Load() {
   usageValid = 0;
   sorted = 0;
   sortKeysPrepared = 0;
-  anotherDocument = windowTitle != FinaleWindowTitle ? 1 : 0;
-  windowTitle = FinaleWindowTitle;
+  anotherDocument = windowTitle != Host.FinaleWindowTitle ? 1 : 0;
+  windowTitle = Host.FinaleWindowTitle;
   reloadNeeded = 0;
   highestNumber = 0;
   hasUnreadable = 0;
@@ -162,7 +162,7 @@ void TTextExpressions::Load() {
       rec->rawText = model_texts::ToAnsi(rec->unicodeText);
     }
     rec->writeOldLayout = 0;
-    rec->unreadable = (FinaleVersion >= k2004Year && rec->has2004Attributes == 0) ? 1 : 0;
+    rec->unreadable = (Host.FinaleVersion >= k2004Year && rec->has2004Attributes == 0) ? 1 : 0;
     if (rec->unreadable != 0) hasUnreadable = 1;
 
     if ((rec->Flags() & sodt::kHasEnclosure) != 0) {
@@ -189,7 +189,7 @@ void TTextExpressions::LazyLoad() {
     if (last->number != Count() || !HostHasOldDefinition(Count()) || HostHasOldDefinition(Count() + 1))
       reloadNeeded = 1;
   }
-  if (reloadNeeded != 0 || windowTitle != FinaleWindowTitle) {
+  if (reloadNeeded != 0 || windowTitle != Host.FinaleWindowTitle) {
     Load();
     usageValid = 0;
   }

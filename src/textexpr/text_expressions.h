@@ -185,13 +185,13 @@ class TTextExpressions {
   uint8_t anotherDocument = 0;
   uint8_t sortKeysPrepared = 0;
   uint8_t changedTheDocument = 0;
+  // A copy of the case-sensitive option, made by Sort for ExprCompare (which
+  // reads the global model's).
+  bool CaseSensitive = false;
 };
 
 // The global model.
-extern TTextExpressions* TE;
-
-// A copy of the case-sensitive option, made by Sort for ExprCompare.
-extern bool CaseSensitive;
+extern TTextExpressions* const TE;
 
 // The order of two definitions: negative, 0 or positive (sort_keys.cpp).
 int ExprCompare(const TTxtExprRec& a, const TTxtExprRec& b);

@@ -70,7 +70,7 @@ class DurationPassTest : public EngineTest {
     RegisterToolSeats(seats_);
   }
   void TearDown() override {
-    LaterSubsystems = LaterSubsystemCalls{};
+    RegisterLaterSubsystems({});
     RegisterToolSeats(ToolSeatTable());
     EngineTest::TearDown();
   }
@@ -135,12 +135,12 @@ TEST_F(DurationPassTest, AnArticulationWhosePlaybackFailsStopsTheWalkWithItsFram
   Select(1, 0, 2, kEndOfMeasure, 1, 1);
   static std::vector<bool> calls;
   calls.clear();
-  LaterSubsystems.PlaybackArticulation = [](TMiscKernel&, int, int, int, EXENTRY&, bool& go, uint16_t,
+  RegisterLaterSubsystems({.PlaybackArticulation = [](TMiscKernel&, int, int, int, EXENTRY&, bool& go, uint16_t,
                                             bool staffWalk) {
     calls.push_back(staffWalk);
     go = false;
     return true;
-  };
+  }});
   ASSERT_EQ(Run(50), 1);
   EXPECT_EQ(calls, std::vector<bool>{true}) << "once, from the staff walk";
   EXPECT_EQ(EndChanges(finale_standin::GetCell(1, 1, 0)[0]), std::vector<int>{-2048}) << "measure 1 went through";

@@ -34,13 +34,13 @@ TEST_F(DispatchTest, TransposeOpensOneUndoBlockTitledAfterItsMenuEntry) {
     SCOPED_TRACE(c.language);
     BuildScore();
     Select(1, 0, 1, kEndOfMeasure, 1, 1);
-    language = c.language;
+    Host.language = c.language;
     const size_t before = finale_standin::CompletedEditBlocks().size();
     run_.OptionValues[1].Value = 1;
     ASSERT_EQ(run_.Engine(kUtilityTranspose, 1, 0, true, true), 1);
     ASSERT_EQ(finale_standin::CompletedEditBlocks().size(), before + 1);
     EXPECT_EQ(finale_standin::CompletedEditBlocks().back().title, c.title);
-    EXPECT_EQ(FinaleEditDepth, 0);
+    EXPECT_EQ(Host.FinaleEditDepth, 0);
   }
 }
 
@@ -62,8 +62,8 @@ TEST_F(DispatchTest, BatchUtilitiesOpenNoUndoBlock) {
     SCOPED_TRACE(utility);
     // Without a batch dialog the opening step ends the batch at once, quietly.
     EXPECT_EQ(run_.Engine(utility, 1, 0, true, true), 0);
-    EXPECT_EQ(utility == kUtilityPrintFiles ? PrintingFiles : SavingFiles, nullptr);
-    EXPECT_EQ(FinaleEditDepth, 0);
+    EXPECT_EQ(utility == kUtilityPrintFiles ? Runs.PrintingFiles : Runs.SavingFiles, nullptr);
+    EXPECT_EQ(Host.FinaleEditDepth, 0);
   }
   EXPECT_TRUE(finale_standin::CompletedEditBlocks().empty());
 }
@@ -98,8 +98,8 @@ TEST_F(DispatchTest, PreconditionsShowTheirTextAndChangeNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     BuildScore();
-    FinVersion = c.finVersion;
-    HookHandle = reinterpret_cast<HHOOK>(1);  // the keyboard hook is in place
+    Host.FinVersion = c.finVersion;
+    Plugin.HookHandle = reinterpret_cast<HHOOK>(1);  // the keyboard hook is in place
     Select(2, c.startPosition, 3, kEndOfMeasure, 1, 1);
     boxes_.clear();
     AnswerBox(u"OkBtn");
@@ -110,7 +110,6 @@ TEST_F(DispatchTest, PreconditionsShowTheirTextAndChangeNothing) {
     EXPECT_EQ(Pitches(1, 2), std::vector<int>{60});
     EXPECT_FALSE(StandInDistributionRan);
   }
-  HookHandle = nullptr;
   RegisterToolSeats(ToolSeatTable());
 }
 
@@ -131,10 +130,9 @@ TEST_F(DispatchTest, RulesOfToolsNotBuiltYetComeFromTheirSeats) {
     seats.push_back(seat);
   }
   RegisterToolSeats(seats);
-  const bool keptInScore = inscore;
-  inscore = true;
-  FinVersion = 0x19000000;  // a host without the Selection tool to choose first
-  HookHandle = reinterpret_cast<HHOOK>(1);
+  Runs.inscore = true;
+  Host.FinVersion = 0x19000000;  // a host without the Selection tool to choose first
+  Plugin.HookHandle = reinterpret_cast<HHOOK>(1);
   struct Case {
     const char* name;
     int utility;
@@ -172,8 +170,6 @@ TEST_F(DispatchTest, RulesOfToolsNotBuiltYetComeFromTheirSeats) {
     EXPECT_FALSE(StandInRan);
     EXPECT_TRUE(finale_standin::MassEdits().empty());
   }
-  HookHandle = nullptr;
-  inscore = keptInScore;
   RegisterToolSeats(ToolSeatTable());
 }
 
@@ -214,12 +210,12 @@ TEST_F(DispatchTest, ARegionOfNoMeasuresReturnsTwoWithoutAMassEdit) {
   EREGION region = finale_standin::DocumentRegion();
   region.start.measure = 4;
   region.end.measure = 3;
-  PSelRegion = &region;
-  selregioncanask = false;  // keep the run's region as it is
+  Host.PSelRegion = &region;
+  Runs.selregioncanask = false;  // keep the run's region as it is
   EXPECT_EQ(run_.TMiscKernel::CallUtility(kUtilityTranspose, 1, 0), 2);
   EXPECT_TRUE(finale_standin::MassEdits().empty());
-  selregioncanask = true;
-  PSelRegion = nullptr;
+  Runs.selregioncanask = true;
+  Host.PSelRegion = nullptr;
 }
 
 // It answers before anything opens: no undo step, no mass edit, and no

@@ -129,7 +129,7 @@ TEST_F(KeystrokesTest, TypedCharactersAndShortcuts) {
 }
 
 TEST_F(KeystrokesTest, KeysWaitForTheMessageLoopAndReachTheFocusWindow) {
-  SetFocus(hMainWindow);
+  SetFocus(Host.hMainWindow);
   ctrlkey('e');
   EXPECT_TRUE(finale_standin::MainWindowKeys().empty());  // nothing before Finale's loop runs
   win_standin::Pump();
@@ -249,9 +249,9 @@ TEST_F(KeystrokesTest, HardRedrawSwitchesToTheOtherViewAndBack) {
     win_standin::Reset();
     finale_standin::Reset();
     finale_standin::NewDocument(u"Score");
-    hMainWindow = finale_standin::MainWindow();
+    Host.hMainWindow = finale_standin::MainWindow();
     finale_standin::SetPageView(row.pageView);
-    FinaleVersion = row.year;
+    Host.FinaleVersion = row.year;
     HardRedraw();
     win_standin::Pump();
     EXPECT_EQ(finale_standin::ExecutedMenuItems(), row.menuItems);

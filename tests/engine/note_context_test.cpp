@@ -27,7 +27,7 @@ class NoteContextTest : public EngineTest {
         .Measures(3).Key("G major", 2)
         .Staff("One").Layer(1, "c4/q d4/q r/q e4/q | f#4/q g4/q a4/q b4/q | <c5 e5 g5>/h r/h")
         .Build();
-    _DocRegion = finale_standin::DocumentRegion();
+    Host._DocRegion = finale_standin::DocumentRegion();
   }
   // Midi of a found note read in the key of its measure.
   static int Midi(const EXNOTE* note, uint16_t key) {
@@ -118,7 +118,7 @@ TEST_F(NoteContextTest, TheCachesKeepWhatLaterNotesNeedAndLetGoOfTheRest) {
       .Measures(6)
       .Staff("One").Layer(1, "c4/w | d4/w | r/w | r/w | e4/w | f4/w")
       .Build();
-  _DocRegion = finale_standin::DocumentRegion();
+  Host._DocRegion = finale_standin::DocumentRegion();
   TNoteContext context(1, 0, 1, 0);
   LoadedFrame m5(0, 1, 5, 0, 1), m6(0, 1, 6, 0, 1), m4(0, 1, 4, 0, 1);
   Back(context, m5, 5, 0);  // P1 d4 in m2, P2 c4 in m1

@@ -83,8 +83,8 @@ TEST_F(ResultListTest, WithADialogFormulasUseItsParserAndLinesItsList) {
   auto* run = new TFMisc;
   ActionOptions(kUtilityFind, 1, run->OptionValues, &run->ExtraValues, &run->StaffOptions, true, nullptr, true, false,
                 run);
-  ASSERT_FALSE(ModelessForms.empty());
-  auto* dialog = static_cast<TDActOpt*>(ModelessForms.back());
+  ASSERT_FALSE(Plugin.ModelessForms.empty());
+  auto* dialog = static_cast<TDActOpt*>(Plugin.ModelessForms.back());
   run->OptionsDialog = dialog;
   bool error = false;
   bool report = true;

@@ -23,7 +23,7 @@ class SelRegionTest : public LibraryTest {
   void SetUp() override {
     LibraryTest::SetUp();
     SeenBoxes().clear();
-    Immediate_DocRegion = Region(1, 40);
+    Host.Immediate_DocRegion = Region(1, 40);
   }
 };
 
@@ -44,13 +44,13 @@ TEST_F(SelRegionTest, WithoutSelectionItAsksOrAlerts) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SeenBoxes().clear();
-    Immediate_SelRegion = Region(0, 0);
+    Host.Immediate_SelRegion = Region(0, 0);
     AnswerBox(c.button);
     EREGION* region = SelRegion(c.mayAsk, 0);
     ASSERT_EQ(SeenBoxes().size(), 1u);
     EXPECT_EQ(SeenBoxes()[0].text, c.text);
     if (c.wholeDocument) {
-      ASSERT_EQ(region, DocRegion);
+      ASSERT_EQ(region, Host.DocRegion);
       EXPECT_EQ(region->end.measure, 40);
     } else {
       EXPECT_EQ(region, nullptr);
@@ -59,33 +59,33 @@ TEST_F(SelRegionTest, WithoutSelectionItAsksOrAlerts) {
 }
 
 TEST_F(SelRegionTest, ASkippedQuestionGivesTheRememberedAnswer) {
-  ShowMessages = "11111111110";
-  LastAnswers = "00000000006";
-  Immediate_SelRegion = Region(0, 0);
-  EXPECT_EQ(SelRegion(true, 0), DocRegion);
+  Plugin.ShowMessages = "11111111110";
+  Plugin.LastAnswers = "00000000006";
+  Host.Immediate_SelRegion = Region(0, 0);
+  EXPECT_EQ(SelRegion(true, 0), Host.DocRegion);
   EXPECT_TRUE(SeenBoxes().empty());
 }
 
 TEST_F(SelRegionTest, ASelectionIsUsedWithoutAsking) {
-  Immediate_SelRegion = Region(7, 9);
+  Host.Immediate_SelRegion = Region(7, 9);
   EREGION* region = SelRegion(true, 0);
-  ASSERT_EQ(region, &_SelRegion);
+  ASSERT_EQ(region, &Host._SelRegion);
   EXPECT_EQ(region->start.measure, 7);
   EXPECT_TRUE(SeenBoxes().empty());
 }
 
 TEST_F(SelRegionTest, WhenTheEngineSwitchedAskingOffMayAskGivesTheDocument) {
-  selregioncanask = false;
-  PSelRegion = nullptr;
+  Runs.selregioncanask = false;
+  Host.PSelRegion = nullptr;
   EXPECT_EQ(SelRegion(false, 0), nullptr);
-  EXPECT_EQ(SelRegion(true, 0), DocRegion);
+  EXPECT_EQ(SelRegion(true, 0), Host.DocRegion);
   EXPECT_TRUE(SeenBoxes().empty());
 }
 
 TEST_F(SelRegionTest, OtherQuestionNumbersAreAsked) {
-  Immediate_SelRegion = Region(0, 0);
+  Host.Immediate_SelRegion = Region(0, 0);
   AnswerBox(u"YesBtn");
-  EXPECT_EQ(SelRegion(true, 24), DocRegion);
+  EXPECT_EQ(SelRegion(true, 24), Host.DocRegion);
   EXPECT_EQ(SeenBoxes()[0].text, u"No region selected. Would you like to scale all staves?");
 }
 

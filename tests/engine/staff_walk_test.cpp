@@ -141,10 +141,10 @@ TEST_F(StaffWalkTest, ACancelEndsTheMassEditCancelledAndKeepsTheFramesSavedBefor
   };
   finale_standin::CancelMassEditAtProgressCall(2);
   EREGION region = finale_standin::DocumentRegion();
-  PSelRegion = &region;
+  Host.PSelRegion = &region;
   run_.Utility = kUtilityRespellNotes;
   EXPECT_FALSE(run_.MainLoop2());
-  PSelRegion = nullptr;
+  Host.PSelRegion = nullptr;
   EXPECT_EQ(run_.MassEdit, nullptr);
   ASSERT_EQ(finale_standin::MassEdits().size(), 1u);
   EXPECT_TRUE(finale_standin::MassEdits()[0].endedCancelled);

@@ -269,13 +269,13 @@ TEST_F(WalkContractTest, WithoutItsOwnMeasureStepAMeasureGoesThroughTheBeatChart
   std::vector<int> measures;
   static std::vector<int>* seen = nullptr;
   seen = &measures;
-  LaterSubsystems.DoMeasureStuff = [](TMiscKernel& run, bool& skip, int depth) {
+  RegisterLaterSubsystems({.DoMeasureStuff = [](TMiscKernel& run, bool& skip, int depth) {
     seen->push_back(run.CurrentMeasure);
     EXPECT_EQ(depth, 0);
     skip = run.CurrentMeasure == 2;
-  };
+  }});
   ASSERT_EQ(Run(), 1);
-  LaterSubsystems = LaterSubsystemCalls{};
+  RegisterLaterSubsystems({});
   EXPECT_EQ(measures, (std::vector<int>{1, 2}));
   for (const auto& [measure, slot, layer] : Frames().loads) EXPECT_EQ(measure, 1) << "measure 2 was skipped";
 }

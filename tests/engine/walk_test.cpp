@@ -93,14 +93,14 @@ TEST_F(WalkTest, CancelAtTheSecondMeasureStopsTheWalkAndEndsTheMassEditCancelled
 TEST_F(WalkTest, WalkReturnsFalseWhenCancelled) {
   testkit::ScoreBuilder().Measures(3).Staff("One").Layer(1, "c4/w | c4/w | c4/w").Build();
   EREGION region = finale_standin::DocumentRegion();
-  PSelRegion = &region;
+  Host.PSelRegion = &region;
   run_.Utility = kUtilityTranspose;
   run_.MassEdit = FX_StartMassEdit(&region, 3, kVersionCurrent);
   finale_standin::CancelMassEditAtProgressCall(2);
   EXPECT_FALSE(run_.MainLoop(1));
   EXPECT_EQ(run_.CurrentMeasure, 2);
   FX_EndMassEdit(run_.MassEdit, 1, kVersionCurrent);
-  PSelRegion = nullptr;
+  Host.PSelRegion = nullptr;
 }
 
 TEST_F(WalkTest, AFrameThatDoesNotLoadEndsOnlyThatLayer) {

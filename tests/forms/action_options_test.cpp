@@ -43,9 +43,9 @@ TEST_F(ActionOptionsTest, StartUpLoadsTheProgramOptionsSilently) {
       dialog->save(dialog->SettingsSuffix);
     }
     ExtensionInit(finale_standin::MainWindow(), nullptr);
-    EXPECT_EQ(Options[7].Value, 205);
-    EXPECT_EQ(Options[6].Value, row.topMenu ? 1 : 0);
-    EXPECT_EQ(TopMenu, row.topMenu);
+    EXPECT_EQ(Plugin.Options[7].Value, 205);
+    EXPECT_EQ(Plugin.Options[6].Value, row.topMenu ? 1 : 0);
+    EXPECT_EQ(Frame.TopMenu, row.topMenu);
     EXPECT_TRUE(vcl_standin::ModalCaptions().empty());
     EXPECT_EQ(Screen->FormCount(), 0);
   }
@@ -133,7 +133,7 @@ TEST_F(ActionOptionsTest, SilentCasesShowNothing) {
       EXPECT_EQ(values[1].Value, -99);
     }
     EXPECT_TRUE(vcl_standin::ModalCaptions().empty());
-    EXPECT_TRUE(ModelessForms.empty());
+    EXPECT_TRUE(Plugin.ModelessForms.empty());
     EXPECT_EQ(Screen->FormCount(), 0);
   }
 }
@@ -143,11 +143,11 @@ TEST_F(ActionOptionsTest, ModelessDialogOwnsItsKernelUntilClosed) {
   EXPECT_TRUE(dialog.IsModeless);
   EXPECT_TRUE(dialog.Visible());
   EXPECT_EQ(dialog.Kernel->Utility, kUtilityTranspose);
-  EXPECT_EQ(DActOpt, &dialog);
+  EXPECT_EQ(Plugin.DActOpt, &dialog);
   vcl_standin::UserClick(dialog.CancelBtn);
   win_standin::Pump();
-  EXPECT_TRUE(ModelessForms.empty());
-  EXPECT_EQ(DActOpt, nullptr);
+  EXPECT_TRUE(Plugin.ModelessForms.empty());
+  EXPECT_EQ(Plugin.DActOpt, nullptr);
   EXPECT_EQ(Kernels().kernelsDestroyed, 1);
 }
 

@@ -39,10 +39,10 @@ TEST_F(CheckFileTest, AFailedStreamIsReportedInTheInterfaceLanguage) {
     const char* text;
   };
   const Row rows[] = {{0, "Could not write to file."}, {1, "Die Datei konnte nicht beschrieben werden"}};
-  const int saved = language;
+  const int saved = Host.language;
   for (const Row& row : rows) {
     SCOPED_TRACE(row.text);
-    language = row.language;
+    Host.language = row.language;
     std::ostringstream stream;
     stream.setstate(std::ios::failbit);
     std::string shown;
@@ -53,7 +53,7 @@ TEST_F(CheckFileTest, AFailedStreamIsReportedInTheInterfaceLanguage) {
     EXPECT_FALSE(CheckFile(stream));
     EXPECT_NE(shown.find(row.text), std::string::npos) << shown;
   }
-  language = saved;
+  Host.language = saved;
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ TEST_F(DActOptBuildTest, TransposeDialogShowsItsFieldsOnOnePage) {
 }
 
 TEST_F(DActOptBuildTest, GermanDialogTakesGermanTexts) {
-  language = 1;
+  Host.language = 1;
   TDActOpt& dialog = OpenModeless(kUtilityTranspose);
   EXPECT_EQ(dialog.OKBtn->Caption(), u"&Start");
   EXPECT_EQ(dialog.TabSheet1->Caption(), u"Transp.");
@@ -198,7 +198,7 @@ TEST_F(DActOptBuildTest, PageTitlesStartPagesAndStarredFieldsActivateThem) {
 // filled field, inside the form it sits on.
 TEST_F(DActOptBuildTest, EveryUtilityBuildsAControlPerField) {
   for (int lang : {0, 1}) {
-    language = lang;
+    Host.language = lang;
     for (int utility = 0; utility < kDialogUtilities; ++utility) {
       const int fields = DialogFieldCount(utility);
       if (fields == 0) continue;

@@ -25,7 +25,7 @@ class DActOptTest : public QdTest {
     ResetKernelDouble();
     ResetGlobals();
     finale_standin::NewDocument(u"Test");
-    hMainWindow = finale_standin::MainWindow();
+    Host.hMainWindow = finale_standin::MainWindow();
   }
   void TearDown() override {
     QdTest::TearDown();  // destroys the forms left open
@@ -33,17 +33,17 @@ class DActOptTest : public QdTest {
     ResetGlobals();
   }
   static void ResetGlobals() {
-    language = 0;
-    FinaleVersion = 2025;
-    NextOkDAO = nullptr;
-    SelfInvoke = 0;
-    ignorenextinvoke = false;
-    PartDistribution = nullptr;
-    Macro = 0;
-    ModelessForms.clear();
-    for (TData& option : Options) option = TData{};
-    hMainWindow = nullptr;
-    MyItemIDs[0] = 0;
+    Host.language = 0;
+    Host.FinaleVersion = 2025;
+    Plugin.NextOkDAO = nullptr;
+    Plugin.SelfInvoke = 0;
+    Plugin.ignorenextinvoke = false;
+    Plugin.PartDistribution = nullptr;
+    Plugin.Macro = 0;
+    Plugin.ModelessForms.clear();
+    for (TData& option : Plugin.Options) option = TData{};
+    Host.hMainWindow = nullptr;
+    Plugin.MyItemIDs[0] = 0;
   }
 
   // The utility's dialog shown modeless with its own kernel, as a menu command opens it.
@@ -52,8 +52,8 @@ class DActOptTest : public QdTest {
     const bool result = ActionOptions(utility, 1, kernel->OptionValues, &kernel->ExtraValues, &kernel->StaffOptions,
                                       true, nullptr, true, false, kernel);
     EXPECT_FALSE(result);
-    EXPECT_FALSE(ModelessForms.empty());
-    return *static_cast<TDActOpt*>(ModelessForms.back());
+    EXPECT_FALSE(Plugin.ModelessForms.empty());
+    return *static_cast<TDActOpt*>(Plugin.ModelessForms.back());
   }
 
   // The utility's dialog built without showing it (no kernel); with presets,

@@ -7,8 +7,8 @@ KernelDouble& Kernels() {
 
 void ResetKernelDouble() {
   Kernels() = KernelDouble{};
-  PrintingFiles = nullptr;
-  SavingFiles = nullptr;
+  Runs.PrintingFiles = nullptr;
+  Runs.SavingFiles = nullptr;
 }
 
 RecordingKernel::~RecordingKernel() { ++Kernels().kernelsDestroyed; }

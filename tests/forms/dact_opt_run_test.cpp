@@ -18,12 +18,12 @@ class DActOptRunTest : public DActOptTest {
  protected:
   static TFMisc& KernelOf(TDActOpt& dialog) { return static_cast<TFMisc&>(*dialog.Kernel); }
   static bool IsOpen(const TDActOpt* dialog) {
-    return std::find(ModelessForms.begin(), ModelessForms.end(), dialog) != ModelessForms.end();
+    return std::find(Plugin.ModelessForms.begin(), Plugin.ModelessForms.end(), dialog) != Plugin.ModelessForms.end();
   }
 };
 
 TEST_F(DActOptRunTest, GoReadsTheControlsRunsTheEngineAndReports) {
-  MyItemIDs[0] = kFirstMenuCommand;
+  Plugin.MyItemIDs[0] = kFirstMenuCommand;
   TDActOpt& dialog = OpenModeless(kUtilityTranspose);
   vcl_standin::UserType(&FieldControl<TCustomEdit>(dialog, 0), u"+4");
   vcl_standin::UserType(&FieldControl<TCustomEdit>(dialog, 1), u"20");  // limited to 12
@@ -48,7 +48,7 @@ TEST_F(DActOptRunTest, GoReadsTheControlsRunsTheEngineAndReports) {
   // library's first menu command and the next invocation is ignored.
   EXPECT_EQ(dialog.FieldControls[1]->Text(), u"12");
   EXPECT_EQ(dialog.CancelBtn->Caption(), u"&Close");
-  EXPECT_TRUE(ignorenextinvoke);
+  EXPECT_TRUE(Plugin.ignorenextinvoke);
   const auto& commands = finale_standin::MainWindowCommands();
   EXPECT_NE(std::find(commands.begin(), commands.end(), static_cast<UINT>(kFirstMenuCommand)), commands.end());
   EXPECT_EQ(finale_standin::RedrawRequests().size(), 1u);
@@ -148,7 +148,7 @@ TEST_F(DActOptRunTest, CloseBoxOrCtrlClosesTheDialogAfterTheRun) {
     win_standin::SetKeyDown(VK_CONTROL, row.ctrlHeld);
     win_standin::SetKeyDown(VK_MENU, row.altHeld);
     Kernels().duringEngine = [&](TMiscKernel&) {
-      if (row.toolSchedulesReentry) SelfInvoke = 120;
+      if (row.toolSchedulesReentry) Plugin.SelfInvoke = 120;
     };
     dialog.OKBtnClick(nullptr);
     win_standin::SetKeyDown(VK_CONTROL, false);
@@ -156,7 +156,7 @@ TEST_F(DActOptRunTest, CloseBoxOrCtrlClosesTheDialogAfterTheRun) {
     win_standin::Pump();
     EXPECT_EQ(!IsOpen(&dialog), row.closed);
     if (IsOpen(&dialog)) {
-      SelfInvoke = 0;
+      Plugin.SelfInvoke = 0;
       dialog.CancelBtnClick(nullptr);
       win_standin::Pump();
     }
@@ -168,25 +168,25 @@ TEST_F(DActOptRunTest, InactivateGivesTheFocusToFinale) {
   dialog.cbInactivate->SetChecked(true);
   dialog.SetActiveControl(static_cast<TWinControl*>(dialog.FieldControls[1]));
   dialog.OKBtnClick(nullptr);
-  EXPECT_EQ(GetFocus(), hMainWindow);
+  EXPECT_EQ(GetFocus(), Host.hMainWindow);
 }
 
 // A dialog that the next invocation would press must not outlive its mark.
 TEST_F(DActOptRunTest, DestroyedDialogIsNoLongerPendingForTheNextInvocation) {
   TDActOpt& dialog = OpenModeless(kUtilityTranspose);
   Kernels().duringEngine = [&](TMiscKernel&) {
-    NextOkDAO = &dialog;
-    SelfInvoke = 120;
+    Plugin.NextOkDAO = &dialog;
+    Plugin.SelfInvoke = 120;
   };
   dialog.OKBtnClick(nullptr);
-  ASSERT_EQ(NextOkDAO, &dialog);
+  ASSERT_EQ(Plugin.NextOkDAO, &dialog);
   EXPECT_TRUE(IsOpen(&dialog));  // no auto-close while a step is pending
 
   dialog.CancelBtnClick(nullptr);
   win_standin::Pump();
   EXPECT_FALSE(IsOpen(&dialog));
-  EXPECT_EQ(NextOkDAO, nullptr);
-  EXPECT_EQ(SelfInvoke, 0);
+  EXPECT_EQ(Plugin.NextOkDAO, nullptr);
+  EXPECT_EQ(Plugin.SelfInvoke, 0);
   EXPECT_EQ(Kernels().kernelsDestroyed, 1);
 }
 

@@ -34,13 +34,13 @@ TEST_F(DActOptWindowTest, PageHintsDecideTheHelpButton) {
 
 TEST_F(DActOptWindowTest, TheFirstShownDialogLendsItsCanvasUntilItIsGone) {
   TDActOpt& first = OpenModeless(kUtilityTranspose);
-  EXPECT_EQ(DActOpt, &first);
-  EXPECT_EQ(MeasuringCanvas, first.Canvas());
+  EXPECT_EQ(Plugin.DActOpt, &first);
+  EXPECT_EQ(Host.MeasuringCanvas, first.Canvas());
   TDActOpt& second = OpenModeless(kUtilityRemove);
-  EXPECT_EQ(MeasuringCanvas, first.Canvas()) << "the current dialog keeps lending";
+  EXPECT_EQ(Host.MeasuringCanvas, first.Canvas()) << "the current dialog keeps lending";
   delete &first;
-  EXPECT_EQ(DActOpt, nullptr);
-  EXPECT_EQ(MeasuringCanvas, nullptr);
+  EXPECT_EQ(Plugin.DActOpt, nullptr);
+  EXPECT_EQ(Host.MeasuringCanvas, nullptr);
   second.Close();
 }
 

@@ -38,7 +38,7 @@ TEST_F(MessagesTest, NumberedAlertReplacesItsNumberAndTakesItsTitle) {
   EXPECT_EQ(box.skipCaption, u"Skip this message in the future");
   EXPECT_TRUE(box.alertPicture);
   EXPECT_FALSE(box.questionPicture);
-  EXPECT_EQ(MsgDlg, nullptr) << "the box is destroyed before the call returns";
+  EXPECT_EQ(Plugin.MsgDlg, nullptr) << "the box is destroyed before the call returns";
 }
 
 TEST_F(MessagesTest, TitlesFallBackToTheProductNameAndVersion) {
@@ -55,7 +55,7 @@ TEST_F(MessagesTest, TitlesFallBackToTheProductNameAndVersion) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
     SeenBoxes().clear();
-    language = c.lang;
+    Host.language = c.lang;
     AnswerBox(u"OkBtn");
     AlertMessage(0, 7, c.title, 0, false);
     ASSERT_EQ(SeenBoxes().size(), 1u);
@@ -68,8 +68,8 @@ TEST_F(MessagesTest, SkippingQuestionElevenRemembersYesUntilTheMemoryIsEmptied) 
   int answer = 0;
   EXPECT_TRUE(AQuestion(nullptr, 11, 5, 0, true, false, &answer, 0));
   EXPECT_EQ(answer, 6);
-  EXPECT_EQ(ShowMessages, "11111111110");
-  EXPECT_EQ(LastAnswers, "00000000006");
+  EXPECT_EQ(Plugin.ShowMessages, "11111111110");
+  EXPECT_EQ(Plugin.LastAnswers, "00000000006");
   EXPECT_EQ(SeenBoxes()[0].text, u"No region selected. Process the whole document?");
   EXPECT_EQ(SeenBoxes()[0].skipCaption, u"Skip this question in the future");
 
@@ -80,7 +80,7 @@ TEST_F(MessagesTest, SkippingQuestionElevenRemembersYesUntilTheMemoryIsEmptied) 
   EXPECT_EQ(SeenBoxes().size(), 1u);
 
   // "Show all messages and questions" empties ShowMessages: the box is back.
-  ShowMessages.clear();
+  Plugin.ShowMessages.clear();
   AnswerBox(u"NoBtn");
   EXPECT_FALSE(AQuestion(nullptr, 11, 5, 0, true, false, &answer, 0));
   EXPECT_EQ(answer, 7);
@@ -99,14 +99,14 @@ TEST_F(MessagesTest, SkippedMessagesAnswerWhatTheMemoryHolds) {
                         {"0000000000A", false, 'A' - '0'}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.answers);
-    ShowMessages = "11111111110";
-    LastAnswers = c.answers;
+    Plugin.ShowMessages = "11111111110";
+    Plugin.LastAnswers = c.answers;
     int answer = 0;
     EXPECT_EQ(AQuestion(nullptr, 11, 5, 0, true, false, &answer, 0), c.yes);
     EXPECT_EQ(answer, c.answer);
   }
   // A skipped alert returns at once.
-  ShowMessages = "00000";
+  Plugin.ShowMessages = "00000";
   AlertMessage(0, 5, 0, 0, true);
   EXPECT_TRUE(SeenBoxes().empty());
 }
@@ -114,8 +114,8 @@ TEST_F(MessagesTest, SkippedMessagesAnswerWhatTheMemoryHolds) {
 TEST_F(MessagesTest, TheMemoryGrowsToTheIdWithItsFillCharacters) {
   AnswerBox(u"NoBtn");
   AQuestion(nullptr, 24, 5, 0, true, false, nullptr, 0);
-  EXPECT_EQ(ShowMessages, std::string(24, '1'));
-  EXPECT_EQ(LastAnswers, std::string(23, '0') + "7");
+  EXPECT_EQ(Plugin.ShowMessages, std::string(24, '1'));
+  EXPECT_EQ(Plugin.LastAnswers, std::string(23, '0') + "7");
   EXPECT_EQ(SeenBoxes()[0].text, u"No region selected. Would you like to scale all staves?");
 }
 
@@ -123,8 +123,8 @@ TEST_F(MessagesTest, AlertZeroShowsMessageFiveAndRecordsPositionFive) {
   AnswerBox(u"OkBtn", true);
   AlertMessage(0, 0, 0, 0, true);
   EXPECT_EQ(SeenBoxes()[0].text.substr(0, 45), u"Next, delete the measures by pressing the Del");
-  EXPECT_EQ(ShowMessages, "11110");
-  EXPECT_EQ(LastAnswers, "00001");
+  EXPECT_EQ(Plugin.ShowMessages, "11110");
+  EXPECT_EQ(Plugin.LastAnswers, "00001");
 }
 
 TEST_F(MessagesTest, AlertsReplaceTheFirstPlaceholderQuestionsEveryOne) {
@@ -132,7 +132,7 @@ TEST_F(MessagesTest, AlertsReplaceTheFirstPlaceholderQuestionsEveryOne) {
   _AlertMessage(0, "a %1 b %1 c %2", "x", 0, 4);
   AnswerBox(u"YesBtn");
   EXPECT_TRUE(_Question(0, "a %1 b %1 c %2", "x", 0, 4));
-  language = 0;
+  Host.language = 0;
   ASSERT_EQ(SeenBoxes().size(), 2u);
   EXPECT_EQ(SeenBoxes()[0].text, u"a 4 b %1 c %2");
   EXPECT_EQ(SeenBoxes()[1].text, u"a 4 b 4 c 0");
@@ -151,19 +151,19 @@ TEST_F(MessagesTest, QuestionsReplaceBothNumbersOfANumberedMessage) {
 }
 
 TEST_F(MessagesTest, FreeTextQuestionsNeverOfferTheSkipBoxAndRewritePositionTwo) {
-  ShowMessages = "10";
-  LastAnswers = "07";
+  Plugin.ShowMessages = "10";
+  Plugin.LastAnswers = "07";
   AnswerBox(u"YesBtn");
   EXPECT_TRUE(_Question(0, "Go on?", "Weiter?", 0, 0));
   ASSERT_EQ(SeenBoxes().size(), 1u);
   EXPECT_FALSE(SeenBoxes()[0].skipVisible);
   EXPECT_EQ(SeenBoxes()[0].text, u"Go on?");
-  EXPECT_EQ(ShowMessages, "11");
-  EXPECT_EQ(LastAnswers, "06");
+  EXPECT_EQ(Plugin.ShowMessages, "11");
+  EXPECT_EQ(Plugin.LastAnswers, "06");
 }
 
 TEST_F(MessagesTest, GermanBoxesUseGermanButtonTexts) {
-  language = 1;
+  Host.language = 1;
   AnswerBox(u"YesBtn");
   AQuestion(nullptr, 22, 0, 1, false, true, nullptr, 0);
   AnswerBox(u"OkBtn");
@@ -184,7 +184,7 @@ TEST_F(MessagesTest, GermanBoxesUseGermanButtonTexts) {
 }
 
 TEST_F(MessagesTest, GermanQuestionsWithoutGermanTextUseTheEnglishOne) {
-  language = 1;
+  Host.language = 1;
   AnswerBox(u"YesBtn");
   EXPECT_TRUE(_Question(0, "Only English", "", 0, 0));
   AnswerBox(u"OkBtn");
@@ -203,7 +203,7 @@ TEST_F(MessagesTest, InternalErrorsAndAssertionsUseTheDefaultTitle) {
   for (const Case& c : {Case{0, u"Internal error: frame lost"}, Case{1, u"Interner Fehler: frame lost"}}) {
     SCOPED_TRACE(c.lang);
     SeenBoxes().clear();
-    language = c.lang;
+    Host.language = c.lang;
     AnswerBox(u"OkBtn");
     EXPECT_FALSE(CheckAssert(false, "frame lost"));
     ASSERT_EQ(SeenBoxes().size(), 1u);
@@ -221,9 +221,9 @@ TEST_F(MessagesTest, WideTextsGoToFinalesOwnAlert) {
   const Case cases[] = {{0, 6, true}, {1, 1, true}, {0, 7, false}, {1, 2, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reply);
-    language = c.lang;
+    Host.language = c.lang;
     finale_standin::QueueAlertAnswer(c.reply);
-    EXPECT_EQ(_Question(hMainWindow, u"Really?", u"Wirklich?", 1, 2), c.yes);
+    EXPECT_EQ(_Question(Host.hMainWindow, u"Really?", u"Wirklich?", 1, 2), c.yes);
     const auto& alert = finale_standin::Alerts().back();
     EXPECT_EQ(alert.flags, 0x24u);
     EXPECT_TRUE(alert.utf16);

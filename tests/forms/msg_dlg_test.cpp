@@ -55,24 +55,24 @@ TEST_F(MsgDlgTest, MacRomanUmlautsOfTheTablesShowAsTheirLetters) {
 }
 
 TEST_F(MsgDlgTest, IdZeroAlwaysShowsAndLeavesTheMemoryAlone) {
-  ShowMessages = "0";
-  LastAnswers = "7";
+  Plugin.ShowMessages = "0";
+  Plugin.LastAnswers = "7";
   box_->SetStyle(kMsgAlertWithSkip);
   AnswerBox(u"OkBtn", true);
   EXPECT_EQ(box_->Go(0), 1);
   EXPECT_EQ(SeenBoxes().size(), 1u);
-  EXPECT_EQ(ShowMessages, "0");
-  EXPECT_EQ(LastAnswers, "7");
+  EXPECT_EQ(Plugin.ShowMessages, "0");
+  EXPECT_EQ(Plugin.LastAnswers, "7");
 }
 
 TEST_F(MsgDlgTest, ABoxWithoutSkipBoxIsShownEvenWhenTheMemorySkipsIt) {
-  ShowMessages = "110";
-  LastAnswers = "006";
+  Plugin.ShowMessages = "110";
+  Plugin.LastAnswers = "006";
   box_->SetStyle(kMsgQuestion + kMsgNoSkip);
   AnswerBox(u"NoBtn");
   EXPECT_EQ(box_->Go(3), 7);
-  EXPECT_EQ(ShowMessages, "111");
-  EXPECT_EQ(LastAnswers, "007");
+  EXPECT_EQ(Plugin.ShowMessages, "111");
+  EXPECT_EQ(Plugin.LastAnswers, "007");
 }
 
 TEST_F(MsgDlgTest, StylesArrangeButtonsPicturesAndSkipBox) {

@@ -509,7 +509,7 @@ TEST_F(QDFormTest, OnActivateHearsActivationAndDeactivationOnce) {
 TEST_F(QDFormTest, AModelessDialogCollapsesWhileInactiveAsItsModeAsks) {
   auto* finale = new TForm(Application);  // stands for Finale's main window
   finale->Show();
-  hMainWindow = finale->Handle();
+  Host.hMainWindow = finale->Handle();
   struct Row {
     int mode;
     bool collapses;
@@ -531,7 +531,7 @@ TEST_F(QDFormTest, AModelessDialogCollapsesWhileInactiveAsItsModeAsks) {
     EXPECT_EQ(dialog->BoundsRect(), full);
     dialog->Free();
   }
-  hMainWindow = nullptr;
+  Host.hMainWindow = nullptr;
 }
 
 }  // namespace

@@ -46,8 +46,8 @@ TEST_F(AboutBoxTest, CaptionCarriesTheVersionInBothLanguages) {
     EXPECT_EQ(finale_standin::ChoosePluginItem(kAboutRow), 0);
     EXPECT_EQ(caption, c.caption);
     EXPECT_EQ(trademark, c.trademark);
-    EXPECT_EQ(owner, hMainWindow) << "Finale's main window owns the box";
-    EXPECT_EQ(AboutBox, nullptr) << "the box is destroyed after it closed";
+    EXPECT_EQ(owner, Host.hMainWindow) << "Finale's main window owns the box";
+    EXPECT_EQ(Plugin.AboutBox, nullptr) << "the box is destroyed after it closed";
     finale_standin::StopPlugin();
   }
 }

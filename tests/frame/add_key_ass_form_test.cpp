@@ -37,7 +37,7 @@ class AddKeyAssFormTest : public FrameTest {
   void SetUp() override {
     FrameTest::SetUp();
     SeenBoxes().clear();
-    Cache.clear();
+    Frame.Cache.clear();
     // Finale's menu bar: File | Edit (Undo, -, Tools > Speedy, Paste) | Plug-ins (150 items) | Help
     HMENU bar = CreateMenu();
     HMENU file = CreatePopupMenu();
@@ -58,23 +58,23 @@ class AddKeyAssFormTest : public FrameTest {
     }
     AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(plugins), u"Plu&g-ins");
     AppendMenuW(bar, MF_STRING, kHelp, u"&Help");
-    hMainWindow = finale_standin::MainWindow();
-    SetMenu(hMainWindow, bar);
+    Host.hMainWindow = finale_standin::MainWindow();
+    SetMenu(Host.hMainWindow, bar);
   }
   void TearDown() override {
-    Assignments.clear();
-    InAss = false;
-    Cache.clear();
+    Frame.Assignments.clear();
+    Frame.InAss = false;
+    Frame.Cache.clear();
     FrameTest::TearDown();
   }
 
   // Runs the editor on `record` (as the only record) with `user` acting on it.
   TModalResult RunEditor(const TAssignment& record, std::function<void(TAddKeyAssForm&)> user) {
-    Assignments = {record};
-    Application->CreateForm(AddKeyAssForm);
-    TAddKeyAssForm* editor = AddKeyAssForm;
+    Frame.Assignments = {record};
+    Application->CreateForm(Frame.AddKeyAssForm);
+    TAddKeyAssForm* editor = Frame.AddKeyAssForm;
     editor->EditIndex = 0;
-    InAss = true;
+    Frame.InAss = true;
     testkit::ExpectModalOf<TAddKeyAssForm>(std::move(user));
     const TModalResult result = editor->ShowModal();
     delete editor;
@@ -123,12 +123,12 @@ TEST_F(AddKeyAssFormTest, ACommandIsShownWhereItWasFoundAndKept) {
       UserClick(editor.OkBtn);
     });
     EXPECT_EQ(result, 1);
-    ASSERT_EQ(Assignments.size(), 1u);
-    EXPECT_EQ(Assignments[0].newkey, c.command);
-    EXPECT_EQ(Assignments[0].ismenu, 1);
-    EXPECT_EQ(Assignments[0].oldkey, 'K');
-    EXPECT_EQ(Assignments[0].oldctrl, 1);
-    EXPECT_FALSE(InAss);
+    ASSERT_EQ(Frame.Assignments.size(), 1u);
+    EXPECT_EQ(Frame.Assignments[0].newkey, c.command);
+    EXPECT_EQ(Frame.Assignments[0].ismenu, 1);
+    EXPECT_EQ(Frame.Assignments[0].oldkey, 'K');
+    EXPECT_EQ(Frame.Assignments[0].oldctrl, 1);
+    EXPECT_FALSE(Frame.InAss);
   }
 }
 
@@ -156,8 +156,8 @@ TEST_F(AddKeyAssFormTest, ChoosingThroughTheLevelsStoresTheChosenRowsCommand) {
       if (c.level3 >= 0) vcl_standin::UserSelect(editor.Menu3, c.level3);
       UserClick(editor.OkBtn);
     });
-    EXPECT_EQ(Assignments[0].ismenu, 1);
-    EXPECT_EQ(Assignments[0].newkey, c.stored);
+    EXPECT_EQ(Frame.Assignments[0].ismenu, 1);
+    EXPECT_EQ(Frame.Assignments[0].newkey, c.stored);
   }
 }
 
@@ -177,7 +177,7 @@ TEST_F(AddKeyAssFormTest, AnIncompleteMenuChoiceIsRefused) {
     EXPECT_EQ(SeenBoxes().size(), 2u);
     UserClick(editor.CancelBtn);
   });
-  EXPECT_EQ(Assignments[0].newkey, 0);
+  EXPECT_EQ(Frame.Assignments[0].newkey, 0);
 }
 
 TEST_F(AddKeyAssFormTest, TheKeysAreReadFromTheBoxesAndTheLayout) {
@@ -215,7 +215,7 @@ TEST_F(AddKeyAssFormTest, TheKeysAreReadFromTheBoxesAndTheLayout) {
       UserClick(editor.xSpeedyOnly);
       UserClick(editor.OkBtn);
     });
-    const TAssignment& r = Assignments[0];
+    const TAssignment& r = Frame.Assignments[0];
     EXPECT_EQ(r.oldkey, c.oldkey);
     EXPECT_EQ(IsSet(r.oldshift), c.oldshift);
     EXPECT_EQ(IsSet(r.oldalt), c.oldalt);
@@ -237,14 +237,14 @@ TEST_F(AddKeyAssFormTest, AKeyToRemapThatNamesNoKeyIsRefused) {
       AnswerBox(u"OkBtn");
       UserClick(editor.OkBtn);
       EXPECT_TRUE(editor.Visible());
-      EXPECT_TRUE(InAss);
+      EXPECT_TRUE(Frame.InAss);
       UserClick(editor.CancelBtn);
     });
     EXPECT_EQ(result, 2);
     ASSERT_EQ(SeenBoxes().size(), 1u);
     EXPECT_EQ(SeenBoxes()[0].text, u"Please choose a key to assign the menu item to");
-    EXPECT_EQ(Assignments[0].oldkey, 0);
-    EXPECT_FALSE(IsSet(Assignments[0].oldshift) || IsSet(Assignments[0].oldctrl) || IsSet(Assignments[0].oldalt));
+    EXPECT_EQ(Frame.Assignments[0].oldkey, 0);
+    EXPECT_FALSE(IsSet(Frame.Assignments[0].oldshift) || IsSet(Frame.Assignments[0].oldctrl) || IsSet(Frame.Assignments[0].oldalt));
   }
 }
 
@@ -269,7 +269,7 @@ TEST_F(AddKeyAssFormTest, ListenNamesTheNextKey) {
 }
 
 TEST_F(AddKeyAssFormTest, GermanHostsReadGermanTexts) {
-  language = 1;
+  Host.language = 1;
   RunEditor(TAssignment{}, [](TAddKeyAssForm& editor) {
     EXPECT_EQ(Text(editor.Caption()), u"Tastaturumbelegung 3.00rc10");
     EXPECT_EQ(Text(editor.Action->Items()->Strings(1)), u"Menübefehl");

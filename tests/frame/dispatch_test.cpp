@@ -51,9 +51,9 @@ TEST_F(DispatchTest, AMenuItemRunsItsUtilityThroughCallform) {
   EXPECT_TRUE(run.modelessOK);
   EXPECT_TRUE(run.undo);
   EXPECT_FALSE(run.hadPreset);
-  EXPECT_EQ(InPlugIn, 0);
-  EXPECT_EQ(InPlugIns[kTransposeRow], 0);
-  EXPECT_TRUE(VarnolixPresent);
+  EXPECT_EQ(Frame.InPlugIn, 0);
+  EXPECT_EQ(Frame.InPlugIns[kTransposeRow], 0);
+  EXPECT_TRUE(Frame.VarnolixPresent);
 }
 
 TEST_F(DispatchTest, TheUtilityResultDecidesTheInvocationResult) {
@@ -94,10 +94,10 @@ TEST_F(DispatchTest, PendingContinuationsAreServedInTheirOrder) {
   auto* runningDistribution = reinterpret_cast<TPartDistribution*>(&distribution);
   finale_standin::SetSelection(Region(1, 2));
 
-  ignorenextinvoke = true;
-  NextOkDAO = waitingDialog;
-  PartDistribution = runningDistribution;
-  HotKeyStart = 129;
+  Plugin.ignorenextinvoke = true;
+  Plugin.NextOkDAO = waitingDialog;
+  Plugin.PartDistribution = runningDistribution;
+  Frame.HotKeyStart = 129;
   struct Step {
     const char* served;
     int16_t result;
@@ -112,28 +112,28 @@ TEST_F(DispatchTest, PendingContinuationsAreServedInTheirOrder) {
       EXPECT_EQ(LaterServiceCalls()[0], step.served);
     } else {
       EXPECT_TRUE(LaterServiceCalls().empty());
-      EXPECT_FALSE(ignorenextinvoke);
+      EXPECT_FALSE(Plugin.ignorenextinvoke);
     }
     EXPECT_TRUE(UtilityRuns().empty());
   }
-  EXPECT_EQ(NextOkDAO, nullptr);
-  EXPECT_EQ(HotKeyStart, 129) << "the part distribution keeps the hotkey waiting";
+  EXPECT_EQ(Plugin.NextOkDAO, nullptr);
+  EXPECT_EQ(Frame.HotKeyStart, 129) << "the part distribution keeps the hotkey waiting";
 
-  PartDistribution = nullptr;
+  Plugin.PartDistribution = nullptr;
   finale_standin::ChoosePluginItem(kTransposeRow);
   ASSERT_EQ(UtilityRuns().size(), 1u);
   EXPECT_EQ(UtilityRuns()[0].utility, 29) << "the hotkey preset runs instead of the item";
   EXPECT_TRUE(UtilityRuns()[0].skip);
   EXPECT_TRUE(UtilityRuns()[0].hadPreset);
-  EXPECT_EQ(HotKeyStart, 0);
+  EXPECT_EQ(Frame.HotKeyStart, 0);
 }
 
 TEST_F(DispatchTest, AHotkeyPresetWithoutSelectionRunsNothingAndIsDropped) {
   finale_standin::ClearSelection();
-  HotKeyStart = 104;
+  Frame.HotKeyStart = 104;
   EXPECT_EQ(finale_standin::ChoosePluginItem(kTransposeRow), 0);
   EXPECT_TRUE(UtilityRuns().empty());
-  EXPECT_EQ(HotKeyStart, 0);
+  EXPECT_EQ(Frame.HotKeyStart, 0);
 }
 
 TEST_F(DispatchTest, ACommandStillInsideCallformIsRefused) {
@@ -157,7 +157,7 @@ TEST_F(DispatchTest, AnErrorIsReportedAndLeavesNoGuardSetAndNoEditBlockOpen) {
   Engine().throwError = true;
   Engine().openEditBlock = true;
   Engine().setAvoidUpdateLayout = true;
-  HotKeyStart = 118;
+  Frame.HotKeyStart = 118;
   finale_standin::SetSelection(Region(3, 4));
   AnswerBox(u"OkBtn");
   EXPECT_EQ(finale_standin::ChoosePluginItem(kTransposeRow), 0);
@@ -167,11 +167,11 @@ TEST_F(DispatchTest, AnErrorIsReportedAndLeavesNoGuardSetAndNoEditBlockOpen) {
   ASSERT_EQ(vcl_standin::ShownExceptions().size(), 1u);
   EXPECT_EQ(vcl_standin::ShownExceptions()[0], UnicodeString(u"List index out of bounds (3)"));
   EXPECT_EQ(finale_standin::OpenEditDepth(), 0);
-  EXPECT_EQ(InPlugIn, 0);
-  EXPECT_EQ(InPlugIns[ToolRowOf(118)], 0);
-  EXPECT_EQ(InPlugIns[kTransposeRow], 0);
-  EXPECT_FALSE(GAvoidUpdateLayout);
-  EXPECT_EQ(HotKeyStart, 0);
+  EXPECT_EQ(Frame.InPlugIn, 0);
+  EXPECT_EQ(Frame.InPlugIns[ToolRowOf(118)], 0);
+  EXPECT_EQ(Frame.InPlugIns[kTransposeRow], 0);
+  EXPECT_FALSE(Host.GAvoidUpdateLayout);
+  EXPECT_EQ(Frame.HotKeyStart, 0);
 
   // The same command runs again afterwards.
   Engine() = EngineScript{};
@@ -180,7 +180,7 @@ TEST_F(DispatchTest, AnErrorIsReportedAndLeavesNoGuardSetAndNoEditBlockOpen) {
 }
 
 TEST_F(DispatchTest, TheErrorAlertIsGermanOnGermanHosts) {
-  language = 1;
+  Host.language = 1;
   Engine().throwError = true;
   AnswerBox(u"OkBtn");
   finale_standin::ChoosePluginItem(kTransposeRow);
@@ -191,28 +191,28 @@ TEST_F(DispatchTest, TheErrorAlertIsGermanOnGermanHosts) {
 TEST_F(DispatchTest, IndexesOutsideTheTableAreIgnored) {
   for (int16_t index : {-1, 77, 80, 500}) {
     SCOPED_TRACE(index);
-    EXPECT_EQ(FinaleExtensionInvoke(hMainWindow, index, nullptr, nullptr), 0);
+    EXPECT_EQ(FinaleExtensionInvoke(Host.hMainWindow, index, nullptr, nullptr), 0);
   }
   EXPECT_TRUE(UtilityRuns().empty());
-  EXPECT_EQ(InPlugIn, 0);
+  EXPECT_EQ(Frame.InPlugIn, 0);
 }
 
 TEST_F(DispatchTest, TheRegionsOfTheInvocationAreKept) {
   finale_standin::SetSelection(Region(2, 5));
   finale_standin::ChoosePluginItem(kTransposeRow);
-  ASSERT_NE(PSelRegion, nullptr);
-  EXPECT_EQ(PSelRegion->start.measure, 2);
-  EXPECT_EQ(PSelRegion->end.measure, 5);
-  EXPECT_EQ(DocRegion->start.measure, finale_standin::DocumentRegion().start.measure);
-  EXPECT_EQ(DocRegion->end.measure, finale_standin::DocumentRegion().end.measure);
+  ASSERT_NE(Host.PSelRegion, nullptr);
+  EXPECT_EQ(Host.PSelRegion->start.measure, 2);
+  EXPECT_EQ(Host.PSelRegion->end.measure, 5);
+  EXPECT_EQ(Host.DocRegion->start.measure, finale_standin::DocumentRegion().start.measure);
+  EXPECT_EQ(Host.DocRegion->end.measure, finale_standin::DocumentRegion().end.measure);
 
   finale_standin::ClearSelection();
   finale_standin::ChoosePluginItem(kTransposeRow);
-  EXPECT_EQ(PSelRegion, nullptr);
+  EXPECT_EQ(Host.PSelRegion, nullptr);
 }
 
 TEST_F(DispatchTest, SaveAsAudioNeedsFinale2006) {
-  FinaleVersion = 1998;
+  Host.FinaleVersion = 1998;
   AnswerBox(u"OkBtn");
   EXPECT_TRUE(callform(nullptr, 10, false, false, true, nullptr, true));
   ASSERT_EQ(SeenBoxes().size(), 1u);
@@ -232,7 +232,7 @@ TEST_F(DispatchTest, TheTextExpressionSorterAnswersWithItsDialog) {
     });
     EXPECT_EQ(callform(nullptr, kToolTextExprSorter, false, false, true, nullptr, true),
               std::u16string(button) == u"TxtSortGoBtn");
-    EXPECT_EQ(InPlugIns[ToolRowOf(kToolTextExprSorter)], 0);
+    EXPECT_EQ(Frame.InPlugIns[ToolRowOf(kToolTextExprSorter)], 0);
     EXPECT_EQ(Screen->FormCount(), 0) << "freed after the show";
   }
   EXPECT_TRUE(UtilityRuns().empty()) << "no utility run: the frame's own dialog";
@@ -245,7 +245,7 @@ TEST_F(DispatchTest, CommandsWhoseDialogIsNotBuiltSaySo) {
   };
   const Row rows[] = {{kToolStaffListManager, "Staff List Manager"}};
   for (int lang : {0, 1}) {
-    language = lang;
+    Host.language = lang;
     for (const Row& row : rows) {
       SCOPED_TRACE(std::string(row.name) + (lang == 1 ? " (German)" : ""));
       SeenBoxes().clear();
@@ -254,7 +254,7 @@ TEST_F(DispatchTest, CommandsWhoseDialogIsNotBuiltSaySo) {
       ASSERT_EQ(SeenBoxes().size(), 1u);
       EXPECT_EQ(SeenBoxes()[0].text, lang == 1 ? u"Dieses Werkzeug ist in dieser Version nicht verf\u00FCgbar."
                                                : u"This tool is not available in this version.");
-      EXPECT_EQ(InPlugIns[ToolRowOf(row.toolId)], 0) << "the command can be chosen again";
+      EXPECT_EQ(Frame.InPlugIns[ToolRowOf(row.toolId)], 0) << "the command can be chosen again";
     }
   }
   EXPECT_TRUE(UtilityRuns().empty());
@@ -274,11 +274,11 @@ TEST_F(RehookTest, TheCompatibilityOptionHooksTheKeyboardAgainAfterEveryCommand)
   };
   for (const Case& c : {Case{0, 0}, Case{1, 1}}) {
     SCOPED_TRACE(c.option);
-    Options[5].Value = c.option;
-    const HHOOK before = HookHandle;
+    Plugin.Options[5].Value = c.option;
+    const HHOOK before = Plugin.HookHandle;
     finale_standin::ChoosePluginItem(kTransposeRow);
     // A hook installed again gets a new handle; only one hook stays installed.
-    EXPECT_EQ(HookHandle != before ? 1u : 0u, c.hooks);
+    EXPECT_EQ(Plugin.HookHandle != before ? 1u : 0u, c.hooks);
     EXPECT_EQ(win_standin::InstalledHookCount(), 1u);
   }
 }

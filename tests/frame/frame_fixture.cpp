@@ -4,16 +4,8 @@
 #include <testkit/linked_plugin.h>
 #include <win_standin.h>
 
-#include <algorithm>
-#include <iterator>
-
-#include "forms/message_table.h"
-#include "forms/msg_dlg.h"
 #include "frame/frame_services.h"
-#include "frame/globals.h"
-#include "frame/tool_table.h"
-#include "host/fx_calls.h"
-#include "library_state.h"
+#include "frame/library_state.h"
 
 std::vector<UtilityRun>& UtilityRuns() {
   static std::vector<UtilityRun> runs;
@@ -31,34 +23,21 @@ std::vector<std::string>& LaterServiceCalls() {
 }
 
 void ResetFrameState() {
-  // The tool table as loaded: gettoolname fills text pointers in as it goes.
-  static const std::vector<TExtensionEntry> loadedTable(std::begin(extensions), std::end(extensions));
-  std::copy(loadedTable.begin(), loadedTable.end(), std::begin(extensions));
   ResetLibraryState();
-  TopMenu = true;
-  extcount = kToolRows;
-  for (int& row : PIxref) row = 0;
-  for (int& count : InPlugIns) count = 0;
-  InPlugIn = 0;
-  HotKeyStart = 0;
-  skipoptions = false;
-  VarnolixPresent = false;
+  RegisterFrameServices(DoubleServices());
   UtilityRuns().clear();
   Engine() = EngineScript{};
   LaterServiceCalls().clear();
-  ResetMenusState();
 }
 
 void FrameTest::SetUp() {
   QdTest::SetUp();
   ResetFrameState();
-  Services = DoubleServices();
 }
 
 void FrameTest::TearDown() {
   if (finale_standin::PluginRunning()) finale_standin::StopPlugin();
-  ResetFrameState();
-  Services = LibraryServices();
+  ResetLibraryState();
   QdTest::TearDown();
 }
 

@@ -42,11 +42,9 @@ FrameServices DoubleServices();
 EngineScript& Engine();
 std::vector<std::string>& LaterServiceCalls();
 
-// Puts the menu rebuild, menu cache, keyboard settings, hook and timer back
-// to their state at load time (menus_state_reset.cpp).
-void ResetMenusState();
-
-// Puts the frame's globals back to their values at load time.
+// Puts the library's whole state back to its values at load time
+// (ResetLibraryState), registers the doubles as the frame's services and
+// forgets what they recorded.
 void ResetFrameState();
 
 class FrameTest : public QdTest {

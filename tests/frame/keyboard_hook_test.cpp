@@ -51,7 +51,7 @@ class KeyboardHookTest : public FrameTest {
     finale_standin::AddStaff();
     StartPlugin();
     win_standin::Advance(kTimerStartMs);  // builds the menu
-    ASSERT_TRUE(MenuCreated);
+    ASSERT_TRUE(Frame.MenuCreated);
     win_standin::SetForeground(finale_standin::MainWindow());
     SetFocus(finale_standin::MainWindow());
   }
@@ -71,9 +71,9 @@ class KeyboardHookTest : public FrameTest {
 };
 
 TEST_F(KeyboardHookTest, ARemappedKeyWithConfirmationAsksOnceAndPassesOrSwallowsTheKey) {
-  ASSERT_TRUE(enableassignments);
-  ASSERT_EQ(Assignments[0].oldkey, VK_DELETE);
-  Assignments[0].enabled = 1;
+  ASSERT_TRUE(Plugin.enableassignments);
+  ASSERT_EQ(Frame.Assignments[0].oldkey, VK_DELETE);
+  Frame.Assignments[0].enabled = 1;
   for (int answer : {IDOK, IDCANCEL}) {
     SCOPED_TRACE(answer);
     const auto& keys = finale_standin::MainWindowKeys();
@@ -89,7 +89,7 @@ TEST_F(KeyboardHookTest, ARemappedKeyWithConfirmationAsksOnceAndPassesOrSwallows
     EXPECT_EQ(box.caption, u"Quodeck Confirmation Request");
     EXPECT_EQ(box.type & 0xF, static_cast<UINT>(MB_OKCANCEL));
     EXPECT_EQ(std::count(keys.begin(), keys.end(), uint32_t{VK_DELETE}) - deletesBefore, answer == IDOK ? 1 : 0);
-    EXPECT_TRUE(Initialized);
+    EXPECT_TRUE(Frame.Initialized);
   }
 }
 
@@ -102,27 +102,27 @@ TEST_F(KeyboardHookTest, AltArrowsRunCrossStaffSilentlyOnlyWithASelection) {
   for (const Case& c : {Case{VK_DOWN, true, 1}, Case{VK_UP, true, 0}, Case{VK_DOWN, false, -1}}) {
     SCOPED_TRACE(testing::Message() << int(c.key) << " selection " << c.selection);
     UtilityRuns().clear();
-    HotData[10].Value = 7;
+    Frame.HotData[10].Value = 7;
     if (c.selection) Select(); else finale_standin::ClearSelection();
     Hold({VK_MENU});
     Type(c.key);
     win_standin::SetKeyDown(VK_MENU, false);
     if (c.direction < 0) {
       EXPECT_TRUE(UtilityRuns().empty());
-      EXPECT_EQ(HotData[10].Value, 7);
+      EXPECT_EQ(Frame.HotData[10].Value, 7);
       continue;
     }
     ASSERT_EQ(UtilityRuns().size(), 1u);
     EXPECT_EQ(UtilityRuns()[0].utility, 85);
     EXPECT_TRUE(UtilityRuns()[0].hadPreset);
     EXPECT_TRUE(UtilityRuns()[0].skip) << "no dialog";
-    EXPECT_EQ(HotData[10].Value, c.direction);
-    EXPECT_EQ(HotKeyStart, 0) << "the preset is used once";
+    EXPECT_EQ(Frame.HotData[10].Value, c.direction);
+    EXPECT_EQ(Frame.HotKeyStart, 0) << "the preset is used once";
   }
 }
 
 TEST_F(KeyboardHookTest, ShiftKeypadKeysPrepareTheSpacingPresets) {
-  Options[2].Value = 20;
+  Plugin.Options[2].Value = 20;
   struct Case {
     std::initializer_list<BYTE> held;
     BYTE key;
@@ -144,28 +144,28 @@ TEST_F(KeyboardHookTest, ShiftKeypadKeysPrepareTheSpacingPresets) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.held.size() << " held, key " << int(c.key) << ", option " << c.addRemoveOption);
     UtilityRuns().clear();
-    HotData[1].Value = -5;
-    Options[3].Value = c.addRemoveOption;
+    Frame.HotData[1].Value = -5;
+    Plugin.Options[3].Value = c.addRemoveOption;
     Hold(c.held);
     Type(c.key);
     for (BYTE key : c.held) win_standin::SetKeyDown(key, false);
     ASSERT_EQ(UtilityRuns().size(), 1u);
     EXPECT_EQ(UtilityRuns()[0].utility, c.utility);
-    EXPECT_EQ(HotData[0].Value, c.amount);
-    EXPECT_EQ(HotData[1].Value, c.place < 0 ? -5 : c.place);
+    EXPECT_EQ(Frame.HotData[0].Value, c.amount);
+    EXPECT_EQ(Frame.HotData[1].Value, c.place < 0 ? -5 : c.place);
     EXPECT_FALSE(MainWindowGot(c.key));
   }
 }
 
 TEST_F(KeyboardHookTest, WhileAReentryWaitsKeypadPlusRestartsTheTimerAndIsSwallowed) {
-  ASSERT_FALSE(NowEvent->Timer1->Enabled());
+  ASSERT_FALSE(Frame.NowEvent->Timer1->Enabled());
   // The step that waits is an options dialog whose Go the re-entry presses.
   int dialog = 0;
-  NextOkDAO = reinterpret_cast<TDActOpt*>(&dialog);
-  SelfInvoke = 120;
+  Plugin.NextOkDAO = reinterpret_cast<TDActOpt*>(&dialog);
+  Plugin.SelfInvoke = 120;
   Type(kKeypadPlus);
-  EXPECT_TRUE(NowEvent->Timer1->Enabled());
-  EXPECT_EQ(NowEvent->Timer1->Interval(), kReentryMs);
+  EXPECT_TRUE(Frame.NowEvent->Timer1->Enabled());
+  EXPECT_EQ(Frame.NowEvent->Timer1->Interval(), kReentryMs);
   EXPECT_FALSE(MainWindowGot(kKeypadPlus));
   Type('A');
   EXPECT_TRUE(MainWindowGot('A')) << "other keys pass";
@@ -173,8 +173,8 @@ TEST_F(KeyboardHookTest, WhileAReentryWaitsKeypadPlusRestartsTheTimerAndIsSwallo
   win_standin::Advance(kReentryMs);
   ASSERT_EQ(finale_standin::Invocations().size(), before + 1);
   EXPECT_EQ(finale_standin::Invocations().back().index, 0);
-  EXPECT_EQ(NextOkDAO, nullptr) << "the waiting dialog's Go was pressed";
-  EXPECT_EQ(SelfInvoke, 0);
+  EXPECT_EQ(Plugin.NextOkDAO, nullptr) << "the waiting dialog's Go was pressed";
+  EXPECT_EQ(Plugin.SelfInvoke, 0);
 }
 
 TEST_F(KeyboardHookTest, AssignmentsSendCommandsTypeOtherKeysAndSkipSelfMappings) {
@@ -199,7 +199,7 @@ TEST_F(KeyboardHookTest, AssignmentsSendCommandsTypeOtherKeysAndSkipSelfMappings
   disabled.oldkey = VK_F6;
   disabled.newkey = 0x6002;
   disabled.enabled = 0;
-  Assignments = {toCommand, toCtrlK, selfF4, f4ToCommand, disabled};
+  Frame.Assignments = {toCommand, toCtrlK, selfF4, f4ToCommand, disabled};
 
   Type(VK_F2);
   EXPECT_TRUE(MainWindowCommanded(0x6000));
@@ -214,7 +214,7 @@ TEST_F(KeyboardHookTest, AssignmentsSendCommandsTypeOtherKeysAndSkipSelfMappings
   EXPECT_FALSE(MainWindowCommanded(0x6002));
   EXPECT_TRUE(MainWindowGot(VK_F6));
 
-  enableassignments = false;
+  Plugin.enableassignments = false;
   Type(VK_F2);
   EXPECT_EQ(std::count(finale_standin::MainWindowCommands().begin(), finale_standin::MainWindowCommands().end(),
                        0x6000u),
@@ -236,7 +236,7 @@ TEST_F(KeyboardHookTest, KeysTheHookTypesAreNeverRemappedAgain) {
   homeWithGarbage.oldkey = VK_HOME;
   homeWithGarbage.newkey = 0x7A000000 | VK_HOME;
   homeWithGarbage.enabled = 1;
-  Assignments = {deleteToBackspace, backspaceToDelete, homeWithGarbage};
+  Frame.Assignments = {deleteToBackspace, backspaceToDelete, homeWithGarbage};
   const auto count = [](uint32_t key) {
     const auto& keys = finale_standin::MainWindowKeys();
     return std::count(keys.begin(), keys.end(), key);
@@ -266,7 +266,7 @@ TEST_F(KeyboardHookTest, OnlyFinaleAndItsPalettesInFrontLetTheHookAct) {
                         Case{u"Some Dialog", false}, Case{u"Main Tool Palette 2", false}}) {
     SCOPED_TRACE(win_standin::Narrow(c.title));
     toCommand.newkey = static_cast<int32_t>(++id);
-    Assignments = {toCommand};
+    Frame.Assignments = {toCommand};
     const HWND palette = TopWindow(c.title);
     win_standin::SetForeground(palette);
     SetFocus(finale_standin::MainWindow());
@@ -283,23 +283,23 @@ TEST_F(KeyboardHookTest, AFailedInstallationIsReportedAndStartUpStillSucceeds) {
   win_standin::SetHookFailure(1428);
   AnswerBox(u"OkBtn");
   uint32_t value = 0;
-  hMainWindow = finale_standin::MainWindow();
+  Host.hMainWindow = finale_standin::MainWindow();
   EXPECT_EQ(ExtensionInit(finale_standin::MainWindow(), &value), 1);
-  EXPECT_EQ(HookHandle, nullptr);
+  EXPECT_EQ(Plugin.HookHandle, nullptr);
   ASSERT_EQ(SeenBoxes().size(), 1u);
   EXPECT_EQ(SeenBoxes()[0].text.substr(0, 80),
             u"Quodeck is unable to install its keyboard hook (error code 1428). Several plug-i");
-  EXPECT_NE(NowEvent, nullptr) << "the timer exists without the hook";
+  EXPECT_NE(Frame.NowEvent, nullptr) << "the timer exists without the hook";
 
   win_standin::SetHookFailure(0);
   HookFinale();
-  EXPECT_NE(HookHandle, nullptr) << "no access to Finale's process is needed";
+  EXPECT_NE(Plugin.HookHandle, nullptr) << "no access to Finale's process is needed";
   EXPECT_EQ(win_standin::InstalledHookCount(), 1u);
   ExtensionTerminate();
 }
 
 TEST_F(KeyboardHookTest, TabAndEnterGoToTheActiveModelessDialogAndAnOpenListKeepsItsKeys) {
-  Initialized = true;
+  Frame.Initialized = true;
   TForm* dialog = new TForm(Application);
   TEdit* first = new TEdit(dialog);
   first->SetParent(dialog);

@@ -17,9 +17,9 @@ int RunUtilityCommandDouble(int utility, int variant, TOptionValues* preset, boo
                       bool undo) {
   EngineScript& script = Engine();
   UtilityRuns().push_back(
-      {utility, variant, skip, modelessOK, undo, preset != nullptr, InPlugIns[script.watchedRow]});
+      {utility, variant, skip, modelessOK, undo, preset != nullptr, Frame.InPlugIns[script.watchedRow]});
   if (script.openEditBlock) FX_StartFinaleEdit("QD Test", kVersionCurrent);
-  if (script.setAvoidUpdateLayout) GAvoidUpdateLayout = true;
+  if (script.setAvoidUpdateLayout) Host.GAvoidUpdateLayout = true;
   if (script.during) script.during();
   if (script.throwError) throw Exception(u"List index out of bounds (3)");
   return script.result;

@@ -69,8 +69,8 @@ TEST_F(ManualTest, TheFirstNameFoundInTheFirstFolderIsOpened) {
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0].verb, u"open");
   EXPECT_EQ(opened[0].file, u"C:\\Finale\\On-line Documentation\\Quodeck200.pdf");
-  EXPECT_EQ(opened[0].owner, hMainWindow);
-  EXPECT_EQ(InPlugIn, 0);
+  EXPECT_EQ(opened[0].owner, Host.hMainWindow);
+  EXPECT_EQ(Frame.InPlugIn, 0);
 }
 
 TEST_F(ManualTest, PlugInsComesBeforeTheOtherFolders) {
@@ -87,7 +87,7 @@ TEST_F(ManualTest, WithoutAManualAnAlertSaysWhereToGetIt) {
   EXPECT_TRUE(win_standin::ShellExecutions().empty());
   ASSERT_EQ(SeenBoxes().size(), 1u);
   EXPECT_EQ(SeenBoxes()[0].text.substr(0, 37), u"The user manual could not be found. P");
-  EXPECT_TRUE(PDFPath.empty());
+  EXPECT_TRUE(Frame.PDFPath.empty());
 }
 
 }  // namespace

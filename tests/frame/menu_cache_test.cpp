@@ -51,18 +51,18 @@ TEST_F(MenuCacheTest, TextsStartingWithADashAreNeverRecorded) {
   };
   for (const Case& c : {Case{u"--------", 0}, Case{u"-Dash item", 0}, Case{u"", 0}, Case{u"Item", 1}}) {
     SCOPED_TRACE(std::string(c.text, c.text + std::u16string_view(c.text).size()));
-    Cache.clear();
+    Frame.Cache.clear();
     CacheMenuString(menu, 0, 7, 0, c.text);
-    EXPECT_EQ(Cache.size(), c.recorded);
+    EXPECT_EQ(Frame.Cache.size(), c.recorded);
   }
-  Cache.clear();
+  Frame.Cache.clear();
   AppendMenuW(menu, MF_STRING, 103, u"-Dash item");
   for (int read = 0; read < 2; ++read) {
     const auto answer = Lookup(menu, 0, MF_BYPOSITION);
     EXPECT_EQ(answer.first, 10) << "read live every time";
     EXPECT_EQ(answer.second, u"-Dash item");
   }
-  EXPECT_TRUE(Cache.empty());
+  EXPECT_TRUE(Frame.Cache.empty());
 }
 
 TEST_F(MenuCacheTest, ALongTextIsWholeAtTheFirstReadAndCutTo45UnitsFromTheCache) {
@@ -83,7 +83,7 @@ TEST_F(MenuCacheTest, ALookupByCommandFindsAnEntryOfAnyMenuOnlyWhenAskedTo) {
   const auto own = Lookup(menu, 4711, MF_BYCOMMAND, false, false);
   EXPECT_EQ(own.first, 0);
   EXPECT_EQ(own.second, u"");
-  EXPECT_EQ(Cache.size(), 1u) << "lookups by command record nothing";
+  EXPECT_EQ(Frame.Cache.size(), 1u) << "lookups by command record nothing";
 }
 
 TEST_F(MenuCacheTest, RefreshRecordsAChangedTitleBehindTheLastCachedPosition) {
@@ -113,14 +113,14 @@ TEST_F(MenuCacheTest, ASubmenuRecordedEarlierIsReturnedFromTheCache) {
 }
 
 TEST_F(MenuCacheTest, ScanMenusRecordsTheBarFromItsSecondTitleDown) {
-  hMainWindow = finale_standin::MainWindow();
-  const HMENU bar = GetMenu(hMainWindow);
+  Host.hMainWindow = finale_standin::MainWindow();
+  const HMENU bar = GetMenu(Host.hMainWindow);
   AppendMenuW(finale_standin::PluginsMenu(), MF_STRING, 0x6000, u"Other Plug-in");
   ScanMenus();
   bool sawFirstTitle = false;
   bool sawPlugins = false;
   bool sawOtherItem = false;
-  for (const TMenuStringCache& entry : Cache) {
+  for (const TMenuStringCache& entry : Frame.Cache) {
     const std::u16string text = entry.itemtext;
     if (entry.menu == bar && entry.pos == 0) sawFirstTitle = true;
     if (entry.menu == bar && text == u"Plug-&ins") sawPlugins = entry.submenu == finale_standin::PluginsMenu();

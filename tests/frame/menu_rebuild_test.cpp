@@ -69,35 +69,35 @@ TEST_F(MenuRebuildTest, TheFirstTickPutsThePopupAtTheEndOfTheMenuBar) {
   ASSERT_EQ(GetMenuItemCount(finale_standin::PluginsMenu()), 77);
   const int barCount = GetMenuItemCount(Bar());
   win_standin::Advance(kTimerStartMs);
-  ASSERT_TRUE(MenuCreated);
+  ASSERT_TRUE(Frame.MenuCreated);
   EXPECT_EQ(GetMenuItemCount(Bar()), barCount + 1);
   EXPECT_EQ(ItemText(Bar(), barCount), u"Q&uodeck");
-  EXPECT_EQ(GetSubMenu(Bar(), barCount), QuodeckMenu);
+  EXPECT_EQ(GetSubMenu(Bar(), barCount), Frame.QuodeckMenu);
   EXPECT_EQ(GetMenuItemCount(finale_standin::PluginsMenu()), 0);
-  EXPECT_FALSE(NowEvent->Timer1->Enabled()) << "the timer stops once the menu is built";
+  EXPECT_FALSE(Frame.NowEvent->Timer1->Enabled()) << "the timer stops once the menu is built";
 
   const std::vector<std::u16string> top = {
       u"&Browser...", u"-", u"M&usic", u"&Spacing", u"Layou&t", u"-", u"Mo&dify",
       u"&New Spacing...", u"-", u"&Lyrics", u"&Parts", u"&Miscellaneous", u"-",
       u"P&rint Multiple Files...", u"Save Multiple Files As Audio...", u"&Options...",
       u"Us&er Manual", u"-", u"A&bout..."};
-  EXPECT_EQ(Level(QuodeckMenu), top);
+  EXPECT_EQ(Level(Frame.QuodeckMenu), top);
   const std::vector<std::u16string> music = {
       u"&Harmonics...", u"&Beam Breaker...", u"&Tremolos...", u"-", u"&Respell Notes",
       u"&Accidentals...", u"&Fill...", u"-", u"Create Hair&pins...", u"Create S&lurs...",
       u"Laisser &Vibrer", u"-", u"&Combine Rhythms and Pitches...", u"Cr&oss-Staff...",
       u"&Smart Split Point...", u"-", u"Add Pitch Names...", u"&Parenthesized Trill Notes...",
       u"Fix Trill Notes (if accidentals changed)"};
-  EXPECT_EQ(Level(GetSubMenu(QuodeckMenu, 2)), music);
+  EXPECT_EQ(Level(GetSubMenu(Frame.QuodeckMenu, 2)), music);
 
   // Every row found its id, and each group row knows its submenu.
-  for (int row = 0; row < extcount; ++row) {
+  for (int row = 0; row < Frame.extcount; ++row) {
     SCOPED_TRACE(row);
-    EXPECT_EQ(static_cast<UINT>(MyItemIDs[row]), 0x7000u + row);
+    EXPECT_EQ(static_cast<UINT>(Plugin.MyItemIDs[row]), 0x7000u + row);
   }
-  EXPECT_EQ(extensions[1].submenuNumber, 1);
-  EXPECT_EQ(extensions[extcount - 1].submenuNumber, 0);
-  EXPECT_EQ(static_cast<UINT>(MiscMenuIDs[0]), PluginItemId(u"QD Fix Trill Notes (if accidentals changed)"));
+  EXPECT_EQ(Frame.extensions[1].submenuNumber, 1);
+  EXPECT_EQ(Frame.extensions[Frame.extcount - 1].submenuNumber, 0);
+  EXPECT_EQ(static_cast<UINT>(Frame.MiscMenuIDs[0]), PluginItemId(u"QD Fix Trill Notes (if accidentals changed)"));
 }
 
 TEST_F(MenuRebuildTest, WithoutTheMenuBarOptionThePopupIsTheFirstPlugInItem) {
@@ -105,10 +105,10 @@ TEST_F(MenuRebuildTest, WithoutTheMenuBarOptionThePopupIsTheFirstPlugInItem) {
   Start(false);
   const int barCount = GetMenuItemCount(Bar());
   win_standin::Advance(kTimerStartMs);
-  ASSERT_TRUE(MenuCreated);
+  ASSERT_TRUE(Frame.MenuCreated);
   EXPECT_EQ(GetMenuItemCount(Bar()), barCount);
   EXPECT_EQ(Level(finale_standin::PluginsMenu()), (std::vector<std::u16string>{u"Q&uodeck", u"Other Plug-in"}));
-  EXPECT_EQ(GetSubMenu(finale_standin::PluginsMenu(), 0), QuodeckMenu);
+  EXPECT_EQ(GetSubMenu(finale_standin::PluginsMenu(), 0), Frame.QuodeckMenu);
 }
 
 // Unloading gives Finale's menus back as they were before the plug-in came,
@@ -121,19 +121,19 @@ TEST_F(MenuRebuildTest, TerminateGivesTheMenusBackAndARestartRebuildsThem) {
     const std::vector<std::u16string> fresh = Tree(Bar());
     Start(topMenu);
     win_standin::Advance(kTimerStartMs);
-    ASSERT_TRUE(MenuCreated);
+    ASSERT_TRUE(Frame.MenuCreated);
     const std::vector<std::u16string> built = Tree(Bar());
     ASSERT_NE(built, fresh);
 
     finale_standin::StopPlugin();
     EXPECT_EQ(Tree(Bar()), fresh);
-    EXPECT_FALSE(MenuCreated);
-    EXPECT_EQ(QuodeckMenu, nullptr);
-    EXPECT_TRUE(Cache.empty()) << "no cached text names a menu that is gone";
+    EXPECT_FALSE(Frame.MenuCreated);
+    EXPECT_EQ(Frame.QuodeckMenu, nullptr);
+    EXPECT_TRUE(Frame.Cache.empty()) << "no cached text names a menu that is gone";
 
     Start(topMenu);
     win_standin::Advance(kTimerStartMs);
-    ASSERT_TRUE(MenuCreated);
+    ASSERT_TRUE(Frame.MenuCreated);
     EXPECT_EQ(Tree(Bar()), built) << "the same menus as after the first start";
     finale_standin::StopPlugin();
   }
@@ -141,12 +141,12 @@ TEST_F(MenuRebuildTest, TerminateGivesTheMenusBackAndARestartRebuildsThem) {
 
 TEST_F(MenuRebuildTest, GermanGroupTitles) {
   Start(true, finale_standin::Language::German);
-  ASSERT_EQ(language, 1);
+  ASSERT_EQ(Host.language, 1);
   win_standin::Advance(kTimerStartMs);
-  ASSERT_TRUE(MenuCreated);
+  ASSERT_TRUE(Frame.MenuCreated);
   std::vector<std::u16string> groups;
-  for (int pos = 0; pos < GetMenuItemCount(QuodeckMenu); ++pos) {
-    if (GetSubMenu(QuodeckMenu, pos) != nullptr) groups.push_back(ItemText(QuodeckMenu, pos));
+  for (int pos = 0; pos < GetMenuItemCount(Frame.QuodeckMenu); ++pos) {
+    if (GetSubMenu(Frame.QuodeckMenu, pos) != nullptr) groups.push_back(ItemText(Frame.QuodeckMenu, pos));
   }
   EXPECT_EQ(groups, (std::vector<std::u16string>{u"&Noten", u"&Ausrichtung", u"&Systemlayout",
                                                  u"Ve&r\u00e4ndern", u"&Liedtext", u"S&timmen",
@@ -156,14 +156,14 @@ TEST_F(MenuRebuildTest, GermanGroupTitles) {
 TEST_F(MenuRebuildTest, ChoosingAnItemOfThePopupStillInvokesTheLibraryWithItsIndex) {
   Start(true);
   win_standin::Advance(kTimerStartMs);
-  const HMENU music = GetSubMenu(QuodeckMenu, 2);
+  const HMENU music = GetSubMenu(Frame.QuodeckMenu, 2);
   const int lastPos = GetMenuItemCount(music) - 1;
   const UINT id = GetMenuItemID(music, lastPos);
   const size_t before = finale_standin::Invocations().size();
   SendMessageW(finale_standin::MainWindow(), WM_COMMAND, id, 0);
   ASSERT_EQ(finale_standin::Invocations().size(), before + 1);
   EXPECT_EQ(static_cast<UINT>(finale_standin::Invocations().back().index), id - 0x7000u);
-  EXPECT_EQ(extensions[finale_standin::Invocations().back().index].toolId, 200);
+  EXPECT_EQ(Frame.extensions[finale_standin::Invocations().back().index].toolId, 200);
 }
 
 TEST_F(MenuRebuildTest, AMissingBrowserItemIsTriedAgainAtTheNextTickAndThePopupIsBuiltOnce) {
@@ -173,17 +173,17 @@ TEST_F(MenuRebuildTest, AMissingBrowserItemIsTriedAgainAtTheNextTickAndThePopupI
   const std::u16string browserText = gettoolname(0);
   DeleteMenu(finale_standin::PluginsMenu(), browserId, MF_BYCOMMAND);
   win_standin::Advance(kTimerStartMs);
-  EXPECT_FALSE(MenuCreated);
-  EXPECT_EQ(MyItemIDs[0], 0);
+  EXPECT_FALSE(Frame.MenuCreated);
+  EXPECT_EQ(Plugin.MyItemIDs[0], 0);
   EXPECT_EQ(GetMenuItemCount(finale_standin::PluginsMenu()), 0) << "the rows found are removed";
-  EXPECT_TRUE(NowEvent->Timer1->Enabled());
+  EXPECT_TRUE(Frame.NowEvent->Timer1->Enabled());
 
   AppendMenuW(finale_standin::PluginsMenu(), MF_STRING, browserId, browserText.c_str());
   const int barCount = GetMenuItemCount(Bar());
   win_standin::Advance(kTimerStartMs);
-  ASSERT_TRUE(MenuCreated);
-  EXPECT_EQ(static_cast<UINT>(MyItemIDs[0]), browserId);
-  EXPECT_EQ(static_cast<UINT>(MyItemIDs[1]), 0x7001u) << "rows found earlier keep their ids";
+  ASSERT_TRUE(Frame.MenuCreated);
+  EXPECT_EQ(static_cast<UINT>(Plugin.MyItemIDs[0]), browserId);
+  EXPECT_EQ(static_cast<UINT>(Plugin.MyItemIDs[1]), 0x7001u) << "rows found earlier keep their ids";
   LookIntoMenu();
   EXPECT_EQ(GetMenuItemCount(Bar()), barCount + 1);
 }
@@ -202,29 +202,29 @@ TEST_F(MenuRebuildTest, ItemsInsideASubmenuAreFoundAndTheEmptiedSubmenuIsDeleted
   InsertMenuW(plugins, 0, MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(folder), u"Quodeck Items");
   InsertMenuW(plugins, 1, MF_BYPOSITION | MF_STRING, 0x6000, u"Other Plug-in");
   win_standin::Advance(kTimerStartMs);
-  ASSERT_TRUE(MenuCreated);
+  ASSERT_TRUE(Frame.MenuCreated);
   EXPECT_EQ(Level(plugins), std::vector<std::u16string>{u"Other Plug-in"});
-  EXPECT_EQ(static_cast<UINT>(MyItemIDs[2]), 0x7002u);
+  EXPECT_EQ(static_cast<UINT>(Plugin.MyItemIDs[2]), 0x7002u);
 }
 
 TEST_F(MenuRebuildTest, ThePopupReachesTheCacheWithoutItsSeparators) {
   Start(true);
   win_standin::Advance(kTimerStartMs);
-  const HMENU music = GetSubMenu(QuodeckMenu, 2);
+  const HMENU music = GetSubMenu(Frame.QuodeckMenu, 2);
   struct Expected {
     HMENU menu;
     int pos;
     std::u16string text;
   };
-  const Expected expected[] = {{QuodeckMenu, 0, u"&Browser..."}, {QuodeckMenu, 2, u"M&usic"},
-                               {music, 4, u"&Respell Notes"}, {QuodeckMenu, 18, u"A&bout..."}};
+  const Expected expected[] = {{Frame.QuodeckMenu, 0, u"&Browser..."}, {Frame.QuodeckMenu, 2, u"M&usic"},
+                               {music, 4, u"&Respell Notes"}, {Frame.QuodeckMenu, 18, u"A&bout..."}};
   for (const Expected& e : expected) {
     SCOPED_TRACE(e.pos);
     WCHAR buffer[100] = {};
     EXPECT_EQ(CachedGetMenuString(e.menu, e.pos, buffer, 100, MF_BYPOSITION, false, false), 1);
     EXPECT_EQ(std::u16string(buffer), e.text);
   }
-  for (const TMenuStringCache& entry : Cache) EXPECT_NE(entry.itemtext[0], u'-');
+  for (const TMenuStringCache& entry : Frame.Cache) EXPECT_NE(entry.itemtext[0], u'-');
 }
 
 }  // namespace

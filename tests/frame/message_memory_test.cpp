@@ -29,11 +29,11 @@ TEST_F(MessageMemoryTest, MemoryIsWrittenAtTerminateAndReadBackAtTheNextStart) {
   EXPECT_EQ(win_standin::RegistryString(u"Software\\BRELIMOR", u"ShowMessagesV3"), u"11111111110");
   EXPECT_EQ(win_standin::RegistryString(u"Software\\BRELIMOR", u"LastAnswersV3"), u"00000000006");
 
-  ShowMessages.clear();
-  LastAnswers.clear();
+  Plugin.ShowMessages.clear();
+  Plugin.LastAnswers.clear();
   StartPlugin();
-  EXPECT_EQ(ShowMessages, "11111111110");
-  EXPECT_EQ(LastAnswers, "00000000006");
+  EXPECT_EQ(Plugin.ShowMessages, "11111111110");
+  EXPECT_EQ(Plugin.LastAnswers, "00000000006");
   EXPECT_TRUE(AQuestion(nullptr, 11, 5, 0, true, false, nullptr, 0)) << "answered without a box";
 }
 
@@ -52,14 +52,14 @@ TEST_F(MessageMemoryTest, GarbageInTheMemoryFallsBackToTheDefaults) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.wantShow) + " / " + c.wantAnswers);
-    ShowMessages.clear();
-    LastAnswers.clear();
+    Plugin.ShowMessages.clear();
+    Plugin.LastAnswers.clear();
     win_standin::SetRegistryString(u"Software\\BRELIMOR", u"ShowMessagesV3", c.show);
     win_standin::SetRegistryString(u"Software\\BRELIMOR", u"LastAnswersV3", c.answers);
     StartPlugin();
-    EXPECT_EQ(ShowMessages, c.wantShow);
-    EXPECT_EQ(LastAnswers, c.wantAnswers);
-    for (int id = 1; id <= static_cast<int>(ShowMessages.size()); ++id) {
+    EXPECT_EQ(Plugin.ShowMessages, c.wantShow);
+    EXPECT_EQ(Plugin.LastAnswers, c.wantAnswers);
+    for (int id = 1; id <= static_cast<int>(Plugin.ShowMessages.size()); ++id) {
       SCOPED_TRACE(id);
       if (!MemoryShows(id)) {
         EXPECT_NE(std::string("1267").find(static_cast<char>('0' + MemoryAnswer(id))), std::string::npos);
@@ -84,8 +84,8 @@ TEST_F(MessageMemoryTest, ASkippedQuestionWithoutAReadableAnswerIsAskedAgain) {
 TEST_F(MessageMemoryTest, AMissingSettingsKeyLeavesTheMemoryEmpty) {
   win_standin::SetRegistryFailure(5);
   StartPlugin();
-  EXPECT_TRUE(ShowMessages.empty());
-  EXPECT_TRUE(LastAnswers.empty());
+  EXPECT_TRUE(Plugin.ShowMessages.empty());
+  EXPECT_TRUE(Plugin.LastAnswers.empty());
   finale_standin::StopPlugin();
   win_standin::SetRegistryFailure(0);
   EXPECT_FALSE(win_standin::RegistryString(u"Software\\BRELIMOR", u"ShowMessagesV3").has_value());

@@ -36,12 +36,12 @@ class NowTimerTest : public FrameTest {
     finale_standin::AddStaff();
     StartPlugin();
     win_standin::Advance(kTimerStartMs);
-    ASSERT_TRUE(MenuCreated);
+    ASSERT_TRUE(Frame.MenuCreated);
     win_standin::SetForeground(finale_standin::MainWindow());
     LaterServiceCalls().clear();
   }
   void TearDown() override {
-    PrintingFiles = nullptr;
+    Runs.PrintingFiles = nullptr;
     FrameTest::TearDown();
   }
   TMiscKernel printKernel;
@@ -49,40 +49,40 @@ class NowTimerTest : public FrameTest {
 
 TEST_F(NowTimerTest, AReentryWithFinaleInFrontSendsTheFirstCommandAndPressesGo) {
   int dialog = 0;
-  NextOkDAO = reinterpret_cast<TDActOpt*>(&dialog);
-  SelfInvoke = 120;
+  Plugin.NextOkDAO = reinterpret_cast<TDActOpt*>(&dialog);
+  Plugin.SelfInvoke = 120;
   const size_t before = finale_standin::Invocations().size();
-  NowEvent->Restart(kReentryMs);
+  Frame.NowEvent->Restart(kReentryMs);
   win_standin::Advance(kReentryMs);
   ASSERT_EQ(finale_standin::Invocations().size(), before + 1);
   EXPECT_EQ(finale_standin::Invocations().back().index, 0);
   EXPECT_EQ(LaterServiceCalls(), std::vector<std::string>{"Go"});
-  EXPECT_EQ(NextOkDAO, nullptr);
-  EXPECT_EQ(SelfInvoke, 0);
-  EXPECT_FALSE(NowEvent->Timer1->Enabled()) << "idle until the next restart";
+  EXPECT_EQ(Plugin.NextOkDAO, nullptr);
+  EXPECT_EQ(Plugin.SelfInvoke, 0);
+  EXPECT_FALSE(Frame.NowEvent->Timer1->Enabled()) << "idle until the next restart";
 }
 
 TEST_F(NowTimerTest, AReentryWaitsForFinalesMainWindowWhateverIsInFront) {
   for (const char16_t* title : {u"Warning", u"Some Dialog", u"Print", u"Finale"}) {
     SCOPED_TRACE(win_standin::Narrow(title));
     int dialog = 0;
-    NextOkDAO = reinterpret_cast<TDActOpt*>(&dialog);
-    SelfInvoke = 120;
+    Plugin.NextOkDAO = reinterpret_cast<TDActOpt*>(&dialog);
+    Plugin.SelfInvoke = 120;
     const size_t before = finale_standin::Invocations().size();
     const HWND front = TopWindow(title);
     win_standin::SetForeground(front);
-    NowEvent->Restart(kReentryMs);
+    Frame.NowEvent->Restart(kReentryMs);
     win_standin::Advance(3 * kReentryMs);
     EXPECT_EQ(finale_standin::Invocations().size(), before);
-    EXPECT_EQ(SelfInvoke, 120);
+    EXPECT_EQ(Plugin.SelfInvoke, 120);
     EXPECT_TRUE(SeenBoxes().empty()) << "no batch print to stop";
     DestroyWindow(front);
     win_standin::SetForeground(finale_standin::MainWindow());
-    NowEvent->Restart(kReentryMs);
+    Frame.NowEvent->Restart(kReentryMs);
     win_standin::Advance(kReentryMs);
     EXPECT_EQ(finale_standin::Invocations().size(), before + 1);
-    EXPECT_EQ(NextOkDAO, nullptr) << "the waiting dialog's Go was pressed";
-    EXPECT_EQ(SelfInvoke, 0);
+    EXPECT_EQ(Plugin.NextOkDAO, nullptr) << "the waiting dialog's Go was pressed";
+    EXPECT_EQ(Plugin.SelfInvoke, 0);
   }
 }
 
@@ -98,25 +98,25 @@ TEST_F(NowTimerTest, ABatchPrintWaitsForPrintDialogsAndFinaleBoxesAndStopsOnAnyt
     SCOPED_TRACE(win_standin::Narrow(c.title));
     SeenBoxes().clear();
     BatchOf(printKernel).SavedAssignments = true;
-    enableassignments = false;
-    PrintingFiles = &printKernel;
+    Plugin.enableassignments = false;
+    Runs.PrintingFiles = &printKernel;
     const HWND front = TopWindow(c.title);
     win_standin::SetForeground(front);
     if (c.stops) AnswerBox(u"OkBtn");
-    NowEvent->Restart(kTimerStartMs);
+    Frame.NowEvent->Restart(kTimerStartMs);
     win_standin::Advance(kTimerStartMs);
-    EXPECT_EQ(PrintingFiles == nullptr, c.stops);
-    EXPECT_EQ(enableassignments, c.stops) << "the remapper comes back when the batch stops";
+    EXPECT_EQ(Runs.PrintingFiles == nullptr, c.stops);
+    EXPECT_EQ(Plugin.enableassignments, c.stops) << "the remapper comes back when the batch stops";
     if (c.stops) {
       ASSERT_EQ(SeenBoxes().size(), 1u);
       EXPECT_EQ(SeenBoxes()[0].text, u"There is a warning, so Print Multiple Files will stop.");
-      EXPECT_FALSE(NowEvent->Timer1->Enabled());
+      EXPECT_FALSE(Frame.NowEvent->Timer1->Enabled());
     } else {
       EXPECT_TRUE(SeenBoxes().empty());
     }
     DestroyWindow(front);
     win_standin::SetForeground(finale_standin::MainWindow());
-    PrintingFiles = nullptr;
+    Runs.PrintingFiles = nullptr;
   }
 }
 
@@ -125,14 +125,14 @@ TEST_F(NowTimerTest, AWarningStopsTheBatchPrintWithStoppedInItsDialogsCaption) {
   Application->CreateForm(dialog);
   BatchOf(printKernel).PrintForm = dialog;
   BatchOf(printKernel).BatchStep = 1;
-  PrintingFiles = &printKernel;
+  Runs.PrintingFiles = &printKernel;
   const HWND front = TopWindow(u"Hinweis");
   win_standin::SetForeground(front);
   AnswerBox(u"OkBtn");
-  NowEvent->Restart(kTimerStartMs);
+  Frame.NowEvent->Restart(kTimerStartMs);
   win_standin::Advance(kTimerStartMs);
   EXPECT_EQ(dialog->Caption(), u"STOPPED");
-  EXPECT_EQ(PrintingFiles, nullptr);
+  EXPECT_EQ(Runs.PrintingFiles, nullptr);
   EXPECT_EQ(BatchOf(printKernel).BatchStep, 1) << "no step taken";
   DestroyWindow(front);
   delete dialog;

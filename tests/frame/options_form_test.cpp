@@ -41,17 +41,17 @@ class OptionsFormTest : public FrameTest {
   }
   void TearDown() override {
     win_standin::Pump();
-    delete OptionsForm;
-    OptionsForm = nullptr;
-    OptionsActive = InAss = false;
-    ModelessForms.clear();
+    delete Frame.OptionsForm;
+    Frame.OptionsForm = nullptr;
+    Frame.OptionsActive = Frame.InAss = false;
+    Plugin.ModelessForms.clear();
     FrameTest::TearDown();
   }
 
   TOptionsForm& Open() {
     callform(nullptr, kToolOptions, false, false, true, nullptr, true);
-    if (OptionsForm == nullptr) throw std::logic_error("the Options command opened no dialog");
-    return *OptionsForm;
+    if (Frame.OptionsForm == nullptr) throw std::logic_error("the Options command opened no dialog");
+    return *Frame.OptionsForm;
   }
   // The record texts of the remapper list with their ticks.
   static std::vector<std::u16string> Rows(TOptionsForm& form) {
@@ -67,9 +67,9 @@ TEST_F(OptionsFormTest, FirstStartShowsTheDefaultsAndOkStoresThem) {
   EXPECT_EQ(Text(form.Caption()), u"Quodeck Options 3.00rc10");
   EXPECT_TRUE(form.Visible());
   EXPECT_FALSE(form.FormState().Contains(fsModal));
-  ASSERT_EQ(ModelessForms.size(), 1u);
-  EXPECT_EQ(ModelessForms[0], &form);
-  EXPECT_EQ(GetWindow(form.Handle(), GW_OWNER), hMainWindow);
+  ASSERT_EQ(Plugin.ModelessForms.size(), 1u);
+  EXPECT_EQ(Plugin.ModelessForms[0], &form);
+  EXPECT_EQ(GetWindow(form.Handle(), GW_OWNER), Host.hMainWindow);
   EXPECT_EQ(Text(form.HotKey->Text()), u"(none)");
   EXPECT_EQ(form.HotKey->Items()->Count(), kKeyNameCount);
   EXPECT_EQ(Text(form.Metatool->Text()), u"1");
@@ -86,11 +86,11 @@ TEST_F(OptionsFormTest, FirstStartShowsTheDefaultsAndOkStoresThem) {
   EXPECT_EQ(list.substr(0, 41), u"12E0000002E000000000100000000000000000000");
   EXPECT_EQ(list.substr(41, 40), u"0800000008000000000100000000000000000000");
   EXPECT_TRUE(SeenBoxes().empty());
-  EXPECT_FALSE(OptionsActive);
+  EXPECT_FALSE(Frame.OptionsActive);
 
   win_standin::Pump();  // the dialog releases itself
-  EXPECT_EQ(OptionsForm, nullptr);
-  EXPECT_TRUE(ModelessForms.empty());
+  EXPECT_EQ(Frame.OptionsForm, nullptr);
+  EXPECT_TRUE(Plugin.ModelessForms.empty());
 }
 
 TEST_F(OptionsFormTest, OkStoresTheHotkeyAsTyped) {
@@ -125,7 +125,7 @@ TEST_F(OptionsFormTest, OkStoresTheHotkeyAsTyped) {
       EXPECT_EQ(SeenBoxes()[0].text, u"Key not found");
     }
     win_standin::Pump();
-    ASSERT_EQ(OptionsForm, nullptr);
+    ASSERT_EQ(Frame.OptionsForm, nullptr);
   }
 }
 
@@ -139,10 +139,10 @@ TEST_F(OptionsFormTest, TheNextDialogShowsTheStoredSettings) {
   EXPECT_FALSE(first.AssignBox->Enabled());
   UserClick(first.OkButton);
   win_standin::Pump();
-  EXPECT_EQ(hotkey, 116);
-  EXPECT_TRUE(shift);
-  EXPECT_EQ(metatool, 'Q');
-  EXPECT_FALSE(enableassignments);
+  EXPECT_EQ(Frame.hotkey, 116);
+  EXPECT_TRUE(Frame.shift);
+  EXPECT_EQ(Plugin.metatool, 'Q');
+  EXPECT_FALSE(Plugin.enableassignments);
 
   // The boxes come back as they were confirmed (the dialog's own settings
   // value is saved before the hotkey box is upper-cased).
@@ -156,7 +156,7 @@ TEST_F(OptionsFormTest, TheNextDialogShowsTheStoredSettings) {
 }
 
 TEST_F(OptionsFormTest, GermanHostsReadGermanTexts) {
-  language = 1;
+  Host.language = 1;
   TOptionsForm& form = Open();
   EXPECT_EQ(Text(form.Caption()), u"Quodeck Einstellungen");
   EXPECT_EQ(Text(form.AddBtn->Caption()), u"Neu...");
@@ -175,7 +175,7 @@ TEST_F(OptionsFormTest, CancelBringsTheStoredListBack) {
       {"remove", [](TOptionsForm& form) {
          vcl_standin::UserSelect(form.AssignBox, 1);
          UserClick(form.RemoveBtn);
-         EXPECT_EQ(Assignments.size(), 3u);
+         EXPECT_EQ(Frame.Assignments.size(), 3u);
          EXPECT_EQ(form.AssignBox->Count(), 3);
        }},
       {"add", [](TOptionsForm& form) {
@@ -184,7 +184,7 @@ TEST_F(OptionsFormTest, CancelBringsTheStoredListBack) {
            UserClick(editor.OkBtn);
          });
          UserClick(form.AddBtn);
-         EXPECT_EQ(Assignments.size(), 5u);
+         EXPECT_EQ(Frame.Assignments.size(), 5u);
          EXPECT_EQ(Text(form.AssignBox->Items()->Strings(4)), u"Q -> ");
          EXPECT_TRUE(form.AssignBox->Checked(4));
        }},
@@ -194,9 +194,9 @@ TEST_F(OptionsFormTest, CancelBringsTheStoredListBack) {
     TOptionsForm& form = Open();
     c.change(form);
     UserClick(form.BitBtn1);
-    EXPECT_FALSE(OptionsActive);
-    ASSERT_EQ(Assignments.size(), 4u);
-    EXPECT_EQ(Assignments[1].oldkey, VK_BACK);
+    EXPECT_FALSE(Frame.OptionsActive);
+    ASSERT_EQ(Frame.Assignments.size(), 4u);
+    EXPECT_EQ(Frame.Assignments[1].oldkey, VK_BACK);
     EXPECT_FALSE(win_standin::RegistryString(kKey, u"Assignments64").has_value());
     win_standin::Pump();
   }
@@ -205,7 +205,7 @@ TEST_F(OptionsFormTest, CancelBringsTheStoredListBack) {
 TEST_F(OptionsFormTest, AnEditorCancelledAfterAddLeavesNoRecord) {
   TOptionsForm& form = Open();
   testkit::ExpectModalOf<TAddKeyAssForm>([&form](TAddKeyAssForm& editor) {
-    EXPECT_TRUE(InAss);
+    EXPECT_TRUE(Frame.InAss);
     EXPECT_FALSE(form.Visible());
     AnswerBox(u"OkBtn");
     UserClick(editor.OkBtn);  // no key yet: refused, the editor stays
@@ -215,27 +215,27 @@ TEST_F(OptionsFormTest, AnEditorCancelledAfterAddLeavesNoRecord) {
     UserClick(editor.CancelBtn);
   });
   UserClick(form.AddBtn);
-  EXPECT_FALSE(InAss);
+  EXPECT_FALSE(Frame.InAss);
   EXPECT_TRUE(form.Visible());
-  EXPECT_EQ(Assignments.size(), 4u);
+  EXPECT_EQ(Frame.Assignments.size(), 4u);
   EXPECT_EQ(form.AssignBox->Count(), 4);
 }
 
 TEST_F(OptionsFormTest, TheMessageMemoryStaysResetAfterCancel) {
-  ShowMessages = "1101";
-  LastAnswers = "0060";
+  Plugin.ShowMessages = "1101";
+  Plugin.LastAnswers = "0060";
   TOptionsForm& form = Open();
   UserClick(form.ShowAllMsgs);
   UserClick(form.BitBtn1);
-  EXPECT_EQ(ShowMessages, "");
-  EXPECT_EQ(LastAnswers, "0060");
+  EXPECT_EQ(Plugin.ShowMessages, "");
+  EXPECT_EQ(Plugin.LastAnswers, "0060");
 }
 
 TEST_F(OptionsFormTest, TheOptionsCommandWhileOpenDoesNothing) {
   TOptionsForm& form = Open();
   EXPECT_FALSE(callform(nullptr, kToolOptions, false, false, true, nullptr, true));
-  EXPECT_EQ(OptionsForm, &form);
-  EXPECT_EQ(ModelessForms.size(), 1u);
+  EXPECT_EQ(Frame.OptionsForm, &form);
+  EXPECT_EQ(Plugin.ModelessForms.size(), 1u);
   int dialogs = 0;
   for (int i = 0; i < Screen->FormCount(); ++i)
     if (Screen->Forms(i)->ClassName() == u"TOptionsForm") ++dialogs;
@@ -250,19 +250,19 @@ TEST_F(OptionsFormTest, TheDialogStaysWhileTheEditorIsOpen) {
     form.BitBtn1Click(nullptr);
     form.OkButtonClick(nullptr);
     form.AddBtnClick(nullptr);
-    EXPECT_EQ(Assignments.size(), 4u);
-    EXPECT_TRUE(OptionsActive);
+    EXPECT_EQ(Frame.Assignments.size(), 4u);
+    EXPECT_TRUE(Frame.OptionsActive);
     EXPECT_FALSE(win_standin::RegistryString(kKey, u"ExplorerHotkeyV3").has_value());
     UserClick(editor.CancelBtn);
   });
   vcl_standin::UserSelect(form.AssignBox, 0);
   UserClick(form.EditBtn);
   win_standin::Pump();
-  ASSERT_EQ(OptionsForm, &form);
+  ASSERT_EQ(Frame.OptionsForm, &form);
   EXPECT_TRUE(form.Visible());
-  EXPECT_EQ(Assignments.size(), 4u);  // Edit never removes the record
+  EXPECT_EQ(Frame.Assignments.size(), 4u);  // Edit never removes the record
   form.Close();  // now it closes like Cancel
-  EXPECT_FALSE(OptionsActive);
+  EXPECT_FALSE(Frame.OptionsActive);
 }
 
 TEST_F(OptionsFormTest, ListenNamesTheFirstKeyPressed) {
@@ -299,7 +299,7 @@ TEST_F(OptionsFormTest, MoreProgramOptionsRunsThePageModallyAndReloadsIt) {
   EXPECT_FALSE(UtilityRuns()[0].hadPreset);
   ASSERT_FALSE(LaterServiceCalls().empty());
   EXPECT_EQ(LaterServiceCalls().back(), "ActionOptions 21/1 silent");
-  EXPECT_TRUE(OptionsActive);  // the Options dialog stays open
+  EXPECT_TRUE(Frame.OptionsActive);  // the Options dialog stays open
 }
 
 TEST_F(OptionsFormTest, RowsNameTheKeyAndWhatReplacesIt) {
@@ -323,9 +323,9 @@ TEST_F(OptionsFormTest, RowsNameTheKeyAndWhatReplacesIt) {
       {make('K', 4242, [](TAssignment& r) { r.ismenu = 1; }), u"K -> #4242 (menu currently inaccessible)"},
   };
   TOptionsForm& form = Open();
-  Assignments.clear();
-  for (const Case& c : cases) Assignments.push_back(c.record);
-  Assignments[1].enabled = 1;
+  Frame.Assignments.clear();
+  for (const Case& c : cases) Frame.Assignments.push_back(c.record);
+  Frame.Assignments[1].enabled = 1;
   form.UpdateAssignBox();
   ASSERT_EQ(form.AssignBox->Count(), 5);
   for (int i = 0; i < 5; ++i) {
@@ -340,14 +340,14 @@ TEST_F(OptionsFormTest, EditingAnInaccessibleCommandAsksFirst) {
   record.oldkey = 'K';
   record.ismenu = 1;
   record.newkey = 4242;
-  Assignments = {record};
+  Frame.Assignments = {record};
   TOptionsForm& form = Open();
   vcl_standin::UserSelect(form.AssignBox, 0);
   AnswerBox(u"NoBtn");  // no editor opens: none is expected
   UserClick(form.EditBtn);
   ASSERT_EQ(SeenBoxes().size(), 1u);
   EXPECT_EQ(SeenBoxes()[0].text.substr(0, 63), u"The menu assigned to this keyboard shortcut is currently inacce");
-  EXPECT_FALSE(InAss);
+  EXPECT_FALSE(Frame.InAss);
 
   AnswerBox(u"YesBtn");
   testkit::ExpectModalOf<TAddKeyAssForm>([](TAddKeyAssForm& editor) {
@@ -355,8 +355,8 @@ TEST_F(OptionsFormTest, EditingAnInaccessibleCommandAsksFirst) {
     UserClick(editor.CancelBtn);
   });
   UserClick(form.EditBtn);
-  ASSERT_EQ(Assignments.size(), 1u);
-  EXPECT_EQ(Assignments[0].newkey, 4242);
+  ASSERT_EQ(Frame.Assignments.size(), 1u);
+  EXPECT_EQ(Frame.Assignments[0].newkey, 4242);
 }
 
 }  // namespace

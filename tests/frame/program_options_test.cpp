@@ -20,7 +20,7 @@ class ProgramOptionsTest : public FrameTest {
  protected:
   void SetUp() override {
     FrameTest::SetUp();
-    FinaleVersion = 2025;
+    Host.FinaleVersion = 2025;
   }
   void Store(const char16_t* name, const std::u16string& value) {
     win_standin::SetRegistryString(kKey, name, value);
@@ -29,15 +29,15 @@ class ProgramOptionsTest : public FrameTest {
 
 TEST_F(ProgramOptionsTest, AnEmptyRegistryGivesTheDefaultsAndWritesOnlyTheMarker) {
   ReadOptions();
-  EXPECT_EQ(hotkey, 0);
-  EXPECT_FALSE(shift || ctrl || alt);
-  EXPECT_EQ(metatool, '1');
-  EXPECT_TRUE(enableassignments);
+  EXPECT_EQ(Frame.hotkey, 0);
+  EXPECT_FALSE(Frame.shift || Frame.ctrl || Frame.alt);
+  EXPECT_EQ(Plugin.metatool, '1');
+  EXPECT_TRUE(Plugin.enableassignments);
   const int keys[] = {46, 8, 36, 35};
-  ASSERT_EQ(Assignments.size(), 4u);
-  for (size_t i = 0; i < Assignments.size(); ++i) {
+  ASSERT_EQ(Frame.Assignments.size(), 4u);
+  for (size_t i = 0; i < Frame.Assignments.size(); ++i) {
     SCOPED_TRACE(i);
-    const TAssignment& a = Assignments[i];
+    const TAssignment& a = Frame.Assignments[i];
     EXPECT_EQ(a.oldkey, keys[i]);
     EXPECT_EQ(a.newkey, keys[i]);
     EXPECT_EQ(a.flags, kAssignAsk);
@@ -55,20 +55,20 @@ TEST_F(ProgramOptionsTest, AnUnreadableKeyListGivesTheDefaults) {
        {std::u16string(u"x"), std::u16string(u"2") + readable.substr(1), readable.substr(0, 20) + u"zz" + readable.substr(22),
         std::u16string(u"\u00e9") + readable.substr(1), std::u16string(u" 1")}) {
     SCOPED_TRACE(win_standin::Narrow(garbage));
-    Assignments.clear();
-    enableassignments = false;
+    Frame.Assignments.clear();
+    Plugin.enableassignments = false;
     Store(u"Assignments64", garbage);
     ReadOptions();
-    EXPECT_TRUE(enableassignments);
-    ASSERT_EQ(Assignments.size(), 4u);
-    EXPECT_EQ(Assignments[0].oldkey, 46);
-    EXPECT_EQ(Assignments[3].oldkey, 35);
+    EXPECT_TRUE(Plugin.enableassignments);
+    ASSERT_EQ(Frame.Assignments.size(), 4u);
+    EXPECT_EQ(Frame.Assignments[0].oldkey, 46);
+    EXPECT_EQ(Frame.Assignments[3].oldkey, 35);
   }
   // The switch alone is a list the program wrote: remapper off, no records.
   Store(u"Assignments64", u"0");
   ReadOptions();
-  EXPECT_FALSE(enableassignments);
-  EXPECT_TRUE(Assignments.empty());
+  EXPECT_FALSE(Plugin.enableassignments);
+  EXPECT_TRUE(Frame.Assignments.empty());
 }
 
 TEST_F(ProgramOptionsTest, TheMarkerNameFollowsTheVersionAndANumLockRecordSuppressesIt) {
@@ -88,7 +88,7 @@ TEST_F(ProgramOptionsTest, TheMarkerNameFollowsTheVersionAndANumLockRecordSuppre
   for (const Case& c : cases) {
     SCOPED_TRACE(c.year);
     win_standin::Reset();
-    FinaleVersion = c.year;
+    Host.FinaleVersion = c.year;
     if (!c.stored.empty()) Store(u"Assignments64", win_standin::Widen(c.stored));
     ReadOptions();
     for (const char16_t* marker : {u"asknl2k", u"asknl"}) {
@@ -113,19 +113,19 @@ TEST_F(ProgramOptionsTest, TheHotkeyTextGivesModifiersAndAnEightBitCode) {
     SCOPED_TRACE(win_standin::Narrow(c.stored));
     Store(u"ExplorerHotkeyV3", c.stored);
     ReadOptions();
-    EXPECT_EQ(shift, c.s);
-    EXPECT_EQ(ctrl, c.c);
-    EXPECT_EQ(alt, c.a);
-    EXPECT_EQ(hotkey, c.code);
+    EXPECT_EQ(Frame.shift, c.s);
+    EXPECT_EQ(Frame.ctrl, c.c);
+    EXPECT_EQ(Frame.alt, c.a);
+    EXPECT_EQ(Frame.hotkey, c.code);
   }
 }
 
 TEST_F(ProgramOptionsTest, AnAbsentHotkeyKeepsTheValuesHeld) {
-  hotkey = 113;
-  ctrl = true;
+  Frame.hotkey = 113;
+  Frame.ctrl = true;
   ReadOptions();
-  EXPECT_EQ(hotkey, 113);
-  EXPECT_TRUE(ctrl);
+  EXPECT_EQ(Frame.hotkey, 113);
+  EXPECT_TRUE(Frame.ctrl);
 }
 
 TEST_F(ProgramOptionsTest, TheMetatoolIsTheFirstCharacterInUpperCase) {
@@ -137,7 +137,7 @@ TEST_F(ProgramOptionsTest, TheMetatoolIsTheFirstCharacterInUpperCase) {
     SCOPED_TRACE(win_standin::Narrow(c.stored));
     Store(u"ExplorerMetatool", c.stored);
     ReadOptions();
-    EXPECT_EQ(metatool, c.metatool);
+    EXPECT_EQ(Plugin.metatool, c.metatool);
   }
 }
 
@@ -168,32 +168,32 @@ TEST_F(ProgramOptionsTest, TheStoredListRoundTripsAndCountsOnlyWholeRecords) {
     SCOPED_TRACE(c.stored);
     Store(u"Assignments64", win_standin::Widen(c.stored));
     ReadOptions();
-    EXPECT_EQ(enableassignments, c.enabled);
-    ASSERT_EQ(Assignments.size(), c.records);
+    EXPECT_EQ(Plugin.enableassignments, c.enabled);
+    ASSERT_EQ(Frame.Assignments.size(), c.records);
     if (c.records > 0) {
-      EXPECT_EQ(std::memcmp(&Assignments[0], &remap, sizeof(TAssignment)), 0);
+      EXPECT_EQ(std::memcmp(&Frame.Assignments[0], &remap, sizeof(TAssignment)), 0);
     }
   }
   // The last record of the short text lost the low digit of its last byte only.
-  EXPECT_EQ(Assignments[1].oldkey, 46);
+  EXPECT_EQ(Frame.Assignments[1].oldkey, 46);
 }
 
 TEST_F(ProgramOptionsTest, WriteOptionsStoresTheSwitchAndTheRecordsUnderTheOpenKey) {
   ReadOptions();
-  enableassignments = false;
-  Assignments[1].enabled = 1;
-  const std::vector<TAssignment> written = Assignments;
-  QuodeckReg->OpenKey("Software\\BRELIMOR", true);
+  Plugin.enableassignments = false;
+  Frame.Assignments[1].enabled = 1;
+  const std::vector<TAssignment> written = Frame.Assignments;
+  Host.QuodeckReg->OpenKey("Software\\BRELIMOR", true);
   WriteOptions();
-  QuodeckReg->CloseKey();
+  Host.QuodeckReg->CloseKey();
   const auto stored = win_standin::RegistryString(kKey, u"Assignments64");
   ASSERT_TRUE(stored.has_value());
   EXPECT_EQ(stored->substr(0, 41), u"02E0000002E000000000100000000000000000000");
-  Assignments.clear();
+  Frame.Assignments.clear();
   ReadOptions();
-  EXPECT_FALSE(enableassignments);
-  ASSERT_EQ(Assignments.size(), written.size());
-  EXPECT_EQ(std::memcmp(Assignments.data(), written.data(), written.size() * sizeof(TAssignment)), 0);
+  EXPECT_FALSE(Plugin.enableassignments);
+  ASSERT_EQ(Frame.Assignments.size(), written.size());
+  EXPECT_EQ(std::memcmp(Frame.Assignments.data(), written.data(), written.size() * sizeof(TAssignment)), 0);
 }
 
 TEST_F(ProgramOptionsTest, KeyNamesAndIdentificationAgree) {
@@ -231,7 +231,7 @@ TEST_F(ProgramOptionsTest, ModifierPrefixesComeInShiftCtrlAltOrder) {
 }
 
 TEST_F(ProgramOptionsTest, MenuCommandsAreNamedByTheirCleanTextOrAsInaccessible) {
-  hMainWindow = finale_standin::MainWindow();
+  Host.hMainWindow = finale_standin::MainWindow();
   AppendMenuW(finale_standin::PluginsMenu(), MF_STRING, 0x6001, u"&Transpose...\tCtrl+T");
   EXPECT_EQ(getkeyname(0x6001, true), "Transpose...");
   EXPECT_EQ(getkeyname(4711, true), "#4711 (menu currently inaccessible)");

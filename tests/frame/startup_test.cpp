@@ -35,8 +35,8 @@ TEST_F(StartupTest, VersionReturnsItsWordAndSetsTheYearFromTheTopByte) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.word);
     EXPECT_EQ(FinaleExtensionVersion(c.word), c.word);
-    EXPECT_EQ(FinVersion, c.word);
-    EXPECT_EQ(FinaleVersion, c.year);
+    EXPECT_EQ(Host.FinVersion, c.word);
+    EXPECT_EQ(Host.FinaleVersion, c.year);
   }
 }
 
@@ -47,7 +47,7 @@ TEST_F(StartupTest, TheLoaderHandsTheLibraryItsOwnModule) {
   const HMODULE library = finale_standin::PluginModule();
   ASSERT_NE(library, nullptr);
   EXPECT_NE(library, GetModuleHandleW(nullptr));
-  EXPECT_EQ(hLibInst, library);
+  EXPECT_EQ(Host.hLibInst, library);
   win_standin::SetStringResource(library, 7, u"Quodeck's own");
   win_standin::SetStringResource(GetModuleHandleW(nullptr), 8, u"Finale's");
   char buffer[32] = "untouched";
@@ -59,7 +59,7 @@ TEST_F(StartupTest, InitWritesOneAndKeepsTheMainWindow) {
   uint32_t written = 0;
   EXPECT_EQ(FinaleExtensionInit(finale_standin::MainWindow(), &written), 1);
   EXPECT_EQ(written, 1u);
-  EXPECT_EQ(hMainWindow, finale_standin::MainWindow());
+  EXPECT_EQ(Host.hMainWindow, finale_standin::MainWindow());
 }
 
 TEST_F(StartupTest, TheMenuTitleAtPositionOneDecidesTheLanguage) {
@@ -79,10 +79,10 @@ TEST_F(StartupTest, TheMenuTitleAtPositionOneDecidesTheLanguage) {
     ResetFrameState();
     finale_standin::SetLanguage(c.host);
     StartPlugin();
-    EXPECT_EQ(language, c.language);
-    EXPECT_EQ(finlanguage, c.finlanguage);
-    EXPECT_EQ(Italian, c.italian);
-    EXPECT_EQ(French, c.french);
+    EXPECT_EQ(Host.language, c.language);
+    EXPECT_EQ(Host.finlanguage, c.finlanguage);
+    EXPECT_EQ(Host.Italian, c.italian);
+    EXPECT_EQ(Host.French, c.french);
     finale_standin::StopPlugin();
   }
 }
@@ -107,11 +107,11 @@ TEST_F(StartupTest, EnumerationFillsSeventySevenItemsAndEndsAtTheFirstEmptyRow) 
   StartPlugin();
   const auto& items = finale_standin::PluginItems();
   ASSERT_EQ(items.size(), 77u);
-  EXPECT_EQ(extcount, 77);
+  EXPECT_EQ(Frame.extcount, 77);
   EXPECT_EQ(items[0].text, u"QD &Browser...");
   EXPECT_EQ(items[48].text, u"QD &Left-align melisma syllables...");
   EXPECT_EQ(items[76].text, u"QD A&bout...");
-  for (int i = 0; i < 77; ++i) EXPECT_EQ(PIxref[i], i);
+  for (int i = 0; i < 77; ++i) EXPECT_EQ(Frame.PIxref[i], i);
   // After the end is known, index 77 is refused at once and 76 still works.
   FinaleItemRecord record{};
   EXPECT_EQ(FinaleExtensionEnumerate_UTF16(nullptr, 77, &record), 0);
@@ -201,11 +201,13 @@ TEST_F(StartupTest, AStepThatThrowsIsShownAndStartUpGoesOn) {
     SCOPED_TRACE(win_standin::Narrow(c.shown));
     ResetFrameState();
     vcl_standin::Reset();
-    Services.actionOptions = c.options;
+    FrameServices services = DoubleServices();
+    services.actionOptions = c.options;
+    RegisterFrameServices(services);
     uint32_t written = 0;
     EXPECT_EQ(FinaleExtensionInit(finale_standin::MainWindow(), &written), 1);
     EXPECT_EQ(written, 1u);
-    EXPECT_NE(HookHandle, nullptr) << "the hook is installed after the failed step";
+    EXPECT_NE(Plugin.HookHandle, nullptr) << "the hook is installed after the failed step";
     ASSERT_EQ(vcl_standin::ShownExceptions().size(), 1u);
     EXPECT_EQ(vcl_standin::ShownExceptions()[0].u16(), c.shown);
     FinaleExtensionTerminate(nullptr);
@@ -214,9 +216,9 @@ TEST_F(StartupTest, AStepThatThrowsIsShownAndStartUpGoesOn) {
 
 TEST_F(StartupTest, TerminateClearsTheSupportLibraryFlag) {
   StartPlugin();
-  VarnolixPresent = true;
+  Frame.VarnolixPresent = true;
   finale_standin::StopPlugin();
-  EXPECT_FALSE(VarnolixPresent);
+  EXPECT_FALSE(Frame.VarnolixPresent);
 }
 
 }  // namespace
@@ -236,25 +238,25 @@ TEST_F(StartupOrderTest, OptionsLoadBeforeTheHookAndDecideWhereTheMenuGoes) {
     Engine().topMenuOption = c.option;
     StartPlugin();
     EXPECT_EQ(LaterServiceCalls(), std::vector<std::string>{"ActionOptions 21/1 silent"});
-    EXPECT_EQ(Assignments.size(), DefaultAssignments().size()) << "the remapper list was read";
-    EXPECT_NE(HookHandle, nullptr);
-    EXPECT_NE(NowEvent, nullptr);
-    EXPECT_EQ(TopMenu, c.topMenu);
+    EXPECT_EQ(Frame.Assignments.size(), DefaultAssignments().size()) << "the remapper list was read";
+    EXPECT_NE(Plugin.HookHandle, nullptr);
+    EXPECT_NE(Frame.NowEvent, nullptr);
+    EXPECT_EQ(Frame.TopMenu, c.topMenu);
     finale_standin::StopPlugin();
-    EXPECT_EQ(NowEvent, nullptr);
-    EXPECT_EQ(HookHandle, nullptr);
+    EXPECT_EQ(Frame.NowEvent, nullptr);
+    EXPECT_EQ(Plugin.HookHandle, nullptr);
   }
 }
 
 TEST_F(StartupOrderTest, TheVersionTextAlwaysBeginsWithABlank) {
   for (const std::string& version : {std::string("3.00rc10"), std::string(" 3.00rc10"), std::string()}) {
     SCOPED_TRACE(version);
-    QDVersion = version;
+    Host.QDVersion = version;
     uint32_t written = 0;
     FinaleExtensionInit(finale_standin::MainWindow(), &written);
-    ASSERT_FALSE(QDVersion.empty());
-    EXPECT_EQ(QDVersion[0], ' ');
-    EXPECT_EQ(QDVersion.substr(1), version.empty() || version[0] != ' ' ? version : version.substr(1));
+    ASSERT_FALSE(Host.QDVersion.empty());
+    EXPECT_EQ(Host.QDVersion[0], ' ');
+    EXPECT_EQ(Host.QDVersion.substr(1), version.empty() || version[0] != ' ' ? version : version.substr(1));
   }
 }
 

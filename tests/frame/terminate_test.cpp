@@ -31,17 +31,17 @@ class TerminateTest : public FrameTest {
  protected:
   void TearDown() override {
     win_standin::Pump();
-    delete OptionsForm;
-    OptionsForm = nullptr;
-    OptionsActive = InAss = false;
-    ModelessForms.clear();
+    delete Frame.OptionsForm;
+    Frame.OptionsForm = nullptr;
+    Frame.OptionsActive = Frame.InAss = false;
+    Plugin.ModelessForms.clear();
     FrameTest::TearDown();
   }
 
  public:
   void OpenOptions() {
     callform(nullptr, kToolOptions, false, false, true, nullptr, true);
-    ASSERT_NE(OptionsForm, nullptr);
+    ASSERT_NE(Frame.OptionsForm, nullptr);
   }
 };
 
@@ -55,13 +55,13 @@ TEST_F(TerminateTest, TerminateLeavesNoFormOfTheLibraryOnScreen) {
       {"the Options dialog confirmed, its release still pending",
        [](TerminateTest& t) {
          t.OpenOptions();
-         vcl_standin::UserClick(OptionsForm->OkButton);
+         vcl_standin::UserClick(Frame.OptionsForm->OkButton);
        }},
       {"a modeless dialog of the library listed with the open ones",
        [](TerminateTest&) {
          auto* dialog = new QDForm(Application);
          dialog->Show();
-         ModelessForms.push_back(dialog);
+         Plugin.ModelessForms.push_back(dialog);
        }},
       {"a dialog of the library shown but never listed",
        [](TerminateTest&) { (new QDForm(Application))->Show(); }},
@@ -70,7 +70,7 @@ TEST_F(TerminateTest, TerminateLeavesNoFormOfTheLibraryOnScreen) {
          t.OpenOptions();
          auto* dialog = new QDForm(Application);
          dialog->Show();
-         ModelessForms.push_back(dialog);
+         Plugin.ModelessForms.push_back(dialog);
        }},
   };
   for (const Case& c : cases) {
@@ -86,9 +86,9 @@ TEST_F(TerminateTest, TerminateLeavesNoFormOfTheLibraryOnScreen) {
     finale_standin::StopPlugin();
 
     EXPECT_EQ(LibraryFormsOnScreen(), 0);
-    EXPECT_TRUE(ModelessForms.empty());
-    EXPECT_EQ(OptionsForm, nullptr);
-    EXPECT_FALSE(OptionsActive);
+    EXPECT_TRUE(Plugin.ModelessForms.empty());
+    EXPECT_EQ(Frame.OptionsForm, nullptr);
+    EXPECT_FALSE(Frame.OptionsActive);
     ASSERT_EQ(Screen->FormCount(), 1) << "the host's own window stays";
     EXPECT_EQ(Screen->Forms(0), hostForm);
     // Messages and releases still queued touch nothing that is gone.

@@ -19,14 +19,14 @@ std::u16string Text(const WCHAR* text) { return text != nullptr ? text : u""; }
 class ToolTableTest : public FrameTest {};
 
 TEST_F(ToolTableTest, EveryMenuRowHasAPrefixedTextInBothLanguagesAndTheTailIsEmpty) {
-  FinVersion = 0x19000000;
+  Host.FinVersion = 0x19000000;
   for (int lang = 0; lang < 2; ++lang) {
-    language = lang;
+    Host.language = lang;
     for (int row = 0; row < kToolRows; ++row) {
       SCOPED_TRACE("language " + std::to_string(lang) + " row " + std::to_string(row));
       const std::u16string text = gettoolname(row);
       if (row >= 77) {
-        EXPECT_EQ(extensions[row].toolId, 0);
+        EXPECT_EQ(Frame.extensions[row].toolId, 0);
         EXPECT_TRUE(text.empty());
         continue;
       }
@@ -40,11 +40,11 @@ TEST_F(ToolTableTest, ToolIdsAreUniqueAndUtilitiesHaveTitlesAndSettingsNames) {
   std::set<int> seen;
   for (int row = 0; row < 77; ++row) {
     SCOPED_TRACE("row " + std::to_string(row));
-    const int toolId = extensions[row].toolId;
+    const int toolId = Frame.extensions[row].toolId;
     EXPECT_TRUE(seen.insert(toolId).second) << "tool id " << toolId << " twice";
     if (toolId <= kLastFrameTool) {
-      EXPECT_NE(extensions[row].english, nullptr);
-      EXPECT_NE(extensions[row].german, nullptr);
+      EXPECT_NE(Frame.extensions[row].english, nullptr);
+      EXPECT_NE(Frame.extensions[row].german, nullptr);
       continue;
     }
     const int variant = VariantOf(toolId);
@@ -64,7 +64,7 @@ TEST_F(ToolTableTest, SubmenuGroupsOpenAndCloseInPairs) {
   bool open = false;
   for (int row = 0; row < 77; ++row) {
     SCOPED_TRACE("row " + std::to_string(row));
-    const TExtensionEntry& entry = extensions[row];
+    const TExtensionEntry& entry = Frame.extensions[row];
     EXPECT_EQ(entry.englishSubmenu == nullptr, entry.germanSubmenu == nullptr);
     if (entry.englishSubmenu != nullptr) {
       EXPECT_FALSE(open);
@@ -101,10 +101,10 @@ TEST_F(ToolTableTest, TitlesAreFilledFromNamesUnicodeAtFirstUseAndKept) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("row " + std::to_string(c.row) + " language " + std::to_string(c.lang));
-    FinVersion = c.host;
-    language = c.lang;
+    Host.FinVersion = c.host;
+    Host.language = c.lang;
     EXPECT_EQ(std::u16string(gettoolname(c.row)), c.expected);
-    const WCHAR* stored = c.lang == 1 ? extensions[c.row].german : extensions[c.row].english;
+    const WCHAR* stored = c.lang == 1 ? Frame.extensions[c.row].german : Frame.extensions[c.row].english;
     EXPECT_EQ(Text(stored), c.expected) << "the row keeps the text it was given";
   }
 }
@@ -122,7 +122,7 @@ TEST_F(ToolTableTest, ToolIdsMapToRowsAndNewHostsRunLeftAlignInsteadOf205) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("host " + std::to_string(c.host) + " tool " + std::to_string(c.toolId));
-    FinVersion = c.host;
+    Host.FinVersion = c.host;
     EXPECT_EQ(EffectiveToolId(c.toolId), c.effective);
     EXPECT_EQ(ToolRowOf(c.toolId), c.row);
   }

@@ -20,6 +20,7 @@
 #include "forms/message_memory.h"
 #include "frame/frame_services.h"
 #include "frame/globals.h"
+#include "frame/library_state.h"
 #include "frame/options_form.h"
 #include "frame/program_options.h"
 #include "frame_fixture.h"
@@ -72,25 +73,25 @@ DWORD StoredType(const char16_t* name) {
 // hotkey, the metatool and the key assignments.
 void OptionsOk() {
   ASSERT_TRUE(ChooseMenuItem(u"QD &Options..."));
-  ASSERT_NE(OptionsForm, nullptr) << "the Options dialog opens";
-  vcl_standin::UserClick(OptionsForm->OkButton);
+  ASSERT_NE(Frame.OptionsForm, nullptr) << "the Options dialog opens";
+  vcl_standin::UserClick(Frame.OptionsForm->OkButton);
   win_standin::Pump();
 }
 
 // "More program options..." shows the program options page; its OK stores it.
 void ProgramOptionsOk() {
   ASSERT_TRUE(ChooseMenuItem(u"QD &Options..."));
-  ASSERT_NE(OptionsForm, nullptr);
+  ASSERT_NE(Frame.OptionsForm, nullptr);
   bool shown = false;
   vcl_standin::ExpectModal([&shown](TForm& form) {
     auto& page = dynamic_cast<TDActOpt&>(form);
     shown = true;
     vcl_standin::UserClick(page.OKBtn);
   });
-  vcl_standin::UserClick(OptionsForm->MoreBtn);
+  vcl_standin::UserClick(Frame.OptionsForm->MoreBtn);
   win_standin::Pump();
   EXPECT_TRUE(shown);
-  vcl_standin::UserClick(OptionsForm->BitBtn1);
+  vcl_standin::UserClick(Frame.OptionsForm->BitBtn1);
   win_standin::Pump();
 }
 
@@ -107,20 +108,20 @@ void Terminate() { finale_standin::StopPlugin(); }
 
 std::vector<BadValue> BadValues() {
   const auto defaultAssignments = [] {
-    EXPECT_TRUE(enableassignments);
-    ASSERT_EQ(Assignments.size(), DefaultAssignments().size());
-    for (size_t i = 0; i < Assignments.size(); ++i) EXPECT_EQ(Assignments[i].oldkey, DefaultAssignments()[i].oldkey);
+    EXPECT_TRUE(Plugin.enableassignments);
+    ASSERT_EQ(Frame.Assignments.size(), DefaultAssignments().size());
+    for (size_t i = 0; i < Frame.Assignments.size(); ++i) EXPECT_EQ(Frame.Assignments[i].oldkey, DefaultAssignments()[i].oldkey);
   };
-  const auto noHotkey = [] { EXPECT_EQ(hotkey, 0); };
-  const auto metatoolOne = [] { EXPECT_EQ(metatool, '1'); };
+  const auto noHotkey = [] { EXPECT_EQ(Frame.hotkey, 0); };
+  const auto metatoolOne = [] { EXPECT_EQ(Plugin.metatool, '1'); };
   const auto emptyMemory = [] {
-    EXPECT_TRUE(ShowMessages.empty());
-    EXPECT_TRUE(LastAnswers.empty());
+    EXPECT_TRUE(Plugin.ShowMessages.empty());
+    EXPECT_TRUE(Plugin.LastAnswers.empty());
   };
   const auto defaultOptions = [] {
-    EXPECT_EQ(Options[kOptionListHeight].Value, 205);
-    EXPECT_EQ(Options[kOptionTopMenu].Value, 1);
-    EXPECT_TRUE(TopMenu);
+    EXPECT_EQ(Plugin.Options[kOptionListHeight].Value, 205);
+    EXPECT_EQ(Plugin.Options[kOptionTopMenu].Value, 1);
+    EXPECT_TRUE(Frame.TopMenu);
   };
   const auto nothing = [] {};
   std::vector<BadValue> rows;
@@ -141,10 +142,10 @@ class UnreadableSettingsTest : public FrameTest {
  protected:
   void SetUp() override {
     FrameTest::SetUp();
-    Services = LibraryServices();
+    RegisterFrameServices(LibraryServices());
   }
   void TearDown() override {
-    for (QDForm* form : std::vector<QDForm*>(ModelessForms)) delete form;
+    for (QDForm* form : std::vector<QDForm*>(Plugin.ModelessForms)) delete form;
     FrameTest::TearDown();
   }
 };
@@ -154,7 +155,7 @@ TEST_F(UnreadableSettingsTest, ThePlugInStartsWithTheDefaultsAndTheNextSaveRepai
     SCOPED_TRACE(Name(row.name) + (row.type == REG_DWORD ? " holding a number" : " holding binary data"));
     StopPluginAndDialogs();
     testkit::ResetAllStandins();
-    ResetFrameState();
+    ResetLibraryState();
     testkit::ScoreBuilder().Measures(2).Staff("Flute").Layer(1, "c5/w | d5/w").Build();
     EREGION all = finale_standin::DocumentRegion();
     finale_standin::SetSelection(all);
@@ -163,7 +164,7 @@ TEST_F(UnreadableSettingsTest, ThePlugInStartsWithTheDefaultsAndTheNextSaveRepai
     StartPlugin();
     ASSERT_TRUE(finale_standin::PluginRunning());
     EXPECT_EQ(finale_standin::PluginItems().size(), 77u);
-    EXPECT_NE(HookHandle, nullptr) << "start-up went to its end";
+    EXPECT_NE(Plugin.HookHandle, nullptr) << "start-up went to its end";
     row.defaultsApply();
 
     row.saveAgain();

@@ -9,11 +9,11 @@
 namespace {
 
 void ClearCaptures() {
-  std::memset(ucaretsize, 0, sizeof ucaretsize);
-  std::memset(caretfont, 0, sizeof caretfont);
-  std::memset(caretsize, 0, sizeof caretsize);
-  std::memset(caretefx, 0, sizeof caretefx);
-  icaretefx = 0;
+  std::memset(Host.ucaretsize, 0, sizeof Host.ucaretsize);
+  std::memset(Host.caretfont, 0, sizeof Host.caretfont);
+  std::memset(Host.caretsize, 0, sizeof Host.caretsize);
+  std::memset(Host.caretefx, 0, sizeof Host.caretefx);
+  Host.icaretefx = 0;
 }
 
 std::string Strip8(const std::string& text) {
@@ -88,9 +88,9 @@ TEST(CaretStrip, EightBitVariantCapturesLeadingFontSizeAndEffects) {
     SCOPED_TRACE(c.input);
     ClearCaptures();
     Strip8(c.input);
-    EXPECT_STREQ(caretfont, c.font);
-    EXPECT_STREQ(caretsize, c.size);
-    EXPECT_EQ(icaretefx, c.effects);
+    EXPECT_STREQ(Host.caretfont, c.font);
+    EXPECT_STREQ(Host.caretsize, c.size);
+    EXPECT_EQ(Host.icaretefx, c.effects);
   }
 }
 
@@ -98,38 +98,38 @@ TEST(CaretStrip, CapturesKeepTheirContentUntilTheNextLeadingCommand) {
   ClearCaptures();
   Strip8("^size(12)abc");
   Strip8("^size(9)abc");
-  EXPECT_STREQ(caretsize, "9");  // the shorter argument replaces the longer one whole
-  std::strcpy(caretsize, "10");  // a caller's default survives a text without a size
+  EXPECT_STREQ(Host.caretsize, "9");  // the shorter argument replaces the longer one whole
+  std::strcpy(Host.caretsize, "10");  // a caller's default survives a text without a size
   Strip8("plain ^size(20)");
-  EXPECT_STREQ(caretsize, "10");
+  EXPECT_STREQ(Host.caretsize, "10");
 
   Strip16(u"^size(12)abc");
-  EXPECT_EQ(Narrow(ucaretsize), "12");
+  EXPECT_EQ(Narrow(Host.ucaretsize), "12");
   Strip16(u"^size(9)abc");
-  EXPECT_EQ(Narrow(ucaretsize), "9");
+  EXPECT_EQ(Narrow(Host.ucaretsize), "9");
   Strip16(u"ab^size(12)c");
-  EXPECT_EQ(Narrow(ucaretsize), "9");
+  EXPECT_EQ(Narrow(Host.ucaretsize), "9");
   Strip16(u"^font(Arial)x");  // the 16-bit variant keeps no font
-  EXPECT_STREQ(caretfont, "");
+  EXPECT_STREQ(Host.caretfont, "");
 }
 
 TEST(CaretStrip, EffectsAreResetByEveryEightBitStrip) {
   ClearCaptures();
   Strip8("^efx(bold)x");
-  EXPECT_EQ(icaretefx, kCaretEffectBold);
+  EXPECT_EQ(Host.icaretefx, kCaretEffectBold);
   Strip8("no effects here");
-  EXPECT_EQ(icaretefx, 0);
-  EXPECT_STREQ(caretefx, "");
+  EXPECT_EQ(Host.icaretefx, 0);
+  EXPECT_STREQ(Host.caretefx, "");
 }
 
 TEST(CaretStrip, LongArgumentsAreCutToTheCaptureBuffers) {
   ClearCaptures();
   const std::string longName(80, 'N');
   Strip8("^font(" + longName + ")^size(1234567890123)x");
-  EXPECT_EQ(std::string(caretfont), longName.substr(0, kCaretFontBytes - 1));
-  EXPECT_EQ(std::string(caretsize), "123456789");
+  EXPECT_EQ(std::string(Host.caretfont), longName.substr(0, kCaretFontBytes - 1));
+  EXPECT_EQ(std::string(Host.caretsize), "123456789");
   Strip16(u"^size(1234567890123)x");
-  EXPECT_EQ(Narrow(ucaretsize), "123456789");
+  EXPECT_EQ(Narrow(Host.ucaretsize), "123456789");
 }
 
 TEST(CaretStrip, Eu16stringIsStrippedThroughTheSixteenBitVariant) {
@@ -137,7 +137,7 @@ TEST(CaretStrip, Eu16stringIsStrippedThroughTheSixteenBitVariant) {
   eu16string text("^size(14)Hello^flat() World\r\n");
   txt_strip_carets(text);
   EXPECT_EQ(text, eu16string("Hellob World  "));
-  EXPECT_EQ(Narrow(ucaretsize), "14");
+  EXPECT_EQ(Narrow(Host.ucaretsize), "14");
 }
 
 }  // namespace

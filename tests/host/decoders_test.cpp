@@ -78,11 +78,11 @@ class StringResource : public QdTest {
  protected:
   void SetUp() override {
     QdTest::SetUp();
-    hLibInst = GetModuleHandleW(nullptr);
-    win_standin::SetStringResource(hLibInst, 7, u"Hello resource");
+    Host.hLibInst = GetModuleHandleW(nullptr);
+    win_standin::SetStringResource(Host.hLibInst, 7, u"Hello resource");
   }
   void TearDown() override {
-    hLibInst = nullptr;
+    Host.hLibInst = nullptr;
     QdTest::TearDown();
   }
 };

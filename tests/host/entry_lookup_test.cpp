@@ -34,7 +34,7 @@ class EntryLookupTest : public QdTest {
  protected:
   void SetUp() override {
     QdTest::SetUp();
-    std::memset(LayerPrefs, 0, sizeof LayerPrefs);
+    std::memset(Host.LayerPrefs, 0, sizeof Host.LayerPrefs);
   }
 };
 
@@ -146,7 +146,7 @@ TEST_F(EntryLookupTest, LayerPreferencesFixTheStemSide) {
     prefs.flags = c.prefs;
     ASSERT_TRUE(fx_saveglobal(kTagLayerPrefs, 0, &prefs, sizeof prefs));
     LoadLayerPrefs();
-    EXPECT_EQ(+LayerPrefs[0].flags, +c.prefs);
+    EXPECT_EQ(+Host.LayerPrefs[0].flags, +c.prefs);
     const Found f = Find(1, 0, kNearest);
     ASSERT_TRUE(f.found);
     EXPECT_EQ(+f.stemUp, +c.stemUp);

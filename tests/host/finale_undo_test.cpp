@@ -19,10 +19,10 @@ class FinaleUndoTest : public QdTest {
   void SetUp() override {
     QdTest::SetUp();
     finale_standin::NewDocument(u"Test");
-    hMainWindow = finale_standin::MainWindow();
+    Host.hMainWindow = finale_standin::MainWindow();
   }
   void TearDown() override {
-    hMainWindow = nullptr;
+    Host.hMainWindow = nullptr;
     QdTest::TearDown();
   }
 };

@@ -22,11 +22,11 @@ class FontsTest : public QdTest {
  protected:
   void SetUp() override {
     QdTest::SetUp();
-    savedVersion = FinVersion;
+    savedVersion = Host.FinVersion;
     finale_standin::NewDocument(u"Fonts");
   }
   void TearDown() override {
-    FinVersion = savedVersion;
+    Host.FinVersion = savedVersion;
     QdTest::TearDown();
   }
   uint32_t savedVersion = 0;
@@ -135,7 +135,7 @@ class SmuflTest : public FontsTest {
 
 TEST_F(SmuflTest, NewerHostsAreAsked) {
   SetEnvironmentVariableW(u"LOCALAPPDATA", FolderWithMetadata("local").c_str());
-  FinVersion = 0x1B100000;
+  Host.FinVersion = 0x1B100000;
   for (FXBOOL answer : {FXBOOL{1}, FXBOOL{0}}) {
     SCOPED_TRACE(answer);
     gSmuflAnswer = answer;
@@ -149,7 +149,7 @@ TEST_F(SmuflTest, NewerHostsAreAsked) {
 }
 
 TEST_F(SmuflTest, OlderHostsLookForTheMetadataFile) {
-  FinVersion = 0x1B000000;
+  Host.FinVersion = 0x1B000000;
   struct Row {
     const char* what;
     bool local;       // LOCALAPPDATA set
@@ -184,7 +184,7 @@ TEST_F(SmuflTest, OlderHostsLookForTheMetadataFile) {
 
 TEST_F(SmuflTest, HostsBeforeSmuflNeverUseItsLayout) {
   SetEnvironmentVariableW(u"LOCALAPPDATA", FolderWithMetadata("local").c_str());
-  FinVersion = 0x1A000000;
+  Host.FinVersion = 0x1A000000;
   EXPECT_FALSE(UsingStandardMusicFontLayout());
   EXPECT_TRUE(IsSMuFL()) << "the file is there; only the layout question is gated";
 }

@@ -28,16 +28,16 @@ class FxCallsTest : public QdTest {
  protected:
   void SetUp() override {
     QdTest::SetUp();
-    FinaleEditDepth = 0;
-    GAvoidUpdateLayout = false;
+    Host.FinaleEditDepth = 0;
+    Host.GAvoidUpdateLayout = false;
     gHostEndCalls = 0;
     finale_standin::NewDocument(u"Calls");
     finale_standin::AddMeasure();
     finale_standin::AddStaff();
   }
   void TearDown() override {
-    FinaleEditDepth = 0;
-    GAvoidUpdateLayout = false;
+    Host.FinaleEditDepth = 0;
+    Host.GAvoidUpdateLayout = false;
     QdTest::TearDown();
   }
 };
@@ -100,12 +100,12 @@ TEST_F(FxCallsTest, AFunctionWithoutResultIsSkippedWhenMissing) {
 TEST_F(FxCallsTest, EndAllClosesEveryNestedBlock) {
   FX_StartFinaleEdit("Outer", kVersionCurrent);
   FX_StartFinaleEdit_UTF16(u"Inner", kVersionCurrent);
-  EXPECT_EQ(FinaleEditDepth, 2);
+  EXPECT_EQ(Host.FinaleEditDepth, 2);
   EXPECT_EQ(finale_standin::OpenEditDepth(), 2);
 
   FX_EndAllFinaleEdit();
 
-  EXPECT_EQ(FinaleEditDepth, 0);
+  EXPECT_EQ(Host.FinaleEditDepth, 0);
   EXPECT_EQ(finale_standin::OpenEditDepth(), 0);
   ASSERT_EQ(finale_standin::CompletedEditBlocks().size(), 2u) << "two host end calls";
   EXPECT_EQ(finale_standin::CompletedEditBlocks()[0].title, u"Inner");
@@ -119,7 +119,7 @@ TEST_F(FxCallsTest, EndAllCallsTheHostOncePerOpenBlock) {
 
   FX_EndAllFinaleEdit();
   EXPECT_EQ(gHostEndCalls, 2);
-  EXPECT_EQ(FinaleEditDepth, 0);
+  EXPECT_EQ(Host.FinaleEditDepth, 0);
 
   FX_EndAllFinaleEdit();
   EXPECT_EQ(gHostEndCalls, 2) << "nothing open, nothing to close";
@@ -129,25 +129,25 @@ TEST_F(FxCallsTest, EndingWithNothingOpenAnswersOneWithoutAskingFinale) {
   win_standin::PublishExport("FX_EndFinaleEdit", reinterpret_cast<void*>(&CountingEndFinaleEdit));
   EXPECT_EQ(FX_EndFinaleEdit(kVersionCurrent), 1);
   EXPECT_EQ(gHostEndCalls, 0);
-  EXPECT_EQ(FinaleEditDepth, 0) << "the depth never goes below 0";
+  EXPECT_EQ(Host.FinaleEditDepth, 0) << "the depth never goes below 0";
 }
 
 TEST_F(FxCallsTest, StartCountsTheBlockEvenWhenFinaleLacksTheFunction) {
   finale_standin::WithdrawFunction("FX_StartFinaleEdit");
   EXPECT_EQ(FX_StartFinaleEdit("Lost", kVersionCurrent), 0);
-  EXPECT_EQ(FinaleEditDepth, 1);
+  EXPECT_EQ(Host.FinaleEditDepth, 1);
 
   finale_standin::WithdrawFunction("FX_EndFinaleEdit");
   EXPECT_EQ(FX_EndFinaleEdit(kVersionCurrent), 0) << "the host's end is missing: a failed call";
-  EXPECT_EQ(FinaleEditDepth, 0) << "the block is counted closed all the same";
+  EXPECT_EQ(Host.FinaleEditDepth, 0) << "the block is counted closed all the same";
 }
 
 TEST_F(FxCallsTest, LayoutUpdatesAreDroppedWhileTheStaffListManagerRuns) {
-  GAvoidUpdateLayout = true;
+  Host.GAvoidUpdateLayout = true;
   EXPECT_EQ(FX_UpdateLayout(1, 0, kVersionCurrent), 0);
   EXPECT_TRUE(finale_standin::LayoutRequests().empty());
 
-  GAvoidUpdateLayout = false;
+  Host.GAvoidUpdateLayout = false;
   EXPECT_NE(FX_UpdateLayout(1, 0, kVersionCurrent), 0);
   ASSERT_EQ(finale_standin::LayoutRequests().size(), 1u);
   EXPECT_EQ(finale_standin::LayoutRequests()[0].page, 1);

@@ -101,7 +101,7 @@ TEST_F(HostTexts, TextBlockRoundTripsInBothWidths) {
   EXPECT_EQ(copy.rawText, block.rawText);
   EXPECT_EQ(Units(fx_gettextblock2004_utf16(number, true, nullptr)), u"Allegro b");
   EXPECT_STREQ(fx_gettextblock2004(number, true, nullptr), "Allegro b");
-  EXPECT_STREQ(caretfont, "Arial");
+  EXPECT_STREQ(Host.caretfont, "Arial");
   EXPECT_STREQ(fx_gettextblock(number, false, nullptr), "^font(Arial)Allegro ^flat()");
 
   EDTTextBlock2004 eight{};

@@ -135,15 +135,15 @@ TEST(PlaybackNames, ByLowByteInTheInterfaceLanguage) {
       {0xF0, "", ""},
       {-1, "", ""},
   };
-  const int saved = language;
+  const int saved = Host.language;
   for (const Row& row : rows) {
     SCOPED_TRACE(row.type);
-    language = 0;
+    Host.language = 0;
     EXPECT_EQ(fx_playbackname(row.type), row.english);
-    language = 1;
+    Host.language = 1;
     EXPECT_EQ(fx_playbackname(row.type), row.german);
   }
-  language = saved;
+  Host.language = saved;
 }
 
 TEST(FontStyles, HostBitsBecomeWindowStyles) {

@@ -17,12 +17,12 @@ class StaffStylesTest : public QdTest {
  protected:
   void SetUp() override {
     QdTest::SetUp();
-    savedVersion_ = FinaleVersion;
-    FinaleVersion = 2025;
+    savedVersion_ = Host.FinaleVersion;
+    Host.FinaleVersion = 2025;
     testkit::ScoreBuilder().Measures(40).Staff("Violin").Staff("Viola").Build();
   }
   void TearDown() override {
-    FinaleVersion = savedVersion_;
+    Host.FinaleVersion = savedVersion_;
     QdTest::TearDown();
   }
   static void Add(int staff, int first, int last, uint8_t style) {
@@ -71,7 +71,7 @@ TEST_F(StaffStylesTest, ClearRemovesEveryOverlappingAssignment) {
 TEST_F(StaffStylesTest, HostsBefore2000KeepTheirStyles) {
   Add(1, 1, 20, 7);
   Add(2, 8, 30, 5);
-  FinaleVersion = 1999;
+  Host.FinaleVersion = 1999;
   CopyStaffStyles(1, 2, 5, 10);
   EXPECT_EQ(Styles(2), (std::vector<std::vector<int>>{{5, 8, 30}}));
 }

@@ -167,11 +167,11 @@ TEST_F(HostCharWidthTest, AccidentalsByTheHostFontsFamily) {
 TEST_F(HostCharWidthTest, OtherCharactersNeedALentCanvas) {
   EXPECT_EQ(QDGetCharWidth('k', 1, 11), 10);
   TCanvas canvas;
-  MeasuringCanvas = &canvas;
+  Host.MeasuringCanvas = &canvas;
   EXPECT_EQ(QDGetCharWidth('k', 1, 11), 21);  // 7 pixels, as on any canvas
   EXPECT_EQ(canvas.Font()->Name(), UnicodeString(u"Times New Roman"));
   EXPECT_EQ(canvas.Font()->Size(), 11);
-  MeasuringCanvas = nullptr;
+  Host.MeasuringCanvas = nullptr;
   EXPECT_EQ(QDGetCharWidth('k', 1, 11), 10);
 }
 

@@ -20,15 +20,15 @@ class WindowStateTest : public QdTest {
  protected:
   void SetUp() override {
     QdTest::SetUp();
-    savedMainWindow = hMainWindow;
+    savedMainWindow = Host.hMainWindow;
     finale_standin::NewDocument(u"First");
     finale_standin::AddMeasure();
     finale_standin::AddMeasure();
     finale_standin::AddStaff();
-    hMainWindow = finale_standin::MainWindow();
+    Host.hMainWindow = finale_standin::MainWindow();
   }
   void TearDown() override {
-    hMainWindow = savedMainWindow;
+    Host.hMainWindow = savedMainWindow;
     QdTest::TearDown();
   }
   HWND savedMainWindow = nullptr;
@@ -54,12 +54,12 @@ TEST_F(WindowStateTest, ATitleChangeIsReportedOncePerCaller) {
 
 TEST_F(WindowStateTest, OnlyTheFirst255CharactersOfTheTitleCount) {
   const std::u16string longTitle(300, u'x');
-  SetWindowTextW(hMainWindow, longTitle.c_str());
+  SetWindowTextW(Host.hMainWindow, longTitle.c_str());
   std::string remembered;
   EXPECT_TRUE(FinaleFileChanged(remembered));
   EXPECT_EQ(remembered, std::string(255, 'x'));
 
-  SetWindowTextW(hMainWindow, (std::u16string(255, u'x') + u"yz").c_str());
+  SetWindowTextW(Host.hMainWindow, (std::u16string(255, u'x') + u"yz").c_str());
   EXPECT_FALSE(FinaleFileChanged(remembered)) << "a difference beyond 255 characters is not seen";
 }
 
@@ -158,11 +158,11 @@ TEST_F(WindowStateTest, MassMoverMenuFoundByItsTitles) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    hMainWindow = WindowWithMenus(row.titles);
+    Host.hMainWindow = WindowWithMenus(row.titles);
     EXPECT_EQ(DetectIfMassMoverToolSelected(), row.found);
-    DestroyWindow(hMainWindow);
+    DestroyWindow(Host.hMainWindow);
   }
-  hMainWindow = CreateWindowExW(0, u"STATIC", u"No menu", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  Host.hMainWindow = CreateWindowExW(0, u"STATIC", u"No menu", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
   EXPECT_FALSE(DetectIfMassMoverToolSelected()) << "a window without a menu bar";
 }
 
@@ -170,19 +170,19 @@ TEST_F(WindowStateTest, DialogsAreOwnedByFinalesMainWindow) {
   HWND dialog = CreateWindowExW(0, u"STATIC", u"Dialog", 0, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
   ASSERT_EQ(GetWindow(dialog, GW_OWNER), nullptr);
   SetWindowProperties(true, dialog);
-  EXPECT_EQ(GetWindow(dialog, GW_OWNER), hMainWindow);
+  EXPECT_EQ(GetWindow(dialog, GW_OWNER), Host.hMainWindow);
 }
 
 TEST_F(WindowStateTest, ShowFinaleAsksToPlaceTheMainWindowBehindTheDialog) {
   HWND dialog = CreateWindowExW(0, u"STATIC", u"Dialog", WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr, nullptr,
                                 nullptr);
   std::vector<WINDOWPOS> moves;
-  win_standin::SetWindowHandler(hMainWindow, [&](HWND h, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+  win_standin::SetWindowHandler(Host.hMainWindow, [&](HWND h, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
     if (message == WM_WINDOWPOSCHANGED) moves.push_back(*reinterpret_cast<const WINDOWPOS*>(lParam));
     return DefWindowProcW(h, message, wParam, lParam);
   });
   RECT before{};
-  GetWindowRect(hMainWindow, &before);
+  GetWindowRect(Host.hMainWindow, &before);
 
   ShowFinale(dialog);
 
@@ -190,7 +190,7 @@ TEST_F(WindowStateTest, ShowFinaleAsksToPlaceTheMainWindowBehindTheDialog) {
   EXPECT_EQ(moves[0].hwndInsertAfter, dialog);
   EXPECT_EQ(moves[0].flags, static_cast<UINT>(SWP_NOMOVE | SWP_NOSIZE)) << "placed in the z-order only";
   RECT after{};
-  GetWindowRect(hMainWindow, &after);
+  GetWindowRect(Host.hMainWindow, &after);
   EXPECT_EQ(after.left, before.left);
   EXPECT_EQ(after.top, before.top);
   EXPECT_EQ(after.right, before.right);

@@ -34,7 +34,7 @@ TEST_F(AccidentalLogicTest, YearAndRecordDecide) {
       bytes[0] = static_cast<uint8_t>(*row.firstField);
       finale_standin::PutRecord(MakeExtag('o', 't', '2', '2'), finale_standin::OtherKey(0xFFFE), bytes);
     }
-    FinaleVersion = row.year;
+    Host.FinaleVersion = row.year;
     EXPECT_EQ(GetUsing2004AccidentalLogic(), row.uses2004Logic);
   }
 }

@@ -97,7 +97,7 @@ TEST_F(ExpressionRefPointsTest, EachYearAndPlacementModeGivesItsReference) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    FinaleVersion = row.year;
+    Host.FinaleVersion = row.year;
     for (EXTAG tag : {kTagBaselineAbove, kTagBaselineBelow})
       for (auto key : {fs::DetailKey(0, 0), fs::DetailKey(0, 1), fs::DetailKey(1, 1)}) fs::DeleteRecord(tag, key);
     if (row.baselines) PutBaselines();
@@ -114,7 +114,7 @@ TEST_F(ExpressionRefPointsTest, ADefinitionThatDoesNotLoadGivesZero) {
   PutBaselines();
   for (int year : {2006, 2010, 2014}) {
     SCOPED_TRACE(year);
-    FinaleVersion = year;
+    Host.FinaleVersion = year;
     EXPECT_EQ(GetScoreExpressionVerticalRefPoint(1, 1, 0, 5, nullptr), 0);
   }
 }
@@ -128,7 +128,7 @@ TEST_F(ExpressionRefPointsTest, BaselinesAddToTheOutputsGiven) {
   int below = 0;
   ReadExprBaselines(1, 2, nullptr, &below, &systems, true);
   EXPECT_EQ(below, -48 - 30);
-  FinaleVersion = 2003;
+  Host.FinaleVersion = 2003;
   ReadExprBaselines(1, 1, &above, &below, &systems, true);
   EXPECT_EQ(above, -48);
   EXPECT_EQ(below, -48);

@@ -72,7 +72,7 @@ TEST_F(HumanPlaybackTest, YearsAndTheDocumentsRecordDecide) {
                                       << (row.record ? "with a record" : "without a record"));
     fs::NewDocument(u"Playback");
     if (row.record) fs::PutRecord(kTagHumanPlayback, fs::OtherKey(1), Bytes(*row.record));
-    FinaleVersion = row.year;
+    Host.FinaleVersion = row.year;
     EXPECT_EQ(IsHumanPlaybackOnFor(row.kind), row.on);
   }
 }

@@ -33,16 +33,16 @@ class ModelTest : public QdTest {
   void SetUp() override {
     QdTest::SetUp();
     finale_standin::NewDocument(u"Model");
-    language = 0;
-    FinVersion = 0x19000000;
-    FinaleVersion = 2014;
-    GAvoidUpdateLayout = false;
-    FinaleWindowTitle = "Finale - [Model]";
+    Host.language = 0;
+    Host.FinVersion = 0x19000000;
+    Host.FinaleVersion = 2014;
+    Host.GAvoidUpdateLayout = false;
+    Host.FinaleWindowTitle = "Finale - [Model]";
   }
   void TearDown() override {
-    language = 0;
-    GAvoidUpdateLayout = false;
-    FinaleWindowTitle.clear();
+    Host.language = 0;
+    Host.GAvoidUpdateLayout = false;
+    Host.FinaleWindowTitle.clear();
     QdTest::TearDown();
   }
 

@@ -17,12 +17,12 @@ class SmartShapeTest : public ModelTest {
  protected:
   void SetUp() override {
     ModelTest::SetUp();
-    hMainWindow = finale_standin::MainWindow();
+    Host.hMainWindow = finale_standin::MainWindow();
     SmS = TSmartShapes{};
   }
   void TearDown() override {
     SmS = TSmartShapes{};
-    hMainWindow = nullptr;
+    Host.hMainWindow = nullptr;
     ModelTest::TearDown();
   }
 

@@ -44,7 +44,7 @@ TEST_F(StaffListTest, NamesComeFromTheFullNameThenTheShortNameThenAPlaceholder) 
     SCOPED_TRACE(std::string(row.expected.begin(), row.expected.end()));
     finale_standin::Reset();
     finale_standin::NewDocument(u"Names");
-    language = row.lang;
+    Host.language = row.lang;
     for (int i = 0; i < 6; ++i) finale_standin::AddStaff({u"Other", u"", 0, 0});
     const int16_t staff = finale_standin::AddStaff({row.full, row.abbreviation, 0, 0});
     ASSERT_EQ(staff, 7);

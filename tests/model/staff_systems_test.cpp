@@ -85,7 +85,7 @@ TEST_F(StaffSystemsTest, NoRefreshWhileAvoidedOrAfterTheLastMeasure) {
     SCOPED_TRACE(row.name);
     finale_standin::Reset();
     finale_standin::NewDocument(u"Stale");
-    GAvoidUpdateLayout = row.avoid;
+    Host.GAvoidUpdateLayout = row.avoid;
     AddMeasures(row.measures);
     PutSystem(1, 1, 4);
     PutSystem(2, 0, 0);

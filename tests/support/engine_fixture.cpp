@@ -42,14 +42,14 @@ FrameLog& Frames() {
 void EngineTest::SetUp() {
   LibraryTest::SetUp();
   Frames() = FrameLog{};
-  language = 0;
-  FinVersion = 0x19000000;
-  FinaleVersion = 2014;
-  HookHandle = nullptr;
-  selregioncanask = true;
-  SelfInvoke = 0;
+  Host.language = 0;
+  Host.FinVersion = 0x19000000;
+  Host.FinaleVersion = 2014;
+  Plugin.HookHandle = nullptr;
+  Runs.selregioncanask = true;
+  Plugin.SelfInvoke = 0;
   RegisterToolSeats(ToolSeatTable());
-  hMainWindow = finale_standin::MainWindow();
+  Host.hMainWindow = finale_standin::MainWindow();
 }
 
 void EngineTest::TearDown() {

@@ -26,7 +26,7 @@ bool ChooseMenuItem(const std::u16string& text) {
 }
 
 TDActOpt* ModelessOptionsDialog() {
-  for (QDForm* form : ModelessForms)
+  for (QDForm* form : Plugin.ModelessForms)
     if (auto* dialog = dynamic_cast<TDActOpt*>(form)) return dialog;
   return nullptr;
 }
@@ -66,6 +66,6 @@ std::vector<std::u16string> ResultList(const TDActOpt& dialog) {
 }
 
 void StopPluginAndDialogs() {
-  for (QDForm* form : std::vector<QDForm*>(ModelessForms)) delete form;
+  for (QDForm* form : std::vector<QDForm*>(Plugin.ModelessForms)) delete form;
   if (finale_standin::PluginRunning()) finale_standin::StopPlugin();
 }

@@ -12,7 +12,7 @@ namespace {
 
 class ParseDynamicsTest : public ::testing::Test {
  protected:
-  void TearDown() override { GUsingStandardMusicFontLayout = false; }
+  void TearDown() override { Host.GUsingStandardMusicFontLayout = false; }
 
   struct Read {
     bool ok;
@@ -20,14 +20,14 @@ class ParseDynamicsTest : public ::testing::Test {
     int end;
   };
   static Read Legacy(const std::string& text) {
-    GUsingStandardMusicFontLayout = false;
+    Host.GUsingStandardMusicFontLayout = false;
     std::string copy = text;
     Read r{false, 99, 99};
     r.ok = ParseDynamics(copy, r.start, r.end);
     return r;
   }
   static Read Standard(const std::u16string& text) {
-    GUsingStandardMusicFontLayout = true;
+    Host.GUsingStandardMusicFontLayout = true;
     eu16string copy(text.c_str());
     Read r{false, 99, 99};
     r.ok = ParseDynamics(copy, r.start, r.end);
@@ -103,13 +103,13 @@ TEST_F(ParseDynamicsTest, TheStandardLayoutReadsTheSmuflCharactersAfterTheLeadin
 }
 
 TEST_F(ParseDynamicsTest, EachFormRefusesTheOtherLayoutsText) {
-  GUsingStandardMusicFontLayout = true;
+  Host.GUsingStandardMusicFontLayout = true;
   std::string letters = "f";
   int start = 0;
   int end = 0;
   EXPECT_FALSE(ParseDynamics(letters, start, end)) << "8-bit text under the standard layout";
 
-  GUsingStandardMusicFontLayout = false;
+  Host.GUsingStandardMusicFontLayout = false;
   eu16string wide("ff");
   EXPECT_TRUE(ParseDynamics(wide, start, end)) << "UTF-16 text read through the ANSI code page";
   EXPECT_EQ(start, 3);

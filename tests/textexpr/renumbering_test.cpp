@@ -73,12 +73,12 @@ class RenumberingTest : public LibraryTest {
  protected:
   void SetUp() override {
     LibraryTest::SetUp();
-    FinaleVersion = 2014;
+    Host.FinaleVersion = 2014;
   }
   // Opens the built document with the whole document as the run's region.
   static void Open(testkit::ScoreBuilder& builder) {
     builder.Build();
-    _DocRegion = finale_standin::DocumentRegion();
+    Host._DocRegion = finale_standin::DocumentRegion();
     TE->sortTables.Load("");
   }
 };
@@ -204,7 +204,7 @@ TEST_F(RenumberingTest, TheSortRunsRefusalsAndTheDeclinedQuestionWriteNothing) {
         .TextExpression({.number = row.unreadable ? 3 : 2, .text = "a", .font = "Times New Roman", .size = 12})
         .Expression({.measure = 1, .staff = 1, .definition = 1});
     Open(b);
-    if (row.staffSet) _DocRegion.start.staffList = 2;
+    if (row.staffSet) Host._DocRegion.start.staffList = 2;
     const std::vector<finale_standin::Record> before = finale_standin::AllRecords();
     CallsDouble calls(row.answer);
     calls.part = row.part;

@@ -29,7 +29,7 @@ class SortKeysTest : public LibraryTest {
   void SetUp() override {
     LibraryTest::SetUp();
     finale_standin::NewDocument(u"Sorting");
-    FinaleVersion = 2014;
+    Host.FinaleVersion = 2014;
     model.sortTables.Load("MyFont");
   }
   void Hold(const std::vector<Def>& defs) {
@@ -112,7 +112,7 @@ TEST_F(SortKeysTest, KeysClassesAndOrder) {
     SCOPED_TRACE(row.what);
     model.sortOptions = TSortOptions{};
     if (row.options) row.options(model.sortOptions);
-    GUsingStandardMusicFontLayout = row.standardLayout;
+    Host.GUsingStandardMusicFontLayout = row.standardLayout;
     Hold(row.defs);
     model.PrepareSortRecs();
     if (row.checked >= 0) {

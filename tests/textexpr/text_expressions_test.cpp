@@ -149,7 +149,7 @@ TEST_F(TextExpressionModelTest, LazyLoadReloadsOnlyAStaleModel) {
   model.LazyLoad();
   EXPECT_EQ(model.Get(0)->changed, 1) << "nothing changed: no reload";
 
-  FinaleWindowTitle = "Finale - [Other]";
+  Host.FinaleWindowTitle = "Finale - [Other]";
   model.LazyLoad();
   EXPECT_EQ(model.Get(0)->changed, 0);
   EXPECT_TRUE(model.anotherDocument);
@@ -221,7 +221,7 @@ TEST_F(TextExpressionModelTest, WithoutThe2004LayoutADefinitionIsUnreadableFrom2
   };
   for (const Row row : {Row{2003, false}, Row{2004, true}, Row{2014, true}}) {
     SCOPED_TRACE(row.year);
-    FinaleVersion = row.year;
+    Host.FinaleVersion = row.year;
     model.Load();
     ASSERT_EQ(model.Count(), 2);
     EXPECT_FALSE(model.Get(0)->unreadable);

@@ -1,6 +1,7 @@
 // The seat table against the tool table and the dispatch: every utility has at
 // most one seat, every menu command reaches a seat or says that its tool is
 // not available, and each seat's run kind is what the engine does with it.
+#include "frame/globals.h"
 #include "tools/seat_table.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +41,7 @@ class SeatTableTest : public EngineTest {
 // ids 1 to 10, run no utility).
 std::set<int> MenuUtilities() {
   std::set<int> utilities;
-  for (const TExtensionEntry& row : extensions)
+  for (const TExtensionEntry& row : Frame.extensions)
     if (row.toolId > kLastFrameTool) utilities.insert(UtilityOf(EffectiveToolId(row.toolId)));
   return utilities;
 }
@@ -70,7 +71,7 @@ TEST(DialogSeatTable, EveryFrameCommandIsTheFramesOwnOrHasOneDialogSeat) {
     EXPECT_EQ(seat.openForm == nullptr, seat.toolId == kToolStaffListManager);
   }
   int commands = 0;
-  for (const TExtensionEntry& row : extensions) {
+  for (const TExtensionEntry& row : Frame.extensions) {
     if (row.toolId == 0 || row.toolId > kLastFrameTool) continue;
     SCOPED_TRACE(row.toolId);
     ++commands;
@@ -88,7 +89,7 @@ TEST_F(SeatTableTest, AMenuCommandWithoutAToolSaysSoAndChangesNothing) {
     if (ToolBuilt(SeatOf(utility))) continue;
     SCOPED_TRACE(utility);
     ++unbuilt;
-    HookHandle = reinterpret_cast<HHOOK>(1);  // tools that need the keyboard hook find it
+    Plugin.HookHandle = reinterpret_cast<HHOOK>(1);  // tools that need the keyboard hook find it
     boxes_.clear();
     AnswerBox(u"OkBtn");
     TFMisc run;
@@ -103,13 +104,12 @@ TEST_F(SeatTableTest, AMenuCommandWithoutAToolSaysSoAndChangesNothing) {
     EXPECT_TRUE(finale_standin::ExecutedMenuItems().empty()) << "no command sent to Finale";
   }
   EXPECT_GT(unbuilt, 0) << "some tools are not built yet";
-  HookHandle = nullptr;
 }
 
 TEST_F(SeatTableTest, EachSeatIsRunTheWayItsKindSays) {
   // The tools some seats call into are there (doing nothing), so that every
   // seat runs as far as its kind takes it.
-  LaterSubsystems.PadRests = [](EXTGF2005a&, int32_t, int index, bool, bool, int, bool, int, bool, int) { return index; };
+  RegisterLaterSubsystems({.PadRests = [](EXTGF2005a&, int32_t, int index, bool, bool, int, bool, int, bool, int) { return index; }});
   for (const ToolSeat& seat : ToolSeatTable()) {
     if (seat.run == nullptr && seat.entryHook == nullptr) continue;  // no tool yet
     SCOPED_TRACE(seat.utility);
@@ -162,7 +162,7 @@ TEST_F(SeatTableTest, EachSeatIsRunTheWayItsKindSays) {
         break;
     }
   }
-  LaterSubsystems = LaterSubsystemCalls{};
+  RegisterLaterSubsystems({});
 }
 
 }  // namespace

@@ -31,9 +31,6 @@
 #include "textexpr/sort_tables.h"
 #include "textexpr/text_expressions.h"
 
-bool PercussionStavesReported = false;
-bool ArticulationDynamicsReported = false;
-
 namespace {
 
 constexpr int kLayers = 4;
@@ -213,7 +210,7 @@ class AlignRun {
 
   bool EmptyOfDynamics(int slot, int staff, int measure) const {
     if (HasMeasDynamics(measure, staff) || spans_.Spans(staff, measure)) return false;
-    const bool articulations = o_.articulationDynamics && !GUsingStandardMusicFontLayout;
+    const bool articulations = o_.articulationDynamics && !Host.GUsingStandardMusicFontLayout;
     for (int layer = 0; layer < kLayers; ++layer) {
       const LoadedFrame frame(region_.start.staffList, slot, measure, layer, 1);
       if (frame.get() == nullptr) continue;
@@ -229,7 +226,7 @@ class AlignRun {
 
   void Group(int staff, int staffCode, int first, int last) {
     SmS.CalcOther(first, last, region_, staffCode, staff, o_.hairpins, o_.customShapes,
-                  o_.lists.aboveBelowSeparately, transposed, o_.hairpinAdjustment);
+                  o_.lists.aboveBelowSeparately, Runs.transposed, o_.hairpinAdjustment);
     if (o_.articulationDynamics) ConvertDynamicsArticulations();
     TScoreExpressions expressions;
     if (o_.lists.textExpressions || o_.lists.shapeExpressions) {
@@ -279,14 +276,14 @@ bool PercussionStaff(int staff, int measure) {
 }
 
 bool RunAlignMove(TMiscKernel& run, int) {
-  return AlignDynamics(*PSelRegion, run.OptionValues, true, nullptr, nullptr, run.MassEdit, run.RegionMeasures);
+  return AlignDynamics(*Host.PSelRegion, run.OptionValues, true, nullptr, nullptr, run.MassEdit, run.RegionMeasures);
 }
 
 }  // namespace
 
 void ConvertDynamicsArticulations() {
-  if (ArticulationDynamicsReported) return;
-  ArticulationDynamicsReported = true;
+  if (Tools.ArticulationDynamicsReported) return;
+  Tools.ArticulationDynamicsReported = true;
   _AlertMessage(0, AnsiString("Converting dynamics articulations is currently not implemented."),
                 AnsiString("Das Konvertieren von Dynamik als Artikulationszeichen ist momentan nicht implementiert."),
                 0, 0);
@@ -325,8 +322,8 @@ bool AlignDynamics(EREGION region, TOptionValues& values, bool refreshCache, con
     const int staff = FX_SlotToInst(static_cast<int16_t>(slot), region.start.staffList, kVersionCurrent);
     if (staff < 1) continue;
     if (PercussionStaff(staff, region.start.measure)) {
-      if (!PercussionStavesReported) {
-        PercussionStavesReported = true;
+      if (!Tools.PercussionStavesReported) {
+        Tools.PercussionStavesReported = true;
         _AlertMessage(0, AnsiString("The Align/Move plug-in does not support staves using percussion maps"),
                       AnsiString("Der Ausrichten-Plug-In unterst\xFCtzt keine Perkussions-Notationsstile"), 0, 0);
       }

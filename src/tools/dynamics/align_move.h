@@ -10,16 +10,16 @@
 #include "engine/tool_seat.h"
 #include "forms/dialog_field.h"
 #include "forms/option_rows.h"
+#include "tools/tools_state.h"
 
 class TMiscKernel;
 class TInstruments;
 class TStaffSystems;
 
 // Whether the message about percussion staves, and the one about
-// articulation dynamics, has been shown since the library was loaded; each
-// shows once.
-extern bool PercussionStavesReported;
-extern bool ArticulationDynamicsReported;
+// articulation dynamics, has been shown since the library was loaded (each
+// shows once): Tools.PercussionStavesReported and
+// Tools.ArticulationDynamicsReported.
 
 // Aligns the region with these option values (option 8 is switched on in
 // place when only one side is aligned). Staff systems and staff lists not

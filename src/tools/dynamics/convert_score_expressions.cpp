@@ -127,12 +127,12 @@ class TextBlockConversion {
 
     // What a block without a command of its own takes: the default size; no font.
     const std::string defaultSize = std::to_string(default_.size);  // a 16-bit number fits the buffer
-    caretsize[defaultSize.copy(caretsize, sizeof caretsize - 1)] = 0;
-    caretfont[0] = 0;
+    Host.caretsize[defaultSize.copy(Host.caretsize, sizeof Host.caretsize - 1)] = 0;
+    Host.caretfont[0] = 0;
     const std::string text = fx_gettextblock(assignment.textBlock, true, nullptr);
-    const std::string fontName = std::string(caretfont).substr(0, std::string(caretfont).find(','));
-    const int size = WholeNumber(caretsize, kSizeWithoutNumber);
-    const int style = icaretefx;
+    const std::string fontName = std::string(Host.caretfont).substr(0, std::string(Host.caretfont).find(','));
+    const int size = WholeNumber(Host.caretsize, kSizeWithoutNumber);
+    const int style = Host.icaretefx;
     const int definition =
         TE->GetDy(text, fontName.empty() ? nullptr : fontName.c_str(), size, style, 0, 0, 0, default_.font);
     if (definition == 0) return false;  // Finale took no definition: the block stays
@@ -173,7 +173,7 @@ void ConvertTextBlocks(const ExpressionsOptions& options, int first, int last, c
 
 bool RunExpressions(TMiscKernel& run, int) {
   const auto dispose = ScopeGuard([&run] { run.DisposeOfLists(); });
-  const EREGION region = *PSelRegion;
+  const EREGION region = *Host.PSelRegion;
   ConvertScoreExpressions(run.State<ExpressionsState>().options, region.start.measure, region.end.measure, region,
                           run.Instruments.get(), run.StaffSystems.get());
   return true;
@@ -248,8 +248,8 @@ void ConvertScoreExpressions(const ExpressionsOptions& options, int first, int l
   load.oneStaffOnly = options.oneStaffOnly;
   load.instruments = staves;
   load.kernel = &spread;
-  load.inScore = inscore;
-  load.inPart = inpart;
+  load.inScore = Runs.inscore;
+  load.inPart = Runs.inpart;
   load.factor = options.factor;
   load.systems = systems;
   TScoreExpressions expressions;

@@ -56,7 +56,7 @@ struct Levels {
 // the standard music-font layout, else its 8-bit text.
 std::optional<Levels> LevelsOf(const TTxtExprRec& definition) {
   Levels levels;
-  if (GUsingStandardMusicFontLayout) {
+  if (Host.GUsingStandardMusicFontLayout) {
     eu16string text = definition.UnicodeText();
     if (!ParseDynamics(text, levels.start, levels.end)) return std::nullopt;
   } else {
@@ -200,7 +200,7 @@ void CreateHairpins(const TExpressions& sorted, const HairpinOptions& o) {
 
 bool RunCreateHairpins(TMiscKernel& run, int) {
   const HairpinOptions& options = run.State<HairpinState>().options;
-  const EREGION region = *PSelRegion;
+  const EREGION region = *Host.PSelRegion;
   const TStaffSystems systems;
   const TInstruments staves(region.start.staffList);
   if (!TE->sortTables.loaded) TE->sortTables.Load("");

@@ -66,7 +66,7 @@ bool RepairLyricsFlag(TMiscKernel& run, WalkStep& step) {
 bool RunReset(TMiscKernel& run, int arg) {
   const ResetOptions& options = run.State<ResetState>().options;
   if (options.hairpinWidth != 0 || options.hairpinsHorizontal) {
-    const EREGION region = PSelRegion != nullptr ? *PSelRegion : *DocRegion;
+    const EREGION region = Host.PSelRegion != nullptr ? *Host.PSelRegion : *Host.DocRegion;
     SmS.LoadAll(region.start.measure, region.end.measure);
     SmS.SetHairpins(region, options.hairpinsHorizontal, options.hairpinWidth);
   }

@@ -151,7 +151,7 @@ void TBatchFilesForm::DLBChange(TObject*) { edPath->SetText(lbDirectory->Caption
 
 void TBatchFilesForm::StopBatch() {
   if (Kernel && *running_ == Kernel.get()) {
-    enableassignments = BatchOf(*Kernel).SavedAssignments;
+    Plugin.enableassignments = BatchOf(*Kernel).SavedAssignments;
     *running_ = nullptr;
   }
 }

@@ -39,7 +39,7 @@ void PrintStep(TMiscKernel& kernel, TTimer&) {
   switch (++batch.BatchStep) {
     case 1: {
       ctrlkey('p');
-      if (!French && !Italian) {
+      if (!Host.French && !Host.Italian) {
         menukey('L');
         if (form != nullptr && Checked(form->rbL)) vkey(kVkDown);
         if (form != nullptr && Checked(form->rbR)) {
@@ -64,7 +64,7 @@ void PrintStep(TMiscKernel& kernel, TTimer&) {
       key('n');
       break;
     default:
-      SetFocus(hMainWindow);
+      SetFocus(Host.hMainWindow);
       kernel.Engine(kUtilityPrintFiles, 0, 0, false, false);
       break;
   }
@@ -78,12 +78,12 @@ bool RunPrintFiles(TMiscKernel& kernel, int) {
 }  // namespace
 
 void RunBatchPrintStep(TMiscKernel& kernel) {
-  if (PrintingFiles == nullptr) BeginBatch(PrintingFiles, kernel);
+  if (Runs.PrintingFiles == nullptr) BeginBatch(Runs.PrintingFiles, kernel);
   TBatchRun& batch = BatchOf(kernel);
 
   TPrintMultipleFiles* form = batch.PrintForm;
   if (form == nullptr || form->ListBox == nullptr) {
-    EndBatch(PrintingFiles, kernel);
+    EndBatch(Runs.PrintingFiles, kernel);
     return;
   }
   TFileListBox* list = form->ListBox;
@@ -93,7 +93,7 @@ void RunBatchPrintStep(TMiscKernel& kernel) {
   // With the copies grid every row is printed; else the selected files.
   while (batch.BatchIndex < rows && grid == nullptr && !list->Selected(batch.BatchIndex)) ++batch.BatchIndex;
   if (batch.BatchIndex >= rows) {
-    EndBatch(PrintingFiles, kernel);
+    EndBatch(Runs.PrintingFiles, kernel);
     return;
   }
 
@@ -102,15 +102,15 @@ void RunBatchPrintStep(TMiscKernel& kernel) {
     StopBatchTimer();
     if (!_Question(0, "%1 files have been printed. Continue?", "%1 Dateien gedruckt. Weiter?", 0,
                    batch.PrintedCount)) {
-      if (PrintingFiles == &kernel) PrintingFiles = nullptr;
-      enableassignments = batch.SavedAssignments;
+      if (Runs.PrintingFiles == &kernel) Runs.PrintingFiles = nullptr;
+      Plugin.enableassignments = batch.SavedAssignments;
       return;
     }
     ResumeBatchTimer();
   }
 
   ++batch.PrintedCount;
-  SetFocus(hMainWindow);
+  SetFocus(Host.hMainWindow);
 
   AnsiString name;
   int copies = kPrintCopies.Value(kernel.OptionValues);
@@ -124,9 +124,9 @@ void RunBatchPrintStep(TMiscKernel& kernel) {
   form->CopiesPrinted = 0;
   const AnsiString path = BatchFilePath(FolderOf(list), name);
 
-  if (FinaleVersion >= kOpenDocumentFirstYear) {
+  if (Host.FinaleVersion >= kOpenDocumentFirstYear) {
     if (!OpenDocumentWide(path)) {
-      EndBatch(PrintingFiles, kernel);
+      EndBatch(Runs.PrintingFiles, kernel);
       ReportNotLoaded();
       return;
     }
@@ -143,9 +143,9 @@ void RunBatchPrintStep(TMiscKernel& kernel) {
 void StopBatchPrint(TMiscKernel& kernel) {
   TBatchRun& batch = BatchOf(kernel);
   StopBatchTimer();
-  enableassignments = batch.SavedAssignments;
+  Plugin.enableassignments = batch.SavedAssignments;
   if (batch.PrintForm != nullptr) batch.PrintForm->SetCaption(u"STOPPED");
-  if (PrintingFiles == &kernel) PrintingFiles = nullptr;
+  if (Runs.PrintingFiles == &kernel) Runs.PrintingFiles = nullptr;
   _AlertMessage(0, "There is a warning, so Print Multiple Files will stop.",
                 "Es gibt eine Warnmeldung, daher wird das Drucken mehrerer Dateien abgebrochen.", 0, 0);
 }

@@ -16,8 +16,6 @@
 #include "tools/io/instrument_list.h"
 #include "tools/io/save_multiple_files.h"
 
-int32_t stepwaited = 0;
-
 namespace {
 
 constexpr int kImportMenuShiftYear = 2008;  // the import command moved one row down
@@ -47,13 +45,13 @@ void ShowCaption(TForm* form, const AnsiString& text) {
 void SaveStep(TMiscKernel& kernel, TTimer& timer) {
   TBatchRun& batch = BatchOf(kernel);
   TFSaveMultipleFiles* form = batch.SaveForm;
-  const bool mainInFront = GetForegroundWindow() == hMainWindow;
+  const bool mainInFront = GetForegroundWindow() == Host.hMainWindow;
   switch (batch.BatchStep++) {
     case 0:
       keystring(batch.BatchFile);
       vkey(kVkEnter);
       timer.SetInterval(kTypePathMs);
-      stepwaited = 0;
+      Tools.stepwaited = 0;
       break;
     case 1:
       if (mainInFront) {
@@ -71,17 +69,17 @@ void SaveStep(TMiscKernel& kernel, TTimer& timer) {
       } else {
         --batch.BatchStep;
         const std::string title = TitleOf(GetForegroundWindow());
-        ShowCaption(form, AnsiString(("Waiting (" + title + ":" + std::to_string(stepwaited) +
+        ShowCaption(form, AnsiString(("Waiting (" + title + ":" + std::to_string(Tools.stepwaited) +
                                       ") To Type Keys For Save As Audio Menu Item")
                                          .c_str()));
         if (title == "Finale") {
           // A message box of Finale that stays is confirmed.
-          if (++stepwaited > kEnterAfterFinaleBoxTicks) {
+          if (++Tools.stepwaited > kEnterAfterFinaleBoxTicks) {
             vkey(kVkEnter);
-            --stepwaited;
+            --Tools.stepwaited;
           }
         } else {
-          stepwaited = 0;
+          Tools.stepwaited = 0;
         }
       }
       break;
@@ -123,7 +121,7 @@ void SaveStep(TMiscKernel& kernel, TTimer& timer) {
       }
       [[fallthrough]];
     default:
-      SetFocus(hMainWindow);
+      SetFocus(Host.hMainWindow);
       kernel.Engine(kUtilitySaveAudioFiles, 0, 0, false, false);
       break;
   }
@@ -137,12 +135,12 @@ bool RunSaveAudioFiles(TMiscKernel& kernel, int) {
 }  // namespace
 
 void RunBatchSaveStep(TMiscKernel& kernel) {
-  if (SavingFiles == nullptr) BeginBatch(SavingFiles, kernel);
+  if (Runs.SavingFiles == nullptr) BeginBatch(Runs.SavingFiles, kernel);
   TBatchRun& batch = BatchOf(kernel);
 
   TFSaveMultipleFiles* form = batch.SaveForm;
   if (form == nullptr || form->ListBox == nullptr) {
-    EndBatch(SavingFiles, kernel);
+    EndBatch(Runs.SavingFiles, kernel);
     return;
   }
   TFileListBox* list = form->ListBox;
@@ -151,12 +149,12 @@ void RunBatchSaveStep(TMiscKernel& kernel) {
   if (batch.BatchIndex >= rows) {
     StopBatchTimer();
     form->SetCaption(u"DONE");
-    EndBatch(SavingFiles, kernel);
+    EndBatch(Runs.SavingFiles, kernel);
     return;
   }
 
   ++batch.SavedCount;
-  SetFocus(hMainWindow);
+  SetFocus(Host.hMainWindow);
   batch.BatchFile = BatchFilePath(FolderOf(list), AnsiString(list->Items()->Strings(batch.BatchIndex)));
 
   if (form->rbXML->Checked()) {
@@ -164,7 +162,7 @@ void RunBatchSaveStep(TMiscKernel& kernel) {
     // the path into the dialog it opens.
     vkey(kVkF10);
     vkey(kVkRight);
-    const int downs = FinaleVersion >= kImportMenuShiftYear ? kImportMenuDowns + 1 : kImportMenuDowns;
+    const int downs = Host.FinaleVersion >= kImportMenuShiftYear ? kImportMenuDowns + 1 : kImportMenuDowns;
     for (int i = 0; i < downs; ++i) vkey(kVkDown);
     vkey(kVkRight);
     vkey(kVkEnter);
@@ -173,7 +171,7 @@ void RunBatchSaveStep(TMiscKernel& kernel) {
     // A file that does not open must not let the following steps save and
     // close whatever document is in front.
     if (!OpenDocumentNarrow(batch.BatchFile)) {
-      EndBatch(SavingFiles, kernel);
+      EndBatch(Runs.SavingFiles, kernel);
       ReportNotLoaded();
       return;
     }

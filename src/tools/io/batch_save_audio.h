@@ -7,13 +7,13 @@
 #include <cstdint>
 
 #include "engine/tool_seat.h"
+#include "tools/tools_state.h"
 
 class TMiscKernel;
 
 // Opens the next chosen file of the kernel's save dialog, or ends the batch.
 void RunBatchSaveStep(TMiscKernel& kernel);
-// Consecutive ticks of the batch save that found a window titled "Finale" in
-// front while waiting for Finale's main window.
-extern int32_t stepwaited;
+// Tools.stepwaited counts the consecutive ticks of the batch save that found
+// a window titled "Finale" in front while waiting for Finale's main window.
 // The seat of utility 89.
 ToolSeat SaveAudioFilesSeat();

@@ -25,31 +25,31 @@ AnsiString BatchFilePath(const AnsiString& folder, const AnsiString& name) {
 }
 
 void StopBatchTimer() {
-  if (FrameTimer != nullptr) FrameTimer->SetEnabled(false);
+  if (Runs.FrameTimer != nullptr) Runs.FrameTimer->SetEnabled(false);
 }
 
 void ResumeBatchTimer() {
-  if (FrameTimer != nullptr) FrameTimer->SetEnabled(true);
+  if (Runs.FrameTimer != nullptr) Runs.FrameTimer->SetEnabled(true);
 }
 
 void BeginBatch(TMiscKernel*& running, TMiscKernel& kernel) {
   TBatchRun& batch = BatchOf(kernel);
-  batch.SavedAssignments = enableassignments;
-  enableassignments = false;
+  batch.SavedAssignments = Plugin.enableassignments;
+  Plugin.enableassignments = false;
   running = &kernel;
   batch.BatchIndex = 0;
   batch.PrintedCount = 0;
   batch.SavedCount = 0;
-  if (FrameTimer != nullptr) {
-    FrameTimer->SetInterval(kTimerStartMs);
-    FrameTimer->SetEnabled(true);
+  if (Runs.FrameTimer != nullptr) {
+    Runs.FrameTimer->SetInterval(kTimerStartMs);
+    Runs.FrameTimer->SetEnabled(true);
   }
 }
 
 void EndBatch(TMiscKernel*& running, TMiscKernel& kernel) {
   StopBatchTimer();
   if (running == &kernel) running = nullptr;
-  enableassignments = BatchOf(kernel).SavedAssignments;
+  Plugin.enableassignments = BatchOf(kernel).SavedAssignments;
 }
 
 void ReportNotLoaded() {

@@ -44,33 +44,33 @@ bool HoldsSet(const std::u16string& value, const std::u16string& name) {
 class SettingsKey {
  public:
   SettingsKey() {
-    if (QuodeckReg == nullptr) return;
-    QuodeckReg->SetAccess(KEY_ALL_ACCESS);
-    QuodeckReg->SetRootKey(HKEY_CURRENT_USER);
-    open_ = QuodeckReg->OpenKey(kSettingsKey, true);
+    if (Host.QuodeckReg == nullptr) return;
+    Host.QuodeckReg->SetAccess(KEY_ALL_ACCESS);
+    Host.QuodeckReg->SetRootKey(HKEY_CURRENT_USER);
+    open_ = Host.QuodeckReg->OpenKey(kSettingsKey, true);
   }
   ~SettingsKey() {
-    if (open_) QuodeckReg->CloseKey();
+    if (open_) Host.QuodeckReg->CloseKey();
   }
   SettingsKey(const SettingsKey&) = delete;
   SettingsKey& operator=(const SettingsKey&) = delete;
 
   bool IsOpen() const { return open_; }
-  bool RuleExists(int n) const { return QuodeckReg->ValueExists(RuleValueName(n)); }
+  bool RuleExists(int n) const { return Host.QuodeckReg->ValueExists(RuleValueName(n)); }
   // The text of "Rule#n"; nothing when the value is missing or is not a text
   // (a value edited outside the program is not trusted to be one).
   std::optional<std::u16string> ReadRule(int n) const {
     if (!RuleExists(n)) return std::nullopt;
     try {
-      return QuodeckReg->ReadString(RuleValueName(n)).u16();
+      return Host.QuodeckReg->ReadString(RuleValueName(n)).u16();
     } catch (const ERegistryException&) {
       return std::nullopt;
     }
   }
   void WriteRule(int n, const std::u16string& value) const {
-    QuodeckReg->WriteString(RuleValueName(n), UnicodeString(value));
+    Host.QuodeckReg->WriteString(RuleValueName(n), UnicodeString(value));
   }
-  void DeleteRule(int n) const { QuodeckReg->DeleteValue(RuleValueName(n)); }
+  void DeleteRule(int n) const { Host.QuodeckReg->DeleteValue(RuleValueName(n)); }
 
  private:
   bool open_ = false;

@@ -9,23 +9,21 @@
 #include "tools/io/batch_state.h"
 #include "tools/io/copies_form.h"
 
-TPrintMultipleFiles* PrintMultipleFiles = nullptr;
-
 namespace {
 
 constexpr int kCopiesFirstHiddenYear = 2007;
 
 }  // namespace
 
-TPrintMultipleFiles::TPrintMultipleFiles(TComponent* owner) : TBatchFilesForm(owner, PrintingFiles) {
+TPrintMultipleFiles::TPrintMultipleFiles(TComponent* owner) : TBatchFilesForm(owner, Runs.PrintingFiles) {
   BuildControls();
   TakeDefaultValues();
-  SetCaption(UnicodeString(AnsiString(kCaption)) + UnicodeString(AnsiString(QDVersion.c_str())));
+  SetCaption(UnicodeString(AnsiString(kCaption)) + UnicodeString(AnsiString(Host.QDVersion.c_str())));
   load(false, "");
 }
 
 TPrintMultipleFiles::~TPrintMultipleFiles() {
-  if (PrintMultipleFiles == this) PrintMultipleFiles = nullptr;
+  if (Tools.PrintMultipleFiles == this) Tools.PrintMultipleFiles = nullptr;
   delete CopiesDialog;
   CopiesDialog = nullptr;
 }
@@ -73,7 +71,7 @@ void TPrintMultipleFiles::BuildControls() {
 
 void TPrintMultipleFiles::FormShow(TObject* sender) {
   TBatchFilesForm::FormShow(sender);
-  if (FinaleVersion >= kCopiesFirstHiddenYear) {
+  if (Host.FinaleVersion >= kCopiesFirstHiddenYear) {
     // Finale's own print dialog decides the copies on these hosts.
     edCopies->SetText(u"1");
     edCopies->SetEnabled(false);
@@ -93,7 +91,7 @@ void TPrintMultipleFiles::edPathChange(TObject*) {
 void TPrintMultipleFiles::OkButtonClick(TObject*) {
   // A second Go while a batch runs would open another document in the middle
   // of the keys typed for the current one.
-  if (PrintingFiles != nullptr) return;
+  if (Runs.PrintingFiles != nullptr) return;
   save("");
   if (ListBox->SelCount() <= 0) return;
 
@@ -117,8 +115,8 @@ void TPrintMultipleFiles::OkButtonClick(TObject*) {
 namespace {
 
 int OpenPrintMultipleFiles() {
-  Application->CreateForm(PrintMultipleFiles);
-  PrintMultipleFiles->Show();
+  Application->CreateForm(Tools.PrintMultipleFiles);
+  Tools.PrintMultipleFiles->Show();
   return 0;
 }
 

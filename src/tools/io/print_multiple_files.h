@@ -10,6 +10,7 @@
 
 #include "engine/tool_seat.h"
 #include "tools/io/batch_files_form.h"
+#include "tools/tools_state.h"
 
 class TfmCopies;
 
@@ -50,8 +51,8 @@ class TPrintMultipleFiles : public TBatchFilesForm {
   void BuildControls();
 };
 
-// The print dialog created last, null when none exists.
-extern TPrintMultipleFiles* PrintMultipleFiles;
+// Tools.PrintMultipleFiles is the print dialog created last, null when none
+// exists.
 
 // The dialog seat of the frame's tool 8: a new modeless dialog at every command.
 DialogSeat PrintMultipleFilesDialogSeat();

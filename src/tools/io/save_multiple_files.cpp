@@ -9,23 +9,21 @@
 #include "tools/io/batch_state.h"
 #include "tools/io/instrument_list.h"
 
-TFSaveMultipleFiles* FSaveMultipleFiles = nullptr;
-
 namespace {
 
 constexpr const char* kCaption = "Quodeck: Save Multiple Files As Audio";
 
 }  // namespace
 
-TFSaveMultipleFiles::TFSaveMultipleFiles(TComponent* owner) : TBatchFilesForm(owner, SavingFiles) {
+TFSaveMultipleFiles::TFSaveMultipleFiles(TComponent* owner) : TBatchFilesForm(owner, Runs.SavingFiles) {
   BuildControls();
   TakeDefaultValues();
-  SetCaption(UnicodeString(AnsiString(kCaption)) + UnicodeString(AnsiString(QDVersion.c_str())));
+  SetCaption(UnicodeString(AnsiString(kCaption)) + UnicodeString(AnsiString(Host.QDVersion.c_str())));
   load(false, "");
 }
 
 TFSaveMultipleFiles::~TFSaveMultipleFiles() {
-  if (FSaveMultipleFiles == this) FSaveMultipleFiles = nullptr;
+  if (Tools.FSaveMultipleFiles == this) Tools.FSaveMultipleFiles = nullptr;
 }
 
 void TFSaveMultipleFiles::BuildControls() {
@@ -75,7 +73,7 @@ void TFSaveMultipleFiles::edPathChange(TObject*) {
 void TFSaveMultipleFiles::OkButtonClick(TObject*) {
   // A second Go while a batch runs would snapshot a batch file's instruments
   // and open another document in the middle of the keys typed for this one.
-  if (SavingFiles != nullptr) return;
+  if (Runs.SavingFiles != nullptr) return;
   save("");
   if (cbCopyInstruments->Checked()) {
     Instruments = std::make_unique<TInstrumentList>();
@@ -94,13 +92,13 @@ namespace {
 constexpr int kSaveAudioFirstYear = 2006;
 
 int OpenSaveMultipleFiles() {
-  if (FinaleVersion < kSaveAudioFirstYear) {
+  if (Host.FinaleVersion < kSaveAudioFirstYear) {
     _AlertMessage(0, "This command is available in Finale 2006 or above.",
                   "Dieser Befehl erfordert mindestens Finale 2006.", 0, 0);
     return 1;
   }
-  Application->CreateForm(FSaveMultipleFiles);
-  FSaveMultipleFiles->Show();
+  Application->CreateForm(Tools.FSaveMultipleFiles);
+  Tools.FSaveMultipleFiles->Show();
   return 0;
 }
 

@@ -13,6 +13,7 @@
 
 #include "engine/tool_seat.h"
 #include "tools/io/batch_files_form.h"
+#include "tools/tools_state.h"
 
 class TInstrumentList;
 
@@ -42,8 +43,8 @@ class TFSaveMultipleFiles : public TBatchFilesForm {
   void BuildControls();
 };
 
-// The save dialog created last, null when none exists.
-extern TFSaveMultipleFiles* FSaveMultipleFiles;
+// Tools.FSaveMultipleFiles is the save dialog created last, null when none
+// exists.
 
 // The dialog seat of the frame's tool 10: from Finale 2006 on a new modeless
 // dialog at every command; before, "This command is available in Finale 2006

@@ -22,11 +22,11 @@ bool FirstStep(TMiscKernel& run) { return !run.State<NewSpacingState>().step2; }
 
 // The first step in the score with Complementary Rhythm chosen.
 bool Complementary(TMiscKernel& run) {
-  return FirstStep(run) && inscore && kComplementary.Checked(run.OptionValues);
+  return FirstStep(run) && Runs.inscore && kComplementary.Checked(run.OptionValues);
 }
 
 bool CheckBeforeRegion(TMiscKernel& run) {
-  if (FinaleVersion < kFirstHostWithoutHook && !RequireKeyboardHook()) return false;
+  if (Host.FinaleVersion < kFirstHostWithoutHook && !RequireKeyboardHook()) return false;
   if (!RequireSelectionTool(run.SelectionToolActive)) return false;
   if (Complementary(run) && kGraceNotesIgnored.Checked(run.OptionValues)) {
     _AlertMessage(0,
@@ -44,7 +44,7 @@ bool MayAskForTheDocument(TMiscKernel& run) { return !FirstStep(run); }
 
 bool CheckRegion(TMiscKernel& run, const EREGION& region) {
   const bool complementary = Complementary(run);
-  if (complementary && (region.start.slot > 1 || region.end.slot < DocRegion->end.slot)) {
+  if (complementary && (region.start.slot > 1 || region.end.slot < Host.DocRegion->end.slot)) {
     _AlertMessage(0, AnsiString("The option for Complementary Rhythm requires that all instruments be selected."),
                   AnsiString("Die Option f\xFCr Komplement\xE4rrhythmus erfordert, dass alle Systeme ausgew\xE4hlt "
                              "sind."),

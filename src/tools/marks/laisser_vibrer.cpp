@@ -111,14 +111,14 @@ bool LaisserVibrer(TMiscKernel& run, WalkStep& step) {
   LaisserVibrerState& state = run.State<LaisserVibrerState>();
   const bool multiLayer = OtherLayersHold(state, step);
   if (!state.stems || !state.stems->Holds(*step.frame, step.staff, step.measure))
-    state.stems.emplace(*step.frame, step.staff, step.measure, step.concertKey, transposed, step.shownKey);
+    state.stems.emplace(*step.frame, step.staff, step.measure, step.concertKey, Runs.transposed, step.shownKey);
   const bool stemUp = state.stems->Up(step.index, &multiLayer);
   const bool dotted = CountDots(entry.duration) != 0;
   const int count = std::min<int>(entry.noteCount, kMaxNotesPerEntry);
   for (int i = 0; i < count; ++i) {
     const EXNOTE& note = entry.notes[i];
     if ((note.flags & kNoteTiedForward) != 0) continue;
-    const int y = GetEntryY(step.staff, step.measure, entry, step.concertKey, transposed, nullptr, i != 0,
+    const int y = GetEntryY(step.staff, step.measure, entry, step.concertKey, Runs.transposed, nullptr, i != 0,
                             step.shownKey);
     bool onSpace = y % kStaffSpace != 0;
     bool below = multiLayer ? !stemUp : count == 1 ? stemUp : i < count / 2;

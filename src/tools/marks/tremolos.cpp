@@ -290,7 +290,7 @@ void SetNoteheads(EXENTRY& entry, uint32_t character) {
 }
 
 uint32_t TremoloNotehead(int e) {
-  const bool standard = GUsingStandardMusicFontLayout;
+  const bool standard = Host.GUsingStandardMusicFontLayout;
   if (e < kHalf) return standard ? 0xE0A3 : 0xF0FA;
   if (e < kWhole) return standard ? 0xE0A2 : 0xF077;
   return standard ? 0xE0A0 : 0xF057;
@@ -337,7 +337,7 @@ void SaveBeamAlterations(const TremolosOptions& o, int32_t entry) {
   above.word2 = static_cast<int16_t>(-lift);
   fx_saveentrydetail(kTagBeamAlterationDown, entry, 0, &below, static_cast<int>(sizeof below));
   fx_saveentrydetail(kTagBeamAlterationUp, entry, 0, &above, static_cast<int>(sizeof above));
-  if (FinaleVersion < kFirstYearWithBeamStyles) return;
+  if (Host.FinaleVersion < kFirstYearWithBeamStyles) return;
   EDTOther12 defaults{};
   int16_t style = kBeamStyleFallback;
   if (fx_loadother(kTagBeamDefaults, kBeamDefaultsNumber, 0, &defaults, static_cast<int>(sizeof defaults)))
@@ -351,7 +351,7 @@ void SaveBeamAlterations(const TremolosOptions& o, int32_t entry) {
 
 // Step 10: the stems keep a length of their own, or lose it.
 void SetStems(const TremolosOptions& o, EXENTRY& a, EXENTRY& b, int e, int f, int w) {
-  const bool none = !o.shortenStems || FinaleVersion < kFirstYearWithBeamStyles || e >= kHalf ||
+  const bool none = !o.shortenStems || Host.FinaleVersion < kFirstYearWithBeamStyles || e >= kHalf ||
                     (f == kQuarter && o.beamsAtStems > 0);
   for (EXENTRY* entry : {&a, &b}) {
     if (none) {
@@ -434,7 +434,7 @@ bool PairHook(TMiscKernel& run, WalkStep& step) {
 
 bool ConfirmTremolosRun(TMiscKernel& run) {
   const TremolosOptions options = TremolosOptions::Read(run.OptionValues);
-  if (FinaleVersion < kFirstYearWithHumanPlayback || !options.createPlaybackNotes || options.deleteExisting ||
+  if (Host.FinaleVersion < kFirstYearWithHumanPlayback || !options.createPlaybackNotes || options.deleteExisting ||
       options.overrideHumanPlayback || !IsHumanPlaybackOnFor(HPTrillsAndTremolos))
     return true;
   const AnsiString question(

@@ -15,8 +15,6 @@
 #include "host/host_menu_commands.h"
 #include "model/staff_systems.h"
 
-bool warnedNonLinearKey = false;
-
 namespace {
 
 constexpr int kFirstYearWithAccidentalCheck = 2004;
@@ -74,10 +72,10 @@ void BeginAccidentals(TMiscKernel& run) {
 // Finale checks the accidentals of the selection (else of the document)
 // first, on hosts that can.
 void CheckInFinaleFirst(TMiscKernel&) {
-  if (FinaleVersion < kFirstYearWithAccidentalCheck) return;
-  FX_ExecuteMenuItem(FinaleVersion >= kFirstYearWithNewLayoutCommand ? kMenuUpdateLayout2014 : kMenuUpdateLayout,
+  if (Host.FinaleVersion < kFirstYearWithAccidentalCheck) return;
+  FX_ExecuteMenuItem(Host.FinaleVersion >= kFirstYearWithNewLayoutCommand ? kMenuUpdateLayout2014 : kMenuUpdateLayout,
                      kVersionCurrent);
-  FX_SetCurERegion(Immediate_SelRegion.start.measure != 0 ? &Immediate_SelRegion : &Immediate_DocRegion,
+  FX_SetCurERegion(Host.Immediate_SelRegion.start.measure != 0 ? &Host.Immediate_SelRegion : &Host.Immediate_DocRegion,
                    kVersionCurrent);
   FX_ExecuteMenuItem(kMenuCheckAccidentals, kVersionCurrent);
 }
@@ -183,8 +181,8 @@ bool Accidentals(TMiscKernel& run, WalkStep& step) {
   EXENTRY& entry = step.Entry();
   if (!IsNoteEntry(entry)) return false;
   if (!IsStandardKey(step.concertKey)) {
-    if (!warnedNonLinearKey) {
-      warnedNonLinearKey = true;
+    if (!Tools.warnedNonLinearKey) {
+      Tools.warnedNonLinearKey = true;
       _AlertMessage(0, AnsiString("This plug-in works with standard key signatures only"),
                     AnsiString("Dieser Plug-In funktioniert nur mit Standard-Tonarten."), 0, 0);
     }

@@ -7,11 +7,12 @@
 
 #include "engine/tool_seat.h"
 #include "forms/option_rows.h"
+#include "tools/tools_state.h"
 
 class TMiscKernel;
 
-// A key with a custom scale was met and said so; once while the library is loaded.
-extern bool warnedNonLinearKey;
+// Tools.warnedNonLinearKey: a key with a custom scale was met and said so;
+// once while the library is loaded.
 
 // The staff walk's hook at a note entry; true when it changed the entry.
 bool Accidentals(TMiscKernel& run, WalkStep& step);

@@ -171,8 +171,8 @@ class AnalyzeRun {
   explicit AnalyzeRun(const AnalyzeOptions& options) : o_(options) {}
 
   bool Go() {
-    if (PSelRegion == nullptr) return false;
-    region_ = *PSelRegion;
+    if (Host.PSelRegion == nullptr) return false;
+    region_ = *Host.PSelRegion;
     const int count = region_.end.slot - region_.start.slot + 1;
     if (count > kMaxStaves) {
       _AlertMessage(0, AnsiString("Selection contains more than the maximum supported number of staves (%1)."),
@@ -271,7 +271,7 @@ class AnalyzeRun {
   void Mark(size_t s1, const VoiceNote& a, const VoiceNote& earlierA, size_t s2, const VoiceNote& b,
             const VoiceNote& earlierB) {
     const std::array<const VoiceNote*, 4> notes = {&a, &b, &earlierA, &earlierB};
-    if (FinaleVersion >= kFirstYearOfSmartShapes) {
+    if (Host.FinaleVersion >= kFirstYearOfSmartShapes) {
       CreateGlissando(staves_[s1].staff, earlierA.frame->measure, earlierA.Entry().entryNumber, a.frame->measure,
                       a.Entry().entryNumber, earlierA.Note().noteID, a.Note().noteID);
       for (const VoiceNote* note : notes) note->Entry().flags2 |= kEntry2HasSmartShapes;
@@ -280,7 +280,7 @@ class AnalyzeRun {
       CreateGlissando(staves_[s2].staff, earlierB.frame->measure, earlierB.Entry().entryNumber, b.frame->measure,
                       b.Entry().entryNumber, earlierB.Note().noteID, b.Note().noteID);
     }
-    if (FinaleVersion < kFirstYearOfSmartShapes || o_.noteheads)
+    if (Host.FinaleVersion < kFirstYearOfSmartShapes || o_.noteheads)
       for (const VoiceNote* note : notes) ChangeNotehead(note->Entry(), note->noteIndex, kFindingNotehead);
     std::set<EXTGF2005a*> saved;
     for (const VoiceNote* note : notes)

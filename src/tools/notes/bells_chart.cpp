@@ -102,7 +102,7 @@ bool AskOverwrite(int measure) {
   std::u16string english = u"Measure %1 is not enpty. Overwrite?";
   const std::string number = std::to_string(measure);
   english.replace(english.find(u"%1"), 2, std::u16string(number.begin(), number.end()));
-  return _Question(hMainWindow, english.c_str(), u"Takt ist nicht leer. Ersetzen?", 0, 0);
+  return _Question(Host.hMainWindow, english.c_str(), u"Takt ist nicht leer. Ersetzen?", 0, 0);
 }
 
 // The chart measure's spec: the chart's flags, room for every entry in
@@ -275,13 +275,13 @@ bool CreateBellsUsedChart(TMiscKernel& run) {
   PitchesUsedState& state = run.State<PitchesUsedState>();
   const PitchesUsedOptions& options = state.options;
   if (state.Pitches.empty()) {
-    _AlertMessage(hMainWindow, u"No notes were found.", u"Es wurden keine Noten gefunden.", 0, 0);
+    _AlertMessage(Host.hMainWindow, u"No notes were found.", u"Es wurden keine Noten gefunden.", 0, 0);
     return false;
   }
   std::stable_sort(state.Pitches.begin(), state.Pitches.end(), PitchesLessThan);
   int measure = options.chartMeasure;
-  if (PSelRegion == nullptr || measure < 1 || measure > DocRegion->end.measure) {
-    _AlertMessage(hMainWindow, u"The specified measure does not exist.", u"Der angegebene Takt existiert nicht.", 0,
+  if (Host.PSelRegion == nullptr || measure < 1 || measure > Host.DocRegion->end.measure) {
+    _AlertMessage(Host.hMainWindow, u"The specified measure does not exist.", u"Der angegebene Takt existiert nicht.", 0,
                   0);
     return false;
   }
@@ -292,8 +292,8 @@ bool CreateBellsUsedChart(TMiscKernel& run) {
     closeBracket = FindOrCreateArticulation(Bracket(kCloseBracketChar));
   }
   ChartPlace place;
-  place.list = PSelRegion->start.staffList;
-  place.slot = PSelRegion->start.slot;
+  place.list = Host.PSelRegion->start.staffList;
+  place.slot = Host.PSelRegion->start.slot;
   place.staff = FX_SlotToInst(place.slot, place.list, kVersionCurrent);
   int steps = 0;
   EDTStaffSpec2014 spec{};
@@ -345,13 +345,13 @@ bool CreateBellsUsedChart(TMiscKernel& run) {
     lastMeasure = measure;
   }
 
-  if (FinaleVersion >= kFirstYearWithRespace) {
-    EREGION chart = *DocRegion;
+  if (Host.FinaleVersion >= kFirstYearWithRespace) {
+    EREGION chart = *Host.DocRegion;
     chart.start.measure = static_cast<int16_t>(firstMeasure);
     chart.end.measure = static_cast<int16_t>(lastMeasure);
     FX_SetCurERegion(&chart, kVersionCurrent);
     FX_ExecuteMenuItem(kMenuSelectionTool, kVersionCurrent);
-    if (FinaleVersion >= kFirstYearOfNewLayoutCommand) FX_ExecuteMenuItem(kMenuUpdateLayout2014, kVersionCurrent);
+    if (Host.FinaleVersion >= kFirstYearOfNewLayoutCommand) FX_ExecuteMenuItem(kMenuUpdateLayout2014, kVersionCurrent);
     FX_ExecuteMenuItem(kMenuUpdateLayout, kVersionCurrent);
     FX_ExecuteMenuItem(kMenuRespace, kVersionCurrent);
   }

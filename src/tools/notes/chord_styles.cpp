@@ -271,9 +271,9 @@ class ChordRenamer {
     EXNOTE note{};
     note.displacement = static_cast<int16_t>(word & kChordDegreeMask);
     note.alteration = static_cast<int16_t>(SignedNibble((word & kChordAlterationMask) >> 8));
-    if (s_.respell) NormalizeNote(note, concertKey_, shownKey_, transposed, &spec_);
+    if (s_.respell) NormalizeNote(note, concertKey_, shownKey_, Runs.transposed, &spec_);
     int accidental = 0;
-    const int displacement = GetNormTCD(note, concertKey_, shownKey_, transposed, &spec_, &accidental);
+    const int displacement = GetNormTCD(note, concertKey_, shownKey_, Runs.transposed, &spec_, &accidental);
     return {Mod7(displacement), accidental};
   }
 
@@ -326,7 +326,7 @@ class ChordRenamer {
     int step = word & kChordDegreeMask;
     int alteration = (word & kChordAlterationMask) >> 8;
     if (!iTranspose(step, alteration, o_.interval, true, 1)) return;
-    if (o_.simplify) Simplify(step, alteration, concertKey_, shownKey_, transposed, &spec_);
+    if (o_.simplify) Simplify(step, alteration, concertKey_, shownKey_, Runs.transposed, &spec_);
     word = static_cast<uint16_t>((word & ~(kChordDegreeMask | kChordAlterationMask)) |
                                  (static_cast<unsigned>(step) & kChordDegreeMask) |
                                  ((static_cast<unsigned>(alteration) & 0xF) << 8));
@@ -527,7 +527,7 @@ class ChordRenamer {
   bool messageShown_ = false;  // the double-accidental message of this call
 };
 
-bool MeasureChords() { return FinaleVersion > kLastYearOfEntryChords; }
+bool MeasureChords() { return Host.FinaleVersion > kLastYearOfEntryChords; }
 
 void BeginChordStyles(TMiscKernel& run) {
   run.State<ChordStylesState>().options = ChordStyleOptions::Read(run.OptionValues);

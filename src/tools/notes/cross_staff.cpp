@@ -103,7 +103,7 @@ void BeginCrossStaff(TMiscKernel& run) {
 // document's own list, not past its last slot. 0 = none.
 int StaffAtSlot(const EREGION& region, int slot) {
   if (slot < 1) return 0;
-  if (region.start.staffList == 0 && DocRegion != nullptr && slot > DocRegion->end.slot) return 0;
+  if (region.start.staffList == 0 && Host.DocRegion != nullptr && slot > Host.DocRegion->end.slot) return 0;
   const int staff = FX_SlotToInst(static_cast<int16_t>(slot), region.start.staffList, kVersionCurrent);
   return staff >= 1 ? staff : 0;
 }

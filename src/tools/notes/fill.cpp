@@ -60,7 +60,7 @@ void BeginFill(TMiscKernel& run) { run.State<FillState>().options = FillOptions:
 // Page "With Rests" needs the parts tools' PadRests; the pattern pages are
 // another tool.
 bool FillAvailable(const TMiscKernel& run) {
-  return run.Mode == kRestsPage ? LaterSubsystems.PadRests != nullptr : LaterSubsystems.FillWithPatterns != nullptr;
+  return run.Mode == kRestsPage ? LaterSubsystems().PadRests != nullptr : LaterSubsystems().FillWithPatterns != nullptr;
 }
 
 // Page "With Rests" walks the staves; the pattern pages are another tool.

@@ -79,7 +79,7 @@ bool ShownInRegion(const EDTScoreExpressionWrap& expression, const EREGION& regi
     const int staff = FX_SlotToInst(static_cast<int16_t>(slot), region.start.staffList, kVersionCurrent);
     if ((expression.flags & kExprOneStaff) != 0) {
       if (expression.staff == staff) return true;
-    } else if (expression.staff == 0 || InstInLists(staff, expression.staff, inscore, inpart) > 0) {
+    } else if (expression.staff == 0 || InstInLists(staff, expression.staff, Runs.inscore, Runs.inpart) > 0) {
       return true;
     }
   }

@@ -119,19 +119,19 @@ class PedalWalk {
   }
 
   bool Run() {
-    EREGION& region = *PSelRegion;
+    EREGION& region = *Host.PSelRegion;
     if (const int from = MeasureNumber(o_.fromMeasure); from > 0) {
       region.start.measure = static_cast<int16_t>(from);
       region.start.position = 0;
     }
     if (o_.toEnd) {
-      region.end.measure = DocRegion->end.measure;
-      region.end.position = DocRegion->end.position;
+      region.end.measure = Host.DocRegion->end.measure;
+      region.end.position = Host.DocRegion->end.position;
     }
     region_ = region;
     bool cancelled = false;
     for (int m = region_.start.measure;
-         m <= region_.end.measure || (unset_ > 0 && m <= DocRegion->end.measure); ++m) {
+         m <= region_.end.measure || (unset_ > 0 && m <= Host.DocRegion->end.measure); ++m) {
       run_.CurrentMeasure = m;
       if (FX_MassEditProgress(run_.MassEdit, 1, 0, static_cast<int16_t>(m), -1, kVersionCurrent) == 0) {
         cancelled = true;
@@ -297,7 +297,7 @@ void DrawHarpDiagram(int (&pedals)[7], int staff, int measure, int size, bool ha
 }
 
 bool MainLoop3(TMiscKernel& run) {
-  if (PSelRegion == nullptr || DocRegion == nullptr) return false;
+  if (Host.PSelRegion == nullptr || Host.DocRegion == nullptr) return false;
   return PedalWalk(run, run.State<HarpState>().options).Run();
 }
 

@@ -162,8 +162,8 @@ class PitchNamesRun {
       : run_(run), o_(options), solfege_(MakeSolfegeTable(options)) {}
 
   bool Walk() {
-    if (PSelRegion == nullptr) return false;
-    const EREGION region = *PSelRegion;
+    if (Host.PSelRegion == nullptr) return false;
+    const EREGION region = *Host.PSelRegion;
     if (o_.lyrics) lyric_ = FirstFreeVerse();
     for (int m = region.start.measure; m <= region.end.measure; ++m) {
       if (FX_MassEditProgress(run_.MassEdit, 1, 0, static_cast<int16_t>(m), -1, kVersionCurrent) == 0) return false;
@@ -188,7 +188,7 @@ class PitchNamesRun {
   void Staff(uint16_t list, int slot, int m, int32_t lo, int32_t hi) {
     const int16_t staff = FX_SlotToInst(static_cast<int16_t>(slot), list, kVersionCurrent);
     const uint16_t concertKey = FX_GetKeySig(static_cast<int16_t>(m), staff, 0, 0, kVersionCurrent);
-    const uint16_t shownKey = FX_GetKeySig(static_cast<int16_t>(m), staff, transposed ? 1 : 0, 0, kVersionCurrent);
+    const uint16_t shownKey = FX_GetKeySig(static_cast<int16_t>(m), staff, Runs.transposed ? 1 : 0, 0, kVersionCurrent);
     EDTStaffSpec2014 spec{};
     fx_loadother(kTagStaffSpec, staff, 0, &spec, static_cast<int>(sizeof spec));
     for (int layer = 0; layer < kLayers; ++layer) {
@@ -204,7 +204,7 @@ class PitchNamesRun {
         for (int k = 0; k < notes; ++k) {
           const EXNOTE& note = entry.notes[k];
           if ((note.flags & kNoteTiedBackward) != 0) continue;
-          const std::string name = PitchName(note, o_, solfege_, concertKey, shownKey, transposed, &spec);
+          const std::string name = PitchName(note, o_, solfege_, concertKey, shownKey, Runs.transposed, &spec);
           if (name.empty()) continue;
           if (o_.lyrics)
             changed |= AddLyric(entry, name, k, notes);

@@ -97,9 +97,9 @@ bool RunPitchesUsed(TMiscKernel& run, int arg) {
   const bool firstPage = run.Mode == kModePitches;
   if (firstPage) {
     if (!state.options.chart) {
-      if (FInfoForm == nullptr) Application->CreateForm(FInfoForm);
-      FInfoForm->lbTitle->SetCaption(language == 1 ? u"Liste der verwendeten Tonh\u00F6hen" : u"List Of Pitches Used");
-      FInfoForm->Show();
+      if (Plugin.FInfoForm == nullptr) Application->CreateForm(Plugin.FInfoForm);
+      Plugin.FInfoForm->lbTitle->SetCaption(Host.language == 1 ? u"Liste der verwendeten Tonh\u00F6hen" : u"List Of Pitches Used");
+      Plugin.FInfoForm->Show();
     }
     state.Clear();
   }
@@ -195,10 +195,10 @@ void CountPitchesUsed(TMiscKernel& run, const EXENTRY& entry, uint16_t concertKe
 }
 
 void ShowPitchesInfo(TMiscKernel& run) {
-  if (FInfoForm == nullptr) return;
+  if (Plugin.FInfoForm == nullptr) return;
   const PitchesUsedState& state = run.State<PitchesUsedState>();
-  const bool german = language == 1;
-  TStrings* lines = FInfoForm->Memo1->Lines();
+  const bool german = Host.language == 1;
+  TStrings* lines = Plugin.FInfoForm->Memo1->Lines();
   lines->Clear();
   std::set<std::tuple<int, int, int>> present;  // (class, displacement, accidental)
   for (const TPitch& pitch : state.Pitches) present.insert({pitch.headClass, pitch.displacement, pitch.accidental});

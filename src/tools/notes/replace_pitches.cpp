@@ -80,7 +80,7 @@ ShownPitch ReadShownPitch(const EXNOTE& note, uint16_t concertKey, const EDTStaf
   int displacement = note.displacement + TonicLetter(concertKey);
   int semitones = FX_NoteToMidi(&note, concertKey, kVersionCurrent);
   const uint16_t word = spec.transposition;
-  if (transposed && (word & kTranspositionChromatic) != 0) {
+  if (Runs.transposed && (word & kTranspositionChromatic) != 0) {
     const int diatonic = static_cast<int8_t>(word & 0xFF);
     int alteration = (word >> 8) & 0xF;
     if (alteration & 0x8) alteration -= 16;

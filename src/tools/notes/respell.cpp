@@ -36,7 +36,7 @@ int KeyNumberOfSpelling(const EXNOTE& normalised) { return FX_NoteToMidi(&normal
 
 // The key a measure's notes are shown in: its transposed key when Finale
 // shows transposed pitches.
-uint16_t Shown(uint16_t concertKey, uint16_t transposedKey) { return transposed ? transposedKey : concertKey; }
+uint16_t Shown(uint16_t concertKey, uint16_t transposedKey) { return Runs.transposed ? transposedKey : concertKey; }
 
 // What the voice's notes are read against: the staff's spec and the keys
 // of the measure a note stands in.
@@ -45,7 +45,7 @@ struct Reading {
   EXNOTE Normalised(const EXNOTE& stored, uint16_t concertKey, uint16_t shownKey) const {
     int alteration = 0;
     EXNOTE copy = stored;
-    copy.displacement = static_cast<int16_t>(GetNormTCD(stored, concertKey, shownKey, transposed, spec, &alteration));
+    copy.displacement = static_cast<int16_t>(GetNormTCD(stored, concertKey, shownKey, Runs.transposed, spec, &alteration));
     copy.alteration = static_cast<int16_t>(alteration);
     return copy;
   }

@@ -298,7 +298,7 @@ bool ShiftAccidentals(TMiscKernel& run, WalkStep& step) {
   const int upper = shown.back();
   auto accidentalOf = [&](int k) {
     int alteration = 0;
-    GetNormTCD(entry.notes[k], step.concertKey, step.shownKey, transposed, &step.staffSpec, &alteration);
+    GetNormTCD(entry.notes[k], step.concertKey, step.shownKey, Runs.transposed, &step.staffSpec, &alteration);
     return alteration;
   };
 
@@ -335,7 +335,7 @@ bool ShiftAccidentals(TMiscKernel& run, WalkStep& step) {
       const int k = *it;
       const bool isLower = pair && k == lower;
       const bool isUpper = pair && k == upper;
-      const int y = GetEntryY(step.staff, step.measure, entry, step.concertKey, transposed, nullptr, k, step.shownKey);
+      const int y = GetEntryY(step.staff, step.measure, entry, step.concertKey, Runs.transposed, nullptr, k, step.shownKey);
       const bool outside = y > kLedgerAbove || y < kLedgerBelow || (y == kLedgerAbove && isLower) ||
                            (y == kLedgerBelow && isUpper);
       if (outside && (count == 1 || !analysed || isUpper || span > kWidestClosedSpan)) ledger = true;
@@ -378,7 +378,7 @@ namespace {
 
 // The rotate page needs the parts tools' RotateMusic.
 bool ShiftAvailable(const TMiscKernel& run) {
-  return run.Mode != kRotatePage || LaterSubsystems.RotateMusic != nullptr;
+  return run.Mode != kRotatePage || LaterSubsystems().RotateMusic != nullptr;
 }
 
 }  // namespace

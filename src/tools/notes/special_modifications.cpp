@@ -160,7 +160,7 @@ void AlterNotehead(const SpecialOptions& o, EXENTRY& entry, const EXNOTE& note) 
   if (note.noteID == 0) return;
   // Nothing to set (keep only, alone): no record is written, least of all an
   // empty one, whose size 0 would hide the notehead.
-  const bool character = o.notehead != 0 && !GUsingStandardMusicFontLayout;
+  const bool character = o.notehead != 0 && !Host.GUsingStandardMusicFontLayout;
   if (o.headSize == 0 && !character) return;
   EDTNoteheadMods2002 mod{};
   short inci = 0;
@@ -363,9 +363,9 @@ bool ForgeDurations(TMiscKernel& run, WalkStep& step) {
 }
 
 bool ModifySmartShapes(TMiscKernel& run) {
-  if (PSelRegion == nullptr) return false;
+  if (Host.PSelRegion == nullptr) return false;
   const SpecialOptions& o = run.State<SpecialState>().options;
-  const EREGION region = *PSelRegion;
+  const EREGION region = *Host.PSelRegion;
   const std::vector<int> staves = RegionStaves(region);
   bool report = true;
   for (int m = region.start.measure; m <= region.end.measure; ++m) {

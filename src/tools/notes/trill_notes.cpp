@@ -81,7 +81,7 @@ void RespaceChangedMeasures(TMiscKernel& run, const EREGION& region) {
   if (!state.changed || run.ChangedFrom <= 0 || run.ChangedTo < run.ChangedFrom) return;
   FX_ExecuteMenuItem(kMenuSelectionTool, kVersionCurrent);
   FX_ExecuteMenuItem(kMenuUpdateLayout, kVersionCurrent);
-  EREGION changed = *DocRegion;
+  EREGION changed = *Host.DocRegion;
   changed.start.measure = static_cast<int16_t>(run.ChangedFrom);
   changed.end.measure = static_cast<int16_t>(run.ChangedTo);
   FX_SetCurERegion(&changed, kVersionCurrent);
@@ -92,7 +92,7 @@ void RespaceChangedMeasures(TMiscKernel& run, const EREGION& region) {
 
 // A parenthesis definition of a trill note; everything not set is 0.
 EDTArticulationDefinition2012 TrillParenthesis(bool left) {
-  const bool standard = GUsingStandardMusicFontLayout;
+  const bool standard = Host.GUsingStandardMusicFontLayout;
   EDTArticulationDefinition2012 d{};
   d.mainChar = d.altChar = left ? (standard ? 0xE0F5 : '(') : (standard ? 0xE0F6 : ')');
   d.size = d.altSize = 24;
@@ -105,7 +105,7 @@ EDTArticulationDefinition2012 TrillParenthesis(bool left) {
 // The left parenthesis' adjustment: clear of an accidental, or none.
 int LeftAdjustment(bool accidental) {
   if (!accidental) return 0;
-  return GUsingStandardMusicFontLayout ? -28 : -33;
+  return Host.GUsingStandardMusicFontLayout ? -28 : -33;
 }
 
 // A grace note of the duration option 0 chooses (4 = quarter).

@@ -201,7 +201,7 @@ bool ConvertUmlautsForTag(EXTAG tag, const CharacterConversion& conversion, int 
 void ConvertUmlauts(const std::string& from, const std::string& to, const std::string& excluded) {
   if (!TE->sortTables.loaded || !excluded.empty()) TE->sortTables.Load(excluded);
   TE->PrepareSortRecs();
-  const EREGION* region = PSelRegion != nullptr ? PSelRegion : DocRegion;
+  const EREGION* region = Host.PSelRegion != nullptr ? Host.PSelRegion : Host.DocRegion;
   FXMASSEDIT massEdit = FX_StartMassEdit(region, kProgressSteps, kVersionCurrent);
   const CharacterConversion conversion(FromAnsi(from), FromAnsi(to));
   // A cancel stops the conversion before the next text; the texts converted
@@ -213,7 +213,7 @@ void ConvertUmlauts(const std::string& from, const std::string& to, const std::s
     if (cancelled) break;
   }
   if (!cancelled) cancelled = FX_MassEditProgress(massEdit, 1, 0, 0, -1, kVersionCurrent) == 0;
-  if (!cancelled && FinaleVersion < kFirstYearWithTextBlocks) {
+  if (!cancelled && Host.FinaleVersion < kFirstYearWithTextBlocks) {
     // The definitions keep their texts themselves.
     for (int position = 0; position < TE->Count(); ++position) {
       TTxtExprRec& rec = *TE->Get(position);

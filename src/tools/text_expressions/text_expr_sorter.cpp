@@ -160,7 +160,7 @@ TTextExprSorter::TTextExprSorter(TComponent* owner) : QDForm(owner) {
   DeleteUnused->OnClick = [this](TObject* sender) { DeleteUnusedClick(sender); };
   DefaultsBtn->OnClick = [this](TObject* sender) { DefaultsBtnClick(sender); };
   TxtSortGoBtn->OnClick = [this](TObject* sender) { TxtSortGoBtnClick(sender); };
-  OnCreate = [this](TObject*) { SetCaption(Caption() + UnicodeString(AnsiString(QDVersion))); };
+  OnCreate = [this](TObject*) { SetCaption(Caption() + UnicodeString(AnsiString(Host.QDVersion))); };
   OnShow = [this](TObject* sender) { FormShow(sender); };
 
   FitToContents();
@@ -192,7 +192,7 @@ void TTextExprSorter::FormShow(TObject*) {
   SetWindowProperties(true, Handle());
   LoadStoredSettings();
   DetectScoreOrPart();
-  if (inpart) DeletingAllowed = false;
+  if (Runs.inpart) DeletingAllowed = false;
   // Both delete boxes start unticked; "delete only" shows while "delete
   // unused" is ticked.
   DeleteUnused->SetChecked(false);
@@ -201,7 +201,7 @@ void TTextExprSorter::FormShow(TObject*) {
   DeleteUnusedClick(DeleteUnused);
   visibilities(nullptr);
 
-  if (language == 1) {
+  if (Host.language == 1) {
     SetCaption(u"Vortragsbezeichnungen sortieren");
     SetGerman(Label5, u"Bezeichnungen mit den folgenden Notensatzschriftarten werden automatisch in einen eigenen "
                       u"Abschnitt sortiert: Petrucci, Tamburo, Engraver, Anastasia, Opus, Susato, Sonata.");
@@ -361,11 +361,11 @@ SortRunCalls SorterCalls() {
   calls.ask = [](const std::string& english, const std::string& german) {
     const UnicodeString en{AnsiString(english)};
     const UnicodeString de{AnsiString(german)};
-    return _Question(hMainWindow, en.c_str(), de.c_str(), 0, 0);
+    return _Question(Host.hMainWindow, en.c_str(), de.c_str(), 0, 0);
   };
   calls.showsPart = [] {
     DetectScoreOrPart();
-    return inpart;
+    return Runs.inpart;
   };
   return calls;
 }
@@ -456,7 +456,7 @@ bool RunTextExpressionSorter(TMiscKernel& run, int) {
   options.categorizeByDescription = o.byDescription;
   if (!TE->sortTables.loaded || !o.additionalFonts.empty()) TE->sortTables.Load(o.additionalFonts);
   // The whole document as Finale showed it when this run fetched its regions.
-  _DocRegion = Immediate_DocRegion;
+  Host._DocRegion = Host.Immediate_DocRegion;
   TE->Load();
   return TE->Engine(true, o.deleteUnused, o.deleteOnly, SorterCalls()) != 0;
 }

@@ -220,7 +220,7 @@ TEST_F(CreateHairpinsTest, AMarkingThatIsNoDynamicIsRefusedPerStaff) {
       std::vector<std::u16string> fonts = finale_standin::FontTable();
       fonts[0] = u"Bravura";
       finale_standin::SetFontTable(fonts);
-      FinVersion = kStandardHostVersion;
+      Host.FinVersion = kStandardHostVersion;
     }
     AnswerBox(u"OkBtn");
     AnswerBox(u"OkBtn");

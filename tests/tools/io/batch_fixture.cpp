@@ -73,15 +73,15 @@ void BatchTest::SetUp() {
   QdTest::SetUp();
   recordedKeys.clear();
   recordedChars.clear();
-  FinVersion = 0x19000000;
-  FinaleVersion = 2014;
-  language = 0;
-  French = Italian = false;
-  SelfInvoke = 0;
-  PrintingFiles = SavingFiles = nullptr;
-  enableassignments = true;
-  stepwaited = 0;
-  MenuCreated = true;
+  Host.FinVersion = 0x19000000;
+  Host.FinaleVersion = 2014;
+  Host.language = 0;
+  Host.French = Host.Italian = false;
+  Plugin.SelfInvoke = 0;
+  Runs.PrintingFiles = Runs.SavingFiles = nullptr;
+  Plugin.enableassignments = true;
+  Tools.stepwaited = 0;
+  Frame.MenuCreated = true;
   RegisterToolSeats(ToolSeatTable());
   folder = fs::temp_directory_path() / ("qd_batch_" + std::to_string(::getpid()));
   fs::remove_all(folder);
@@ -100,14 +100,14 @@ void BatchTest::SetUp() {
 }
 
 void BatchTest::TearDown() {
-  delete PrintMultipleFiles;
-  delete FSaveMultipleFiles;
+  delete Tools.PrintMultipleFiles;
+  delete Tools.FSaveMultipleFiles;
   DestroyNowEvent();
-  PrintingFiles = SavingFiles = nullptr;
-  MenuCreated = false;
-  hMainWindow = nullptr;
-  enableassignments = false;
-  FinaleVersion = 1998;
+  Runs.PrintingFiles = Runs.SavingFiles = nullptr;
+  Frame.MenuCreated = false;
+  Host.hMainWindow = nullptr;
+  Plugin.enableassignments = false;
+  Host.FinaleVersion = 1998;
   if (recorder != nullptr) DestroyWindow(recorder);
   std::error_code ignored;
   fs::remove_all(folder, ignored);
@@ -136,12 +136,12 @@ void BatchTest::UseRecordingMainWindow() {
   recorder = CreateWindowExW(0, u"QdTestWindow", u"Finale 2014", WS_OVERLAPPEDWINDOW, 0, 0, 800, 600, nullptr,
                              nullptr, nullptr, nullptr);
   win_standin::SetWindowHandler(recorder, Record);
-  hMainWindow = recorder;
+  Host.hMainWindow = recorder;
   MainInFront();
 }
 
 void BatchTest::UseFinaleMainWindow() {
-  hMainWindow = finale_standin::MainWindow();
+  Host.hMainWindow = finale_standin::MainWindow();
   MainInFront();
 }
 
@@ -153,11 +153,11 @@ HWND BatchTest::FrontWindow(const char16_t* title) {
 }
 
 void BatchTest::MainInFront() {
-  win_standin::SetForeground(hMainWindow);
-  SetFocus(hMainWindow);
+  win_standin::SetForeground(Host.hMainWindow);
+  SetFocus(Host.hMainWindow);
 }
 
-void BatchTest::Tick() { win_standin::Advance(NowEvent->Timer1->Interval()); }
+void BatchTest::Tick() { win_standin::Advance(Frame.NowEvent->Timer1->Interval()); }
 
 std::vector<std::string>& BatchTest::Keys() {
   win_standin::Pump();
@@ -175,31 +175,31 @@ void BatchTest::RunBatch(TBatchFilesForm& form, const std::vector<int>& rows, in
   for (int row : rows) form.ListBox->SetSelected(row, true);
   MainInFront();
   vcl_standin::UserClick(form.OkButton);
-  for (int tick = 0; tick < maxTicks && (PrintingFiles != nullptr || SavingFiles != nullptr); ++tick) {
+  for (int tick = 0; tick < maxTicks && (Runs.PrintingFiles != nullptr || Runs.SavingFiles != nullptr); ++tick) {
     Tick();
     win_standin::Pump();
   }
 }
 
 TPrintMultipleFiles* BatchTest::OpenPrintDialog(const std::vector<int>& selected) {
-  Application->CreateForm(PrintMultipleFiles);
-  PrintMultipleFiles->edPath->SetText(FolderText());
-  PrintMultipleFiles->Show();
+  Application->CreateForm(Tools.PrintMultipleFiles);
+  Tools.PrintMultipleFiles->edPath->SetText(FolderText());
+  Tools.PrintMultipleFiles->Show();
   MainInFront();
-  for (int row : selected) PrintMultipleFiles->ListBox->SetSelected(row, true);
-  return PrintMultipleFiles;
+  for (int row : selected) Tools.PrintMultipleFiles->ListBox->SetSelected(row, true);
+  return Tools.PrintMultipleFiles;
 }
 
 TFSaveMultipleFiles* BatchTest::OpenSaveDialog(const std::vector<int>& selected, bool xml) {
-  Application->CreateForm(FSaveMultipleFiles);
+  Application->CreateForm(Tools.FSaveMultipleFiles);
   if (xml) {
-    FSaveMultipleFiles->rbXML->SetChecked(true);
+    Tools.FSaveMultipleFiles->rbXML->SetChecked(true);
   } else {
-    FSaveMultipleFiles->rbMUS->SetChecked(true);
+    Tools.FSaveMultipleFiles->rbMUS->SetChecked(true);
   }
-  FSaveMultipleFiles->edPath->SetText(FolderText());
-  FSaveMultipleFiles->Show();
+  Tools.FSaveMultipleFiles->edPath->SetText(FolderText());
+  Tools.FSaveMultipleFiles->Show();
   MainInFront();
-  for (int row : selected) FSaveMultipleFiles->ListBox->SetSelected(row, true);
-  return FSaveMultipleFiles;
+  for (int row : selected) Tools.FSaveMultipleFiles->ListBox->SetSelected(row, true);
+  return Tools.FSaveMultipleFiles;
 }

@@ -72,11 +72,11 @@ TEST_F(BatchStepsTest, APrintBatchOpensTheSelectedFilesInListOrderThenEnds) {
   TMiscKernel& kernel = *form->Kernel;
   vcl_standin::UserClick(form->OkButton);
 
-  EXPECT_EQ(PrintingFiles, &kernel);
-  EXPECT_FALSE(enableassignments) << "the remapper is off while the batch types keys";
+  EXPECT_EQ(Runs.PrintingFiles, &kernel);
+  EXPECT_FALSE(Plugin.enableassignments) << "the remapper is off while the batch types keys";
   EXPECT_TRUE(BatchOf(kernel).SavedAssignments);
-  EXPECT_TRUE(NowEvent->Timer1->Enabled());
-  EXPECT_EQ(NowEvent->Timer1->Interval(), kTimerStartMs);
+  EXPECT_TRUE(Frame.NowEvent->Timer1->Enabled());
+  EXPECT_EQ(Frame.NowEvent->Timer1->Interval(), kTimerStartMs);
   EXPECT_EQ(BatchOf(kernel).BatchStep, 0);
   NextStep(kernel, 50);
   NextStep(kernel, 50);
@@ -86,9 +86,9 @@ TEST_F(BatchStepsTest, APrintBatchOpensTheSelectedFilesInListOrderThenEnds) {
 
   NextStep(kernel, 50);
   EXPECT_EQ(finale_standin::OpenDocumentRequests().size(), 3u);
-  EXPECT_EQ(PrintingFiles, nullptr);
-  EXPECT_TRUE(enableassignments);
-  EXPECT_FALSE(NowEvent->Timer1->Enabled());
+  EXPECT_EQ(Runs.PrintingFiles, nullptr);
+  EXPECT_TRUE(Plugin.enableassignments);
+  EXPECT_FALSE(Frame.NowEvent->Timer1->Enabled());
 }
 
 TEST_F(BatchStepsTest, APrintBatchAsksToContinueAfterEveryPauseCountAndNoEndsIt) {
@@ -104,7 +104,7 @@ TEST_F(BatchStepsTest, APrintBatchAsksToContinueAfterEveryPauseCountAndNoEndsIt)
   NextStep(kernel, 50);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0], u"2 files have been printed. Continue?");
-  EXPECT_TRUE(NowEvent->Timer1->Enabled()) << "Yes goes on";
+  EXPECT_TRUE(Frame.NowEvent->Timer1->Enabled()) << "Yes goes on";
   EXPECT_EQ(finale_standin::OpenDocumentRequests().size(), 3u);
 
   NextStep(kernel, 50);
@@ -113,9 +113,9 @@ TEST_F(BatchStepsTest, APrintBatchAsksToContinueAfterEveryPauseCountAndNoEndsIt)
   ASSERT_EQ(boxes.size(), 2u);
   EXPECT_EQ(boxes[1], u"4 files have been printed. Continue?");
   EXPECT_EQ(finale_standin::OpenDocumentRequests().size(), 4u) << "the fifth file is not opened";
-  EXPECT_EQ(PrintingFiles, nullptr);
-  EXPECT_TRUE(enableassignments);
-  EXPECT_FALSE(NowEvent->Timer1->Enabled());
+  EXPECT_EQ(Runs.PrintingFiles, nullptr);
+  EXPECT_TRUE(Plugin.enableassignments);
+  EXPECT_FALSE(Frame.NowEvent->Timer1->Enabled());
 }
 
 TEST_F(BatchStepsTest, APrintBatchStopsAtAFileFinaleCannotOpen) {
@@ -126,14 +126,14 @@ TEST_F(BatchStepsTest, APrintBatchStopsAtAFileFinaleCannotOpen) {
   vcl_standin::UserClick(form->OkButton);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0], u"A document could not be loaded.");
-  EXPECT_EQ(PrintingFiles, nullptr);
-  EXPECT_TRUE(enableassignments);
-  EXPECT_FALSE(NowEvent->Timer1->Enabled());
+  EXPECT_EQ(Runs.PrintingFiles, nullptr);
+  EXPECT_TRUE(Plugin.enableassignments);
+  EXPECT_FALSE(Frame.NowEvent->Timer1->Enabled());
   EXPECT_TRUE(finale_standin::Documents().empty());
 }
 
 TEST_F(BatchStepsTest, OnHostsBefore2004APrintBatchTypesThePathIntoFinalesOpenDialog) {
-  FinaleVersion = 2003;
+  Host.FinaleVersion = 2003;
   UseRecordingMainWindow();
   MakeFiles({"a.mus"});
   TPrintMultipleFiles* form = OpenPrintDialog({0});
@@ -147,7 +147,7 @@ TEST_F(BatchStepsTest, OnHostsBefore2004APrintBatchTypesThePathIntoFinalesOpenDi
 }
 
 TEST_F(BatchStepsTest, WithTheCopiesDialogEveryGridRowIsPrintedWithItsOwnCopies) {
-  FinaleVersion = 2006;  // the copies controls are visible
+  Host.FinaleVersion = 2006;  // the copies controls are visible
   MakeFiles(kFiveFiles);
   TPrintMultipleFiles* form = OpenPrintDialog({1, 3});
   form->cbIndividual->SetChecked(true);
@@ -164,17 +164,17 @@ TEST_F(BatchStepsTest, WithTheCopiesDialogEveryGridRowIsPrintedWithItsOwnCopies)
   EXPECT_EQ(form->CurrentCopies, 1) << "a copies cell that is not a number prints one";
   EXPECT_EQ(finale_standin::OpenDocumentRequests(), Paths({"b.mus", "d.mus"}));
   NextStep(*form->Kernel, 50);
-  EXPECT_EQ(PrintingFiles, nullptr);
+  EXPECT_EQ(Runs.PrintingFiles, nullptr);
 }
 
 TEST_F(BatchStepsTest, ACopiesDialogClosedWithoutGoStartsNothing) {
-  FinaleVersion = 2006;
+  Host.FinaleVersion = 2006;
   MakeFiles({"a.mus"});
   TPrintMultipleFiles* form = OpenPrintDialog({0});
   form->cbIndividual->SetChecked(true);
   testkit::ExpectModalOf<TfmCopies>([](TfmCopies& copies) { vcl_standin::UserClick(copies.btCancel); });
   vcl_standin::UserClick(form->OkButton);
-  EXPECT_EQ(PrintingFiles, nullptr);
+  EXPECT_EQ(Runs.PrintingFiles, nullptr);
   EXPECT_TRUE(finale_standin::OpenDocumentRequests().empty());
 }
 
@@ -197,13 +197,13 @@ TEST_F(BatchStepsTest, ThePrintStepsTypeTheChosenPagesThenCloseAndOpenTheNextFil
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Keys().clear();
-    French = c.french;
+    Host.French = c.french;
     TPrintMultipleFiles* form = OpenPrintDialog({0, 1});
     if (c.left) form->rbL->SetChecked(true);
     if (c.right) form->rbR->SetChecked(true);
     form->cb2Up->SetChecked(c.twoUp);
     vcl_standin::UserClick(form->OkButton);
-    ASSERT_EQ(PrintingFiles, form->Kernel.get());
+    ASSERT_EQ(Runs.PrintingFiles, form->Kernel.get());
     const size_t opened = finale_standin::OpenDocumentRequests().size();
 
     Tick();
@@ -218,13 +218,13 @@ TEST_F(BatchStepsTest, ThePrintStepsTypeTheChosenPagesThenCloseAndOpenTheNextFil
     Tick();
     Tick();
     Tick();
-    EXPECT_EQ(PrintingFiles, nullptr) << "no file left";
+    EXPECT_EQ(Runs.PrintingFiles, nullptr) << "no file left";
     delete form;
   }
 }
 
 TEST_F(BatchStepsTest, EachCopyOfAFileIsOnePassThroughFinalesPrintDialog) {
-  FinaleVersion = 2006;
+  Host.FinaleVersion = 2006;
   UseRecordingMainWindow();
   MakeFiles({"a.mus"});
   TPrintMultipleFiles* form = OpenPrintDialog({0});
@@ -243,12 +243,12 @@ TEST_F(BatchStepsTest, EachCopyOfAFileIsOnePassThroughFinalesPrintDialog) {
 TEST_F(BatchStepsTest, OnHosts2007AndLaterTheCopiesFieldIsHiddenAndOneCopyIsPrinted) {
   UseRecordingMainWindow();
   MakeFiles({"a.mus"});
-  FinaleVersion = 2006;
+  Host.FinaleVersion = 2006;
   TPrintMultipleFiles* form = OpenPrintDialog({});
   form->edCopies->SetText(u"3");
   vcl_standin::UserClick(form->OkButton);  // keeps the settings of the older host
   delete form;
-  FinaleVersion = 2007;
+  Host.FinaleVersion = 2007;
   form = OpenPrintDialog({0});
   vcl_standin::UserClick(form->OkButton);
   Tick();
@@ -296,8 +296,8 @@ TEST_F(BatchStepsTest, ThePrintBatchWaitsForFinalesDialogsAndStopsAtAWarning) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0], u"There is a warning, so Print Multiple Files will stop.");
   EXPECT_EQ(form->Caption(), u"STOPPED");
-  EXPECT_EQ(PrintingFiles, nullptr);
-  EXPECT_TRUE(enableassignments);
+  EXPECT_EQ(Runs.PrintingFiles, nullptr);
+  EXPECT_TRUE(Plugin.enableassignments);
   DestroyWindow(warning);
   MainInFront();
   win_standin::Advance(5 * kTimerStartMs);
@@ -314,9 +314,9 @@ TEST_F(BatchStepsTest, ClosingThePrintDialogStartsNoFurtherFile) {
   Tick();
   form->Close();
   win_standin::Pump();
-  EXPECT_EQ(PrintMultipleFiles, nullptr) << "released";
-  EXPECT_EQ(PrintingFiles, nullptr);
-  EXPECT_TRUE(enableassignments);
+  EXPECT_EQ(Tools.PrintMultipleFiles, nullptr) << "released";
+  EXPECT_EQ(Runs.PrintingFiles, nullptr);
+  EXPECT_TRUE(Plugin.enableassignments);
   win_standin::Advance(5 * kTimerStartMs);
   EXPECT_EQ(finale_standin::OpenDocumentRequests().size(), 1u);
 }
@@ -330,22 +330,22 @@ TEST_F(BatchStepsTest, AnXmlSaveReachesFinalesImportThroughItsMenusByHostYear) {
   };
   for (const Case c : {Case{2006, 14}, Case{2007, 14}, Case{2008, 15}, Case{2014, 15}}) {
     SCOPED_TRACE(c.year);
-    FinaleVersion = c.year;
+    Host.FinaleVersion = c.year;
     UseRecordingMainWindow();
     Keys().clear();
     MakeFiles({"a.xml", "b.xml"});
     TFSaveMultipleFiles* form = OpenSaveDialog({1}, true);
     vcl_standin::UserClick(form->OkButton);
-    EXPECT_EQ(SavingFiles, form->Kernel.get());
+    EXPECT_EQ(Runs.SavingFiles, form->Kernel.get());
     EXPECT_EQ(Keys(), Join({{"F10", "Right"}, Repeat("Down", c.downs), {"Right", "Enter"}}));
     EXPECT_EQ(UnicodeString(BatchOf(*form->Kernel).BatchFile).u16(), PathOf("b.xml"));
     EXPECT_EQ(BatchOf(*form->Kernel).BatchStep, 0);
     EXPECT_EQ(BatchOf(*form->Kernel).SavedCount, 1);
     NextStep(*form->Kernel, 89);
     EXPECT_EQ(form->Caption(), u"DONE");
-    EXPECT_EQ(SavingFiles, nullptr);
-    EXPECT_TRUE(enableassignments);
-    EXPECT_FALSE(NowEvent->Timer1->Enabled());
+    EXPECT_EQ(Runs.SavingFiles, nullptr);
+    EXPECT_TRUE(Plugin.enableassignments);
+    EXPECT_FALSE(Frame.NowEvent->Timer1->Enabled());
     delete form;
     DestroyWindow(recorder);
     recorder = nullptr;
@@ -365,9 +365,9 @@ TEST_F(BatchStepsTest, AMusSaveOpensTheFileDirectlyAndStopsWhenItCannot) {
   NextStep(*form->Kernel, 89);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0], u"A document could not be loaded.");
-  EXPECT_EQ(SavingFiles, nullptr) << "no keys go to whatever document is in front";
-  EXPECT_TRUE(enableassignments);
-  EXPECT_FALSE(NowEvent->Timer1->Enabled());
+  EXPECT_EQ(Runs.SavingFiles, nullptr) << "no keys go to whatever document is in front";
+  EXPECT_TRUE(Plugin.enableassignments);
+  EXPECT_FALSE(Frame.NowEvent->Timer1->Enabled());
 }
 
 // ---- timer steps of the batch save ----
@@ -390,7 +390,7 @@ TEST_F(SaveStepsTest, TheSaveStepsTypeThePathOpenSaveAsAudioNameTheFileAndClose)
   Tick();
   EXPECT_EQ(Keys().back(), "Enter");
   EXPECT_NE(Chars().find("song.one.xml"), std::string::npos) << Chars();
-  EXPECT_EQ(NowEvent->Timer1->Interval(), 2000u);
+  EXPECT_EQ(Frame.NowEvent->Timer1->Interval(), 2000u);
 
   finale_standin::NewDocument(u"song.one");  // what Finale's import made
   Keys().clear();
@@ -404,7 +404,7 @@ TEST_F(SaveStepsTest, TheSaveStepsTypeThePathOpenSaveAsAudioNameTheFileAndClose)
   Tick();
   EXPECT_EQ(Chars(), "song.onejy") << "the name without folder and last extension, then j and y";
   EXPECT_EQ(Keys()[Keys().size() - 3], "Enter");
-  EXPECT_EQ(NowEvent->Timer1->Interval(), 1000u);
+  EXPECT_EQ(Frame.NowEvent->Timer1->Interval(), 1000u);
 
   Keys().clear();
   Tick();
@@ -429,13 +429,13 @@ TEST_F(SaveStepsTest, TheSaveStepsTypeThePathOpenSaveAsAudioNameTheFileAndClose)
   Tick();
   EXPECT_EQ(Keys(), (Names{"N"}));
   EXPECT_EQ(form->Caption(), u"Typed N");
-  EXPECT_EQ(NowEvent->Timer1->Interval(), kTimerStartMs);
+  EXPECT_EQ(Frame.NowEvent->Timer1->Interval(), kTimerStartMs);
   DestroyWindow(question);
   MainInFront();
   finale_standin::CloseDocument(finale_standin::Documents().back());
   Tick();
   EXPECT_EQ(form->Caption(), u"DONE");
-  EXPECT_EQ(SavingFiles, nullptr);
+  EXPECT_EQ(Runs.SavingFiles, nullptr);
 }
 
 TEST_F(SaveStepsTest, WithoutTheAudioDialogTheSaveStepGoesBackToTheMenuKeys) {
@@ -467,7 +467,7 @@ TEST_F(SaveStepsTest, WaitingForTheMainWindowConfirmsAFinaleBoxThatStays) {
   DestroyWindow(box);
   const HWND other = FrontWindow(u"Import");
   Tick();
-  EXPECT_EQ(stepwaited, 0) << "another window starts the count again";
+  EXPECT_EQ(Tools.stepwaited, 0) << "another window starts the count again";
   Tick();
   EXPECT_EQ(form->Caption(), u"Waiting (Import:0) To Type Keys For Save As Audio Menu Item");
   DestroyWindow(other);

@@ -63,20 +63,20 @@ class BatchThroughMenuTest : public BatchTest {
   // The plug-in's state as it is when the library is loaded.
   static void ForgetStartUp() {
     DestroyNowEvent();
-    std::fill(std::begin(MyItemIDs), std::end(MyItemIDs), 0);
-    std::fill(std::begin(MiscMenuIDs), std::end(MiscMenuIDs), 0);
-    MenuCreated = false;
-    QuodeckMenu = nullptr;
-    Cache.clear();
-    Assignments.clear();
-    enableassignments = false;
-    HookHandle = nullptr;
-    hMainWindow = nullptr;
-    FinVersion = 0;
-    FinaleVersion = 1998;
-    extcount = kToolRows;
-    std::fill(std::begin(PIxref), std::end(PIxref), 0);
-    std::fill(std::begin(InPlugIns), std::end(InPlugIns), 0);
+    std::fill(std::begin(Plugin.MyItemIDs), std::end(Plugin.MyItemIDs), 0);
+    std::fill(std::begin(Frame.MiscMenuIDs), std::end(Frame.MiscMenuIDs), 0);
+    Frame.MenuCreated = false;
+    Frame.QuodeckMenu = nullptr;
+    Frame.Cache.clear();
+    Frame.Assignments.clear();
+    Plugin.enableassignments = false;
+    Plugin.HookHandle = nullptr;
+    Host.hMainWindow = nullptr;
+    Host.FinVersion = 0;
+    Host.FinaleVersion = 1998;
+    Frame.extcount = kToolRows;
+    std::fill(std::begin(Frame.PIxref), std::end(Frame.PIxref), 0);
+    std::fill(std::begin(Frame.InPlugIns), std::end(Frame.InPlugIns), 0);
   }
 
   // Finale loads the plug-in and calls its start-up exports; then the first
@@ -84,28 +84,28 @@ class BatchThroughMenuTest : public BatchTest {
   void StartPlugin(uint32_t hostVersion) {
     finale_standin::SetLanguage(finale_standin::Language::English);
     testkit::StartLinkedPlugin(hostVersion);
-    ASSERT_NE(NowEvent, nullptr) << "start-up creates the timer";
-    ASSERT_NE(HookHandle, nullptr) << "start-up installs the keyboard hook";
-    ASSERT_TRUE(enableassignments) << "an empty registry gives the default remapper";
-    ASSERT_FALSE(Assignments.empty());
-    EXPECT_EQ(Assignments[0].oldkey, VK_DELETE);
-    EXPECT_NE(Assignments[0].flags & kAssignAsk, 0);
+    ASSERT_NE(Frame.NowEvent, nullptr) << "start-up creates the timer";
+    ASSERT_NE(Plugin.HookHandle, nullptr) << "start-up installs the keyboard hook";
+    ASSERT_TRUE(Plugin.enableassignments) << "an empty registry gives the default remapper";
+    ASSERT_FALSE(Frame.Assignments.empty());
+    EXPECT_EQ(Frame.Assignments[0].oldkey, VK_DELETE);
+    EXPECT_NE(Frame.Assignments[0].flags & kAssignAsk, 0);
     // The user has ticked the default assignments: the hook acts on their keys.
-    for (TAssignment& assignment : Assignments) assignment.enabled = 1;
+    for (TAssignment& assignment : Frame.Assignments) assignment.enabled = 1;
 
     win_standin::Advance(kTimerStartMs);
-    ASSERT_TRUE(MenuCreated);
+    ASSERT_TRUE(Frame.MenuCreated);
     const HMENU bar = GetMenu(finale_standin::MainWindow());
     ASSERT_EQ(ItemText(bar, GetMenuItemCount(bar) - 1), u"Q&uodeck");
-    ASSERT_EQ(GetSubMenu(bar, GetMenuItemCount(bar) - 1), QuodeckMenu);
+    ASSERT_EQ(GetSubMenu(bar, GetMenuItemCount(bar) - 1), Frame.QuodeckMenu);
   }
 
   // Chooses an item of the popup as the user does: Finale's main window gets
   // WM_COMMAND with the item's id.
   static void Choose(const std::u16string& text) {
-    for (int pos = 0; pos < GetMenuItemCount(QuodeckMenu); ++pos) {
-      if (ItemText(QuodeckMenu, pos) != text) continue;
-      SendMessageW(finale_standin::MainWindow(), WM_COMMAND, GetMenuItemID(QuodeckMenu, pos), 0);
+    for (int pos = 0; pos < GetMenuItemCount(Frame.QuodeckMenu); ++pos) {
+      if (ItemText(Frame.QuodeckMenu, pos) != text) continue;
+      SendMessageW(finale_standin::MainWindow(), WM_COMMAND, GetMenuItemID(Frame.QuodeckMenu, pos), 0);
       win_standin::Pump();
       return;
     }
@@ -134,7 +134,7 @@ class BatchThroughMenuTest : public BatchTest {
   // The print dialog the command opened, showing the folder, with these rows
   // selected, pages "&Right  Pages" and "&2-up".
   TPrintMultipleFiles* FillPrintDialog(const std::vector<int>& rows) {
-    TPrintMultipleFiles* form = PrintMultipleFiles;
+    TPrintMultipleFiles* form = Tools.PrintMultipleFiles;
     if (form == nullptr || !form->Visible()) return nullptr;
     form->edPath->SetText(FolderText());
     form->rbR->SetChecked(true);
@@ -156,9 +156,9 @@ TEST_F(BatchThroughMenuTest, PrintMultipleFilesPrintsAndClosesTheChosenFilesWhil
   const size_t keysBefore = finale_standin::MainWindowKeys().size();
 
   vcl_standin::UserClick(form->OkButton);
-  ASSERT_NE(PrintingFiles, nullptr);
-  EXPECT_FALSE(enableassignments) << "the remapper is off while the batch types";
-  ASSERT_TRUE(WaitUntil([] { return PrintingFiles == nullptr; })) << "the batch never ended";
+  ASSERT_NE(Runs.PrintingFiles, nullptr);
+  EXPECT_FALSE(Plugin.enableassignments) << "the remapper is off while the batch types";
+  ASSERT_TRUE(WaitUntil([] { return Runs.PrintingFiles == nullptr; })) << "the batch never ended";
 
   const std::vector<finale_standin::PrintJob>& jobs = finale_standin::PrintJobs();
   ASSERT_EQ(jobs.size(), 2u);
@@ -187,8 +187,8 @@ TEST_F(BatchThroughMenuTest, PrintMultipleFilesPrintsAndClosesTheChosenFilesWhil
             (std::vector<uint32_t>{'N', 'N'}));
   EXPECT_TRUE(finale_standin::MenuWalks().empty());
 
-  EXPECT_TRUE(enableassignments) << "the remapper is back as before the batch";
-  EXPECT_EQ(PrintMultipleFiles, form);
+  EXPECT_TRUE(Plugin.enableassignments) << "the remapper is back as before the batch";
+  EXPECT_EQ(Tools.PrintMultipleFiles, form);
   EXPECT_TRUE(form->Visible()) << "the dialog stays open for the next batch";
   EXPECT_TRUE(DeleteIsConfirmed()) << "the remapper acts again after the batch";
 }
@@ -209,8 +209,8 @@ TEST_F(BatchThroughMenuTest, AWarningInFrontStopsThePrintBatchAndNoFurtherFileOp
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0], u"There is a warning, so Print Multiple Files will stop.");
   EXPECT_EQ(form->Caption(), u"STOPPED");
-  EXPECT_EQ(PrintingFiles, nullptr);
-  EXPECT_TRUE(enableassignments);
+  EXPECT_EQ(Runs.PrintingFiles, nullptr);
+  EXPECT_TRUE(Plugin.enableassignments);
 
   finale_standin::CloseHostWindow(warning);
   for (int tick = 0; tick < 20; ++tick) win_standin::Advance(kTimerStartMs);
@@ -225,9 +225,9 @@ TEST_F(BatchThroughMenuTest, SaveMultipleFilesAsAudioImportsTheChosenXmlFilesAnd
   MakeFiles({"Allegro.xml", "op.2.xml", "Rondo.xml"});
   // A host from 2008 on: its import item is 15 rows down the File menu.
   StartPlugin(kHost2025);
-  ASSERT_EQ(FinaleVersion, 2025);
+  ASSERT_EQ(Host.FinaleVersion, 2025);
   Choose(u"Save Multiple Files As Audio...");
-  TFSaveMultipleFiles* form = FSaveMultipleFiles;
+  TFSaveMultipleFiles* form = Tools.FSaveMultipleFiles;
   ASSERT_NE(form, nullptr) << "the command shows the dialog";
   ASSERT_TRUE(form->Visible());
   form->rbXML->SetChecked(true);
@@ -238,8 +238,8 @@ TEST_F(BatchThroughMenuTest, SaveMultipleFilesAsAudioImportsTheChosenXmlFilesAnd
   form->ListBox->SetSelected(2, true);
 
   vcl_standin::UserClick(form->OkButton);
-  ASSERT_NE(SavingFiles, nullptr);
-  ASSERT_TRUE(WaitUntil([] { return SavingFiles == nullptr; })) << "the batch never ended";
+  ASSERT_NE(Runs.SavingFiles, nullptr);
+  ASSERT_TRUE(WaitUntil([] { return Runs.SavingFiles == nullptr; })) << "the batch never ended";
 
   const std::u16string base = FolderText() + u"\\";
   EXPECT_EQ(finale_standin::OpenDocumentRequests(),
@@ -269,7 +269,7 @@ TEST_F(BatchThroughMenuTest, SaveMultipleFilesAsAudioImportsTheChosenXmlFilesAnd
   // names and menu keys does.
   EXPECT_EQ(finale_standin::MainWindowKeys(), (std::vector<uint32_t>{'J', 'Y', 'J', 'Y'}));
   EXPECT_EQ(form->Caption(), u"DONE");
-  EXPECT_TRUE(enableassignments);
+  EXPECT_TRUE(Plugin.enableassignments);
   EXPECT_TRUE(DeleteIsConfirmed());
 }
 

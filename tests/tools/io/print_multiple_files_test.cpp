@@ -86,14 +86,14 @@ TEST_F(PrintMultipleFilesTest, CopiesControlsAreHiddenFromHosts2007On) {
   for (int year : {2006, 2007, 2014}) {
     SCOPED_TRACE(year);
     // Settings kept by an older host.
-    FinaleVersion = 2006;
+    Host.FinaleVersion = 2006;
     TPrintMultipleFiles* form = OpenPrintDialog({});
     form->edCopies->SetText(u"4");
     form->cbIndividual->SetChecked(true);
     vcl_standin::UserClick(form->OkButton);
     delete form;
 
-    FinaleVersion = year;
+    Host.FinaleVersion = year;
     form = OpenPrintDialog({});
     const bool hidden = year >= 2007;
     EXPECT_EQ(form->edCopies->Visible(), !hidden);
@@ -113,7 +113,7 @@ TEST_F(PrintMultipleFilesTest, GoPutsPauseAndCopiesIntoTheKernelAndCountsBadNumb
   };
   const Case cases[] = {{u"3", u"2", 3, 2}, {u"", u"", 0, 1}, {u"x", u"two", 0, 1}, {u" 5 ", u" 4", 5, 4}};
   MakeFiles({"a.mus"});
-  FinaleVersion = 2006;
+  Host.FinaleVersion = 2006;
   for (const Case& c : cases) {
     SCOPED_TRACE(win_standin::Narrow(c.pause));
     TPrintMultipleFiles* form = OpenPrintDialog({0});
@@ -125,7 +125,7 @@ TEST_F(PrintMultipleFilesTest, GoPutsPauseAndCopiesIntoTheKernelAndCountsBadNumb
     EXPECT_EQ(BatchOf(*form->Kernel).PrintForm, form);
     EXPECT_FALSE(BatchOf(*form->Kernel).LeavePrintDialogOpen);
     delete form;
-    EXPECT_EQ(PrintingFiles, nullptr) << "destroying the dialog ends its batch";
+    EXPECT_EQ(Runs.PrintingFiles, nullptr) << "destroying the dialog ends its batch";
   }
 }
 
@@ -134,7 +134,7 @@ TEST_F(PrintMultipleFilesTest, GoWithoutSelectionStartsNothingButKeepsTheSetting
   TPrintMultipleFiles* form = OpenPrintDialog({});
   form->edPause->SetText(u"7");
   vcl_standin::UserClick(form->OkButton);
-  EXPECT_EQ(PrintingFiles, nullptr);
+  EXPECT_EQ(Runs.PrintingFiles, nullptr);
   EXPECT_TRUE(finale_standin::OpenDocumentRequests().empty());
   delete form;
 
@@ -159,21 +159,21 @@ TEST_F(PrintMultipleFilesTest, CancelEndsTheBatchAndGivesTheKeyAssignmentsBack) 
   TPrintMultipleFiles* form = OpenPrintDialog({0, 1});
   form->Show();
   vcl_standin::UserClick(form->OkButton);
-  ASSERT_FALSE(enableassignments);
+  ASSERT_FALSE(Plugin.enableassignments);
   vcl_standin::UserClick(form->BitBtn1);
-  EXPECT_EQ(PrintingFiles, nullptr);
-  EXPECT_TRUE(enableassignments);
+  EXPECT_EQ(Runs.PrintingFiles, nullptr);
+  EXPECT_TRUE(Plugin.enableassignments);
   win_standin::Pump();
-  EXPECT_EQ(PrintMultipleFiles, nullptr) << "released after its event";
+  EXPECT_EQ(Tools.PrintMultipleFiles, nullptr) << "released after its event";
 }
 
 TEST_F(PrintMultipleFilesTest, TheMenuCommandOpensANewModelessDialogEachTime) {
   callform(nullptr, kToolPrintMultipleFiles, false, false, false, nullptr, false);
-  TPrintMultipleFiles* first = PrintMultipleFiles;
+  TPrintMultipleFiles* first = Tools.PrintMultipleFiles;
   ASSERT_NE(first, nullptr);
   EXPECT_TRUE(first->Visible());
   callform(nullptr, kToolPrintMultipleFiles, false, false, false, nullptr, false);
-  EXPECT_NE(PrintMultipleFiles, first);
+  EXPECT_NE(Tools.PrintMultipleFiles, first);
   delete first;
 }
 
@@ -186,12 +186,12 @@ namespace {
 TEST_F(PrintMultipleFilesTest, TwoOfThreeFilesArePrintedAndClosedOneAfterTheOther) {
   MakeFiles({"first.mus", "second.mus", "third.mus"});
   callform(nullptr, kToolPrintMultipleFiles, false, false, false, nullptr, false);
-  TPrintMultipleFiles* form = PrintMultipleFiles;
+  TPrintMultipleFiles* form = Tools.PrintMultipleFiles;
   ASSERT_NE(form, nullptr);
   form->edPath->SetText(FolderText());
   form->rbR->SetChecked(true);
   RunBatch(*form, {0, 2}, 20);
-  EXPECT_EQ(PrintingFiles, nullptr);
+  EXPECT_EQ(Runs.PrintingFiles, nullptr);
   const auto& jobs = finale_standin::PrintJobs();
   ASSERT_EQ(jobs.size(), 2u);
   EXPECT_EQ(jobs[0].document, u"first");
@@ -203,7 +203,7 @@ TEST_F(PrintMultipleFilesTest, TwoOfThreeFilesArePrintedAndClosedOneAfterTheOthe
   ASSERT_EQ(finale_standin::ClosedDocuments().size(), 2u);
   EXPECT_FALSE(finale_standin::ClosedDocuments()[0].saved);
   EXPECT_TRUE(finale_standin::Documents().empty());
-  EXPECT_TRUE(enableassignments);
+  EXPECT_TRUE(Plugin.enableassignments);
   EXPECT_EQ(form->Caption(), u"Quodeck: Print Multiple Files");
   EXPECT_TRUE(finale_standin::HostWindows().empty());
 }

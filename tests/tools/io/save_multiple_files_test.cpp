@@ -66,7 +66,7 @@ TEST_F(SaveMultipleFilesTest, GoTakesTheInstrumentSnapshotOnlyWhenAsked) {
   form->cbCopyInstruments->SetChecked(true);
   vcl_standin::UserClick(form->OkButton);
   EXPECT_NE(form->Instruments, nullptr) << "taken even without a selected file";
-  EXPECT_EQ(SavingFiles, nullptr);
+  EXPECT_EQ(Runs.SavingFiles, nullptr);
   form->cbCopyInstruments->SetChecked(false);
   vcl_standin::UserClick(form->OkButton);
   EXPECT_EQ(form->Instruments, nullptr);
@@ -76,7 +76,7 @@ TEST_F(SaveMultipleFilesTest, GoWhileItsBatchRunsIsIgnored) {
   MakeFiles({"a.mus", "b.mus"});
   TFSaveMultipleFiles* form = OpenSaveDialog({0, 1}, false);
   vcl_standin::UserClick(form->OkButton);
-  ASSERT_EQ(SavingFiles, form->Kernel.get());
+  ASSERT_EQ(Runs.SavingFiles, form->Kernel.get());
   form->cbCopyInstruments->SetChecked(true);
   vcl_standin::UserClick(form->OkButton);
   EXPECT_EQ(finale_standin::OpenDocumentRequests().size(), 1u);
@@ -88,12 +88,12 @@ TEST_F(SaveMultipleFilesTest, ClosingTheDialogEndsTheBatch) {
   TFSaveMultipleFiles* form = OpenSaveDialog({0, 1}, false);
   form->Show();
   vcl_standin::UserClick(form->OkButton);
-  ASSERT_FALSE(enableassignments);
+  ASSERT_FALSE(Plugin.enableassignments);
   form->Close();
-  EXPECT_EQ(SavingFiles, nullptr);
-  EXPECT_TRUE(enableassignments);
+  EXPECT_EQ(Runs.SavingFiles, nullptr);
+  EXPECT_TRUE(Plugin.enableassignments);
   win_standin::Pump();
-  EXPECT_EQ(FSaveMultipleFiles, nullptr);
+  EXPECT_EQ(Tools.FSaveMultipleFiles, nullptr);
   win_standin::Advance(10 * 2000);
   EXPECT_EQ(finale_standin::OpenDocumentRequests().size(), 1u);
 }
@@ -105,13 +105,13 @@ TEST_F(SaveMultipleFilesTest, TheMenuCommandOpensTheDialogFromHosts2006On) {
   };
   for (const Case c : {Case{2005, false}, Case{2006, true}}) {
     SCOPED_TRACE(c.year);
-    FinaleVersion = c.year;
+    Host.FinaleVersion = c.year;
     boxes.clear();
     if (!c.opens) AnswerBox(u"OkBtn");
     callform(nullptr, kToolSaveMultipleAudio, false, false, false, nullptr, false);
-    EXPECT_EQ(FSaveMultipleFiles != nullptr, c.opens);
+    EXPECT_EQ(Tools.FSaveMultipleFiles != nullptr, c.opens);
     if (c.opens) {
-      EXPECT_TRUE(FSaveMultipleFiles->Visible());
+      EXPECT_TRUE(Tools.FSaveMultipleFiles->Visible());
       EXPECT_TRUE(boxes.empty());
     } else {
       ASSERT_EQ(boxes.size(), 1u);
@@ -130,13 +130,13 @@ namespace {
 TEST_F(SaveMultipleFilesTest, TwoOfThreeMusFilesAreSavedAsAudioAndClosed) {
   MakeFiles({"one.mus", "two.mus", "three.mus"});
   callform(nullptr, kToolSaveMultipleAudio, false, false, false, nullptr, false);
-  TFSaveMultipleFiles* form = FSaveMultipleFiles;
+  TFSaveMultipleFiles* form = Tools.FSaveMultipleFiles;
   ASSERT_NE(form, nullptr);
   form->rbMUS->SetChecked(true);
   form->edPath->SetText(FolderText());
   ASSERT_EQ(form->ListBox->Items()->Count(), 3);  // one, three, two
   RunBatch(*form, {0, 2}, 40);
-  EXPECT_EQ(SavingFiles, nullptr);
+  EXPECT_EQ(Runs.SavingFiles, nullptr);
   const auto& files = finale_standin::AudioFiles();
   ASSERT_EQ(files.size(), 2u);
   EXPECT_EQ(files[0].document, u"one");
@@ -145,7 +145,7 @@ TEST_F(SaveMultipleFilesTest, TwoOfThreeMusFilesAreSavedAsAudioAndClosed) {
   EXPECT_EQ(files[1].fileName, u"two");
   EXPECT_EQ(finale_standin::ClosedDocuments().size(), 2u);
   EXPECT_TRUE(finale_standin::Documents().empty());
-  EXPECT_TRUE(enableassignments);
+  EXPECT_TRUE(Plugin.enableassignments);
   EXPECT_EQ(form->Caption(), u"DONE");
 }
 
@@ -158,14 +158,14 @@ namespace {
 TEST_F(SaveMultipleFilesTest, SelectedXmlFilesAreImportedSavedAsAudioAndClosed) {
   // The stand-in Finale, not started through the plug-in host, lays its File
   // menu out as a host before 2008 does.
-  FinaleVersion = 2006;
+  Host.FinaleVersion = 2006;
   MakeFiles({"alpha.xml", "beta.xml"});
   callform(nullptr, kToolSaveMultipleAudio, false, false, false, nullptr, false);
-  TFSaveMultipleFiles* form = FSaveMultipleFiles;
+  TFSaveMultipleFiles* form = Tools.FSaveMultipleFiles;
   ASSERT_NE(form, nullptr);
   form->edPath->SetText(FolderText());
   RunBatch(*form, {0, 1}, 60);
-  EXPECT_EQ(SavingFiles, nullptr);
+  EXPECT_EQ(Runs.SavingFiles, nullptr);
   const auto& files = finale_standin::AudioFiles();
   ASSERT_EQ(files.size(), 2u);
   EXPECT_EQ(files[0].fileName, u"alpha");

@@ -62,8 +62,8 @@ class HarmonicsTest : public EngineTest {
     testkit::StartLinkedPlugin(standard ? kStandardHostVersion : finale_standin::kDefaultHostVersion);
   }
   static THarmonicsForm* Open() {
-    if (HarmonicsForm == nullptr) ChooseMenuItem(u"QD &Harmonics...");
-    return HarmonicsForm;
+    if (Tools.HarmonicsForm == nullptr) ChooseMenuItem(u"QD &Harmonics...");
+    return Tools.HarmonicsForm;
   }
   static void Go(const Choices& c) {
     THarmonicsForm* form = Open();
@@ -123,7 +123,7 @@ TEST_F(HarmonicsTest, AFifthGetsADiamondAndSoundsTheHarmonic) {
     EXPECT_TRUE(boxes_.empty()) << "no message";
     ASSERT_EQ(finale_standin::UndoSteps().size(), steps + 1);
     EXPECT_EQ(finale_standin::UndoSteps().back(), u"QD Harmonics");
-    EXPECT_NE(HarmonicsForm, nullptr) << "the dialog stays open";
+    EXPECT_NE(Tools.HarmonicsForm, nullptr) << "the dialog stays open";
     StopPluginAndDialogs();
   }
 }
@@ -320,7 +320,7 @@ TEST_F(HarmonicsTest, TheDialogKeepsItsValuesAndGoesBackToItsDefaults) {
   ASSERT_NE(form, nullptr);
   EXPECT_EQ(form->Caption(), u"QD Harmonics 3.00rc10");
   EXPECT_FALSE(form->Percentage->Enabled());
-  EXPECT_EQ(ModelessForms.size(), 1u);
+  EXPECT_EQ(Plugin.ModelessForms.size(), 1u);
   // The user types an interval and a size that are no numbers: they run as
   // 0 and 60, and nothing has 0 steps.
   AnswerBox(u"OkBtn");
@@ -329,8 +329,8 @@ TEST_F(HarmonicsTest, TheDialogKeepsItsValuesAndGoesBackToItsDefaults) {
   EXPECT_EQ(win_standin::RegistryString(u"Software\\BRELIMOR", u"HarmonicsForm").has_value(), true);
   form->Close();
   win_standin::Pump();
-  EXPECT_EQ(HarmonicsForm, nullptr);
-  EXPECT_TRUE(ModelessForms.empty());
+  EXPECT_EQ(Tools.HarmonicsForm, nullptr);
+  EXPECT_TRUE(Plugin.ModelessForms.empty());
 
   // Opened again, it shows the values of the last Go; they run as they did.
   form = Open();
@@ -360,7 +360,7 @@ TEST_F(HarmonicsTest, TheGermanDialog) {
   Select(1, 0, 1, kEndOfMeasure, 1, 1);
   StartPluginIn(finale_standin::Language::German);
   ASSERT_TRUE(ChooseMenuItem(u"QD &Flageolette..."));
-  THarmonicsForm* form = HarmonicsForm;
+  THarmonicsForm* form = Tools.HarmonicsForm;
   ASSERT_NE(form, nullptr);
   EXPECT_EQ(form->Caption(), u"Flageolette 3.00rc10");
   EXPECT_EQ(form->WorkOn->Items()->Strings(0), u"alle &Obert\u00F6ne");
@@ -380,17 +380,17 @@ namespace {
 TEST_F(HarmonicsTest, GoGivesFinaleItsFocusBackThroughTheFirstToolsCommand) {
   Build("<d4 a4>/h r/h");
   ASSERT_NE(Open(), nullptr);
-  MyItemIDs[0] = static_cast<int32_t>(finale_standin::PluginItems()[0].commandId);
+  Plugin.MyItemIDs[0] = static_cast<int32_t>(finale_standin::PluginItems()[0].commandId);
   const size_t invocations = finale_standin::Invocations().size();
   const size_t redraws = finale_standin::RedrawRequests().size();
   Go({});
   ASSERT_EQ(finale_standin::Invocations().size(), invocations + 1) << "the command reached the plug-in";
-  EXPECT_FALSE(ignorenextinvoke) << "and was let pass";
-  EXPECT_EQ(GetFocus(), hMainWindow);
+  EXPECT_FALSE(Plugin.ignorenextinvoke) << "and was let pass";
+  EXPECT_EQ(GetFocus(), Host.hMainWindow);
   EXPECT_EQ(finale_standin::UndoSteps().size(), 1u) << "nothing ran again";
   ASSERT_EQ(finale_standin::RedrawRequests().size(), redraws + 1);
   EXPECT_FALSE(finale_standin::RedrawRequests().back().hasRegion);
-  MyItemIDs[0] = 0;
+  Plugin.MyItemIDs[0] = 0;
 }
 
 }  // namespace

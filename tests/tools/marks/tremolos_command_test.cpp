@@ -29,7 +29,7 @@ class TremolosCommandTest : public EngineTest {
  protected:
   void TearDown() override {
     StopPluginAndDialogs();
-    LaterSubsystems = LaterSubsystemCalls{};
+    RegisterLaterSubsystems({});
     EngineTest::TearDown();
   }
   // One violin; `music` in its measures from 1 on.
@@ -273,13 +273,13 @@ TEST_F(TremolosCommandTest, PlaybackNotesSilenceThePairAndStopAfterAFailure) {
   static std::vector<Call> calls;
   static bool fail = false;
   calls.clear();
-  LaterSubsystems.PlayGlissTrill = [](TMiscKernel& run, const EXENTRY& a, const EXENTRY& span, int measure, int,
+  RegisterLaterSubsystems({.PlayGlissTrill = [](TMiscKernel& run, const EXENTRY& a, const EXENTRY& span, int measure, int,
                                       const TOptionValues& values, int hit, const EXENTRY&, const EXENTRY&,
                                       int layer) {
     calls.push_back({measure, a.duration, span.duration, hit, layer, values[17].Text});
     run.PlaybackLayers |= 1 << layer;
     return !fail;
-  };
+  }});
   struct Row {
     const char* what;
     bool fails;

@@ -66,8 +66,8 @@ TEST_F(TremolosTest, TheHumanPlaybackQuestionComesBeforeTheWalk) {
   const std::string before = Dump();
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    FinaleVersion = row.year;
-    language = row.language;
+    Host.FinaleVersion = row.year;
+    Host.language = row.language;
     if (row.record) {
       finale_standin::PutRecord(kTagHumanPlayback, finale_standin::OtherKey(1), [&] {
         std::vector<uint8_t> bytes(sizeof(EDTHumanPlayback));

@@ -116,7 +116,7 @@ TEST_F(AccidentalsTest, AKeyWithACustomScaleIsLeftAloneAndSaidSoOnce) {
   ASSERT_EQ(Run({kCheck, kSharpsFlats, kNaturals}), 1);  // a second box would be a modal nobody expects
   EXPECT_EQ(boxes_, std::vector<std::u16string>{u"This plug-in works with standard key signatures only"});
   EXPECT_EQ(testkit::MusicOf(1, 1), before);
-  EXPECT_TRUE(warnedNonLinearKey);
+  EXPECT_TRUE(Tools.warnedNonLinearKey);
 }
 
 // The open edit depth at every menu command Finale is sent.

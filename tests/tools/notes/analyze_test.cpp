@@ -185,7 +185,7 @@ TEST_F(AnalyzeTest, WithoutTheNoteheadOptionOnlyTheLinesMark) {
 
 TEST_F(AnalyzeTest, HostsWithoutSmartShapesGetTheNoteheadsOnly) {
   Build("g4/h a4/h | r/w", "c4/h d4/h | r/w");
-  FinaleVersion = 1999;
+  Host.FinaleVersion = 1999;
   Run([](TOptionValues& o) { o[kNoteheads].Value = 0; });
   EXPECT_EQ(ShapeCount(), 0);
   for (int16_t staff : {1, 2})

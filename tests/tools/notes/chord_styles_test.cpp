@@ -325,7 +325,7 @@ TEST_F(ChordStylesTest, AfterTwoThousandNineNoFrameLoadsBeforeEachEntryOfEverySh
       .Layer(4, "c5/w")
       .Build();
   Select(1, 0, 1, kEndOfMeasure, 1, 1);
-  FinaleVersion = 2009;
+  Host.FinaleVersion = 2009;
   std::vector<int32_t> entries;
   for (int layer = 0; layer < 4; ++layer)
     for (const EXENTRY& entry : fs::GetCell(1, 1, layer)) entries.push_back(+entry.entryNumber);

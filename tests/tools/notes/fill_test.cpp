@@ -75,11 +75,11 @@ class FillTest : public EngineTest {
   void SetUp() override {
     EngineTest::SetUp();
     PadCalls().clear();
-    LaterSubsystems.PadRests = RecordingPadRests;
+    RegisterLaterSubsystems({.PadRests = RecordingPadRests});
   }
   void TearDown() override {
     StopPluginAndDialogs();
-    LaterSubsystems = LaterSubsystemCalls{};
+    RegisterLaterSubsystems({});
     EngineTest::TearDown();
   }
   int Run(int page, std::vector<std::pair<int, int>> options) {
@@ -161,7 +161,7 @@ TEST_F(FillTest, FromTheMenuTheWithRestsPageAddsTheRestsInOneUndoStep) {
 // step and no mass edit behind.
 TEST_F(FillTest, FromTheMenuAPageWithoutItsToolSaysSoBeforeTheUndoStepOpens) {
   testkit::ScoreBuilder().Measures(1).Staff("One").Layer(1, "c4/q").Build();
-  LaterSubsystems.PadRests = nullptr;
+  RegisterLaterSubsystems({.PadRests = nullptr});
   for (int page : {1, 2, 3}) {
     SCOPED_TRACE(page);
     StartPluginIn(finale_standin::Language::English);
@@ -185,7 +185,7 @@ TEST_F(FillTest, FromTheMenuAPageWithoutItsToolSaysSoBeforeTheUndoStepOpens) {
 TEST_F(FillTest, WithoutItsToolAPageSaysSoAndChangesNothing) {
   testkit::ScoreBuilder().Measures(1).Staff("One").Layer(1, "c4/q").Build();
   Select(1, 0, 1, kEndOfMeasure, 1, 1);
-  LaterSubsystems.PadRests = nullptr;
+  RegisterLaterSubsystems({.PadRests = nullptr});
   for (int page : {1, 2, 3}) {
     SCOPED_TRACE(page);
     boxes_.clear();
@@ -195,7 +195,7 @@ TEST_F(FillTest, WithoutItsToolAPageSaysSoAndChangesNothing) {
     EXPECT_EQ(testkit::MusicOf(1, 1), "c4/q");
   }
   static int patterns = 0;
-  LaterSubsystems.FillWithPatterns = [](TMiscKernel&) { return ++patterns > 0; };
+  RegisterLaterSubsystems({.FillWithPatterns = [](TMiscKernel&) { return ++patterns > 0; }});
   LogFrames();
   ASSERT_EQ(Run(2, {}), 1);
   EXPECT_EQ(patterns, 1);

@@ -46,7 +46,7 @@ class FindCommandTest : public EngineTest {
  protected:
   void TearDown() override {
     StopPluginAndDialogs();
-    LaterSubsystems = LaterSubsystemCalls{};
+    RegisterLaterSubsystems({});
     EngineTest::TearDown();
   }
   // Two staves of nine measures; "pizz." over both staves in measures 3, 4, 5
@@ -115,11 +115,11 @@ TEST_F(FindCommandTest, ASyllableIsLookedForUpperCasedAndAHitEndsTheFrame) {
   StartPluginIn(finale_standin::Language::English);
   static std::vector<std::string> asked;
   asked.clear();
-  LaterSubsystems.EntryHasSyllable = [](TMiscKernel&, int measure, const EXENTRY&, EXTAG assignment, EXTAG,
+  RegisterLaterSubsystems({.EntryHasSyllable = [](TMiscKernel&, int measure, const EXENTRY&, EXTAG assignment, EXTAG,
                                         const std::string& text) {
     asked.push_back(std::to_string(measure) + " " + text);
     return measure == 6 && assignment == kTagSectionAssign;
-  };
+  }});
   Select(1, 0, 9, kEndOfMeasure, 1, 1);
   EXPECT_EQ(Find({false, false, u"", u"la"}), std::vector<std::u16string>{u"meas 6"});
   // Measures 1 and 2: one entry, three lyric kinds each; measure 6 stops at

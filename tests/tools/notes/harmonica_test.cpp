@@ -100,11 +100,11 @@ class HarmonicaTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    LaterSubsystems.GetSyllable = TestSyllable;
+    RegisterLaterSubsystems({.GetSyllable = TestSyllable});
   }
   void TearDown() override {
     StopPluginAndDialogs();
-    LaterSubsystems = LaterSubsystemCalls{};
+    RegisterLaterSubsystems({});
     EngineTest::TearDown();
   }
   static void PutVerse(int verse, const std::u16string& text) {

@@ -162,11 +162,11 @@ TEST_F(HarpPedalingTest, FromMeasureMovesTheRegionsStartAndToTheEndItsEnd) {
     testkit::ScoreBuilder().Measures(13).Staff("Harp").Layer(1, music).Build();
     Select(2, 1024, 3, 2048, 1, 1);
     ASSERT_EQ(Run({{kToEnd, row.toEnd}, {kDiagram, 1}}, row.from), 1);
-    ASSERT_NE(PSelRegion, nullptr);
-    EXPECT_EQ(PSelRegion->start.measure, row.firstMeasure);
-    EXPECT_EQ(PSelRegion->end.measure, row.lastMeasure);
+    ASSERT_NE(Host.PSelRegion, nullptr);
+    EXPECT_EQ(Host.PSelRegion->start.measure, row.firstMeasure);
+    EXPECT_EQ(Host.PSelRegion->end.measure, row.lastMeasure);
     EXPECT_EQ(Expressions(row.firstMeasure).size(), 1u) << "the diagram where the run began";
-    const int32_t start = PSelRegion->start.position;
+    const int32_t start = Host.PSelRegion->start.position;
     EXPECT_EQ(start, row.from == "12" ? 0 : 1024);
   }
 }

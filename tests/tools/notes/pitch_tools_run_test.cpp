@@ -21,12 +21,12 @@ class PitchToolsRunTest : public QdTest {
  protected:
   void SetUp() override {
     QdTest::SetUp();
-    language = 0;
-    FinVersion = 0x19000000;
-    FinaleVersion = 2014;
-    selregioncanask = true;
+    Host.language = 0;
+    Host.FinVersion = 0x19000000;
+    Host.FinaleVersion = 2014;
+    Runs.selregioncanask = true;
     RegisterToolSeats(ToolSeatTable());
-    hMainWindow = finale_standin::MainWindow();
+    Host.hMainWindow = finale_standin::MainWindow();
   }
   void TearDown() override {
     FX_EndAllFinaleEdit();

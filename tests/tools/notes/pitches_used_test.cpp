@@ -43,8 +43,8 @@ constexpr char16_t kMenuItem[] = u"QD Pitches Used, H&andbells, Harmonica...";
 
 std::vector<std::u16string> InfoLines() {
   std::vector<std::u16string> lines;
-  if (FInfoForm == nullptr) return lines;
-  TStrings* memo = FInfoForm->Memo1->Lines();
+  if (Plugin.FInfoForm == nullptr) return lines;
+  TStrings* memo = Plugin.FInfoForm->Memo1->Lines();
   for (int i = 0; i < memo->Count(); ++i) lines.emplace_back(memo->Strings(i).c_str());
   return lines;
 }
@@ -72,8 +72,8 @@ class PitchesUsedTest : public EngineTest {
  protected:
   void TearDown() override {
     StopPluginAndDialogs();
-    delete FInfoForm;
-    FInfoForm = nullptr;
+    delete Plugin.FInfoForm;
+    Plugin.FInfoForm = nullptr;
     EngineTest::TearDown();
   }
   // One staff: `music` in measure 1, measures 2 and 3 empty (or `second`).
@@ -124,9 +124,9 @@ TEST_F(PitchesUsedTest, FromTheMenuTheListShowsEachSpellingOnceInTheInfoWindow) 
   Choose(dialog, kCreate, 0);
   ClickButton(dialog, u"Go");
 
-  ASSERT_NE(FInfoForm, nullptr);
-  EXPECT_EQ(std::u16string(FInfoForm->lbTitle->Caption().c_str()), u"List Of Pitches Used");
-  EXPECT_TRUE(FInfoForm->Visible());
+  ASSERT_NE(Plugin.FInfoForm, nullptr);
+  EXPECT_EQ(std::u16string(Plugin.FInfoForm->lbTitle->Caption().c_str()), u"List Of Pitches Used");
+  EXPECT_TRUE(Plugin.FInfoForm->Visible());
   EXPECT_EQ(InfoLines(), std::vector<std::u16string>{u"C5  C#5  Db5   (3 pitches)"});
   EXPECT_EQ(testkit::MusicOf(1, 1), before);
   EXPECT_EQ(testkit::MusicOf(1, 2), "r/w") << "the list writes no chart";
@@ -183,7 +183,7 @@ TEST_F(PitchesUsedTest, TheChartWritesOneQuarterPerPitchWithBracketsAroundOneKey
   SetText(dialog, kChartMeasure, u"2");
   ClickButton(dialog, u"Go");
 
-  EXPECT_EQ(FInfoForm, nullptr) << "the chart opens no info window";
+  EXPECT_EQ(Plugin.FInfoForm, nullptr) << "the chart opens no info window";
   const std::vector<EXENTRY> chart = fs::GetCell(1, 2, 0);
   ASSERT_EQ(chart.size(), 3u);
   const std::pair<int, int> spelled[] = {{0, 0}, {0, 1}, {1, -1}};  // C4, C#4, Db4
@@ -315,7 +315,7 @@ TEST_F(PitchesUsedTest, OlderHostsLayTheChartOutWithTheCommandsTheyHave) {
   for (const auto& [year, commands] : cases) {
     SCOPED_TRACE(year);
     Build("c4/w");
-    FinaleVersion = year;
+    Host.FinaleVersion = year;
     const size_t before = fs::ExecutedMenuItems().size();
     ASSERT_EQ(Run(Chart), 1);
     EXPECT_EQ(std::vector<int32_t>(fs::ExecutedMenuItems().begin() + static_cast<std::ptrdiff_t>(before),

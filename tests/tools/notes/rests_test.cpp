@@ -136,9 +136,9 @@ TEST_F(RestsTest, ALoneRestIsCentredByTheMeasureWidthAndItsSystemsScaleAWholeRes
 // Minimising is the parts tools' (a seat, here a double that reports a
 // change); with "Simplify rhythm" the changed frame is reduced before saving.
 TEST_F(RestsTest, MinimisedFramesAreReducedBeforeTheyAreSavedWithSimplifyRhythm) {
-  LaterSubsystems.MinimizeRests = [](TMiscKernel&, EXTGF2005a&, int index, int, bool, bool, EDTMeasureSpec2014&) {
+  RegisterLaterSubsystems({.MinimizeRests = [](TMiscKernel&, EXTGF2005a&, int index, int, bool, bool, EDTMeasureSpec2014&) {
     return index == 0;
-  };
+  }});
   for (const bool simplify : {true, false}) {
     SCOPED_TRACE(simplify);
     testkit::ScoreBuilder().Measures(1).Staff("One").Layer(1, "c4/h r/q r/q").Build();
@@ -148,7 +148,7 @@ TEST_F(RestsTest, MinimisedFramesAreReducedBeforeTheyAreSavedWithSimplifyRhythm)
     EXPECT_EQ(finale_standin::ReducedFrames().size(), reduced + (simplify ? 1 : 0));
     EXPECT_EQ(Shape(), simplify ? "n2048 r2048" : "n2048 r1024 r1024");
   }
-  LaterSubsystems = LaterSubsystemCalls{};
+  RegisterLaterSubsystems({});
 }
 
 }  // namespace

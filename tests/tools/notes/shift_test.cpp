@@ -211,9 +211,9 @@ TEST_F(ShiftTest, TheRotatePageRunsRotateMusicInsteadOfTheWalk) {
 
   static int rotations = 0;
   rotations = 0;
-  LaterSubsystems.RotateMusic = [](TMiscKernel&) { return ++rotations > 0; };
+  RegisterLaterSubsystems({.RotateMusic = [](TMiscKernel&) { return ++rotations > 0; }});
   Run(6, {});
-  LaterSubsystems = LaterSubsystemCalls{};
+  RegisterLaterSubsystems({});
   EXPECT_EQ(rotations, 1);
   EXPECT_FALSE(finale_standin::MassEdits().back().endedCancelled);
   EXPECT_TRUE(Frames().loads.empty()) << "no walk on the sixth page";

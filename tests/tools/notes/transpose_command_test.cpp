@@ -135,7 +135,7 @@ TEST_F(TransposeCommandTest, AnIntervalNoNoteCanReachChangesNothing) {
                                u"\" cannot be used. Examples: -maj3, +dia3, +4, -aug5, +min7. Nothing was changed.");
     }
     EXPECT_EQ(vcl_standin::PendingModalCount(), 0) << "the message showed";
-    for (QDForm* form : std::vector<QDForm*>(ModelessForms)) delete form;
+    for (QDForm* form : std::vector<QDForm*>(Plugin.ModelessForms)) delete form;
   }
 }
 
@@ -167,7 +167,7 @@ TEST_F(TransposeCommandTest, BatchUtilitiesShowTheSaveWarningFirstAndOpenNoUndoS
     EXPECT_EQ(run.CallUtility(c.utility, 1, nullptr, false, false, 0, true), 0);
     ASSERT_FALSE(boxes.empty());
     EXPECT_EQ(boxes[0].rfind(u"Please be sure that your current document is saved.", 0), 0u) << "shown first";
-    EXPECT_EQ(FinaleEditDepth, 0);
+    EXPECT_EQ(Host.FinaleEditDepth, 0);
     EXPECT_EQ(finale_standin::OpenEditDepth(), 0);
   }
   EXPECT_TRUE(finale_standin::CompletedEditBlocks().empty());

@@ -119,7 +119,7 @@ TEST_F(CharacterSetConversionTest, TheCommandAsksForNoRegionAndConvertsEveryKind
       .TextExpression({.text = "\xE2\x80\xA0" "ber", .font = "Times New Roman", .size = 12})  // "†ber" in UTF-8
       .TextExpression({.text = "\xE2\x80\xA0", .font = "Maestro", .size = 24})
       .Build();
-  hMainWindow = finale_standin::MainWindow();
+  Host.hMainWindow = finale_standin::MainWindow();
   finale_standin::PutRecord(kTagRawTextSection, OtherKey(3), Units(u"^font(Times New Roman,1)M\u2020ller"));
   struct Row {
     const char* what;
@@ -195,8 +195,8 @@ TEST_F(CharacterSetConversionTest, OnHostsBefore2004TheDefinitionsTextsAreConver
   definition[14] = static_cast<uint8_t>(FX_FontNameToNum_UTF16(u"Times New Roman", kVersionCurrent));
   definition[15] = 12;
   finale_standin::PutRecord(kTagTextExpressionDef, OtherKey(1), definition);
-  hMainWindow = finale_standin::MainWindow();
-  FinaleVersion = 2003;
+  Host.hMainWindow = finale_standin::MainWindow();
+  Host.FinaleVersion = 2003;
   run_.OptionValues[0].Text = Ansi(kConversionFromList);
   run_.OptionValues[1].Text = Ansi(kConversionToList);
   run_.OptionValues[3].Text = " ";

@@ -41,7 +41,7 @@ class TextExprSorterTest : public EngineTest {
     b.TextExpression({.text = text, .font = "Times New Roman", .size = 12});
     b.Expression({.measure = 1, .staff = 1, .definition = 1}).Expression({.measure = 2, .staff = 1, .definition = 2});
     b.Build();
-    _DocRegion = finale_standin::DocumentRegion();
+    Host._DocRegion = finale_standin::DocumentRegion();
   }
   // Shows tool 4's dialog and hands it to `act`; the dialog's result.
   static int Show(const std::function<void(TTextExprSorter&)>& act) {
@@ -144,7 +144,7 @@ TEST_F(TextExprSorterTest, OnlyASizeOfOneOrLessMakesADefinitionStickToTheOneBefo
     b.TextExpression({.text = "b", .font = "Times New Roman", .size = row.size});
     b.TextExpression({.text = "arco", .font = "Times New Roman", .size = 12});
     b.Build();
-    _DocRegion = finale_standin::DocumentRegion();
+    Host._DocRegion = finale_standin::DocumentRegion();
     Show([](TTextExprSorter& d) {
       if (!d.EmptyStick->Checked()) vcl_standin::UserClick(d.EmptyStick);
       vcl_standin::UserClick(d.TxtSortGoBtn);
@@ -177,7 +177,7 @@ TEST_F(TextExprSorterTest, APartViewHidesTheDeleteBoxesAndStillSorts) {
     vcl_standin::UserClick(d.TxtSortGoBtn);
   });
   EXPECT_EQ(Texts(), (std::vector<std::string>{"arco", "dolce", "zzz"})) << "renumbered, nothing deleted";
-  EXPECT_TRUE(inpart);
+  EXPECT_TRUE(Runs.inpart);
 }
 
 TEST_F(TextExprSorterTest, SettingsAreStoredPerModeAndAStoredPriorityThatIsNoNumberLoadsHarmlessly) {
@@ -222,7 +222,7 @@ TEST_F(TextExprSorterTest, SettingsAreStoredPerModeAndAStoredPriorityThatIsNoNum
 }
 
 TEST_F(TextExprSorterTest, InGermanTheGoButtonReadsStartAndTheCaptionLosesTheVersion) {
-  language = 1;
+  Host.language = 1;
   Show([](TTextExprSorter& d) {
     EXPECT_EQ(d.Caption(), u"Vortragsbezeichnungen sortieren");
     EXPECT_EQ(d.TxtSortGoBtn->Caption(), u"Start");

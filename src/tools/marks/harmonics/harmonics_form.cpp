@@ -11,8 +11,6 @@
 #include "host/window_properties.h"
 #include "tools/marks/harmonics/harmonics_kernel.h"
 
-THarmonicsForm* HarmonicsForm = nullptr;
-
 namespace {
 
 constexpr int kClientWidth = 336;
@@ -59,7 +57,7 @@ THarmonicsForm::THarmonicsForm(TComponent* owner) : QDForm(owner) {
 }
 
 THarmonicsForm::~THarmonicsForm() {
-  if (HarmonicsForm == this) HarmonicsForm = nullptr;
+  if (Tools.HarmonicsForm == this) Tools.HarmonicsForm = nullptr;
 }
 
 void THarmonicsForm::BuildControls() {
@@ -186,8 +184,8 @@ void THarmonicsForm::SetGermanTexts() {
 
 void THarmonicsForm::FormShow(TObject*) {
   SetWindowProperties(true, Handle());
-  if (language == 1) SetGermanTexts();
-  SetCaption(Caption() + UnicodeString(AnsiString(QDVersion)));
+  if (Host.language == 1) SetGermanTexts();
+  SetCaption(Caption() + UnicodeString(AnsiString(Host.QDVersion)));
   load(false, "");
   AddSoundClick(this);
 }
@@ -220,12 +218,12 @@ void THarmonicsForm::HarmonicsGoClick(TObject*) {
   const HarmonicsInputs in = Inputs();
   HarmonicsKernel(in.interval, in.mode, in.overwrite, in.playback, in.addSoundingPitch, in.parenthesize, in.size,
                   in.harp);
-  if (const int command = MyItemIDs[0]; command != 0 && hMainWindow != nullptr) {
+  if (const int command = Plugin.MyItemIDs[0]; command != 0 && Host.hMainWindow != nullptr) {
     // The invocation this command makes returns at once: Finale gets the
     // focus back with the plug-in's menu command.
-    ignorenextinvoke = true;
-    ::SetFocus(hMainWindow);
-    SendMessageW(hMainWindow, WM_COMMAND, static_cast<WPARAM>(command), 0);
+    Plugin.ignorenextinvoke = true;
+    ::SetFocus(Host.hMainWindow);
+    SendMessageW(Host.hMainWindow, WM_COMMAND, static_cast<WPARAM>(command), 0);
   }
   FX_RedrawMusic(nullptr, kVersionCurrent);
 }
@@ -235,16 +233,16 @@ void THarmonicsForm::HarmCancelClick(TObject*) { Release(); }
 void THarmonicsForm::FormClose(TObject*, TCloseAction& action) { action = caFree; }
 
 void THarmonicsForm::FormDestroy(TObject*) {
-  if (HarmonicsForm == this) HarmonicsForm = nullptr;
-  if (!Application->Terminated()) std::erase(ModelessForms, static_cast<QDForm*>(this));
+  if (Tools.HarmonicsForm == this) Tools.HarmonicsForm = nullptr;
+  if (!Application->Terminated()) std::erase(Plugin.ModelessForms, static_cast<QDForm*>(this));
 }
 
 namespace {
 
 int OpenHarmonicsForm() {
-  Application->CreateForm(HarmonicsForm);
-  HarmonicsForm->Show();
-  ModelessForms.push_back(HarmonicsForm);
+  Application->CreateForm(Tools.HarmonicsForm);
+  Tools.HarmonicsForm->Show();
+  Plugin.ModelessForms.push_back(Tools.HarmonicsForm);
   return 0;
 }
 

@@ -11,6 +11,7 @@
 
 #include "engine/tool_seat.h"
 #include "forms/qd_form.h"
+#include "tools/tools_state.h"
 
 // What a "Go" reads from the dialog.
 struct HarmonicsInputs {
@@ -66,8 +67,8 @@ class THarmonicsForm : public QDForm {
   void FitToControls();
 };
 
-// The Harmonics dialog opened last, null when none is open.
-extern THarmonicsForm* HarmonicsForm;
+// Tools.HarmonicsForm is the Harmonics dialog opened last, null when none is
+// open.
 
 // The dialog seat of the frame's tool 1: a new modeless dialog at every
 // command, kept among the open modeless dialogs.

@@ -100,7 +100,7 @@ class HarmonicsRun {
 };
 
 void HarmonicsRun::Run(const EREGION& region) {
-  standard_ = GUsingStandardMusicFontLayout;
+  standard_ = Host.GUsingStandardMusicFontLayout;
   diamond_ = standard_ ? 0xE0E1 : 0xF04F;
   FX_StartFinaleEdit("QD Harmonics", kVersionCurrent);
   const int measures = region.end.measure - region.start.measure + 1;
@@ -389,10 +389,10 @@ bool TakesInterval(int mode, int interval, int steps, int semitones) {
 void HarmonicsKernel(int interval, int mode, bool overwrite, bool playback, bool addSoundingPitch, bool parenthesize,
                      int size, bool harp) {
   if (TE != nullptr) TE->Load();
-  FX_GetCurERegions(&Immediate_SelRegion, &Immediate_DocRegion, kVersionCurrent);
+  FX_GetCurERegions(&Host.Immediate_SelRegion, &Host.Immediate_DocRegion, kVersionCurrent);
   const EREGION* region = SelRegion(true, 0);
   if (region == nullptr) return;
-  GUsingStandardMusicFontLayout = UsingStandardMusicFontLayout();
+  Host.GUsingStandardMusicFontLayout = UsingStandardMusicFontLayout();
   HarmonicsRun run({interval, mode, overwrite, playback, addSoundingPitch, parenthesize, size, harp});
   run.Run(*region);
 }

@@ -54,7 +54,7 @@ bool MakeParentheses(int staff, int measure, EXENTRY& entry, int size, int noteI
   if (noteID == 0) return true;
   if (size > 0) SizeNotehead(entry, noteID, size);
 
-  const bool standard = GUsingStandardMusicFontLayout;
+  const bool standard = Host.GUsingStandardMusicFontLayout;
   ParenthesisDefinitions found{size, standard, 0, 0};
   if (known != nullptr && known->size == size && known->standard == standard && known->left != 0) found = *known;
   if (found.left == 0) {

@@ -13,8 +13,6 @@
 #include "host/scope_guard.h"
 #include "host/window_properties.h"
 
-TSBBForm* SBBForm = nullptr;
-
 namespace {
 
 constexpr int kImageOff = 1;  // the page's main option is off
@@ -83,7 +81,7 @@ void EnableAll(std::initializer_list<TControl*> controls, bool on) {
 TSBBForm::TSBBForm(TComponent* owner) : QDForm(owner), Kernel(std::make_unique<TSBBKernel>()) {
   BuildControls();
   TakeDefaultValues();
-  SetCaption(Caption() + UnicodeString(QDVersion.c_str()));
+  SetCaption(Caption() + UnicodeString(Host.QDVersion.c_str()));
 }
 
 TSBBForm::~TSBBForm() = default;
@@ -253,7 +251,7 @@ void TSBBForm::BuildMorePage() {
 }
 
 void TSBBForm::SetGermanCaptions() {
-  SetCaption(UnicodeString(u"Automatische Zweitbalkenunterbrechung") + UnicodeString(QDVersion.c_str()));
+  SetCaption(UnicodeString(u"Automatische Zweitbalkenunterbrechung") + UnicodeString(Host.QDVersion.c_str()));
   BreakPrimary->SetCaption(u"Hauptbalken trennen");
   BreakPrimary->SetWidth(kGermanBreakPrimaryWidth);
   lbOnBeatsOf->SetCaption(u"alle");
@@ -289,7 +287,7 @@ void TSBBForm::SetGermanCaptions() {
 
 void TSBBForm::FormShow(TObject*) {
   SetWindowProperties(true, Handle());
-  if (language == 1) SetGermanCaptions();
+  if (Host.language == 1) SetGermanCaptions();
   load(false, "");
   PrimaryRule();
   SecondaryRule();
@@ -360,14 +358,14 @@ void TSBBForm::ReadControls() {
 }
 
 void TSBBForm::SBBGoBtnClick(TObject*) {
-  FX_GetCurERegions(&Immediate_SelRegion, &Immediate_DocRegion, kVersionCurrent);
+  FX_GetCurERegions(&Host.Immediate_SelRegion, &Host.Immediate_DocRegion, kVersionCurrent);
   save("");
   ReadControls();
   // One undo step, unless Finale's edit block is already open.
-  const bool ownBlock = FinaleEditDepth == 0;
+  const bool ownBlock = Host.FinaleEditDepth == 0;
   if (ownBlock) FX_StartFinaleEdit_UTF16(UndoTitle(kUtilityBeamBreaker, 1).c_str(), kVersionCurrent);
   const auto close = ScopeGuard([ownBlock] {
-    if (ownBlock && FinaleEditDepth > 0) FX_EndFinaleEdit(kVersionCurrent);
+    if (ownBlock && Host.FinaleEditDepth > 0) FX_EndFinaleEdit(kVersionCurrent);
   });
   Kernel->Go();
 }
@@ -382,12 +380,12 @@ void TSBBForm::DefaultsBtnClick(TObject*) {
 namespace {
 
 int ShowBeamBreaker() {
-  Application->CreateForm(SBBForm);
+  Application->CreateForm(Tools.SBBForm);
   const auto release = ScopeGuard([] {
-    delete SBBForm;
-    SBBForm = nullptr;
+    delete Tools.SBBForm;
+    Tools.SBBForm = nullptr;
   });
-  return SBBForm->ShowModal();
+  return Tools.SBBForm->ShowModal();
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "engine/tool_seat.h"
 #include "forms/qd_form.h"
 #include "tools/slurs_beams/beam_breaker/sbb_kernel.h"
+#include "tools/tools_state.h"
 
 class TSBBForm : public QDForm {
  public:
@@ -108,8 +109,7 @@ class TSBBForm : public QDForm {
   void SetGermanCaptions();
 };
 
-// The dialog while the frame shows it, else null.
-extern TSBBForm* SBBForm;
+// Tools.SBBForm is the dialog while the frame shows it, else null.
 
 // The dialog seat of the frame's tool 2: the dialog created, shown modally and
 // destroyed; its modal result (1 = OK) is the command's.

@@ -18,6 +18,7 @@
 #include "host/loaded_frame.h"
 #include "host/scope_guard.h"
 #include "host/window_state.h"
+#include "tools/tools_state.h"
 
 namespace {
 
@@ -42,9 +43,6 @@ constexpr int kMaxTupletDetails = 10;
 constexpr int kNoShortest = std::numeric_limits<int>::max();
 constexpr int16_t kLoadOption = 1;
 constexpr int kLayers = 4;
-
-// dobreak's nesting, one count for the whole program.
-int sbbDepth = 0;
 
 bool IsNote(const EXENTRY& e) { return (e.flags & kEntryHasNotes) != 0; }
 bool IsRest(const EXENTRY& e) { return !IsNote(e); }
@@ -122,7 +120,7 @@ void TSBBKernel::Go() {
     }
   }
   FX_EndMassEdit(massEdit, cancelled ? 1 : 0, kVersionCurrent);
-  if (!message.empty()) FX_AlertMessage(hMainWindow, kAlertExclamationOk, 0, message.c_str(), kVersionCurrent);
+  if (!message.empty()) FX_AlertMessage(Host.hMainWindow, kAlertExclamationOk, 0, message.c_str(), kVersionCurrent);
 }
 
 bool TSBBKernel::SetBeamStart(EXTGF2005a* frame, int i) {
@@ -291,9 +289,9 @@ bool TSBBKernel::calldobreak(EXTGF2005a* frame, int start, int count, int longes
 }
 
 bool TSBBKernel::dobreak(EXTGF2005a* frame, int start, int count, int longest, int shortest, int mode) {
-  if (sbbDepth >= kMaxNesting) return false;
-  ++sbbDepth;
-  const auto leave = ScopeGuard([] { --sbbDepth; });
+  if (Tools.sbbDepth >= kMaxNesting) return false;
+  ++Tools.sbbDepth;
+  const auto leave = ScopeGuard([] { --Tools.sbbDepth; });
   if (start < 0 || start >= frame->entryCount) {
     AddError(" (lastbeamstart invalid in TSBBKernel::dobreak)");
     return false;

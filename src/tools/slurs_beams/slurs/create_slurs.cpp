@@ -129,8 +129,8 @@ FrameInHand& LearnFrame(CreateSlursState& state, const WalkStep& step) {
   const auto measure = static_cast<int16_t>(step.measure);
   const auto staff = static_cast<int16_t>(step.staff);
   const int key = FX_GetKeySig(measure, staff, 0, 0, kVersionCurrent);
-  const int key2 = transposed ? FX_GetKeySig(measure, staff, 1, 0, kVersionCurrent) : key;
-  known.stems.emplace(frame, step.staff, step.measure, key, transposed, key2);
+  const int key2 = Runs.transposed ? FX_GetKeySig(measure, staff, 1, 0, kVersionCurrent) : key;
+  known.stems.emplace(frame, step.staff, step.measure, key, Runs.transposed, key2);
   known.severalLayers = OtherLayersHaveMusic(step.region.start.staffList, step.slot, step.measure, step.layer);
   return known;
 }
@@ -185,7 +185,7 @@ bool CreateSlurs(TMiscKernel& run, WalkStep& step) {
     ResetSlurContourOfEnds(run, record, EndAt(known, step, first), EndAt(known, step, last), false, kPercentAsIs,
                            kPercentAsIs);
   }
-  if (FinaleVersion >= kFirstEngraverYear && o.engraver) MakeEngraverSlur(record);
+  if (Host.FinaleVersion >= kFirstEngraverYear && o.engraver) MakeEngraverSlur(record);
 
   int number = kNewShapeNumber;
   const bool created = fx_createsmartshape(number, record);

@@ -169,10 +169,10 @@ bool TieEqualNotes(const EREGION& region, const SlurPlace& place, const EDTSmart
   const SSENDPT& start = record.start.endPoint;
   const SSENDPT& end = record.end.endPoint;
   const int key = FX_GetKeySig(start.measure, start.staff, 0, 0, kVersionCurrent);
-  const int key2 = transposed ? FX_GetKeySig(start.measure, start.staff, 1, 0, kVersionCurrent) : key;
+  const int key2 = Runs.transposed ? FX_GetKeySig(start.measure, start.staff, 1, 0, kVersionCurrent) : key;
   const auto find = [&](int slot, const SSENDPT& point, EXENTRY& entry, bool write) {
     return FindEntry(0, slot, point.measure, point.GetEntryNum(), entry, nullptr, nullptr, write, nullptr,
-                     point.staff, key, nullptr, static_cast<int>(FindEntryMode::ByNumber), transposed, key2);
+                     point.staff, key, nullptr, static_cast<int>(FindEntryMode::ByNumber), Runs.transposed, key2);
   };
   EXENTRY first{};
   EXENTRY last{};
@@ -229,7 +229,7 @@ bool HandleSlur(TMiscKernel& run, const ModifySlurOptions& o, const EREGION& reg
     changed = true;
   }
   if (o.recalculate) {
-    if (FinaleVersion >= kFirstEngraverYear && o.engraver) {
+    if (Host.FinaleVersion >= kFirstEngraverYear && o.engraver) {
       MakeEngraverSlur(record);
       changed = true;
     } else if (ResetSlurContour(run, record, place.startSlot, place.endSlot, 0, o.leaveManual, o.distancePercent,
@@ -259,8 +259,8 @@ bool RunModifySlurs(TMiscKernel& run, int) { return ResetSlurs(run); }
 }  // namespace
 
 bool ResetSlurs(TMiscKernel& run) {
-  if (PSelRegion == nullptr) return true;
-  const EREGION region = *PSelRegion;
+  if (Host.PSelRegion == nullptr) return true;
+  const EREGION region = *Host.PSelRegion;
   const ModifySlurOptions& o = run.State<ModifySlursState>().options;
   if (o.recalculate) ReadSlurContour(run);
   LoadLayerPrefs();

@@ -26,8 +26,6 @@
 #include "host/regions.h"
 #include "tools/slurs_beams/slurs/slur_geometry.h"
 
-bool warnedEM = false;
-
 namespace {
 
 constexpr int kFirstSkipYear = 2002;       // hosts from which an articulation can be left out of placement
@@ -130,8 +128,8 @@ std::optional<NoteExtent> MeasureNote(int slot, int measure, const SlurNote& not
 }
 
 void WarnNoMetrics(int measure) {
-  if (warnedEM) return;
-  warnedEM = true;
+  if (Tools.warnedEM) return;
+  Tools.warnedEM = true;
   _AlertMessage(0,
                 AnsiString("Failed to get metrics information for measure %1. Make sure the staff is visible in "
                            "page view. Please update layout and retry"),
@@ -210,7 +208,7 @@ Candidates CollectCandidates(const SlurCollisionOptions& o, const SlurNote& note
     if (!fx_loadotherwithversion(kTagArticulationDef, number, 0, &definition, static_cast<int>(sizeof definition),
                                  kVersion2010))
       continue;
-    if (FinaleVersion >= kFirstSkipYear && (definition.flags & kArticulationSkip) != 0) continue;
+    if (Host.FinaleVersion >= kFirstSkipYear && (definition.flags & kArticulationSkip) != 0) continue;
     Candidate c;
     c.number = number;
     c.fontWord = definition.fontWord;
@@ -315,7 +313,7 @@ class SlurEnds {
 
 bool FindSlurNote(int slot, const SSENDPT& point, int key, int key2, SlurNote& note) {
   return FindEntry(0, slot, point.measure, point.GetEntryNum(), note.entry, &note.layer, &note.severalLayers, false,
-                   &note.stemUp, point.staff, key, nullptr, static_cast<int>(FindEntryMode::ByNumber), transposed,
+                   &note.stemUp, point.staff, key, nullptr, static_cast<int>(FindEntryMode::ByNumber), Runs.transposed,
                    key2);
 }
 
@@ -412,7 +410,7 @@ bool ResolveSlurCollisions(const SlurCollisionOptions& o, EDTSmartShapeNative& r
   const SSENDPT& startPoint = record.start.endPoint;
   const SSENDPT& endPoint = record.end.endPoint;
   const int key = FX_GetKeySig(startPoint.measure, startPoint.staff, 0, 0, kVersionCurrent);
-  const int key2 = transposed ? FX_GetKeySig(startPoint.measure, startPoint.staff, 1, 0, kVersionCurrent) : key;
+  const int key2 = Runs.transposed ? FX_GetKeySig(startPoint.measure, startPoint.staff, 1, 0, kVersionCurrent) : key;
   const int startSlot = FX_InstToSlot(startPoint.staff, 0, kVersionCurrent);
   const int endSlot = FX_InstToSlot(endPoint.staff, 0, kVersionCurrent);
   SlurNote first;

@@ -13,10 +13,11 @@
 
 #include "forms/dialog_field.h"
 #include "forms/option_rows.h"
+#include "tools/tools_state.h"
 
 
-// The metrics warning was shown; once while the library is loaded.
-extern bool warnedEM;
+// Tools.warnedEM: the metrics warning was shown; once while the library is
+// loaded.
 
 // Modify Slurs' collision options (fields 10 to 19), read by field. The lists
 // hold articulation numbers separated by spaces, commas or semicolons.

@@ -62,7 +62,7 @@ bool HasToolContour(const EDTSmartShapeNative& r) {
 bool FindSlurEnd(int staffList, int slot, int measure, const SSENDPT& point, int key, int key2, SlurEnd& end) {
   return FindEntry(staffList, slot, measure, point.GetEntryNum(), end.entry, &end.layer, &end.severalLayers, false,
                    &end.stemUp, point.staff, key, &end.beamedShort, static_cast<int>(FindEntryMode::ByNumber),
-                   transposed, key2);
+                   Runs.transposed, key2);
 }
 
 }  // namespace
@@ -135,7 +135,7 @@ bool IsSlurAbove(const EDTSmartShapeNative& record, bool startStemUp, bool endSt
   if (record.type == kShapeSlurBelow) return false;
   if (record.type == kShapeSlurAbove) return true;
   if (layer >= 0 && layer < kLayers) {
-    const uint16_t prefs = LayerPrefs[layer].flags;
+    const uint16_t prefs = Host.LayerPrefs[layer].flags;
     if ((prefs & kLayerStemsFixed) != 0 && ((prefs & kLayerStemsFixedWithOthers) == 0 || severalLayers))
       return (prefs & kLayerStemsUp) != 0;
   }
@@ -148,7 +148,7 @@ bool ResetSlurContour(TMiscKernel& run, EDTSmartShapeNative& record, int startSl
   const SSENDPT& startPoint = record.start.endPoint;
   const SSENDPT& endPoint = record.end.endPoint;
   const int key = FX_GetKeySig(startPoint.measure, startPoint.staff, 0, 0, kVersionCurrent);
-  const int key2 = transposed ? FX_GetKeySig(startPoint.measure, startPoint.staff, 1, 0, kVersionCurrent) : key;
+  const int key2 = Runs.transposed ? FX_GetKeySig(startPoint.measure, startPoint.staff, 1, 0, kVersionCurrent) : key;
   SlurEnd first;
   SlurEnd last;
   if (!FindSlurEnd(staffList, startSlot, startPoint.measure, startPoint, key, key2, first)) return false;
@@ -162,7 +162,7 @@ bool ResetSlurContourOfEnds(TMiscKernel& run, EDTSmartShapeNative& record, const
   const SSENDPT& startPoint = record.start.endPoint;
   const SSENDPT& endPoint = record.end.endPoint;
   const int key = FX_GetKeySig(startPoint.measure, startPoint.staff, 0, 0, kVersionCurrent);
-  const int key2 = transposed ? FX_GetKeySig(startPoint.measure, startPoint.staff, 1, 0, kVersionCurrent) : key;
+  const int key2 = Runs.transposed ? FX_GetKeySig(startPoint.measure, startPoint.staff, 1, 0, kVersionCurrent) : key;
 
   const bool above = IsSlurAbove(record, first.stemUp, last.stemUp, first.layer, first.severalLayers);
   int64_t distance = int64_t{CalculateDistance(run, startPoint.measure, first.entry.position, endPoint.measure,
@@ -170,8 +170,8 @@ bool ResetSlurContourOfEnds(TMiscKernel& run, EDTSmartShapeNative& record, const
                      last.entry.hOffset - first.entry.hOffset;
   if (above != first.stemUp || above != last.stemUp || !first.beamedShort || !last.beamedShort) {
     const int y1 =
-        GetEntryY(startPoint.staff, startPoint.measure, first.entry, key, transposed, nullptr, above, key2);
-    const int y2 = GetEntryY(endPoint.staff, endPoint.measure, last.entry, key, transposed, nullptr, above, key2);
+        GetEntryY(startPoint.staff, startPoint.measure, first.entry, key, Runs.transposed, nullptr, above, key2);
+    const int y2 = GetEntryY(endPoint.staff, endPoint.measure, last.entry, key, Runs.transposed, nullptr, above, key2);
     const int64_t previous = distance;
     const double rise = static_cast<double>(y1) - y2;
     distance = static_cast<int64_t>(std::sqrt(static_cast<double>(distance) * distance + rise * rise));

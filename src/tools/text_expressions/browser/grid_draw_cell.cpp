@@ -41,7 +41,7 @@ constexpr HeaderWord sPlayback{"playback", "Wiedergabe"};
 constexpr HeaderWord sUsage{"usage", "verw."};
 constexpr HeaderWord sMeta{"meta", "Taste"};
 
-std::string InLanguage(const HeaderWord& word) { return language == 1 ? word.german : word.english; }
+std::string InLanguage(const HeaderWord& word) { return Host.language == 1 ? word.german : word.english; }
 
 const HeaderWord* StyleHeader(int fieldCode) {
   switch (fieldCode) {

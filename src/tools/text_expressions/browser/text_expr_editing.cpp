@@ -10,6 +10,7 @@
 #include "tools/text_expressions/browser/grid_draw_cell.h"
 #include "tools/text_expressions/browser/number_text.h"
 #include "tools/text_expressions/browser/text_expr_form.h"
+#include "tools/tools_state.h"
 
 namespace {
 
@@ -23,9 +24,6 @@ constexpr Word kLastTypedKey = 90;
 constexpr Word kFirstKeypadKey = 0x60;  // the numeric keypad
 constexpr Word kLastKeypadKey = 0x6F;
 constexpr char16_t kSpace = u' ';
-
-// Mass edits running, across every browser window.
-int massEditDepth = 0;
 
 std::string Ansi(const UnicodeString& text) { return AnsiString(text).str(); }
 
@@ -169,9 +167,9 @@ void TTextExprForm::GridGetEditText(TObject*, int col, int row, UnicodeString& v
 void TTextExprForm::GridSetEditText(TObject* sender, int col, int row, const UnicodeString& typed) {
   std::string value = cancelled ? textAtEditStart : Ansi(typed);
 
-  if (massEditDepth == 0 && !verticalArrow && OneColumnRange() && Grid->Selection().Left == col) {
-    ++massEditDepth;
-    const auto done = ScopeGuard([] { --massEditDepth; });
+  if (Tools.massEditDepth == 0 && !verticalArrow && OneColumnRange() && Grid->Selection().Left == col) {
+    ++Tools.massEditDepth;
+    const auto done = ScopeGuard([] { --Tools.massEditDepth; });
     const bool entered = fontEntered;
     const bool wasClicked = clicked;
     const TGridRect s = Grid->Selection();
@@ -231,7 +229,7 @@ void TTextExprForm::GridSetEditText(TObject* sender, int col, int row, const Uni
   }
   DrawCell->Forget();
   if (!twoDimensional) Grid->InvalidateCell(1, row);
-  if (twoDimensional || massEditDepth > 0) Grid->InvalidateCell(col, row);
+  if (twoDimensional || Tools.massEditDepth > 0) Grid->InvalidateCell(col, row);
   fontEntered = false;
   clicked = false;
   if (!Grid->EditorMode()) {

@@ -93,8 +93,8 @@ void TTextExprForm::xCalcUsageClick(TObject*) {
 
 void TTextExprForm::xSortedClick(TObject*) {
   if (!painted) return;
-  TextExprSorter->DeletingAllowed = false;
-  TextExprSorter->SortThem(!xSorted->Checked());
+  Tools.TextExprSorter->DeletingAllowed = false;
+  Tools.TextExprSorter->SortThem(!xSorted->Checked());
   DrawCell->Forget();
   ForgetRowHeights(TE->Count() + 1);
   lastFilterFlags = kForceFilter;
@@ -102,10 +102,10 @@ void TTextExprForm::xSortedClick(TObject*) {
 }
 
 void TTextExprForm::xOptionsClick(TObject*) {
-  TextExprSorter->DeletingAllowed = false;
-  TextExprSorter->ShowModal();
+  Tools.TextExprSorter->DeletingAllowed = false;
+  Tools.TextExprSorter->ShowModal();
   if (!xSorted->Checked()) return;
-  TextExprSorter->SortThem(false);
+  Tools.TextExprSorter->SortThem(false);
   DrawCell->Forget();
   ForgetRowHeights(TE->Count() + 1);
   lastFilterFlags = kForceFilter;

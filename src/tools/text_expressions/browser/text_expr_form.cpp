@@ -16,9 +16,6 @@
 #include "tools/text_expressions/browser/grid_draw_cell.h"
 #include "tools/text_expressions/browser/text_expr_info.h"
 
-TTextExprForm* TextExprForm = nullptr;
-TTextExprSorter* TextExprSorter = nullptr;
-
 namespace {
 
 constexpr int kClientWidth = 689;
@@ -70,10 +67,10 @@ TTextExprForm::TTextExprForm(TComponent* owner) : QDForm(owner), DrawCell(std::m
   TakeDefaultValues();
   ConnectEvents();
 
-  if (TextExprSorter == nullptr) Application->CreateForm(TextExprSorter);
-  TextExprSorter->MakeActive(false);
-  TextExprSorter->LoadStoredSettings();
-  TextExprSorter->DeletingAllowed = false;
+  if (Tools.TextExprSorter == nullptr) Application->CreateForm(Tools.TextExprSorter);
+  Tools.TextExprSorter->MakeActive(false);
+  Tools.TextExprSorter->LoadStoredSettings();
+  Tools.TextExprSorter->DeletingAllowed = false;
 
   {
     // Restored values set controls whose handlers would lay out a grid
@@ -90,13 +87,13 @@ TTextExprForm::TTextExprForm(TComponent* owner) : QDForm(owner), DrawCell(std::m
     TE->LazyLoad();
   else
     TE->Load();
-  if (TE->sorted == 0 && xSorted->Checked()) TextExprSorter->SortThem(false);
-  TextExprSorter->PrepareOptions();
+  if (TE->sorted == 0 && xSorted->Checked()) Tools.TextExprSorter->SortThem(false);
+  Tools.TextExprSorter->PrepareOptions();
   ForgetRowHeights(TE->Count() + 1);
 }
 
 TTextExprForm::~TTextExprForm() {
-  if (TextExprForm == this) TextExprForm = nullptr;
+  if (Tools.TextExprForm == this) Tools.TextExprForm = nullptr;
 }
 
 void TTextExprForm::BuildControls() {
@@ -245,8 +242,8 @@ int TTextExprForm::NumberIn(const TEdit* edit) { return StrToIntDef(Trim(edit->T
 void TTextExprForm::FormShow(TObject*) {
   SetWindowProperties(true, Handle());
   DrawCell->Forget();
-  if (language == 1) Translate();
-  SetCaption(Caption() + UnicodeString(AnsiString(QDVersion)));
+  if (Host.language == 1) Translate();
+  SetCaption(Caption() + UnicodeString(AnsiString(Host.QDVersion)));
 
   ++layoutDepth;
   {
@@ -295,12 +292,12 @@ void TTextExprForm::FormShow(TObject*) {
   }
   if (twoDimensional) DetailBox->SetVisible(false);
 
-  if (QuodeckReg != nullptr && QuodeckReg->OpenKey(kSettingsKey, true)) {
-    const auto closeKey = ScopeGuard([] { QuodeckReg->CloseKey(); });
-    if (!QuodeckReg->ValueExists(kHelpShownValue)) {
+  if (Host.QuodeckReg != nullptr && Host.QuodeckReg->OpenKey(kSettingsKey, true)) {
+    const auto closeKey = ScopeGuard([] { Host.QuodeckReg->CloseKey(); });
+    if (!Host.QuodeckReg->ValueExists(kHelpShownValue)) {
       BitBtn1Click(this);
       QuickMode->SetChecked(false);
-      QuodeckReg->WriteString(kHelpShownValue, u"1");
+      Host.QuodeckReg->WriteString(kHelpShownValue, u"1");
     }
   }
 }
@@ -338,8 +335,8 @@ void TTextExprForm::FormClose(TObject*, TCloseAction&) {
   const bool definition = DrawCell->PrepareTypeAndExpression(Grid->Col(), Grid->Row(), false, true) &&
                           DrawCell->Definition != nullptr && DrawCell->ExpressionIndex >= 0 &&
                           DrawCell->ExpressionIndex < TE->Count();
-  if (!definition || metatool == 0) return;
-  const auto key = static_cast<uint8_t>(metatool);
+  if (!definition || Plugin.metatool == 0) return;
+  const auto key = static_cast<uint8_t>(Plugin.metatool);
   for (const std::unique_ptr<TTxtExprRec>& rec : TE->definitions)
     if (rec->metatoolKey == key) rec->metatoolKey = 0;
   TTxtExprRec& selected = *DrawCell->Definition;
@@ -358,20 +355,20 @@ void TTextExprForm::UpdateBtnClick(TObject*) {
   changedCount = 0;
   lastChangedIndex = -1;
   lastFilterFlags = -2;
-  TextExprSorter->DeletingAllowed = false;
-  if (xSorted->Checked()) TextExprSorter->SortThem(false);
+  Tools.TextExprSorter->DeletingAllowed = false;
+  if (xSorted->Checked()) Tools.TextExprSorter->SortThem(false);
   if (xUsage->ItemIndex() != kUsageAny) TE->CalcUsage();
   ForgetRowHeights(TE->Count() + 1);
   CalcDimensions(0);
 }
 
 void TTextExprForm::BitBtn1Click(TObject*) {
-  Application->CreateForm(TextExprInfo);
+  Application->CreateForm(Tools.TextExprInfo);
   const auto destroy = ScopeGuard([] {
-    if (TextExprInfo != nullptr) TextExprInfo->Free();
-    TextExprInfo = nullptr;
+    if (Tools.TextExprInfo != nullptr) Tools.TextExprInfo->Free();
+    Tools.TextExprInfo = nullptr;
   });
-  TextExprInfo->ShowModal();
+  Tools.TextExprInfo->ShowModal();
 }
 
 // ---- resizing --------------------------------------------------------------------------
@@ -472,15 +469,15 @@ void TTextExprForm::setcustomstring(int i, AnsiString text) {
 
 bool ShowTextExpressionBrowser() {
   const auto destroy = ScopeGuard([] {
-    if (TextExprForm != nullptr) TextExprForm->Free();
-    TextExprForm = nullptr;
-    if (TextExprSorter != nullptr) TextExprSorter->Free();
-    TextExprSorter = nullptr;
+    if (Tools.TextExprForm != nullptr) Tools.TextExprForm->Free();
+    Tools.TextExprForm = nullptr;
+    if (Tools.TextExprSorter != nullptr) Tools.TextExprSorter->Free();
+    Tools.TextExprSorter = nullptr;
   });
-  Application->CreateForm(TextExprSorter);
-  TextExprSorter->MakeActive(false);
-  Application->CreateForm(TextExprForm);
-  TextExprForm->ShowModal();
+  Application->CreateForm(Tools.TextExprSorter);
+  Tools.TextExprSorter->MakeActive(false);
+  Application->CreateForm(Tools.TextExprForm);
+  Tools.TextExprForm->ShowModal();
   return TE->changedTheDocument != 0;
 }
 

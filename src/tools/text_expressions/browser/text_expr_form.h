@@ -28,6 +28,7 @@
 #include "forms/my_draw_grid.h"
 #include "forms/qd_form.h"
 #include "tools/text_expressions/text_expr_sorter.h"
+#include "tools/tools_state.h"
 
 class TGridDrawCell;
 
@@ -212,11 +213,9 @@ class TTextExprForm : public QDForm {
   void ScrollSelectedIntoView();
 };
 
-// The open browser; null when none is open.
-extern TTextExprForm* TextExprForm;
-// The sorter that serves the open browser as the options of its instant
-// sorting (inactive); null when none is open.
-extern TTextExprSorter* TextExprSorter;
+// Tools.TextExprForm is the open browser and Tools.TextExprSorter the sorter
+// that serves it as the options of its instant sorting (inactive); both null
+// when none is open.
 
 // Tool 5: creates the sorter (inactive) and the browser, shows the browser
 // modally, and destroys both, the browser first. True when the browser

@@ -3,8 +3,6 @@
 #include "forms/designed_control.h"
 #include "host/host_globals.h"
 
-TTextExprInfo* TextExprInfo = nullptr;
-
 namespace {
 
 constexpr int kClientWidth = 635;
@@ -101,7 +99,7 @@ TTextExprInfo::TTextExprInfo(TComponent* owner) : TForm(owner) {
 }
 
 TTextExprInfo::~TTextExprInfo() {
-  if (TextExprInfo == this) TextExprInfo = nullptr;
+  if (Tools.TextExprInfo == this) Tools.TextExprInfo = nullptr;
 }
 
 void TTextExprInfo::FitToContents() {
@@ -112,7 +110,7 @@ void TTextExprInfo::FitToContents() {
 }
 
 void TTextExprInfo::FormShow(TObject*) {
-  if (language != 1) return;
+  if (Host.language != 1) return;
   Memo1->Lines()->Clear();
   for (const char16_t* line : kGermanLines) Memo1->Lines()->Add(line);
   Button1->SetCaption(u"Klar.");

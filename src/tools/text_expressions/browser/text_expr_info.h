@@ -4,6 +4,8 @@
 
 #include <vcl.h>
 
+#include "tools/tools_state.h"
+
 class TTextExprInfo : public TForm {
  public:
   explicit TTextExprInfo(TComponent* owner);
@@ -19,5 +21,4 @@ class TTextExprInfo : public TForm {
   void FitToContents();
 };
 
-// The open help window; null when none is open.
-extern TTextExprInfo* TextExprInfo;
+// Tools.TextExprInfo is the open help window; null when none is open.

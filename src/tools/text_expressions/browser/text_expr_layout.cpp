@@ -217,7 +217,7 @@ void TTextExprForm::xShrinkToFitClick(TObject*) {
   shrinkToFit = xShrinkToFit->Checked();
   if (shrinkToFit) {
     adjustWidth = false;
-    xColCount->SetText(IntToStr(columnCount) + (language == 1 ? u" Spalten" : u" columns"));
+    xColCount->SetText(IntToStr(columnCount) + (Host.language == 1 ? u" Spalten" : u" columns"));
   }
   CalcDimensions(0);
 }

@@ -61,7 +61,7 @@ TEST_F(SBBFormTest, OKBreaksTheSelectionsBeamsAsOneUndoStep) {
   EXPECT_EQ(*breaks, (std::vector<uint8_t>{1, 1, 1, 1, 1, 1, 1, 1, 1, 1}));
   EXPECT_EQ(fs::UndoSteps(), std::vector<std::u16string>{u"QD Beam Breaker"});
   EXPECT_EQ(fs::Invocations().back().result, 1) << "OK is the command's result";
-  EXPECT_EQ(SBBForm, nullptr) << "the dialog is gone";
+  EXPECT_EQ(Tools.SBBForm, nullptr) << "the dialog is gone";
   ASSERT_TRUE(fs::Undo());
   EXPECT_EQ(testkit::MusicOf(1, 1), kSixteenths);
   EXPECT_FALSE(fs::GetRecord(kTagSecBeamBreak, fs::EntryDetailKey(5, 0)).has_value());

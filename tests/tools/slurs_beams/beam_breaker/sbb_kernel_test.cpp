@@ -39,7 +39,7 @@ class SBBKernelTest : public EngineTest {
   static void Build(const std::string& music, int32_t from = 0) {
     testkit::ScoreBuilder().Measures(1).Staff("Flute").Layer(1, music).Build();
     Select(1, from, 1, kEndOfMeasure, 1, 1);
-    FX_GetCurERegions(&Immediate_SelRegion, &Immediate_DocRegion, kVersionCurrent);
+    FX_GetCurERegions(&Host.Immediate_SelRegion, &Host.Immediate_DocRegion, kVersionCurrent);
   }
   // A kernel as the dialog builds it: secondary beams on, groups in two.
   static TSBBKernel Kernel() {

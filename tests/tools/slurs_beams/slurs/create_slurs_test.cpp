@@ -202,7 +202,7 @@ TEST_F(CreateSlursTest, TheOptionsShapeTheNewSlur) {
     SCOPED_TRACE(row.name);
     Build("c5/q d5/q r/h");
     fs::PutRecord(kTagSlurContour, fs::OtherKey(65534), contour);
-    FinaleVersion = row.year;
+    Host.FinaleVersion = row.year;
     ASSERT_EQ(Run(row.options), 1);
     const auto record = testkit::ShapeRecord(1);
     ASSERT_TRUE(record.has_value());

@@ -214,7 +214,7 @@ TEST_F(ModifySlursTest, ACancelEndsTheRunAfterTheMeasuresDone) {
   EXPECT_TRUE(fs::MassEdits().back().userCancelled);
 
   // The tool itself says it was cancelled.
-  run_.MassEdit = FX_StartMassEdit(PSelRegion, 2, kVersionCurrent);
+  run_.MassEdit = FX_StartMassEdit(Host.PSelRegion, 2, kVersionCurrent);
   EXPECT_FALSE(ResetSlurs(run_));
   FX_EndMassEdit(run_.MassEdit, 1, kVersionCurrent);
   run_.MassEdit = nullptr;

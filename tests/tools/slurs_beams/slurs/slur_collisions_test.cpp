@@ -175,7 +175,7 @@ TEST_F(SlurCollisionsTest, WithoutMetricsTheSlurStaysAndTheUserIsToldOnce) {
                                                 u"staff is visible in page view. Please update layout and retry"});
   const EDTSmartShapeNative after = *testkit::ShapeRecord(1);
   EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0);
-  EXPECT_TRUE(warnedEM);
+  EXPECT_TRUE(Tools.warnedEM);
 }
 
 TEST(NumInString, FindsANumberOnlyAsAnItemOfItsOwn) {

@@ -20,7 +20,7 @@ namespace {
 class SlurGeometryTest : public EngineTest {
  protected:
   void TearDown() override {
-    LaterSubsystems = LaterSubsystemCalls{};
+    RegisterLaterSubsystems({});
     EngineTest::TearDown();
   }
 };
@@ -88,16 +88,19 @@ TEST_F(SlurGeometryTest, ADistanceReadsTheBeatChartsOfItsEndMeasures) {
   testkit::ScoreBuilder().Measures(3).Width(200, 1, 1).Width(300, 2, 2).Width(400, 3, 3).Staff("One").Build();
   ChartCalls().clear();
   // Measure 3 is spaced by a chart with one point at beat 3, 90 EVPU in.
-  LaterSubsystems.LoadBeatChart = [](TMiscKernel& run, int measure) {
-    ChartCalls().push_back("load m" + std::to_string(measure));
-    if (measure != 3) return;
-    run.BeatChart.spaced = true;
-    run.BeatChart.points = {{2048, 0}};
-  };
-  LaterSubsystems.logBC = [](TMiscKernel& run, bool skipMarked) {
-    ChartCalls().push_back("place m" + std::to_string(run.BeatChart.measure) + (skipMarked ? " skipping" : ""));
-    run.BeatChart.points[0].position = 90;
-  };
+  RegisterLaterSubsystems({.LoadBeatChart =
+                               [](TMiscKernel& run, int measure) {
+                                 ChartCalls().push_back("load m" + std::to_string(measure));
+                                 if (measure != 3) return;
+                                 run.BeatChart.spaced = true;
+                                 run.BeatChart.points = {{2048, 0}};
+                               },
+                           .logBC =
+                               [](TMiscKernel& run, bool skipMarked) {
+                                 ChartCalls().push_back("place m" + std::to_string(run.BeatChart.measure) +
+                                                        (skipMarked ? " skipping" : ""));
+                                 run.BeatChart.points[0].position = 90;
+                               }});
   EXPECT_EQ(CalculateDistance(run_, 1, 1024, 3, 2048), 150 + 300 + 90);
   EXPECT_EQ(ChartCalls(), (std::vector<std::string>{"load m1", "load m3", "place m3"}))
       << "the measures between count their widths only";
@@ -155,12 +158,12 @@ TEST_F(SlurGeometryTest, ASlurGoesAboveUnlessBothStemsPointUpOrItsTypeOrLayerDec
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    LayerPrefs[1].flags = row.layerFlags;
+    Host.LayerPrefs[1].flags = row.layerFlags;
     EDTSmartShapeNative record{};
     record.type = row.type;
     EXPECT_EQ(IsSlurAbove(record, row.startUp, row.endUp, 1, row.severalLayers), row.above);
   }
-  LayerPrefs[1] = EDTLayerPrefs{};
+  Host.LayerPrefs[1] = EDTLayerPrefs{};
 }
 
 }  // namespace

@@ -39,8 +39,8 @@ class BrowserTest : public EngineTest {
     for (const scoredoc::MeasureExpression& e : uses) b.Expression(e);
     b.Build();
     // What the invocation records of the document.
-    _DocRegion = finale_standin::DocumentRegion();
-    FinaleWindowTitle = "Finale - [" + title + "]";
+    Host._DocRegion = finale_standin::DocumentRegion();
+    Host.FinaleWindowTitle = "Finale - [" + title + "]";
   }
   // n definitions "e1" .. "en" in Times New Roman 12.
   static void BuildNumbered(int n) {

@@ -45,7 +45,7 @@ void Change(TTextExprForm& form, int index, const std::function<void(TTxtExprRec
 TEST_F(BrowserTest, HeaderWordsAndStyleLettersInBothLanguages) {
   for (int lang : {0, 1}) {
     SCOPED_TRACE(lang == 1 ? "German" : "English");
-    language = lang;
+    Host.language = lang;
     Build({{.text = "a", .font = "Times New Roman", .size = 12, .style = 5}});
     Open([lang](TTextExprForm& form) {
       OneDimensional(form);

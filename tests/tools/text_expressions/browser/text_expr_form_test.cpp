@@ -50,13 +50,13 @@ TEST_F(BrowserTest, ToolFiveOpensTheBrowserAndAnswersWhetherItWroteTheDocument) 
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     testkit::ExpectModalOf<TTextExprForm>([&row](TTextExprForm& form) {
-      EXPECT_NE(TextExprSorter, nullptr) << "the sorter serves the browser";
-      EXPECT_FALSE(TextExprSorter->Active);
+      EXPECT_NE(Tools.TextExprSorter, nullptr) << "the sorter serves the browser";
+      EXPECT_FALSE(Tools.TextExprSorter->Active);
       row.act(form);
     });
     EXPECT_EQ(callform(nullptr, kToolBrowser, false, false, true, nullptr, true), row.answer);
-    EXPECT_EQ(TextExprForm, nullptr);
-    EXPECT_EQ(TextExprSorter, nullptr);
+    EXPECT_EQ(Tools.TextExprForm, nullptr);
+    EXPECT_EQ(Tools.TextExprSorter, nullptr);
     EXPECT_EQ(Screen->FormCount(), 0) << "both forms destroyed";
   }
   EXPECT_TRUE(finale_standin::UndoSteps().empty()) << "the browser opens no undo step";
@@ -200,7 +200,7 @@ TEST_F(BrowserTest, AdjustWidthAndShrinkToFitExcludeEachOther) {
 }
 
 TEST_F(BrowserTest, GermanCaptionsAndColumnList) {
-  language = 1;
+  Host.language = 1;
   BuildNumbered(2);
   Open([](TTextExprForm& form) {
     EXPECT_EQ(form.Caption(), u"Explorer f\u00FCr Vortragsbezeichnungen 3.00rc10");
@@ -283,7 +283,7 @@ TEST_F(BrowserTest, AStoredFirstRowBeyondTheGridSelectsTheFirstDefinition) {
 }
 
 TEST_F(BrowserTest, OkWritesTheChangesAndGivesTheMetatoolKeyToTheSelectedDefinition) {
-  metatool = '1';
+  Plugin.metatool = '1';
   BuildNumbered(4);
   TE->Load();
   TE->Get(0)->metatoolKey = '1';

@@ -43,7 +43,7 @@ TEST_F(BrowserTest, TheHelpWindowShowsOnFirstUseAndThenOnlyFromHelp) {
     EXPECT_EQ(vcl_standin::PendingModalCount(), 0);
     testkit::ExpectModalOf<TTextExprInfo>([](TTextExprInfo& info) { vcl_standin::UserClick(info.Button1); });
     vcl_standin::UserClick(form.BitBtn1);
-    EXPECT_EQ(TextExprInfo, nullptr) << "destroyed after it closed";
+    EXPECT_EQ(Tools.TextExprInfo, nullptr) << "destroyed after it closed";
   });
 }
 
@@ -106,7 +106,7 @@ TEST_F(BrowserTest, TheHelpLinesInBothLanguages) {
   };
   for (int lang : {0, 1}) {
     SCOPED_TRACE(lang == 1 ? "German" : "English");
-    language = lang;
+    Host.language = lang;
     Open([&](TTextExprForm& form) {
       testkit::ExpectModalOf<TTextExprInfo>([&](TTextExprInfo& info) {
         EXPECT_EQ(Lines(info), lang == 1 ? german : english);

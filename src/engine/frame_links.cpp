@@ -1,4 +1,0 @@
-#include "engine/frame_links.h"
-
-void (*ReinstallKeyboardHook)() = nullptr;
-TTimer* FrameTimer = nullptr;
