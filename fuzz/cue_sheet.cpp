@@ -55,9 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::ofstream(path, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
   testkit::ScoreBuilder().Measures(2).Measures(1, "6/8").Measures(1, "3/4").Staff("Cues").Build();
   RegisterToolSeats(ToolSeatTable());
-  FinVersion = 0x19000000;
-  FinaleVersion = 2014;
-  hMainWindow = finale_standin::MainWindow();
+  Host.FinVersion = 0x19000000;
+  Host.FinaleVersion = 2014;
+  Host.hMainWindow = finale_standin::MainWindow();
   TFMisc run;
   for (int field = 0; field < DialogFieldCount(kUtilityImport); ++field) {
     const TDialogField& f = Dialog[static_cast<size_t>(kUtilityImport)][static_cast<size_t>(field)];
@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   run.OptionValues[1].Value = data[0] & 1;
   run.OptionValues[10].Value = 1 + data[0] * 16;
   run.Mode = 1;
-  selregioncanask = false;
+  Runs.selregioncanask = false;
   run.Engine(kUtilityImport, 1, 1, true, true);
   EDTMeasureSpec2014 spec{};
   fuzz::Check(!fx_loadmeasurespec(kMeasures + 1, spec), "a measure written beyond the score");

@@ -398,7 +398,7 @@ bool ImportAuricle(TMiscKernel& run) {
     FileOpenError();
     return false;
   }
-  const EREGION& region = *PSelRegion;
+  const EREGION& region = *Host.PSelRegion;
   CueSheetWriter writer(run.OptionValues,
                         FX_SlotToInst(region.end.slot, region.end.staffList, kVersionCurrent));
   SheetState state;

@@ -317,9 +317,9 @@ std::string FormatExportValue(int64_t thousandths, int digits, char point) {
 }
 
 std::string ExportFilePath(const std::string& name) {
-  if (name.find_first_of("\\/:") != std::string::npos || hLibInst == nullptr) return name;
+  if (name.find_first_of("\\/:") != std::string::npos || Host.hLibInst == nullptr) return name;
   char module[MAX_PATH] = {};
-  const DWORD length = GetModuleFileNameA(hLibInst, module, MAX_PATH);
+  const DWORD length = GetModuleFileNameA(Host.hLibInst, module, MAX_PATH);
   if (length == 0 || length >= MAX_PATH) return name;
   const std::string path(module, length);
   const size_t folderEnd = path.find_last_of("\\/");
@@ -329,7 +329,7 @@ std::string ExportFilePath(const std::string& name) {
 
 bool Export(TMiscKernel& run, int) {
   const ExportOptions options = ReadOptions(run.OptionValues);
-  const EREGION region = *PSelRegion;
+  const EREGION region = *Host.PSelRegion;
   const int list = region.start.staffList;
   const TInstruments staves(list);
   FileHandle file(CreateFileA(options.path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
@@ -357,7 +357,7 @@ bool Export(TMiscKernel& run, int) {
     for (int measure = region.start.measure; measure <= region.end.measure; ++measure) {
       run.CurrentMeasure = measure;
       const uint16_t key =
-          FX_GetKeySig(static_cast<int16_t>(measure), static_cast<int16_t>(staff), transposed ? 1 : 0, 0,
+          FX_GetKeySig(static_cast<int16_t>(measure), static_cast<int16_t>(staff), Runs.transposed ? 1 : 0, 0,
                        kVersionCurrent);
       const LoadedFrame frame(list, slot, measure, 0, kLoadOption);
       walk.position = 0;

@@ -130,7 +130,7 @@ void MarkNearestClick(int measure, int staff, int32_t position, const EDTMeasure
     const int size = kHitSize.Value(values) == 0 ? kFullSize : kHitSize.Value(values);
     const int symbol = kHitSymbol.Value(values);
     const uint16_t character =
-        symbol != 0 && !GUsingStandardMusicFontLayout ? static_cast<uint16_t>(kSymbolBase + symbol) : 0;
+        symbol != 0 && !Host.GUsingStandardMusicFontLayout ? static_cast<uint16_t>(kSymbolBase + symbol) : 0;
     SetNotehead(entry, static_cast<int16_t>(size), character);
   }
   FX_SaveTGF(frame.get(), kVersionCurrent);
@@ -156,7 +156,7 @@ int AddClickStaff(TMiscKernel& run, int slot) {
     record.position = i == 0 ? 0 : record.position - kStaffSpacing;
   }
   staves.SaveSystem(0);
-  ++PSelRegion->end.slot;
+  ++Host.PSelRegion->end.slot;
   EDTStaffSpec2014 spec{};
   EDataID key = OtherKey(static_cast<uint16_t>(staff), 0);
   uint32_t size = sizeof spec;
@@ -218,7 +218,7 @@ void WriteClicks(int measure, int staff) {
       }
     }
   }
-  if (!added || GUsingStandardMusicFontLayout) return;
+  if (!added || Host.GUsingStandardMusicFontLayout) return;
   LoadedFrame frame(0, slot, measure, kLayer1, kLoadOption);
   if (frame.get() == nullptr) return;
   for (int i = 0; i < frame->entryCount; ++i) {
@@ -297,7 +297,7 @@ bool ImportMidi(TMiscKernel& run) {
     FileOpenError();
     return false;
   }
-  EREGION& region = *PSelRegion;
+  EREGION& region = *Host.PSelRegion;
   TOptionValues& values = run.OptionValues;
   const int first = region.start.measure;
   const int last = region.end.measure;
@@ -319,7 +319,7 @@ bool ImportMidi(TMiscKernel& run) {
     }
     run.LoadLists();
     if (newStaff) {
-      if (inpart) {
+      if (Runs.inpart) {
         Alert(msg::kInPart, msg::kInPartGerman);
         return false;
       }

@@ -248,7 +248,7 @@ TEST(ExportValues, TruncatedToTheChosenDigitsWithThreeDecimals) {
 class ExportPathTest : public EngineTest {};
 
 TEST_F(ExportPathTest, BareNameLiesInThePluginsFolder) {
-  hLibInst = win_standin::RegisterModule(u"C:\\Program Files\\Finale\\Plug-ins\\Quodeck.fxt");
+  Host.hLibInst = win_standin::RegisterModule(u"C:\\Program Files\\Finale\\Plug-ins\\Quodeck.fxt");
   EXPECT_EQ(ExportFilePath("export.txt"), "C:\\Program Files\\Finale\\Plug-ins\\export.txt");
   EXPECT_EQ(ExportFilePath("D:\\Tables\\export.txt"), "D:\\Tables\\export.txt");
   EXPECT_EQ(ExportFilePath("sub\\export.txt"), "sub\\export.txt");

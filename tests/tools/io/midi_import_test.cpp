@@ -84,7 +84,7 @@ TEST_F(MidiImportTest, WithoutClickTrackOnlyMarkersAreAttached) {
   short inci = 0;
   ASSERT_TRUE(fx_loadnoteheadmod(second.entryNumber, second.notes[0].noteID, mod, inci, kTagNoteheadMods));
   EXPECT_EQ(mod.sizePercent, 120);
-  EXPECT_EQ(mod.character, GUsingStandardMusicFontLayout ? 0 : 0xFF00 + 220);
+  EXPECT_EQ(mod.character, Host.GUsingStandardMusicFontLayout ? 0 : 0xFF00 + 220);
   ASSERT_FALSE(finale_standin::UndoSteps().empty());
   EXPECT_EQ(finale_standin::UndoSteps().back(), u"QD Import");
   EXPECT_EQ(testkit::MusicOf(1, 1).substr(0, 4), before.substr(0, 4));
