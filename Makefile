@@ -29,7 +29,10 @@ run: configure
 	@$(BUILD)/quodeck-host examples/demo.qds
 
 # Builds everything with AddressSanitizer and UBSan and runs every test.
+# The reader of MIDI files is held against mido on the files of a few Debian
+# packages, fetched once into the build folder.
 test: build
+	@bash scripts/fetch_midi_files.sh $(BUILD)/midi-files
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 bench: setup

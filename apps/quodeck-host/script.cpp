@@ -171,6 +171,10 @@ class LineParser {
       Count(1, 2, "registry [\"NAME\"]");
       cmd_.verb = Verb::kRegistry;
       if (words_.size() == 2) cmd_.argument = words_[1];
+    } else if (verb == "file") {
+      Count(2, 2, "file PATH");
+      cmd_.verb = Verb::kFile;
+      cmd_.argument = words_[1];
     } else if (verb == "records") {
       Count(2, 2, "records \"TAG\"");
       cmd_.verb = Verb::kRecords;

@@ -38,6 +38,7 @@ enum class Verb {
   kUndoLog,      // undo-log
   kRegistry,     // registry ["NAME"]
   kRecords,      // records "TAG"
+  kFile,         // file PATH (a text file's lines)
   kDefinitions,  // definitions
   kView,         // view score | view part N | view staff set N | view all staves
   kQuit,         // quit

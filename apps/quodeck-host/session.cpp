@@ -257,7 +257,11 @@ void Session::Execute(const Command& cmd, TForm* dialog, int depth) {
       break;
     case Verb::kSet: {
       TForm* form = TargetForm(cmd, dialog);
-      SetControlValues(FindControl(*form, cmd.argument), cmd.values);
+      // A value naming a file of the run's temporary folder reaches the dialog as its path there.
+      std::vector<std::string> values = cmd.values;
+      for (std::string& value : values)
+        if (value.rfind(kTempPrefix, 0) == 0) value = Resolve(value);
+      SetControlValues(FindControl(*form, cmd.argument), values);
       break;
     }
     case Verb::kClick: {
@@ -321,6 +325,9 @@ void Session::Execute(const Command& cmd, TForm* dialog, int depth) {
       break;
     case Verb::kRecords:
       Records(cmd, depth);
+      break;
+    case Verb::kFile:
+      File(cmd, depth);
       break;
     case Verb::kDefinitions:
       Definitions(cmd, depth);
@@ -537,6 +544,10 @@ void Session::UndoLog(int depth) {
                          (i < done ? "" : " (undone)"),
                      depth);
   }
+}
+
+void Session::File(const Command& cmd, int depth) {
+  for (const std::string& line : DescribeTextFile(cmd.argument, Resolve(cmd.argument))) transcript_.Line(line, depth);
 }
 
 void Session::Registry(const Command& cmd, int depth) {

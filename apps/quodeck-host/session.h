@@ -77,6 +77,7 @@ class Session {
   void Save(const Command& cmd, int depth);
   void UndoLog(int depth);
   void Registry(const Command& cmd, int depth);
+  void File(const Command& cmd, int depth);
   void Records(const Command& cmd, int depth);
   void DumpLyrics(const Command& cmd, int depth);
   void Definitions(const Command& cmd, int depth);

@@ -2,6 +2,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
 
 #include <score_document.h>
 #include <win_standin.h>
@@ -167,6 +170,32 @@ std::vector<std::string> DescribeRecords(uint32_t tag) {
   const std::vector<scoredoc::RawRecord> records = scoredoc::CurrentRawRecords(tag);
   std::vector<std::string> out{"Records \"" + scoredoc::FormatTag(tag) + "\": " + std::to_string(records.size())};
   for (const scoredoc::RawRecord& record : records) out.push_back("  " + scoredoc::FormatRawRecord(record));
+  return out;
+}
+
+std::vector<std::string> DescribeTextFile(const std::string& shownPath, const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read the file " + shownPath);
+  std::stringstream whole;
+  whole << in.rdbuf();
+  const std::string text = whole.str();
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < text.size();) {
+    size_t end = text.find('\n', at);
+    const size_t next = end == std::string::npos ? text.size() : end + 1;
+    if (end == std::string::npos) end = text.size();
+    if (end > at && text[end - 1] == '\r') --end;
+    std::u16string units;
+    for (size_t i = at; i < end; ++i) units.push_back(static_cast<unsigned char>(text[i]));
+    lines.push_back("  " + Printable(units));
+    at = next;
+  }
+  std::vector<std::string> out{"File " + shownPath + ": " + std::to_string(lines.size()) +
+                               (lines.size() == 1 ? " line" : " lines")};
+  for (std::string& line : lines) {
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    out.push_back(std::move(line));
+  }
   return out;
 }
 

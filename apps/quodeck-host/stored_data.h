@@ -30,4 +30,13 @@ std::vector<std::string> DescribeRegistry(const char16_t* keyPath, const std::st
 //     {"tag": "SOMS", "cmper": 1, "inci": 0, "bytes": "00 04 ..."}
 std::vector<std::string> DescribeRecords(uint32_t tag);
 
+// The lines of a text file (`path` on the host), its 8-bit bytes written as
+// the registry's strings are (\xHH outside printable ASCII), under a heading
+// with the count; lines end at "\n", a "\r" before it is part of the line
+// end. Throws std::runtime_error when the file cannot be read.
+//   File $TMP/export.txt: 2 lines
+//     Staff no. [ID],Staff Name,Data Type,Data
+//     (an empty line shows as nothing)
+std::vector<std::string> DescribeTextFile(const std::string& shownPath, const std::string& path);
+
 }  // namespace quodeck_host

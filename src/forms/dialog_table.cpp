@@ -613,10 +613,10 @@ constexpr std::array<DialogRow, kDialogUtilities> BuildDialog() {
 
   // Utility 37 Export (4 fields)
   d[37] = DialogRow{{
-      /*  0 */ Text(u"The exported table is stored as a comma separated text file\nwhich can be imported into spreadsheet applications.\nIf you specify a filename without a path, the file will\nbe stored in the same folder as the Quodeck plug-in.\nFilename", u"Die exportierte Tabelle wird als Textdatei mit Kommas gespeichert,\ndie sich in Tabellenkalkulationen importieren l\xE4sst.\nEin Dateiname ohne Pfad legt die Datei\nim Ordner des Quodeck-Plug-ins ab.\nDateiname", u"export.txt"),
-      /*  1 */ Number(u"Number of decimal digits (0-3):", u"Anzahl der Nachkommastellen (0-3):", 0, 3, 2),
-      /*  2 */ Text(u"Column separator:", u"Spaltentrenner:", u",L"),
-      /*  3 */ Text(u"Decimal point character:", u"Dezimalzeichen:", u"."),
+      /*  0 */ Text(u"The exported table is stored as a comma separated text file\nwhich can be imported into spreadsheet applications.\nIf you specify a filename without a path, the file will\nbe stored in the same folder as the Quodeck plug-in.\nFilename", u"Dateiname", u"export.txt"),
+      /*  1 */ Number(u"Number of decimal digits (0-3):", u"Anzahl Dezimalstellen (0-3):", 0, 3, 2),
+      /*  2 */ Text(u"Column separator:", u"Spaltentrennzeichen:", u",L"),
+      /*  3 */ Text(u"Decimal point character:", u"Dezimaltrennzeichen:", u"."),
   }};
 
   // Utility 38 MeasWidths (4 fields)
@@ -860,28 +860,28 @@ constexpr std::array<DialogRow, kDialogUtilities> BuildDialog() {
 
   // Utility 59 Import (24 fields)
   d[59] = DialogRow{{
-      /*  0 */ Path(u"/Auricle/This plug-in imports Auricle cue files saved\nas TEXT files.\nDouble-click the file name to browse your disks.\nFilename", u"/Auricle/Dieses Plug-in importiert Auricle-Cue-Dateien, die als\nTEXT-Dateien gespeichert sind.\nDoppelklick auf den Dateinamen durchsucht die Laufwerke.\nDateiname", u"cue.txt").Browse(),
+      /*  0 */ Path(u"/Auricle/This plug-in imports Auricle cue files saved\nas TEXT files.\nDouble-click the file name to browse your disks.\nFilename", u"/Auricle/This plug-in imports Auricle cue files saved\nas TEXT files.\nDouble-click the file name to browse your disks.\nDateiname", u"cue.txt").Browse(),
       /*  1 */ Check(u"Improved style", u"Verbesserter Stil", true),
-      /*  2 */ Distance(u"position for hits (0=don't import)", u"Position f\xFCr Hits (0=nicht importieren)", -1000, 1000, 160),
-      /*  3 */ Distance(u"... for BPM tempo", u"... f\xFCr BPM-Tempo", -1000, 1000, 169),
-      /*  4 */ Distance(u"... for elapsed time", u"... f\xFCr verstrichene Zeit", -1000, 1000, -120),
-      /*  5 */ Distance(u"... for SMPTE time", u"... f\xFCr SMPTE-Zeit", -1000, 1000, -176),
+      /*  2 */ Distance(u"position for hits (0=don't import)", u"Position f\xFCr Hits (0=nicht imp.)", -1000, 1000, 160),
+      /*  3 */ Distance(u"... for BPM tempo", u"... f\xFCr Metronomangaben", -1000, 1000, 169),
+      /*  4 */ Distance(u"... for elapsed time", u"... f\xFCr Elapsed Time", -1000, 1000, -120),
+      /*  5 */ Distance(u"... for SMPTE time", u"... f\xFCr SMPTE Time", -1000, 1000, -176),
       /*  6 */ Distance(u"... for visuals", u"... f\xFCr Visuals", -1000, 1000, 0),
-      /*  7 */ Distance(u"... for streamers", u"... f\xFCr Streamer", -1000, 1000, 248),
-      /*  8 */ Text(u"Font", u"Schrift", u"Courier New"),
+      /*  7 */ Distance(u"... for streamers", u"... f\xFCr Steamers", -1000, 1000, 248),
+      /*  8 */ Text(u"Font", u"Schriftart", u"Courier New"),
       /*  9 */ Number(u"Font size", u"Schriftgr\xF6\xDF" u"e", 1, 100, 12),
-      /* 10 */ Number(u"Streamer symbol length (EDUs)", u"L\xE4nge des Streamer-Symbols (EDUs)", 1, 4096, 1024),
-      /* 11 */ Path(u"/Midi/This plug-in imports markers from Midi files.\n\nDouble-click the file name to browse your disks.\nFilename", u"/Midi/Dieses Plug-in importiert Marker aus Midi-Dateien.\n\nDoppelklick auf den Dateinamen durchsucht die Laufwerke.\nDateiname", u"*.mid;*.midi").Browse(),
-      /* 12 */ Check(u"Create new click track", u"Neue Click-Spur anlegen", true),
-      /* 13 */ Check(u"Clear staff", u"Notenzeile leeren", true).Dep(-2),
-      /* 14 */ Check(u"Import Time Signatures", u"Taktarten importieren", false),
-      /* 15 */ Distance(u"Midi marker position: vertical", u"Position der Midi-Marker: vertikal", -1000, 1000, 40),
-      /* 16 */ Number(u"Horizontal (m/a=EDUs, n/a=EVPUs):", u"Horizontal (t/g=EDUs, n/g=EVPUs):", -1000, 1000, 0),
-      /* 17 */ Number(u"Hit point notehead size %", u"Notenkopfgr\xF6\xDF" u"e der Hit-Punkte %", 1, 1000, 120).Layout(-200),
-      /* 18 */ Number(u"Symbol", u"Symbol", 1, 1000, 220),
-      /* 19 */ Check(u"TEXT - Add beat decimal information", u"TEXT - Dezimalangabe der Schl\xE4ge hinzuf\xFCgen", true),
-      /* 20 */ Text(u"Font", u"Schrift", u"Courier New").Layout(-200),
-      /* 21 */ Number(u"Size", u"Gr\xF6\xDF" u"e", 1, 100, 12),
+      /* 10 */ Number(u"Streamer symbol length (EDUs)", u"Streamer-Symboll\xE4nge (EDUs)", 1, 4096, 1024),
+      /* 11 */ Path(u"/Midi/This plug-in imports markers from Midi files.\n\nDouble-click the file name to browse your disks.\nFilename", u"/Midi/Dieser Plug-In importiert Marker aus\nMidi-Dateien.\n\nDateiname", u"*.mid;*.midi").Browse(),
+      /* 12 */ Check(u"Create new click track", u"Neues Klickspur-System erzeugen", true),
+      /* 13 */ Check(u"Clear staff", u"System l\xF6schen", true).Dep(-2),
+      /* 14 */ Check(u"Import Time Signatures", u"Taktarten import.", false),
+      /* 15 */ Distance(u"Midi marker position: vertical", u"Midi-Marker-Position: vertikal", -1000, 1000, 40),
+      /* 16 */ Number(u"Horizontal (m/a=EDUs, n/a=EVPUs):", u"Horizontal (taktbez=EDUs, notenbez=EVPUs)", -1000, 1000, 0),
+      /* 17 */ Number(u"Hit point notehead size %", u"Angehefteten Notenkopf vergr. (%)", 1, 1000, 120).Layout(-200),
+      /* 18 */ Number(u"Symbol", u"Notenkopf", 1, 1000, 220),
+      /* 19 */ Check(u"TEXT - Add beat decimal information", u"TEXT - Taktzeit als Dezimalzahl anh\xE4ngen", true),
+      /* 20 */ Text(u"Font", u"Schriftart", u"Courier New").Layout(-200),
+      /* 21 */ Number(u"Size", u"Schriftgr\xF6\xDF" u"e", 1, 100, 12),
       /* 22 */ Check(u"Bold", u"Fett", false).Layout(-200),
       /* 23 */ Check(u"Italics", u"Kursiv", false),
   }};

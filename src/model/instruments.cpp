@@ -55,15 +55,17 @@ bool TInstruments::CheckUpdate(int staff) {
   return true;
 }
 
-void TInstruments::SaveSystem(int list) {
+bool TInstruments::SaveSystem(int list) {
   list_ = static_cast<int16_t>(list);
   const auto cmper = static_cast<unsigned short>(list);
+  bool saved = true;
   for (int index = 0; index < Count(); ++index)
-    fx_saveIU(cmper, static_cast<short>(index), Items[static_cast<size_t>(index)].Record);
+    saved = fx_saveIU(cmper, static_cast<short>(index), Items[static_cast<size_t>(index)].Record) && saved;
   EDTInstrumentUsed surplus{};
   while (fx_loadIU(cmper, static_cast<short>(Count()), surplus)) {
-    if (!fx_deleteIU(cmper, static_cast<short>(Count()))) break;
+    if (!fx_deleteIU(cmper, static_cast<short>(Count()))) return false;
   }
+  return saved;
 }
 
 int TInstruments::InstToSlot(int staff) const {

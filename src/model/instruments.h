@@ -27,8 +27,9 @@ class TInstruments {
   // True when the staff's record (the last slot's for a negative staff) has
   // gone from the host list and the snapshot was reloaded.
   bool CheckUpdate(int staff);
-  // Writes the snapshot as staff list `list` and removes surplus records.
-  void SaveSystem(int list);
+  // Writes the snapshot as staff list `list` and removes surplus records;
+  // false when Finale refused a record or a surplus record stayed.
+  bool SaveSystem(int list);
 
   int InstToSlot(int staff) const;  // 1-based, 0 = not in the list
   int SlotToInst(int slot) const;   // 0 for slot 0 or beyond the list

@@ -10,6 +10,8 @@
 #include "forms/utility_ids.h"
 #include "tools/io/batch_print.h"
 #include "tools/io/batch_save_audio.h"
+#include "tools/io/export_spreadsheet.h"
+#include "tools/io/import_command.h"
 #include "tools/io/print_multiple_files.h"
 #include "tools/io/save_multiple_files.h"
 #include "tools/layout/new_spacing.h"
@@ -137,6 +139,8 @@ std::span<const ToolSeat> ToolSeatTable() {
       CharacterSetConversionSeat(),
       CreateHairpinsSeat(),
       EnclosuresSeat(),
+      ExportSeat(),
+      ImportSeat(),
       ExpressionsSeat(),
       HarpPedalingSeat(),
       ModifySlursSeat(),

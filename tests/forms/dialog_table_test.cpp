@@ -547,10 +547,12 @@ TEST(DialogTable, GermanCaptionsShareTheEnglishStructure) {
   // Replace Pitches into one line less (the hint is one text either way).
   // The German captions of the beat-chart spacing tools have no counterpart
   // of the two lines that tell the English reader to space the measures
-  // first.
+  // first. Export to spreadsheet's German file name caption has no
+  // explanation.
   const std::map<std::pair<int, int>, int> germanHintLinesMore = {
       {{41, 0}, 1},  {{46, 0}, 1},  {{47, 0}, 1},  {{15, 0}, 1},  {{87, 0}, 1},  {{28, 0}, 1},  {{60, 0}, -1}, {{69, 0}, -1},
-      {{2, 0}, -2},  {{3, 0}, -2},  {{4, 0}, -2},  {{7, 0}, -2},  {{18, 0}, -2}, {{19, 0}, -2}};
+      {{2, 0}, -2},  {{3, 0}, -2},  {{4, 0}, -2},  {{7, 0}, -2},  {{18, 0}, -2}, {{19, 0}, -2},
+      {{37, 0}, -4}};
   ForEachField([&](int u, int f, const TDialogField& field) {
     SCOPED_TRACE(Where(u, f) + ": " + Utf8(field.CaptionDE));
     const CaptionParts en = Parse(field.CaptionEN);
@@ -942,6 +944,48 @@ TEST(DialogTable, TheDynamicsToolsGermanCaptions) {
       {72, 0, u"/Konvertieren/*Taktbezogene Vortragsangaben auf das System beziehen?"},
       {72, 11, u"Horiz. Positionen taktbez. Vortragsangaben multiplizieren mit:"},
       {72, 12, u"/Textbl\xF6" u"cke/*Taktbezogene Textbl\xF6" u"cke in Vortragsangaben umwandeln?"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(Where(row.utility, row.field));
+    EXPECT_EQ(Str(Dialog[row.utility][row.field].CaptionDE), Str(row.german));
+  }
+}
+
+TEST(DialogTable, TheImportAndExportToolsGermanCaptions) {
+  struct Row {
+    int utility, field;
+    const char16_t* german;
+  } rows[] = {
+      {37, 0, u"Dateiname"},
+      {37, 1, u"Anzahl Dezimalstellen (0-3):"},
+      {37, 2, u"Spaltentrennzeichen:"},
+      {37, 3, u"Dezimaltrennzeichen:"},
+      {59, 0,
+       u"/Auricle/This plug-in imports Auricle cue files saved\nas TEXT files.\nDouble-click the file name to browse "
+       u"your disks.\nDateiname"},
+      {59, 1, u"Verbesserter Stil"},
+      {59, 2, u"Position f\xFCr Hits (0=nicht imp.)"},
+      {59, 3, u"... f\xFCr Metronomangaben"},
+      {59, 4, u"... f\xFCr Elapsed Time"},
+      {59, 5, u"... f\xFCr SMPTE Time"},
+      {59, 6, u"... f\xFCr Visuals"},
+      {59, 7, u"... f\xFCr Steamers"},
+      {59, 8, u"Schriftart"},
+      {59, 9, u"Schriftgr\xF6\xDF" u"e"},
+      {59, 10, u"Streamer-Symboll\xE4nge (EDUs)"},
+      {59, 11, u"/Midi/Dieser Plug-In importiert Marker aus\nMidi-Dateien.\n\nDateiname"},
+      {59, 12, u"Neues Klickspur-System erzeugen"},
+      {59, 13, u"System l\xF6schen"},
+      {59, 14, u"Taktarten import."},
+      {59, 15, u"Midi-Marker-Position: vertikal"},
+      {59, 16, u"Horizontal (taktbez=EDUs, notenbez=EVPUs)"},
+      {59, 17, u"Angehefteten Notenkopf vergr. (%)"},
+      {59, 18, u"Notenkopf"},
+      {59, 19, u"TEXT - Taktzeit als Dezimalzahl anh\xE4ngen"},
+      {59, 20, u"Schriftart"},
+      {59, 21, u"Schriftgr\xF6\xDF" u"e"},
+      {59, 22, u"Fett"},
+      {59, 23, u"Kursiv"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(Where(row.utility, row.field));

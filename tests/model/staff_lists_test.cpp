@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <finale_standin.h>
+#include <win_standin.h>
 
 #include "model/groups.h"
 #include "model/instruments.h"
@@ -73,12 +74,21 @@ TEST_F(StaffListTest, SavingAShrunkListLeavesNoSurplusRecords) {
   TInstruments list(2);
   list.Remove(4);
   list.Remove(10);
-  list.SaveSystem(2);
+  EXPECT_TRUE(list.SaveSystem(2));
   EXPECT_EQ(finale_standin::GetStaffList(2), (std::vector<int16_t>{1, 2, 3, 5, 6, 7, 8, 9}));
   EXPECT_FALSE(finale_standin::GetRecord(kTagInstrumentUsed, OtherKey(2, 8)).has_value());
   EXPECT_FALSE(finale_standin::GetRecord(kTagInstrumentUsed, OtherKey(2, 9)).has_value());
   // Removing staff 4 moved the staves below it up by its distance.
   EXPECT_EQ(Stored<EDTInstrumentUsed>(kTagInstrumentUsed, OtherKey(2, 3)).position, -900);
+}
+
+TEST_F(StaffListTest, SavingFailsWhenFinaleRefusesTheRecords) {
+  PutStaffList(2, {{1, 0}, {2, -300}});
+  TInstruments list(2);
+  win_standin::WithdrawExport("FX_SaveEData");
+  EXPECT_FALSE(list.SaveSystem(2));
+  win_standin::RestoreExports();
+  EXPECT_TRUE(list.SaveSystem(2));
 }
 
 TEST_F(StaffListTest, InsertSpacesTheStaves) {

@@ -19,6 +19,8 @@
 #include "tools/dynamics/create_hairpins.h"
 #include "tools/dynamics/reset.h"
 #include "tools/io/batch_print.h"
+#include "tools/io/export_spreadsheet.h"
+#include "tools/io/import_command.h"
 #include "tools/layout/new_spacing.h"
 #include "tools/lyrics/beat_one.h"
 #include "tools/lyrics/lyric_adjustments.h"
@@ -73,6 +75,7 @@ std::vector<ToolOptionRows> EveryToolsRows() {
       CompareEntriesOptionRows(),  CreateHairpinsOptionRows(),
       CreateSlursOptionRows(),     CrossStaffOptionRows(),
       CustomChordStylesOptionRows(), EnclosuresOptionRows(),
+      ExportOptionRows(),          ImportOptionRows(),
       ExpressionsOptionRows(),     FillOptionRows(),
       FindOptionRows(),            HarpPedalingOptionRows(),
       ModifySlursOptionRows(),     SlurCollisionOptionRows(),

@@ -117,6 +117,8 @@ TEST_F(SeatTableTest, EachSeatIsRunTheWayItsKindSays) {
     TFMisc run;
     // Enclosures wants exactly one action: Remove, on no definition.
     if (seat.utility == kUtilityEnclosures) run.OptionValues[1].Value = 1;
+    // Export and Import name no file: they say so.
+    if (seat.utility == kUtilityExportToSpreadsheet || seat.utility == kUtilityImport) AnswerBox(u"OkBtn");
     run.Engine(seat.utility, 1, 0, true, true);
     FX_EndAllFinaleEdit();
     const bool undoBlock = finale_standin::CompletedEditBlocks().size() > blocksBefore;

@@ -25,6 +25,9 @@ void ResetKeyboard();
 void ResetTimers();
 void ResetRegistry();
 void ResetFiles();
+void ResetFileHandles();
+// Closes a handle of CreateFile; false when `handle` is none of them.
+bool CloseFileHandle(HANDLE handle);
 void ResetShell();
 void ResetMessageBoxes();
 void ResetClipboard();

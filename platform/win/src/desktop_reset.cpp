@@ -12,6 +12,7 @@ void Reset() {
   detail::ResetWindows();
   detail::ResetMenus();
   detail::ResetRegistry();
+  detail::ResetFileHandles();
   detail::ResetFiles();
   detail::ResetShell();
   detail::ResetMessageBoxes();

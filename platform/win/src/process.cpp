@@ -70,6 +70,7 @@ HANDLE OpenProcess(DWORD /*dwDesiredAccess*/, BOOL /*bInheritHandle*/, DWORD dwP
 }
 
 BOOL CloseHandle(HANDLE hObject) {
+  if (win_standin::detail::CloseFileHandle(hObject)) return TRUE;
   if (State().processHandles.erase(hObject) == 0) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;

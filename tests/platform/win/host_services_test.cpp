@@ -73,6 +73,42 @@ TEST_F(HostServicesTest, WindowsPathsMapOntoTheDriveRoot) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
 }
 
+TEST_F(HostServicesTest, FilesWrittenAndReadThroughHandles) {
+  win_standin::SetDriveRoot(root.string());
+  const char16_t* path = u"C:\\Program Files\\Finale\\take.txt";
+  HANDLE out = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(out, INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  ASSERT_TRUE(WriteFile(out, "abc\x80", 4, &written, nullptr));
+  EXPECT_EQ(written, 4u);
+  EXPECT_TRUE(CloseHandle(out));
+  EXPECT_FALSE(CloseHandle(out)) << "a closed handle stays invalid";
+  EXPECT_FALSE(WriteFile(out, "x", 1, &written, nullptr));
+
+  // Read back by a relative name from the file's folder, in two reads.
+  ASSERT_TRUE(SetCurrentDirectoryW(u"C:\\Program Files\\Finale"));
+  HANDLE in = CreateFileA("take.txt", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                          nullptr);
+  ASSERT_NE(in, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetFileSize(in, nullptr), 4u);
+  char buffer[8] = {};
+  DWORD read = 0;
+  ASSERT_TRUE(ReadFile(in, buffer, 3, &read, nullptr));
+  EXPECT_EQ(read, 3u);
+  ASSERT_TRUE(ReadFile(in, buffer + 3, 5, &read, nullptr));
+  EXPECT_EQ(read, 1u) << "a read at the end answers what is left";
+  EXPECT_EQ(std::string(buffer, 4), "abc\x80");
+  EXPECT_TRUE(CloseHandle(in));
+
+  EXPECT_EQ(CreateFileW(u"C:\\Nowhere\\a.txt", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr),
+            INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  EXPECT_EQ(CreateFileW(u"C:\\Nowhere\\a.txt", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr),
+            INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  EXPECT_EQ(GetFileSize(in, nullptr), INVALID_FILE_SIZE);
+}
+
 TEST_F(HostServicesTest, EnvironmentVariablesComeBackAfterReset) {
   ::unsetenv("QD_TEST_LOCALAPPDATA");
   ASSERT_TRUE(SetEnvironmentVariableW(u"QD_TEST_LOCALAPPDATA", u"C:\\Users\\me\\AppData\\Local"));

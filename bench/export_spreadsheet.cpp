@@ -1,0 +1,92 @@
+// Export to spreadsheet over the generated large score (40 staves, 500
+// measures of 4/4, four layers) against its floor: loading and freeing every
+// layer-1 frame once through the same host calls, inside one edit block.
+//
+// BM_WholeDocumentExport: the five rows of every staff come from one pass
+// over its frames, so the export loads each layer-1 frame once (counter
+// loads_per_frame, goal 1) and stays within 1.3 of the floor (ratio_wall,
+// ratio_cpu). Both sides are timed the same way, in alternating order.
+#include <benchmark/benchmark.h>
+
+#include <finale_plugin.h>
+#include <finale_standin.h>
+#include <testkit/large_score.h>
+#include <win_standin.h>
+
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
+#include "engine/misc_kernel.h"
+#include "forms/dialog_table.h"
+#include "forms/utility_ids.h"
+#include "host/fx_calls.h"
+#include "support/against_the_floor.h"
+#include "support/plugin_started.h"
+
+namespace {
+
+constexpr int kStaves = testkit::kLargeScoreStaves;
+constexpr int kMeasures = testkit::kLargeScoreMeasures;
+constexpr double kFrames = double{kStaves} * kMeasures;
+
+PFX_LoadTGF realLoad = nullptr;
+long loads = 0;
+EXTGF2005a* CountingLoad(uint16_t list, int16_t slot, int16_t measure, int16_t layer, int16_t option, EVERSION v) {
+  ++loads;
+  return realLoad(list, slot, measure, layer, option, v);
+}
+
+const std::string& OutputPath() {
+  static const std::string path =
+      (std::filesystem::temp_directory_path() / ("qd_bench_export_" + std::to_string(::getpid()) + ".txt")).string();
+  return path;
+}
+
+void LargeScore() {
+  static bool built = false;
+  if (built) return;
+  built = true;
+  testkit::BuildLargeScore();
+  qdbench::PluginStartedOnTheDocument();
+  realLoad = reinterpret_cast<PFX_LoadTGF>(GetProcAddress(GetModuleHandleW(nullptr), "FX_LoadTGF"));
+  win_standin::PublishExport("FX_LoadTGF", reinterpret_cast<void*>(&CountingLoad));
+}
+
+// Every layer-1 frame loaded and freed once, in one edit block.
+void Floor() {
+  FX_StartFinaleEdit_UTF16(u"Floor", kVersionCurrent);
+  for (int16_t slot = 1; slot <= kStaves; ++slot)
+    for (int16_t m = 1; m <= kMeasures; ++m) {
+      EXTGF2005a* frame = FX_LoadTGF(0, slot, m, 0, 1, kVersionCurrent);
+      if (frame != nullptr) FX_FreeTGF(frame, kVersionCurrent);
+    }
+  FX_EndFinaleEdit(kVersionCurrent);
+}
+
+void Export() {
+  TFMisc run;
+  for (int field = 0; field < DialogFieldCount(kUtilityExportToSpreadsheet); ++field) {
+    const TDialogField& f = Dialog[static_cast<size_t>(kUtilityExportToSpreadsheet)][static_cast<size_t>(field)];
+    run.OptionValues[field].Value = f.Defaults[0];
+    if (f.IsText != 0 && f.DefaultText != nullptr)
+      for (const WCHAR* c = f.DefaultText; *c != 0; ++c) run.OptionValues[field].Text.push_back(static_cast<char>(*c));
+  }
+  run.OptionValues[0].Text = OutputPath();
+  run.Engine(kUtilityExportToSpreadsheet, 1, 0, true, true);
+  FX_EndAllFinaleEdit();
+}
+
+void BM_WholeDocumentExport(benchmark::State& state) {
+  LargeScore();
+  loads = 0;
+  Export();
+  state.counters["loads_per_frame"] = static_cast<double>(loads) / kFrames;
+  qdbench::UndoAndForget();
+  qdbench::AgainstTheFloor(state, {.floor = Floor, .tool = Export});
+  std::filesystem::remove(OutputPath());
+}
+BENCHMARK(BM_WholeDocumentExport)->Apply(qdbench::WithSpread);
+
+}  // namespace

@@ -1,0 +1,20 @@
+// A file read whole into memory through the Windows file calls, for the
+// imports.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The largest file an import reads.
+inline constexpr size_t kMaxImportFileSize = size_t{64} * 1024 * 1024;
+
+// The bytes of the file `name` (a Windows path, relative to the current
+// folder when it has none); nothing when it cannot be opened or read, is
+// empty, or is larger than `limit`.
+std::optional<std::vector<uint8_t>> ReadFileImage(const std::string& name, size_t limit = kMaxImportFileSize);
+
+// Tells the user that the file could not be opened ("Error opening this file").
+void FileOpenError();

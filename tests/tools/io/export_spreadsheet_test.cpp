@@ -1,0 +1,258 @@
+// Export to spreadsheet (utility 37) through Engine: the five rows of a staff,
+// tuplets, ties, grace notes, voice 2, the number format, the file's place and
+// a file that cannot be written.
+#include "tools/io/export_spreadsheet.h"
+
+#include <gtest/gtest.h>
+
+#include <finale_standin.h>
+#include <testkit/score_builder.h>
+#include <win_standin.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine_fixture.h"
+#include "forms/utility_ids.h"
+#include "host/host_globals.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kFileName = 0;
+constexpr int kDigits = 1;
+constexpr int kSeparator = 2;
+constexpr int kPoint = 3;
+
+class ExportTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    folder_ = fs::temp_directory_path() /
+              ("qd_export_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::create_directories(folder_);
+    path_ = (folder_ / "out.txt").string();
+    Defaults(kUtilityExportToSpreadsheet);
+    run_.OptionValues[kFileName].Text = path_;
+  }
+  void TearDown() override {
+    EngineTest::TearDown();
+    fs::remove_all(folder_);
+  }
+  // Exports measures from..to of slots first..last; the run's result.
+  int Run(int first, int last, int from = 1, int to = 1) {
+    Select(from, 0, to, kEndOfMeasure, first, last);
+    return run_.Engine(kUtilityExportToSpreadsheet, 1, 1, true, true);
+  }
+  // The file's lines without their line ends.
+  std::vector<std::string> Lines() const {
+    std::ifstream in(path_, std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    std::vector<std::string> lines;
+    std::string text = all.str();
+    for (size_t at = 0; at < text.size();) {
+      const size_t end = text.find("\r\n", at);
+      if (end == std::string::npos) {
+        lines.push_back(text.substr(at));
+        break;
+      }
+      lines.push_back(text.substr(at, end - at));
+      at = end + 2;
+    }
+    return lines;
+  }
+  // The five rows of the first staff exported.
+  std::vector<std::string> Rows() const {
+    const std::vector<std::string> lines = Lines();
+    if (lines.size() < 7) return lines;
+    return {lines.begin() + 2, lines.begin() + 7};
+  }
+  fs::path folder_;
+  std::string path_;
+};
+
+TEST_F(ExportTest, FluteInSlotThreeWritesItsFiveRows) {
+  testkit::ScoreBuilder()
+      .Measures(1)
+      .Staff("One").Staff("Two").Staff("Three").Staff("Four")
+      .Staff("Flute").Layer(1, "c4/q d4/q e4/q f4/q")
+      .StaffList(0, {1, 2, 5, 3, 4})
+      .Build();
+  EXPECT_EQ(Run(3, 3), 1);
+  EXPECT_EQ(Lines(), (std::vector<std::string>{
+                         "Staff no. [ID],Staff Name,Data Type,Data",
+                         "",
+                         " 3. [5],Flute,measure,1,,,,",
+                         ",,position,0.000,1024.000,2048.000,3072.000,",
+                         ",,pitch,C4,D4,E4,F4,",
+                         ",,MIDI pitch,60,62,64,65,",
+                         ",,duration,1024.000,1024.000,1024.000,1024.000,",
+                         "",
+                     }));
+  ASSERT_FALSE(finale_standin::UndoSteps().empty());
+  EXPECT_EQ(finale_standin::UndoSteps().back(), u"QD Export to spreadsheet");
+}
+
+TEST_F(ExportTest, RowsOfRhythms) {
+  const struct {
+    const char* name;
+    const char* time;
+    const char* music;
+    int digits;
+    const char* separator;
+    const char* point;
+    std::vector<std::string> rows;
+  } cases[] = {
+      {"triplet eighths, the last snapped onto the beat", "4/4", "3:2(c5/e d5/e e5/e) r/q r/h", 2, ",L", ".",
+       {" 1. [1],Staff,measure,1,,,,,",
+        ",,position,0.000,341.330,682.660,1024.000,2048.000,",
+        ",,pitch,C5,D5,E5,rest,rest,",
+        ",,MIDI pitch,72,74,76,rest,rest,",
+        ",,duration,341.330,341.330,341.330,1024.000,2048.000,"}},
+      {"three decimals", "4/4", "3:2(c5/e d5/e e5/e) r/q r/h", 3, ",L", ".",
+       {" 1. [1],Staff,measure,1,,,,,",
+        ",,position,0.000,341.333,682.666,1024.000,2048.000,",
+        ",,pitch,C5,D5,E5,rest,rest,",
+        ",,MIDI pitch,72,74,76,rest,rest,",
+        ",,duration,341.333,341.333,341.334,1024.000,2048.000,"}},
+      // The measure's number waits for a column no tie chain runs into.
+      {"a half tied to a quarter is one cell", "4/4", "c4/h~ c4/q r/q", 0, ",L", ".",
+       {" 1. [1],Staff,measure,,1,",
+        ",,position,0.000,3072.000,",
+        ",,pitch,C4,rest,",
+        ",,MIDI pitch,60,rest,",
+        ",,duration,3072.000,1024.000,"}},
+      {"semicolons and decimal commas", "2/4", "c4/q d4/q", 2, ";", ",",
+       {" 1. [1];Staff;measure;1;;",
+        ";;position;0,000;1024,000;",
+        ";;pitch;C4;D4;",
+        ";;MIDI pitch;60;62;",
+        ";;duration;1024,000;1024,000;"}},
+      {"digits out of range count as two", "2/4", "3:2(c5/e d5/e e5/e) r/q", 7, "", "..",
+       {" 1. [1],Staff,measure,1,,,,",
+        ",,position,0.000,341.330,682.660,1024.000,",
+        ",,pitch,C5,D5,E5,rest,",
+        ",,MIDI pitch,72,74,76,rest,",
+        ",,duration,341.330,341.330,341.330,1024.000,"}},
+      {"a tie open at the end of the region is written", "4/4", "c4/h r/q g4/q~", 2, ",L", ".",
+       {" 1. [1],Staff,measure,1,,,",
+        ",,position,0.000,2048.000,3072.000,",
+        ",,pitch,C4,rest,G4,",
+        ",,MIDI pitch,60,rest,67,",
+        ",,duration,2048.000,1024.000,1024.000,"}},
+      {"a grace note takes no time", "2/4", "c5/e@800000 d4/q e4/q", 2, ",L", ".",
+       {" 1. [1],Staff,measure,1,,,",
+        ",,position,0.000,0.000,1024.000,",
+        ",,pitch,C5,D4,E4,",
+        ",,MIDI pitch,72,62,64,",
+        ",,duration,0.000,1024.000,1024.000,"}},
+      {"voice 2 stands at its own place", "4/4", "c5/h {e4/q f4/q} r/h", 2, ",L", ".",
+       {" 1. [1],Staff,measure,1,,,,",
+        ",,position,0.000,0.000,1024.000,2048.000,",
+        ",,pitch,C5,E4,F4,rest,",
+        ",,MIDI pitch,72,64,65,rest,",
+        ",,duration,2048.000,1024.000,1024.000,2048.000,"}},
+      {"thousandths kept beyond 16,777 EDU", "20/4",
+       "r/w r/w r/w r/w r/q 3:2(c5/e d5/e e5/e) r/h", 3, ",L", ".",
+       {" 1. [1],Staff,measure,1,,,,,,,,,",
+        ",,position,0.000,4096.000,8192.000,12288.000,16384.000,17408.000,17749.333,18090.666,18432.000,",
+        ",,pitch,rest,rest,rest,rest,rest,C5,D5,E5,rest,",
+        ",,MIDI pitch,rest,rest,rest,rest,rest,72,74,76,rest,",
+        ",,duration,4096.000,4096.000,4096.000,4096.000,1024.000,341.333,341.333,341.334,2048.000,"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testkit::ScoreBuilder().Measures(1, c.time).Staff("Staff").Layer(1, c.music).Build();
+    Defaults(kUtilityExportToSpreadsheet);
+    run_.OptionValues[kFileName].Text = path_;
+    run_.OptionValues[kDigits].Value = c.digits;
+    run_.OptionValues[kSeparator].Text = c.separator;
+    run_.OptionValues[kPoint].Text = c.point;
+    boxes_.clear();
+    EXPECT_EQ(Run(1, 1), 1);
+    EXPECT_EQ(Rows(), c.rows);
+    EXPECT_TRUE(finale_standin::Alerts().empty());
+  }
+}
+
+TEST_F(ExportTest, TupletWithoutNotesIsSkipped) {
+  testkit::ScoreBuilder().Measures(1, "2/4").Staff("Staff").Layer(1, "c4/q@80000 d4/q").Build();
+  // A damaged tuplet record on the first entry, which says it starts one: no notes, no value.
+  finale_standin::PutRecord(kTagTuplet, finale_standin::EntryDetailKey(1), std::vector<uint8_t>(30, 0));
+  EXPECT_EQ(Run(1, 1), 1);
+  EXPECT_EQ(Rows()[1], ",,position,0.000,1024.000,");
+  EXPECT_EQ(Rows()[4], ",,duration,1024.000,1024.000,");
+}
+
+TEST_F(ExportTest, RowsRunOnAcrossMeasures) {
+  testkit::ScoreBuilder()
+      .Measures(2, "2/4")
+      .Staff("Oboe").Layer(1, "c4/h~ | c4/q d4/q")
+      .Staff("Horn").Layer(1, "r/h | e4/h")
+      .Build();
+  EXPECT_EQ(Run(1, 2, 1, 2), 1);
+  EXPECT_EQ(Lines(), (std::vector<std::string>{
+                         "Staff no. [ID],Staff Name,Data Type,Data",
+                         "",
+                         " 1. [1],Oboe,measure,,2,",
+                         ",,position,0.000,1024.000,",
+                         ",,pitch,C4,D4,",
+                         ",,MIDI pitch,60,62,",
+                         ",,duration,3072.000,1024.000,",
+                         "",
+                         " 2. [2],Horn,measure,1,2,",
+                         ",,position,0.000,0.000,",
+                         ",,pitch,rest,E4,",
+                         ",,MIDI pitch,rest,64,",
+                         ",,duration,2048.000,2048.000,",
+                         "",
+                     }));
+}
+
+TEST_F(ExportTest, StaffNameOutsideTheCodePageGetsQuestionMarks) {
+  testkit::ScoreBuilder().Measures(1, "1/4").Staff("Fl\xC3\xBBte \xE2\x99\xAD").Layer(1, "c4/q").Build();
+  EXPECT_EQ(Run(1, 1), 1);
+  EXPECT_EQ(Rows()[0], " 1. [1],Fl\xFBte ?,measure,1,");
+}
+
+TEST_F(ExportTest, UnwritableFileFailsWithTheMessage) {
+  testkit::ScoreBuilder().Measures(1).Staff("Staff").Layer(1, "c4/w").Build();
+  run_.OptionValues[kFileName].Text = (folder_ / "missing" / "out.txt").string();
+  AnswerBox(u"OkBtn");
+  Run(1, 1);
+  EXPECT_EQ(boxes_, std::vector<std::u16string>{u"Could not write to file."});
+}
+
+TEST(ExportValues, TruncatedToTheChosenDigitsWithThreeDecimals) {
+  const struct {
+    int64_t thousandths;
+    int digits;
+    char point;
+    const char* text;
+  } rows[] = {
+      {341333, 2, '.', "341.330"},  {341333, 3, '.', "341.333"},     {341333, 1, '.', "341.300"},
+      {341333, 0, '.', "341.000"},  {1024000, 2, ',', "1024,000"},   {0, 2, '.', "0.000"},
+      {17749333, 3, '.', "17749.333"}, {2147483647001, 3, '.', "2147483647.001"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.text);
+    EXPECT_EQ(FormatExportValue(row.thousandths, row.digits, row.point), row.text);
+  }
+}
+
+class ExportPathTest : public EngineTest {};
+
+TEST_F(ExportPathTest, BareNameLiesInThePluginsFolder) {
+  Host.hLibInst = win_standin::RegisterModule(u"C:\\Program Files\\Finale\\Plug-ins\\Quodeck.fxt");
+  EXPECT_EQ(ExportFilePath("export.txt"), "C:\\Program Files\\Finale\\Plug-ins\\export.txt");
+  EXPECT_EQ(ExportFilePath("D:\\Tables\\export.txt"), "D:\\Tables\\export.txt");
+  EXPECT_EQ(ExportFilePath("sub\\export.txt"), "sub\\export.txt");
+  EXPECT_EQ(ExportFilePath("/tmp/export.txt"), "/tmp/export.txt");
+}
+
+}  // namespace

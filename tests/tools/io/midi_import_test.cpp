@@ -1,0 +1,264 @@
+// MIDI import (the "Midi" page of utility 59) through Engine: markers, the
+// click staff, the time-signature check, and bad files or refused staves that
+// change nothing.
+#include "tools/io/midi_import.h"
+
+#include <gtest/gtest.h>
+
+#include <finale_standin.h>
+#include <testkit/score_builder.h>
+#include <win_standin.h>
+
+#include <string>
+#include <vector>
+
+#include "host/fx_records.h"
+#include "host/host_globals.h"
+#include "host/loaded_frame.h"
+#include "import_fixture.h"
+#include "smf_bytes.h"
+
+namespace {
+
+using namespace smf;
+
+constexpr int kMidiPage = 2;
+constexpr int kFileField = 11;
+constexpr int kNewClickTrack = 12;
+constexpr int kClearStaff = 13;
+constexpr int kImportTimeSigs = 14;
+constexpr int kHitSize = 17;
+constexpr int kHitSymbol = 18;
+constexpr int kBeatDecimals = 19;
+
+class MidiImportTest : public ImportTest {
+ protected:
+  // Sets the file and the options 12, 13 and 19.
+  void Options(const std::string& path, bool newStaff, bool clear, bool decimals = false) {
+    run_.OptionValues[kFileField].Text = path;
+    run_.OptionValues[kNewClickTrack].Value = newStaff ? 1 : 0;
+    run_.OptionValues[kClearStaff].Value = clear ? 1 : 0;
+    run_.OptionValues[kBeatDecimals].Value = decimals ? 1 : 0;
+  }
+  // The entries of layer 1 of a staff in a measure: (duration, actual duration).
+  static std::vector<std::pair<int, int>> Clicks(int staff, int measure) {
+    const int slot = FX_InstToSlot(static_cast<int16_t>(staff), 0, kVersionCurrent);
+    const LoadedFrame frame(0, slot, measure, 0, 1);
+    std::vector<std::pair<int, int>> out;
+    if (frame.get() == nullptr) return out;
+    for (int i = 0; i < frame->entryCount; ++i) {
+      const int duration = frame->entries[i].duration;
+      const int actual = frame->entries[i].actualDuration;
+      out.emplace_back(duration, actual);
+    }
+    return out;
+  }
+};
+
+// A 4/4 file at 480 ticks with the given markers (tick, text) in track 1.
+Bytes MarkerFile(const std::vector<std::pair<uint32_t, std::string>>& markers, uint8_t numerator = 4,
+                 uint8_t power = 2) {
+  Bytes body = TimeSig(0, numerator, power);
+  uint32_t at = 0;
+  for (const auto& [tick, text] : markers) {
+    body = Cat({body, Marker(tick - at, text)});
+    at = tick;
+  }
+  return File(0, 480, {Cat({body, EndOfTrack(0)})});
+}
+
+TEST_F(MidiImportTest, WithoutClickTrackOnlyMarkersAreAttached) {
+  testkit::ScoreBuilder().Measures(2).Staff("Flute").Layer(1, "c4/q d4/q e4/q f4/q | g4/w").Build();
+  const std::string before = testkit::MusicOf(1, 1);
+  Options(Write("take1.mid", MarkerFile({{720, "Hit"}, {1920, "Two"}})), false, false, true);
+  Run(kMidiPage, 1, 2, 1, 1);
+  EXPECT_EQ(ExpressionTexts(1), (std::vector<std::pair<std::string, int>>{{"Hit 2.50", 1536}}));
+  EXPECT_EQ(ExpressionTexts(2), (std::vector<std::pair<std::string, int>>{{"Two 1.00", 0}}));
+  EXPECT_EQ(finale_standin::GetStaffList(0), std::vector<int16_t>{1});
+  // The note nearest to 1.5 beats less a third of a beat is the second one.
+  const EXENTRY second = [] {
+    const LoadedFrame frame(0, 1, 1, 0, 1);
+    return frame->entries[1];
+  }();
+  EDTNoteheadMods2002 mod{};
+  short inci = 0;
+  ASSERT_TRUE(fx_loadnoteheadmod(second.entryNumber, second.notes[0].noteID, mod, inci, kTagNoteheadMods));
+  EXPECT_EQ(mod.sizePercent, 120);
+  EXPECT_EQ(mod.character, Host.GUsingStandardMusicFontLayout ? 0 : 0xFF00 + 220);
+  ASSERT_FALSE(finale_standin::UndoSteps().empty());
+  EXPECT_EQ(finale_standin::UndoSteps().back(), u"QD Import");
+  EXPECT_EQ(testkit::MusicOf(1, 1).substr(0, 4), before.substr(0, 4));
+}
+
+TEST_F(MidiImportTest, NewClickStaffAtTheTopWithOneNotePerBeat) {
+  testkit::ScoreBuilder()
+      .Measures(3, "3/4")
+      .Staff("Violin").Layer(1, "c4/h. | d4/h. | e4/h.")
+      .Staff("Cello", "bass")
+      .Build();
+  EDTMeasureSpec2014 spec{};
+  ASSERT_TRUE(fx_loadmeasurespec(2, spec));
+  spec.flags12 |= 0x40;  // keeps no click
+  fx_savemeasurespec(2, spec);
+  ASSERT_TRUE(fx_loadmeasurespec(3, spec));
+  spec.beats = 2;
+  spec.beatDuration = 1536;
+  spec.flags12 = 0;
+  fx_savemeasurespec(3, spec);
+  const std::vector<int16_t> before = finale_standin::GetStaffList(0);
+  std::vector<int32_t> positionsBefore;
+  for (size_t i = 0; i < before.size(); ++i) {
+    EDTInstrumentUsed used{};
+    ASSERT_TRUE(fx_loadIU(0, static_cast<short>(i), used));
+    positionsBefore.push_back(used.position);
+  }
+  Options(Write("take1.mid", File(0, 480, {Cat({TimeSig(0, 3, 2), EndOfTrack(3 * 1440)})})), true, true);
+  Run(kMidiPage, 1, 3, 1, 2);
+  const std::vector<int16_t> after = finale_standin::GetStaffList(0);
+  ASSERT_EQ(after.size(), 3u);
+  const int click = after[0];
+  EXPECT_EQ(std::vector<int16_t>(after.begin() + 1, after.end()), before);
+  for (size_t i = 0; i < after.size(); ++i) {
+    SCOPED_TRACE(i);
+    EDTInstrumentUsed used{};
+    ASSERT_TRUE(fx_loadIU(0, static_cast<short>(i), used));
+    EXPECT_EQ(used.position, i == 0 ? 0 : positionsBefore[i - 1] - 300);
+  }
+  EXPECT_EQ(Clicks(click, 1), (std::vector<std::pair<int, int>>{{1024, 1024}, {1024, 1024}, {1024, 1024}}));
+  EXPECT_TRUE(Clicks(click, 2).empty());
+  EXPECT_EQ(Clicks(click, 3), (std::vector<std::pair<int, int>>{{1536, 1536}, {1536, 1536}}));
+  EXPECT_EQ(testkit::MusicOf(1, 1), "c4/h.") << "the user's staff keeps its music";
+  // One undo step takes it all back.
+  finale_standin::Undo();
+  EXPECT_EQ(finale_standin::GetStaffList(0), before);
+}
+
+TEST_F(MidiImportTest, MismatchReportedOnceOrTimeSignaturesImported) {
+  for (const bool import : {false, true}) {
+    SCOPED_TRACE(import);
+    testkit::ScoreBuilder().Measures(3).Staff("Click").Build();
+    Options(Write("take1.mid", MarkerFile({{1440, "a"}, {2880, "b"}}, 3, 2)), false, true);
+    run_.OptionValues[kImportTimeSigs].Value = import ? 1 : 0;
+    boxes_.clear();
+    if (!import) AnswerBox(u"OkBtn");
+    Run(kMidiPage, 1, 3, 1, 1);
+    if (!import) {
+      EXPECT_EQ(boxes_, std::vector<std::u16string>{u"Time signature mismatch at measure 1"});
+    } else {
+      for (int m = 1; m <= 3; ++m) {
+        EDTMeasureSpec2014 spec{};
+        ASSERT_TRUE(fx_loadmeasurespec(static_cast<short>(m), spec));
+        EXPECT_EQ(spec.beats, 3);
+        EXPECT_EQ(spec.beatDuration, 1024);
+      }
+    }
+  }
+}
+
+TEST_F(MidiImportTest, MarkersOfCompoundAndShortMeasuresStandAtTheirPlace) {
+  const struct {
+    const char* name;
+    const char* time;
+    Bytes file;
+    int measure;
+    std::string text;
+    int position;
+  } rows[] = {
+      // Six eighths at 480: a marker three eighths in stands a dotted quarter in.
+      {"6/8", "6/8", MarkerFile({{720, "m"}}, 6, 3), 1, "m 4.00", 1536},
+      // 5/16 measures are 600 ticks long: the third starts at 1200.
+      {"5/16", "5/16", MarkerFile({{1200, "m"}}, 5, 4), 3, "m 1.00", 0},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    testkit::ScoreBuilder().Measures(4, row.time).Staff("Click").Build();
+    Options(Write("take.mid", row.file), false, false, true);
+    run_.OptionValues[kHitSize].Value = 0;
+    run_.OptionValues[kHitSymbol].Value = 0;
+    Run(kMidiPage, 1, 4, 1, 1);
+    for (int m = 1; m <= 4; ++m) {
+      SCOPED_TRACE(m);
+      const auto texts = ExpressionTexts(m);
+      if (m == row.measure) {
+        EXPECT_EQ(texts, (std::vector<std::pair<std::string, int>>{{row.text, row.position}}));
+      } else {
+        EXPECT_TRUE(texts.empty());
+      }
+    }
+  }
+}
+
+TEST_F(MidiImportTest, BadFilesChangeNothing) {
+  const Bytes whole = MarkerFile({{0, "a"}});
+  const struct {
+    const char* name;
+    std::string path;
+    std::vector<std::u16string> messages;
+  } rows[] = {
+      {"missing", (folder_ / "none.mid").string(), {u"Error opening this file"}},
+      {"empty", Write("empty.mid", {}), {u"Error opening this file"}},
+      {"not a MIDI file", Write("text.mid", Text("MT0d......")),
+       {u"Invalid header chunk ID", u"There was an error processing the file."}},
+      {"cut", Write("cut.mid", Bytes(whole.begin(), whole.begin() + 20)),
+       {u"Parsing error - trying to read beyond EOF.", u"There was an error processing the file."}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    testkit::ScoreBuilder().Measures(2).Staff("Flute").Layer(1, "c4/w | d4/w").Build();
+    Options(row.path, true, true);
+    boxes_.clear();
+    for (size_t i = 0; i < row.messages.size(); ++i) AnswerBox(u"OkBtn");
+    Run(kMidiPage, 1, 2, 1, 1);
+    EXPECT_EQ(boxes_, row.messages);
+    EXPECT_EQ(finale_standin::GetStaffList(0), std::vector<int16_t>{1});
+    EXPECT_EQ(testkit::MusicOf(1, 1), "c4/w");
+    EXPECT_TRUE(ExpressionTexts(1).empty());
+  }
+}
+
+TEST_F(MidiImportTest, NoStaffAddedWhileAPartIsShownOrWhenFinaleRefusesIt) {
+  for (const bool part : {true, false}) {
+    SCOPED_TRACE(part ? "part shown" : "staff refused");
+    testkit::ScoreBuilder().Measures(1).Staff("Flute").Layer(1, "c4/w").Build();
+    if (part) finale_standin::SetCurrentPartID(1);
+    else win_standin::WithdrawExport("FX_CreateEData");
+    Options(Write("take1.mid", MarkerFile({{0, "a"}})), true, true);
+    boxes_.clear();
+    AnswerBox(u"OkBtn");
+    Run(kMidiPage, 1, 1, 1, 1);
+    win_standin::RestoreExports();
+    finale_standin::SetCurrentPartID(0);
+    EXPECT_EQ(boxes_, std::vector<std::u16string>{part ? u"Cannot add staves when editing a part"
+                                                       : u"The click track staff could not be created."});
+    EXPECT_EQ(finale_standin::GetStaffList(0), std::vector<int16_t>{1});
+    EXPECT_EQ(testkit::MusicOf(1, 1), "c4/w");
+    EXPECT_TRUE(ExpressionTexts(1).empty());
+  }
+}
+
+TEST_F(MidiImportTest, MarkersBeyondTheDocumentFailTheRunAndKeepWhatWasAttached) {
+  testkit::ScoreBuilder().Measures(2).Staff("Click").Build();
+  Options(Write("take1.mid", MarkerFile({{0, "a"}, {2 * 1920, "c"}})), false, false);
+  AnswerBox(u"OkBtn");
+  AnswerBox(u"OkBtn");
+  Run(kMidiPage, 1, 2, 1, 1);
+  EXPECT_EQ(boxes_, (std::vector<std::u16string>{u"Not enough measures in Finale document.",
+                                                 u"There was an error processing the file."}));
+  EXPECT_EQ(ExpressionTexts(1).size(), 1u);
+}
+
+TEST_F(MidiImportTest, FileOfTheDocumentsLengthEndsQuietly) {
+  testkit::ScoreBuilder().Measures(2).Staff("Click").Build();
+  Options(Write("take1.mid", MarkerFile({{0, "a"}, {1920, "b"}, {2 * 1920, ""}})), false, false);
+  Run(kMidiPage, 1, 2, 1, 1);
+  EXPECT_TRUE(boxes_.empty());
+  EXPECT_EQ(ExpressionTexts(2).size(), 1u);
+}
+
+TEST(MidiImportText, BeatsAsDecimals) {
+  EXPECT_EQ(MyFloatToStr(2.5, 4, 2), "2.50");
+  EXPECT_EQ(MyFloatToStr(1.0, 4, 2), "1.00");
+  EXPECT_EQ(MyFloatToStr(3.125, 4, 1), "3.1");
+}
+
+}  // namespace
