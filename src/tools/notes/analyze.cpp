@@ -10,6 +10,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/misc_kernel.h"
@@ -166,6 +167,22 @@ void MarkMeasureWithShapes(int measure) {
   fx_savemeasurespec(static_cast<short>(measure), spec);
 }
 
+// The has-smart-shapes flag of the measure's record (0 without a record).
+uint16_t ShapesFlag(int measure) {
+  EDTMeasureSpec2014 spec{};
+  if (!fx_loadmeasurespec(static_cast<short>(measure), spec)) return 0;
+  return spec.flags12 & kMeasureHasSmartShapes;
+}
+
+// Gives the measure's has-smart-shapes flag back the state `flag` kept.
+void RestoreShapesFlag(int measure, uint16_t flag) {
+  EDTMeasureSpec2014 spec{};
+  if (!fx_loadmeasurespec(static_cast<short>(measure), spec)) return;
+  if ((spec.flags12 & kMeasureHasSmartShapes) == flag) return;
+  spec.flags12 = static_cast<uint16_t>((spec.flags12 & ~kMeasureHasSmartShapes) | flag);
+  fx_savemeasurespec(static_cast<short>(measure), spec);
+}
+
 class AnalyzeRun {
  public:
   explicit AnalyzeRun(const AnalyzeOptions& options) : o_(options) {}
@@ -174,6 +191,7 @@ class AnalyzeRun {
     if (Host.PSelRegion == nullptr) return false;
     region_ = *Host.PSelRegion;
     const int count = region_.end.slot - region_.start.slot + 1;
+    made_ = 0;
     if (count > kMaxStaves) {
       _AlertMessage(0, AnsiString("Selection contains more than the maximum supported number of staves (%1)."),
                     AnsiString("Die Auswahl hat mehr als die maximal %1 unterst\xFCtzen Systeme."), 0, kMaxStaves);
@@ -200,6 +218,10 @@ class AnalyzeRun {
         FindNotes(*staff.current);
       }
       Compare();
+      if (stoppedAt_ != 0) {
+        ReportShapeLimit();
+        return false;
+      }
     }
     return true;
   }
@@ -211,7 +233,23 @@ class AnalyzeRun {
       for (int c1 = 0; c1 < staves_[s1].current->table.columnCount; ++c1)
         for (size_t s2 = 0; s2 < staves_.size(); ++s2)
           for (int c2 = 0; c2 < staves_[s2].current->table.columnCount; ++c2)
-            if (s1 != s2 || c1 != c2) ComparePair(s1, c1, s2, c2);
+            if ((s1 != s2 || c1 != c2) && stoppedAt_ == 0) ComparePair(s1, c1, s2, c2);
+  }
+
+  // The document ran out of shape numbers: every finding before is marked in
+  // full, the one that could not be is not marked at all.
+  void ReportShapeLimit() const {
+    const std::string made = std::to_string(made_);
+    const std::string staff = std::to_string(stoppedOnStaff_);
+    _AlertMessage(0,
+                  AnsiString(("The document has no smart shape number left for another glissando. " + made +
+                              " parallelisms were marked; the run stopped in measure %1 of staff " + staff + ".")
+                                 .c_str()),
+                  AnsiString(("Das Dokument hat keine freie Smart-Shape-Nummer f\xFCr ein weiteres Glissando. " +
+                              made + " Parallelen wurden markiert; der Lauf endete in Takt %1 des Systems " + staff +
+                              ".")
+                                 .c_str()),
+                  0, stoppedAt_);
   }
 
   // The note before step `step` of a voice: `counter` steps back once the
@@ -235,7 +273,7 @@ class AnalyzeRun {
   void ComparePair(size_t s1, int c1, size_t s2, int c2) {
     const StaffMeasure& upper = *staves_[s1].current;
     const StaffMeasure& lower = *staves_[s2].current;
-    for (int k = 0; k < upper.table.stepCount; ++k) {
+    for (int k = 0; k < upper.table.stepCount && stoppedAt_ == 0; ++k) {
       const TStepDesc& step = upper.table.steps[static_cast<size_t>(k)];
       const std::optional<VoiceNote>& a = upper.Note(k, c1);
       if (step.allRest != 0 || !a) continue;
@@ -272,14 +310,31 @@ class AnalyzeRun {
             const VoiceNote& earlierB) {
     const std::array<const VoiceNote*, 4> notes = {&a, &b, &earlierA, &earlierB};
     if (Host.FinaleVersion >= kFirstYearOfSmartShapes) {
-      CreateGlissando(staves_[s1].staff, earlierA.frame->measure, earlierA.Entry().entryNumber, a.frame->measure,
-                      a.Entry().entryNumber, earlierA.Note().noteID, a.Note().noteID);
+      // A finding is marked in both voices or not at all: when the second
+      // line finds no shape number left, the first is taken back.
+      const std::array<std::pair<int, uint16_t>, 2> measureFlags = {
+          std::pair{earlierA.frame->measure, ShapesFlag(earlierA.frame->measure)},
+          std::pair{a.frame->measure, ShapesFlag(a.frame->measure)}};
+      int first = 0;
+      if (!CreateGlissando(staves_[s1].staff, earlierA.frame->measure, earlierA.Entry().entryNumber,
+                           a.frame->measure, a.Entry().entryNumber, earlierA.Note().noteID, a.Note().noteID,
+                           &first)) {
+        StopAt(a, s1);
+        return;
+      }
+      if (!CreateGlissando(staves_[s2].staff, earlierB.frame->measure, earlierB.Entry().entryNumber,
+                           b.frame->measure, b.Entry().entryNumber, earlierB.Note().noteID, b.Note().noteID)) {
+        EDTSmartShape shape;
+        if (shape.Load(first)) shape.FullErase(first);
+        for (const auto& [measure, flags] : measureFlags) RestoreShapesFlag(measure, flags);
+        StopAt(a, s1);
+        return;
+      }
       for (const VoiceNote* note : notes) note->Entry().flags2 |= kEntry2HasSmartShapes;
       MarkMeasureWithShapes(earlierA.frame->measure);
       if (a.frame->measure != earlierA.frame->measure) MarkMeasureWithShapes(a.frame->measure);
-      CreateGlissando(staves_[s2].staff, earlierB.frame->measure, earlierB.Entry().entryNumber, b.frame->measure,
-                      b.Entry().entryNumber, earlierB.Note().noteID, b.Note().noteID);
     }
+    ++made_;
     if (Host.FinaleVersion < kFirstYearOfSmartShapes || o_.noteheads)
       for (const VoiceNote* note : notes) ChangeNotehead(note->Entry(), note->noteIndex, kFindingNotehead);
     std::set<EXTGF2005a*> saved;
@@ -287,7 +342,15 @@ class AnalyzeRun {
       if (saved.insert(note->frame).second) FX_SaveTGF(note->frame, kVersionCurrent);
   }
 
+  void StopAt(const VoiceNote& a, size_t s1) {
+    stoppedAt_ = a.frame->measure;
+    stoppedOnStaff_ = staves_[s1].staff;
+  }
+
   const AnalyzeOptions& o_;
+  int made_ = 0;            // findings marked
+  int stoppedAt_ = 0;       // the measure where no shape number was left, 0 while there were
+  int stoppedOnStaff_ = 0;
   EREGION region_{};
   std::vector<StaffTables> staves_;
   int beat_ = kDefaultBeat;
@@ -306,7 +369,7 @@ int IntervalNumber(int steps) {
 }
 
 bool CreateGlissando(int staff, int startMeasure, int32_t startEntry, int endMeasure, int32_t endEntry,
-                     int startNoteId, int endNoteId) {
+                     int startNoteId, int endNoteId, int* created) {
   EDTSmartShapeNative shape{};
   shape.type = kShapeGlissandoLine;
   shape.flags = kGlissandoFlags;
@@ -320,7 +383,8 @@ bool CreateGlissando(int staff, int startMeasure, int32_t startEntry, int endMea
   shape.endNoteID = static_cast<int16_t>(endNoteId);
   shape.word80 = kGlissandoWord80;
   int number = kNewCmper;
-  fx_createsmartshape(number, shape);
+  if (!fx_createsmartshape(number, shape)) return false;
+  if (created != nullptr) *created = number;
   CreateMeasureAssignmentRecordsAndCenterShapes(shape, number);
   for (int m = std::min(startMeasure, endMeasure); m <= std::max(startMeasure, endMeasure); ++m)
     MarkMeasureWithShapes(m);
