@@ -10,6 +10,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -227,13 +228,82 @@ class AnalyzeRun {
   }
 
  private:
-  // Every ordered pair of voices of the measure.
+  // A note of the measure where voices meet: its staff, column and step.
+  struct Sounding {
+    size_t staff = 0;
+    int column = 0;
+    int step = 0;
+    int32_t position = 0;
+    int displacement = 0;
+    bool firstStepAtPosition = false;  // the step another staff's note at this position is compared with
+  };
+  // An ordered pair of voices that meets at a step in a wanted interval.
+  struct Meeting {
+    size_t s1 = 0;
+    int c1 = 0;
+    size_t s2 = 0;
+    int c2 = 0;
+    int k = 0;
+    int k2 = 0;
+    auto Order() const { return std::tie(s1, c1, s2, c2, k); }
+  };
+
+  static int Residue(int displacement) { return ((displacement % kStepsPerOctave) + kStepsPerOctave) % kStepsPerOctave; }
+
+  // Every ordered pair of voices of the measure, pair by pair and step by
+  // step. Only notes that sound together in a wanted interval can make a
+  // finding, so the notes of each position are grouped by their staff
+  // position within the octave and each note meets only the groups its
+  // wanted intervals reach; the meetings are then taken in the order of the
+  // pairs.
   void Compare() {
-    for (size_t s1 = 0; s1 < staves_.size(); ++s1)
-      for (int c1 = 0; c1 < staves_[s1].current->table.columnCount; ++c1)
-        for (size_t s2 = 0; s2 < staves_.size(); ++s2)
-          for (int c2 = 0; c2 < staves_[s2].current->table.columnCount; ++c2)
-            if ((s1 != s2 || c1 != c2) && stoppedAt_ == 0) ComparePair(s1, c1, s2, c2);
+    std::vector<Sounding> notes;
+    for (size_t s = 0; s < staves_.size(); ++s) {
+      const StaffMeasure& sm = *staves_[s].current;
+      for (int k = 0; k < sm.table.stepCount; ++k) {
+        const bool first = sm.StepAt(sm.table.steps[static_cast<size_t>(k)].position) == k;
+        for (int c = 0; c < sm.table.columnCount; ++c)
+          if (const std::optional<VoiceNote>& n = sm.Note(k, c))
+            notes.push_back({s, c, k, n->position, n->displacement, first});
+      }
+    }
+    std::stable_sort(notes.begin(), notes.end(),
+                     [](const Sounding& x, const Sounding& y) { return x.position < y.position; });
+    std::array<bool, 9> wanted{};
+    std::vector<int> residues;
+    for (int interval = 1; interval <= 8; ++interval) {
+      wanted[static_cast<size_t>(interval)] = o_.Wanted(interval);
+      const int r = (interval - 1) % kStepsPerOctave;
+      if (wanted[static_cast<size_t>(interval)] && std::find(residues.begin(), residues.end(), r) == residues.end())
+        residues.push_back(r);
+    }
+    std::vector<Meeting> meetings;
+    std::array<std::vector<const Sounding*>, kStepsPerOctave> groups;
+    for (size_t from = 0; from < notes.size();) {
+      size_t to = from;
+      while (to < notes.size() && notes[to].position == notes[from].position) ++to;
+      for (auto& group : groups) group.clear();
+      for (size_t i = from; i < to; ++i)
+        if (notes[i].firstStepAtPosition)
+          groups[static_cast<size_t>(Residue(notes[i].displacement))].push_back(&notes[i]);
+      for (size_t i = from; i < to; ++i) {
+        const Sounding& a = notes[i];
+        for (int r : residues)
+          for (const Sounding* b : groups[static_cast<size_t>(Residue(a.displacement - r))]) {
+            if (b->staff == a.staff && b->column == a.column) continue;
+            if (a.displacement < b->displacement) continue;
+            if (!wanted[static_cast<size_t>(IntervalNumber(a.displacement - b->displacement))]) continue;
+            meetings.push_back({a.staff, a.column, b->staff, b->column, a.step, b->step});
+          }
+      }
+      from = to;
+    }
+    std::sort(meetings.begin(), meetings.end(),
+              [](const Meeting& x, const Meeting& y) { return x.Order() < y.Order(); });
+    for (const Meeting& m : meetings) {
+      if (stoppedAt_ != 0) break;
+      CompareAt(m.s1, m.c1, m.k, m.s2, m.c2, m.k2);
+    }
   }
 
   // The document ran out of shape numbers: every finding before is marked in
@@ -270,39 +340,35 @@ class AnalyzeRun {
     return note;
   }
 
-  void ComparePair(size_t s1, int c1, size_t s2, int c2) {
+  // The pair's notes at step k of s1 and step k2 of s2 (the same position)
+  // and the notes before them.
+  void CompareAt(size_t s1, int c1, int k, size_t s2, int c2, int k2) {
     const StaffMeasure& upper = *staves_[s1].current;
     const StaffMeasure& lower = *staves_[s2].current;
-    for (int k = 0; k < upper.table.stepCount && stoppedAt_ == 0; ++k) {
-      const TStepDesc& step = upper.table.steps[static_cast<size_t>(k)];
-      const std::optional<VoiceNote>& a = upper.Note(k, c1);
-      if (step.allRest != 0 || !a) continue;
-      const int k2 = lower.StepAt(step.position);
-      if (k2 < 0) continue;
-      const std::optional<VoiceNote>& b = lower.Note(k2, c2);
-      if (!b) continue;
-      if (a->displacement < b->displacement || a->SameNote(*b)) continue;
-      const bool onBeat = step.position % beat_ == 0;
-      int counterA = 0;
-      int counterB = 0;
-      for (int i = 0; i < kMaxLookBack; ++i) {
-        const std::optional<VoiceNote> earlierB = Earlier(staves_[s2], k2, c2, counterB, i, *b);
-        const std::optional<VoiceNote> earlierA = Earlier(staves_[s1], k, c1, counterA, i, *a);
-        if (!earlierA || !earlierB) break;
-        if (counterA == 0 && earlierA->position % beat_ == 0) counterA = i + 1;
-        if (counterB == 0 && earlierB->position % beat_ == 0) counterB = i + 1;
-        const int moveA = a->displacement - earlierA->displacement;
-        const int moveB = b->displacement - earlierB->displacement;
-        const bool sameDirection = (moveA > 0) == (moveB > 0);
-        const bool exact = moveA == moveB;
-        const int interval = IntervalNumber(a->displacement - b->displacement);
-        const bool allowedHidden = !exact && interval > 1 && std::abs(moveA) == 1;
-        if (sameDirection && (exact || o_.hidden) && !allowedHidden && o_.Wanted(interval)) {
-          Mark(s1, *a, *earlierA, s2, *b, *earlierB);
-          break;
-        }
-        if (!onBeat || (counterA != 0 && counterB != 0)) break;
+    const TStepDesc& step = upper.table.steps[static_cast<size_t>(k)];
+    const std::optional<VoiceNote>& a = upper.Note(k, c1);
+    const std::optional<VoiceNote>& b = lower.Note(k2, c2);
+    if (!a || !b || a->displacement < b->displacement || a->SameNote(*b)) return;
+    const bool onBeat = step.position % beat_ == 0;
+    int counterA = 0;
+    int counterB = 0;
+    for (int i = 0; i < kMaxLookBack; ++i) {
+      const std::optional<VoiceNote> earlierB = Earlier(staves_[s2], k2, c2, counterB, i, *b);
+      const std::optional<VoiceNote> earlierA = Earlier(staves_[s1], k, c1, counterA, i, *a);
+      if (!earlierA || !earlierB) break;
+      if (counterA == 0 && earlierA->position % beat_ == 0) counterA = i + 1;
+      if (counterB == 0 && earlierB->position % beat_ == 0) counterB = i + 1;
+      const int moveA = a->displacement - earlierA->displacement;
+      const int moveB = b->displacement - earlierB->displacement;
+      const bool sameDirection = (moveA > 0) == (moveB > 0);
+      const bool exact = moveA == moveB;
+      const int interval = IntervalNumber(a->displacement - b->displacement);
+      const bool allowedHidden = !exact && interval > 1 && std::abs(moveA) == 1;
+      if (sameDirection && (exact || o_.hidden) && !allowedHidden && o_.Wanted(interval)) {
+        Mark(s1, *a, *earlierA, s2, *b, *earlierB);
+        break;
       }
+      if (!onBeat || (counterA != 0 && counterB != 0)) break;
     }
   }
 
