@@ -251,11 +251,11 @@ class AnalyzeRun {
   static int Residue(int displacement) { return ((displacement % kStepsPerOctave) + kStepsPerOctave) % kStepsPerOctave; }
 
   // Every ordered pair of voices of the measure, pair by pair and step by
-  // step. Only notes that sound together in a wanted interval can make a
-  // finding, so the notes of each position are grouped by their staff
-  // position within the octave and each note meets only the groups its
-  // wanted intervals reach; the meetings are then taken in the order of the
-  // pairs.
+  // step. Only notes that moved from the step before and sound together in
+  // a wanted interval can make a finding, so the moving notes of each
+  // position are grouped by their staff position within the octave and each
+  // note meets only the groups its wanted intervals reach; the meetings are
+  // then taken in the order of the pairs.
   void Compare() {
     std::vector<Sounding> notes;
     for (size_t s = 0; s < staves_.size(); ++s) {
@@ -264,7 +264,9 @@ class AnalyzeRun {
         const bool first = sm.StepAt(sm.table.steps[static_cast<size_t>(k)].position) == k;
         for (int c = 0; c < sm.table.columnCount; ++c)
           if (const std::optional<VoiceNote>& n = sm.Note(k, c))
-            notes.push_back({s, c, k, n->position, n->displacement, first});
+            // A voice that does not move from its step before (a rest, a
+            // repeated note, nothing) ends every look-back at once.
+            if (Earlier(staves_[s], k, c, 0, 0, *n)) notes.push_back({s, c, k, n->position, n->displacement, first});
       }
     }
     std::stable_sort(notes.begin(), notes.end(),
