@@ -76,7 +76,8 @@ void EDTSmartShapeEntMark::FindAndErase(int32_t entry, int number) {
   EDTSmartShapeEntMarkNative mark{};
   int inci = 0;
   while (fx_loadentrydetail(kTagSmartShapeEntMark, entry, inci, &mark, sizeof mark)) {
-    if (static_cast<uint16_t>(mark.shape) == number && fx_deleteentrydetail(kTagSmartShapeEntMark, entry, inci)) continue;
+    if (static_cast<uint16_t>(mark.shape) == number && fx_deleteentrydetail(kTagSmartShapeEntMark, entry, inci))
+      continue;
     ++inci;
   }
 }

@@ -248,7 +248,10 @@ class AnalyzeRun {
     auto Order() const { return std::tie(s1, c1, s2, c2, k); }
   };
 
-  static int Residue(int displacement) { return ((displacement % kStepsPerOctave) + kStepsPerOctave) % kStepsPerOctave; }
+  // The staff position within the octave, 0 to 6.
+  static int Residue(int displacement) {
+    return ((displacement % kStepsPerOctave) + kStepsPerOctave) % kStepsPerOctave;
+  }
 
   // Every ordered pair of voices of the measure, pair by pair and step by
   // step. Only notes that moved from the step before and sound together in

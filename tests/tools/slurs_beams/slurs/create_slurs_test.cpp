@@ -244,8 +244,8 @@ TEST_F(CreateSlursTest, WhenShapeNumbersRunOutTheRunStopsAndSaysWhereWithEveryMa
   AnswerBox(u"OkBtn");
   ASSERT_EQ(Run(), 1);
 
-  EXPECT_EQ(boxes_, std::vector<std::u16string>{u"The document has no smart shape number left for another slur. 1 slurs "
-                                                u"were created; the run stopped in measure 1 of staff 1."});
+  EXPECT_EQ(boxes_, std::vector<std::u16string>{u"The document has no smart shape number left for another slur. "
+                                                u"1 slurs were created; the run stopped in measure 1 of staff 1."});
   const auto made = testkit::ShapeRecord(65534);
   ASSERT_TRUE(made.has_value());
   EXPECT_EQ(+made->start.endPoint.position, 1);
