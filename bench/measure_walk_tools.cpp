@@ -1,6 +1,8 @@
 // Find and Rests over a large score (40 staves, 500 measures, four layers)
-// through Engine, against the floor: loading, saving and freeing every entry
-// frame through the same host calls inside one edit block.
+// through Engine, each against its floor: loading and freeing every entry
+// frame through the same host calls inside one edit block, and saving back
+// the frames the tool writes: none for Find, those of the 3/4 measures for
+// Rests.
 //
 // BM_WholeDocumentFind: Find with "Enharmonic oddities" and a text
 //   expression to look for (options 2 and 3), over the whole score.
@@ -16,7 +18,6 @@
 #include <finale_standin.h>
 #include <testkit/large_score.h>
 
-#include <functional>
 #include <vector>
 
 #include "engine/misc_kernel.h"
@@ -67,14 +68,18 @@ void SplitAndCentreRests() {
   FX_EndAllFinaleEdit();
 }
 
-// The tool over the whole score against loading and saving every frame.
-void AgainstTheFloor(benchmark::State& state, const std::function<void()>& tool) {
-  LargeScore();
-  qdbench::WholeScoreAgainstTheFloor(state, tool);
-}
+// Find writes no frame; Rests writes those of the 3/4 measures.
+bool NoFrame(int, int, int) { return false; }
+bool TripleMetreFrames(int, int measure, int) { return measure % 5 == 0; }
 
-void BM_WholeDocumentFind(benchmark::State& state) { AgainstTheFloor(state, FindOddities); }
-void BM_WholeDocumentRests(benchmark::State& state) { AgainstTheFloor(state, SplitAndCentreRests); }
+void BM_WholeDocumentFind(benchmark::State& state) {
+  LargeScore();
+  qdbench::WholeScoreAgainstTheFloor(state, FindOddities, NoFrame);
+}
+void BM_WholeDocumentRests(benchmark::State& state) {
+  LargeScore();
+  qdbench::WholeScoreAgainstTheFloor(state, SplitAndCentreRests, TripleMetreFrames);
+}
 
 BENCHMARK(BM_WholeDocumentFind)->Apply(qdbench::WithSpread);
 BENCHMARK(BM_WholeDocumentRests)->Apply(qdbench::WithSpread);

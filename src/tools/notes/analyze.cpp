@@ -10,6 +10,8 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "engine/misc_kernel.h"
@@ -166,6 +168,22 @@ void MarkMeasureWithShapes(int measure) {
   fx_savemeasurespec(static_cast<short>(measure), spec);
 }
 
+// The has-smart-shapes flag of the measure's record (0 without a record).
+uint16_t ShapesFlag(int measure) {
+  EDTMeasureSpec2014 spec{};
+  if (!fx_loadmeasurespec(static_cast<short>(measure), spec)) return 0;
+  return spec.flags12 & kMeasureHasSmartShapes;
+}
+
+// Gives the measure's has-smart-shapes flag back the state `flag` kept.
+void RestoreShapesFlag(int measure, uint16_t flag) {
+  EDTMeasureSpec2014 spec{};
+  if (!fx_loadmeasurespec(static_cast<short>(measure), spec)) return;
+  if ((spec.flags12 & kMeasureHasSmartShapes) == flag) return;
+  spec.flags12 = static_cast<uint16_t>((spec.flags12 & ~kMeasureHasSmartShapes) | flag);
+  fx_savemeasurespec(static_cast<short>(measure), spec);
+}
+
 class AnalyzeRun {
  public:
   explicit AnalyzeRun(const AnalyzeOptions& options) : o_(options) {}
@@ -174,6 +192,7 @@ class AnalyzeRun {
     if (Host.PSelRegion == nullptr) return false;
     region_ = *Host.PSelRegion;
     const int count = region_.end.slot - region_.start.slot + 1;
+    made_ = 0;
     if (count > kMaxStaves) {
       _AlertMessage(0, AnsiString("Selection contains more than the maximum supported number of staves (%1)."),
                     AnsiString("Die Auswahl hat mehr als die maximal %1 unterst\xFCtzen Systeme."), 0, kMaxStaves);
@@ -200,18 +219,112 @@ class AnalyzeRun {
         FindNotes(*staff.current);
       }
       Compare();
+      if (stoppedAt_ != 0) {
+        ReportShapeLimit();
+        return false;
+      }
     }
     return true;
   }
 
  private:
-  // Every ordered pair of voices of the measure.
+  // A note of the measure where voices meet: its staff, column and step.
+  struct Sounding {
+    size_t staff = 0;
+    int column = 0;
+    int step = 0;
+    int32_t position = 0;
+    int displacement = 0;
+    bool firstStepAtPosition = false;  // the step another staff's note at this position is compared with
+  };
+  // An ordered pair of voices that meets at a step in a wanted interval.
+  struct Meeting {
+    size_t s1 = 0;
+    int c1 = 0;
+    size_t s2 = 0;
+    int c2 = 0;
+    int k = 0;
+    int k2 = 0;
+    auto Order() const { return std::tie(s1, c1, s2, c2, k); }
+  };
+
+  // The staff position within the octave, 0 to 6.
+  static int Residue(int displacement) {
+    return ((displacement % kStepsPerOctave) + kStepsPerOctave) % kStepsPerOctave;
+  }
+
+  // Every ordered pair of voices of the measure, pair by pair and step by
+  // step. Only notes that moved from the step before and sound together in
+  // a wanted interval can make a finding, so the moving notes of each
+  // position are grouped by their staff position within the octave and each
+  // note meets only the groups its wanted intervals reach; the meetings are
+  // then taken in the order of the pairs.
   void Compare() {
-    for (size_t s1 = 0; s1 < staves_.size(); ++s1)
-      for (int c1 = 0; c1 < staves_[s1].current->table.columnCount; ++c1)
-        for (size_t s2 = 0; s2 < staves_.size(); ++s2)
-          for (int c2 = 0; c2 < staves_[s2].current->table.columnCount; ++c2)
-            if (s1 != s2 || c1 != c2) ComparePair(s1, c1, s2, c2);
+    std::vector<Sounding> notes;
+    for (size_t s = 0; s < staves_.size(); ++s) {
+      const StaffMeasure& sm = *staves_[s].current;
+      for (int k = 0; k < sm.table.stepCount; ++k) {
+        const bool first = sm.StepAt(sm.table.steps[static_cast<size_t>(k)].position) == k;
+        for (int c = 0; c < sm.table.columnCount; ++c)
+          if (const std::optional<VoiceNote>& n = sm.Note(k, c))
+            // A voice that does not move from its step before (a rest, a
+            // repeated note, nothing) ends every look-back at once.
+            if (Earlier(staves_[s], k, c, 0, 0, *n)) notes.push_back({s, c, k, n->position, n->displacement, first});
+      }
+    }
+    std::stable_sort(notes.begin(), notes.end(),
+                     [](const Sounding& x, const Sounding& y) { return x.position < y.position; });
+    std::array<bool, 9> wanted{};
+    std::vector<int> residues;
+    for (int interval = 1; interval <= 8; ++interval) {
+      wanted[static_cast<size_t>(interval)] = o_.Wanted(interval);
+      const int r = (interval - 1) % kStepsPerOctave;
+      if (wanted[static_cast<size_t>(interval)] && std::find(residues.begin(), residues.end(), r) == residues.end())
+        residues.push_back(r);
+    }
+    std::vector<Meeting> meetings;
+    std::array<std::vector<const Sounding*>, kStepsPerOctave> groups;
+    for (size_t from = 0; from < notes.size();) {
+      size_t to = from;
+      while (to < notes.size() && notes[to].position == notes[from].position) ++to;
+      for (auto& group : groups) group.clear();
+      for (size_t i = from; i < to; ++i)
+        if (notes[i].firstStepAtPosition)
+          groups[static_cast<size_t>(Residue(notes[i].displacement))].push_back(&notes[i]);
+      for (size_t i = from; i < to; ++i) {
+        const Sounding& a = notes[i];
+        for (int r : residues)
+          for (const Sounding* b : groups[static_cast<size_t>(Residue(a.displacement - r))]) {
+            if (b->staff == a.staff && b->column == a.column) continue;
+            if (a.displacement < b->displacement) continue;
+            if (!wanted[static_cast<size_t>(IntervalNumber(a.displacement - b->displacement))]) continue;
+            meetings.push_back({a.staff, a.column, b->staff, b->column, a.step, b->step});
+          }
+      }
+      from = to;
+    }
+    std::sort(meetings.begin(), meetings.end(),
+              [](const Meeting& x, const Meeting& y) { return x.Order() < y.Order(); });
+    for (const Meeting& m : meetings) {
+      if (stoppedAt_ != 0) break;
+      CompareAt(m.s1, m.c1, m.k, m.s2, m.c2, m.k2);
+    }
+  }
+
+  // The document ran out of shape numbers: every finding before is marked in
+  // full, the one that could not be is not marked at all.
+  void ReportShapeLimit() const {
+    const std::string made = std::to_string(made_);
+    const std::string staff = std::to_string(stoppedOnStaff_);
+    _AlertMessage(0,
+                  AnsiString(("The document has no smart shape number left for another glissando. " + made +
+                              " parallelisms were marked; the run stopped in measure %1 of staff " + staff + ".")
+                                 .c_str()),
+                  AnsiString(("Das Dokument hat keine freie Smart-Shape-Nummer f\xFCr ein weiteres Glissando. " +
+                              made + " Parallelen wurden markiert; der Lauf endete in Takt %1 des Systems " + staff +
+                              ".")
+                                 .c_str()),
+                  0, stoppedAt_);
   }
 
   // The note before step `step` of a voice: `counter` steps back once the
@@ -232,39 +345,35 @@ class AnalyzeRun {
     return note;
   }
 
-  void ComparePair(size_t s1, int c1, size_t s2, int c2) {
+  // The pair's notes at step k of s1 and step k2 of s2 (the same position)
+  // and the notes before them.
+  void CompareAt(size_t s1, int c1, int k, size_t s2, int c2, int k2) {
     const StaffMeasure& upper = *staves_[s1].current;
     const StaffMeasure& lower = *staves_[s2].current;
-    for (int k = 0; k < upper.table.stepCount; ++k) {
-      const TStepDesc& step = upper.table.steps[static_cast<size_t>(k)];
-      const std::optional<VoiceNote>& a = upper.Note(k, c1);
-      if (step.allRest != 0 || !a) continue;
-      const int k2 = lower.StepAt(step.position);
-      if (k2 < 0) continue;
-      const std::optional<VoiceNote>& b = lower.Note(k2, c2);
-      if (!b) continue;
-      if (a->displacement < b->displacement || a->SameNote(*b)) continue;
-      const bool onBeat = step.position % beat_ == 0;
-      int counterA = 0;
-      int counterB = 0;
-      for (int i = 0; i < kMaxLookBack; ++i) {
-        const std::optional<VoiceNote> earlierB = Earlier(staves_[s2], k2, c2, counterB, i, *b);
-        const std::optional<VoiceNote> earlierA = Earlier(staves_[s1], k, c1, counterA, i, *a);
-        if (!earlierA || !earlierB) break;
-        if (counterA == 0 && earlierA->position % beat_ == 0) counterA = i + 1;
-        if (counterB == 0 && earlierB->position % beat_ == 0) counterB = i + 1;
-        const int moveA = a->displacement - earlierA->displacement;
-        const int moveB = b->displacement - earlierB->displacement;
-        const bool sameDirection = (moveA > 0) == (moveB > 0);
-        const bool exact = moveA == moveB;
-        const int interval = IntervalNumber(a->displacement - b->displacement);
-        const bool allowedHidden = !exact && interval > 1 && std::abs(moveA) == 1;
-        if (sameDirection && (exact || o_.hidden) && !allowedHidden && o_.Wanted(interval)) {
-          Mark(s1, *a, *earlierA, s2, *b, *earlierB);
-          break;
-        }
-        if (!onBeat || (counterA != 0 && counterB != 0)) break;
+    const TStepDesc& step = upper.table.steps[static_cast<size_t>(k)];
+    const std::optional<VoiceNote>& a = upper.Note(k, c1);
+    const std::optional<VoiceNote>& b = lower.Note(k2, c2);
+    if (!a || !b || a->displacement < b->displacement || a->SameNote(*b)) return;
+    const bool onBeat = step.position % beat_ == 0;
+    int counterA = 0;
+    int counterB = 0;
+    for (int i = 0; i < kMaxLookBack; ++i) {
+      const std::optional<VoiceNote> earlierB = Earlier(staves_[s2], k2, c2, counterB, i, *b);
+      const std::optional<VoiceNote> earlierA = Earlier(staves_[s1], k, c1, counterA, i, *a);
+      if (!earlierA || !earlierB) break;
+      if (counterA == 0 && earlierA->position % beat_ == 0) counterA = i + 1;
+      if (counterB == 0 && earlierB->position % beat_ == 0) counterB = i + 1;
+      const int moveA = a->displacement - earlierA->displacement;
+      const int moveB = b->displacement - earlierB->displacement;
+      const bool sameDirection = (moveA > 0) == (moveB > 0);
+      const bool exact = moveA == moveB;
+      const int interval = IntervalNumber(a->displacement - b->displacement);
+      const bool allowedHidden = !exact && interval > 1 && std::abs(moveA) == 1;
+      if (sameDirection && (exact || o_.hidden) && !allowedHidden && o_.Wanted(interval)) {
+        Mark(s1, *a, *earlierA, s2, *b, *earlierB);
+        break;
       }
+      if (!onBeat || (counterA != 0 && counterB != 0)) break;
     }
   }
 
@@ -272,14 +381,31 @@ class AnalyzeRun {
             const VoiceNote& earlierB) {
     const std::array<const VoiceNote*, 4> notes = {&a, &b, &earlierA, &earlierB};
     if (Host.FinaleVersion >= kFirstYearOfSmartShapes) {
-      CreateGlissando(staves_[s1].staff, earlierA.frame->measure, earlierA.Entry().entryNumber, a.frame->measure,
-                      a.Entry().entryNumber, earlierA.Note().noteID, a.Note().noteID);
+      // A finding is marked in both voices or not at all: when the second
+      // line finds no shape number left, the first is taken back.
+      const std::array<std::pair<int, uint16_t>, 2> measureFlags = {
+          std::pair{earlierA.frame->measure, ShapesFlag(earlierA.frame->measure)},
+          std::pair{a.frame->measure, ShapesFlag(a.frame->measure)}};
+      int first = 0;
+      if (!CreateGlissando(staves_[s1].staff, earlierA.frame->measure, earlierA.Entry().entryNumber,
+                           a.frame->measure, a.Entry().entryNumber, earlierA.Note().noteID, a.Note().noteID,
+                           &first)) {
+        StopAt(a, s1);
+        return;
+      }
+      if (!CreateGlissando(staves_[s2].staff, earlierB.frame->measure, earlierB.Entry().entryNumber,
+                           b.frame->measure, b.Entry().entryNumber, earlierB.Note().noteID, b.Note().noteID)) {
+        EDTSmartShape shape;
+        if (shape.Load(first)) shape.FullErase(first);
+        for (const auto& [measure, flags] : measureFlags) RestoreShapesFlag(measure, flags);
+        StopAt(a, s1);
+        return;
+      }
       for (const VoiceNote* note : notes) note->Entry().flags2 |= kEntry2HasSmartShapes;
       MarkMeasureWithShapes(earlierA.frame->measure);
       if (a.frame->measure != earlierA.frame->measure) MarkMeasureWithShapes(a.frame->measure);
-      CreateGlissando(staves_[s2].staff, earlierB.frame->measure, earlierB.Entry().entryNumber, b.frame->measure,
-                      b.Entry().entryNumber, earlierB.Note().noteID, b.Note().noteID);
     }
+    ++made_;
     if (Host.FinaleVersion < kFirstYearOfSmartShapes || o_.noteheads)
       for (const VoiceNote* note : notes) ChangeNotehead(note->Entry(), note->noteIndex, kFindingNotehead);
     std::set<EXTGF2005a*> saved;
@@ -287,7 +413,15 @@ class AnalyzeRun {
       if (saved.insert(note->frame).second) FX_SaveTGF(note->frame, kVersionCurrent);
   }
 
+  void StopAt(const VoiceNote& a, size_t s1) {
+    stoppedAt_ = a.frame->measure;
+    stoppedOnStaff_ = staves_[s1].staff;
+  }
+
   const AnalyzeOptions& o_;
+  int made_ = 0;            // findings marked
+  int stoppedAt_ = 0;       // the measure where no shape number was left, 0 while there were
+  int stoppedOnStaff_ = 0;
   EREGION region_{};
   std::vector<StaffTables> staves_;
   int beat_ = kDefaultBeat;
@@ -306,7 +440,7 @@ int IntervalNumber(int steps) {
 }
 
 bool CreateGlissando(int staff, int startMeasure, int32_t startEntry, int endMeasure, int32_t endEntry,
-                     int startNoteId, int endNoteId) {
+                     int startNoteId, int endNoteId, int* created) {
   EDTSmartShapeNative shape{};
   shape.type = kShapeGlissandoLine;
   shape.flags = kGlissandoFlags;
@@ -320,7 +454,8 @@ bool CreateGlissando(int staff, int startMeasure, int32_t startEntry, int endMea
   shape.endNoteID = static_cast<int16_t>(endNoteId);
   shape.word80 = kGlissandoWord80;
   int number = kNewCmper;
-  fx_createsmartshape(number, shape);
+  if (!fx_createsmartshape(number, shape)) return false;
+  if (created != nullptr) *created = number;
   CreateMeasureAssignmentRecordsAndCenterShapes(shape, number);
   for (int m = std::min(startMeasure, endMeasure); m <= std::max(startMeasure, endMeasure); ++m)
     MarkMeasureWithShapes(m);

@@ -16,10 +16,11 @@ int IntervalNumber(int steps);
 
 // Writes one glissando from a note of one entry to a note of another on the
 // staff (the shape, its measure and entry assignments) and marks every
-// measure it spans as holding smart shapes. The answer of the last entry
-// assignment.
+// measure it spans as holding smart shapes; `number`, when given, receives
+// the new shape's number. False when the document has no shape number left
+// (nothing is written then) or an entry assignment failed.
 bool CreateGlissando(int staff, int startMeasure, int32_t startEntry, int endMeasure, int32_t endEntry,
-                     int startNoteId, int endNoteId);
+                     int startNoteId, int endNoteId, int* number = nullptr);
 
 // The rows of its options dialog it reads, for the test against the description table.
 ToolOptionRows AnalyzeOptionRows();

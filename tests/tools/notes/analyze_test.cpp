@@ -11,6 +11,7 @@
 #include <testkit/shape_records.h>
 #include <testkit/typed_records.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -232,6 +233,138 @@ TEST_F(AnalyzeTest, MoreThanFortyStavesAreRefused) {
             std::vector<std::u16string>{u"Selection contains more than the maximum supported number of staves (40)."});
   EXPECT_TRUE(fs::MassEdits().back().endedCancelled) << "the run failed";
   EXPECT_EQ(ShapeCount(), 0);
+}
+
+TEST_F(AnalyzeTest, WhenShapeNumbersRunOutEveryFindingIsMarkedInFullOrNotAtAll) {
+  // Parallel fifths at the second half of measure 1 and both halves of
+  // measure 2; three shape numbers are left (65532 to 65534): the first
+  // finding takes two, the second gets its first line and no second one.
+  Build("g4/h a4/h | b4/h c5/h", "c4/h d4/h | e4/h f4/h");
+  testkit::PutShapeRecord(65531, EDTSmartShapeNative{});
+  AnswerBox(u"OkBtn");
+  Run();
+
+  EXPECT_EQ(boxes_, std::vector<std::u16string>{u"The document has no smart shape number left for another glissando. 1 "
+                                                u"parallelisms were marked; the run stopped in measure 2 of staff 1."});
+  EXPECT_TRUE(fs::MassEdits().back().endedCancelled) << "the run did not complete";
+  EXPECT_TRUE(testkit::ShapeRecord(65532).has_value());
+  EXPECT_TRUE(testkit::ShapeRecord(65533).has_value());
+  EXPECT_FALSE(testkit::ShapeRecord(65534).has_value()) << "the half-marked finding's line is taken back";
+  struct Row {
+    int16_t staff;
+    int16_t measure;
+    int shape;  // 0: the entries carry nothing
+  } rows[] = {{1, 1, 65532}, {2, 1, 65533}, {1, 2, 0}, {2, 2, 0}};
+  for (const Row& row : rows) {
+    for (const EXENTRY& entry : fs::GetCell(row.staff, row.measure, 0)) {
+      SCOPED_TRACE("staff " + std::to_string(row.staff) + " entry " + std::to_string(entry.entryNumber));
+      std::vector<int> shapes;
+      for (int shape : testkit::EntryAssignments(entry.entryNumber)) shapes.push_back(static_cast<uint16_t>(shape));
+      EXPECT_EQ(shapes, row.shape == 0 ? std::vector<int>{} : std::vector<int>{row.shape});
+      EXPECT_EQ(entry.flags2 & kEntry2HasSmartShapes, row.shape == 0 ? 0 : kEntry2HasSmartShapes);
+      EXPECT_EQ(testkit::EntryDetailAs<EDTNoteheadMods2012>(kTagNoteheadMods, entry.entryNumber).has_value(),
+                row.shape != 0);
+    }
+  }
+  EXPECT_TRUE(testkit::MeasureAssignments(2).empty());
+  EDTMeasureSpec2014 spec{};
+  ASSERT_TRUE(fx_loadmeasurespec(2, spec));
+  EXPECT_EQ(spec.flags12 & kMeasureHasSmartShapes, 0) << "measure 2 holds no shape";
+  EXPECT_EQ(fs::UndoSteps(), std::vector<std::u16string>{u"QD Analyze"});
+  ASSERT_TRUE(fs::Undo());
+  EXPECT_FALSE(testkit::ShapeRecord(65532).has_value());
+}
+
+// Forty staves of pseudo-random quarters and eighths, chords and rests in two
+// layers: many voices meeting at every step.
+void BuildFortyStaves() {
+  testkit::ScoreBuilder builder;
+  builder.Measures(3);
+  uint32_t seed = 12345;
+  const auto next = [&seed](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  const char* names[] = {"c", "d", "e", "f", "g", "a", "b"};
+  const auto pitch = [&] { return std::string(names[next(7)]) + std::to_string(3 + next(3)); };
+  const auto bar = [&](bool eighths) {
+    std::string music;
+    const int count = eighths ? 8 : 4;
+    for (int i = 0; i < count; ++i) {
+      const uint32_t kind = next(10);
+      const std::string dur = eighths ? "/e " : "/q ";
+      if (kind == 0)
+        music += "r" + dur;
+      else if (kind < 3)
+        music += "<" + pitch() + " " + pitch() + ">" + dur;
+      else
+        music += pitch() + dur;
+    }
+    return music;
+  };
+  for (int staff = 1; staff <= 40; ++staff) {
+    builder.Staff("Staff " + std::to_string(staff));
+    builder.Layer(1, bar(false) + "| " + bar(staff % 3 == 0) + "| " + bar(false));
+    if (staff % 4 == 0) builder.Layer(2, bar(true) + "| " + bar(false) + "| " + bar(true));
+  }
+  builder.Build();
+}
+
+// Every glissando in shape-number order, folded into one number (FNV-1a):
+// its staff, measures, entries and notes.
+std::pair<int, uint64_t> ShapeDigest() {
+  uint64_t hash = 1469598103934665603ull;
+  const auto add = [&hash](int value) {
+    hash ^= static_cast<uint32_t>(value);
+    hash *= 1099511628211ull;
+  };
+  int count = 0;
+  for (; const auto shape = testkit::ShapeRecord(count + 1); ++count) {
+    add(shape->start.endPoint.staff);
+    add(shape->start.endPoint.measure);
+    add(shape->start.endPoint.position);
+    add(shape->end.endPoint.measure);
+    add(shape->end.endPoint.position);
+    add(shape->startNoteID);
+    add(shape->endNoteID);
+  }
+  return {count, hash};
+}
+
+TEST_F(AnalyzeTest, FortyStavesGiveTheFindingsOfThePairwiseComparisonInItsOrder) {
+  // The digests were taken from the comparison of every ordered pair of
+  // voices at every step, before it learnt to look only at pairs whose
+  // interval is wanted.
+  struct Row {
+    const char* name;
+    std::function<void(TOptionValues&)> change;
+    int shapes;
+    uint64_t digest;
+  } rows[] = {
+      {"the default intervals", nullptr, 612, 2376883150825191937ull},
+      {"every interval, hidden ones too",
+       [](TOptionValues& o) {
+         o[kIntervals].Text = "1,2,3,4,5,6,7,8";
+         o[kHidden].Value = 1;
+       },
+       13124, 9896853661134395506ull},
+      {"thirds and sixths, layers and voices apart",
+       [](TOptionValues& o) {
+         o[kIntervals].Text = "36";
+         o[2].Value = 1;
+         o[4].Value = 0;
+       },
+       306, 6940138057577405508ull},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    BuildFortyStaves();
+    Select(1, 0, 3, kEndOfMeasure, 1, 40);
+    Run(row.change);
+    const auto [shapes, digest] = ShapeDigest();
+    EXPECT_EQ(shapes, row.shapes);
+    EXPECT_EQ(digest, row.digest);
+  }
 }
 
 }  // namespace

@@ -4,10 +4,13 @@
 // overlap.
 #include "tools/slurs_beams/slurs/create_slurs.h"
 
+#include <cstdint>
 #include <optional>
+#include <string>
 
 #include "engine/misc_kernel.h"
 #include "engine/run_globals.h"
+#include "forms/messages.h"
 #include "forms/option_rows.h"
 #include "forms/utility_ids.h"
 #include "host/entry_lookup.h"
@@ -74,10 +77,13 @@ struct FrameInHand {
 struct CreateSlursState : TToolState {
   CreateSlurOptions options;
   FrameInHand frame;
+  int made = 0;  // slurs this run created
 };
 
 void BeginCreateSlurs(TMiscKernel& run) {
-  run.State<CreateSlursState>().options = CreateSlurOptions::Read(run.OptionValues);
+  CreateSlursState& state = run.State<CreateSlursState>();
+  state.options = CreateSlurOptions::Read(run.OptionValues);
+  state.made = 0;
 }
 
 // Before the first staff: the contour settings and the layers' stem rules.
@@ -155,6 +161,25 @@ void AssignToEntry(int32_t entry, int number) {
   fx_createentrydetail(kTagSmartShapeEntMark, entry, inci, &mark, static_cast<int>(sizeof mark), kVersionCurrent);
 }
 
+// The document has no shape number left for the next slur: the slurs made so
+// far stay (with the frame's earlier changes saved, as the walk frees the
+// frame unsaved when it stops), the user learns how many were made and where
+// the run stopped, and the walk ends.
+void StopAtShapeLimit(const CreateSlursState& state, WalkStep& step) {
+  if (step.frameChanged) FX_SaveTGF(step.frame, kVersionCurrent);
+  const std::string made = std::to_string(state.made);
+  const std::string staff = std::to_string(step.staff);
+  _AlertMessage(0,
+                AnsiString(("The document has no smart shape number left for another slur. " + made +
+                            " slurs were created; the run stopped in measure %1 of staff " + staff + ".")
+                               .c_str()),
+                AnsiString(("Das Dokument hat keine freie Smart-Shape-Nummer f\xFCr einen weiteren Bogen. " + made +
+                            " B\xF6gen wurden erzeugt; der Lauf endete in Takt %1 des Systems " + staff + ".")
+                               .c_str()),
+                0, step.measure);
+  step.stopRun = true;
+}
+
 }  // namespace
 
 bool CreateSlurs(TMiscKernel& run, WalkStep& step) {
@@ -178,6 +203,8 @@ bool CreateSlurs(TMiscKernel& run, WalkStep& step) {
     height = o.height;
   }
   EDTSmartShapeNative record = NewSlur(o, step, frame.entries[first], frame.entries[last], inset, height);
+  const uint16_t firstFlags = frame.entries[first].flags2;
+  const uint16_t lastFlags = frame.entries[last].flags2;
   frame.entries[first].flags2 |= kEntry2HasSmartShapes;
   frame.entries[last].flags2 |= kEntry2HasSmartShapes;
   if (o.defaultContour) {
@@ -188,13 +215,18 @@ bool CreateSlurs(TMiscKernel& run, WalkStep& step) {
   if (Host.FinaleVersion >= kFirstEngraverYear && o.engraver) MakeEngraverSlur(record);
 
   int number = kNewShapeNumber;
-  const bool created = fx_createsmartshape(number, record);
-  if (created) CreateMeasureAssignmentRecordsAndCenterShapes(record, number);
-  MarkMeasureHasSmartShapes(step.measure);
-  if (created) {
-    AssignToEntry(frame.entries[first].entryNumber, number);
-    AssignToEntry(frame.entries[last].entryNumber, number);
+  if (!fx_createsmartshape(number, record)) {
+    // No entry is marked for a slur that does not exist.
+    frame.entries[first].flags2 = firstFlags;
+    frame.entries[last].flags2 = lastFlags;
+    StopAtShapeLimit(state, step);
+    return false;
   }
+  ++state.made;
+  CreateMeasureAssignmentRecordsAndCenterShapes(record, number);
+  MarkMeasureHasSmartShapes(step.measure);
+  AssignToEntry(frame.entries[first].entryNumber, number);
+  AssignToEntry(frame.entries[last].entryNumber, number);
   // The walk goes on behind the slur's last note.
   step.index = last;
   return true;

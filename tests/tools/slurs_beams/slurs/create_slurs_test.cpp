@@ -272,4 +272,55 @@ TEST_F(CreateSlursTest, OnlyTheSelectedPositionsStartASlur) {
   EXPECT_EQ(Slurs(), (std::vector<std::pair<int, int>>{{2, 4}}));
 }
 
+// The shapes of the entry's assignments as shape numbers (the record's word
+// is unsigned: numbers above 32767 read negative as int16).
+std::vector<int> ShapeNumbersAt(int32_t entry) {
+  std::vector<int> numbers;
+  for (int shape : testkit::EntryAssignments(entry)) numbers.push_back(static_cast<uint16_t>(shape));
+  return numbers;
+}
+
+TEST_F(CreateSlursTest, WhenShapeNumbersRunOutTheRunStopsAndSaysWhereWithEveryMarkOwningItsSlur) {
+  // Two runs in measure 1 (entries 1-2 and 4-6) and one in measure 2; one
+  // shape number is left (65534).
+  testkit::ScoreBuilder().Measures(2).Staff("Violin").Layer(1, std::string(kEighths) + " | c5/q d5/q r/h").Build();
+  Select(1, 0, 2, kEndOfMeasure, 1, 1);
+  testkit::PutShapeRecord(65533, ToolSlur(1, 1, 0, 0));
+  AnswerBox(u"OkBtn");
+  ASSERT_EQ(Run(), 1);
+
+  EXPECT_EQ(boxes_, std::vector<std::u16string>{u"The document has no smart shape number left for another slur. "
+                                                u"1 slurs were created; the run stopped in measure 1 of staff 1."});
+  const auto made = testkit::ShapeRecord(65534);
+  ASSERT_TRUE(made.has_value());
+  EXPECT_EQ(+made->start.endPoint.position, 1);
+  EXPECT_EQ(+made->end.endPoint.position, 2);
+  EXPECT_FALSE(testkit::ShapeRecord(65535).has_value());
+  // The slur made keeps its marks and its entries' flags (the frame was
+  // saved although the walk stopped in it); the run that found no number
+  // has neither, and nothing after it was touched.
+  const std::vector<EXENTRY> first = fs::GetCell(1, 1, 0);
+  const std::vector<EXENTRY> second = fs::GetCell(1, 2, 0);
+  std::vector<const EXENTRY*> entries;
+  for (const EXENTRY& e : first) entries.push_back(&e);
+  for (const EXENTRY& e : second) entries.push_back(&e);
+  for (const EXENTRY* entry : entries) {
+    SCOPED_TRACE("entry " + std::to_string(entry->entryNumber));
+    const bool slurred = entry->entryNumber == 1 || entry->entryNumber == 2;
+    EXPECT_EQ(ShapeNumbersAt(entry->entryNumber), slurred ? std::vector<int>{65534} : std::vector<int>{});
+    EXPECT_EQ(entry->flags2 & kEntry2HasSmartShapes, slurred ? kEntry2HasSmartShapes : 0);
+  }
+  ASSERT_EQ(testkit::MeasureAssignments(1).size(), 1u);
+  EXPECT_EQ(static_cast<uint16_t>(testkit::MeasureAssignments(1)[0].first), 65534);
+  EXPECT_TRUE(testkit::MeasureAssignments(2).empty());
+  EDTMeasureSpec2014 spec{};
+  ASSERT_TRUE(fx_loadmeasurespec(2, spec));
+  EXPECT_EQ(spec.flags12 & 0x2000, 0) << "no slur in measure 2";
+
+  EXPECT_EQ(fs::UndoSteps(), std::vector<std::u16string>{u"QD Create Slurs"});
+  ASSERT_TRUE(fs::Undo());
+  EXPECT_FALSE(testkit::ShapeRecord(65534).has_value());
+  EXPECT_TRUE(testkit::EntryAssignments(1).empty());
+}
+
 }  // namespace
