@@ -70,17 +70,12 @@ std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> pa
 }
 
 void BatchTest::SetUp() {
-  QdTest::SetUp();
+  LibraryTest::SetUp();
   recordedKeys.clear();
   recordedChars.clear();
   Host.FinVersion = 0x19000000;
   Host.FinaleVersion = 2014;
-  Host.language = 0;
-  Host.French = Host.Italian = false;
-  Plugin.SelfInvoke = 0;
-  Runs.PrintingFiles = Runs.SavingFiles = nullptr;
   Plugin.enableassignments = true;
-  Tools.stepwaited = 0;
   Frame.MenuCreated = true;
   RegisterToolSeats(ToolSeatTable());
   folder = fs::temp_directory_path() / ("qd_batch_" + std::to_string(::getpid()));
@@ -102,16 +97,10 @@ void BatchTest::SetUp() {
 void BatchTest::TearDown() {
   delete Tools.PrintMultipleFiles;
   delete Tools.FSaveMultipleFiles;
-  DestroyNowEvent();
-  Runs.PrintingFiles = Runs.SavingFiles = nullptr;
-  Frame.MenuCreated = false;
-  Host.hMainWindow = nullptr;
-  Plugin.enableassignments = false;
-  Host.FinaleVersion = 1998;
   if (recorder != nullptr) DestroyWindow(recorder);
   std::error_code ignored;
   fs::remove_all(folder, ignored);
-  QdTest::TearDown();
+  LibraryTest::TearDown();
 }
 
 void BatchTest::MakeFiles(const std::vector<std::string>& names) {

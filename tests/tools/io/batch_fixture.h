@@ -1,5 +1,5 @@
-// Fixture of the batch print and batch save tests: the frame's globals as a
-// freshly started plug-in has them (menu built, timer object created), a
+// Fixture of the batch print and batch save tests: the library's state as a
+// freshly started plug-in has it (menu built, timer object created), a
 // temporary folder of score files, and a stand-in for Finale's main window
 // that records the keys typed into it.
 #pragma once
@@ -11,11 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "library_state.h"
+
 class TBatchFilesForm;
 class TPrintMultipleFiles;
 class TFSaveMultipleFiles;
 
-class BatchTest : public QdTest {
+class BatchTest : public LibraryTest {
  protected:
   void SetUp() override;
   void TearDown() override;

@@ -51,33 +51,14 @@ class BatchThroughMenuTest : public BatchTest {
   void SetUp() override {
     BatchTest::SetUp();
     // Nothing of the plug-in runs yet: no timer, no menu, no remapper.
-    ForgetStartUp();
+    ResetLibraryState();
   }
   void TearDown() override {
     if (finale_standin::PluginRunning()) finale_standin::StopPlugin();
     win_standin::Pump();
-    ForgetStartUp();
     BatchTest::TearDown();
   }
 
-  // The plug-in's state as it is when the library is loaded.
-  static void ForgetStartUp() {
-    DestroyNowEvent();
-    std::fill(std::begin(Plugin.MyItemIDs), std::end(Plugin.MyItemIDs), 0);
-    std::fill(std::begin(Frame.MiscMenuIDs), std::end(Frame.MiscMenuIDs), 0);
-    Frame.MenuCreated = false;
-    Frame.QuodeckMenu = nullptr;
-    Frame.Cache.clear();
-    Frame.Assignments.clear();
-    Plugin.enableassignments = false;
-    Plugin.HookHandle = nullptr;
-    Host.hMainWindow = nullptr;
-    Host.FinVersion = 0;
-    Host.FinaleVersion = 1998;
-    Frame.extcount = kToolRows;
-    std::fill(std::begin(Frame.PIxref), std::end(Frame.PIxref), 0);
-    std::fill(std::begin(Frame.InPlugIns), std::end(Frame.InPlugIns), 0);
-  }
 
   // Finale loads the plug-in and calls its start-up exports; then the first
   // tick of the timer moves the library's items into the "Q&uodeck" popup.
