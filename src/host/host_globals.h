@@ -43,15 +43,14 @@ struct HostFacts {
   // ---- The document shown ----
   bool GAvoidUpdateLayout = false;             // true while the staff list manager runs
   bool GUsingStandardMusicFontLayout = false;  // refreshed at each invocation
-  std::string FinaleWindowTitle;               // title of Finale's main window at the last command
-
-  // ---- Entry frames ----
   // While set, the call layer gives every rest without a note record one
   // (placed at the rest's default height: floating) before Finale saves a
   // frame or inserts or deletes entries in it (fx_calls.h). Set at the start
   // of every run; a tool that saves rests without records clears it around
-  // those saves.
+  // those saves. (Beside the other flags: the packed regions below keep
+  // their alignment.)
   bool CanAddNoteRecordToRests = true;
+  std::string FinaleWindowTitle;               // title of Finale's main window at the last command
 
   // ---- Regions ----
   EREGION _SelRegion{};             // copy of the selected region
