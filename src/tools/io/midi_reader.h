@@ -61,7 +61,8 @@ inline constexpr const char* kRunningStatus = "Running status is used but undefi
 inline constexpr const char* kNumberTooLong = "Invalid variable-length number";
 inline constexpr const char* kTrackTooLong = "Track too long";
 inline constexpr const char* kOffbeatTimeSignature =
-    "Invalid offbeat time signature specification found and shifted backwards onto the full beat 1.";
+    "Invalid offbeat time signature speci"
+    "fication found and shifted backwards onto the full beat 1.";
 inline constexpr const char* kMissingEndOfTrack = "End of track meta event missing";
 }  // namespace midi_messages
 
