@@ -61,8 +61,7 @@ bool EDTSmartShapeMeasMark::FindAndEraseWithCenterShapes(int measure, int number
   while (LoadMeasMark(measure, inci, mark)) {
     // The host closes the gap: the next assignment moves to this index. A
     // deletion it refuses is stepped over, so the walk always ends.
-    // Shape numbers run to 65534: the record's word is unsigned.
-    if (static_cast<uint16_t>(mark.shape) == number) {
+    if (ShapeNumberOf(mark) == number) {
       if (mark.centerShape != 0) fx_deletedetail(kTagCenterShape, number, mark.centerShape, 0);
       if (fx_deleteother(kTagSmartShapeMeasMark, measure, inci)) continue;
     }
@@ -76,7 +75,7 @@ void EDTSmartShapeEntMark::FindAndErase(int32_t entry, int number) {
   EDTSmartShapeEntMarkNative mark{};
   int inci = 0;
   while (fx_loadentrydetail(kTagSmartShapeEntMark, entry, inci, &mark, sizeof mark)) {
-    if (static_cast<uint16_t>(mark.shape) == number && fx_deleteentrydetail(kTagSmartShapeEntMark, entry, inci))
+    if (ShapeNumberOf(mark) == number && fx_deleteentrydetail(kTagSmartShapeEntMark, entry, inci))
       continue;
     ++inci;
   }
@@ -109,7 +108,7 @@ void CopyMASmartShapes(int fromStaff, int toStaff, int first, int last) {
   for (int m = first; m <= last; ++m) {
     EDTSmartShapeMeasMarkNative mark{};
     for (int inci = 0; LoadMeasMark(m, inci, mark); ++inci) {
-      const int number = static_cast<uint16_t>(mark.shape);
+      const int number = ShapeNumberOf(mark);
       if (handled.count(number) != 0) continue;
       EDTSmartShapeNative record{};
       if (!fx_loadsmartshape(number, record) || IsEntryAttached(record) || record.start.endPoint.staff != fromStaff)

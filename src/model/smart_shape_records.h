@@ -22,6 +22,12 @@ bool fx_createsmartshape(int& number, const EDTSmartShapeNative& record);
 // Loads the next existing shape after `number` and sets `number` to it.
 bool fx_nextsmartshape(int& number, EDTSmartShapeNative& record);
 
+// The shape number an assignment names. The record keeps it in a 16-bit
+// word, but numbers run to 65534: read as signed, those above 32767 would
+// name no shape.
+inline int ShapeNumberOf(const EDTSmartShapeMeasMarkNative& mark) { return static_cast<uint16_t>(mark.shape); }
+inline int ShapeNumberOf(const EDTSmartShapeEntMarkNative& mark) { return static_cast<uint16_t>(mark.shape); }
+
 // Whether the shape's ends are entries rather than measure positions.
 inline bool IsEntryAttached(const EDTSmartShapeNative& record) {
   return (record.flags2 & kShapeEntryAttached) != 0;

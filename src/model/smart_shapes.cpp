@@ -87,12 +87,12 @@ void TSmartShapes::LoadAll(int first, int last) {
     if (fx_loadother(kTagSmartShapeMeasMark, measure, 0, &mark, kMeasMarkSize)) break;
     if (measure >= last || !MeasureExists(measure + 1)) return;  // none: the highest number stays
   }
-  LoadSmS(mark.shape);
-  int maximum = mark.shape;
+  LoadSmS(ShapeNumberOf(mark));
+  int maximum = ShapeNumberOf(mark);
   int inci = 0;
   while (fx_nextother(kTagSmartShapeMeasMark, measure, inci, &mark, kMeasMarkSize) && measure <= last) {
-    maximum = std::max<int>(maximum, mark.shape);
-    LoadSmS(mark.shape);
+    maximum = std::max(maximum, ShapeNumberOf(mark));
+    LoadSmS(ShapeNumberOf(mark));
   }
   DetermineMaxID(maximum);
 }
@@ -119,5 +119,6 @@ int TSmartShapes::LoadRest() {
 }
 
 void TSmartShapes::DetermineMaxID(int number) {
-  HighestNumber = FindLastItem(ot_smartshape, sizeofsmartshape, kMaxIdStep, nullptr, number);
+  // The search answers in 16 signed bits; shape numbers run to 65534.
+  HighestNumber = static_cast<uint16_t>(FindLastItem(ot_smartshape, sizeofsmartshape, kMaxIdStep, nullptr, number));
 }

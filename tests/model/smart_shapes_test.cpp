@@ -194,6 +194,21 @@ TEST_F(SmartShapeCacheTest, AShapeDeletedUnderItsAssignmentsMakesNoShapeCachedTw
   EXPECT_EQ(SmS.Get(5).Number, number);
 }
 
+TEST_F(SmartShapeCacheTest, ShapesNumberedAbove32767AreCachedByTheirNumberOnce) {
+  // Shape numbers run to 65534; the assignments keep them in a 16-bit word.
+  testkit::ScoreBuilder b = Score(20);
+  b.SmartShape(Shape(40000, kShapeCrescendo, 1, 1, 0, 1, 3072));
+  b.SmartShape(Shape(65534, kShapeDecrescendo, 1, 2, 0, 2, 3072));
+  b.Build();
+  SmS.LoadAll(1, 5);
+  ASSERT_EQ(SmS.Count(), 2);
+  EXPECT_EQ(SmS.Get(0).Number, 40000);
+  EXPECT_EQ(SmS.Get(1).Number, 65534);
+  EXPECT_EQ(SmS.HighestNumber, 65534);
+  EXPECT_EQ(SmS.LoadRest(), 0) << "no shape cached twice";
+  EXPECT_EQ(SmS.Count(), 2);
+}
+
 // ---- questions and edits ------------------------------------------------------------
 
 // Staff 1: hairpin 1 from measure 2 to 4, hairpin 2 in measure 4 whose start

@@ -68,7 +68,7 @@ struct ShapeEnd {
 // A smart shape (slur, hairpin, glissando, line ...) as Finale keeps it: its
 // record and its assignments to the measures it spans and to its entries.
 struct SmartShape {
-  int number{};            // 1..32767
+  int number{};            // 1..65534
   int type{};              // 0/1 slur below/above, 2 decrescendo, 3 crescendo, 15 slur, 25 glissando, 29 custom line ...
   bool entryAttached{};    // both ends are entries
   ShapeEnd start;

@@ -87,7 +87,8 @@ struct ShapeRecords {
       } else if (rec.tag == kTagCenterShape && rec.key.detail.inci == 0) {
         centers.insert({rec.key.detail.cmper1, rec.key.detail.cmper2});
       } else if (rec.tag == kTagSmartShapeEntMark) {
-        entryMarks[rec.key.entryDetail.entryNumber].push_back(BodyOf<EDTSmartShapeEntMarkNative>(rec.bytes).shape);
+        entryMarks[rec.key.entryDetail.entryNumber].push_back(
+            static_cast<uint16_t>(BodyOf<EDTSmartShapeEntMarkNative>(rec.bytes).shape));
       }
     }
   }
@@ -103,7 +104,7 @@ struct ShapeRecords {
       if (list == marks.end()) return false;
       int found = 0;
       for (const EDTSmartShapeMeasMarkNative& mark : list->second) {
-        if (mark.shape != number) continue;
+        if (static_cast<uint16_t>(mark.shape) != number) continue;
         ++found;
         if (mark.centerShape != expected) return false;
       }

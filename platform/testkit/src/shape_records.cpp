@@ -39,7 +39,7 @@ std::vector<std::pair<int, int>> MeasureAssignments(int measure) {
     auto bytes = fs::GetRecord(kTagSmartShapeMeasMark, fs::OtherKey(m, inci));
     if (!bytes) break;
     const auto mark = BodyOf<EDTSmartShapeMeasMarkNative>(*bytes);
-    out.emplace_back(mark.shape, mark.centerShape);
+    out.emplace_back(static_cast<uint16_t>(mark.shape), mark.centerShape);
   }
   return out;
 }
@@ -49,7 +49,7 @@ std::vector<int> EntryAssignments(int32_t entry) {
   for (int16_t inci = 0;; ++inci) {
     auto bytes = fs::GetRecord(kTagSmartShapeEntMark, fs::EntryDetailKey(entry, inci));
     if (!bytes) break;
-    out.push_back(BodyOf<EDTSmartShapeEntMarkNative>(*bytes).shape);
+    out.push_back(static_cast<uint16_t>(BodyOf<EDTSmartShapeEntMarkNative>(*bytes).shape));
   }
   return out;
 }

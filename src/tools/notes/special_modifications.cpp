@@ -373,7 +373,7 @@ bool ModifySmartShapes(TMiscKernel& run) {
     EDTSmartShapeMeasMarkNative mark{};
     for (int inci = 0; fx_loadother(kTagSmartShapeMeasMark, m, inci, &mark, static_cast<int>(sizeof mark)); ++inci) {
       EDTSmartShapeNative shape{};
-      if (!fx_loadsmartshape(mark.shape, shape)) continue;
+      if (!fx_loadsmartshape(ShapeNumberOf(mark), shape)) continue;
       if (shape.start.endPoint.measure != m ||
           std::find(staves.begin(), staves.end(), shape.start.endPoint.staff) == staves.end())
         continue;
@@ -396,7 +396,7 @@ bool ModifySmartShapes(TMiscKernel& run) {
           }
         }
       }
-      if (changed) fx_savesmartshape(mark.shape, shape);
+      if (changed) fx_savesmartshape(ShapeNumberOf(mark), shape);
     }
   }
   return true;

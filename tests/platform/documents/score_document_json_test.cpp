@@ -200,6 +200,9 @@ TEST(ScoreDocumentJson, ErrorsNameThePlace) {
        "doc.json: records[0].cmper: out of range (0 to 65535)"},
       {R"({"records": [{"tag": "SOFN", "cmper": 1, "inci": 0, "bytes": "00"}]})",
        "doc.json: records[0].tag: 'SOFN' records are the font table, not part of a document"},
+      {R"({"measures": [{}], "smartShapes": [{"number": 65535, "type": 3,
+          "start": {"staff": 1, "measure": 1, "position": 0}, "end": {"staff": 1, "measure": 1, "position": 0}}]})",
+       "doc.json: smartShapes[0].number: out of range (1 to 65534)"},
       {R"({"measures": [{}], "smartShapes": [{"number": 1, "type": "hairpin",
           "start": {"staff": 1, "measure": 1, "position": 0}, "end": {"staff": 1, "measure": 1, "position": 0}}]})",
        "doc.json: smartShapes[0].type: unknown shape type 'hairpin' (slur below, slur above, decrescendo, crescendo, "

@@ -254,6 +254,26 @@ TEST_F(ScoreDocumentStandinTest, SmartShapesInstallTheirRecordAndEveryAssignment
   EXPECT_TRUE(EntryAssignments(1).empty());
 }
 
+// Shape numbers run to 65534, kept in the assignments' 16-bit words: those
+// above 32767 install, are found and are captured as any other.
+TEST_F(ScoreDocumentStandinTest, SmartShapesNumberedAbove32767SurviveACapture) {
+  testkit::ScoreBuilder b;
+  b.Measures(2)
+      .Staff("Flute")
+      .Layer(1, "c5/w | d5/q e5/q f5/q g5/q")
+      .SmartShape({.number = 40000, .type = 3, .start = {1, 1, 0}, .end = {1, 2, 1024}})
+      .SmartShape({.number = 65534, .type = 15, .entryAttached = true, .start = {1, 2, 2}, .end = {1, 2, 4}});
+  const ScoreDocument built = b.Document();
+  b.Build();
+  EXPECT_EQ(MeasureAssignments(1), (std::vector<std::pair<int, int>>{{40000, 0}}));
+  EXPECT_EQ(EntryAssignments(2), std::vector<int>{65534});
+  const ScoreDocument captured = scoredoc::CaptureCurrentDocument();
+  EXPECT_EQ(captured.smartShapes, built.smartShapes);
+  EXPECT_TRUE(captured.records.empty()) << scoredoc::WriteScoreDocument(captured);
+  EXPECT_EQ(scoredoc::ReadScoreDocument(scoredoc::WriteScoreDocument(captured), "written").smartShapes,
+            built.smartShapes);
+}
+
 TEST_F(ScoreDocumentStandinTest, SmartShapesSurviveACaptureAndFollowTheirEntries) {
   const ScoreDocument built = WithShapes().Document();
   WithShapes().Build();

@@ -156,7 +156,7 @@ void ConvertToEntries(TMiscKernel& run, const EREGION& region, const SlurPlace& 
     segment->breakAdj.context = 0;
   }
   record.flags |= kConvertedSlurFlag;
-  fx_savesmartshape(mark.shape, record);
+  fx_savesmartshape(ShapeNumberOf(mark), record);
   AssignToEntry(startEntry, mark);
   AssignToEntry(endEntry, mark);
   MarkMeasureHasSmartShapes(measure);
@@ -207,7 +207,7 @@ bool TieEqualNotes(const EREGION& region, const SlurPlace& place, const EDTSmart
 // was erased (the assignment's index now holds the next one).
 bool HandleSlur(TMiscKernel& run, const ModifySlurOptions& o, const EREGION& region, int measure,
                 const EDTSmartShapeMeasMarkNative& mark, std::unordered_set<int>& handled) {
-  const int number = mark.shape;
+  const int number = ShapeNumberOf(mark);
   if (handled.count(number) != 0) return true;
   EDTSmartShapeNative record{};
   if (!fx_loadsmartshape(number, record) || !IsHandledSlur(record.type)) return true;

@@ -161,6 +161,58 @@ TEST_F(ModifySlursTest, ASlurBetweenEqualChordsBecomesTies) {
   }
 }
 
+// Shape numbers run to 65534 and the assignments keep them in a 16-bit
+// word: a slur numbered above 32767 is converted, raised and replaced by ties
+// as any other.
+TEST_F(ModifySlursTest, SlursNumberedAbove32767AreHandledAsAnyOther) {
+  for (int number : {1, 32768, 40000, 65534}) {
+    SCOPED_TRACE(number);
+    {
+      SCOPED_TRACE("converted to entries");
+      testkit::ScoreBuilder()
+          .Measures(1)
+          .Staff("Violin").Layer(1, "c5/q d5/q e5/q f5/q")
+          .SmartShape(MeasureSlur(number, kShapeSlur, 1, 0, 1, 3072))
+          .Build();
+      Select(1, 0, 1, kEndOfMeasure, 1, 1);
+      ASSERT_EQ(Run({kConvert}), 1);
+      const auto record = testkit::ShapeRecord(number);
+      ASSERT_TRUE(record.has_value());
+      EXPECT_EQ(record->flags2 & 0x6000, 0x6000);
+      EXPECT_EQ(+record->start.endPoint.position, 1);
+      EXPECT_EQ(+record->end.endPoint.position, 4);
+      EXPECT_EQ(testkit::EntryAssignments(1), std::vector<int>{number});
+      EXPECT_EQ(testkit::EntryAssignments(4), std::vector<int>{number});
+    }
+    {
+      SCOPED_TRACE("raised");
+      testkit::ScoreBuilder()
+          .Measures(1)
+          .Staff("Violin").Layer(1, "c5/w")
+          .SmartShape(EntrySlur(number, 1, 1, 1, 1))
+          .Build();
+      SetHeights(number, 20, 20);
+      Select(1, 0, 1, kEndOfMeasure, 1, 1);
+      ASSERT_EQ(Run({}, {{kRaiseBy, 10}}), 1);
+      EXPECT_EQ(+testkit::ShapeRecord(number)->shapeControl.first.height, 30);
+    }
+    {
+      SCOPED_TRACE("replaced by ties");
+      testkit::ScoreBuilder()
+          .Measures(1)
+          .Staff("Violin").Layer(1, "c5/q c5/q r/h")
+          .SmartShape(EntrySlur(number, 1, 1, 1, 2))
+          .Build();
+      Select(1, 0, 1, kEndOfMeasure, 1, 1);
+      ASSERT_EQ(Run({kToTies}), 1);
+      EXPECT_EQ(testkit::MusicOf(1, 1), "c5/q~ c5@20000000/q r/h");
+      EXPECT_FALSE(testkit::ShapeRecord(number).has_value());
+      EXPECT_TRUE(testkit::MeasureAssignments(1).empty());
+      EXPECT_TRUE(testkit::EntryAssignments(1).empty());
+    }
+  }
+}
+
 TEST_F(ModifySlursTest, ASlurReplacedByTiesLetsTheNextSlurOfTheMeasureBeSeen) {
   testkit::ScoreBuilder()
       .Measures(1)
