@@ -87,6 +87,7 @@ void BreakBeams() {
 void AgainstTheFloor(benchmark::State& state, const std::function<void()>& tool) {
   LargeScore();
   qdbench::WholeScoreAgainstTheFloor(state, tool);
+  state.SetLabel("floor: every frame loaded and saved unchanged");
 }
 
 void BM_WholeDocumentBeamBreaker(benchmark::State& state) { AgainstTheFloor(state, BreakBeams); }

@@ -1,21 +1,29 @@
 // The dynamics tools over the large score (40 staves, 500 measures) with a
 // dynamic in every staff and measure (20000 measure expressions, "p" and "f"
 // by turns, of the marking category "Dynamics", at four heights), each
-// against the bare host calls it cannot do without:
+// against its honest floor: the host calls its run cannot do without,
+// measure by measure with progress, in an edit block.
 //
 // BM_WholeDocumentAlignMove: Align/Move (utility 29, its default options)
-//   over the whole score: it loads every expression, moves every one to its
-//   group's height and writes it back.
+//   over the whole score: it reads every expression, moves every one to its
+//   group's height and writes it back. Floor: every measure expression read
+//   once, and those the tool changes written back unchanged (found from an
+//   untimed run of the tool). Goal: at most 2; `expressions_written` and
+//   `records_written` count what the tool writes.
 // BM_WholeDocumentCreateHairpins: Create Hairpins (utility 44, its default
 //   options) over the whole score: a hairpin between each two successive
-//   dynamics of a staff (19960 hairpins with their measure assignments).
+//   dynamics of a staff (19960 hairpins, each over two measures). Floor:
+//   every measure expression read once, and for each hairpin the measure
+//   specs of its two measures loaded and saved back unchanged, as the tool
+//   marks them. What the floor cannot write, the new shapes with their
+//   measure assignments, is the tool's excess, counted as
+//   `records_per_hairpin`. Goal: at most 2.
 //
-// The floor of both reads every measure expression of the score once, measure
-// by measure with progress, as the tools' walk reads them. Both sides are
-// timed the same way (wall and CPU time), in alternating order, inside an
-// edit block each, and undone (untimed) after each run. Counters: each side's
-// times and their ratio. The program defaults to 6 repetitions, reporting
-// only the aggregates; command-line flags override both.
+// Both sides are timed the same way (wall and CPU time), in alternating
+// order, inside an edit block each, and undone (untimed) after each run.
+// Counters: each side's times, their ratio and page faults. The program
+// defaults to 6 repetitions, reporting only the aggregates; command-line
+// flags override both.
 #include <benchmark/benchmark.h>
 
 #include <finale_plugin.h>
@@ -88,16 +96,33 @@ void ScoreWithDynamics() {
 }
 
 // Every measure expression of the document read once, measure by measure
-// with progress.
-void ReadEveryExpression() {
+// with progress; those `writes` names (by measure, then inci) written back
+// unchanged, and per measure `specSaves[m]` times its measure spec loaded and
+// saved back unchanged.
+struct ExpressionFloor {
+  std::vector<std::vector<bool>> writes;
+  std::vector<int> specSaves;
+};
+
+void ReadEveryExpression(const ExpressionFloor& floor) {
   const EREGION region = *Host.DocRegion;
   FXMASSEDIT massEdit = FX_StartMassEdit(&region, region.end.measure, kVersionCurrent);
   for (int m = region.start.measure; m <= region.end.measure; ++m) {
     FX_MassEditProgress(massEdit, 1, 0, static_cast<int16_t>(m), -1, kVersionCurrent);
     EDTMeasureSpec2014 spec{};
     if (!fx_loadmeasurespec(static_cast<short>(m), spec)) continue;
+    const auto at = static_cast<size_t>(m);
+    const std::vector<bool>* writes = at < floor.writes.size() ? &floor.writes[at] : nullptr;
     EDTScoreExpressionWrap expression{};
-    for (int inci = 0; expression.fxload(m, inci); ++inci) benchmark::DoNotOptimize(expression.vOffset);
+    for (int inci = 0; expression.fxload(m, inci); ++inci) {
+      benchmark::DoNotOptimize(expression.vOffset);
+      if (writes != nullptr && static_cast<size_t>(inci) < writes->size() && (*writes)[static_cast<size_t>(inci)])
+        expression.fxsave(m, inci);
+    }
+    for (int n = at < floor.specSaves.size() ? floor.specSaves[at] : 0; n > 0; --n) {
+      fx_loadmeasurespec(static_cast<short>(m), spec);
+      fx_savemeasurespec(static_cast<short>(m), spec);
+    }
   }
   FX_EndMassEdit(massEdit, 0, kVersionCurrent);
 }
@@ -114,34 +139,85 @@ void RunWithDefaults(int utility) {
   run.Engine(utility, 1, 1, false, true);
 }
 
-// The tool against reading every measure expression bare; each side runs
-// inside an edit block of its own (opened and closed untimed), so that it can
-// be undone, and starts with an empty smart-shape cache: the undone hairpins
-// must not stay in it.
-void AgainstTheFloor(benchmark::State& state, const std::function<void()>& tool) {
-  ScoreWithDynamics();
-  qdbench::AgainstTheFloor(state, {.floor = ReadEveryExpression,
+// Each side starts with an empty smart-shape cache: the undone hairpins must
+// not stay in it.
+void ClearShapeCache() { SmS = TSmartShapes{}; }
+
+// One untimed run of the tool, with what it wrote to the records; undone.
+qdbench::RecordChanges OneRun(const std::function<void()>& tool) {
+  ClearShapeCache();
+  qdbench::RecordChanges changes;
+  FX_StartFinaleEdit_UTF16(u"Measured", kVersionCurrent);
+  tool();
+  FX_EndAllFinaleEdit();
+  changes.Compare();
+  qdbench::UndoAndForget();
+  ClearShapeCache();
+  return changes;
+}
+
+// The tool against its floor; each side runs inside an edit block of its own
+// (opened and closed untimed), so that it can be undone.
+void AgainstTheFloor(benchmark::State& state, const std::function<void()>& tool, const ExpressionFloor& floor) {
+  qdbench::AgainstTheFloor(state, {.floor = [&floor] { ReadEveryExpression(floor); },
                                    .tool = tool,
                                    .beforeEach = [] {
-                                     SmS = TSmartShapes{};
+                                     ClearShapeCache();
                                      FX_StartFinaleEdit_UTF16(u"Measured", kVersionCurrent);
                                    },
                                    .afterEach = [] { FX_EndAllFinaleEdit(); }});
-  SmS = TSmartShapes{};
+  ClearShapeCache();
 }
 
+void AlignMove() { RunWithDefaults(kUtilityAlignMove); }
+void CreateHairpins() { RunWithDefaults(kUtilityCreateHairpins); }
+
 void BM_WholeDocumentAlignMove(benchmark::State& state) {
-  AgainstTheFloor(state, [] { RunWithDefaults(kUtilityAlignMove); });
+  ScoreWithDynamics();
+  const qdbench::RecordChanges changes = OneRun(AlignMove);
+  ExpressionFloor floor;
+  floor.writes.resize(static_cast<size_t>(testkit::kLargeScoreMeasures) + 1);
+  int expressions = 0;
+  std::vector<EDataID> keys = changes.ChangedKeys(kTagScoreExpression);
+  for (const EDataID& key : changes.ChangedKeys(kTagScoreExpressionOther)) keys.push_back(key);
+  for (const EDataID& key : keys) {
+    std::vector<bool>& incis = floor.writes[key.other.cmper];
+    if (incis.size() <= static_cast<size_t>(key.other.inci)) incis.resize(static_cast<size_t>(key.other.inci) + 1);
+    incis[static_cast<size_t>(key.other.inci)] = true;
+    ++expressions;
+  }
+  AgainstTheFloor(state, AlignMove, floor);
+  state.counters["expressions_written"] = expressions;
+  state.counters["records_written"] = changes.Written();
+  state.SetLabel("floor: every expression read, the moved ones saved unchanged");
 }
+
 void BM_WholeDocumentCreateHairpins(benchmark::State& state) {
-  int hairpins = 0;
-  AgainstTheFloor(state, [&hairpins] {
-    RunWithDefaults(kUtilityCreateHairpins);
-    hairpins = SmS.Count();
-  });
+  ScoreWithDynamics();
+  const qdbench::RecordChanges changes = OneRun(CreateHairpins);
+  const int hairpins = changes.Made(kTagSmartShape);
   constexpr int kExpected = testkit::kLargeScoreStaves * (testkit::kLargeScoreMeasures - 1);
   if (hairpins != kExpected) state.SkipWithError("not a hairpin between every two dynamics");
+  // Each hairpin runs from a dynamic to the next, in the next measure; the
+  // tool marks both measures' specs.
+  ExpressionFloor floor;
+  floor.specSaves.assign(static_cast<size_t>(testkit::kLargeScoreMeasures) + 1, 2 * testkit::kLargeScoreStaves);
+  floor.specSaves[1] = floor.specSaves[testkit::kLargeScoreMeasures] = testkit::kLargeScoreStaves;
+  floor.specSaves[0] = 0;
+  int hairpinsAfter = 0;
+  AgainstTheFloor(state, [&hairpinsAfter] {
+    CreateHairpins();
+    hairpinsAfter = SmS.Count();
+  }, floor);
+  if (hairpinsAfter != kExpected) state.SkipWithError("a timed run made other hairpins");
   state.counters["hairpins"] = hairpins;
+  state.counters["records_per_hairpin"] =
+      hairpins > 0 ? static_cast<double>(changes.Made(kTagSmartShape) + changes.Made(kTagSmartShapeMeasMark) +
+                                         changes.Made(kTagCenterShape)) /
+                         hairpins
+                   : 0;
+  state.counters["records_written"] = changes.Written();
+  state.SetLabel("floor: every expression read, each hairpin's two measure specs saved unchanged; excess: records_per_hairpin");
 }
 
 BENCHMARK(BM_WholeDocumentAlignMove)->Apply(qdbench::WithSpread);

@@ -8,6 +8,19 @@
 //   with staff and layer): every step compares the voices that meet in a
 //   wanted interval, and no voice moves, so nothing is marked and the floor
 //   saves no frame.
+// BM_WholeDocumentAnalyzeMovingVoices: the same over 160 voices of which
+//   ten move (layer 1 of every fourth staff): each steps up, down or stays
+//   on every beat by a pattern of its staff, measure and beat, so that they
+//   meet in parallels here and there, within the document's shape numbers. Floor: every frame
+//   loaded, those the tool marks saved back unchanged; the glissandi with
+//   their assignments are the tool's excess (`records_per_glissando`).
+//   `peak_rss_MiB`: the resident memory at the peak of one run
+//   (`rss_start_MiB` before it).
+// BM_AnalyzeEveryVoiceInParallel: one run over 160 voices that all move in
+//   the same line, so that every pair a fifth, octave or unison apart is a
+//   finding: the glissandi need more than the document's 65,534 shape
+//   numbers, and the run ends with the message that says so, after marking
+//   what it could (`glissandi`, `stopped_in_measure`), as one undo step.
 // BM_WholeDocumentCreateSlurs: Create Slurs over every run of notes (any
 //   length, fixed contour) over a score whose every fifth measure is a
 //   whole rest: one slur per frame of the other measures (64,000 slurs,
@@ -24,13 +37,17 @@
 #include <finale_plugin.h>
 #include <finale_standin.h>
 #include <testkit/large_score.h>
+#include <testkit/modal.h>
 #include <testkit/shape_records.h>
+#include <vcl_standin.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/misc_kernel.h"
+#include "forms/msg_dlg.h"
 #include "forms/utility_ids.h"
 #include "host/fx_calls.h"
 #include "support/against_the_floor.h"
@@ -68,6 +85,42 @@ void RunsOfNotes() {
   qdbench::PluginStartedOnTheDocument();
 }
 
+// The step of a voice on one beat: up, down or none, by its staff, layer,
+// measure and beat.
+int16_t MoveOf(int staff, int layer, int measure, int beat) {
+  return static_cast<int16_t>((staff * 7 + layer * 3 + measure * 5 + beat * 11) % 3 - 1);
+}
+
+// Four quarters in every frame; in layer 1 of every fourth staff each a
+// step from the one before by MoveOf, in the other voices one pitch.
+void MovingVoices() {
+  using finale_standin::MakeEntry;
+  using finale_standin::MakeNote;
+  testkit::BuildLargeScore([](int16_t staff, int16_t m, int16_t layer) {
+    auto d = static_cast<int16_t>((staff * 4 + layer) % 21 - 10);
+    const bool moving = layer == 0 && staff % 4 == 1;
+    std::vector<EXENTRY> beats;
+    for (int beat = 0; beat < 4; ++beat) {
+      if (moving) d = static_cast<int16_t>(d + MoveOf(staff, layer, m, beat));
+      beats.push_back(MakeEntry(1024, {MakeNote(d)}));
+    }
+    return beats;
+  });
+  qdbench::PluginStartedOnTheDocument();
+}
+
+// Every voice the same line: up a step, up, down, down.
+void ParallelVoices() {
+  using finale_standin::MakeEntry;
+  using finale_standin::MakeNote;
+  testkit::BuildLargeScore([](int16_t staff, int16_t, int16_t layer) {
+    const auto d = static_cast<int16_t>((staff * 4 + layer) % 21 - 10);
+    return std::vector<EXENTRY>{MakeEntry(1024, {MakeNote(d)}), MakeEntry(1024, {MakeNote(d + 1)}),
+                                MakeEntry(1024, {MakeNote(d + 2)}), MakeEntry(1024, {MakeNote(d + 1)})};
+  });
+  qdbench::PluginStartedOnTheDocument();
+}
+
 void AnalyzeEverything() {
   TFMisc run;
   run.OptionValues[0].Text = "1,2,5,8";
@@ -90,12 +143,77 @@ bool NoFrame(int, int, int) { return false; }
 bool SlurredFrames(int, int measure, int) { return !RestMeasure(measure); }
 
 void BM_WholeDocumentAnalyze(benchmark::State& state) {
-  StillVoices();
+  qdbench::BuiltOnce(StillVoices);
   qdbench::WholeScoreAgainstTheFloor(state, AnalyzeEverything, NoFrame);
+  state.SetLabel("floor: every frame loaded, none saved");
+}
+
+void BM_WholeDocumentAnalyzeMovingVoices(benchmark::State& state) {
+  qdbench::BuiltOnce(MovingVoices);
+  qdbench::RecordChanges changes;
+  qdbench::Resident memory;
+  const qdbench::ChangedFrames marked([&] {
+    memory = qdbench::ResidentOf(AnalyzeEverything);
+    changes.Compare();
+  });
+  qdbench::WholeScoreAgainstTheFloor(state, AnalyzeEverything,
+                                     [&marked](int slot, int m, int layer) { return marked(slot, m, layer); });
+  const int glissandi = changes.Made(kTagSmartShape);
+  state.counters["glissandi"] = glissandi;
+  state.counters["frames_saved"] = marked.Count();
+  state.counters["records_per_glissando"] = glissandi > 0 ? static_cast<double>(changes.Written()) / glissandi : 0;
+  state.counters["rss_start_MiB"] = memory.startMiB;
+  state.counters["peak_rss_MiB"] = memory.peakMiB;
+  state.SetLabel("floor: every frame loaded, the marked frames saved unchanged; excess: records_per_glissando");
+}
+
+// The number that follows `words` in a message; 0 when none does.
+double NumberAfter(const std::u16string& text, const std::u16string& words) {
+  size_t at = text.find(words);
+  if (at == std::u16string::npos) return 0;
+  double n = 0;
+  for (at += words.size(); at < text.size() && text[at] >= u'0' && text[at] <= u'9'; ++at) n = 10 * n + (text[at] - u'0');
+  return n;
+}
+
+void BM_AnalyzeEveryVoiceInParallel(benchmark::State& state) {
+  qdbench::BuiltOnce(ParallelVoices);
+  for (auto _ : state) {
+    state.PauseTiming();
+    qdbench::RecordChanges changes;
+    // The message the run ends with, answered OK.
+    std::u16string message;
+    testkit::ExpectModalOf<TMsgDlg>([&message](TMsgDlg& box) {
+      message = box.Message->Caption().u16();
+      vcl_standin::UserClick(box.OkBtn);
+    });
+    const size_t steps = finale_standin::UndoSteps().size();
+    state.ResumeTiming();
+    qdbench::Resident memory;
+    const qdbench::Times t = qdbench::Timed([&memory] { memory = qdbench::ResidentOf(AnalyzeEverything); });
+    state.PauseTiming();
+    changes.Compare();
+    state.counters["tool_cpu_s"] = t.cpu;
+    state.counters["tool_wall_s"] = t.wall;
+    state.counters["glissandi"] = changes.Made(kTagSmartShape);
+    state.counters["records_written"] = changes.Written();
+    state.counters["undo_steps"] = static_cast<double>(finale_standin::UndoSteps().size() - steps);
+    state.counters["rss_start_MiB"] = memory.startMiB;
+    state.counters["peak_rss_MiB"] = memory.peakMiB;
+    if (message.empty()) {
+      state.SkipWithError("the run ended without the message");
+    } else {
+      state.counters["parallelisms_marked"] = NumberAfter(message, u"glissando. ");
+      state.counters["stopped_in_measure"] = NumberAfter(message, u"in measure ");
+      state.counters["stopped_on_staff"] = NumberAfter(message, u"of staff ");
+    }
+    qdbench::UndoAndForget();
+    state.ResumeTiming();
+  }
 }
 
 void BM_WholeDocumentCreateSlurs(benchmark::State& state) {
-  RunsOfNotes();
+  qdbench::BuiltOnce(RunsOfNotes);
   SlurEveryRun();
   // What one run writes beyond the frames, counted in the store.
   int slurs = 0;
@@ -107,9 +225,12 @@ void BM_WholeDocumentCreateSlurs(benchmark::State& state) {
   qdbench::WholeScoreAgainstTheFloor(state, SlurEveryRun, SlurredFrames);
   state.counters["slurs"] = slurs;
   state.counters["records_per_slur"] = slurs > 0 ? static_cast<double>(records) / slurs : 0;
+  state.SetLabel("floor: every frame loaded, the slurred frames saved unchanged; excess: records_per_slur");
 }
 
 BENCHMARK(BM_WholeDocumentAnalyze)->Apply(qdbench::WithSpread);
+BENCHMARK(BM_WholeDocumentAnalyzeMovingVoices)->Apply(qdbench::WithSpread);
+BENCHMARK(BM_AnalyzeEveryVoiceInParallel)->Iterations(1)->Repetitions(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeDocumentCreateSlurs)->Apply(qdbench::WithSpread);
 
 }  // namespace

@@ -5,13 +5,24 @@
 // Rests.
 //
 // BM_WholeDocumentFind: Find with "Enharmonic oddities" and a text
-//   expression to look for (options 2 and 3), over the whole score.
+//   expression to look for (options 2 and 3), over the whole score, which
+//   holds no measure expression. Floor: every frame loaded, none saved.
+// BM_WholeDocumentFindText: the same over the score with a text expression
+//   on every staff of every measure (20,000; "pizz." on the last staff of
+//   every tenth measure, the others "arco", "dolce", "espr." and "sim."), so
+//   that the search reads every expression of most measures. Floor: every
+//   frame loaded, none saved, and every measure's expressions read before
+//   its frames, as the walk reads them.
 // BM_WholeDocumentRests: Rests splitting whole, half and quarter rests in
 //   triple metres and centring whole-measure rests (options 0, 1, 2, 13).
+//   Floor: every frame loaded, the frames of the 3/4 measures saved back
+//   unchanged. The rest each split adds to a saved frame is the tool's
+//   excess, counted as `entries_added` (the store numbers and links each).
 // Both sides are timed the same way (wall and CPU time), in alternating
-// order, and undone (untimed) after each run. Counters: each side's times and
-// their ratio (goal: at most 1.3). The program defaults to 6 repetitions,
-// reporting only the aggregates; command-line flags override both.
+// order, and undone (untimed) after each run. Counters: each side's times,
+// their ratio (goal: at most 1.3) and page faults. The program defaults to 6
+// repetitions, reporting only the aggregates; command-line flags override
+// both.
 #include <benchmark/benchmark.h>
 
 #include <finale_plugin.h>
@@ -23,18 +34,18 @@
 #include "engine/misc_kernel.h"
 #include "forms/utility_ids.h"
 #include "host/fx_calls.h"
+#include "host/fx_records.h"
+#include "host/score_expression_wrap.h"
+#include "textexpr/text_expressions.h"
 #include "support/against_the_floor.h"
 #include "support/plugin_started.h"
 
 namespace {
 
 // 40 staves, 500 measures of 4/4 (every fifth in 3/4), four layers of
-// notes, chords and rests; built once, every case leaves it as it found it.
-// Rests changes the frames of the 3/4 measures, a fifth of the score.
+// notes, chords and rests. Rests changes the frames of the 3/4 measures, a
+// fifth of the score.
 void LargeScore() {
-  static bool built = false;
-  if (built) return;
-  built = true;
   using finale_standin::MakeEntry;
   using finale_standin::MakeNote;
   using finale_standin::MakeRest;
@@ -51,6 +62,40 @@ void LargeScore() {
       },
       [&tripleMetre](int16_t m) { return static_cast<int16_t>(tripleMetre(m) ? 3 : 4); });
   qdbench::PluginStartedOnTheDocument();
+}
+
+// The same score with a text expression on every staff of every measure:
+// "pizz." on the last staff of every tenth measure, the others by turns.
+void ScoreWithTextExpressions() {
+  LargeScore();
+  TE->Load();
+  int definitions[5] = {};
+  int d = 0;
+  for (const char* text : {"pizz.", "arco", "dolce", "espr.", "sim."})
+    definitions[d++] = TE->GetDy(text, "Times New Roman", 12, 0, 0, 0, 0, 0);
+  for (int m = 1; m <= testkit::kLargeScoreMeasures; ++m) {
+    for (int staff = 1; staff <= testkit::kLargeScoreStaves; ++staff) {
+      EDTScoreExpressionWrap expression{};
+      const bool pizzicato = m % 10 == 0 && staff == testkit::kLargeScoreStaves;
+      expression.definition = static_cast<int16_t>(definitions[pizzicato ? 0 : 1 + (staff + m) % 4]);
+      expression.staff = static_cast<int16_t>(staff);
+      expression.flags = kExprOneStaff;
+      expression.position = static_cast<int16_t>(1024 * (staff % 4));
+      int inci = -1;
+      expression.fxcreate(m, inci);
+    }
+    EDTMeasureSpec2014 spec{};
+    fx_loadmeasurespec(static_cast<short>(m), spec);
+    spec.flags |= kMeasureHasExpressions;
+    fx_savemeasurespec(static_cast<short>(m), spec);
+  }
+  TE->Load();
+}
+
+// Every measure expression of the measure read, as Find's walk reads them.
+void ReadMeasureExpressions(int measure) {
+  EDTScoreExpressionWrap expression{};
+  for (int inci = 0; expression.fxload(measure, inci); ++inci) benchmark::DoNotOptimize(expression.definition);
 }
 
 void FindOddities() {
@@ -73,15 +118,45 @@ bool NoFrame(int, int, int) { return false; }
 bool TripleMetreFrames(int, int measure, int) { return measure % 5 == 0; }
 
 void BM_WholeDocumentFind(benchmark::State& state) {
-  LargeScore();
+  qdbench::BuiltOnce(LargeScore);
   qdbench::WholeScoreAgainstTheFloor(state, FindOddities, NoFrame);
+  state.SetLabel("floor: every frame loaded, none saved");
 }
+void BM_WholeDocumentFindText(benchmark::State& state) {
+  qdbench::BuiltOnce(ScoreWithTextExpressions);
+  const qdbench::FloorWalk walk{.staves = testkit::kLargeScoreStaves,
+                                .measures = testkit::kLargeScoreMeasures,
+                                .layers = testkit::kLargeScoreLayers,
+                                .saves = NoFrame,
+                                .eachMeasure = ReadMeasureExpressions};
+  qdbench::WholeScoreAgainstTheFloor(state, FindOddities, [&walk] { qdbench::WalkTheFloor(walk); });
+  state.SetLabel("floor: every frame loaded, none saved, every measure expression read");
+}
+// Entries of the score, counted in the document.
+long EntriesOfTheScore() {
+  long entries = 0;
+  for (int16_t m = 1; m <= testkit::kLargeScoreMeasures; ++m)
+    for (int16_t staff = 1; staff <= testkit::kLargeScoreStaves; ++staff)
+      for (int16_t layer = 0; layer < testkit::kLargeScoreLayers; ++layer)
+        entries += static_cast<long>(finale_standin::GetCell(staff, m, layer).size());
+  return entries;
+}
+
 void BM_WholeDocumentRests(benchmark::State& state) {
-  LargeScore();
+  qdbench::BuiltOnce(LargeScore);
+  // What the floor cannot do: the rests each split adds to its frame.
+  const long before = EntriesOfTheScore();
+  const qdbench::ChangedFrames split([&] {
+    SplitAndCentreRests();
+    state.counters["entries_added"] = static_cast<double>(EntriesOfTheScore() - before);
+  });
   qdbench::WholeScoreAgainstTheFloor(state, SplitAndCentreRests, TripleMetreFrames);
+  state.counters["frames_saved"] = split.Count();
+  state.SetLabel("floor: every frame loaded, the 3/4 measures' frames saved unchanged; excess: entries_added");
 }
 
 BENCHMARK(BM_WholeDocumentFind)->Apply(qdbench::WithSpread);
+BENCHMARK(BM_WholeDocumentFindText)->Apply(qdbench::WithSpread);
 BENCHMARK(BM_WholeDocumentRests)->Apply(qdbench::WithSpread);
 
 }  // namespace

@@ -1,20 +1,25 @@
 // Analyze and Custom Chord Styles over a large score (40 staves, 500
-// measures) through Engine, against the floor: loading, saving and freeing
-// every entry frame of the score through the same host calls inside one edit
-// block.
+// measures) through Engine, each against its honest floor.
 //
 // BM_WholeDocumentAnalyze: Analyze with its default options over the whole
 //   score, whose layer 1 holds in every measure three quarters and a chord
 //   of two: every eighth staff a moving line, the others holding their
 //   pitch. Every pair of the 80 voices is compared step by step, across bar
 //   lines; the moving lines meet in some parallels, marked with glissandi
-//   and noteheads. Every table is built once a staff and measure.
+//   and noteheads. Every table is built once a staff and measure. Floor:
+//   every frame loaded, those the tool marks saved back unchanged; the
+//   glissandi with their assignments are the tool's excess
+//   (`records_per_glissando`).
 // BM_ChordStylesEveryBeat: Custom Chord Styles, page "Bb-H-H#" with the
 //   special names, over a chord symbol on every beat of every staff and
 //   measure (80,000 chords; every fourth a B, renamed to H before its suffix),
 //   with 1500 suffixes in the document. The suffixes are read once a run
-//   into an index that serves every lookup, so the run costs little more
-//   than reading and writing the chords.
+//   into an index that serves every lookup. Its floor loads no frame (the
+//   tool reads chords, not music): staff by staff and measure by measure,
+//   as the staff walk goes, it reads every chord record and writes back
+//   unchanged those the tool changes. The suffixes the tool makes for its
+//   new names are its excess, counted as `suffix_elements_made` and
+//   `records_per_chord`. Goal: at most 2.
 // Both sides are timed the same way (wall and CPU time), in alternating
 // order, and undone (untimed) after each run. Counters: each side's times,
 // their ratio, and what the tool wrote. The program defaults to 6
@@ -34,6 +39,7 @@
 #include "engine/misc_kernel.h"
 #include "forms/utility_ids.h"
 #include "host/fx_calls.h"
+#include "host/fx_records.h"
 #include "support/against_the_floor.h"
 #include "support/plugin_started.h"
 
@@ -142,33 +148,53 @@ void RenameEveryChord() {
   FX_EndAllFinaleEdit();
 }
 
-// Records of a tag the tool's run leaves in the document.
-double Count(EXTAG tag) {
-  double n = 0;
-  for (const fs::Record& record : fs::AllRecords()) n += record.tag == tag ? 1 : 0;
-  return n;
-}
-
-void AgainstTheFloor(benchmark::State& state, void (*score)(), const std::function<void()>& tool, EXTAG written,
-                     const char* writtenName) {
-  static void (*built)() = nullptr;
-  if (built != score) {
-    score();
-    built = score;
-  }
-  const double before = Count(written);
-  tool();
-  state.counters[writtenName] = Count(written) - before;
-  qdbench::UndoAndForget();
-  qdbench::AgainstTheFloor(state, {.floor = [] { qdbench::LoadSaveEveryFrame(kStaves, kMeasures, kLayers); }, .tool = tool});
+// The chord records of every staff and measure read, staff by staff as the
+// staff walk goes, and those `saves` names ([staff][measure] bits by inci)
+// written back unchanged, inside one edit block.
+void ReadEveryChord(const std::vector<std::vector<uint8_t>>& saves) {
+  FX_StartFinaleEdit_UTF16(u"Floor", kVersionCurrent);
+  EDTChord chord{};
+  for (int staff = 1; staff <= kStaves; ++staff)
+    for (int m = 1; m <= kMeasures; ++m) {
+      const uint8_t bits = saves[static_cast<size_t>(staff)][static_cast<size_t>(m)];
+      for (int inci = 0; fx_loaddetail(kTagChord, staff, m, &chord, sizeof chord, inci); ++inci)
+        if ((bits >> inci & 1) != 0) fx_savedetail(kTagChord, staff, m, &chord, sizeof chord, inci);
+    }
+  FX_EndFinaleEdit(kVersionCurrent);
 }
 
 void BM_WholeDocumentAnalyze(benchmark::State& state) {
-  AgainstTheFloor(state, AnalyzeScore, AnalyzeEverything, kTagSmartShape, "glissandi");
+  qdbench::BuiltOnce(AnalyzeScore);
+  qdbench::RecordChanges changes;
+  const qdbench::ChangedFrames marked([&changes] {
+    AnalyzeEverything();
+    changes.Compare();
+  });
+  qdbench::WholeScoreAgainstTheFloor(state, AnalyzeEverything,
+                                     [&marked](int slot, int m, int layer) { return marked(slot, m, layer); });
+  state.counters["glissandi"] = changes.Made(kTagSmartShape);
+  state.counters["frames_saved"] = marked.Count();
+  state.counters["records_per_glissando"] =
+      changes.Made(kTagSmartShape) > 0 ? static_cast<double>(changes.Written()) / changes.Made(kTagSmartShape) : 0;
+  state.SetLabel("floor: every frame loaded, the marked frames saved unchanged; excess: records_per_glissando");
 }
 
 void BM_ChordStylesEveryBeat(benchmark::State& state) {
-  AgainstTheFloor(state, ChordScore, RenameEveryChord, kTagChordSuffix, "suffix_elements_made");
+  qdbench::BuiltOnce(ChordScore);
+  qdbench::RecordChanges changes;
+  RenameEveryChord();
+  changes.Compare();
+  qdbench::UndoAndForget();
+  std::vector<std::vector<uint8_t>> saves(kStaves + 1, std::vector<uint8_t>(kMeasures + 1, 0));
+  for (const EDataID& key : changes.ChangedKeys(kTagChord))
+    saves[key.detail.cmper1][key.detail.cmper2] |= static_cast<uint8_t>(1u << key.detail.inci);
+  const int chords = changes.Changed(kTagChord);
+  qdbench::WholeScoreAgainstTheFloor(state, RenameEveryChord, [&saves] { ReadEveryChord(saves); });
+  state.counters["chords_written"] = chords;
+  state.counters["suffix_elements_made"] = changes.Made(kTagChordSuffix);
+  state.counters["records_per_chord"] =
+      chords > 0 ? static_cast<double>(changes.Written() - chords) / chords : 0;
+  state.SetLabel("floor: every chord read, the renamed ones saved unchanged, no frame; excess: records_per_chord");
 }
 
 BENCHMARK(BM_WholeDocumentAnalyze)->Apply(qdbench::WithSpread);

@@ -58,6 +58,7 @@ void RespellEverything() {
 void AgainstTheFloor(benchmark::State& state, const std::function<void()>& tool) {
   LargeScore();
   qdbench::WholeScoreAgainstTheFloor(state, tool);
+  state.SetLabel("floor: every frame loaded and saved unchanged");
 }
 
 void BM_WholeDocumentRespell(benchmark::State& state) { AgainstTheFloor(state, RespellEverything); }

@@ -1,32 +1,27 @@
 // The time-step table over the generated large score (testkit/large_score.h):
 // LoadLayers, FillNInfo and FreeLayers for every staff and measure, against
-// the bare cost of loading and freeing the same four layer frames through the
-// same host calls. Both sides run in alternating order, timed alike. The
-// counter "ratio" is the table's cost against the bare loading; the goal is at
-// most 1.5.
+// its floor: loading and freeing the same four layer frames through the same
+// host calls, in the same order (the table saves nothing). Both sides are
+// timed alike (wall and CPU time), in alternating order. Counters: each
+// side's times, their ratio (goal: at most 1.5) and page faults, and the
+// entries and steps of one side's run. The program defaults to 6
+// repetitions, reporting only the aggregates; command-line flags override
+// both.
 #include <benchmark/benchmark.h>
 
 #include <finale_plugin.h>
 #include <finale_standin.h>
 #include <testkit/large_score.h>
 
-#include <chrono>
-
 #include "host/fx_calls.h"
 #include "host/host_globals.h"
 #include "model/layer_frames.h"
 #include "model/time_steps.h"
+#include "support/against_the_floor.h"
 
 namespace {
 
 constexpr int16_t kLoadForEditing = 1;
-
-template <typename Run>
-double Seconds(Run run) {
-  const auto start = std::chrono::steady_clock::now();
-  run();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 // Every staff slot and measure: its four frames loaded and freed.
 long BareLoading() {
@@ -59,36 +54,24 @@ long TimeStepTables(TNInfo& table) {
   return steps;
 }
 
-void BM_TimeStepTablesAgainstBareLoading(benchmark::State& state) {
+void Score() {
   testkit::BuildLargeScore();
   Host.hMainWindow = finale_standin::MainWindow();
+}
+
+void BM_TimeStepTablesAgainstBareLoading(benchmark::State& state) {
+  qdbench::BuiltOnce(Score);
   TNInfo table;
-  double bare = 0;
-  double tables = 0;
   long entries = 0;
   long steps = 0;
-  bool tablesFirst = false;
-  for (auto _ : state) {
-    auto runBare = [&] { bare += Seconds([&] { entries = BareLoading(); }); };
-    auto runTables = [&] { tables += Seconds([&] { steps = TimeStepTables(table); }); };
-    if (tablesFirst) {
-      runTables();
-      runBare();
-    } else {
-      runBare();
-      runTables();
-    }
-    tablesFirst = !tablesFirst;
-  }
+  qdbench::AgainstTheFloor(state, {.floor = [&entries] { entries = BareLoading(); },
+                                   .tool = [&table, &steps] { steps = TimeStepTables(table); }});
   const long cells = static_cast<long>(testkit::kLargeScoreMeasures) * testkit::kLargeScoreStaves;
   if (steps != 4 * cells) state.SkipWithError("a table does not hold the measure's four positions");
-  const auto iterations = static_cast<double>(state.iterations());
   state.counters["entries"] = static_cast<double>(entries);
-  state.counters["bare_ms"] = 1000 * bare / iterations;
-  state.counters["tables_ms"] = 1000 * tables / iterations;
-  state.counters["ratio"] = bare > 0 ? tables / bare : 0;
+  state.counters["steps"] = static_cast<double>(steps);
+  state.SetLabel("floor: the same four frames loaded and freed");
 }
-BENCHMARK(BM_TimeStepTablesAgainstBareLoading)->Iterations(6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TimeStepTablesAgainstBareLoading)->Apply(qdbench::WithSpread);
 
 }  // namespace
-

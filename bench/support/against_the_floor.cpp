@@ -4,11 +4,14 @@
 #include <finale_standin.h>
 #include <testkit/large_score.h>
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <time.h>
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
+#include <string>
 #include <cstdint>
 #include <vector>
 
@@ -45,7 +48,8 @@ Times Timed(const std::function<void()>& run) {
 
 void WalkTheFloor(const FloorWalk& walk) {
   FX_StartFinaleEdit_UTF16(u"Floor", kVersionCurrent);
-  for (int m = 1; m <= walk.measures; ++m)
+  for (int m = 1; m <= walk.measures; ++m) {
+    if (walk.eachMeasure) walk.eachMeasure(m);
     for (int slot = 1; slot <= walk.staves; ++slot)
       for (int layer = 0; layer < walk.layers; ++layer) {
         EXTGF2005a* frame = FX_LoadTGF(0, static_cast<int16_t>(slot), static_cast<int16_t>(m),
@@ -55,6 +59,7 @@ void WalkTheFloor(const FloorWalk& walk) {
         if (walk.saves && walk.saves(slot, m, layer)) FX_SaveTGF(frame, kVersionCurrent);
         FX_FreeTGF(frame, kVersionCurrent);
       }
+  }
   FX_EndFinaleEdit(kVersionCurrent);
 }
 
@@ -62,6 +67,139 @@ bool EveryFrame(int, int, int) { return true; }
 
 void LoadSaveEveryFrame(int staves, int measures, int layers) {
   WalkTheFloor({.staves = staves, .measures = measures, .layers = layers, .saves = EveryFrame});
+}
+
+namespace {
+
+std::pair<EXTAG, std::string> KeyOf(const finale_standin::Record& record) {
+  return {record.tag, std::string(reinterpret_cast<const char*>(&record.key), sizeof record.key)};
+}
+
+}  // namespace
+
+RecordChanges::RecordChanges() {
+  for (finale_standin::Record& record : finale_standin::AllRecords())
+    before_.emplace(KeyOf(record), std::move(record.bytes));
+}
+
+void RecordChanges::Compare() {
+  changed_.clear();
+  made_.clear();
+  removed_.clear();
+  changedKeys_.clear();
+  size_t kept = 0;
+  for (const finale_standin::Record& record : finale_standin::AllRecords()) {
+    auto old = before_.find(KeyOf(record));
+    if (old == before_.end()) {
+      ++made_[record.tag];
+      continue;
+    }
+    ++kept;
+    if (old->second != record.bytes) {
+      ++changed_[record.tag];
+      changedKeys_[record.tag].push_back(record.key);
+    }
+  }
+  if (kept == before_.size()) return;
+  std::map<std::pair<EXTAG, std::string>, bool> now;
+  for (const finale_standin::Record& record : finale_standin::AllRecords()) now.emplace(KeyOf(record), true);
+  for (const auto& [key, bytes] : before_)
+    if (now.count(key) == 0) ++removed_[key.first];
+}
+
+int RecordChanges::Written() const {
+  int n = 0;
+  for (const auto* counts : {&changed_, &made_, &removed_})
+    for (const auto& [tag, count] : *counts) n += count;
+  return n;
+}
+
+std::vector<EDataID> RecordChanges::ChangedKeys(EXTAG tag) const {
+  auto keys = changedKeys_.find(tag);
+  return keys == changedKeys_.end() ? std::vector<EDataID>{} : keys->second;
+}
+
+int RecordChanges::Of(const std::map<EXTAG, int>& counts, EXTAG tag) {
+  auto count = counts.find(tag);
+  return count == counts.end() ? 0 : count->second;
+}
+
+namespace {
+
+size_t CellIndex(int slot, int measure, int layer) {
+  return (static_cast<size_t>(measure - 1) * testkit::kLargeScoreStaves + static_cast<size_t>(slot - 1)) *
+             testkit::kLargeScoreLayers +
+         static_cast<size_t>(layer);
+}
+
+// A fingerprint of a cell's entries (FNV-1a over their bytes).
+uint64_t Fingerprint(const std::vector<EXENTRY>& entries) {
+  uint64_t hash = 1469598103934665603ull;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(entries.data());
+  for (size_t i = 0; i < entries.size() * sizeof(EXENTRY); ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
+  return hash ^ entries.size();
+}
+
+template <typename Visit>
+void EveryCell(Visit visit) {
+  for (int m = 1; m <= testkit::kLargeScoreMeasures; ++m)
+    for (int slot = 1; slot <= testkit::kLargeScoreStaves; ++slot)
+      for (int layer = 0; layer < testkit::kLargeScoreLayers; ++layer)
+        visit(slot, m, layer,
+              finale_standin::GetCell(static_cast<int16_t>(slot), static_cast<int16_t>(m), static_cast<int16_t>(layer)));
+}
+
+}  // namespace
+
+ChangedFrames::ChangedFrames(const std::function<void()>& run) {
+  const size_t cells = CellIndex(1, testkit::kLargeScoreMeasures + 1, 0);
+  std::vector<uint64_t> before(cells);
+  EveryCell([&](int slot, int m, int layer, const std::vector<EXENTRY>& entries) {
+    before[CellIndex(slot, m, layer)] = Fingerprint(entries);
+  });
+  run();
+  changed_.assign(cells, false);
+  EveryCell([&](int slot, int m, int layer, const std::vector<EXENTRY>& entries) {
+    const size_t at = CellIndex(slot, m, layer);
+    if (before[at] == Fingerprint(entries)) return;
+    changed_[at] = true;
+    ++count_;
+  });
+  UndoAndForget();
+}
+
+bool ChangedFrames::operator()(int slot, int measure, int layer) const {
+  return slot >= 1 && slot <= testkit::kLargeScoreStaves && measure >= 1 && measure <= testkit::kLargeScoreMeasures &&
+         layer >= 0 && layer < testkit::kLargeScoreLayers && changed_[CellIndex(slot, measure, layer)];
+}
+
+namespace {
+
+// A field of /proc/self/status in MiB ("VmHWM", "VmRSS").
+double StatusMiB(const std::string& field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind(field + ":", 0) == 0) return std::stod(line.substr(field.size() + 1)) / 1024.0;
+  return 0;
+}
+
+}  // namespace
+
+Resident ResidentOf(const std::function<void()>& run) {
+  malloc_trim(0);
+  std::ofstream("/proc/self/clear_refs") << "5";
+  Resident resident{StatusMiB("VmRSS"), 0};
+  run();
+  resident.peakMiB = StatusMiB("VmHWM");
+  return resident;
+}
+
+void BuiltOnce(void (*build)()) {
+  static void (*built)() = nullptr;
+  if (built == build) return;
+  build();
+  built = build;
 }
 
 void UndoAndForget() {

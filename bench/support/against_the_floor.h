@@ -5,7 +5,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <finale_plugin.h>
+
+#include <cstddef>
 #include <functional>
+#include <map>
+#include <string>
+#include <vector>
 
 namespace qdbench {
 
@@ -27,6 +33,9 @@ struct FloorWalk {
   int layers = 0;
   // Whether the frame of (slot, measure, layer) is saved; null: none is.
   std::function<bool(int slot, int measure, int layer)> saves = nullptr;
+  // What the tool's walk reads or writes once a measure besides the frames
+  // (its measure expressions, say), before the measure's frames; null: nothing.
+  std::function<void(int measure)> eachMeasure = nullptr;
 };
 
 // Every frame of the floor loaded, the chosen ones saved, each freed once,
@@ -38,6 +47,59 @@ bool EveryFrame(int slot, int measure, int layer);
 
 // The floor of a walk that saves every frame it loads.
 void LoadSaveEveryFrame(int staves, int measures, int layers);
+
+// The records of the document a run changed, made and removed, counted by
+// tag, from a copy of every record taken before it (untimed: it copies the
+// whole store).
+class RecordChanges {
+ public:
+  RecordChanges();
+  // Compares the document with the copy.
+  void Compare();
+  // By tag; 0 for a tag the run left alone.
+  int Changed(EXTAG tag) const { return Of(changed_, tag); }
+  int Made(EXTAG tag) const { return Of(made_, tag); }
+  int Removed(EXTAG tag) const { return Of(removed_, tag); }
+  // Every tag together.
+  int Written() const;
+  // The keys of the records of `tag` the run changed (not made), in key order.
+  std::vector<EDataID> ChangedKeys(EXTAG tag) const;
+
+ private:
+  static int Of(const std::map<EXTAG, int>& counts, EXTAG tag);
+  std::map<std::pair<EXTAG, std::string>, std::vector<uint8_t>> before_;
+  std::map<EXTAG, int> changed_;
+  std::map<EXTAG, int> made_;
+  std::map<EXTAG, int> removed_;
+  std::map<EXTAG, std::vector<EDataID>> changedKeys_;
+};
+
+// The layer frames (slot, measure, layer) of the large score whose entries
+// `run` changes, found from one run of it, which is then undone (untimed).
+class ChangedFrames {
+ public:
+  explicit ChangedFrames(const std::function<void()>& run);
+  bool operator()(int slot, int measure, int layer) const;
+  int Count() const { return count_; }
+
+ private:
+  std::vector<bool> changed_;
+  int count_ = 0;
+};
+
+// Resident memory of one run: before it and at its peak, in MiB. Freed
+// memory goes back to the system and the peak count restarts first, so that
+// the peak is that of the run.
+struct Resident {
+  double startMiB = 0;
+  double peakMiB = 0;
+};
+Resident ResidentOf(const std::function<void()>& run);
+
+// Builds the benchmark's score with `build` unless it is the score built
+// last: the cases of a program that share a score build it once, and every
+// case leaves it as it found it.
+void BuiltOnce(void (*build)());
 
 // Takes the last undo step back and drops it from the journal (an empty step
 // replaces it), so that its copies are freed before the next run.

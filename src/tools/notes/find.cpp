@@ -4,7 +4,9 @@
 
 #include <vcl.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/misc_kernel.h"
 #include "engine/run_globals.h"
@@ -48,11 +50,19 @@ struct FindOptions {
 
 struct FindState : TToolState {
   FindOptions options;
+  // Whether each definition (by number - 1) holds the text looked for:
+  // answered once a run, at the first expression that uses it.
+  enum class Match : int8_t { Unknown, No, Yes };
+  std::vector<Match> matches;
 };
 
 std::string UpperCase(const std::string& text) { return AnsiString(text).UpperCase().str(); }
 
-void BeginFind(TMiscKernel& run) { run.State<FindState>().options = FindOptions::Read(run.OptionValues); }
+void BeginFind(TMiscKernel& run) {
+  FindState& state = run.State<FindState>();
+  state.options = FindOptions::Read(run.OptionValues);
+  state.matches.clear();
+}
 
 // A new search: an empty list, and the syllable upper-cased in the option
 // itself, as the search compares it.
@@ -66,12 +76,23 @@ bool PrepareFind(TMiscKernel& run, WalkStep&) {
 
 // Whether the definition's text holds the text looked for: in a music font
 // and case-sensitive with "Must be music font", else in any case.
-bool DefinitionMatches(const FindOptions& options, int definition) {
-  if (definition < 1 || definition > TE->Count()) return false;
-  const TTxtExprRec& rec = *TE->Get(definition - 1);
+bool TextMatches(const FindOptions& options, const TTxtExprRec& rec) {
   if (options.musicFontOnly)
     return rec.musicFont != 0 && rec.Text().find(options.expressionText) != std::string::npos;
   return UpperCase(rec.Text()).find(UpperCase(options.expressionText)) != std::string::npos;
+}
+
+// The same, asked once a run per definition: the definitions do not change
+// while Find walks.
+bool DefinitionMatches(FindState& state, int definition) {
+  if (definition < 1 || definition > TE->Count()) return false;
+  const auto at = static_cast<size_t>(definition - 1);
+  using Match = FindState::Match;
+  const auto count = static_cast<size_t>(TE->Count());
+  if (state.matches.size() != count) state.matches.assign(count, Match::Unknown);
+  if (state.matches[at] == Match::Unknown)
+    state.matches[at] = TextMatches(state.options, *TE->Get(definition - 1)) ? Match::Yes : Match::No;
+  return state.matches[at] == Match::Yes;
 }
 
 // Whether the expression shows on one of the region's staves.
@@ -90,13 +111,13 @@ bool ShownInRegion(const EDTScoreExpressionWrap& expression, const EREGION& regi
 // The measure's text expressions, before its staves: the first one with the
 // text on a staff of the region marks the measure.
 void SearchMeasureExpressions(TMiscKernel& run, WalkStep& step) {
-  const FindOptions& options = run.State<FindState>().options;
-  if (options.expressionText.empty()) return;
+  FindState& state = run.State<FindState>();
+  if (state.options.expressionText.empty()) return;
   EDTScoreExpressionWrap expression{};
   for (int inci = 0; expression.fxload(step.measure, inci); ++inci) {
     if ((expression.flags & kExprShape) != 0) continue;
     if (!InRegion(step.measure, expression.position, step.region, 0)) continue;
-    if (!DefinitionMatches(options, expression.definition)) continue;
+    if (!DefinitionMatches(state, expression.definition)) continue;
     if (ShownInRegion(expression, step.region)) {
       step.found = true;
       return;
