@@ -12,10 +12,9 @@
 //   `records_written` count what the tool writes.
 // BM_WholeDocumentCreateHairpins: Create Hairpins (utility 44, its default
 //   options) over the whole score: a hairpin between each two successive
-//   dynamics of a staff (19960 hairpins, each over two measures). Floor:
-//   every measure expression read once, and for each hairpin the measure
-//   specs of its two measures loaded and saved back unchanged, as the tool
-//   marks them. What the floor cannot write, the new shapes with their
+//   dynamics of a staff (19960 hairpins). Floor: every measure expression
+//   read once, and for each hairpin the measure specs of the measures it is
+//   assigned to loaded and saved back unchanged, as the tool marks them. What the floor cannot write, the new shapes with their
 //   measure assignments, is the tool's excess, counted as
 //   `records_per_hairpin`. Goal: at most 2.
 //
@@ -198,12 +197,11 @@ void BM_WholeDocumentCreateHairpins(benchmark::State& state) {
   const int hairpins = changes.Made(kTagSmartShape);
   constexpr int kExpected = testkit::kLargeScoreStaves * (testkit::kLargeScoreMeasures - 1);
   if (hairpins != kExpected) state.SkipWithError("not a hairpin between every two dynamics");
-  // Each hairpin runs from a dynamic to the next, in the next measure; the
-  // tool marks both measures' specs.
+  // The tool marks the spec of every measure a hairpin is assigned to, once
+  // per hairpin.
   ExpressionFloor floor;
-  floor.specSaves.assign(static_cast<size_t>(testkit::kLargeScoreMeasures) + 1, 2 * testkit::kLargeScoreStaves);
-  floor.specSaves[1] = floor.specSaves[testkit::kLargeScoreMeasures] = testkit::kLargeScoreStaves;
-  floor.specSaves[0] = 0;
+  floor.specSaves.assign(static_cast<size_t>(testkit::kLargeScoreMeasures) + 1, 0);
+  for (const EDataID& key : changes.MadeKeys(kTagSmartShapeMeasMark)) ++floor.specSaves[key.other.cmper];
   int hairpinsAfter = 0;
   AgainstTheFloor(state, [&hairpinsAfter] {
     CreateHairpins();
@@ -217,7 +215,7 @@ void BM_WholeDocumentCreateHairpins(benchmark::State& state) {
                          hairpins
                    : 0;
   state.counters["records_written"] = changes.Written();
-  state.SetLabel("floor: every expression read, each hairpin's two measure specs saved unchanged; excess: records_per_hairpin");
+  state.SetLabel("floor: every expression read, the specs of each hairpin's measures saved unchanged; excess: records_per_hairpin");
 }
 
 BENCHMARK(BM_WholeDocumentAlignMove)->Apply(qdbench::WithSpread);

@@ -87,11 +87,13 @@ void RecordChanges::Compare() {
   made_.clear();
   removed_.clear();
   changedKeys_.clear();
+  madeKeys_.clear();
   size_t kept = 0;
   for (const finale_standin::Record& record : finale_standin::AllRecords()) {
     auto old = before_.find(KeyOf(record));
     if (old == before_.end()) {
       ++made_[record.tag];
+      madeKeys_[record.tag].push_back(record.key);
       continue;
     }
     ++kept;
@@ -117,6 +119,11 @@ int RecordChanges::Written() const {
 std::vector<EDataID> RecordChanges::ChangedKeys(EXTAG tag) const {
   auto keys = changedKeys_.find(tag);
   return keys == changedKeys_.end() ? std::vector<EDataID>{} : keys->second;
+}
+
+std::vector<EDataID> RecordChanges::MadeKeys(EXTAG tag) const {
+  auto keys = madeKeys_.find(tag);
+  return keys == madeKeys_.end() ? std::vector<EDataID>{} : keys->second;
 }
 
 int RecordChanges::Of(const std::map<EXTAG, int>& counts, EXTAG tag) {

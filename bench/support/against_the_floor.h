@@ -62,8 +62,10 @@ class RecordChanges {
   int Removed(EXTAG tag) const { return Of(removed_, tag); }
   // Every tag together.
   int Written() const;
-  // The keys of the records of `tag` the run changed (not made), in key order.
+  // The keys of the records of `tag` the run changed (not made), and of
+  // those it made, in key order.
   std::vector<EDataID> ChangedKeys(EXTAG tag) const;
+  std::vector<EDataID> MadeKeys(EXTAG tag) const;
 
  private:
   static int Of(const std::map<EXTAG, int>& counts, EXTAG tag);
@@ -72,6 +74,7 @@ class RecordChanges {
   std::map<EXTAG, int> made_;
   std::map<EXTAG, int> removed_;
   std::map<EXTAG, std::vector<EDataID>> changedKeys_;
+  std::map<EXTAG, std::vector<EDataID>> madeKeys_;
 };
 
 // The layer frames (slot, measure, layer) of the large score whose entries
