@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "host/fx_calls.h"
@@ -243,6 +244,9 @@ void TScoreExpressions::Load(const TScoreExpressionsLoad& a) {
 void TScoreExpressions::Save(const EREGION& region, TTextExpressions2012& source, TTextExpressions2012& target) {
   const bool sameDocument = &source == &target;
   int previousMeasure = 0;
+  // Each source definition is looked up in the target once, however many
+  // expressions use it.
+  std::unordered_map<int, int> mappedDefinitions;
   for (const std::unique_ptr<TExpression>& held : Items) {
     const auto* item = dynamic_cast<const TScoreExpression*>(held.get());
     if (item == nullptr) continue;
@@ -257,10 +261,14 @@ void TScoreExpressions::Save(const EREGION& region, TTextExpressions2012& source
       if (!sameDocument) continue;
     } else if (number != 0) {
       if (number > source.Count()) continue;
-      const TTxtExprRec2012& definition = *source.Get(number - 1);
-      const uint8_t* raw = definition.raw->data();
-      const int mapped = target.GetDy(definition.text, static_cast<uint16_t>(sodt::Word(raw, sodt::kFlags)),
-                                      sodt::Word(raw, sodt::kAttr4), sodt::Word(raw, sodt::kAttr6));
+      auto [known, fresh] = mappedDefinitions.try_emplace(number, 0);
+      if (fresh) {
+        const TTxtExprRec2012& definition = *source.Get(number - 1);
+        const uint8_t* raw = definition.raw->data();
+        known->second = target.GetDy(definition.text, static_cast<uint16_t>(sodt::Word(raw, sodt::kFlags)),
+                                     sodt::Word(raw, sodt::kAttr4), sodt::Word(raw, sodt::kAttr6));
+      }
+      const int mapped = known->second;
       if (mapped == 0) continue;
       record.setdynumber(mapped);
     }
