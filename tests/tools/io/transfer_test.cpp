@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "engine_fixture.h"
+#include "menu_driver.h"
+#include "forms/dact_opt.h"
 #include "forms/dialog_table.h"
 #include "forms/utility_ids.h"
 #include "host/fx_records.h"
@@ -546,6 +548,51 @@ TEST_F(TransferTest, PageTextsAndGraphicsAddedOnTheirPages) {
   EXPECT_EQ(graphic.FileName, "C:\\Scores\\logo-of-the-orchestra.tif");
   EXPECT_FALSE(fx_loadpagegraphics(2, graphic, 1));
   EXPECT_FALSE(fx_loadpagegraphics(1, graphic, 0));
+}
+
+// The dialog's caption after each run, from the menu: what Copy read and
+// what Paste wrote, counting only the measures whose spec was written.
+TEST_F(TransferTest, CaptionsCountTheMeasuresReadAndWritten) {
+  struct Row {
+    const char* what;
+    int field;
+    bool charts;          // measures 1-3 of the source spaced by their charts
+    bool missingSpec;     // the source's measure 2 has no spec
+    int targetMeasures;
+    int pasteAt;
+    std::u16string copied, pasted;
+  } rows[] = {
+      {"charts into a document ending at the second target measure", 6, true, false, 5, 4,
+       u"Loaded data from 3 measures.", u"Saved data to 2 measures."},
+      {"widths alone, no chart", 6, false, false, 3, 1, u"Loaded data from 0 measures.",
+       u"Saved data to 3 measures."},
+      {"attributes of a source missing a spec", 7, false, true, 3, 1, u"Loaded data from 2 measures.",
+       u"Saved data to 2 measures."},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const int source = Document(3, "Source");
+    if (row.charts)
+      for (int m = 1; m <= 3; ++m) ChartMeasure(m, 300 + m, m + 1);
+    if (row.missingSpec) finale_standin::DeleteRecord(kTagMeasureSpec, OtherKey(2));
+    const int target = Document(row.targetMeasures, "Target");
+    finale_standin::SetCurrentDocument(source);
+    StartPluginIn(finale_standin::Language::English);
+    Select(1, 0, 3, kEndOfMeasure, 1, 1);
+    ASSERT_TRUE(ChooseMenuItem(u"QD &Transfer..."));
+    TDActOpt* dialog = ModelessOptionsDialog();
+    ASSERT_NE(dialog, nullptr);
+    ShowPage(*dialog, 2);
+    SetCheck(*dialog, row.field, true);
+    ClickButton(*dialog, u"C&opy");
+    EXPECT_EQ(dialog->Caption(), UnicodeString(row.copied));
+    finale_standin::SetCurrentDocument(target);
+    Select(row.pasteAt, 0, row.targetMeasures, kEndOfMeasure, 1, 1);
+    ClickButton(*dialog, u"&Paste");
+    EXPECT_EQ(dialog->Caption(), UnicodeString(row.pasted));
+    EXPECT_EQ(finale_standin::UndoSteps().front(), u"QD Transfer");
+    StopPluginAndDialogs();
+  }
 }
 
 }  // namespace
