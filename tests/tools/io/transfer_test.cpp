@@ -22,6 +22,7 @@
 #include "host/host_globals.h"
 #include "host/page_graphics.h"
 #include "host/page_texts.h"
+#include "model/text_expression_layouts.h"
 #include "model/text_expressions_2012.h"
 #include "tools/io/transfer_store.h"
 
@@ -174,6 +175,12 @@ TEST_F(TransferTest, ArticulationMetatoolsOfKeys48To89) {
   Paste(target, 1, 1);
   EXPECT_FALSE(finale_standin::MassEdits().back().endedCancelled);
   EXPECT_EQ(AlertTexts(), std::vector<std::string>{"Transferred 3 articulation metatools."});
+  Host.language = 1;
+  boxes_.clear();
+  AnswerBox(u"OkBtn");
+  Paste(target, 1, 1);
+  EXPECT_EQ(boxes_, std::vector<std::u16string>{u"3 Artikulations-Tastaturk\u00FCrzel \u00FC" u"bertragen."});
+  Host.language = 0;
   struct Row {
     int key;
     std::optional<int> item;
@@ -483,6 +490,19 @@ TEST_F(TransferTest, MeasureExpressionsMoveAndFindTheirDefinitions) {
   EXPECT_EQ(eighth[0].staff, 1);
   EXPECT_TRUE(HasExpressionsFlag(7));
   EXPECT_TRUE(Expressions(9).empty());
+
+  // The Oboe's measure 3 alone, pasted at the Flute's measure 10: one slot up.
+  finale_standin::SetCurrentDocument(source);
+  Select(3, 0, 3, kEndOfMeasure, 2, 2);
+  run_.Engine(kUtilityTransfer, 1, kTransferCopy, true, true);
+  finale_standin::SetCurrentDocument(target);
+  Select(10, 0, 10, kEndOfMeasure, 1, 1);
+  run_.Engine(kUtilityTransfer, 1, kTransferPaste, true, true);
+  const auto tenth = Expressions(10);
+  ASSERT_EQ(tenth.size(), 1u);
+  EXPECT_EQ(tenth[0].staff, 1);
+  EXPECT_EQ(tenth[0].position, 512);
+  EXPECT_EQ(tenth[0].definition, 3);
 }
 
 TEST_F(TransferTest, ExpressionMetatoolsMatchedByText) {
@@ -499,9 +519,14 @@ TEST_F(TransferTest, ExpressionMetatoolsMatchedByText) {
                          .Title("Target")
                          .Measures(1)
                          .Staff("Flute")
-                         .TextExpression({.number = 1, .text = "a tempo"})
+                         .TextExpression({.number = 1, .text = "dolce", .category = 1})
                          .TextExpression({.number = 2, .text = "dolce"})
                          .Build();
+  // Category 1 of the target holds dynamics: its "dolce" is no twin.
+  std::vector<uint8_t> category(sodt::kCategoryRecordSize, 0);
+  const std::u16string name = u"Dynamics";
+  std::memcpy(category.data() + sodt::kCategoryName, name.data(), name.size() * 2);
+  finale_standin::PutRecord(kTagMarkingCategory, OtherKey(1), category);
   OnlyOn({kTransferExpressionMetatools.field});
   Copy(source, 1, 1);
   AnswerBox(u"OkBtn");
