@@ -89,9 +89,23 @@ void CopyThenPaste() {
   FX_EndAllFinaleEdit();
 }
 
+// Expressions of measure `m` as they stand.
+int ExpressionsOf(int m) {
+  int count = 0;
+  EDTScoreExpressionWrap expression{};
+  while (expression.fxload(m, count)) ++count;
+  return count;
+}
+
 void BM_TransferCopyPaste(benchmark::State& state) {
   ScoreWithExpressions();
+  // One untimed run, to show that the paste wrote a copy of every expression.
+  const int before = ExpressionsOf(testkit::kLargeScoreMeasures);
+  CopyThenPaste();
+  const int after = ExpressionsOf(testkit::kLargeScoreMeasures);
+  qdbench::UndoAndForget();
   qdbench::AgainstTheFloor(state, {.floor = LoadSaveSpecsAndExpressions, .tool = CopyThenPaste});
+  state.counters["pasted_in_last_measure"] = after - before;
 }
 
 BENCHMARK(BM_TransferCopyPaste)->Apply(qdbench::WithSpread);
