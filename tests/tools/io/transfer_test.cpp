@@ -536,6 +536,46 @@ TEST_F(TransferTest, ExpressionMetatoolsMatchedByText) {
   EXPECT_FALSE(testkit::ExpressionShortcut(82).has_value());
 }
 
+// Whether a source definition holds dynamics is the source's to say: its
+// marking category is a number whose name only the source document knows.
+TEST_F(TransferTest, ExpressionMetatoolsTakeTheSourcesOwnKindOfDefinition) {
+  struct Row {
+    const char16_t* sourceCategory;  // the name of the source's category 1
+    std::optional<std::pair<int16_t, int16_t>> written;
+  } rows[] = {{u"Dynamics", std::pair<int16_t, int16_t>{1, 1}}, {u"Tempo Marks", std::nullopt}};
+  const auto category = [](const std::u16string& name) {
+    std::vector<uint8_t> record(sodt::kCategoryRecordSize, 0);
+    std::memcpy(record.data() + sodt::kCategoryName, name.data(), name.size() * 2);
+    finale_standin::PutRecord(kTagMarkingCategory, OtherKey(1), record);
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.written ? "dynamics" : "tempo"));
+    const int source = testkit::ScoreBuilder()
+                           .Title("Source")
+                           .Measures(1)
+                           .Staff("Flute")
+                           .TextExpression({.number = 1, .text = "p", .category = 1})
+                           .Build();
+    category(row.sourceCategory);
+    Shortcut(kTagExpressionShortcut, 80, 1, 1);
+    const int target = testkit::ScoreBuilder()
+                           .Title("Target")
+                           .Measures(1)
+                           .Staff("Flute")
+                           .TextExpression({.number = 1, .text = "p", .category = 1})
+                           .Build();
+    category(u"Dynamics");
+    OnlyOn({kTransferExpressionMetatools.field});
+    Copy(source, 1, 1);
+    boxes_.clear();
+    AnswerBox(u"OkBtn");
+    Paste(target, 1, 1);
+    EXPECT_EQ(AlertTexts(), std::vector<std::string>{row.written ? "Transferred 1 expression metatools."
+                                                                 : "Transferred 0 expression metatools."});
+    EXPECT_EQ(testkit::ExpressionShortcut(80), row.written);
+  }
+}
+
 TEST_F(TransferTest, PageTextsAndGraphicsAddedOnTheirPages) {
   const int source = Document(1, "Source");
   for (const auto& [page, text] : std::vector<std::pair<int, std::u16string>>{
