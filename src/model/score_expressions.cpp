@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "host/fx_calls.h"
@@ -31,6 +32,7 @@ struct MeasureWalk {
   int measure = 0;
   int inci = 0;
   int bound = kBound;
+  int duration = -1;  // the measure's length for collected items, asked once; -1 not yet
 
   // Deletes the current record; the following ones move down into its inci.
   bool Delete() {
@@ -154,28 +156,51 @@ bool Takes(const EDTScoreExpressionWrap& record, int s, const std::vector<int>& 
   return !staves.empty() && s == staves.back() && ListHoldsMark(list, kBottomStaffMark, a.inScore, a.inPart);
 }
 
+// What a spreading walk asks the host once rather than per record: the
+// staves of `instruments` and the slot of each staff in the region's list.
+struct SpreadCache {
+  bool stavesKnown = false;
+  std::vector<int> staves;
+  std::unordered_map<int, int> slots;
+
+  const std::vector<int>& AllStaves(const TScoreExpressionsLoad& a) {
+    if (!stavesKnown) {
+      staves = SpreadStaves(EDTScoreExpressionWrap{}, a);
+      stavesKnown = true;
+    }
+    return staves;
+  }
+  int SlotOf(int staff, const TScoreExpressionsLoad& a) {
+    auto [at, fresh] = slots.try_emplace(staff, 0);
+    if (fresh) at->second = FX_InstToSlot(static_cast<int16_t>(staff), a.region.start.staffList, kVersionCurrent);
+    return at->second;
+  }
+};
+
 // Spreads a record over the staves that take it: one record per staff (and
 // the shared record goes), or one item per staff slot of the region.
 void Spread(TScoreExpressions& list, const EDTScoreExpressionWrap& record, MeasureWalk& walk,
-            const TScoreExpressionsLoad& a) {
+            const TScoreExpressionsLoad& a, SpreadCache& cache) {
   if (record.isoneinstonly() && !a.collectPerSlot) return;
   if (!a.collectPerSlot && a.kernel != nullptr && FilteredOut(record, *a.kernel)) return;
-  const std::vector<int> staves = SpreadStaves(record, a);
+  const std::vector<int> ownStaves = a.oneStaffOnly ? SpreadStaves(record, a) : std::vector<int>{};
+  const std::vector<int>& staves = a.oneStaffOnly ? ownStaves : cache.AllStaves(a);
   const bool keepShared = a.kernel != nullptr && a.kernel->noteAttached && a.kernel->removeOnEmpty;
   bool created = false;
   for (int s : staves) {
     if (!Takes(record, s, staves, a)) continue;
     EDTScoreExpressionWrap copy = OnStaff(record, s);
     if (a.collectPerSlot) {
-      const int slot = FX_InstToSlot(static_cast<int16_t>(s), a.region.start.staffList, kVersionCurrent);
+      const int slot = cache.SlotOf(s, a);
       if (slot < a.region.start.slot || slot > a.region.end.slot) continue;
       // Its reference height is the 0 handed to AddItem: no staff systems.
       auto item = std::make_unique<TScoreExpression>(walk.measure - a.region.start.measure, kNewInci, copy, 0,
                                                      nullptr, slot - a.region.start.slot, nullptr);
-      list.AddItem(std::move(item), nullptr,
-                   FX_GetMeasureDuration(static_cast<int16_t>(a.staff), static_cast<int16_t>(walk.measure),
-                                         kVersionCurrent),
-                   copy.getedu(), kNoStaffPosition, 0, nullptr, a.staffCode, false, a.first, a.last);
+      if (walk.duration < 0)
+        walk.duration =
+            FX_GetMeasureDuration(static_cast<int16_t>(a.staff), static_cast<int16_t>(walk.measure), kVersionCurrent);
+      list.AddItem(std::move(item), nullptr, walk.duration, copy.getedu(), kNoStaffPosition, 0, nullptr, a.staffCode,
+                   false, a.first, a.last);
     } else if (!keepShared) {
       created |= walk.Create(copy);
     }
@@ -189,6 +214,7 @@ void TScoreExpressions::Load(const TScoreExpressionsLoad& a) {
   // An index holds the incis as they are: only a walk that moves none uses it.
   const bool indexed = a.index != nullptr && a.staff != 0 && !a.deleteThem && a.targetStaff == 0 && a.factor == 0 &&
                        !a.perStaff;
+  SpreadCache cache;
   for (int m = a.first; m <= a.last; ++m) {
     const std::vector<int>* incis = indexed ? a.index->Incis(m, a.staff) : nullptr;
     if (indexed && incis == nullptr) continue;
@@ -223,7 +249,7 @@ void TScoreExpressions::Load(const TScoreExpressionsLoad& a) {
         continue;
       }
       if (a.perStaff) {
-        Spread(*this, record, walk, a);
+        Spread(*this, record, walk, a, cache);
         continue;
       }
       if (a.targetStaff != 0) {
@@ -243,13 +269,20 @@ void TScoreExpressions::Load(const TScoreExpressionsLoad& a) {
 void TScoreExpressions::Save(const EREGION& region, TTextExpressions2012& source, TTextExpressions2012& target) {
   const bool sameDocument = &source == &target;
   int previousMeasure = 0;
+  // Each source definition is looked up in the target once, however many
+  // expressions use it.
+  std::unordered_map<int, int> mappedDefinitions;
+  std::unordered_map<int, int> staffOfSlot;  // the staves of the region's slots, asked once each
   for (const std::unique_ptr<TExpression>& held : Items) {
     const auto* item = dynamic_cast<const TScoreExpression*>(held.get());
     if (item == nullptr) continue;
     EDTScoreExpressionWrap record = item->Record;
     const int measure = item->Measure + region.start.measure;
-    record.staff = FX_SlotToInst(static_cast<int16_t>(item->Staff + region.start.slot), region.start.staffList,
-                                 kVersionCurrent);
+    auto [staff, freshSlot] = staffOfSlot.try_emplace(item->Staff, 0);
+    if (freshSlot)
+      staff->second = FX_SlotToInst(static_cast<int16_t>(item->Staff + region.start.slot), region.start.staffList,
+                                    kVersionCurrent);
+    record.staff = static_cast<int16_t>(staff->second);
     const int number = record.getdynumber();
     if (number != 0 && item->IsShape()) {
       // A shape definition is no text definition: it keeps its number within
@@ -257,10 +290,14 @@ void TScoreExpressions::Save(const EREGION& region, TTextExpressions2012& source
       if (!sameDocument) continue;
     } else if (number != 0) {
       if (number > source.Count()) continue;
-      const TTxtExprRec2012& definition = *source.Get(number - 1);
-      const uint8_t* raw = definition.raw->data();
-      const int mapped = target.GetDy(definition.text, static_cast<uint16_t>(sodt::Word(raw, sodt::kFlags)),
-                                      sodt::Word(raw, sodt::kAttr4), sodt::Word(raw, sodt::kAttr6));
+      auto [known, fresh] = mappedDefinitions.try_emplace(number, 0);
+      if (fresh) {
+        const TTxtExprRec2012& definition = *source.Get(number - 1);
+        const uint8_t* raw = definition.raw->data();
+        known->second = target.GetDy(definition.text, static_cast<uint16_t>(sodt::Word(raw, sodt::kFlags)),
+                                     sodt::Word(raw, sodt::kAttr4), sodt::Word(raw, sodt::kAttr6));
+      }
+      const int mapped = known->second;
       if (mapped == 0) continue;
       record.setdynumber(mapped);
     }

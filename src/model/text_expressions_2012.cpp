@@ -9,6 +9,8 @@
 namespace {
 
 constexpr size_t kNewBufferSize = 238;
+constexpr int kLastMetatoolKey = 255;
+constexpr int16_t kShortcutTextExpression = 1;  // 'ot&d' kind of a text expression metatool
 
 const eu16string kDynamicsJapanese(u"\u5F37\u5F31\u8A18\u53F7");
 
@@ -48,6 +50,16 @@ void TTextExpressions2012::Load() {
     definitions_.push_back(std::move(rec));
   }
   count_ = static_cast<uint32_t>(definitions_.size());
+}
+
+void TTextExpressions2012::LoadShortcuts() {
+  for (const auto& definition : definitions_) definition->metatoolKey = 0;
+  for (int key = 1; key <= kLastMetatoolKey; ++key) {
+    EDTShortcut shortcut{};
+    if (!fx_loadshortcut(static_cast<short>(key), shortcut, kTagExpressionShortcut)) continue;
+    if (shortcut.kind != kShortcutTextExpression || shortcut.item < 1 || shortcut.item > Count()) continue;
+    definitions_[static_cast<size_t>(shortcut.item - 1)]->metatoolKey = static_cast<uint8_t>(key);
+  }
 }
 
 TTxtExprRec2012* TTextExpressions2012::Get(int index) {

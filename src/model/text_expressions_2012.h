@@ -30,6 +30,11 @@ class TTxtExprRec2012 {
 class TTextExpressions2012 {
  public:
   void Load();
+  // Gives each definition the key of its expression metatool: every key 1 to
+  // 255 whose 'ot&d' record has kind 1 (a text expression) in its second word
+  // goes to the definition its first word names. Keys of no definition held
+  // are passed over; a definition without such a key gets 0.
+  void LoadShortcuts();
   int Count() const { return static_cast<int>(count_); }
   // The definition at a 0-based index; outside the list, one shared empty definition.
   TTxtExprRec2012* Get(int index);

@@ -14,6 +14,7 @@
 #include "tools/io/import_command.h"
 #include "tools/io/print_multiple_files.h"
 #include "tools/io/save_multiple_files.h"
+#include "tools/io/transfer.h"
 #include "tools/layout/new_spacing.h"
 #include "tools/layout/shift_system_optimization.h"
 #include "tools/lyrics/beat_one.h"
@@ -144,6 +145,7 @@ std::span<const ToolSeat> ToolSeatTable() {
       ExpressionsSeat(),
       HarpPedalingSeat(),
       ModifySlursSeat(),
+      TransferSeat(),
   };
   return kSeats;
 }

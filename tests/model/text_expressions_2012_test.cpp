@@ -196,4 +196,29 @@ TEST_F(TextExpressions2012Test, SaveRewritesTheTextBlockAndTheDescription) {
   EXPECT_EQ(sodt::Utf16At(raw.data(), raw.size(), sodt::kDescription).ToU16(), u"a much longer description");
 }
 
+TEST_F(TextExpressions2012Test, MetatoolKeysComeFromTheShortcutRecords) {
+  for (uint16_t n : {1, 2, 3}) PutDefinition(n, {u"t"});
+  const auto shortcut = [](uint16_t key, int16_t item, int16_t kind) {
+    EDTShortcut s{};
+    s.item = item;
+    s.kind = kind;
+    finale_standin::PutRecord(kTagExpressionShortcut, OtherKey(key), Bytes(s));
+  };
+  shortcut(3, 2, 1);
+  shortcut(4, 1, 2);    // not a text expression
+  shortcut(5, 9, 1);    // beyond the definitions
+  shortcut(200, 3, 1);
+  shortcut(201, 3, 1);  // a later key for the same definition wins
+  shortcut(255, 1, 0);  // the last key, of another kind
+  cache.Load();
+  cache.Get(0)->metatoolKey = 77;  // what an earlier reading left
+  cache.LoadShortcuts();
+  EXPECT_EQ(cache.Get(0)->metatoolKey, 0);
+  EXPECT_EQ(cache.Get(1)->metatoolKey, 3);
+  EXPECT_EQ(cache.Get(2)->metatoolKey, 201);
+  shortcut(255, 1, 1);
+  cache.LoadShortcuts();
+  EXPECT_EQ(cache.Get(0)->metatoolKey, 255);
+}
+
 }  // namespace

@@ -21,6 +21,7 @@
 #include "tools/io/batch_print.h"
 #include "tools/io/export_spreadsheet.h"
 #include "tools/io/import_command.h"
+#include "tools/io/transfer.h"
 #include "tools/layout/new_spacing.h"
 #include "tools/lyrics/beat_one.h"
 #include "tools/lyrics/lyric_adjustments.h"
@@ -94,6 +95,7 @@ std::vector<ToolOptionRows> EveryToolsRows() {
       MoveSyllablesOptionRows(),   MelismaSyllablesOptionRows(),
       ShiftLyricsOptionRows(),     LyricAdjustmentsOptionRows(),
       LyricBaselinesOptionRows(),  LyricAssignmentsOptionRows(),
+      TransferOptionRows(),
   };
 }
 
