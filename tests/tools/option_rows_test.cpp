@@ -28,7 +28,9 @@
 #include "tools/lyrics/lyric_baselines.h"
 #include "tools/lyrics/melisma_syllables.h"
 #include "tools/lyrics/shift_lyrics.h"
+#include "tools/lyrics/word_extensions.h"
 #include "tools/marks/tremolos.h"
+#include "tools/spacing/new_spacing/hooks.h"
 #include "tools/notes/accidentals.h"
 #include "tools/notes/analyze.h"
 #include "tools/notes/chord_styles.h"
@@ -94,6 +96,7 @@ std::vector<ToolOptionRows> EveryToolsRows() {
       MoveSyllablesOptionRows(),   MelismaSyllablesOptionRows(),
       ShiftLyricsOptionRows(),     LyricAdjustmentsOptionRows(),
       LyricBaselinesOptionRows(),  LyricAssignmentsOptionRows(),
+      WordExtensionsOptionRows(),  NewSpacingHookOptionRows(),
   };
 }
 
@@ -157,7 +160,6 @@ TEST(OptionRowsTest, EverySeatWithADialogHasItsRowsListedOrReadsNoValue) {
       kUtilityScaleStaffPositions,     // not built yet
       kUtilityCopySystemOptimization,  // not built yet
       kUtilityAddCueNotes,             // not built yet
-      kUtilityWordExtensions,          // not built yet
       kUtilityShiftSystemOptimization, // not built yet: its seat only asks its region question
       kUtilitySmartDistribution,       // not built yet: its seat only checks its preconditions
       kUtilitySmartExplosion,          // not built yet: its seat only checks its preconditions
