@@ -190,13 +190,16 @@ void CLyricInfo::Start(int kind, int number, const TLyricLineContext* context) {
   syllableCount_ = 0;
   std::u16string text;
   if (!LoadText(text)) return;
-  const auto* position = reinterpret_cast<const WCHAR*>(text.c_str());
-  while (true) {
-    ETextStyle style{};
+  // One count for the first syllable and one for each found from it; a
+  // text without syllables (blanks or caret commands only) counts none, so
+  // that a syllable appended to it is its first.
+  ETextStyle style{};
+  const WCHAR* position =
+      FX_GetSyllable_UTF16(reinterpret_cast<const WCHAR*>(text.c_str()), 0, Kind().text, &style, kVersionCurrent);
+  while (position != nullptr) {
     ++syllableCount_;
-    position = FX_GetSyllable_UTF16(position, 1, Kind().text, &style, kVersionCurrent);
-    if (position == nullptr) break;
     style_ = style;
+    position = FX_GetSyllable_UTF16(position, 1, Kind().text, &style, kVersionCurrent);
   }
 }
 
