@@ -161,6 +161,27 @@ int32_t WidestSyllable(int32_t entryNumber) {
 
 }  // namespace
 
+bool TLyricLineContext::EntryMetrics(int staff, int measure, int32_t entryNumber, EEntryMetrics& entry,
+                                     EMeasureMetrics& measureMetrics) {
+  for (const Cached& c : cached_) {
+    if (c.entryNumber == entryNumber && entryNumber != 0 && c.staff == staff && c.measure == measure) {
+      entry = c.entry;
+      measureMetrics = c.measureMetrics;
+      return true;
+    }
+  }
+  entry = EEntryMetrics{};
+  measureMetrics = EMeasureMetrics{};
+  measureMetrics.referenceHeight = 96;
+  if (FX_GetEntryMetrics(static_cast<int16_t>(staff), static_cast<int16_t>(measure), entryNumber, &entry,
+                         &measureMetrics, 0, kVersionCurrent) == 0)
+    return false;
+  Cached& slot = cached_[next_];
+  next_ = (next_ + 1) % kCached;
+  slot = Cached{entryNumber, static_cast<int16_t>(staff), static_cast<int16_t>(measure), entry, measureMetrics};
+  return true;
+}
+
 char* TextStyleToCaretText(const ETextStyle& current, const ETextStyle& wanted, char* out, long size) {
   std::string commands;
   if (current.font != wanted.font) {
@@ -183,7 +204,7 @@ char* TextStyleToCaretText(const ETextStyle& current, const ETextStyle& wanted, 
   return out;
 }
 
-void CLyricInfo::Start(int kind, int number, const TLyricLineContext* context) {
+void CLyricInfo::Start(int kind, int number, TLyricLineContext* context) {
   kind_ = static_cast<int16_t>(kind);
   text_ = static_cast<int16_t>(number);
   context_ = context;
@@ -344,11 +365,12 @@ int CLyricInfo::Write(bool toSystemEnd, const TWordExtOptions& options, char mod
   EEntryMetrics e2{};
   EMeasureMetrics m1{};
   EMeasureMetrics m2{};
-  m1.referenceHeight = m2.referenceHeight = 96;
-  if (FX_GetEntryMetrics(running_.entry.staff, running_.entry.measure, running_.entry.entryNumber, &e1, &m1, 0,
-                         kVersionCurrent) == 0 ||
-      FX_GetEntryMetrics(current_.staff, current_.measure, current_.entryNumber, &e2, &m2, 0, kVersionCurrent) == 0)
-    return 0;
+  const auto metrics = [&](const TEntryInfo& info, EEntryMetrics& entry, EMeasureMetrics& measure) {
+    if (context_ != nullptr) return context_->EntryMetrics(info.staff, info.measure, info.entryNumber, entry, measure);
+    measure.referenceHeight = 96;
+    return FX_GetEntryMetrics(info.staff, info.measure, info.entryNumber, &entry, &measure, 0, kVersionCurrent) != 0;
+  };
+  if (!metrics(running_.entry, e1, m1) || !metrics(current_, e2, m2)) return 0;
   int32_t left = 0;
   int32_t right = 0;
   Notehead(e1, left, right);

@@ -77,11 +77,29 @@ struct TWordExtOptions {
 };
 
 // What every line of one walk reads besides the options: the document's lyric
-// options and the walk's systems and pages.
+// options, the walk's systems and pages, and the metrics of the entries read
+// last (the lines of several verses on the same notes read the same ones;
+// the walk moves no entry).
 struct TLyricLineContext {
   EDTLyricOptions lyricOptions{};
   const TStaffSystems* systems = nullptr;
   const TPages* pages = nullptr;
+
+  // FX_GetEntryMetrics through the cache; false when the host gives none.
+  bool EntryMetrics(int staff, int measure, int32_t entryNumber, EEntryMetrics& entry,
+                    EMeasureMetrics& measureMetrics);
+
+ private:
+  struct Cached {
+    int32_t entryNumber = 0;
+    int16_t staff = 0;
+    int16_t measure = 0;
+    EEntryMetrics entry{};
+    EMeasureMetrics measureMetrics{};
+  };
+  static constexpr size_t kCached = 8;
+  std::array<Cached, kCached> cached_{};
+  size_t next_ = 0;
 };
 
 // An entry as the placer sees it. The position keeps all 32 bits: an entry at
@@ -132,7 +150,7 @@ class CLyricInfo {
 
   // Counts the syllables of the kind's text `number` (0 without the text);
   // the style in effect at the text's end becomes the line's style.
-  void Start(int kind, int number, const TLyricLineContext* context);
+  void Start(int kind, int number, TLyricLineContext* context);
   void StartLyric(const TEntryInfo& info, int syllable, int index);
   void ContinueLyric(const TEntryInfo& info, const TWordExtOptions& options, char mode, const EXENTRY* next);
   // Ends the running syllable (toSystemEnd false) or writes the part before a
@@ -176,7 +194,7 @@ class CLyricInfo {
   TEntryInfo current_;
   ETextStyle style_{};
   int16_t punctuation_ = 0;
-  const TLyricLineContext* context_ = nullptr;
+  TLyricLineContext* context_ = nullptr;
 };
 
 // The caret commands that switch from `current` to `wanted`: the font, the

@@ -138,7 +138,7 @@ int16_t WordExtPage(const EREGION* region, const TWordExtOptions& options, int p
 
 // ---- CWordExtPlacer ------------------------------------------------------------------------------
 
-CWordExtPlacer::CWordExtPlacer(const TWordExtOptions& options, char mode, const TLyricLineContext* context)
+CWordExtPlacer::CWordExtPlacer(const TWordExtOptions& options, char mode, TLyricLineContext* context)
     : options_(options), mode_(mode), context_(context) {}
 
 void CWordExtPlacer::InitState() {

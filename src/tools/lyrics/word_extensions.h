@@ -23,7 +23,7 @@ TWordExtOptions ReadWordExtOptions(const TOptionValues& values);
 // The lyric lines of one staff row and layer.
 class CWordExtPlacer {
  public:
-  CWordExtPlacer(const TWordExtOptions& options, char mode, const TLyricLineContext* context);
+  CWordExtPlacer(const TWordExtOptions& options, char mode, TLyricLineContext* context);
   virtual ~CWordExtPlacer() = default;
   CWordExtPlacer(const CWordExtPlacer&) = delete;
   CWordExtPlacer& operator=(const CWordExtPlacer&) = delete;
@@ -52,7 +52,7 @@ class CWordExtPlacer {
   int16_t initialised_ = 0;
   const TWordExtOptions& options_;
   char mode_;
-  const TLyricLineContext* context_;
+  TLyricLineContext* context_;
 };
 
 // The region walk of one pass: a placer per staff row and layer, made at the

@@ -16,9 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/run_globals.h"
 #include "engine_fixture.h"
 #include "forms/utility_ids.h"
 #include "host/fx_records.h"
+#include "host/host_globals.h"
 #include "host/host_texts.h"
 #include "lyric_test_support.h"
 
@@ -365,6 +367,50 @@ TEST_F(WordExtensionsTest, EveryStrayOptionSpaceIsDeleted) {
   ASSERT_EQ(left.size(), 1u);
   EXPECT_EQ(left[0].lyric, 3);
   EXPECT_EQ(left[0].extension, 139);
+}
+
+}  // namespace
+
+namespace {
+
+// An assignment naming a text that does not exist, or a syllable its text
+// does not have, is passed over; the lines around it go on.
+TEST_F(WordExtensionsTest, AMissingTextOrSyllableIsPassedOver) {
+  Score("c5/q@100000 d5/q@100000 e5/q f5/q r/q | r/w | r/w | r/w");
+  PutText(kTagRawTextVerse, 1, u"Glo ri");
+  PutAssignment(kTagVerseAssign, 1, 0, Assignment(9, 1, 0, 50));
+  PutAssignment(kTagVerseAssign, 1, 1, Assignment(1, 99, 0, 50));
+  PutAssignment(kTagVerseAssign, 2, 0, Assignment(1, 2, 0, 50));
+  EXPECT_EQ(Run('W', Options()), 1);
+  const auto first = Assignments(kTagVerseAssign, 1);
+  ASSERT_EQ(first.size(), 2u);
+  EXPECT_EQ(first[0].extension, 50);
+  EXPECT_EQ(first[1].extension, 50);
+  EXPECT_EQ(Assignments(kTagVerseAssign, 2)[0].extension, 120 + 19);
+  EXPECT_EQ(Text(1), u"Glo ri");
+}
+
+// The run may always ask for the whole document, and leaves the engine's
+// rule as it found it, also when the user says no.
+TEST_F(WordExtensionsTest, TheRegionQuestionIsAlwaysAskedAndTheRuleRestored) {
+  Score("c5/q@100000 d5/q e5/q r/q | r/w | r/w | r/w");
+  PutText(kTagRawTextVerse, 1, u"Glo");
+  PutAssignment(kTagVerseAssign, 1, 0, Assignment(1, 1));
+  Defaults(kUtilityWordExtensions);
+  fs::SetSelection(EREGION{});
+  FX_GetCurERegions(&Host.Immediate_SelRegion, &Host.Immediate_DocRegion, kVersionCurrent);
+  for (const char16_t* answer : {u"NoBtn", u"YesBtn"}) {
+    SCOPED_TRACE(std::string(answer, answer + 2));
+    Runs.selregioncanask = false;
+    boxes_.clear();
+    AnswerBox(answer);
+    const bool ran = WordExtensionsSeat().run(run_, 1);
+    EXPECT_EQ(ran, answer[0] == u'Y');
+    EXPECT_FALSE(Runs.selregioncanask);
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_.back(), u"No region selected. Process the whole document?");
+  }
+  EXPECT_EQ(Assignments(kTagVerseAssign, 1)[0].extension, 139);
 }
 
 }  // namespace
