@@ -1,5 +1,5 @@
-// Shift Lyrics and the push-down of lyric baselines (Adjustments, Baselines,
-// page 3) over a large score (40 staves, 500 measures, four layers; layer 1
+// Shift Lyrics, the push-down of lyric baselines (Adjustments, Baselines,
+// page 3) and word extensions (Word Extensions, Hyphens, page 1) over a large score (40 staves, 500 measures, four layers; layer 1
 // four quarter notes a measure, each with a syllable of verses 1 and 2, whose
 // texts hold 2,000 syllables each), through Engine, against their floors:
 //
@@ -7,6 +7,12 @@
 //   and saved once, inside one edit block.
 // BM_WholeDocumentLyricBaselines: every frame loaded and each note's metrics
 //   read once, inside one edit block.
+// BM_WholeDocumentWordExtensions: Word Extensions, Hyphens, page 1 ('W'),
+//   after the syllables of the last two notes of each measure were taken
+//   away, so that each measure's second syllable starts a melisma over them
+//   in both verses; its floor: every frame loaded, each syllable's entry
+//   metrics read and every assignment loaded and saved once, inside one edit
+//   block.
 // Both sides are timed the same way, in alternating order, and undone after
 // each run. Counters: each side's times and their ratio (goal: at most 1.3:
 // a text is read once a run, not once per syllable).
@@ -35,6 +41,7 @@ constexpr int kVerses = 2;
 constexpr int kNotesPerMeasure = 4;
 constexpr int kPageShiftLyrics = 1;
 constexpr int kPagePushDown = 3;
+constexpr int kPageCreateExtensions = 1;
 
 void PutVerse(int verse, int syllables) {
   std::u16string text;
@@ -143,6 +150,54 @@ void PushDownBaselinesRun() {
   FX_EndAllFinaleEdit();
 }
 
+// The melismas: the syllables of notes 3 and 4 of every measure taken away.
+void MelismaScore() {
+  LyricScore();
+  static bool made = false;
+  if (made) return;
+  made = true;
+  for (int16_t staff = 1; staff <= testkit::kLargeScoreStaves; ++staff)
+    for (int16_t m = 1; m <= testkit::kLargeScoreMeasures; ++m) {
+      const std::vector<EXENTRY> cell = fs::GetCell(staff, m, 0);
+      for (size_t i = 2; i < cell.size(); ++i)
+        for (int16_t inci = kVerses - 1; inci >= 0; --inci)
+          fs::DeleteRecord(kTagVerseAssign, fs::EntryDetailKey(cell[i].entryNumber, inci));
+    }
+}
+
+void ReadMetricsLoadAndSaveAssignments() {
+  EveryEntry(u"Floor", [](const EXTGF2005a& frame, const EXENTRY& entry) {
+    if ((entry.flags & kEntryHasLyrics) == 0) return;
+    for (int16_t inci = 0;; ++inci) {
+      EDTLyricAssign record{};
+      EDataID key = fs::EntryDetailKey(entry.entryNumber, inci);
+      uint32_t size = sizeof record;
+      if (FX_LoadEData(kTagVerseAssign, &key, &record, &size, kVersionCurrent) == 0) break;
+      if (inci == 0) {
+        EEntryMetrics metrics{};
+        EMeasureMetrics measure{};
+        FX_GetEntryMetrics(frame.staff, frame.measure, entry.entryNumber, &metrics, &measure, 0, kVersionCurrent);
+        benchmark::DoNotOptimize(metrics.box1[kBoxRight]);
+      }
+      FX_SaveEData(kTagVerseAssign, &key, &record, sizeof record, kVersionCurrent);
+    }
+  });
+}
+
+void WordExtensionsRun() {
+  TFMisc run;
+  const std::pair<int, int> numbers[] = {{0, 11}, {1, -30}, {2, 1},  {5, 55},  {7, 30}, {11, 30}, {13, -77},
+                                         {14, 1}, {15, 1},  {16, 50}, {18, -12}, {20, 1}, {23, 1},  {24, 1},
+                                         {25, 50}, {27, -12}};
+  for (const auto& [field, value] : numbers) run.OptionValues[field].Value = value;
+  run.OptionValues[4].Text = ",;:.!?";
+  for (int field : {12, 21}) run.OptionValues[field].Text = "\xA0";
+  for (int field : {17, 26}) run.OptionValues[field].Text = "\xAD";
+  run.Mode = kPageCreateExtensions;
+  run.Engine(kUtilityWordExtensions, 1, 1, true, true);
+  FX_EndAllFinaleEdit();
+}
+
 void Compare(benchmark::State& state, const std::function<void()>& floor, const std::function<void()>& tool) {
   LyricScore();
   tool();
@@ -159,5 +214,11 @@ void BM_WholeDocumentLyricBaselines(benchmark::State& state) {
 
 BENCHMARK(BM_WholeDocumentShiftLyrics)->Apply(qdbench::WithSpread);
 BENCHMARK(BM_WholeDocumentLyricBaselines)->Apply(qdbench::WithSpread);
+
+void BM_WholeDocumentWordExtensions(benchmark::State& state) {
+  MelismaScore();
+  Compare(state, ReadMetricsLoadAndSaveAssignments, WordExtensionsRun);
+}
+BENCHMARK(BM_WholeDocumentWordExtensions)->Apply(qdbench::WithSpread);
 
 }  // namespace

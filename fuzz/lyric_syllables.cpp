@@ -3,7 +3,9 @@
 // reader, the count of syllables (calls of one syllable on until none is
 // left) and the host's syllable information. Whatever the text, every
 // answer points inside it, the count ends, each syllable the count reaches
-// can be read, and none past it. Input: the raw verse text's bytes up to a
+// can be read, and none past it. A lyric line of Word Extensions counts the
+// same syllables, and the option space it appends to the text becomes the
+// text's one more syllable. Input: the raw verse text's bytes up to a
 // byte 0xFF, then one byte naming a syllable to read.
 #include <finale_standin.h>
 
@@ -14,6 +16,7 @@
 #include "fuzz_support.h"
 #include "host/fx_calls.h"
 #include "host/host_texts.h"
+#include "tools/lyrics/lyric_line.h"
 #include "tools/lyrics/syllables.h"
 
 namespace {
@@ -68,5 +71,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     GetSyllable(record, kTagRawTextVerse, style);
     GetSyllableWidth(record, kTagRawTextVerse);
   }
+
+  // The lyric line of the text counts what the scan counted; an option space
+  // appended in the syllable's own style (or another, with its caret
+  // commands) is one syllable more, and reads as a lone option space.
+  CLyricInfo line;
+  line.Start(0, kText, nullptr);
+  fuzz::Check(line.SyllableCount() == syllables, "the line counts other syllables than the scan");
+  ETextStyle appendStyle{};
+  appendStyle.font = 1;
+  appendStyle.size = static_cast<int16_t>(parts[1].size() > 1 ? 8 + static_cast<unsigned char>(parts[1][1]) % 20 : 12);
+  line.AddOptionSpace(appendStyle, TWordExtOptions{}, kModeExtensions);
+  // A caret command the text leaves open at its end takes what follows into
+  // its arguments; such a damaged text is only run, not counted again.
+  const size_t caret = text.rfind(u'^');
+  if (caret != std::u16string::npos && text.find(u')', caret) == std::u16string::npos) return 0;
+  CLyricInfo recount;
+  recount.Start(0, kText, nullptr);
+  fuzz::Check(line.SyllableCount() == syllables + 1 && recount.SyllableCount() == syllables + 1,
+              "the appended option space is not one syllable more");
+  char buffer[kBytes] = {};
+  int32_t length = 0;
+  fuzz::Check(FX_SyllableInfo(kTagVerseAssign, kText, static_cast<int16_t>(syllables + 1), buffer, kBytes, &length,
+                              nullptr, nullptr, nullptr, kVersionCurrent) != 0 &&
+                  length == 1 && static_cast<unsigned char>(buffer[0]) == 0xA0,
+              "the appended syllable is not a lone option space");
   return 0;
 }

@@ -21,6 +21,7 @@
 #include "tools/lyrics/lyric_adjustments.h"
 #include "tools/lyrics/lyric_assignments.h"
 #include "tools/lyrics/melisma_syllables.h"
+#include "tools/lyrics/word_extensions.h"
 #include "tools/lyrics/shift_lyrics.h"
 #include "tools/marks/harmonics/harmonics_form.h"
 #include "tools/parts/part_distributions.h"
@@ -87,7 +88,7 @@ std::span<const ToolSeat> ToolSeatTable() {
       EngineSeatOfUnbuiltTool(kUtilityScaleStaffPositions),
       EngineSeatOfUnbuiltTool(kUtilityCopySystemOptimization),
       EngineSeatOfUnbuiltTool(kUtilityAddCueNotes),
-      EngineSeatOfUnbuiltTool(kUtilityWordExtensions),
+      WordExtensionsSeat(),
       // ---- batches the timer drives ----
       PrintFilesSeat(),
       SaveAudioFilesSeat(),

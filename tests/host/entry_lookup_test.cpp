@@ -57,12 +57,13 @@ TEST_F(EntryLookupTest, NearestPositionPrefersTheLaterEntryOnATie) {
 
 TEST_F(EntryLookupTest, NearestPositionPassesOverGraceNotesButNotAtTheEnd) {
   testkit::ScoreBuilder().Measures(1).Staff("Piano").Layer(1, "c4/q d4/q e4/h f4/e").Build();
-  // Make the first and the last entries grace notes (no time).
+  // Make the first and the last entries grace notes (no time): a saved
+  // frame takes a grace note's duration from its flag.
   auto cell = finale_standin::GetCell(1, 1, 0);
   EXTGF2005a* frame = FX_LoadTGF(0, 1, 1, 0, 0, kVersionCurrent);
   ASSERT_NE(frame, nullptr);
-  frame->entries[0].actualDuration = 0;
-  frame->entries[3].actualDuration = 0;
+  frame->entries[0].flags |= kEntryGraceNote;
+  frame->entries[3].flags |= kEntryGraceNote;
   ASSERT_TRUE(FX_SaveTGF(frame, kVersionCurrent));
   FX_FreeTGF(frame, kVersionCurrent);
 

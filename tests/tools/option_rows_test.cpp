@@ -29,7 +29,9 @@
 #include "tools/lyrics/lyric_baselines.h"
 #include "tools/lyrics/melisma_syllables.h"
 #include "tools/lyrics/shift_lyrics.h"
+#include "tools/lyrics/word_extensions.h"
 #include "tools/marks/tremolos.h"
+#include "tools/spacing/new_spacing/hooks.h"
 #include "tools/notes/accidentals.h"
 #include "tools/notes/analyze.h"
 #include "tools/notes/chord_styles.h"
@@ -96,6 +98,7 @@ std::vector<ToolOptionRows> EveryToolsRows() {
       ShiftLyricsOptionRows(),     LyricAdjustmentsOptionRows(),
       LyricBaselinesOptionRows(),  LyricAssignmentsOptionRows(),
       TransferOptionRows(),
+      WordExtensionsOptionRows(),  NewSpacingHookOptionRows(),
   };
 }
 
@@ -159,7 +162,6 @@ TEST(OptionRowsTest, EverySeatWithADialogHasItsRowsListedOrReadsNoValue) {
       kUtilityScaleStaffPositions,     // not built yet
       kUtilityCopySystemOptimization,  // not built yet
       kUtilityAddCueNotes,             // not built yet
-      kUtilityWordExtensions,          // not built yet
       kUtilityShiftSystemOptimization, // not built yet: its seat only asks its region question
       kUtilitySmartDistribution,       // not built yet: its seat only checks its preconditions
       kUtilitySmartExplosion,          // not built yet: its seat only checks its preconditions

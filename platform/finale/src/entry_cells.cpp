@@ -1,6 +1,7 @@
 #include "entry_cells.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <set>
 #include <stdexcept>
@@ -10,6 +11,48 @@ namespace finale_standin::detail {
 namespace {
 
 int32_t TimeTaken(const EXENTRY& e) { return e.actualDuration > 0 ? e.actualDuration : 0; }
+
+// A tuplet that governs the entries of its voice from the one it stands on
+// until their notated durations fill count x unit.
+struct OpenTuplet {
+  int64_t remaining;  // notated EDU still to come
+  int64_t time;       // inTheTimeOf x referenceUnit
+  int64_t notes;      // count x unit
+};
+
+// Each entry's actual duration from its notated duration and the tuplets
+// ('E\x03TP' at its number, incis 0, 1 ...) that govern it: notated x time /
+// notes for each governing tuplet, outermost first; grace notes take 0.
+void DeriveActualDurations(const RecordStore& records, std::vector<EXENTRY>& entries) {
+  std::vector<OpenTuplet> open[2];
+  for (EXENTRY& e : entries) {
+    std::vector<OpenTuplet>& voice = open[(e.flags & kEntryVoice2) != 0 ? 1 : 0];
+    if ((e.flags & kEntryGraceNote) != 0) {
+      e.actualDuration = 0;
+      continue;
+    }
+    for (int16_t inci = 0;; ++inci) {
+      EDataID key{};
+      key.entryDetail.entryNumber = e.entryNumber;
+      key.entryDetail.inci = inci;
+      const RecordStore::Bytes* bytes = records.Find(kTagTuplet, DecodeKey(KeyShape::EntryDetail, key));
+      if (bytes == nullptr) break;
+      EDTTuplet2005 tuplet{};
+      std::memcpy(&tuplet, bytes->data(), std::min(bytes->size(), sizeof tuplet));
+      const int64_t notes = int64_t{tuplet.count} * tuplet.unit;
+      const int64_t time = int64_t{tuplet.inTheTimeOf} * tuplet.referenceUnit;
+      if (notes > 0 && time > 0) voice.push_back({notes, time, notes});
+    }
+    const int64_t notated = e.duration;
+    // Outermost first, each step truncated; kept within 32 bits.
+    int64_t actual = notated;
+    for (const OpenTuplet& t : voice)
+      actual = std::clamp<int64_t>(actual * t.time / t.notes, INT32_MIN, INT32_MAX);
+    e.actualDuration = static_cast<int32_t>(actual);
+    for (OpenTuplet& t : voice) t.remaining -= notated;
+    std::erase_if(voice, [](const OpenTuplet& t) { return t.remaining <= 0; });
+  }
+}
 
 EDTEntry LoadEntryRecord(const RecordStore::Bytes* bytes) {
   EDTEntry rec{};
@@ -131,6 +174,9 @@ bool StoreCell(DocumentData& data, const CellKey& cell, std::vector<EXENTRY>& en
     }
   }
   pool.SetNextNumber(nextNumber);
+  // A saved frame's actual durations follow from its notated durations and
+  // tuplets; a document being built keeps the durations it was given.
+  if (given == GivenNumbers::Renumber) DeriveActualDurations(data.records, entries);
   ComputePositions(entries);
 
   // Entries that leave the document go with their records.

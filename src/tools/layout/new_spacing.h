@@ -8,10 +8,12 @@
 #include "engine/misc_kernel.h"
 #include "engine/tool_seat.h"
 #include "forms/option_rows.h"
+#include "tools/spacing/new_spacing/hooks.h"
 
 // What New Spacing carries from its first step to its second.
 struct NewSpacingState : TToolState {
   bool step2 = false;  // the second step is due or running
+  TNSPchangeList changes;  // what the first step changed, by entry, for the second
 };
 
 // The seat of utility 20.

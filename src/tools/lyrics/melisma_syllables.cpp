@@ -159,7 +159,8 @@ void HandleSyllables(const TMelismaRules& rules, EXENTRY& entry, const EXENTRY& 
     if (!handle) continue;
     if (newSpacing) {
       entry.flags &= ~kEntryHasLyrics;
-      change.lyricFlagCleared.push_back(entry.entryNumber);
+      change.entryNumber = entry.entryNumber;
+      change.lyricCleared = 1;
     } else {
       MoveSyllable(rules, entry.entryNumber, kind, index, record);
     }

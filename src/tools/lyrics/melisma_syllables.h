@@ -15,11 +15,7 @@
 #include "engine/tool_seat.h"
 #include "forms/option_rows.h"
 #include "tools/lyrics/syllables.h"
-
-// The entries whose lyrics flag New Spacing cleared, to be restored.
-struct TNSPchanges {
-  std::vector<int32_t> lyricFlagCleared;
-};
+#include "tools/spacing/new_spacing/hooks.h"
 
 // How a run moves melisma syllables, from the running utility's options.
 struct TMelismaRules {
@@ -38,7 +34,8 @@ struct TMelismaRules {
 // The melisma rules at the entry at `index` of the frame: finds the entry's
 // next note (in the frame, else the first of the same slot and layer in the
 // next measure of `staffList`) and handles the entry's verses, sections and
-// choruses. True when New Spacing handled the entry (its lyrics flag cleared).
+// choruses. True when New Spacing handled the entry; when New Spacing cleared
+// its lyrics flag, `change` names the entry and has its lyric byte set.
 bool HandleSyllablesMain(const TMelismaRules& rules, uint16_t staffList, int slot, int layer,
                          const EXTGF2005a& frame, int index, EXENTRY& entry, TNSPchanges& change, bool melisma);
 // The rules for one kind of the entry's lyrics, given its next entry.

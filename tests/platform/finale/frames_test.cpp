@@ -346,3 +346,87 @@ TEST_F(FramesTest, AChosenLaterLoadFailsOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// A saved frame's actual durations follow from its notated durations and the
+// tuplets that govern them, whatever the frame held; positions follow from
+// the order.
+TEST_F(FramesTest, SavingDerivesActualDurationsFromTheTuplets) {
+  struct Tuplet {
+    int entryIndex;
+    int16_t inci;
+    int16_t count, unit, inTheTimeOf, referenceUnit;
+  };
+  struct Row {
+    const char* what;
+    std::vector<EXENTRY> music;
+    std::vector<Tuplet> tuplets;
+    std::vector<std::pair<int32_t, int32_t>> expected;  // position, actual duration
+  } rows[] = {
+      {"plain: the notated durations",
+       {MakeEntry(1024, {MakeNote(0)}), MakeEntry(1024, {MakeNote(1)}), MakeEntry(2048, {MakeNote(2)})},
+       {},
+       {{0, 1024}, {1024, 1024}, {2048, 2048}}},
+      {"a triplet governs its three eighths, not the quarter after them",
+       {MakeEntry(512, {MakeNote(0)}), MakeEntry(512, {MakeNote(1)}), MakeEntry(512, {MakeNote(2)}),
+        MakeEntry(1024, {MakeNote(3)})},
+       {{0, 0, 3, 512, 2, 512}},
+       {{0, 341}, {341, 341}, {682, 341}, {1023, 1024}}},
+      {"nested: two eighths in the time of one inside a triplet, each step truncated",
+       {MakeEntry(512, {MakeNote(0)}), MakeEntry(512, {MakeNote(1)}), MakeEntry(512, {MakeNote(2)}),
+        MakeEntry(1024, {MakeNote(3)})},
+       {{0, 0, 3, 512, 2, 512}, {0, 1, 2, 512, 1, 512}},
+       {{0, 170}, {170, 170}, {340, 341}, {681, 1024}}},
+      {"a grace note takes no time",
+       {MakeEntry(512, {MakeNote(0)}, kEntryGraceNote), MakeEntry(1024, {MakeNote(1)})},
+       {},
+       {{0, 0}, {0, 1024}}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const auto cell = SetCell(2, 1, 0, row.music);
+    for (const Tuplet& t : row.tuplets) {
+      EDTTuplet2005 tuplet{};
+      tuplet.count = t.count;
+      tuplet.unit = t.unit;
+      tuplet.inTheTimeOf = t.inTheTimeOf;
+      tuplet.referenceUnit = t.referenceUnit;
+      ASSERT_TRUE(fx.saveData(kTagTuplet, K(EntryDetailKey(cell[static_cast<size_t>(t.entryIndex)].entryNumber, t.inci)),
+                              &tuplet, sizeof tuplet, kVersionCurrent));
+    }
+    EXTGF2005a* frame = fx.load(0, 2, 1, 0, 1, kVersionCurrent);
+    ASSERT_NE(frame, nullptr);
+    for (int i = 0; i < frame->entryCount; ++i) frame->entries[i].actualDuration = 777;  // not kept
+    ASSERT_TRUE(fx.save(frame, kVersionCurrent));
+    fx.free(frame, kVersionCurrent);
+    std::vector<std::pair<int32_t, int32_t>> saved;
+    for (const EXENTRY& e : GetCell(2, 1, 0)) saved.emplace_back(+e.position, +e.actualDuration);
+    EXPECT_EQ(saved, row.expected);
+  }
+
+  // The tuplet deleted: the next save gives the notated durations back.
+  const auto cell = SetCell(2, 1, 0, {MakeEntry(2048, {MakeNote(0)}), MakeEntry(1024, {MakeNote(1)})});
+  EDTTuplet2005 tuplet{};
+  tuplet.count = 3;
+  tuplet.unit = 1024;
+  tuplet.inTheTimeOf = 1;
+  tuplet.referenceUnit = 1024;
+  const EDataID key = EntryDetailKey(cell[0].entryNumber, 0);
+  ASSERT_TRUE(fx.saveData(kTagTuplet, K(key), &tuplet, sizeof tuplet, kVersionCurrent));
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass == 0 ? "with the tuplet" : "after deleting it");
+    if (pass == 1) {
+      ASSERT_TRUE(DeleteRecord(kTagTuplet, key));
+    }
+    EXTGF2005a* frame = fx.load(0, 2, 1, 0, 1, kVersionCurrent);
+    ASSERT_TRUE(fx.save(frame, kVersionCurrent));
+    fx.free(frame, kVersionCurrent);
+    const auto saved = GetCell(2, 1, 0);
+    EXPECT_EQ(+saved[0].actualDuration, pass == 0 ? 682 : 2048);
+    EXPECT_EQ(+saved[1].position, pass == 0 ? 682 : 2048);
+    EXPECT_EQ(+saved[1].actualDuration, pass == 0 ? 341 : 1024);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,109 @@
+// New Spacing's entry hooks.
+#include "tools/spacing/new_spacing/hooks.h"
+
+#include "forms/utility_ids.h"
+#include "host/durations.h"
+#include "host/fx_records.h"
+#include "tools/layout/new_spacing.h"
+
+namespace {
+
+constexpr CheckRow kRemoveTuplets{"removeTuplets", 16, u"Remove tuplets created by preprocessing?"};
+constexpr OptionRow kOptionRows[] = {kRemoveTuplets};
+
+// An entry holds at most this many tuplets.
+constexpr short kTupletSlots = 10;
+// The tie-start bit of the first note the first run may have set.
+constexpr uint32_t kTieStart = 0x40000000;
+
+const std::vector<TNSPchanges> kNoChanges;
+
+}  // namespace
+
+void TNSPchangeList::Add(const TNSPchanges& change) {
+  if (change.entryNumber == 0) return;
+  byEntry_[change.entryNumber].push_back(change);
+}
+
+const std::vector<TNSPchanges>& TNSPchangeList::For(int32_t entryNumber) const {
+  const auto it = byEntry_.find(entryNumber);
+  return it == byEntry_.end() ? kNoChanges : it->second;
+}
+
+TNSPchangeList& SpacingChanges(TMiscKernel& run) { return run.State<NewSpacingState>().changes; }
+
+bool HandleExtraNotes(EXENTRY& entry, EXTGF2005a* frame, int index, const EDTMeasureSpec2014&,
+                      int32_t measureDuration, TNSPchanges& change) {
+  if (frame == nullptr || index < 0 || index >= frame->entryCount) return false;
+  short count = 0;
+  if ((entry.flags & kEntryHasTuplets) != 0) {
+    for (short i = 0; i < kTupletSlots; ++i) {
+      EDTTuplet2005 existing{};
+      if (fx_loadtuplet(entry.entryNumber, i, existing)) count = static_cast<short>(i + 1);
+    }
+  }
+  const int64_t start = entry.position;
+  if (!(start < measureDuration && measureDuration < start + entry.actualDuration)) return false;
+  // An entry already inside a tuplet is never squeezed again.
+  if (entry.actualDuration != entry.duration) return false;
+  const EXENTRY& last = frame->entries[frame->entryCount - 1];
+  const int32_t a = static_cast<int32_t>(int64_t{last.position} + last.actualDuration - start);
+  const int32_t b = static_cast<int32_t>(measureDuration - start);
+  int notesCount = 0;
+  int notesUnit = 1;
+  int timeCount = 0;
+  int timeUnit = 1;
+  CalcNumDen(a, notesCount, notesUnit);
+  CalcNumDen(b, timeCount, timeUnit);
+  if (notesCount <= 0 || timeCount <= 0) return false;
+  EDTTuplet2005 tuplet{};
+  tuplet.count = static_cast<int16_t>(notesCount);
+  tuplet.unit = static_cast<int16_t>(notesUnit);
+  tuplet.inTheTimeOf = static_cast<int16_t>(timeCount);
+  tuplet.referenceUnit = static_cast<int16_t>(timeUnit);
+  fx_savetuplet(entry.entryNumber, count, tuplet);
+  change.tupletIndex = count + 1;
+  change.entryNumber = entry.entryNumber;
+  entry.flags |= kEntryHasTuplets;
+  for (int i = index; i < frame->entryCount; ++i) {
+    EXENTRY& e = frame->entries[i];
+    e.position = static_cast<int32_t>(start + (int64_t{e.position} - start) * b / a);
+    e.actualDuration = static_cast<int32_t>(int64_t{e.actualDuration} * b / a);
+  }
+  return true;
+}
+
+bool PostProcessor(TMiscKernel& run, EXENTRY& entry) {
+  const TNSPchangeList& changes = SpacingChanges(run);
+  if (changes.Empty()) return false;
+  const bool removeTuplets = kRemoveTuplets.Checked(run.OptionValues);
+  bool changed = false;
+  for (const TNSPchanges& change : changes.For(entry.entryNumber)) {
+    if (change.lyricCleared != 0) {
+      entry.flags |= kEntryHasLyrics;
+      changed = true;
+    }
+    if (change.graceSpacingSet != 0) {
+      entry.flags2 = static_cast<uint16_t>(entry.flags2 & ~kEntry2Ignore);
+      changed = true;
+    }
+    if (change.hiddenCleared != 0) {
+      entry.flags |= kEntryHidden;
+      changed = true;
+    }
+    if (change.glissandoSet != 0) {
+      // The bit the first run set is cleared, not toggled: a tie the user
+      // took away in between stays away.
+      entry.notes[0].flags &= ~kTieStart;
+      changed = true;
+    }
+    if (removeTuplets && change.tupletIndex > 0) {
+      fx_deleteentrydetail(kTagTuplet, entry.entryNumber, change.tupletIndex - 1);
+      if (change.tupletIndex == 1 && (entry.flags & kEntryHasTuplets) != 0) entry.flags &= ~kEntryHasTuplets;
+      changed = true;
+    }
+  }
+  return changed;
+}
+
+ToolOptionRows NewSpacingHookOptionRows() { return {kUtilityNewSpacing, kOptionRows}; }

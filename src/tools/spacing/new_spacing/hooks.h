@@ -1,0 +1,60 @@
+// New Spacing's entry hooks: before Finale's own note spacing runs, the last
+// entries of a layer that overflow their measure are squeezed into a
+// temporary tuplet, and the lyrics of melisma syllables are hidden (the
+// melisma rules, melisma_syllables.h); every change is recorded, and after
+// the spacing the second run restores each entry from its records.
+#pragma once
+
+#include <finale_plugin.h>
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "engine/misc_kernel.h"
+#include "forms/option_rows.h"
+
+// What the first run changed at one entry.
+struct TNSPchanges {
+  int32_t entryNumber = 0;
+  uint8_t lyricCleared = 0;     // the lyric flag was cleared
+  uint8_t hiddenCleared = 0;    // the hidden flag was cleared
+  int32_t tupletIndex = 0;      // the temporary tuplet's index + 1; 0 = none
+  uint8_t glissandoSet = 0;     // the first note's tie-start bit was set
+  uint8_t graceSpacingSet = 0;  // the entry was set to be ignored by the spacing
+};
+
+// The change records of one New Spacing run, found by entry number.
+class TNSPchangeList {
+ public:
+  // Keeps a record that names an entry and changed something.
+  void Add(const TNSPchanges& change);
+  // The records of one entry, in the order they were added; empty when none.
+  const std::vector<TNSPchanges>& For(int32_t entryNumber) const;
+  bool Empty() const { return byEntry_.empty(); }
+  void Clear() { byEntry_.clear(); }
+
+ private:
+  std::map<int32_t, std::vector<TNSPchanges>> byEntry_;
+};
+
+// The change records of the run, kept in New Spacing's state
+// (NewSpacingState, tools/layout/new_spacing.h) from the first run to the
+// second.
+TNSPchangeList& SpacingChanges(TMiscKernel& run);
+
+// The first run at the entry at `index` of the frame: when it starts inside
+// the measure and ends after it, and its actual duration is its notated one,
+// the entries from it to the layer's end are squeezed into a tuplet that
+// fits them into what is left of the measure; the tuplet is recorded in
+// `change`. True when the frame changed (the walk saves it).
+bool HandleExtraNotes(EXENTRY& entry, EXTGF2005a* frame, int index, const EDTMeasureSpec2014& spec,
+                      int32_t measureDuration, TNSPchanges& change);
+// The second run at one entry: restores what the first run recorded for it
+// (the lyric and hidden flags, the grace spacing bit, the tie bit) and,
+// unless option 16 is off, deletes the temporary tuplet. True when the entry
+// changed (the walk saves the frame).
+bool PostProcessor(TMiscKernel& run, EXENTRY& entry);
+
+// The rows of New Spacing's options these hooks read.
+ToolOptionRows NewSpacingHookOptionRows();
