@@ -8,7 +8,7 @@
 //   run starts from the same document. Counters: each side's times, their
 //   ratio (goal: at most 1.2), the bytes the tool's undo step keeps, the peak
 //   resident memory of the tool's run, the document's own bytes (its records
-//   and entries as the host hands them out) and their ratio (goal: at most 2).
+//   and its entries as the store packs them) and their ratio (goal: at most 2).
 // BM_TwoMeasureTransposeStep: one undo step of Transpose over two measures of
 //   every staff: its time, the bytes it keeps and the heap it holds (goals:
 //   under 5 ms and 1 MB).
@@ -51,16 +51,12 @@ void LargeScore() {
   qdbench::PluginStartedOnTheDocument();
 }
 
-// The document's own bytes: every record's body and every entry as the host
-// hands it out in a frame.
+// The document's own bytes: every record's body and every entry as the store
+// keeps it (packed, without its unused note slots).
 double DocumentBytes() {
   double bytes = 0;
   for (const finale_standin::Record& r : finale_standin::AllRecords()) bytes += static_cast<double>(r.bytes.size());
-  for (int16_t staff = 1; staff <= kStaves; ++staff)
-    for (int16_t m = 1; m <= kMeasures; ++m)
-      for (int16_t layer = 0; layer < kLayers; ++layer)
-        bytes += static_cast<double>(finale_standin::GetCell(staff, m, layer).size() * sizeof(EXENTRY));
-  return bytes;
+  return bytes + static_cast<double>(finale_standin::PackedEntryBytes());
 }
 
 // A field of /proc/self/status in bytes ("VmHWM", "VmRSS").

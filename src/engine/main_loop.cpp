@@ -4,6 +4,7 @@
 // every path.
 #include <memory>
 #include <random>
+#include <vector>
 
 #include "engine/measure_walk.h"
 #include "engine/misc_kernel.h"
@@ -85,11 +86,34 @@ FrameOutcome RunFrame(TMiscKernel& run, const ToolSeat& seat, WalkStep& step) {
   return outcome == FrameOutcome::FrameGone ? FrameOutcome::Done : outcome;
 }
 
+// The staff of each slot of the walk's region, asked once a walk: the walk
+// changes no staff list.
+class SlotStaves {
+ public:
+  explicit SlotStaves(const EREGION& region) : region_(region) {}
+  int Of(int slot) {
+    const int index = slot - region_.start.slot;
+    if (index < 0) return Ask(slot);
+    if (static_cast<size_t>(index) >= staves_.size()) staves_.resize(static_cast<size_t>(index) + 1, kNotAsked);
+    int& staff = staves_[static_cast<size_t>(index)];
+    if (staff == kNotAsked) staff = Ask(slot);
+    return staff;
+  }
+
+ private:
+  static constexpr int kNotAsked = -1;
+  int Ask(int slot) const {
+    return FX_SlotToInst(static_cast<int16_t>(slot), region_.start.staffList, kVersionCurrent);
+  }
+  const EREGION& region_;
+  std::vector<int> staves_;
+};
+
 // One staff of the measure: its limits, spec and keys, then the seat's staff
 // step or the shown layers (step 3).
-FrameOutcome RunStaff(TMiscKernel& run, const ToolSeat& seat, WalkStep& step) {
+FrameOutcome RunStaff(TMiscKernel& run, const ToolSeat& seat, WalkStep& step, SlotStaves& staves) {
   const EREGION& region = step.region;
-  step.staff = FX_SlotToInst(static_cast<int16_t>(step.slot), region.start.staffList, kVersionCurrent);
+  step.staff = staves.Of(step.slot);
   HandlePartialMeasureSelection(step.measure, step.staff, region, step.lo, step.hi, step.measureDuration);
   if (seat.needsStaffSpec) fx_loadcurrstaffspec(step.staff, step.measure, 0, step.staffSpec);
   if (seat.staffStep != nullptr) {
@@ -100,7 +124,9 @@ FrameOutcome RunStaff(TMiscKernel& run, const ToolSeat& seat, WalkStep& step) {
     const auto measure = static_cast<int16_t>(step.measure);
     const auto staff = static_cast<int16_t>(step.staff);
     step.concertKey = FX_GetKeySig(measure, staff, 0, 0, kVersionCurrent);
-    step.shownKey = FX_GetKeySig(measure, staff, Runs.transposed ? 1 : 0, 0, kVersionCurrent);
+    // In concert pitch the key shown is the concert key: the same question.
+    step.shownKey =
+        Runs.transposed ? FX_GetKeySig(measure, staff, 1, 0, kVersionCurrent) : step.concertKey;
   }
   run.PlaybackLayers = 0;
   for (step.layer = 0; step.layer < kLayers; ++step.layer) {
@@ -177,6 +203,7 @@ bool TMiscKernel::MainLoop(int passCode) {
   ResultRanges results(region.end.measure, [this](const std::string& line) { ListAdd(AnsiString(line)); });
   step.results = &results;
 
+  SlotStaves staves(region);
   bool cancelled = false;
   for (int m = region.start.measure; m <= region.end.measure; ++m) {
     CurrentMeasure = m;
@@ -205,7 +232,7 @@ bool TMiscKernel::MainLoop(int passCode) {
     // nothing to do in the staves: their frames are not loaded.
     if (visitsStaves)
       for (step.slot = region.start.slot; step.slot <= region.end.slot; ++step.slot)
-        if (RunStaff(*this, seat, step) == FrameOutcome::StopRun) return true;
+        if (RunStaff(*this, seat, step, staves) == FrameOutcome::StopRun) return true;
 
     if (writesLines) results.EndMeasure(m, step.found, step.missingMeasure);
     if (step.measureChanged) {

@@ -99,6 +99,9 @@ struct CellAddress {
   int16_t layer;
 };
 std::optional<CellAddress> FindEntry(int32_t entryNumber);
+// The bytes the document's entries take as the store keeps them: every
+// cell's entries packed (each entry without its unused note slots).
+size_t PackedEntryBytes();
 // Builders for one entry: a note or chord, and a rest.
 EXNOTE MakeNote(int16_t displacement, int16_t alteration = 0, uint32_t flags = 0);
 EXENTRY MakeEntry(int16_t duration, const std::vector<EXNOTE>& notes, uint32_t extraFlags = 0);
@@ -164,8 +167,8 @@ int OpenEditDepth();
 // are done (the rest are undone and can be redone).
 std::vector<std::u16string> UndoSteps();
 size_t DoneUndoSteps();
-// The bytes undo step `step` (0 = the oldest) keeps: its copies of the pieces
-// it changed, with their keys; 0 for a step that changed nothing. Throws
+// The bytes undo step `step` (0 = the oldest) keeps: the pieces it changed,
+// as they were (or, once undone, as they are after it), with their keys; 0 for a step that changed nothing. Throws
 // std::logic_error for a step that does not exist.
 size_t UndoStepBytes(size_t step);
 bool Undo();  // what Ctrl+Z in the main window does; false when nothing to undo

@@ -1,6 +1,7 @@
 // What an undo step keeps of its document: each piece the step changed (a
-// record, a cell with its entries, a measure's key ...), copied as it was
-// just before its first change in the step. Undo swaps the kept pieces with
+// record, a cell with its entries, a measure's key ...), as it was just
+// before its first change in the step (a cell's block is taken over, the
+// other pieces copied). Undo swaps the kept pieces with
 // the document's own, so that the step then holds them as they were after
 // it, ready for redo, which swaps them back. A step that changed nothing
 // keeps nothing.
@@ -30,10 +31,10 @@ class DocumentChanges {
   // (null or nullopt: it does not exist). Only the first call for a piece
   // keeps it; later ones cost a lookup.
   void KeepRecord(EXTAG storedTag, const StoreKey& key, const Bytes* now);
-  // A cell is kept whole: the order of its entries and each entry, as the
-  // pool holds them. The pool calls this once per cell and step: it marks the
-  // cell with the step's Serial().
-  void KeepCell(const CellKey& cell, const EntryPool& pool);
+  // A cell is kept whole: its block as the pool held it, taken over from the
+  // pool, which calls this once per cell and step (it marks the cell with the
+  // step's Serial()) and then gives the cell a new block.
+  void KeepCell(const CellKey& cell, PackedCell before);
   void KeepNextNumber(int32_t now);
   void KeepKey(int16_t measure, std::optional<uint16_t> now);
   void KeepOwnTime(StaffMeasure at, std::optional<StaffTime> now);
@@ -50,37 +51,12 @@ class DocumentChanges {
   void SwapWith(DocumentData& data);
 
  private:
-  // Kept cells, packed one after the other into blocks of bytes: per cell
-  // its key and entry count, then per entry the count of note slots kept and
-  // the entry's bytes, unused note slots left out when they are all zero.
-  class CellArchive {
-   public:
-    // Appends the cell as the pool holds it.
-    void Append(const CellKey& cell, const EntryPool& pool);
-    // Calls visit(cell, entries) for each cell, in the order appended; the
-    // entries come with their numbers.
-    template <typename Visit>
-    void ForEachCell(Visit visit) const;
-    bool Empty() const { return used_ == 0; }
-    size_t Bytes() const { return used_; }
-
-   private:
-    struct Block {
-      std::unique_ptr<uint8_t[]> bytes;
-      size_t size = 0;
-      size_t used = 0;
-    };
-    std::vector<Block> blocks_;
-    size_t used_ = 0;
-    // Scratch: each entry of the cell being appended, with its note slots kept.
-    std::vector<std::pair<const EXENTRY*, uint8_t>> entries_;
-  };
-  void SwapCells(EntryPool& pool);
   static uint64_t NextSerial();
 
   uint64_t serial_ = NextSerial();
   std::map<std::pair<EXTAG, StoreKey>, std::optional<Bytes>> records_;
-  CellArchive archive_;
+  KeptCells cells_;
+  size_t cellBytes_ = 0;  // the kept cells' blocks and keys
   std::optional<int32_t> nextNumber_;
   std::map<int16_t, std::optional<uint16_t>> keys_;
   std::map<StaffMeasure, std::optional<StaffTime>> ownTimes_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <unordered_set>
@@ -69,7 +70,7 @@ void SaveEntryRecord(RecordStore& records, int32_t number, const EDTEntry& rec) 
 // changed; a link record already holding its links (and all 52 bytes) is left
 // as it is.
 void Relink(DocumentData& data, const CellKey& cell) {
-  const std::vector<int32_t>& numbers = data.pool.Cell(cell);
+  const std::vector<int32_t> numbers = data.pool.Cell(cell);
   for (size_t i = 0; i < numbers.size(); ++i) {
     const int32_t previous = i > 0 ? numbers[i - 1] : 0;
     const int32_t next = i + 1 < numbers.size() ? numbers[i + 1] : 0;
@@ -164,13 +165,10 @@ bool StoreCell(DocumentData& data, const CellKey& cell, std::vector<EXENTRY>& en
     kept.Add(number);
     NumberNotes(e);
     // An entry that lived in another cell moves here.
-    const HeldEntry* held = pool.Find(number);
-    if (held && held->cell != cell) {
-      const CellKey from = held->cell;
-      std::vector<int32_t> other = pool.Cell(from);
-      other.erase(std::remove(other.begin(), other.end(), number), other.end());
-      pool.SetCell(from, std::move(other));
-      touched.insert(from);
+    const std::optional<CellKey> from = pool.CellOf(number);
+    if (from && *from != cell) {
+      pool.Drop(number);
+      touched.insert(*from);
     }
   }
   pool.SetNextNumber(nextNumber);
@@ -182,37 +180,23 @@ bool StoreCell(DocumentData& data, const CellKey& cell, std::vector<EXENTRY>& en
   // Entries that leave the document go with their records.
   for (int32_t number : before) {
     if (kept.Contains(number)) continue;
-    pool.Remove(number);
     data.records.Erase(kTagEntry, {number, 0, 0});
     data.records.EraseEntryDetails(number);
   }
 
+  pool.SetEntries(cell, entries);
+  // The links change only where the order did.
   std::vector<int32_t> numbers;
   numbers.reserve(entries.size());
   for (const EXENTRY& e : entries) {
-    const int32_t number = e.entryNumber;
-    pool.Put(number, {e, cell});
+    const int32_t number = e.entryNumber;  // copied out: the field may be misaligned
     numbers.push_back(number);
   }
-  // The links change only where the order did.
-  if (numbers != before) {
-    pool.SetCell(cell, std::move(numbers));
-    Relink(data, cell);
-  }
+  if (numbers != before) Relink(data, cell);
   for (const CellKey& other : touched) Relink(data, other);
   return true;
 }
 
-std::vector<EXENTRY> LoadCell(const DocumentData& data, const CellKey& cell) {
-  std::vector<EXENTRY> out;
-  const std::vector<int32_t>& numbers = data.pool.Cell(cell);
-  out.reserve(numbers.size());
-  for (int32_t number : numbers) {
-    const HeldEntry* held = data.pool.Find(number);
-    if (!held) throw std::logic_error("stand-in: a cell names an entry the document does not hold");
-    out.push_back(held->entry);
-  }
-  return out;
-}
+std::vector<EXENTRY> LoadCell(const DocumentData& data, const CellKey& cell) { return data.pool.Entries(cell); }
 
 }  // namespace finale_standin::detail

@@ -140,7 +140,7 @@ FXBOOL FillMetrics(int16_t staff, int16_t measure, int32_t entryNumber, EEntryMe
   detail::Document* doc = detail::CurrentOrNull();
   if (!doc || !metrics) return 0;
   if (doc->stavesHiddenInPageView.count(staff) != 0) return 0;
-  const detail::HeldEntry* held = doc->data.pool.Find(entryNumber);
+  const std::optional<detail::HeldEntry> held = doc->data.pool.Find(entryNumber);
   if (!held || held->cell.staff != staff || held->cell.measure != measure) return 0;
   const EXENTRY& e = held->entry;
   const auto* staffBytes = doc->data.records.Find(kTagStaffSpec, {staff, 0, 0});

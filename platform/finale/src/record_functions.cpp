@@ -52,6 +52,21 @@ std::string InlineText(EXTAG tag, EVERSION ver, const RecordStore::Bytes& stored
 
 FXBOOL Deliver(EXTAG tag, EVERSION ver, const RecordStore::Bytes& stored, void* buffer, uint32_t* size) {
   const EXTAG viewTag = tag == kTagStaffSpecAt ? kTagStaffSpec : tag;
+  if (detail::SeenAsStored(viewTag, ver, buffer && size ? *size : 0)) {
+    // The stored bytes as they are, without a copy of them first.
+    if (!buffer) {
+      if (size) *size = static_cast<uint32_t>(stored.size());
+      return 1;
+    }
+    if (!size) return 0;
+    const uint32_t capacity = *size;
+    *size = static_cast<uint32_t>(stored.size());
+    if (stored.size() > capacity) return 0;
+    if (!stored.empty()) std::memcpy(buffer, stored.data(), stored.size());
+    if (detail::KeyShapeOf(tag) == KeyShape::Global)
+      std::memset(static_cast<uint8_t*>(buffer) + stored.size(), 0, capacity - stored.size());
+    return 1;
+  }
   const std::string inlineText = InlineText(viewTag, ver, stored);
   if (!buffer) {
     if (size) *size = static_cast<uint32_t>(detail::ToView(viewTag, ver, 0, stored, inlineText).size());

@@ -87,6 +87,8 @@ size_t InlineTextOffset(EXTAG tag, EVERSION ver) {
   return view.inlineText ? view.size : 0;
 }
 
+bool SeenAsStored(EXTAG tag, EVERSION ver, size_t capacity) { return ViewFor(StoredTag(tag), ver, capacity).size == 0; }
+
 std::vector<uint8_t> ToView(EXTAG tag, EVERSION ver, size_t capacity, const std::vector<uint8_t>& stored,
                             const std::string& inlineText) {
   const View view = ViewFor(StoredTag(tag), ver, capacity);

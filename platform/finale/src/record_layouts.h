@@ -29,6 +29,10 @@ size_t InlineTextOffset(EXTAG tag, EVERSION ver);
 std::vector<uint8_t> ToView(EXTAG tag, EVERSION ver, size_t capacity, const std::vector<uint8_t>& stored,
                             const std::string& inlineText = {});
 
+// Whether a caller with a buffer of `capacity` bytes (0 for a size query)
+// sees the stored body as it is: no other layout, no inline text.
+bool SeenAsStored(EXTAG tag, EVERSION ver, size_t capacity);
+
 // The stored body after a caller wrote `size` bytes in its layout over
 // `stored` (empty for a new record). Throws std::logic_error for a layout that
 // can only be read. An inline text is not part of the stored body: the caller

@@ -206,10 +206,12 @@ std::vector<EXENTRY> GetCell(int16_t staff, int16_t measure, int16_t layer) {
 }
 
 std::optional<CellAddress> FindEntry(int32_t entryNumber) {
-  const detail::HeldEntry* held = Current().data.pool.Find(entryNumber);
+  const std::optional<detail::HeldEntry> held = Current().data.pool.Find(entryNumber);
   if (!held) return std::nullopt;
   return CellAddress{held->cell.staff, held->cell.measure, held->cell.layer};
 }
+
+size_t PackedEntryBytes() { return Current().data.pool.PackedBytes(); }
 
 EXNOTE MakeNote(int16_t displacement, int16_t alteration, uint32_t flags) {
   EXNOTE note{};

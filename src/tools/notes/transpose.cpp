@@ -61,6 +61,11 @@ struct TransposeOptions {
 struct TransposeState : TToolState {
   TransposeOptions options;
   std::optional<TInterval> interval;  // the interval text read once a run; none when malformed
+  std::optional<TIntervalMoves> moves;  // the interval's moves, each worked out once a run
+  // The concert key of the last entry and what it means for the moves.
+  std::optional<uint16_t> key;
+  bool minorKey = false;
+  int factor = 1;
 };
 
 // The text as a whole signed decimal number; 0 when it is not one, or when it
@@ -178,6 +183,19 @@ bool MoveByInterval(int& step, int& alteration, const TInterval& interval, bool 
   return true;
 }
 
+bool TIntervalMoves::MoveAfresh(int& step, int& alteration, int factor, bool minorKey) const {
+  return MoveByInterval(step, alteration, interval_, false, factor, minorKey);
+}
+
+// A move that fails (no settling, or a pitch beyond what a note holds) is not
+// kept: a note of the same degree in another octave may still move.
+bool TIntervalMoves::MoveAndKeep(Known& known, int& step, int& alteration, int factor, bool minorKey) const {
+  const int from = step;
+  if (!MoveByInterval(step, alteration, interval_, false, factor, minorKey)) return false;
+  known = {true, static_cast<int8_t>(alteration), step - from};
+  return true;
+}
+
 bool iTranspose(int& step, int& alteration, const std::string& interval, bool normalise, int factor,
                 bool minorKey) {
   if (alteration > 7) alteration -= 16;
@@ -191,6 +209,7 @@ void BeginTranspose(TMiscKernel& run) {
   TransposeState& state = run.State<TransposeState>();
   state.options = TransposeOptions::Read(run.OptionValues);
   state.interval = ReadInterval(state.options.interval);
+  if (state.interval) state.moves.emplace(*state.interval);
 }
 
 // An interval text that does not read as an interval refuses the run before
@@ -218,11 +237,16 @@ bool Transpose(TMiscKernel& run, WalkStep& step) {
   if ((entry.flags & kEntryHasNotes) == 0) return false;
   const int arrived = std::min<int>(entry.noteCount, kMaxNotesPerEntry);
   if (arrived <= 0) return false;
-  const TransposeState& state = run.State<TransposeState>();
+  TransposeState& state = run.State<TransposeState>();
   const TransposeOptions& options = state.options;
   const uint16_t concertKey = step.concertKey;
-  const bool minorKey = IsStandardKey(concertKey) && GetLinearKeyMode(concertKey) == kModeMinor;
-  const int factor = IsEditableKey(concertKey) && options.fixQuartertones ? 2 : 1;
+  if (state.key != concertKey) {
+    state.key = concertKey;
+    state.minorKey = IsStandardKey(concertKey) && GetLinearKeyMode(concertKey) == kModeMinor;
+    state.factor = IsEditableKey(concertKey) && options.fixQuartertones ? 2 : 1;
+  }
+  const bool minorKey = state.minorKey;
+  const int factor = state.factor;
   const int octaveSteps = kStepsPerOctave * options.plusOctaves;
 
   for (int k = 0; k < arrived; ++k) {
@@ -233,8 +257,7 @@ bool Transpose(TMiscKernel& run, WalkStep& step) {
       if (alteration > 7) alteration -= 16;  // stored alterations 8..15 are -8..-1
       // A note the interval cannot carry (out of the pitches a note holds)
       // stays as it is, octaves and all.
-      if (!state.interval || !MoveByInterval(noteStep, alteration, *state.interval, false, factor, minorKey))
-        continue;
+      if (!state.moves || !state.moves->Move(noteStep, alteration, factor, minorKey)) continue;
     }
     // The octaves may still carry a note at the edge out of the steps a note holds.
     if (noteStep + octaveSteps < kMinNoteStep || noteStep + octaveSteps > kMaxNoteStep) continue;

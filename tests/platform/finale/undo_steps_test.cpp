@@ -7,7 +7,9 @@
 #include <testkit/score_builder.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -177,6 +179,48 @@ TEST_F(UndoStepTest, UndoAndRedoOfAToolThatChangedThreeFramesRestoreBothStates) 
     frame->entries[0] = MakeEntry(4096, {MakeNote(0)});
   });
   EXPECT_EQ(GetCell(3, 99, 2).at(0).entryNumber, numberInStep);
+}
+
+// A cell's block goes to the step whole: an entry that moves to another
+// cell, a cell saved twice in the step and a cell emptied all come back with
+// undo, each entry found in its own cell again, and go again with redo.
+TEST_F(UndoStepTest, EntriesMovedBetweenCellsAndCellsSavedTwiceComeBackWithUndoAndRedo) {
+  const int32_t moved = GetCell(2, 30, 0).at(1).entryNumber;
+  const int32_t emptied = GetCell(3, 31, 0).at(0).entryNumber;
+  const std::vector<std::string> before = DocumentState();
+
+  ASSERT_TRUE(start(u"QD Move", kVersionCurrent));
+  EditFrame(1, 30, 0, [&](EXTGF2005a* frame) {
+    ASSERT_TRUE(insertEntries(frame, 0, 1, kVersionCurrent));
+    frame->entries[0] = GetCell(2, 30, 0).at(1);  // its number: it moves here
+  });
+  EditFrame(1, 30, 0, [&](EXTGF2005a* frame) { RaiseEveryNote(frame); });
+  EditFrame(3, 31, 0, [&](EXTGF2005a* frame) { frame->entryCount = 0; });
+  ASSERT_TRUE(end(kVersionCurrent));
+  const std::vector<std::string> after = DocumentState();
+  ASSERT_EQ(GetCell(2, 30, 0).size(), 3u);
+  ASSERT_EQ(GetCell(1, 30, 0).at(0).entryNumber, moved);
+
+  struct Place {
+    int32_t entry;
+    std::optional<std::tuple<int16_t, int16_t, int16_t>> before, after;
+  };
+  const Place places[] = {{moved, std::tuple<int16_t, int16_t, int16_t>{2, 30, 0}, std::tuple<int16_t, int16_t, int16_t>{1, 30, 0}},
+                          {emptied, std::tuple<int16_t, int16_t, int16_t>{3, 31, 0}, std::nullopt}};
+  auto where = [](int32_t entry) -> std::optional<std::tuple<int16_t, int16_t, int16_t>> {
+    const std::optional<CellAddress> at = FindEntry(entry);
+    if (!at) return std::nullopt;
+    return std::tuple<int16_t, int16_t, int16_t>{at->staff, at->measure, at->layer};
+  };
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    ASSERT_TRUE(Undo());
+    EXPECT_EQ(FirstDifference(before, DocumentState()), "");
+    for (const Place& p : places) EXPECT_EQ(where(p.entry), p.before) << "entry " << p.entry;
+    ASSERT_TRUE(Redo());
+    EXPECT_EQ(FirstDifference(after, DocumentState()), "");
+    for (const Place& p : places) EXPECT_EQ(where(p.entry), p.after) << "entry " << p.entry;
+  }
 }
 
 TEST_F(UndoStepTest, AStepThatChangedNothingKeepsNothingAndItsUndoChangesNothing) {

@@ -1,6 +1,7 @@
 // Interval arithmetic of Transpose: interval texts against the pitch they give.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "tools/notes/replace_pitches.h"
@@ -168,6 +169,35 @@ TEST(IntervalTest, AResultNoNoteHoldsFailsAndLeavesTheNote) {
     EXPECT_EQ(iTranspose(step, alteration, c.text, false, 1), c.ok);
     EXPECT_EQ(step, c.ok ? c.wantStep : c.step);
     EXPECT_EQ(alteration, c.ok ? c.wantAlteration : c.alteration);
+  }
+}
+
+// The moves kept once per run give what MoveByInterval gives for every note:
+// the same degree in other octaves (down to the edges of the steps a note
+// holds), every alteration, both modes and both factors, asked in an order
+// that reaches each kept move from another octave than the one it was
+// worked out in, and results that fail (no settling, beyond the edge).
+TEST(IntervalTest, MovesKeptOnceARunMatchMoveByIntervalInEveryOctave) {
+  const int steps[] = {0, 3, -4, 7, -7, 13, -15, 100, -100, 32760, 32767, -32768, -32761, 30999, 6, -1};
+  for (const char* text : {"maj3", "-min6", "+dia3", "aug4", "-dim5", "+8", "-aug7", "+999", "-dia10"}) {
+    const std::optional<TInterval> interval = ReadInterval(text);
+    ASSERT_TRUE(interval.has_value()) << text;
+    TIntervalMoves moves(*interval);
+    for (int round = 0; round < 2; ++round)
+      for (const int factor : {1, 2})
+        for (const bool minor : {false, true})
+          for (int alteration = -10; alteration <= 9; ++alteration)
+            for (const int from : steps) {
+              SCOPED_TRACE(std::string(text) + " from step " + std::to_string(from) + ", alteration " +
+                           std::to_string(alteration) + ", factor " + std::to_string(factor) +
+                           (minor ? ", minor" : ", major"));
+              int wantStep = from, wantAlteration = alteration;
+              const bool want = MoveByInterval(wantStep, wantAlteration, *interval, false, factor, minor);
+              int step = from, gotAlteration = alteration;
+              EXPECT_EQ(moves.Move(step, gotAlteration, factor, minor), want);
+              EXPECT_EQ(step, wantStep);
+              EXPECT_EQ(gotAlteration, wantAlteration);
+            }
   }
 }
 
