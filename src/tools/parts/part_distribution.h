@@ -24,6 +24,12 @@
 class TMiscKernel;
 class TGroups;
 
+// Utilities 27 and 35: starts a run, or takes its next step when one runs.
+bool DistributeParts(TMiscKernel& run, int arg);
+// One step of the running part distribution per invocation of the plug-in;
+// the frame calls it while one runs.
+bool HandlePartDistributionStep();
+
 // The plan's tables are this many targets wide; a group is cut to this many staves.
 constexpr int kMostGroupStaves = 40;
 // Parts a marking names at most, and the note slots of a step.
@@ -139,7 +145,27 @@ class TPartDistribution {
   bool CalcRegions();
   bool MoreStaves(int needed, int measure, bool quiet);
 
+  // ---- the steps of a run (step_driver.cpp) ----
+  // The next selected group or staff; false when none is left.
+  bool NextGroup();
+  // Plans one group and starts its first region.
+  bool DistributePartsGo(const EREGION& region);
+  // The next region's last target; false when nothing is left to do.
+  bool RegionGo();
+  // One step; true when a re-invocation has been arranged, false when the run is over.
+  bool NextStep();
+  void InitialKeys();
+  void InitialKeys2();
+  void MakeScoreExpressionSnapShot(const EMUSICPOINT& point, int lastMeasure);
+  void CheckPastedScoreExpressions();
+
   // ---- target processing (target_processing.cpp) ----
+  // Processes the current target in the current region; false when a
+  // paste could not be repaired (the run ends).
+  bool ProcessTarget();
+  void CallProcessParts(int regionIndex, int measure, int target, int targetStaff, bool otherSource);
+  bool RepairV2s(const EMUSICPOINT& sourcePoint, int lastMeasure, const EMUSICPOINT& targetPoint, int targetStaff);
+  void FinalAlign();
   // The settings ProcessParts gets for one target in one region.
   void ExtractionSettings(int regionIndex, int target, bool otherSource, TOptionValues& settings) const;
   // The last measure of the phrase of target staff `staff` that starts at `start`.
@@ -170,6 +196,21 @@ class TPartDistribution {
   EREGION Selected{};
   bool Failed = false;
   bool Starting = true;
+  // The step state.
+  int Phase = 0;  // 0 process or choose a target, 1 copy due, 2 paste due
+  EMUSICPOINT SourcePoint{};
+  EMUSICPOINT TargetPoint{};
+  bool ProcessPending = false;
+  bool Pasted = false;
+  int RunEnd = 0;
+  EMUSICPOINT LastCopySource{};
+  int LastCopyEnd = 0;
+  bool PasteCheck = false;
+  std::vector<int> SnapshotCounts;
+  EMUSICPOINT SnapshotPoint{};
+  int SnapshotLast = 0;
+  bool KeysPending = false;
+  std::string Document;  // the title of Finale's window when the run began
   PartDistributionOptions Options;
   int LastMidMeasureWarning = 0;  // the measure of the last mid-measure warning; 0 none
 
