@@ -47,6 +47,7 @@
 #include "tools/notes/transpose.h"
 #include "tools/notes/trill_notes.h"
 #include "tools/notes/tuplets.h"
+#include "tools/parts/part_distribution.h"
 #include "tools/parts/process_parts.h"
 #include "tools/seat_table.h"
 #include "tools/slurs_beams/beam_breaker/beam_breaker.h"
@@ -94,6 +95,7 @@ std::vector<ToolOptionRows> EveryToolsRows() {
       MoveSyllablesOptionRows(),   MelismaSyllablesOptionRows(),
       ShiftLyricsOptionRows(),     LyricAdjustmentsOptionRows(),
       LyricBaselinesOptionRows(),  LyricAssignmentsOptionRows(),
+      SmartDistributionOptionRows(), SmartExplosionOptionRows(), PartDistributionPageOptionRows(),
   };
 }
 

@@ -16,7 +16,19 @@ constexpr int kLayers = 4;
 constexpr int kFrameHolderBytes = 12;
 constexpr size_t kFirstFrameWord = 4;
 
+constexpr OptionRow kDistributionRows[] = {
+    kDistUnisonInDoubt, kDistInherit,       kDistIgnoreLayers, kDistAlignDynamics, kDistAlignPhrases,
+    kDistRestartAlignment, kDistRemoveNumbers, kDistPlayers,   kDistSoloTutti,     kDistNewStaves,
+    kDistLeaveOriginals, kDistMostParts,    kDistCopyClefs,    kDistDoubleBottom,
+};
+constexpr OptionRow kPageRows[] = {kPageVoiceOrder, kPageLayerOrder, kPageMidMeasureChanges, kPageIgnoreHidden,
+                                   kPageSynonyms};
+
 }  // namespace
+
+ToolOptionRows SmartDistributionOptionRows() { return {kUtilitySmartDistribution, kDistributionRows}; }
+ToolOptionRows SmartExplosionOptionRows() { return {kUtilitySmartExplosion, kDistributionRows}; }
+ToolOptionRows PartDistributionPageOptionRows() { return {kUtilityMore28, kPageRows}; }
 
 PartDistributionOptions PartDistributionOptions::Read(const TOptionValues& values, const TExtraValues& extra) {
   PartDistributionOptions o;

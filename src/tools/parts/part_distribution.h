@@ -86,6 +86,12 @@ inline constexpr CheckRow kDistDoubleBottom{"doubleBottom", 15, u"Prefer to doub
 // The "More ..." page's synonyms of part numbers.
 inline constexpr TextRow kPageSynonyms{"synonyms", 11, u"Synonyms for 12(34)..."};
 
+// The rows it reads, for the test against the description table: those of
+// utilities 27 and 35 (alike), and the synonyms of the "More ..." page.
+ToolOptionRows SmartDistributionOptionRows();
+ToolOptionRows SmartExplosionOptionRows();
+ToolOptionRows PartDistributionPageOptionRows();
+
 // The options the engine reads, by row.
 struct PartDistributionOptions {
   bool unisonInDoubt = true;
