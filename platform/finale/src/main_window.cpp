@@ -55,7 +55,7 @@ LRESULT HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_KEYDOWN: {
       const auto vk = static_cast<uint32_t>(wParam);
       if (detail::ReactToMainWindowKey(message, vk)) return 0;
-      if (detail::ReactToMusicEditKey(vk, ControlHeld())) return 0;
+      detail::ReactToMusicEditKey(vk, ControlHeld());
       if (ControlHeld() && vk == 'Z') {
         Undo();
       } else if (ControlHeld() && vk == 'Y') {
