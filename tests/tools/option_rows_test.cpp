@@ -161,8 +161,6 @@ TEST(OptionRowsTest, EverySeatWithADialogHasItsRowsListedOrReadsNoValue) {
       kUtilityAddCueNotes,             // not built yet
       kUtilityWordExtensions,          // not built yet
       kUtilityShiftSystemOptimization, // not built yet: its seat only asks its region question
-      kUtilitySmartDistribution,       // not built yet: its seat only checks its preconditions
-      kUtilitySmartExplosion,          // not built yet: its seat only checks its preconditions
   };
   std::set<int> listed;
   for (const ToolOptionRows& tool : EveryToolsRows()) listed.insert(tool.utility);

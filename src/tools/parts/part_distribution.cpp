@@ -21,8 +21,8 @@ constexpr OptionRow kDistributionRows[] = {
     kDistRestartAlignment, kDistRemoveNumbers, kDistPlayers,   kDistSoloTutti,     kDistNewStaves,
     kDistLeaveOriginals, kDistMostParts,    kDistCopyClefs,    kDistDoubleBottom,
 };
-constexpr OptionRow kPageRows[] = {kPageVoiceOrder, kPageLayerOrder, kPageMidMeasureChanges, kPageIgnoreHidden,
-                                   kPageSynonyms};
+// The page's other rows are listed with Process extracted parts, which reads them too.
+constexpr OptionRow kPageRows[] = {kPageSynonyms};
 
 }  // namespace
 

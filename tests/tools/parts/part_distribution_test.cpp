@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine_fixture.h"
+#include "forms/dialog_table.h"
 #include "forms/utility_ids.h"
 #include "message_box_driver.h"
 #include "model/instruments.h"
@@ -243,6 +244,46 @@ TEST_F(PartDistributionTest, RefusingNewStavesCancelsTheRun) {
   ASSERT_EQ(boxes_.size(), 2U);
   EXPECT_EQ(boxes_[1], u"Canceled - you may have to use UNDO to restore the original state.");
   EXPECT_EQ(Staves(), 1);
+}
+
+TEST(PartDistributionCaptions, TheGermanCaptionsOfBothUtilities) {
+  struct Row {
+    int field;
+    std::u16string distribution, explosion;  // explosion empty: as the distribution
+  } rows[] = {
+      {1, u"Im Zweifelsfalle ist Einstimmiges = unisono?", u""},
+      {2, u"Artikulationen usw. ggf. von 1. Ebene \u00FCbernehmen:",
+       u"Zweitebenen \u00FCbernehmen Artikulationen etc. von der 1. Ebene:"},
+      {3, u"Ebenen ignorieren (f\u00FCr Stichnoten)", u""},
+      {4, u"Dynamikangaben ausrichten und optimieren?", u""},
+      {5, u"Jeden musikalischen Abschnit unabh\u00E4ngig ausrichten?", u""},
+      {6, u"Ausr. neu beginnen nach wievielen Takten ohne Dynamik:", u""},
+      {7, u"1.-9. entfernen?", u""},
+      {8, u"a2 usw.?", u""},
+      {9, u"solo/tutti?", u""},
+      {10, u"Kann Systeme hinzuf\u00FCgen?", u""},
+      {11, u"Originale erhalten?", u""},
+      {12, u"Maximale Anzahl Stimmen pro System", u""},
+      {13, u"Finales steht auf 'Definierte Taktzahlen anzeigen'", u""},
+      {14, u"Schl\u00FCssel \u00FCbernehmen?", u""},
+      {15, u"Ggf. tiefste T\u00F6ne doppeln?", u""},
+      {16, u"Zweite Phase auch?", u""},
+      {17, u"Dialogbox schlie\u00DFen?", u""},
+      {18, u"Autom. Gray-Plus?", u""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.field);
+    const auto caption = [&](int utility) {
+      return std::u16string(Dialog[static_cast<size_t>(utility)][static_cast<size_t>(row.field)].CaptionDE);
+    };
+    EXPECT_EQ(caption(kUtilitySmartDistribution), row.distribution);
+    EXPECT_EQ(caption(kUtilitySmartExplosion), row.explosion.empty() ? row.distribution : row.explosion);
+  }
+  const auto endsWith = [](const std::u16string& text, const std::u16string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+  };
+  EXPECT_TRUE(endsWith(Dialog[kUtilitySmartDistribution][0].CaptionDE, u"\nWelche Instrumentengruppen?"));
+  EXPECT_TRUE(endsWith(Dialog[kUtilitySmartExplosion][0].CaptionDE, u"\nWelche Systeme?"));
 }
 
 }  // namespace

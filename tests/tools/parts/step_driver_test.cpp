@@ -116,6 +116,9 @@ TEST_F(StepDriverTest, OnePasteServesSuccessiveRegionsOfOneSource) {
   EXPECT_EQ(Edits(), (std::vector<std::string>{"Finale cleared measures 1-2, staff 2.",
                                                "Finale copied measures 1-2, staff 1.",
                                                "Finale pasted into measures 1-2, staff 2."}));
+  // Each region keeps the part its markings name.
+  EXPECT_EQ(testkit::MusicOf(1, 1) + " | " + testkit::MusicOf(1, 2), "e4/w | d4/w");
+  EXPECT_EQ(testkit::MusicOf(2, 1) + " | " + testkit::MusicOf(2, 2), "c4/w | f4/w");
   ExpectEnded(*dialog);
 }
 

@@ -11,6 +11,7 @@
 
 #include "engine_fixture.h"
 #include "forms/utility_ids.h"
+#include "message_box_driver.h"
 #include "tools/parts/part_distribution.h"
 #include "tools/parts/process_parts.h"
 
@@ -128,6 +129,30 @@ TEST_F(TargetProcessingTest, PhrasesEndWhereTheMeasureFlagsSaySo) {
     engine->MeasInfo[0].MeasureFlags = row.flags;
     EXPECT_EQ(engine->PhraseEnd(0, row.start), row.end);
   }
+}
+
+// A paste whose frames do not match the source entry by entry cannot be
+// repaired: the run stops with the message naming the measure.
+TEST_F(TargetProcessingTest, APasteWithAnotherEntryCountStopsTheRun) {
+  testkit::ScoreBuilder()
+      .Measures(2)
+      .Staff("Horns")
+      .Layer(1, "c4/q d4/q e4/h | c4/h d4/h")
+      .Staff("Horn 2")
+      .Layer(1, "c4/q d4/q e4/h | c4/w")
+      .Build();
+  auto engine = Engine();
+  EREGION region{};
+  region.start = {0, 1, 1, 0};
+  region.end = {0, 2, 2, kEndOfMeasure};
+  engine->InitGroup(region);
+  const EMUSICPOINT source{0, 1, 1, 0};
+  const EMUSICPOINT target{0, 2, 1, kEndOfMeasure};
+  EXPECT_TRUE(engine->RepairV2s(source, 1, target, 2));
+  AnswerBox(u"OkBtn");
+  EXPECT_FALSE(engine->RepairV2s(source, 2, target, 2));
+  ASSERT_EQ(boxes_.size(), 1U);
+  EXPECT_NE(boxes_[0].find(u"The error was detected in measure 2."), std::u16string::npos);
 }
 
 }  // namespace
