@@ -130,6 +130,8 @@ void Transcript::FinaleReactions(int depth) {
     out_ << indent << "Finale printed \"" << Narrow(job.document) << "\": " << pages << ", "
          << (job.twoUp ? "2-up" : "1-up") << ".\n";
   }
+  const auto& edits = finale_standin::MusicEdits();
+  for (; musicEditsShown_ < edits.size(); ++musicEditsShown_) out_ << indent << edits[musicEditsShown_] << "\n";
   const auto& closed = finale_standin::ClosedDocuments();
   for (; closedShown_ < closed.size(); ++closedShown_) {
     const auto& doc = closed[closedShown_];

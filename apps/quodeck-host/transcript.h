@@ -43,6 +43,7 @@ class Transcript {
   std::size_t boxesShown_ = 0;
   std::set<int> documentsSeen_;
   std::size_t printJobsShown_ = 0;
+  std::size_t musicEditsShown_ = 0;
   std::size_t closedShown_ = 0;
   std::size_t audioFilesShown_ = 0;
 };

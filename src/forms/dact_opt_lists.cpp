@@ -90,7 +90,9 @@ void TDActOpt::UpdateListBox() {
   if (ListKind == KindFontList) FillFontList();
   if (ListControl == nullptr || Kernel == nullptr) return;
   if (ListKind == KindGroupList && Kernel->Groups != nullptr) {
-    for (const TGroupRec& group : Kernel->Groups->Items) ListControl->Items()->Add(UnicodeString(group.Name.ToU16()));
+    // The list offers the groups of more than one staff only, as its caption says.
+    for (const TGroupRec& group : Kernel->Groups->Items)
+      if (group.Record.firstStaff != group.Record.lastStaff) ListControl->Items()->Add(UnicodeString(group.Name.ToU16()));
   }
   if (ListKind == KindStaffList && Kernel->Instruments != nullptr) {
     for (int slot = 1; slot <= Kernel->Instruments->Count(); ++slot) ListControl->Items()->Add(UnicodeString(StaffLine(*Kernel, slot)));

@@ -3,12 +3,13 @@
 #include "engine/misc_kernel.h"
 #include "forms/action_options.h"
 #include "forms/dact_opt.h"
+#include "tools/parts/part_distribution.h"
 
 FrameServices LibraryServices() {
   return {.runUtilityCommand = &RunUtilityCommand,
           .actionOptions = &ActionOptions,
           .pressOptionsDialogGo = &PressOptionsDialogGo,
-          .partDistributionStep = nullptr};
+          .partDistributionStep = &HandlePartDistributionStep};
 }
 
 namespace {

@@ -1,9 +1,9 @@
 // The work the frame hands to the layers below it: the run of a utility
 // command, the options of a utility, "Go" of a waiting options dialog and the
 // next step of a running part distribution. The frame calls them through this
-// table, which starts with the library's own functions; the part distribution
-// registers its step when it runs, and a test of the frame alone registers its
-// doubles.
+// table, which starts with the library's own functions (the part
+// distribution's step among them, which the frame takes while a distribution
+// runs); a test of the frame alone registers its doubles.
 #pragma once
 
 #include <vector>
@@ -22,8 +22,7 @@ struct FrameServices {
                         TOptionsKernel* kernel);
   // PressOptionsDialogGo (forms/dact_opt.h).
   void (*pressOptionsDialogGo)(TDActOpt* dialog);
-  // The next step of the running part distribution; null while the part
-  // distribution has registered none.
+  // The next step of the running part distribution (HandlePartDistributionStep).
   bool (*partDistributionStep)();
 };
 

@@ -104,9 +104,11 @@ int16_t ExtensionInvoke(HWND mainWindow, int16_t index, const EREGION* selection
   if (Plugin.NextOkDAO != nullptr) {
     TDActOpt* dialog = Plugin.NextOkDAO;
     Plugin.NextOkDAO = nullptr;
+    // While a part distribution runs, its step follows the pressed Go.
+    const bool distributing = Plugin.PartDistribution != nullptr;
     Services().pressOptionsDialogGo(dialog);
     FX_EndAllFinaleEdit();
-    return 1;
+    if (!distributing) return 1;
   }
   Frame.VarnolixPresent = true;
   if (Plugin.PartDistribution != nullptr) {

@@ -27,6 +27,11 @@ struct TStepSlot {
   uint8_t voice2 = 0;      // 0 or 1
   uint8_t layer = 0;       // 0..3
   uint8_t noteIndex = 0;   // in the entry; 0 for a rest
+  // What the part markings near the step say of this slot (0 after a fill):
+  // the part it belongs to, and its players code (1 solo, n for 'a n', 255
+  // tutti, or the number of parts sharing one note).
+  uint8_t MarkedPart = 0;
+  uint8_t MarkedPlayers = 0;
   // The same note: layer, entry and note (not the voice).
   bool SameNote(const TStepSlot& other) const {
     return layer == other.layer && entryIndex == other.entryIndex && noteIndex == other.noteIndex;

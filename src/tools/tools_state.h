@@ -6,11 +6,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "model/time_steps.h"
 
 class TFSaveMultipleFiles;
+class TPartDistribution;
 class THarmonicsForm;
 class TPrintMultipleFiles;
 class TSBBForm;
@@ -61,6 +63,9 @@ struct ToolsState {
   // The time steps of the staff and measure ProcessParts works on: one table
   // serves every call, a fill empties only the steps the last one wrote.
   TNInfo PartSteps;
+  // The running part distribution, which Plugin.PartDistribution names,
+  // from its first step to its last; null when none runs.
+  std::shared_ptr<TPartDistribution> PartDistributionEngine;
 
   // Everything back to its value when the library is loaded.
   void Reset();

@@ -176,8 +176,8 @@ TEST_F(DispatchTest, RulesOfToolsNotBuiltYetComeFromTheirSeats) {
 // With only their rules, the seats of tools not built yet still say so before
 // any of those rules is applied.
 TEST_F(DispatchTest, SeatsWithOnlyRulesStillSayTheirToolIsNotAvailable) {
-  for (int utility : {kUtilityNewSpacing, kUtilitySmartDistribution, kUtilitySmartExplosion,
-                      kUtilityShiftSystemOptimization}) {
+  // (The part distributions, once here, are built now: tests/tools/parts.)
+  for (int utility : {kUtilityNewSpacing, kUtilityShiftSystemOptimization}) {
     SCOPED_TRACE(utility);
     ASSERT_NE(SeatOf(utility), nullptr);
     BuildScore();  // nothing selected, no keyboard hook

@@ -73,13 +73,15 @@ TEST_F(DActOptListsTest, StaffListShowsEachStaffWithItsSmallestGroup) {
   EXPECT_GE(Kernels().loadListsCalls, 1);
 }
 
-TEST_F(DActOptListsTest, GroupListShowsTheGroupsByName) {
-  PutStaves({u"Violin", u"Viola", u"Flute"});
+// Groups of one staff are left out, as the list's caption says.
+TEST_F(DActOptListsTest, GroupListShowsTheGroupsOfSeveralStavesByName) {
+  PutStaves({u"Violin", u"Viola", u"Flute", u"Oboe"});
   PutGroup(1, 1, 2, u"Strings");
   PutGroup(3, 3, 3, u"Winds");
+  PutGroup(4, 3, 4, u"Woodwinds");
   TDActOpt& dialog = OpenModeless(kUtilitySmartDistribution);
   ASSERT_NE(dialog.ListControl, nullptr);
-  EXPECT_EQ(Lines(dialog), (std::vector<std::u16string>{u"Strings", u"Winds"}));
+  EXPECT_EQ(Lines(dialog), (std::vector<std::u16string>{u"Strings", u"Woodwinds"}));
 }
 
 // Reactivating the dialog refills its list only when the document or its

@@ -98,18 +98,22 @@ TEST_F(DispatchTest, PendingContinuationsAreServedInTheirOrder) {
   Plugin.NextOkDAO = waitingDialog;
   Plugin.PartDistribution = runningDistribution;
   Frame.HotKeyStart = 129;
+  // While a distribution runs, the pending Go is pressed and the step
+  // follows in the same invocation.
   struct Step {
-    const char* served;
+    const char* name;
+    std::vector<std::string> served;
     int16_t result;
   };
-  const Step steps[] = {{"ignorenextinvoke", 0}, {"Go", 1}, {"PartDistributionStep", 0}};
+  const Step steps[] = {{"ignorenextinvoke", {}, 0},
+                        {"Go, then the step", {"Go", "PartDistributionStep"}, 0},
+                        {"the step", {"PartDistributionStep"}, 0}};
   for (const Step& step : steps) {
-    SCOPED_TRACE(step.served);
+    SCOPED_TRACE(step.name);
     LaterServiceCalls().clear();
     EXPECT_EQ(finale_standin::ChoosePluginItem(kTransposeRow), step.result);
-    if (std::string(step.served) != "ignorenextinvoke") {
-      ASSERT_EQ(LaterServiceCalls().size(), 1u);
-      EXPECT_EQ(LaterServiceCalls()[0], step.served);
+    if (!step.served.empty()) {
+      EXPECT_EQ(LaterServiceCalls(), step.served);
     } else {
       EXPECT_TRUE(LaterServiceCalls().empty());
       EXPECT_FALSE(Plugin.ignorenextinvoke);

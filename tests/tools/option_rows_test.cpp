@@ -50,6 +50,7 @@
 #include "tools/notes/transpose.h"
 #include "tools/notes/trill_notes.h"
 #include "tools/notes/tuplets.h"
+#include "tools/parts/part_distribution.h"
 #include "tools/parts/process_parts.h"
 #include "tools/seat_table.h"
 #include "tools/slurs_beams/beam_breaker/beam_breaker.h"
@@ -99,6 +100,7 @@ std::vector<ToolOptionRows> EveryToolsRows() {
       LyricBaselinesOptionRows(),  LyricAssignmentsOptionRows(),
       TransferOptionRows(),
       WordExtensionsOptionRows(),  NewSpacingHookOptionRows(),
+      SmartDistributionOptionRows(), SmartExplosionOptionRows(), PartDistributionPageOptionRows(),
   };
 }
 
@@ -163,8 +165,6 @@ TEST(OptionRowsTest, EverySeatWithADialogHasItsRowsListedOrReadsNoValue) {
       kUtilityCopySystemOptimization,  // not built yet
       kUtilityAddCueNotes,             // not built yet
       kUtilityShiftSystemOptimization, // not built yet: its seat only asks its region question
-      kUtilitySmartDistribution,       // not built yet: its seat only checks its preconditions
-      kUtilitySmartExplosion,          // not built yet: its seat only checks its preconditions
   };
   std::set<int> listed;
   for (const ToolOptionRows& tool : EveryToolsRows()) listed.insert(tool.utility);

@@ -109,6 +109,9 @@ TEST_F(SeatTableTest, AMenuCommandWithoutAToolSaysSoAndChangesNothing) {
 TEST_F(SeatTableTest, EachSeatIsRunTheWayItsKindSays) {
   for (const ToolSeat& seat : ToolSeatTable()) {
     if (seat.run == nullptr && seat.entryHook == nullptr && seat.staffStep == nullptr) continue;  // no tool yet
+    // The part distributions need the keyboard hook and run in steps across
+    // invocations; tests/tools/parts/step_driver_test.cpp runs them.
+    if (seat.utility == kUtilitySmartDistribution || seat.utility == kUtilitySmartExplosion) continue;
     SCOPED_TRACE(seat.utility);
     const size_t editsBefore = finale_standin::MassEdits().size();
     const size_t blocksBefore = finale_standin::CompletedEditBlocks().size();

@@ -279,6 +279,16 @@ struct PrintJob {
 };
 const std::vector<PrintJob>& PrintJobs();
 
+// What Finale did with the keys that edit the selected music, one line each:
+// "Finale cleared measures 1-2, staff 2." (Backspace: every layer of the
+// selected measures and staves emptied), "Finale copied measures 1-2, staff
+// 1." (Ctrl+C: every layer with voice 2, the entries' detail records, such as
+// tuplets, and the staves' own measure expressions), "Finale pasted into
+// measures 1-2, staff 2." (Ctrl+V: the copy over the selected measures from
+// the selection's first staff and measure, entries numbered anew with their
+// details following, and copies of the copied measure expressions appended).
+const std::vector<std::string>& MusicEdits();
+
 // Files saved from the save-as-audio dialog (F10 menu walk "File > Export > Audio").
 struct AudioFile {
   std::u16string document;

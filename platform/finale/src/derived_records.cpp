@@ -1,5 +1,6 @@
 #include "derived_records.h"
 
+#include "entry_cells.h"
 #include "score_queries.h"
 
 #include <algorithm>
@@ -48,6 +49,24 @@ std::optional<RecordStore::Bytes> DefaultTextBlockFont(const DocumentData& data)
   return BytesOf(record);
 }
 
+// 'SDGF' (staff, measure): the frame holder of a staff measure the document
+// has, 12 bytes, with a frame number at bytes 4, 6, 8 and 10 for layers 1 to
+// 4 that is non-zero exactly when the layer's cell holds entries.
+std::optional<RecordStore::Bytes> FrameHolderRecord(const DocumentData& data, const StoreKey& key) {
+  constexpr int kLayers = 4;
+  constexpr size_t kFirstFrameWord = 4;
+  if (key.sub < 1 || key.sub > MeasureCountOf(data) || !StaffExists(data, static_cast<int16_t>(key.group)))
+    return std::nullopt;
+  RecordStore::Bytes record(12, 0);
+  for (int layer = 0; layer < kLayers; ++layer) {
+    const CellKey cell{static_cast<int16_t>(key.group), static_cast<int16_t>(key.sub), static_cast<int16_t>(layer)};
+    if (LoadCell(data, cell).empty()) continue;
+    const auto frame = static_cast<int16_t>(layer + 1);
+    std::memcpy(record.data() + kFirstFrameWord + 2 * static_cast<size_t>(layer), &frame, sizeof frame);
+  }
+  return record;
+}
+
 }  // namespace
 
 std::optional<RecordStore::Bytes> DerivedRecord(const DocumentData& data, EXTAG tag, const StoreKey& key) {
@@ -55,6 +74,7 @@ std::optional<RecordStore::Bytes> DerivedRecord(const DocumentData& data, EXTAG 
   if (tag == kTagFontName) return FontNameRecord(data, key.group);
   if (tag == kTagMarkingCategory) return MadeCategoryRecord(data, key);
   if (tag == kTagDefaultFonts && key.group == kTextBlockFontItem) return DefaultTextBlockFont(data);
+  if (tag == kTagFrameHolder) return FrameHolderRecord(data, key);
   return std::nullopt;
 }
 

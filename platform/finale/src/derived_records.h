@@ -15,6 +15,9 @@ namespace finale_standin::detail {
 // 'SOMC' (number, 0) that is not stored, for a category whose settings
 // record 'O\x03MC' exists: 296 bytes, the number at byte 0 and the name at
 // byte 2 from its 'otmn' record (empty without one), the rest zero.
+// 'SDGF' (staff, measure) of a staff and measure the document has: 12 bytes,
+// the frame numbers of layers 1 to 4 at bytes 4, 6, 8 and 10, non-zero
+// exactly when the layer's cell holds entries.
 std::optional<RecordStore::Bytes> DerivedRecord(const DocumentData& data, EXTAG tag, const StoreKey& key);
 
 // 'SOFN' records are the font table: they cannot be saved, created, deleted

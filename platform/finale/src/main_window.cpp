@@ -1,6 +1,7 @@
 // Finale's main window: its menu bar, its title, and what it does with the
 // commands and keys that reach it.
 #include "menu_titles.h"
+#include "music_clipboard.h"
 #include "plugin_host.h"
 #include "regions_measures.h"
 #include "standin_state.h"
@@ -54,6 +55,7 @@ LRESULT HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_KEYDOWN: {
       const auto vk = static_cast<uint32_t>(wParam);
       if (detail::ReactToMainWindowKey(message, vk)) return 0;
+      detail::ReactToMusicEditKey(vk, ControlHeld());
       if (ControlHeld() && vk == 'Z') {
         Undo();
       } else if (ControlHeld() && vk == 'Y') {

@@ -1,4 +1,5 @@
 // Resetting the Finale stand-in to a pristine state.
+#include "music_clipboard.h"
 #include "standin_state.h"
 
 #include <win_standin.h>
@@ -14,6 +15,7 @@ const std::vector<int32_t>& ExecutedMenuItems() { return detail::S().executedMen
 void Reset() {
   detail::ForgetPlugin();
   detail::ForgetMainWindow();
+  detail::ForgetMusicClipboard();
   detail::S() = detail::State{};
   SetLanguage(Language::English);
   detail::PublishFunctions();

@@ -3,6 +3,7 @@
 #include "engine/misc_kernel.h"
 #include "engine/run_checks.h"
 #include "forms/utility_ids.h"
+#include "tools/parts/part_distribution.h"
 
 namespace {
 
@@ -15,7 +16,12 @@ bool CheckRegion(TMiscKernel&, const EREGION& region) {
 }
 
 constexpr ToolSeat PartDistributionSeat(int utility) {
-  return {.utility = utility, .precondition = CheckBeforeRegion, .regionCheck = CheckRegion};
+  return {.utility = utility,
+          .kind = RunKind::OwnRun,
+          .noMassEdit = true,
+          .precondition = CheckBeforeRegion,
+          .regionCheck = CheckRegion,
+          .run = DistributeParts};
 }
 
 }  // namespace

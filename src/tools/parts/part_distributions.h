@@ -1,7 +1,8 @@
-// Smart Distribution of grouped parts (utility 27) and Smart Explosion of
-// multi-part staves (utility 35): not built yet. Their seats already hold the
-// rules the dispatch applies before they run: the keyboard hook, the
-// Selection tool, complete measures, and all staves in scroll view.
+// The seats of Smart Distribution of grouped parts (utility 27) and Smart
+// Explosion of multi-part staves (utility 35): the keyboard hook and the
+// Selection tool before the region, complete measures and all staves in
+// scroll view after it, no mass edit of the dispatch (the steps make their
+// own), and the run of the engine in part_distribution.h.
 #pragma once
 
 #include "engine/tool_seat.h"

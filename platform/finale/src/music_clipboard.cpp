@@ -1,0 +1,217 @@
+// Finale's own editing of the selected music by keys: Backspace clears the
+// selected measures of the selected staves, Ctrl+C copies them, Ctrl+V
+// pastes the copy over the selected measures. Each leaves a line in
+// MusicEdits().
+#include "entry_cells.h"
+#include "music_clipboard.h"
+#include "record_key.h"
+#include "score_queries.h"
+#include "standin_state.h"
+
+#include <cstring>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace finale_standin {
+namespace detail {
+namespace {
+
+constexpr int16_t kLayers = 4;
+constexpr uint16_t kOneStaff = 0x1000;
+constexpr size_t kExpressionStaffByte = 8;
+constexpr size_t kExpressionFlagsByte = 10;
+
+struct CopiedRecord {
+  EXTAG tag = 0;
+  StoreKey key;
+  RecordStore::Bytes bytes;
+};
+
+// The music Ctrl+C copied: per staff (from the first) and measure (from the
+// first) its four layers, the entries' detail records, and the staff's
+// measure expressions.
+struct Clip {
+  int staves = 0;
+  int measures = 0;
+  std::map<std::tuple<int, int, int>, std::vector<EXENTRY>> cells;  // (staff, measure, layer)
+  std::map<int32_t, std::vector<CopiedRecord>> details;             // by entry number
+  std::map<std::pair<int, int>, std::vector<RecordStore::Bytes>> expressions;  // (staff, measure)
+};
+
+struct ClipboardState {
+  std::optional<Clip> clip;
+  std::vector<std::string> edits;
+};
+
+ClipboardState& C() {
+  static ClipboardState state;
+  return state;
+}
+
+std::string Describe(const char* verb, const EREGION& region, int firstSlot, int lastSlot) {
+  std::string line = std::string("Finale ") + verb + " measures " + std::to_string(region.start.measure) + "-" +
+                     std::to_string(region.end.measure) + ", ";
+  line += firstSlot == lastSlot ? "staff " + std::to_string(firstSlot)
+                                : "staves " + std::to_string(firstSlot) + "-" + std::to_string(lastSlot);
+  return line + ".";
+}
+
+int16_t ExpressionStaff(const RecordStore::Bytes& bytes) {
+  int16_t staff = 0;
+  if (bytes.size() > kExpressionStaffByte + 1) std::memcpy(&staff, bytes.data() + kExpressionStaffByte, sizeof staff);
+  return staff;
+}
+
+bool OnOneStaff(const RecordStore::Bytes& bytes) {
+  uint16_t flags = 0;
+  if (bytes.size() > kExpressionFlagsByte + 1) std::memcpy(&flags, bytes.data() + kExpressionFlagsByte, sizeof flags);
+  return (flags & kOneStaff) != 0;
+}
+
+// The staves and measures of the selection, as staff numbers.
+struct Selected {
+  std::vector<int16_t> staves;
+  int16_t firstMeasure = 0;
+  int16_t lastMeasure = 0;
+};
+
+std::optional<Selected> SelectionOf(const Document& doc) {
+  const EREGION& region = doc.selection;
+  if (region.start.measure <= 0) return std::nullopt;
+  Selected selected;
+  selected.firstMeasure = region.start.measure;
+  selected.lastMeasure = std::min<int16_t>(region.end.measure, MeasureCountOf(doc.data));
+  for (int16_t slot = region.start.slot; slot <= region.end.slot; ++slot) {
+    const int16_t staff = StaffAtSlot(doc.data, region.start.staffList, slot);
+    if (StaffExists(doc.data, staff)) selected.staves.push_back(staff);
+  }
+  if (selected.staves.empty() || selected.lastMeasure < selected.firstMeasure) return std::nullopt;
+  return selected;
+}
+
+void Clear(Document& doc) {
+  const auto selected = SelectionOf(doc);
+  if (!selected) return;
+  for (const int16_t staff : selected->staves) {
+    for (int16_t m = selected->firstMeasure; m <= selected->lastMeasure; ++m) {
+      for (int16_t layer = 0; layer < kLayers; ++layer) {
+        const CellKey cell{staff, m, layer};
+        for (const EXENTRY& entry : LoadCell(doc.data, cell)) doc.data.records.EraseEntryDetails(entry.entryNumber);
+        std::vector<EXENTRY> none;
+        StoreCell(doc.data, cell, none, GivenNumbers::Renumber);
+      }
+    }
+  }
+  C().edits.push_back(Describe("cleared", doc.selection, doc.selection.start.slot, doc.selection.end.slot));
+}
+
+void Copy(const Document& doc) {
+  const auto selected = SelectionOf(doc);
+  if (!selected) return;
+  Clip clip;
+  clip.staves = static_cast<int>(selected->staves.size());
+  clip.measures = selected->lastMeasure - selected->firstMeasure + 1;
+  std::map<int32_t, bool> copied;
+  for (int s = 0; s < clip.staves; ++s) {
+    const int16_t staff = selected->staves[static_cast<size_t>(s)];
+    for (int m = 0; m < clip.measures; ++m) {
+      const auto measure = static_cast<int16_t>(selected->firstMeasure + m);
+      for (int16_t layer = 0; layer < kLayers; ++layer) {
+        std::vector<EXENTRY> entries = LoadCell(doc.data, {staff, measure, layer});
+        for (const EXENTRY& e : entries) copied[int32_t{e.entryNumber}] = true;
+        clip.cells[{s, m, layer}] = std::move(entries);
+      }
+      for (int64_t inci = 0;; ++inci) {
+        const RecordStore::Bytes* bytes = doc.data.records.Find(kTagScoreExpression, {measure, 0, inci});
+        if (bytes == nullptr) break;
+        if (OnOneStaff(*bytes) && ExpressionStaff(*bytes) == staff) clip.expressions[{s, m}].push_back(*bytes);
+      }
+    }
+  }
+  doc.data.records.ForEach([&](EXTAG tag, const StoreKey& key, const RecordStore::Bytes& bytes) {
+    if (KeyShapeOf(tag) != KeyShape::EntryDetail) return;
+    const auto entry = static_cast<int32_t>(key.group);
+    if (copied.count(entry) != 0) clip.details[entry].push_back({tag, key, bytes});
+  });
+  C().clip = std::move(clip);
+  C().edits.push_back(Describe("copied", doc.selection, doc.selection.start.slot, doc.selection.end.slot));
+}
+
+void Paste(Document& doc) {
+  const auto selected = SelectionOf(doc);
+  if (!selected || !C().clip) return;
+  const Clip& clip = *C().clip;
+  const int16_t firstSlot = doc.selection.start.slot;
+  int lastSlot = firstSlot;
+  for (int s = 0; s < clip.staves; ++s) {
+    const auto slot = static_cast<int16_t>(firstSlot + s);
+    const int16_t staff = StaffAtSlot(doc.data, doc.selection.start.staffList, slot);
+    if (!StaffExists(doc.data, staff)) break;
+    lastSlot = slot;
+    for (int m = 0; m < clip.measures; ++m) {
+      const auto measure = static_cast<int16_t>(selected->firstMeasure + m);
+      if (measure > MeasureCountOf(doc.data)) break;
+      for (int16_t layer = 0; layer < kLayers; ++layer) {
+        const CellKey cell{staff, measure, layer};
+        for (const EXENTRY& entry : LoadCell(doc.data, cell)) doc.data.records.EraseEntryDetails(entry.entryNumber);
+        const auto found = clip.cells.find({s, m, layer});
+        std::vector<EXENTRY> entries = found == clip.cells.end() ? std::vector<EXENTRY>{} : found->second;
+        std::vector<int32_t> oldNumbers;
+        for (EXENTRY& e : entries) {
+          oldNumbers.push_back(int32_t{e.entryNumber});
+          e.entryNumber = 0;  // new numbers from the host
+        }
+        StoreCell(doc.data, cell, entries, GivenNumbers::Renumber);
+        for (size_t i = 0; i < entries.size() && i < oldNumbers.size(); ++i) {
+          const auto details = clip.details.find(oldNumbers[i]);
+          if (details == clip.details.end()) continue;
+          for (const CopiedRecord& record : details->second) {
+            StoreKey key = record.key;
+            key.group = entries[i].entryNumber;
+            doc.data.records.Put(record.tag, key, record.bytes);
+          }
+        }
+      }
+      const auto expressions = clip.expressions.find({s, m});
+      if (expressions == clip.expressions.end()) continue;
+      for (RecordStore::Bytes bytes : expressions->second) {
+        std::memcpy(bytes.data() + kExpressionStaffByte, &staff, sizeof staff);
+        const int64_t inci = doc.data.records.NextIndex(kTagScoreExpression, measure, 0);
+        doc.data.records.Put(kTagScoreExpression, {measure, 0, inci}, std::move(bytes));
+      }
+    }
+  }
+  EREGION shown = doc.selection;
+  shown.end.measure = static_cast<int16_t>(selected->firstMeasure + clip.measures - 1);
+  C().edits.push_back(Describe("pasted into", shown, firstSlot, lastSlot));
+}
+
+}  // namespace
+
+bool ReactToMusicEditKey(uint32_t vk, bool control) {
+  Document* doc = CurrentOrNull();
+  if (doc == nullptr) return false;
+  if (!control && vk == VK_BACK) {
+    Clear(*doc);
+    return true;
+  }
+  if (control && vk == 'C') {
+    Copy(*doc);
+    return true;
+  }
+  if (control && vk == 'V') {
+    Paste(*doc);
+    return true;
+  }
+  return false;
+}
+
+void ForgetMusicClipboard() { C() = ClipboardState{}; }
+
+}  // namespace detail
+
+const std::vector<std::string>& MusicEdits() { return detail::C().edits; }
+
+}  // namespace finale_standin

@@ -1,0 +1,470 @@
+// The plan of a group: its measures cut into regions in which the parts of
+// the source staves map onto the target staves alike, read from every
+// measure's voices and part markings. A measure with more parts than target
+// staves grows the group onto the staves below it or adds staves, and the
+// planning starts over.
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <span>
+#include <vector>
+
+#include "engine/misc_kernel.h"
+#include "engine/run_globals.h"
+#include "forms/messages.h"
+#include "host/scope_guard.h"
+#include "model/groups.h"
+#include "model/layer_frames.h"
+#include "model/staff_systems.h"
+#include "model/time_steps.h"
+#include "tools/parts/part_distribution.h"
+
+namespace {
+
+constexpr int32_t kNoCut = INT32_MAX;
+constexpr int kNoneNamed = INT32_MAX;  // no marking has named a target yet
+constexpr int kMessageCanceled = 3;
+constexpr int kLines = kMostGroupStaves;  // a staff feeds at most this many targets
+
+// The planning's mass edit: one progress unit per step, ended once.
+class PlanningEdit {
+ public:
+  PlanningEdit(const EREGION& region, int steps) : handle_(FX_StartMassEdit(&region, steps, kVersionCurrent)) {}
+  ~PlanningEdit() { End(false); }
+  PlanningEdit(const PlanningEdit&) = delete;
+  PlanningEdit& operator=(const PlanningEdit&) = delete;
+  // Progress is shown; a cancel request is not acted on.
+  void Step(int measure) {
+    if (handle_ != nullptr) FX_MassEditProgress(handle_, 1, 0, static_cast<int16_t>(measure), -1, kVersionCurrent);
+  }
+  void End(bool cancelled) {
+    if (ended_) return;
+    ended_ = true;
+    FX_EndMassEdit(handle_, cancelled ? 1 : 0, kVersionCurrent);
+  }
+
+ private:
+  FXMASSEDIT handle_;
+  bool ended_ = false;
+};
+
+// The layer frames of every source staff in one measure, freed on every way out.
+class StaffFrames {
+ public:
+  explicit StaffFrames(int staves) : frames_(static_cast<size_t>(staves)) {
+    for (LayerFrames& f : frames_) f.fill(nullptr);
+  }
+  ~StaffFrames() { Free(); }
+  StaffFrames(const StaffFrames&) = delete;
+  StaffFrames& operator=(const StaffFrames&) = delete;
+  void Load(int staffList, int measure, int firstSlot) {
+    Free();
+    for (size_t s = 0; s < frames_.size(); ++s)
+      LoadLayers(staffList, measure, firstSlot + static_cast<int>(s), frames_[s], "");
+  }
+  void Free() {
+    for (LayerFrames& f : frames_) FreeLayers(f);
+  }
+  const LayerFrames& operator[](int s) const { return frames_[static_cast<size_t>(s)]; }
+  std::span<const LayerFrames> All() const { return frames_; }
+
+ private:
+  std::vector<LayerFrames> frames_;
+};
+
+void ErrorPreparing() {
+  _AlertMessage(0,
+                AnsiString("An error occurred while preparing the distribution. You may have to put more precise "
+                           "part specifications such as 1., 2. into the score."),
+                AnsiString("Fehler beim Vorbereiten der Stimmenverteilung. Vielleicht m\xFCssen die Stimmenangaben "
+                           "wie 1., 2. genauer sein."),
+                0, 0);
+}
+
+// The document's groups, for the group-name markings, in the first measure of a system.
+std::unique_ptr<TGroups> GroupsAt(const TStaffSystems& systems, int measure) {
+  const int system = systems.GetSystemOfMeasure(measure);
+  const bool first = system >= 1 && system <= systems.Count() &&
+                     systems.Systems[static_cast<size_t>(system - 1)].startMeasure == measure;
+  if (!first && !(system == 0 && measure == 1)) return nullptr;
+  return std::make_unique<TGroups>(false, false);
+}
+
+bool HasNotes(const TNInfo& table, bool restsCount) {
+  if (table.stepCount == 0) return false;
+  if (!restsCount) return true;
+  return !(table.stepCount == 1 && table.steps[0].allRest != 0);
+}
+
+}  // namespace
+
+bool TPartDistribution::FillTable(int s, const LayerFrames& frames, int32_t startEdu, int32_t endEdu) {
+  TNInfo& table = *StepTables[static_cast<size_t>(s)];
+  return FillNInfo(table, startEdu, endEdu, frames, Options.ignoreLayers, Options.voiceOrder, Options.layerOrder,
+                   Options.midMeasureChanges, Options.ignoreHidden);
+}
+
+bool TPartDistribution::CalcRegions() {
+  Kernel->TitleMsg("Checking staves ...");
+  if (Options.leaveOriginals && StaffCount == SourceCount) return MoreStaves(2 * SourceCount, 1, true);
+  Regions.clear();
+  LastMidMeasureWarning = 0;
+  Kernel->TitleMsg("Determining regions ...");
+  const int first = Region.start.measure;
+  const int last = Region.end.measure;
+  const int available = StaffCount - TargetOffset;
+  const int sources = std::min(SourceCount, kMostGroupStaves);
+  const TStaffSystems systems;
+  const int staffList = GroupStart.staffList;
+  auto edit = std::make_unique<PlanningEdit>(Region, last - first + 1);
+  StaffFrames frames(sources);
+
+  int h = first;
+  int32_t startEdu = 0;
+  int globalMin = kNoneNamed;
+  size_t firstAffected = 0;
+  int maxTarget = 0;
+  while (h <= last) {
+    std::array<std::array<int, kLines>, kMostGroupStaves> T{};
+    std::array<int, kMostGroupStaves> P{};
+    std::array<int, kMostGroupStaves> Parts{};
+    const int32_t regionStartEdu = startEdu;
+    int32_t cut = kNoCut;
+    int d = h;
+    for (int i = h;; ++i) {
+      edit->Step(i);
+      cut = kNoCut;
+      if (i == first) startEdu = std::max(startEdu, int32_t{Region.start.position});
+      const int32_t limit = i == last && Region.end.position != 0 ? Region.end.position : kNoCut;
+      if (i < last && !HasEntries(i)) {
+        startEdu = 0;
+        continue;
+      }
+      const std::unique_ptr<TGroups> groups = GroupsAt(systems, i);
+      frames.Load(staffList, i, FirstSlot);
+      int maxPart = 0;
+      int minPart = kNoneNamed;
+      int slotSum = 0;
+      for (int s = 0; s < sources; ++s) {
+        if (!FillTable(s, frames[s], startEdu, limit)) {
+          _AlertMessage(0, AnsiString("Error processing measure %1. Please distribute manually."),
+                        AnsiString("Fehler beim Verarbeiten des Taktes %1. Bitte manuell aufteilen."), 0, i);
+          Failed = true;
+          return false;
+        }
+        maxPart = std::max(maxPart, InterpretAssignments(i, s, frames[s], false, startEdu, limit, minPart, groups.get()));
+        slotSum += StepTables[static_cast<size_t>(s)]->columnCount;
+      }
+      const int lowest = std::max(1, std::min(minPart, globalMin));
+      const int span = maxPart > 0 && maxPart >= lowest ? maxPart - lowest + 1 : maxPart;
+      const int need = std::max(slotSum, span);
+      if (need > available) {
+        frames.Free();
+        edit->End(false);
+        return MoreStaves(need, i, false);
+      }
+      std::array<int, kMostGroupStaves> newParts{};
+      int sumNew = 0;
+      int sumOld = 0;
+      for (int s = 0; s < sources; ++s) {
+        newParts[static_cast<size_t>(s)] = std::max(Parts[static_cast<size_t>(s)], StepTables[static_cast<size_t>(s)]->columnCount);
+        sumNew += newParts[static_cast<size_t>(s)];
+        sumOld += Parts[static_cast<size_t>(s)];
+      }
+      const bool tooLow = sumNew > sumOld && available - slotSum + 1 < T[0][0];
+      bool mustEnd = sumNew > available || i == last || tooLow;
+      d = sumNew > available || tooLow ? i - 1 : i;
+      bool conflict = false;
+      if (!mustEnd || d == i) {
+        // Does the measure agree with what the region holds so far?
+        for (int s = 0; s < sources && !conflict; ++s) {
+          const TNInfo& table = *StepTables[static_cast<size_t>(s)];
+          std::array<bool, kSlotsPerStep> firstCrossed{};
+          for (int k = 0; k < table.stepCount && !conflict; ++k) {
+            const TStepDesc& step = table.steps[static_cast<size_t>(k)];
+            for (int line = 0; line < kSlotsPerStep && !conflict; ++line) {
+              const TStepSlot& slot = step.slots[static_cast<size_t>(line)];
+              const int mp = slot.MarkedPart;
+              const int mpl = slot.MarkedPlayers;
+              const int t = T[static_cast<size_t>(s)][static_cast<size_t>(line)];
+              const bool crossed = line > 0 && mp > 0 && mp < step.slots[static_cast<size_t>(line - 1)].MarkedPart;
+              if (k == 0) firstCrossed[static_cast<size_t>(line)] = crossed;
+              const int p = P[static_cast<size_t>(s)];
+              conflict = (crossed && ((i > h && t != mp) || (k != 0 && crossed != firstCrossed[static_cast<size_t>(line)]))) ||
+                         (mp != 0 && t != 0 && mp != t) ||
+                         (mpl != 0 && ((p != 0 && p != mpl) || mpl < Parts[static_cast<size_t>(s)]));
+              if (!conflict) continue;
+              mustEnd = true;
+              if (k == 0) {
+                d = i - 1;
+              } else {
+                d = i;
+                cut = step.position;
+                Parts = newParts;
+              }
+            }
+          }
+        }
+        bool overflow = false;
+        int tutti = -1;
+        if (!conflict) {
+          // Take the measure's markings over, up to a cut.
+          for (int s = 0; s < sources && !overflow; ++s) {
+            const TNInfo& table = *StepTables[static_cast<size_t>(s)];
+            auto& row = T[static_cast<size_t>(s)];
+            int& players = P[static_cast<size_t>(s)];
+            for (int k = 0; k < table.stepCount; ++k) {
+              const TStepDesc& step = table.steps[static_cast<size_t>(k)];
+              if (step.position >= cut) break;
+              for (int line = 0; line < kSlotsPerStep; ++line) {
+                const TStepSlot& slot = step.slots[static_cast<size_t>(line)];
+                const int mp = slot.MarkedPart;
+                if (mp != 0 && mp != row[static_cast<size_t>(line)]) {
+                  bool used = false;
+                  for (int o = 0; o < sources && !used; ++o)
+                    used = std::find(T[static_cast<size_t>(o)].begin(), T[static_cast<size_t>(o)].end(), mp) !=
+                           T[static_cast<size_t>(o)].end();
+                  if (row[static_cast<size_t>(line)] == 0 && !used) {
+                    row[static_cast<size_t>(line)] = mp;
+                    if (mp < globalMin) {
+                      globalMin = mp;
+                      firstAffected = Regions.size();
+                    }
+                  } else {
+                    cut = step.position;
+                  }
+                }
+                const int mpl = slot.MarkedPlayers;
+                if (mpl != 0) {
+                  if (players == 0 || players == mpl) players = mpl;
+                  else cut = step.position;
+                }
+              }
+              if (tutti < 0 && players == kPlayersTutti && step.position < cut) tutti = s;
+            }
+            if (players != kPlayersTutti && players > newParts[static_cast<size_t>(s)]) {
+              sumNew += players - newParts[static_cast<size_t>(s)];
+              newParts[static_cast<size_t>(s)] = players;
+            }
+            if (sumNew > available && h < i) {
+              d = i - 1;
+              mustEnd = true;
+              overflow = true;
+            }
+          }
+        }
+        if (!conflict && !overflow) {
+          if (sumNew < available && tutti >= 0) newParts[static_cast<size_t>(tutti)] += available - sumNew;
+          if (cut != kNoCut) {
+            for (int s = 0; s < sources; ++s) {
+              if (!FillTable(s, frames[s], startEdu, cut)) {
+                Failed = true;
+                return false;
+              }
+              newParts[static_cast<size_t>(s)] =
+                  std::max(Parts[static_cast<size_t>(s)], StepTables[static_cast<size_t>(s)]->columnCount);
+            }
+          }
+          Parts = newParts;
+        }
+      }
+      if (cut != kNoCut) {
+        // Move the cut to where no note sounds across it.
+        while (cut > 0 && !AllNotesStart(frames.All(), cut)) {
+          const int32_t p = prevEDU(frames.All(), cut);
+          if (!AllRests(frames.All(), p)) break;
+          cut = p;
+        }
+        int32_t x = cut;
+        while (x < limit && !AllNotesStart(frames.All(), x)) x = nextEDU(frames.All(), x);
+        if (x < limit && AllNotesStart(frames.All(), x)) cut = x;
+      }
+      // A cut at or before the region's start would begin the next region
+      // where this one began.
+      if (cut <= startEdu) cut = kNoCut;
+      if (cut != kNoCut) mustEnd = true;
+      frames.Free();
+      if (!mustEnd) {
+        startEdu = 0;
+        continue;
+      }
+      break;
+    }
+    int total = 0;
+    for (int s = 0; s < sources; ++s) total += Parts[static_cast<size_t>(s)];
+    if ((total > available && globalMin == kNoneNamed) || (globalMin != kNoneNamed && total - globalMin + 1 > available)) {
+      edit->End(false);
+      return MoreStaves(total, d, false);
+    }
+    TRegionInfo R;
+    for (int pass = 0; pass < 2; ++pass) {
+      int next = globalMin == kNoneNamed ? 0 : globalMin - 1;
+      for (int s = 0; s < sources; ++s) {
+        const int players = P[static_cast<size_t>(s)];
+        const int lines = pass == 0 ? kLines : std::min(Parts[static_cast<size_t>(s)], kLines);
+        for (int v = 0; v < lines; ++v) {
+          const int marked = T[static_cast<size_t>(s)][static_cast<size_t>(v)];
+          int target = 0;
+          if (pass == 0) {
+            if (marked == 0) continue;
+            target = marked - 1;
+          } else {
+            if (marked != 0) continue;
+            while (next < kMostGroupStaves && R.Source[static_cast<size_t>(next)] != 0) ++next;
+            if (next >= kMostGroupStaves) break;
+            target = next++;
+          }
+          const auto t = static_cast<size_t>(target);
+          R.Source[t] = s + 1;
+          R.Line[t] = v;
+          R.UnisonIfDoubt[t] = v == 0 || players == 0 || v < players;
+          R.Unison[t] = v < players;
+          R.LastTarget = std::max(R.LastTarget, target);
+          if (pass == 0 && marked < globalMin) {
+            globalMin = marked;
+            firstAffected = Regions.size();
+          }
+          if (regionStartEdu != 0 && !Regions.empty()) {
+            const int before = Regions.back().Source[t];
+            if (before != 0 && before != s + 1 && before <= sources &&
+                HasNotes(*StepTables[static_cast<size_t>(before - 1)], pass == 0))
+              MidMeasureWarning(h);
+          }
+        }
+      }
+      if (TargetOffset == 0) {
+        for (int t = 0; t <= R.LastTarget; ++t) {
+          if (R.Source[static_cast<size_t>(t)] == 0 || t >= R.Source[static_cast<size_t>(t)] - 1) continue;
+          _AlertMessage(0,
+                        AnsiString("Exploding parts in upward direction (before document measure #%1) is not "
+                                   "supported. Please select the option 'leave original staves untouched'"),
+                        AnsiString("Stimmenverteilung in Richtung nach oben (vor Dokument-Takt #%1) wird nicht "
+                                   "unterst\xFCtzt. Bitte w\xE4hlen Sie die Option 'Originalsysteme unber\xFChrt lassen'"),
+                        0, d >= h ? d : h);
+          edit->End(true);
+          Failed = true;
+          return false;
+        }
+      }
+    }
+    R.StartMeasure = h;
+    R.EndMeasure = d;
+    R.StartEdu = regionStartEdu;
+    R.EndEdu = cut;
+    if (total != 0) Regions.push_back(R);
+    maxTarget = std::max(maxTarget, R.LastTarget);
+    if (d < h) {
+      Failed = true;
+      ErrorPreparing();
+      edit->End(true);
+      return false;
+    }
+    if (cut == kNoCut) {
+      h = d + 1;
+      startEdu = 0;
+    } else {
+      h = d;
+      startEdu = cut;
+    }
+  }
+  edit->End(false);
+
+  Kernel->TitleMsg("Deleting part specifications ...");
+  if (Options.removeNumbers || Options.players) {
+    PlanningEdit removal(Region, last - first + 1);
+    for (int m = first; m <= last; ++m) {
+      removal.Step(m);
+      const std::unique_ptr<TGroups> groups = GroupsAt(systems, m);
+      const int32_t from = m == first ? Region.start.position : 0;
+      const int32_t to = m == last && Region.end.position != 0 ? Region.end.position : kNoCut;
+      frames.Load(staffList, m, FirstSlot);
+      for (int s = 0; s < sources; ++s) {
+        if (!FillTable(s, frames[s], from, to)) {
+          Failed = true;
+          return false;
+        }
+        int minPart = kNoneNamed;
+        InterpretAssignments(m, s, frames[s], false, from, to, minPart, groups.get());
+        InterpretAssignments(m, s, frames[s], true, from, to, minPart, groups.get());
+      }
+      frames.Free();
+    }
+  }
+
+  Kernel->TitleMsg("Optimizing regions ...");
+  if (globalMin != kNoneNamed && globalMin > 1 && maxTarget > available - 1) {
+    const int shift = globalMin - 1;
+    for (size_t r = firstAffected; r < Regions.size(); ++r) {
+      TRegionInfo& region = Regions[r];
+      for (int k = 0; k < kMostGroupStaves; ++k) {
+        const int from = k + shift;
+        region.Source[static_cast<size_t>(k)] = from < kMostGroupStaves ? region.Source[static_cast<size_t>(from)] : 0;
+        region.Line[static_cast<size_t>(k)] = from < kMostGroupStaves ? region.Line[static_cast<size_t>(from)] : 0;
+      }
+      region.LastTarget -= shift;
+    }
+  }
+  return true;
+}
+
+bool TPartDistribution::MoreStaves(int needed, int measure, bool quiet) {
+  // The plan's tables are 40 targets wide: a greater need cannot be planned,
+  // and adding staves for it would only raise the need again.
+  if (needed > kMostGroupStaves - TargetOffset) {
+    ErrorPreparing();
+    Failed = true;
+    return false;
+  }
+  const int staves = Instruments.Count();
+  const int capacity = SourceCount * Options.mostParts;
+  bool mustAdd = true;
+  if (!IsDistribution && !Options.newStaves && capacity >= needed) {
+    const int old = StaffCount;
+    StaffCount = std::min(needed + TargetOffset, staves - FirstSlot + 1);
+    Region.end.slot = static_cast<int16_t>(Region.end.slot + StaffCount - old);
+    mustAdd = FirstSlot + needed + TargetOffset - 1 > staves;
+  }
+  if (mustAdd) {
+    DetectScoreOrPart();
+    if (Runs.inpart) {
+      _AlertMessage(0, AnsiString("Cannot add staves when editing a part"),
+                    AnsiString("In der Stimmenansicht k\xF6nnen keine Systeme hinzugef\xFCgt werden"), 0, 0);
+      Failed = true;
+      return false;
+    }
+    if (!quiet && (!Options.newStaves || capacity < needed)) {
+      const int shown = Options.newStaves ? capacity : StaffCount - TargetOffset;
+      const std::string most = Options.newStaves ? "max. " : "";
+      const AnsiString english("Physical document measure #" + std::to_string(measure) + " appears to contain " +
+                               std::to_string(needed) + " parts instead of " + most + std::to_string(shown) +
+                               ". Add more stave(s)?");
+      const AnsiString german("Dokument-Takt #" + std::to_string(measure) + " scheint " + std::to_string(needed) +
+                              " Stimmen statt " + most + std::to_string(shown) +
+                              " zu enthalten. Mehr Systeme hinzuf\xFCgen?");
+      if (!_Question(0, english, german, 0, 0)) {
+        AlertMessage(0, kMessageCanceled, 0, 0, false);
+        Failed = true;
+        return false;
+      }
+    }
+    const int adding = needed + TargetOffset - StaffCount;
+    PlanningEdit edit(Region, std::max(adding, 1));
+    for (int n = 0; n < adding; ++n) {
+      edit.Step(Region.start.measure);
+      // A staff that could not be made must not let the group reach the
+      // staff below it.
+      if (!Instruments.NewStaff(Region.end.slot, true, false)) {
+        edit.End(true);
+        AlertMessage(0, kMessageCanceled, 0, 0, false);
+        Failed = true;
+        return false;
+      }
+      if (!IsDistribution && static_cast<size_t>(GroupIndex + 1) <= Selection.size())
+        Selection.insert(Selection.begin() + GroupIndex + 1, 0);
+      Region.end.slot = static_cast<int16_t>(Region.end.slot + 1);
+    }
+  }
+  InitGroup(Region);
+  if (TargetOffset == 0 && Options.leaveOriginals && needed == 2 * SourceCount) TargetOffset = SourceCount;
+  return CalcRegions();
+}

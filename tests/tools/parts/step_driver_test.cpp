@@ -1,0 +1,139 @@
+// The part distribution from its menu commands: the keys its steps type into
+// Finale (Backspace, Ctrl+C, Ctrl+V, Ctrl+A at the end), what the targets
+// keep, and the end of a run after success and after a failure.
+#include <finale_standin.h>
+#include <testkit/score_builder.h>
+#include <win_standin.h>
+
+#include <string>
+#include <vector>
+
+#include "engine_fixture.h"
+#include "forms/dact_opt.h"
+#include "forms/plugin_state.h"
+#include "forms/utility_ids.h"
+#include "menu_driver.h"
+#include "message_box_driver.h"
+#include "tools/parts/part_distribution.h"
+
+namespace {
+
+constexpr int kNewStaves = 10;
+constexpr int kMostParts = 12;
+constexpr uint32_t kRunTime = 5000;
+
+class StepDriverTest : public EngineTest {
+ protected:
+  void TearDown() override {
+    StopPluginAndDialogs();
+    EngineTest::TearDown();
+  }
+  // Chooses the command over measures 1..last of slots first..lastSlot and presses Go.
+  TDActOpt* Run(const std::u16string& item, int last, int firstSlot, int lastSlot, bool newStaves = false,
+                int mostParts = 2) {
+    StartPluginIn(finale_standin::Language::English);
+    Select(1, 0, last, kEndOfMeasure, firstSlot, lastSlot);
+    EXPECT_TRUE(ChooseMenuItem(item));
+    TDActOpt* dialog = ModelessOptionsDialog();
+    if (dialog == nullptr) return nullptr;
+    SetCheck(*dialog, kNewStaves, newStaves);
+    SetText(*dialog, kMostParts, std::u16string(1, static_cast<char16_t>(u'0' + mostParts)));
+    ClickButton(*dialog, u"Go");
+    return dialog;
+  }
+  static void Finish() { win_standin::Advance(kRunTime); }
+  static std::vector<std::string> Edits() { return finale_standin::MusicEdits(); }
+  static void ExpectEnded(TDActOpt& dialog) {
+    EXPECT_EQ(Plugin.PartDistribution, nullptr);
+    EXPECT_EQ(dialog.OKBtn->Caption(), UnicodeString(u"Go"));
+    EXPECT_TRUE(dialog.OKBtn->Enabled());
+    // The last key of every run is Ctrl+A.
+    const EREGION all = finale_standin::DocumentRegion();
+    const EREGION selected = finale_standin::Selection();
+    EXPECT_EQ(selected.start.measure, all.start.measure);
+    EXPECT_EQ(selected.end.measure, all.end.measure);
+    EXPECT_EQ(selected.end.slot, all.end.slot);
+  }
+};
+
+const std::u16string kExplosion = u"QD Smart &Explosion of multi-part staves...";
+const std::u16string kDistribution = u"QD &Smart Distribution of grouped parts ...";
+
+TEST_F(StepDriverTest, AGroupKeepingItsOwnMusicTypesNoEditingKeys) {
+  testkit::ScoreBuilder().Measures(2).Staff("Horn 1").Layer(1, "c5/w | e5/w").Staff("Horn 2").Layer(1, "c4/w | e4/w").Build();
+  TDActOpt* dialog = Run(kDistribution, 2, 1, 2);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->OKBtn->Caption(), UnicodeString(u"Wait"));
+  EXPECT_FALSE(dialog->OKBtn->Enabled());
+  Finish();
+  EXPECT_EQ(Edits(), std::vector<std::string>{});
+  EXPECT_EQ(testkit::MusicOf(1, 1), "c5/w");
+  EXPECT_EQ(testkit::MusicOf(2, 2), "e4/w");
+  ExpectEnded(*dialog);
+}
+
+TEST_F(StepDriverTest, AStaffOfTwoPartsIsClearedCopiedAndPastedOntoTheStaffBelow) {
+  testkit::ScoreBuilder().Measures(2).Staff("Horns").Layer(1, "<c4 e4>/w | <d4 f4>/w").Staff("Horn 2").Build();
+  TDActOpt* dialog = Run(kExplosion, 2, 1, 1);
+  ASSERT_NE(dialog, nullptr);
+  Finish();
+  EXPECT_EQ(Edits(), (std::vector<std::string>{"Finale cleared measures 1-2, staff 2.",
+                                               "Finale copied measures 1-2, staff 1.",
+                                               "Finale pasted into measures 1-2, staff 2."}));
+  EXPECT_EQ(testkit::MusicOf(1, 1) + " | " + testkit::MusicOf(1, 2), "e4/w | f4/w");
+  EXPECT_EQ(testkit::MusicOf(2, 1) + " | " + testkit::MusicOf(2, 2), "c4/w | d4/w");
+  ExpectEnded(*dialog);
+}
+
+// Two targets fed from one staff over the same measures: the second is
+// pasted from what the first copied.
+TEST_F(StepDriverTest, ARepeatedSourceIsNotCopiedAgain) {
+  testkit::ScoreBuilder().Measures(1).Staff("Horns").Layer(1, "<c4 e4 g4>/w").Staff("Horn 2").Staff("Horn 3").Build();
+  TDActOpt* dialog = Run(kExplosion, 1, 1, 1, false, 3);
+  ASSERT_NE(dialog, nullptr);
+  Finish();
+  EXPECT_EQ(Edits(), (std::vector<std::string>{
+                         "Finale cleared measures 1-1, staff 3.", "Finale copied measures 1-1, staff 1.",
+                         "Finale pasted into measures 1-1, staff 3.", "Finale cleared measures 1-1, staff 2.",
+                         "Finale pasted into measures 1-1, staff 2."}));
+  ExpectEnded(*dialog);
+}
+
+// The markings cross in measure 2, which starts a region; the second staff
+// takes its music from the first in both, so one paste serves both.
+TEST_F(StepDriverTest, OnePasteServesSuccessiveRegionsOfOneSource) {
+  testkit::ScoreBuilder b;
+  b.Measures(2).Staff("Horns").Layer(1, "<c4 e4>/w | <d4 f4>/w").Staff("Horn 2");
+  b.TextExpression({.text = "1."}).TextExpression({.text = "2."});
+  b.Expression({.measure = 1, .staff = 1, .vOffset = 40, .definition = 1});
+  b.Expression({.measure = 1, .staff = 1, .vOffset = 20, .definition = 2});
+  b.Expression({.measure = 2, .staff = 1, .vOffset = 40, .definition = 2});
+  b.Expression({.measure = 2, .staff = 1, .vOffset = 20, .definition = 1});
+  b.Build();
+  TDActOpt* dialog = Run(kExplosion, 2, 1, 1);
+  ASSERT_NE(dialog, nullptr);
+  Finish();
+  EXPECT_EQ(Edits(), (std::vector<std::string>{"Finale cleared measures 1-2, staff 2.",
+                                               "Finale copied measures 1-2, staff 1.",
+                                               "Finale pasted into measures 1-2, staff 2."}));
+  // Each region keeps the part its markings name.
+  EXPECT_EQ(testkit::MusicOf(1, 1) + " | " + testkit::MusicOf(1, 2), "e4/w | d4/w");
+  EXPECT_EQ(testkit::MusicOf(2, 1) + " | " + testkit::MusicOf(2, 2), "c4/w | f4/w");
+  ExpectEnded(*dialog);
+}
+
+TEST_F(StepDriverTest, AnotherDocumentInFrontStopsTheRunBeforeItTypesIntoIt) {
+  testkit::ScoreBuilder().Measures(1).Staff("Horns").Layer(1, "<c4 e4>/w").Staff("Horn 2").Build();
+  TDActOpt* dialog = Run(kExplosion, 1, 1, 1);
+  ASSERT_NE(dialog, nullptr);
+  testkit::ScoreBuilder().Title("Other").Measures(1).Staff("Flute").Layer(1, "c5/w").Staff("Oboe").Layer(1, "d5/w").Build();
+  AnswerBox(u"OkBtn");
+  Finish();
+  ASSERT_EQ(boxes_.size(), 1U);
+  EXPECT_EQ(boxes_[0], u"Another document came to the front, so the part distribution was stopped.");
+  EXPECT_EQ(Edits(), std::vector<std::string>{});
+  EXPECT_EQ(testkit::MusicOf(2, 1), "d5/w");
+  ExpectEnded(*dialog);
+}
+
+}  // namespace
