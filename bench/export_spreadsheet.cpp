@@ -6,6 +6,9 @@
 // over its frames, so the export loads each layer-1 frame once (counter
 // loads_per_frame, goal 1) and stays within 1.3 of the floor (ratio_wall,
 // ratio_cpu). Both sides are timed the same way, in alternating order.
+// BM_WholeDocumentExportAgainstItsOutput: the same export against a second
+// floor that also formats the entries' numbers into one buffer and writes
+// it once, so that the export's own excess shows apart from its output.
 #include <benchmark/benchmark.h>
 
 #include <finale_plugin.h>
@@ -13,7 +16,10 @@
 #include <testkit/large_score.h>
 #include <win_standin.h>
 
+#include <charconv>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include <unistd.h>
@@ -65,6 +71,38 @@ void Floor() {
   FX_EndFinaleEdit(kVersionCurrent);
 }
 
+// The same frames loaded once each, and the numbers the export writes of
+// each entry (measure, position and duration in thousandths with three
+// digits after the point, the first note's MIDI number from the host)
+// formatted into one buffer and written once: what the output itself costs.
+void FloorWithOutput() {
+  FX_StartFinaleEdit_UTF16(u"Floor", kVersionCurrent);
+  std::string out;
+  char text[32];
+  const auto number = [&](long long value) {
+    const auto end = std::to_chars(text, text + sizeof text, value);
+    out.append(text, end.ptr);
+    out += ',';
+  };
+  for (int16_t slot = 1; slot <= kStaves; ++slot)
+    for (int16_t m = 1; m <= kMeasures; ++m) {
+      EXTGF2005a* frame = FX_LoadTGF(0, slot, m, 0, 1, kVersionCurrent);
+      if (frame == nullptr) continue;
+      const uint16_t key = FX_GetKeySig(m, slot, 0, 0, kVersionCurrent);
+      number(m);
+      for (int i = 0; i < frame->entryCount; ++i) {
+        const EXENTRY& entry = frame->entries[i];
+        number(int64_t{entry.position} * 1000);
+        number(int64_t{entry.actualDuration} * 1000);
+        if ((entry.flags & kEntryHasNotes) != 0 && entry.noteCount > 0)
+          number(FX_NoteToMidi(&entry.notes[0], key, kVersionCurrent));
+      }
+      FX_FreeTGF(frame, kVersionCurrent);
+    }
+  std::ofstream(OutputPath(), std::ios::binary | std::ios::trunc) << out;
+  FX_EndFinaleEdit(kVersionCurrent);
+}
+
 void Export() {
   TFMisc run;
   for (int field = 0; field < DialogFieldCount(kUtilityExportToSpreadsheet); ++field) {
@@ -88,5 +126,15 @@ void BM_WholeDocumentExport(benchmark::State& state) {
   std::filesystem::remove(OutputPath());
 }
 BENCHMARK(BM_WholeDocumentExport)->Apply(qdbench::WithSpread);
+
+// Against the second floor, which formats and writes the same numbers.
+void BM_WholeDocumentExportAgainstItsOutput(benchmark::State& state) {
+  LargeScore();
+  Export();
+  qdbench::UndoAndForget();
+  qdbench::AgainstTheFloor(state, {.floor = FloorWithOutput, .tool = Export});
+  std::filesystem::remove(OutputPath());
+}
+BENCHMARK(BM_WholeDocumentExportAgainstItsOutput)->Apply(qdbench::WithSpread);
 
 }  // namespace

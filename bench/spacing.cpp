@@ -9,18 +9,25 @@
 //   once per repetition (at most 11 times a measure); the counter
 //   saves_per_measure reports how often it did, and the goal is a ratio
 //   within 1.3 times that.
+// A run that writes a chart leaves two undo steps (its own and the refresh
+// of the chart display); both are taken back after it. Remove extraneous's
+// report of the handles it removed is told not to come again in an untimed
+// first run.
 #include <benchmark/benchmark.h>
 
 #include <finale_plugin.h>
 #include <finale_standin.h>
 #include <testkit/large_score.h>
+#include <testkit/modal.h>
 #include <testkit/typed_records.h>
+#include <vcl_standin.h>
 #include <win_standin.h>
 
 #include <cstdint>
 #include <vector>
 
 #include "engine/misc_kernel.h"
+#include "forms/msg_dlg.h"
 #include "forms/utility_ids.h"
 #include "host/fx_calls.h"
 #include "host/fx_records.h"
@@ -31,8 +38,10 @@ namespace {
 
 constexpr int kPositioningByChart = 2;
 
-// Points of measure m: 8 to 64, at even times; spans alternate between
-// notes of a beat and squeezed ones, so that both tools find work.
+// Points of measure m: 8 to 64. Their durations alternate between a long
+// and a short one (2:1), so that each point is a run of its own; spans are
+// in proportion to the durations (24 and 12 EVPU), and every third is
+// squeezed to 5, so that both tools find work.
 int PointsOf(int m) { return 8 + (m * 7) % 57; }
 
 void ChartsInEveryMeasure() {
@@ -46,9 +55,9 @@ void ChartsInEveryMeasure() {
     for (int i = 0; i < n; ++i) {
       EDTBeatChartPoint& point = points[static_cast<size_t>(i)];
       point = EDTBeatChartPoint{};
-      point.time = 4096 * i / n;
+      point.time = 4096 * i / n + (i % 2 == 1 ? 4096 / (3 * n) : 0);
       point.position = position;
-      position = static_cast<int16_t>(position + ((i + m) % 3 == 0 ? 9 : 24));
+      position = static_cast<int16_t>(position + ((i + m) % 3 == 0 ? 5 : i % 2 == 0 ? 24 : 12));
     }
     for (int i = 0; i < n; ++i)
       points[static_cast<size_t>(i)].endPosition = i + 1 < n ? points[static_cast<size_t>(i) + 1].position : position;
@@ -65,6 +74,15 @@ void ChartsInEveryMeasure() {
   }
 }
 
+int RunSpacing(int utility);
+
+// Takes a run back to the undo steps done before it: the run's own step and
+// the refresh of the chart display that follows a written chart.
+void UndoRun(size_t stepsBefore) {
+  while (finale_standin::DoneUndoSteps() > stepsBefore + 1) finale_standin::Undo();
+  qdbench::UndoAndForget();
+}
+
 void ChartScore() {
   static bool built = false;
   if (built) return;
@@ -72,6 +90,15 @@ void ChartScore() {
   testkit::BuildLargeScore();
   ChartsInEveryMeasure();
   qdbench::PluginStartedOnTheDocument();
+  // Remove extraneous says how many handles it removed, in a box the user
+  // may tell not to come again: told so once, untimed, it stays away.
+  testkit::ExpectModalOf<TMsgDlg>([](TMsgDlg& box) {
+    vcl_standin::UserClick(box.Skip);
+    vcl_standin::UserClick(box.OkBtn);
+  });
+  const size_t steps = finale_standin::DoneUndoSteps();
+  RunSpacing(kUtilityRemoveBeatChartElements);
+  UndoRun(steps);
 }
 
 // Every measure's spec and chart loaded and saved once.
@@ -114,17 +141,27 @@ int CountChartWrites(int utility) {
     return realSave(tag, key, buffer, size, version);
   };
   win_standin::PublishExport("FX_SaveEData", reinterpret_cast<void*>(+counting));
+  const size_t steps = finale_standin::DoneUndoSteps();
   RunSpacing(utility);
   win_standin::PublishExport("FX_SaveEData", reinterpret_cast<void*>(realSave));
-  qdbench::UndoAndForget();
+  UndoRun(steps);
   return writes;
 }
 
 void Compare(benchmark::State& state, int utility) {
   ChartScore();
   const int saves = CountChartWrites(utility);
-  qdbench::AgainstTheFloor(state, {.floor = LoadSaveEveryChart, .tool = [utility] { RunSpacing(utility); }});
+  // The tool's refresh step goes back here, its own step with the floor's
+  // after either side.
+  size_t steps = 0;
+  qdbench::AgainstTheFloor(state, {.floor = LoadSaveEveryChart,
+                                   .tool = [utility] { RunSpacing(utility); },
+                                   .beforeEach = [&steps] { steps = finale_standin::DoneUndoSteps(); },
+                                   .afterEach = [&steps] {
+                                     while (finale_standin::DoneUndoSteps() > steps + 1) finale_standin::Undo();
+                                   }});
   state.counters["saves_per_measure"] = static_cast<double>(saves) / testkit::kLargeScoreMeasures;
+  if (vcl_standin::PendingModalCount() != 0) state.SkipWithError("the message box never came");
 }
 
 void BM_RemoveExtraneousBeatChartElements(benchmark::State& state) {

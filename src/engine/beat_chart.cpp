@@ -194,11 +194,22 @@ bool TMiscKernel::SaveBeatChart(int measure, bool dropMarked) {
     if (!fx_deleteother(kTagBeatChart, measure, index + 1)) break;
   BeatChartSaved = true;
   BeatChartSavedMeasure = measure;
+  // The run's chart becomes what was written, the kept points in order, so
+  // that a repetition goes on from it without reading it back.
+  if (dropMarked && index < n) {
+    int kept = 0;
+    for (int i = 1; i <= n; ++i)
+      if (i == 1 || !DropPoint[static_cast<size_t>(i)]) BeatChart[static_cast<size_t>(++kept)] = BeatChart[static_cast<size_t>(i)];
+    for (int i = kept + 1; i <= n + 2; ++i) BeatChart[static_cast<size_t>(i)] = EDTBeatChartPoint{};
+    BeatChartCount = kept;
+  }
+  for (int i = 1; i <= BeatChartCount + 2; ++i) DropPoint[static_cast<size_t>(i)] = false;
   return true;
 }
 
 void TMiscKernel::DoMeasureStuff(bool& skipEntries, int depth, BeatChartEdit edit) {
-  LoadBeatChart(CurrentMeasure);
+  // A repetition goes on with the chart as it was just saved.
+  if (depth == 0) LoadBeatChart(CurrentMeasure);
   if (BeatChartLoaded) {
     if (depth == 0) {
       const size_t size = static_cast<size_t>(BeatChartCount) + 2;

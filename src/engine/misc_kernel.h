@@ -106,7 +106,8 @@ class TMiscKernel : public TOptionsKernel {
   void LoadBeatChart(int measure);
   // Writes the header and the points, leaving out the marked ones with
   // dropMarked (their records deleted from the end, counted in
-  // RemovedHandles). False when a write failed: the chart then counts as
+  // RemovedHandles); the run's chart then holds what was written, the kept
+  // points in order. False when a write failed: the chart then counts as
   // not saved.
   bool SaveBeatChart(int measure, bool dropMarked);
   // The logical positions of the points (LogicalPositions), setting each

@@ -4,7 +4,7 @@
 // (names, clef, transposition), staff lists, the music of every staff, layer
 // and measure in the compact notation of music_notation.h, smart shapes, text
 // expression definitions, measure expressions and text blocks attached to
-// measures. Everything
+// measures, lyric texts and syllables. Everything
 // else is kept as raw records (tag, key, bytes in hexadecimal). The stand-in
 // Finale loads a document into an open document and saves one from it, so a
 // document survives a round trip. The format is described in
@@ -124,6 +124,39 @@ struct MeasureText {
   friend bool operator==(const MeasureText&, const MeasureText&) = default;
 };
 
+// The lyrics: the raw texts of verses, choruses and sections ('txve', 'txch',
+// 'txse') and the syllables assigned to entries ('SdvE', 'SdcH', 'SdsE').
+enum class LyricKind { kVerse, kChorus, kSection };
+
+struct LyricText {
+  LyricKind kind{LyricKind::kVerse};
+  int number{};      // 1..32767
+  std::string text;  // caret commands included; no character 0
+  friend bool operator==(const LyricText&, const LyricText&) = default;
+};
+
+// A syllable of a lyric text on an entry: the entry by its place in a cell.
+struct Syllable {
+  int staff{};
+  int layer{1};     // 1..4
+  int measure{};
+  int entry{};      // 1 = the cell's first entry
+  LyricKind kind{LyricKind::kVerse};
+  int text{};       // the raw text's number, 1..32767
+  int syllable{};   // 1..32767, counted in the text
+  int hOffset{};    // EVPU
+  int vOffset{};    // EVPU
+  int extension{};  // word-extension length, EVPU
+  friend bool operator==(const Syllable&, const Syllable&) = default;
+};
+
+struct Lyrics {
+  std::vector<LyricText> texts;      // by kind, then number
+  std::vector<Syllable> syllables;   // by staff, measure, layer, entry, kind; an entry's in the order they stand
+  bool empty() const { return texts.empty() && syllables.empty(); }
+  friend bool operator==(const Lyrics&, const Lyrics&) = default;
+};
+
 // How a record kind is keyed.
 enum class KeyShape { kOther, kDetail, kEntryDetail, kGlobal, kEntry, kStaffSpecAt };
 
@@ -147,6 +180,7 @@ struct ScoreDocument {
   std::vector<TextExpression> textExpressions;  // by number
   std::vector<MeasureExpression> expressions;   // by measure, then as they stand in it
   std::vector<MeasureText> measureTexts;        // by staff, then measure, then as they stand in it
+  Lyrics lyrics;
   std::vector<RawRecord> records;
   friend bool operator==(const ScoreDocument&, const ScoreDocument&) = default;
 
@@ -179,6 +213,8 @@ std::string FormatClef(int clef);               // "treble" ... ; other indexes 
 std::optional<int> ParseClef(std::string_view text);
 std::string FormatShapeType(int type);          // "crescendo" ... ; other types as numbers
 std::optional<int> ParseShapeType(std::string_view text);
+std::string FormatLyricKind(LyricKind kind);   // "verse", "chorus", "section"
+std::optional<LyricKind> ParseLyricKind(std::string_view text);
 std::string FormatTag(uint32_t tag);            // 'E\x02cn' as "E\x02cn"
 uint32_t ParseTag(std::string_view text);       // throws std::invalid_argument
 KeyShape KeyShapeOfTag(uint32_t tag);

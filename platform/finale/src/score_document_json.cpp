@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 #include <finale_plugin.h>
 #include <nlohmann/json.hpp>
@@ -55,7 +56,7 @@ class DocumentReader {
     Expect(root.is_object(), "", "a score document is a JSON object");
     CheckFields(root, "",
                 {"quodeckScore", "title", "measures", "staves", "staffLists", "music", "smartShapes", "textExpressions",
-                 "expressions", "measureTexts", "records"});
+                 "expressions", "measureTexts", "lyrics", "records"});
     if (root.contains("quodeckScore")) {
       const json& v = root["quodeckScore"];
       Expect(v.is_number_integer() && Whole(v) == kFormatVersion, "quodeckScore", "this program reads format 1");
@@ -70,6 +71,7 @@ class DocumentReader {
       ReadTextExpressions(Array(root["textExpressions"], "textExpressions"), doc);
     if (root.contains("expressions")) ReadExpressions(Array(root["expressions"], "expressions"), doc);
     if (root.contains("measureTexts")) ReadMeasureTexts(Array(root["measureTexts"], "measureTexts"), doc);
+    if (root.contains("lyrics")) ReadLyrics(root["lyrics"], doc);
     if (root.contains("records")) ReadRecords(Array(root["records"], "records"), doc);
     return doc;
   }
@@ -464,6 +466,76 @@ class DocumentReader {
     });
   }
 
+  LyricKind Kind(const json& v, const std::string& place) const {
+    const std::optional<LyricKind> kind = ParseLyricKind(String(v, place));
+    Expect(kind.has_value(), place, "unknown kind '" + v.get<std::string>() + "' (verse, chorus or section)");
+    return *kind;
+  }
+
+  void ReadLyrics(const json& v, ScoreDocument& doc) {
+    Expect(v.is_object(), "lyrics", "expected an object");
+    CheckFields(v, "lyrics", {"texts", "syllables"});
+    if (v.contains("texts")) {
+      const json& arr = Array(v["texts"], "lyrics.texts");
+      std::set<std::pair<LyricKind, int>> seen;
+      for (std::size_t i = 0; i < arr.size(); ++i) {
+        const std::string place = Item("lyrics.texts", i);
+        const json& t = arr[i];
+        Expect(t.is_object(), place, "expected an object");
+        CheckFields(t, place, {"kind", "number", "text"});
+        LyricText x;
+        if (t.contains("kind")) x.kind = Kind(t["kind"], place + ".kind");
+        x.number = Int(Field(t, "number", place), place + ".number", 1, 0x7FFF);
+        Expect(seen.insert({x.kind, x.number}).second, place + ".number",
+               FormatLyricKind(x.kind) + " " + std::to_string(x.number) + " is given twice");
+        x.text = Text(Field(t, "text", place), place + ".text");
+        doc.lyrics.texts.push_back(std::move(x));
+      }
+      std::stable_sort(doc.lyrics.texts.begin(), doc.lyrics.texts.end(), [](const LyricText& a, const LyricText& b) {
+        return std::pair(a.kind, a.number) < std::pair(b.kind, b.number);
+      });
+    }
+    if (v.contains("syllables")) {
+      const json& arr = Array(v["syllables"], "lyrics.syllables");
+      for (std::size_t i = 0; i < arr.size(); ++i) {
+        const std::string place = Item("lyrics.syllables", i);
+        const json& t = arr[i];
+        Expect(t.is_object(), place, "expected an object");
+        CheckFields(t, place, {"staff", "layer", "measure", "entry", "kind", "text", "syllable", "offsets", "extension"});
+        Syllable x;
+        x.staff = Int(Field(t, "staff", place), place + ".staff", 1, 0x7FFF);
+        Expect(doc.FindStaff(x.staff) != nullptr, place + ".staff", "no staff " + std::to_string(x.staff));
+        if (t.contains("layer")) x.layer = Int(t["layer"], place + ".layer", 1, kLayerCount);
+        x.measure = Int(Field(t, "measure", place), place + ".measure", 1, kMaxMeasures);
+        Expect(x.measure <= static_cast<int>(doc.measures.size()), place + ".measure",
+               "the score has " + std::to_string(doc.measures.size()) + " measures");
+        x.entry = Int(Field(t, "entry", place), place + ".entry", 1, 0x7FFF);
+        const MeasureMusic* cell = doc.FindMusic(x.staff, x.layer, x.measure);
+        const int entries = cell == nullptr ? 0 : static_cast<int>(cell->size());
+        Expect(x.entry <= entries, place + ".entry",
+               "staff " + std::to_string(x.staff) + ", layer " + std::to_string(x.layer) + ", measure " +
+                   std::to_string(x.measure) + " has " + std::to_string(entries) + " entries");
+        if (t.contains("kind")) x.kind = Kind(t["kind"], place + ".kind");
+        x.text = Int(Field(t, "text", place), place + ".text", 1, 0x7FFF);
+        x.syllable = Int(Field(t, "syllable", place), place + ".syllable", 1, 0x7FFF);
+        if (t.contains("offsets")) {
+          const json& offsets = Array(t["offsets"], place + ".offsets");
+          Expect(offsets.size() == 2, place + ".offsets", "two offsets: horizontal and vertical");
+          x.hOffset = Int(offsets[0], place + ".offsets[0]", -32768, 32767);
+          x.vOffset = Int(offsets[1], place + ".offsets[1]", -32768, 32767);
+        }
+        if (t.contains("extension")) x.extension = Int(t["extension"], place + ".extension", -32768, 32767);
+        doc.lyrics.syllables.push_back(x);
+      }
+      // As loading numbers and saving reads them: by entry, then kind.
+      std::stable_sort(doc.lyrics.syllables.begin(), doc.lyrics.syllables.end(),
+                       [](const Syllable& a, const Syllable& b) {
+                         return std::tuple(a.staff, a.measure, a.layer, a.entry, a.kind) <
+                                std::tuple(b.staff, b.measure, b.layer, b.entry, b.kind);
+                       });
+    }
+  }
+
   void ReadRecords(const json& arr, ScoreDocument& doc) {
     for (std::size_t i = 0; i < arr.size(); ++i) {
       std::string place = Item("records", i);
@@ -699,6 +771,36 @@ std::string ExpressionJson(const MeasureExpression& e) {
   return out + ", \"definition\": " + std::to_string(e.definition) + "}";
 }
 
+std::string LyricTextJson(const LyricText& t) {
+  return "{\"kind\": " + Quote(FormatLyricKind(t.kind)) + ", \"number\": " + std::to_string(t.number) +
+         ", \"text\": " + Quote(t.text) + "}";
+}
+
+std::string SyllableJson(const Syllable& s) {
+  std::string out = "{\"staff\": " + std::to_string(s.staff) + ", \"layer\": " + std::to_string(s.layer) +
+                    ", \"measure\": " + std::to_string(s.measure) + ", \"entry\": " + std::to_string(s.entry) +
+                    ", \"kind\": " + Quote(FormatLyricKind(s.kind)) + ", \"text\": " + std::to_string(s.text) +
+                    ", \"syllable\": " + std::to_string(s.syllable);
+  if (s.hOffset != 0 || s.vOffset != 0)
+    out += ", \"offsets\": [" + std::to_string(s.hOffset) + ", " + std::to_string(s.vOffset) + "]";
+  if (s.extension != 0) out += ", \"extension\": " + std::to_string(s.extension);
+  return out + "}";
+}
+
+// The lyrics part, when there are lyrics: texts and syllables one a line.
+void WriteLyrics(std::ostringstream& out, const Lyrics& lyrics) {
+  if (lyrics.empty()) return;
+  const auto items = [&out](const char* name, const auto& list, auto line, bool last) {
+    out << "    \"" << name << "\": [";
+    for (std::size_t i = 0; i < list.size(); ++i) out << (i == 0 ? "\n      " : ",\n      ") << line(list[i]);
+    out << (list.empty() ? "]" : "\n    ]") << (last ? "\n" : ",\n");
+  };
+  out << "  \"lyrics\": {\n";
+  items("texts", lyrics.texts, LyricTextJson, false);
+  items("syllables", lyrics.syllables, SyllableJson, true);
+  out << "  },\n";
+}
+
 template <typename T, typename F>
 void WriteArray(std::ostringstream& out, const char* name, const std::vector<T>& items, F line, bool last) {
   out << "  \"" << name << "\": [";
@@ -762,6 +864,8 @@ std::string WriteScoreDocument(const ScoreDocument& doc) {
     checkName(s.name, "the name of staff " + std::to_string(s.number));
     checkName(s.abbreviation, "the abbreviated name of staff " + std::to_string(s.number));
   }
+  for (const LyricText& t : doc.lyrics.texts)
+    checkName(t.text, "the text of " + FormatLyricKind(t.kind) + " " + std::to_string(t.number));
   for (const LayerMusic& l : doc.music) {
     for (std::size_t k = 0; k < l.measures.size(); ++k) {
       const int measure = l.firstMeasure + static_cast<int>(k);
@@ -804,6 +908,7 @@ std::string WriteScoreDocument(const ScoreDocument& doc) {
   WriteArray(out, "textExpressions", doc.textExpressions, TextExpressionJson, false);
   WriteArray(out, "expressions", doc.expressions, ExpressionJson, false);
   WriteArray(out, "measureTexts", doc.measureTexts, MeasureTextJson, false);
+  WriteLyrics(out, doc.lyrics);
   WriteArray(out, "records", doc.records, RecordJson, true);
   out << "}\n";
   return out.str();

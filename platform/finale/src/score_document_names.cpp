@@ -199,6 +199,21 @@ std::optional<int> ParseShapeType(std::string_view text) {
   return std::nullopt;
 }
 
+std::string FormatLyricKind(LyricKind kind) {
+  switch (kind) {
+    case LyricKind::kChorus: return "chorus";
+    case LyricKind::kSection: return "section";
+    case LyricKind::kVerse: break;
+  }
+  return "verse";
+}
+
+std::optional<LyricKind> ParseLyricKind(std::string_view text) {
+  for (LyricKind kind : {LyricKind::kVerse, LyricKind::kChorus, LyricKind::kSection})
+    if (text == FormatLyricKind(kind)) return kind;
+  return std::nullopt;
+}
+
 std::string FormatTag(uint32_t tag) {
   std::string out;
   for (int shift = 24; shift >= 0; shift -= 8) {

@@ -13,6 +13,7 @@
 
 #include "score_document.h"
 #include "score_document_expressions.h"
+#include "score_document_lyrics.h"
 #include "score_document_measure_texts.h"
 #include "score_document_shapes.h"
 
@@ -270,6 +271,7 @@ void InstallReadable(const ScoreDocument& doc) {
     std::vector<int16_t> staves(l.staves.begin(), l.staves.end());
     fs::SetStaffList(static_cast<uint16_t>(l.number), staves);
   }
+  const std::set<detail::EntryPlace> withSyllables = detail::EntriesWithSyllables(doc.lyrics);
   // Cells in the order that numbers their entries 1, 2, 3 ...
   for (const StaffSpec& s : doc.staves) {
     for (int measure = 1; measure <= static_cast<int>(doc.measures.size()); ++measure) {
@@ -278,9 +280,12 @@ void InstallReadable(const ScoreDocument& doc) {
         const MeasureMusic* music = doc.FindMusic(s.number, layer, measure);
         if (music == nullptr || music->empty()) continue;
         std::string place = CellPlace(s.number, measure, layer);
+        std::vector<EXENTRY> entries = ToHostEntries(*music, key, place);
+        for (std::size_t i = 0; i < entries.size(); ++i)
+          if (withSyllables.count({s.number, measure, layer, static_cast<int>(i) + 1}) != 0)
+            entries[i].flags |= kEntryHasLyrics;
         std::vector<EXENTRY> stored = fs::SetCell(static_cast<int16_t>(s.number), static_cast<int16_t>(measure),
-                                                  static_cast<int16_t>(layer - 1),
-                                                  ToHostEntries(*music, key, place));
+                                                  static_cast<int16_t>(layer - 1), entries);
         if (stored.size() != music->size()) throw DocumentError(place + ": the stand-in refused the entries");
         for (std::size_t i = 0; i < music->size(); ++i) {
           const std::vector<Tuplet>& tuplets = (*music)[i].tuplets;
@@ -296,6 +301,7 @@ void InstallReadable(const ScoreDocument& doc) {
   detail::InstallTextExpressions(doc.textExpressions);
   detail::InstallMeasureExpressions(doc.expressions);
   detail::InstallMeasureTexts(doc.measureTexts);
+  detail::InstallLyrics(doc.lyrics);
 }
 
 ScoreDocument CaptureReadable(Renumbering& renumber) {
@@ -356,6 +362,18 @@ ScoreDocument CaptureReadable(Renumbering& renumber) {
   doc.textExpressions = detail::ReadTextExpressions(true);
   doc.expressions = detail::CaptureMeasureExpressions();
   doc.measureTexts = detail::CaptureMeasureTexts();
+  doc.lyrics = detail::CaptureLyrics();
+  // Loading sets the lyric flag of an entry with syllables: its notation leaves it out.
+  for (const detail::EntryPlace& place : detail::EntriesWithSyllables(doc.lyrics)) {
+    const auto [staff, measure, layer, entry] = place;
+    for (LayerMusic& l : doc.music) {
+      const int k = measure - l.firstMeasure;
+      if (l.staff != staff || l.layer != layer || k < 0 || k >= static_cast<int>(l.measures.size())) continue;
+      MeasureMusic& cell = l.measures[static_cast<std::size_t>(k)];
+      if (entry >= 1 && entry <= static_cast<int>(cell.size()))
+        cell[static_cast<std::size_t>(entry - 1)].extraFlags &= ~kEntryHasLyrics;
+    }
+  }
   return doc;
 }
 

@@ -27,21 +27,23 @@
 namespace {
 
 // Appends the value as FormatExportValue writes it, in whole numbers: the
-// truncated thousandths with their three digits after the point.
+// truncated thousandths with their three digits after the point, formatted
+// in a local buffer and appended at once.
 void AppendExportValue(std::string& out, int64_t thousandths, int digits, char point) {
   int64_t step = 1;
   for (int i = digits; i < 3; ++i) step *= 10;
   const int64_t truncated = thousandths / step * step;
-  if (truncated < 0) out += '-';
   const uint64_t magnitude = truncated < 0 ? 0 - static_cast<uint64_t>(truncated) : static_cast<uint64_t>(truncated);
-  char text[24];
-  const auto whole = std::to_chars(text, text + sizeof text, magnitude / 1000);
-  out.append(text, whole.ptr);
-  const unsigned fraction = static_cast<unsigned>(magnitude % 1000);
-  out += point;
-  out += static_cast<char>('0' + fraction / 100);
-  out += static_cast<char>('0' + fraction / 10 % 10);
-  out += static_cast<char>('0' + fraction % 10);
+  char text[32];
+  char* p = text;
+  if (truncated < 0) *p++ = '-';
+  p = std::to_chars(p, text + sizeof text - 4, magnitude / 1000).ptr;
+  const auto fraction = static_cast<unsigned>(magnitude % 1000);
+  p[0] = point;
+  p[1] = static_cast<char>('0' + fraction / 100);
+  p[2] = static_cast<char>('0' + fraction / 10 % 10);
+  p[3] = static_cast<char>('0' + fraction % 10);
+  out.append(text, static_cast<size_t>(p + 4 - text));
 }
 
 constexpr TextRow kFileName{"file name", 0, u"Filename"};
@@ -99,12 +101,25 @@ bool UsableTuplet(const EDTTuplet2005& t) {
   return t.count > 0 && t.unit > 0 && t.inTheTimeOf > 0 && t.referenceUnit > 0;
 }
 
+void AppendNumber(std::string& out, long long value) {
+  char text[24];
+  const auto end = std::to_chars(text, text + sizeof text, value);
+  out.append(text, end.ptr);
+}
+
+// What the pitch cells of an entry say: a rest, or its MIDI note and that
+// note's name.
+struct PitchCell {
+  bool rest = true;
+  int16_t midi = 0;
+  const std::string* name = nullptr;
+};
+
 // The five cells of one column.
 struct Column {
-  std::string measure;
+  int measure = 0;  // 0: the cell stays empty
   int64_t position = 0;
-  std::string pitch;
-  std::string midiPitch;
+  PitchCell pitch;
   int64_t duration = 0;
 };
 
@@ -122,18 +137,26 @@ class StaffRows {
 
   void Add(const Column& column) {
     const char s = options_.separator;
-    (rows_[0] += column.measure) += s;
+    if (column.measure > 0) AppendNumber(rows_[0], column.measure);
+    rows_[0] += s;
     AppendExportValue(rows_[1], column.position, options_.digits, options_.point);
     rows_[1] += s;
-    (rows_[2] += column.pitch) += s;
-    (rows_[3] += column.midiPitch) += s;
+    if (column.pitch.rest) {
+      rows_[2] += "rest";
+      rows_[3] += "rest";
+    } else {
+      rows_[2] += *column.pitch.name;
+      AppendNumber(rows_[3], column.pitch.midi);
+    }
+    rows_[2] += s;
+    rows_[3] += s;
     AppendExportValue(rows_[4], column.duration, options_.digits, options_.point);
     rows_[4] += s;
   }
 
-  void WriteTo(std::ostream& out) const {
-    for (const std::string& row : rows_) out << row << kLineEnd;
-    out << kLineEnd;
+  void AppendTo(std::string& out) const {
+    for (const std::string& row : rows_) (out += row) += kLineEnd;
+    out += kLineEnd;
   }
 
  private:
@@ -148,8 +171,7 @@ struct StaffWalk {
   bool chainOpen = false;
   int64_t chainStart = 0;
   int64_t chainDuration = 0;
-  std::string chainPitch;  // the pitch cells of the chain's last entry
-  std::string chainMidi;
+  PitchCell chainPitch;  // the pitch cells of the chain's last entry
 };
 
 // The duration of `entry` in thousandths, the staff's open tuplets applied.
@@ -174,7 +196,8 @@ int64_t EntryDuration(const EXENTRY& entry, StaffWalk& walk) {
   return duration;
 }
 
-// The names of MIDI notes, asked of Finale once each in a run.
+// The names of MIDI notes, asked of Finale once each in a run (a map keeps
+// each name where it was put).
 class PitchNames {
  public:
   const std::string& Name(int16_t midi) {
@@ -189,15 +212,10 @@ class PitchNames {
   std::map<int16_t, std::string> names_;
 };
 
-void PitchCells(const EXENTRY& entry, uint16_t key, PitchNames& names, std::string& pitch, std::string& midi) {
-  if ((entry.flags & kEntryHasNotes) == 0 || entry.noteCount < 1) {
-    pitch = "rest";
-    midi = "rest";
-    return;
-  }
-  const int16_t key16 = FX_NoteToMidi(&entry.notes[0], key, kVersionCurrent);
-  pitch = names.Name(key16);
-  midi = std::to_string(key16);
+PitchCell PitchCells(const EXENTRY& entry, uint16_t key, PitchNames& names) {
+  if ((entry.flags & kEntryHasNotes) == 0 || entry.noteCount < 1) return {};
+  const int16_t midi = FX_NoteToMidi(&entry.notes[0], key, kVersionCurrent);
+  return {.rest = false, .midi = midi, .name = &names.Name(midi)};
 }
 
 // What the run carries from staff to staff.
@@ -231,9 +249,7 @@ void ExportEntry(const EXENTRY& entry, int measure, uint16_t key, bool& measureW
     if (end % kSnapGrid == 0 && std::llabs(end - (position + duration)) < kSnapDistance) duration = end - position;
   }
 
-  std::string pitch;
-  std::string midi;
-  PitchCells(entry, key, flags.names, pitch, midi);
+  const PitchCell pitch = PitchCells(entry, key, flags.names);
   const bool tiedForward = (entry.flags & kEntryHasNotes) != 0 && entry.noteCount > 0 &&
                            (entry.notes[0].flags & kNoteTiedForward) != 0;
   if (tiedForward) {
@@ -241,16 +257,14 @@ void ExportEntry(const EXENTRY& entry, int measure, uint16_t key, bool& measureW
     walk.chainOpen = true;
     walk.chainDuration += duration;
     walk.chainPitch = pitch;
-    walk.chainMidi = midi;
   } else {
     Column column;
     if (!measureWritten && !walk.chainOpen) {
-      column.measure = std::to_string(measure);
+      column.measure = measure;
       measureWritten = true;
     }
     column.position = walk.chainOpen ? walk.chainStart : position;
     column.pitch = pitch;
-    column.midiPitch = midi;
     column.duration = walk.chainDuration + duration;
     rows.Add(column);
     walk.chainOpen = false;
@@ -266,7 +280,6 @@ void CloseChain(StaffWalk& walk, StaffRows& rows) {
   Column column;
   column.position = walk.chainStart;
   column.pitch = walk.chainPitch;
-  column.midiPitch = walk.chainMidi;
   column.duration = walk.chainDuration;
   rows.Add(column);
   walk.chainOpen = false;
@@ -340,12 +353,11 @@ bool Export(TMiscKernel& run, int) {
     return CheckFile(status);
   }
   const char s = options.separator;
-  std::ostringstream header;
-  header << "Staff no. [ID]" << s << "Staff Name" << s << "Data Type" << s << "Data" << kLineEnd << kLineEnd;
-  bool written = file.Write(header.str());
+  // The whole file, written at once at the end.
+  std::string text = std::string("Staff no. [ID]") + s + "Staff Name" + s + "Data Type" + s + "Data" + kLineEnd + kLineEnd;
 
   RunFlags flags;
-  for (int slot = region.start.slot; written && slot <= region.end.slot; ++slot) {
+  for (int slot = region.start.slot; slot <= region.end.slot; ++slot) {
     if (run.MassEdit != nullptr &&
         FX_MassEditProgress(run.MassEdit, 1, static_cast<int16_t>(slot), region.start.measure, -1,
                             kVersionCurrent) == 0)
@@ -367,10 +379,9 @@ bool Export(TMiscKernel& run, int) {
         ExportEntry(frame->entries[i], measure, key, measureWritten, walk, flags, rows);
     }
     CloseChain(walk, rows);
-    std::ostringstream text;
-    rows.WriteTo(text);
-    written = file.Write(text.str());
+    rows.AppendTo(text);
   }
+  bool written = file.Write(text);
   if (!file.Close()) written = false;
   if (!written) status.setstate(std::ios::badbit);
   return CheckFile(status);

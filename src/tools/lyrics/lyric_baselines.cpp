@@ -177,8 +177,12 @@ bool ReadMetrics(int staff, int measure, const EXENTRY& entry, EEntryMetrics& e,
                             kVersionCurrent) != 0;
 }
 
-int FirstNoteY(int staff, int measure, const EXENTRY& entry) {
-  const uint16_t key = FX_GetKeySig(static_cast<int16_t>(measure), static_cast<int16_t>(staff), 0, 0, kVersionCurrent);
+uint16_t KeyOf(int staff, int measure) {
+  return FX_GetKeySig(static_cast<int16_t>(measure), static_cast<int16_t>(staff), 0, 0, kVersionCurrent);
+}
+
+// The first note's height in a measure of `key`.
+int FirstNoteY(int staff, int measure, uint16_t key, const EXENTRY& entry) {
   return GetEntryY(staff, measure, entry, key, false, nullptr, 0, key);
 }
 
@@ -204,7 +208,8 @@ StaffScan ScanSystem(const BaselineOptions& o, const TStaffSystems& systems, int
                      int staff) {
   StaffScan scan;
   const auto [first, end] = SystemMeasures(systems, m);
-  for (int measure = first; measure < end; ++measure)
+  for (int measure = first; measure < end; ++measure) {
+    const uint16_t key = KeyOf(staff, measure);
     for (int layer = 0; layer < kLayers; ++layer) {
       LoadedFrame frame(staffList, slot, measure, layer, 1);
       if (frame.get() == nullptr) continue;
@@ -212,7 +217,7 @@ StaffScan ScanSystem(const BaselineOptions& o, const TStaffSystems& systems, int
       for (int i = 0; i < frame->entryCount; ++i) {
         EXENTRY& entry = frame->entries[i];
         if ((entry.flags & kEntryHasNotes) == 0 || entry.noteCount < 1) continue;
-        const int y = FirstNoteY(staff, measure, entry);
+        const int y = FirstNoteY(staff, measure, key, entry);
         if (o.centre) GetEntrySyllableRange(entry, scan.minNumber, scan.maxNumber);
         int itemY = y;
         EEntryMetrics e{};
@@ -241,6 +246,7 @@ StaffScan ScanSystem(const BaselineOptions& o, const TStaffSystems& systems, int
       }
       if (changed) FX_SaveTGF(frame.get(), kVersionCurrent);
     }
+  }
   return scan;
 }
 
@@ -250,14 +256,16 @@ int GetStaffTopItemY(int slot, int staffList, const TStaffSystems& systems, int 
   int tieTop = kNothingYet;
   int reference = 0;
   const auto [first, end] = SystemMeasures(systems, m);
-  for (int measure = first; measure < end; ++measure)
+  for (int measure = first; measure < end; ++measure) {
+    const uint16_t key = KeyOf(staff, measure);
     for (int layer = 0; layer < kLayers; ++layer) {
       LoadedFrame frame(staffList, slot, measure, layer, 1);
       if (frame.get() == nullptr) continue;
       for (int i = 0; i < frame->entryCount; ++i) {
         const EXENTRY& entry = frame->entries[i];
         if ((entry.flags & kEntryHasNotes) == 0 || entry.noteCount < 1) continue;
-        int y = FirstNoteY(staff, measure, entry);
+        const int firstNoteY = FirstNoteY(staff, measure, key, entry);
+        int y = firstNoteY;
         EEntryMetrics e{};
         EMeasureMetrics mm{};
         if (ReadMetrics(staff, measure, entry, e, mm)) {
@@ -265,9 +273,10 @@ int GetStaffTopItemY(int slot, int staffList, const TStaffSystems& systems, int 
           y = std::max(y, static_cast<int>(e.box2[kBoxTop] / ScaleOf(mm)) - reference + kNoteHalfHeight);
         }
         top = std::max(top, y);
-        if ((entry.notes[0].flags & kFirstNoteTied) != 0) tieTop = std::max(tieTop, FirstNoteY(staff, measure, entry));
+        if ((entry.notes[0].flags & kFirstNoteTied) != 0) tieTop = std::max(tieTop, firstNoteY);
       }
     }
+  }
   return std::max({top, 0, tieTop + kTieClearance}) + reference;
 }
 

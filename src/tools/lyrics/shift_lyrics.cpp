@@ -2,7 +2,9 @@
 #include "tools/lyrics/shift_lyrics.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
+#include <optional>
 
 #include "engine/misc_kernel.h"
 #include "forms/utility_ids.h"
@@ -149,14 +151,20 @@ void ShiftLyrics(const ShiftLyricsOptions& o, const EXENTRY& entry, const LyricK
   const bool dotted = CountDots(d) > 0;
   if (o.dottedAsUndotted && dotted) d = DotsBase(d);
   if (d > o.longest || (entry.duration > o.longest && !o.dottedAsUndotted)) return;
-  const bool centred = IsCentredSyllable(entry.entryNumber);
+  // The entry's 'dtLE' is read when a syllable of the kind asks for it, once.
+  std::optional<bool> centredRead;
+  const auto isCentred = [&] {
+    if (!centredRead) centredRead = IsCentredSyllable(entry.entryNumber);
+    return *centredRead;
+  };
   ForEachAssignment(entry.entryNumber, kind.assignment, [&](int, EDTLyricAssign& record) {
+    const EDTLyricAssign before = record;
     long long offset = record.hOffset;
     if (record.hOffset == 0 || o.modifyAdjusted) {
       bool ok = true;
       bool reset = false;
       if (d >= o.shortest) {
-        if (o.onlyCentred && !centred) ok = false;
+        if (o.onlyCentred && !isCentred()) ok = false;
         if (ok) {
           if (o.ignoreAdjustments) {
             offset = 0;
@@ -169,7 +177,7 @@ void ShiftLyrics(const ShiftLyricsOptions& o, const EXENTRY& entry, const LyricK
         }
       }
       if (!o.onlyUnshifted || d < o.shortest) {
-        if (record.extension > 0 || !centred) ok = false;
+        if (record.extension > 0 || !isCentred()) ok = false;
         if (ok) {
           ETextStyle style{};
           const std::u16string syllable = GetSyllable(record, kind.text, style, texts);
@@ -197,7 +205,8 @@ void ShiftLyrics(const ShiftLyricsOptions& o, const EXENTRY& entry, const LyricK
       long long vertical = o.ignoreAdjustments ? 0 : record.vOffset;
       record.vOffset = Clamped16(vertical + o.verticalShift);
     }
-    return true;
+    // Only a record the shift changed is written back.
+    return std::memcmp(&before, &record, sizeof record) != 0;
   });
 }
 

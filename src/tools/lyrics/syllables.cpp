@@ -37,6 +37,11 @@ constexpr uint16_t kCentredLayoutHighest = 1;
 // hyphen or line break outside a caret command, caret commands stripped
 // (the leading size command of the text captured into ucaretsize).
 std::u16string SyllableText(const char16_t* from, EXTAG textTag) {
+  // A syllable without a caret has no command to read or strip: its units
+  // are its text.
+  const char16_t* end = from;
+  while (*end != 0 && *end != kBlank && *end != kHyphen && *end != u'\n' && *end != u'\r' && *end != u'^') ++end;
+  if (*end != u'^') return std::u16string(from, end);
   const auto* p = reinterpret_cast<const WCHAR*>(from);
   ETextStyle ignored{};
   while (*p != 0 && *p != kBlank && *p != kHyphen && *p != u'\n' && *p != u'\r') {

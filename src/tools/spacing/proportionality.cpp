@@ -32,7 +32,13 @@ constexpr int64_t kLeastWidening = 1010;
 
 struct ProportionalityState : TToolState {
   ProportionalityOptions options;
-  std::vector<int> run;  // the spans of one point's run of equal durations
+  std::vector<int> run;      // the spans of one point's run of equal durations
+  std::vector<int> counted;  // those of them that count, sorted
+  // Per point: its duration and its nearest point of a normal duration after
+  // and before it (IgnoreRatiosWithSmallDenominator, after every widening).
+  std::vector<int> durations;
+  std::vector<int> following;
+  std::vector<int> preceding;
 };
 
 void BeginProportionality(TMiscKernel& run) {
@@ -56,18 +62,29 @@ int At(const std::vector<int>& values, int i) {
 bool CalcMeanRatios(TMiscKernel& run) {
   const int n = run.BeatChartCount;
   run.MeanRatios.assign(static_cast<size_t>(n) + 2, 0);
-  std::vector<int>& spans = run.State<ProportionalityState>().run;
+  ProportionalityState& state = run.State<ProportionalityState>();
+  std::vector<int>& spans = state.run;
+  std::vector<int>& counted = state.counted;
+  // Each point's duration, read once: the neighbours' are compared for every point.
+  std::vector<int>& durations = state.durations;
+  durations.assign(static_cast<size_t>(n) + 2, 0);
+  for (int k = 1; k <= n; ++k) durations[static_cast<size_t>(k)] = run.EDUlen(k);
   for (int i = 1; i <= n; ++i) {
-    const int d = run.EDUlen(i);
+    const int d = durations[static_cast<size_t>(i)];
     const int e = run.Efflen(i);
     if (e < 0) {
       OutOfOrder();
       return false;
     }
-    auto same = [&](int k) { return std::abs(run.EDUlen(k) - d) <= kSameDuration; };
+    auto same = [&](int k) { return std::abs(durations[static_cast<size_t>(k)] - d) <= kSameDuration; };
     spans.clear();
     for (int k = i - 1; k >= 1 && same(k); --k) spans.push_back(run.Efflen(k));
     for (int k = i; k <= n && same(k); ++k) spans.push_back(run.Efflen(k));
+    if (spans.size() == 1) {
+      // A run of one point: its own span is its typical one.
+      run.MeanRatios[static_cast<size_t>(i)] = static_cast<int>(int64_t{e} * kPerMille / d);
+      continue;
+    }
     int64_t sum = 0;
     int64_t count = 0;
     for (int span : spans) {
@@ -75,7 +92,7 @@ bool CalcMeanRatios(TMiscKernel& run) {
       ++count;
     }
     // Only spans 0..e count as the run's values; how often each occurs.
-    std::vector<int> counted;
+    counted.clear();
     for (int span : spans)
       if (span >= 0 && span <= e) counted.push_back(span);
     std::sort(counted.begin(), counted.end());
@@ -186,19 +203,32 @@ bool CalcRatios(TMiscKernel& run) {
 
 void IgnoreRatiosWithSmallDenominator(TMiscKernel& run, std::vector<int>& ratios) {
   const int n = run.BeatChartCount;
+  // The nearest point of a normal duration after and before each point (0:
+  // none), found in one pass each way rather than searched for every point.
+  ProportionalityState& state = run.State<ProportionalityState>();
+  const auto size = static_cast<size_t>(n) + 2;
+  state.durations.assign(size, 0);
+  state.following.assign(size, 0);
+  state.preceding.assign(size, 0);
+  for (int k = 1; k <= n; ++k) state.durations[static_cast<size_t>(k)] = run.EDUlen(k);
+  auto normal = [&state](int k) { return state.durations[static_cast<size_t>(k)] >= kShortestNormal; };
+  for (int k = n, next = 0; k >= 1; --k) {
+    state.following[static_cast<size_t>(k)] = next;
+    if (normal(k)) next = k;
+  }
+  for (int k = 1, last = 0; k <= n; ++k) {
+    state.preceding[static_cast<size_t>(k)] = last;
+    if (normal(k)) last = k;
+  }
   for (int i = 1; i <= n; ++i) {
-    if (run.EDUlen(i) >= kShortestNormal) continue;
-    int following = 0;
-    for (int k = i + 1; k <= n && following == 0; ++k)
-      if (run.EDUlen(k) >= kShortestNormal) following = k;
-    int preceding = 0;
-    for (int k = i - 1; k >= 1 && preceding == 0; --k)
-      if (run.EDUlen(k) >= kShortestNormal) preceding = k;
+    if (normal(i)) continue;
+    const int after = state.following[static_cast<size_t>(i)];
+    const int before = state.preceding[static_cast<size_t>(i)];
     int& value = ratios[static_cast<size_t>(i)];
-    if (following != 0 && ratios[static_cast<size_t>(following)] < value)
-      value = ratios[static_cast<size_t>(following)];
-    else if (preceding != 0 && ratios[static_cast<size_t>(preceding)] < value)
-      value = ratios[static_cast<size_t>(preceding)];
+    if (after != 0 && ratios[static_cast<size_t>(after)] < value)
+      value = ratios[static_cast<size_t>(after)];
+    else if (before != 0 && ratios[static_cast<size_t>(before)] < value)
+      value = ratios[static_cast<size_t>(before)];
   }
 }
 

@@ -150,6 +150,53 @@ TEST(ScoreDocumentJson, TextExpressionsAndMeasureExpressionsReadAndWrite) {
   EXPECT_NE(text.find(R"("list": 3, "flags": "0x0002")"), std::string::npos) << text;
 }
 
+const char* const kSung = R"({
+  "measures": [{}, {}],
+  "staves": [{"staff": 1, "name": "Voice"}, {"staff": 2, "name": "Alto"}],
+  "music": [
+    {"staff": 1, "measures": "c4/h d4/h | e4/w"},
+    {"staff": 2, "layer": 2, "from": 2, "measures": "g3/w"}
+  ],
+  "lyrics": {
+    "texts": [{"kind": "section", "number": 2, "text": "^size(14)Ah"},
+              {"number": 1, "text": "Glo-ri-a"},
+              {"kind": "chorus", "number": 1, "text": "A-men"}],
+    "syllables": [
+      {"staff": 2, "layer": 2, "measure": 2, "entry": 1, "kind": "section", "text": 2, "syllable": 1},
+      {"staff": 1, "measure": 2, "entry": 1, "text": 1, "syllable": 3, "extension": 40},
+      {"staff": 1, "measure": 1, "entry": 2, "kind": "chorus", "text": 1, "syllable": 1},
+      {"staff": 1, "measure": 1, "entry": 2, "text": 1, "syllable": 2, "offsets": [-4, 6]},
+      {"staff": 1, "measure": 1, "entry": 1, "text": 1, "syllable": 1}
+    ]
+  }
+})";
+
+// The lyrics part: texts by kind and number, syllables by entry (staff,
+// measure, layer, entry) and kind, an entry's syllables of one kind in the
+// order written; the writer writes what the reader reads.
+TEST(ScoreDocumentJson, LyricsReadAndWriteTheirTextsAndSyllables) {
+  const ScoreDocument doc = ReadScoreDocument(kSung, "sung.json");
+  EXPECT_EQ(doc.lyrics.texts, (std::vector<LyricText>{{LyricKind::kVerse, 1, "Glo-ri-a"},
+                                                      {LyricKind::kChorus, 1, "A-men"},
+                                                      {LyricKind::kSection, 2, "^size(14)Ah"}}));
+  EXPECT_EQ(doc.lyrics.syllables,
+            (std::vector<Syllable>{{1, 1, 1, 1, LyricKind::kVerse, 1, 1, 0, 0, 0},
+                                   {1, 1, 1, 2, LyricKind::kVerse, 1, 2, -4, 6, 0},
+                                   {1, 1, 1, 2, LyricKind::kChorus, 1, 1, 0, 0, 0},
+                                   {1, 1, 2, 1, LyricKind::kVerse, 1, 3, 0, 0, 40},
+                                   {2, 2, 2, 1, LyricKind::kSection, 2, 1, 0, 0, 0}}));
+  const std::string text = WriteScoreDocument(doc);
+  EXPECT_EQ(ReadScoreDocument(text, "written"), doc);
+  EXPECT_NE(text.find(R"({"kind": "section", "number": 2, "text": "^size(14)Ah"})"), std::string::npos) << text;
+  EXPECT_NE(text.find(R"({"staff": 1, "layer": 1, "measure": 1, "entry": 2, "kind": "verse", "text": 1, )"
+                      R"("syllable": 2, "offsets": [-4, 6]})"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find(R"("syllable": 3, "extension": 40})"), std::string::npos) << text;
+  // A document without lyrics is written without the part.
+  EXPECT_EQ(WriteScoreDocument(ReadScoreDocument(kDuet, "duet.json")).find("\"lyrics\""), std::string::npos);
+}
+
 TEST(ScoreDocumentJson, ErrorsNameThePlace) {
   struct Row {
     const char* json;
@@ -286,6 +333,45 @@ TEST(ScoreDocumentJson, ErrorsNameThePlace) {
        "doc.json: expressions[0].position: out of range (-32768 to 32767)"},
       {R"({"measures": [{}], "expressions": [{"measure": 1, "list": 0}]})",
        "doc.json: expressions[0]: missing field 'definition'"},
+      {R"({"lyrics": []})", "doc.json: lyrics: expected an object"},
+      {R"({"lyrics": {"verses": []}})", "doc.json: lyrics.verses: unknown field"},
+      {R"({"lyrics": {"texts": [{"kind": "refrain", "number": 1, "text": "la"}]}})",
+       "doc.json: lyrics.texts[0].kind: unknown kind 'refrain' (verse, chorus or section)"},
+      {R"({"lyrics": {"texts": [{"number": 0, "text": "la"}]}})",
+       "doc.json: lyrics.texts[0].number: out of range (1 to 32767)"},
+      {R"({"lyrics": {"texts": [{"number": 1, "text": "la"}, {"kind": "verse", "number": 1, "text": "lo"}]}})",
+       "doc.json: lyrics.texts[1].number: verse 1 is given twice"},
+      {R"({"lyrics": {"texts": [{"number": 1, "text": "l\u0000a"}]}})",
+       "doc.json: lyrics.texts[0].text: a text cannot hold the character 0"},
+      {R"({"lyrics": {"texts": [{"number": 1}]}})", "doc.json: lyrics.texts[0]: missing field 'text'"},
+      {R"({"measures": [{}], "staves": [{"staff": 1}], "music": [{"staff": 1, "measures": "c4/w"}],
+          "lyrics": {"syllables": [{"staff": 2, "measure": 1, "entry": 1, "text": 1, "syllable": 1}]}})",
+       "doc.json: lyrics.syllables[0].staff: no staff 2"},
+      {R"({"measures": [{}], "staves": [{"staff": 1}], "music": [{"staff": 1, "measures": "c4/w"}],
+          "lyrics": {"syllables": [{"staff": 1, "measure": 2, "entry": 1, "text": 1, "syllable": 1}]}})",
+       "doc.json: lyrics.syllables[0].measure: the score has 1 measures"},
+      {R"({"measures": [{}], "staves": [{"staff": 1}], "music": [{"staff": 1, "measures": "c4/h d4/h"}],
+          "lyrics": {"syllables": [{"staff": 1, "measure": 1, "entry": 3, "text": 1, "syllable": 1}]}})",
+       "doc.json: lyrics.syllables[0].entry: staff 1, layer 1, measure 1 has 2 entries"},
+      {R"({"measures": [{}], "staves": [{"staff": 1}], "music": [{"staff": 1, "measures": "c4/w"}],
+          "lyrics": {"syllables": [{"staff": 1, "layer": 2, "measure": 1, "entry": 1, "text": 1, "syllable": 1}]}})",
+       "doc.json: lyrics.syllables[0].entry: staff 1, layer 2, measure 1 has 0 entries"},
+      {R"({"measures": [{}], "staves": [{"staff": 1}], "music": [{"staff": 1, "measures": "c4/w"}],
+          "lyrics": {"syllables": [{"staff": 1, "layer": 5, "measure": 1, "entry": 1, "text": 1, "syllable": 1}]}})",
+       "doc.json: lyrics.syllables[0].layer: out of range (1 to 4)"},
+      {R"({"measures": [{}], "staves": [{"staff": 1}], "music": [{"staff": 1, "measures": "c4/w"}],
+          "lyrics": {"syllables": [{"staff": 1, "measure": 1, "entry": 1, "text": 1, "syllable": 0}]}})",
+       "doc.json: lyrics.syllables[0].syllable: out of range (1 to 32767)"},
+      {R"({"measures": [{}], "staves": [{"staff": 1}], "music": [{"staff": 1, "measures": "c4/w"}],
+          "lyrics": {"syllables": [{"staff": 1, "measure": 1, "entry": 1, "syllable": 1}]}})",
+       "doc.json: lyrics.syllables[0]: missing field 'text'"},
+      {R"({"measures": [{}], "staves": [{"staff": 1}], "music": [{"staff": 1, "measures": "c4/w"}],
+          "lyrics": {"syllables": [{"staff": 1, "measure": 1, "entry": 1, "text": 1, "syllable": 1,
+                                    "offsets": [0, 40000]}]}})",
+       "doc.json: lyrics.syllables[0].offsets[1]: out of range (-32768 to 32767)"},
+      {R"({"measures": [{}], "staves": [{"staff": 1}], "music": [{"staff": 1, "measures": "c4/w"}],
+          "lyrics": {"syllables": [{"staff": 1, "measure": 1, "entry": 1, "kind": 1, "text": 1, "syllable": 1}]}})",
+       "doc.json: lyrics.syllables[0].kind: expected a string"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.json);
@@ -307,7 +393,7 @@ TEST(ScoreDocumentJson, DamagedDocumentsGiveDocumentErrorsOnly) {
   const std::string replacements = "\"}]:,9-~(|@";
   int refused = 0;
   int read = 0;
-  for (const std::string original : {kDuet, kExpressive})
+  for (const std::string original : {kDuet, kExpressive, kSung})
   for (std::size_t i = 0; i < original.size(); i += 2) {
     for (char c : replacements) {
       std::string damaged = original;
@@ -351,6 +437,8 @@ TEST(ScoreDocumentJson, TheWriterRefusesWhatTheReaderRefuses) {
        "cannot be written: the name of staff 3: a NUL character at character 6"},
       {"a name that is not UTF-8", [](ScoreDocument& d) { d.staves[1].abbreviation = "Cl\xED\xA0\x80"; },
        "cannot be written: the abbreviated name of staff 2: not UTF-8 text"},
+      {"NUL in a lyric text", [](ScoreDocument& d) { d.lyrics.texts.push_back({LyricKind::kChorus, 3, std::string("a\0b", 3)}); },
+       "cannot be written: the text of chorus 3: a NUL character at character 2"},
   };
   const std::string path =
       (std::filesystem::temp_directory_path() / ("qd-refused-" + std::to_string(getpid()) + ".json")).string();

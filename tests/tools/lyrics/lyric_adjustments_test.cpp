@@ -1,11 +1,13 @@
 // Adjustments, Baselines and Assignments from the menu: the reset of offsets
 // and layout bits, the baselines of pages 2 and 3 (piece, staff and system
-// baselines, older hosts' tags, the push-down below low notes and ties) and
-// the copies of verse syllables.
+// baselines, older hosts' tags, clearing the staves' baselines, centring
+// between staves, the push-down below low notes and ties) and the copies of
+// verse syllables.
 #include <gtest/gtest.h>
 
 #include <finale_standin.h>
 #include <testkit/score_builder.h>
+#include <testkit/typed_records.h>
 #include <win_standin.h>
 
 #include <optional>
@@ -28,8 +30,10 @@ using namespace lyrictest;
 constexpr int kHorizontal = 0;
 constexpr int kAlignment = 2;
 constexpr int kSetPiece = 4;
+constexpr int kClearStaff = 7;
 constexpr int kSystemOffsets = 8;
 constexpr int kScrollView = 11;
+constexpr int kCentre = 12;
 constexpr int kIgnoreTies = 19;
 constexpr int kChoruses = 25;
 // Fields of utility 88.
@@ -160,6 +164,92 @@ TEST_F(LyricAdjustmentsTest, ZeroSystemOffsetsDeleteTheRegionsSystemBaselines) {
     EXPECT_EQ(Baseline(0, n, 65500, 1), std::nullopt);
     EXPECT_EQ(Baseline(0, n, 65535, 1), std::nullopt);
     EXPECT_EQ(Baseline(0, n, 2, 1), -10 * n) << "system 2 lies outside the region";
+  }
+}
+
+// Page 2 with "Clear main instrument-specific baseline": the baselines of the
+// region's staves go, every lyric number of every kind; another staff's, the
+// piece's and the systems' stay.
+TEST_F(LyricAdjustmentsTest, ClearingStaffBaselinesTakesOnlyThoseOfTheRegionsStaves) {
+  testkit::ScoreBuilder().Measures(1).Staff("Soprano").Layer(1, "c5/w").Staff("Alto").Layer(1, "a4/w").Build();
+  FX_UpdateLayout(0, 0, kVersionCurrent);
+  for (int kind = 0; kind < 3; ++kind)
+    for (int n = 1; n <= 3; ++n) {
+      PutBaseline(kind, n, 0, 1, -10 * n);
+      PutBaseline(kind, n, 0, 2, -20 * n);
+      PutBaseline(kind, n, 0, 0, -30 * n);
+      PutBaseline(kind, n, 1, 1, -40 * n);
+    }
+  StartPluginIn(fs::Language::English);
+  Select(1, 0, 1, kEndOfMeasure, 1, 1);
+  TDActOpt* dialog = Open(u"QD &Adjustments, Baselines...");
+  ASSERT_NE(dialog, nullptr);
+  ShowPage(*dialog, 2);
+  SetCheck(*dialog, kClearStaff, true);
+  Go(*dialog, 2);
+  for (int kind = 0; kind < 3; ++kind)
+    for (int n = 1; n <= 3; ++n) {
+      SCOPED_TRACE("kind " + std::to_string(kind) + ", lyric " + std::to_string(n));
+      EXPECT_EQ(Baseline(kind, n, 0, 1), std::nullopt);
+      EXPECT_EQ(Baseline(kind, n, 0, 2), -20 * n) << "the staff outside the region";
+      EXPECT_EQ(Baseline(kind, n, 0, 0), -30 * n) << "the piece's";
+      EXPECT_EQ(Baseline(kind, n, 1, 1), -40 * n) << "the system's";
+    }
+  EXPECT_EQ(fs::UndoSteps(), std::vector<std::u16string>{u"QD Adjustments, Baselines"});
+}
+
+// Page 2 with "Vertically center lyrics between staves": the soprano's
+// lowest item (c4, 120 below its top line) and the alto's highest (g5, its
+// notehead reaching 36 above the top line, the staff's top line 300 lower)
+// leave d = -264; the system baselines of the upper staff are
+// (-120 - 264 + 46) / 2 + 144 = -25 for every lyric number, raised by half a
+// verse distance per verse the upper staff's lyrics span; the staff's own
+// baselines go. The last staff of the region gets none, nor does a staff
+// whose next one lies 5000 or more below.
+TEST_F(LyricAdjustmentsTest, CentringPutsTheLyricsBetweenAStaffAndTheNext) {
+  struct Row {
+    const char* what;
+    int altoTop;  // the alto's top line in the system
+    std::vector<int> verses;
+    std::optional<int> baseline;
+  } rows[] = {
+      {"no lyrics", -300, {}, -25},
+      {"one verse", -300, {1}, -25},
+      {"verses 1 and 3: one distance higher", -300, {1, 3}, -25 + 54},
+      {"the next staff 6000 below: none", -6000, {1}, std::nullopt},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    testkit::ScoreBuilder()
+        .Measures(1)
+        .Staff("Soprano").Layer(1, row.verses.empty() ? "c4/w" : "c4/w@100000")
+        .Staff("Alto").Layer(1, "g5/w")
+        .Build();
+    EDTInstrumentUsed alto = testkit::OtherAs<EDTInstrumentUsed>(kTagInstrumentUsed, 0, 1).value();
+    ASSERT_EQ(alto.staff, 2);
+    alto.position = row.altoTop;
+    testkit::PutRecordAs(kTagInstrumentUsed, fs::OtherKey(0, 1), alto);
+    FX_UpdateLayout(0, 0, kVersionCurrent);
+    for (size_t i = 0; i < row.verses.size(); ++i) {
+      PutText(kTagRawTextVerse, row.verses[i], u"la");
+      PutAssignment(kTagVerseAssign, 1, static_cast<int>(i), Assignment(row.verses[i], 1));
+    }
+    PutBaseline(0, 1, 0, 1, -77);
+    PutBaseline(0, 1, 1, 2, -88);
+    StartPluginIn(fs::Language::English);
+    Select(1, 0, 1, kEndOfMeasure, 1, 2);
+    TDActOpt* dialog = Open(u"QD &Adjustments, Baselines...");
+    ASSERT_NE(dialog, nullptr);
+    ShowPage(*dialog, 2);
+    SetCheck(*dialog, kCentre, true);
+    Go(*dialog, 2);
+    for (int kind = 0; kind < 3; ++kind) {
+      EXPECT_EQ(Baseline(kind, 1, 1, 1), row.baseline);
+      EXPECT_EQ(Baseline(kind, 100, 1, 1), row.baseline) << "the same for every lyric number";
+    }
+    EXPECT_EQ(Baseline(0, 1, 1, 2), -88) << "the region's last staff";
+    EXPECT_EQ(Baseline(0, 1, 0, 1), std::nullopt) << "the staff's own baseline";
+    StopPluginAndDialogs();
   }
 }
 

@@ -9,6 +9,7 @@
 #include <testkit/typed_records.h>
 #include <win_standin.h>
 
+#include <cstring>
 #include <vector>
 
 #include "chart_fixture.h"
@@ -109,6 +110,17 @@ TEST_F(BeatChartModelTest, SavingDropsTheMarkedPointsFromTheEnd) {
   EXPECT_EQ(saved.points[0].end, 220) << "point 1 now ends where point 3 stands";
   EXPECT_EQ(saved.points[2].end, 520);
   EXPECT_EQ(saved.points[3].end, 620);
+  // The run goes on with the chart as saved, as if it had read it back.
+  TFMisc reloaded;
+  LoadInto(reloaded, 1);
+  ASSERT_EQ(run.BeatChartCount, reloaded.BeatChartCount);
+  for (int i = 1; i <= reloaded.BeatChartCount + 2; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(std::memcmp(&run.BeatChart[static_cast<size_t>(i)], &reloaded.BeatChart[static_cast<size_t>(i)],
+                          sizeof(EDTBeatChartPoint)),
+              0);
+    EXPECT_FALSE(run.DropPoint[static_cast<size_t>(i)]);
+  }
 }
 
 TEST_F(BeatChartModelTest, AStaleLongerChartLosesItsTailWhenSaved) {

@@ -1,6 +1,7 @@
 // Modify Slurs: converting measure-attached slurs to entries, ties in place
-// of slurs between equal chords, raising slurs, a cancelled run, and the
-// command the way the user runs it.
+// of slurs between equal chords, raising slurs, the contour recalculated on a
+// plain and on a chart-spaced measure, a cancelled run, and the command the
+// way the user runs it.
 #include "tools/slurs_beams/slurs/modify_slurs.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <finale_standin.h>
 #include <testkit/score_builder.h>
 #include <testkit/shape_records.h>
+#include <testkit/typed_records.h>
 
 #include <functional>
 #include <string>
@@ -27,6 +29,7 @@ namespace fs = finale_standin;
 // Options by field.
 constexpr int kConvert = 0;
 constexpr int kAllowRests = 1;
+constexpr int kRecalculate = 2;
 constexpr int kRaiseBy = 7;
 constexpr int kResetPositioning = 8;
 constexpr int kToTies = 20;
@@ -247,6 +250,55 @@ TEST_F(ModifySlursTest, RaisingMovesTheHeightsAwayFromTheNotesOncePerRun) {
     EXPECT_EQ(h, -30);
   EXPECT_EQ(+above.end.controlPoint.first.height, 20) << "the end segment keeps its heights";
   EXPECT_EQ(+below.end.controlPoint.second.height, -20);
+}
+
+TEST_F(ModifySlursTest, RecalculatingTheContourMeasuresTheSlurOnTheBeatChart) {
+  // Contour points at 60 (the second beat of a plain measure 240 wide), 130
+  // and 200 (where the chart puts the second beat).
+  const std::vector<uint8_t> contour = {60, 0, 0x9A, 0x01, 30, 0,     // short: 60, 410, 30
+                                        130, 0, 0x00, 0x02, 40, 0,    // medium: 130, 512, 40
+                                        200, 0, 0x00, 0x03, 50, 0,    // long: 200, 768, 50
+                                        0, 0, 0, 0, 0, 0};
+  struct Row {
+    const char* name;
+    bool chart;
+    int inset;
+    int height;
+  } rows[] = {{"a plain measure: in proportion to time, just past the short point", false, 411, 30},
+              {"a measure spaced by its chart: on the chart", true, 768, 50}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    testkit::ScoreBuilder()
+        .Measures(1)
+        .Staff("Violin").Layer(1, "c5/q d5/q r/h")
+        .SmartShape(EntrySlur(1, 1, 1, 1, 2))
+        .Build();
+    fs::PutRecord(kTagSlurContour, fs::OtherKey(65534), contour);
+    if (row.chart) {
+      EDTMeasureSpec2014 spec = testkit::OtherAs<EDTMeasureSpec2014>(kTagMeasureSpec, 1).value();
+      spec.flags12 = static_cast<uint16_t>((spec.flags12 & ~0x7) | 2);
+      testkit::PutRecordAs(kTagMeasureSpec, fs::OtherKey(1), spec);
+      EDTBeatChartHeader header{};
+      header.totalDuration = 4096;
+      header.totalWidth = 240;
+      header.minimumWidth = 1;
+      testkit::PutRecordAs(kTagBeatChart, fs::OtherKey(1, 0), header);
+      const std::pair<int32_t, int16_t> points[] = {{0, 0}, {1024, 200}, {2048, 220}};
+      for (int16_t i = 0; i < 3; ++i) {
+        EDTBeatChartPoint point{};
+        point.time = points[i].first;
+        point.position = points[i].second;
+        point.endPosition = i < 2 ? points[i + 1].second : 240;
+        testkit::PutRecordAs(kTagBeatChart, fs::OtherKey(1, static_cast<int16_t>(i + 1)), point);
+      }
+    }
+    Select(1, 0, 1, kEndOfMeasure, 1, 1);
+    ASSERT_EQ(Run({kRecalculate}), 1);
+    const auto record = testkit::ShapeRecord(1);
+    ASSERT_TRUE(record.has_value());
+    EXPECT_EQ(+record->shapeControl.first.inset, row.inset);
+    EXPECT_EQ(+record->shapeControl.first.height, row.height);
+  }
 }
 
 TEST_F(ModifySlursTest, ACancelEndsTheRunAfterTheMeasuresDone) {
