@@ -21,13 +21,21 @@
 #include "tools/io/batch_print.h"
 #include "tools/io/export_spreadsheet.h"
 #include "tools/io/import_command.h"
+#include "tools/layout/copy_system_optimization.h"
+#include "tools/layout/fit_measures.h"
+#include "tools/layout/incipits.h"
 #include "tools/layout/new_spacing.h"
+#include "tools/layout/scale_staff_positions.h"
+#include "tools/layout/shift_system_optimization.h"
+#include "tools/layout/special_measure_regions.h"
+#include "tools/layout/split_system.h"
 #include "tools/lyrics/beat_one.h"
 #include "tools/lyrics/lyric_adjustments.h"
 #include "tools/lyrics/lyric_assignments.h"
 #include "tools/lyrics/lyric_baselines.h"
 #include "tools/lyrics/melisma_syllables.h"
 #include "tools/lyrics/shift_lyrics.h"
+#include "tools/spacing/measure_widths.h"
 #include "tools/marks/tremolos.h"
 #include "tools/notes/accidentals.h"
 #include "tools/notes/analyze.h"
@@ -94,6 +102,10 @@ std::vector<ToolOptionRows> EveryToolsRows() {
       MoveSyllablesOptionRows(),   MelismaSyllablesOptionRows(),
       ShiftLyricsOptionRows(),     LyricAdjustmentsOptionRows(),
       LyricBaselinesOptionRows(),  LyricAssignmentsOptionRows(),
+      FitMeasuresOptionRows(),     SplitSystemOptionRows(),
+      ShiftSystemOptimizationOptionRows(), CopySystemOptimizationOptionRows(),
+      MeasureWidthsOptionRows(),   SpecialMeasureRegionsOptionRows(),
+      ScaleStaffPositionsOptionRows(), IncipitsOptionRows(),
   };
 }
 
@@ -154,11 +166,8 @@ TEST(OptionRowsTest, EachToolNamesAFieldOnceAndEachNameOnce) {
 TEST(OptionRowsTest, EverySeatWithADialogHasItsRowsListedOrReadsNoValue) {
   const std::set<int> readNothing = {
       kUtilityProgramOptions,          // the frame's Options dialog reads the page itself
-      kUtilityScaleStaffPositions,     // not built yet
-      kUtilityCopySystemOptimization,  // not built yet
       kUtilityAddCueNotes,             // not built yet
       kUtilityWordExtensions,          // not built yet
-      kUtilityShiftSystemOptimization, // not built yet: its seat only asks its region question
       kUtilitySmartDistribution,       // not built yet: its seat only checks its preconditions
       kUtilitySmartExplosion,          // not built yet: its seat only checks its preconditions
   };
