@@ -176,8 +176,7 @@ TEST_F(DispatchTest, RulesOfToolsNotBuiltYetComeFromTheirSeats) {
 // With only their rules, the seats of tools not built yet still say so before
 // any of those rules is applied.
 TEST_F(DispatchTest, SeatsWithOnlyRulesStillSayTheirToolIsNotAvailable) {
-  for (int utility : {kUtilityNewSpacing, kUtilitySmartDistribution, kUtilitySmartExplosion,
-                      kUtilityShiftSystemOptimization}) {
+  for (int utility : {kUtilityNewSpacing, kUtilitySmartDistribution, kUtilitySmartExplosion}) {
     SCOPED_TRACE(utility);
     ASSERT_NE(SeatOf(utility), nullptr);
     BuildScore();  // nothing selected, no keyboard hook

@@ -248,7 +248,8 @@ bool TMeasures::FitMeasures(int first, int last, int count, const EREGION* docRe
   const bool startsInside = first > 1 && Systems->GetSystemOfMeasure(first - 1) == S;
   if (startsInside) ++S;
   int L = Systems->GetSystemOfMeasure(last);
-  const int docEnd = docRegion != nullptr ? docRegion->end.measure : Count();
+  // A region never filled in (end measure 0) stands for the whole document.
+  const int docEnd = docRegion != nullptr && docRegion->end.measure > 0 ? docRegion->end.measure : Count();
   const bool endsInside = last < docEnd && Systems->GetSystemOfMeasure(last + 1) == L;
   int F = endsInside ? L - 1 : L;
   int needed = count - (F - S + 1);
