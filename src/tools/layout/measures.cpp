@@ -231,7 +231,7 @@ bool TMeasures::RedistributeMeasures(int a, int b, bool lock, bool progress) {
 
 bool TMeasures::FitMeasures(int first, int last, int count, const EREGION* docRegion, bool keepStaffLists,
                             bool progress) {
-  if (Systems->Count() == 0) return false;
+  if (Systems->Count() == 0 || count < 1 || first > last) return false;
   // A measure that begins a system of its own divides the range and the count.
   for (int i = first + 1; i <= last && i <= Count(); ++i) {
     if ((Specs[static_cast<size_t>(i - 1)].flags & kMeasureBeginsSystem) == 0) continue;
@@ -281,6 +281,12 @@ bool TMeasures::FitMeasures(int first, int last, int count, const EREGION* docRe
     bar.Step(kFitStep);
   }
 
+  if (S > Systems->Count()) {
+    bar.Cancel();
+    bar.End();
+    HostAlert("Error: the amount of systems does not seem appropriate for the number of measures.");
+    return false;
+  }
   if (startsInside) {
     System(S - 1).endMeasure = static_cast<int16_t>(first);
     Systems->SaveSystem(S - 1);
