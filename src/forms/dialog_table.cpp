@@ -276,19 +276,19 @@ constexpr std::array<DialogRow, kDialogUtilities> BuildDialog() {
 
   // Utility 14 ScaleStaves (13 fields)
   d[14] = DialogRow{{
-      /*  0 */ List(KindStaffList, u"/Align/Staff selection:", u"/Ausrichten/Auswahl der Notenzeilen:"),
-      /*  1 */ Number(u"From system", u"Von System", 1, 9999, 1).Layout(-200),
+      /*  0 */ List(KindStaffList, u"/Align/Staff selection:", u"/Angleichen/Welche Systeme?"),
+      /*  1 */ Number(u"From system", u"Von Zeile", 1, 9999, 1).Layout(-200),
       /*  2 */ Number(u"to", u"bis", 1, 9999, 9999),
       /*  3 */ Check(u"First page is even", u"Erste Seite ist gerade", false),
-      /*  4 */ Check(u"Move subsequent staves down", u"Folgende Notenzeilen nach unten verschieben", true),
-      /*  5 */ Number(u"/Scale/From system", u"/Skalieren/Von System", 1, 9999, 1).Layout(-200),
+      /*  4 */ Check(u"Move subsequent staves down", u"Folgende Systeme hinunterschieben", true),
+      /*  5 */ Number(u"/Scale/From system", u"/Skalieren/Von Zeile", 1, 9999, 1).Layout(-200),
       /*  6 */ Number(u"to", u"bis", 1, 9999, 9999),
-      /*  7 */ Check(u"Specify scaling percentage", u"Skalierung in Prozent angeben", false),
-      /*  8 */ Number(u"Scaling Percentage (100=no change)", u"Skalierung in Prozent (100=unver\xE4ndert)", 1, 2000, 100).Dep(3).Layout(-4),
+      /*  7 */ Check(u"Specify scaling percentage", u"Prozentangabe verwenden", false),
+      /*  8 */ Number(u"Scaling Percentage (100=no change)", u"Prozent der Skalierung (100=keine \xC4nderung)", 1, 2000, 100).Dep(3).Layout(-4),
       /*  9 */ Distance(u"Absolute position of bottom staff", u"Absolute Position des untersten Systems ", -99999, 99999, 4000).Dep(-3),
-      /* 10 */ Check(u"Expand proportionally", u"Proportional dehnen", true).Dep(-3),
-      /* 11 */ Check(u"Compress proportionally", u"Proportional stauchen", false).Dep(-3),
-      /* 12 */ Check(u"If scaling only some staves, adjust subsequent ones", u"Bei Skalierung nur einiger Notenzeilen die folgenden anpassen", true),
+      /* 10 */ Check(u"Expand proportionally", u"Systemanordnung dehnen", true).Dep(-3),
+      /* 11 */ Check(u"Compress proportionally", u"verengen", false).Dep(-3),
+      /* 12 */ Check(u"If scaling only some staves, adjust subsequent ones", u"Bei Skalierung eines Teils den Rest anpassen", true),
   }};
 
   // Utility 15 CustomChords (30 fields)
@@ -327,11 +327,11 @@ constexpr std::array<DialogRow, kDialogUtilities> BuildDialog() {
 
   // Utility 16 CopyOpt (5 fields)
   d[16] = DialogRow{{
-      /*  0 */ Number(u"Copy system optimization FROM system no.", u"Systemoptimierung kopieren VON System Nr.", 0, 65000, 1),
-      /*  1 */ Number(u"TO system range, first", u"NACH Systemen, erstes", 1, 65000, 2).Layout(-200),
-      /*  2 */ Number(u"last", u"letztes", 1, 65000, 999),
-      /*  3 */ Check(u"Copy to systems containing the same set of staves only", u"Nur in Systeme mit denselben Notenzeilen kopieren", true),
-      /*  4 */ Check(u"Copy to systems that have not been optimized (may hide notes)", u"Auch in nicht optimierte Systeme kopieren (kann Noten verstecken)", false),
+      /*  0 */ Number(u"Copy system optimization FROM system no.", u"QUELLE der Akkoladenoptimierung (Zeilen-Nr.)", 0, 65000, 1),
+      /*  1 */ Number(u"TO system range, first", u"ZIELBEREICH von Zeile", 1, 65000, 2).Layout(-200),
+      /*  2 */ Number(u"last", u"bis", 1, 65000, 999),
+      /*  3 */ Check(u"Copy to systems containing the same set of staves only", u"Nur Kopieren, wenn die Instrumente \xFC" u"bereinstimmen", true),
+      /*  4 */ Check(u"Copy to systems that have not been optimized (may hide notes)", u"In nicht-optimierte Zeilen kopieren", false),
   }};
 
   // Utility 17 ShiftLyrics (27 fields)
@@ -573,10 +573,10 @@ constexpr std::array<DialogRow, kDialogUtilities> BuildDialog() {
 
   // Utility 34 FitMeas (4 fields)
   d[34] = DialogRow{{
-      /*  0 */ Check(u"This plug-in will distribute the specified measure range into a number\nof systems. Note that Finale's Update Layout options need to be set to\n'Maintain Fit Measure Groupings.'\nUse mass mover selection?", u"Dieses Plug-in verteilt den angegebenen Taktbereich auf eine Anzahl\nvon Systemen. Finales Layout-Optionen m\xFCssen daf\xFCr auf\n'Taktgruppierungen beibehalten' stehen.\nAuswahl des Mass Movers verwenden?", true),
+      /*  0 */ Check(u"This plug-in will distribute the specified measure range into a number\nof systems. Note that Finale's Update Layout options need to be set to\n'Maintain Fit Measure Groupings.'\nUse mass mover selection?", u"Dieser Plug-In verteilt die angegebenen Takte innerhalb der\ngew\xFCnschten Anzahl Systeme. Finales Update-Layout Optionen sollten\nauf 'fixierte Taktgruppen beibehalten' stehen.'\nMarkierte Takte verwenden?", true),
       /*  1 */ Number(u"Fit measures from", u"Takte einpassen von", 1, 32767, 1).Dep(-1),
       /*  2 */ Number(u"to", u"bis", 1, 32767, 1).Dep(-1),
-      /*  3 */ Number(u"into how many systems:", u"in wie viele Systeme:", 1, 9999, 1),
+      /*  3 */ Number(u"into how many systems:", u"in wieviele Zeilen:", 1, 9999, 1),
   }};
 
   // Utility 35 DistribStaves (19 fields)
@@ -621,10 +621,10 @@ constexpr std::array<DialogRow, kDialogUtilities> BuildDialog() {
 
   // Utility 38 MeasWidths (4 fields)
   d[38] = DialogRow{{
-      /*  0 */ Distance(u"Width for multimeasure rests (0=don't set):", u"Breite f\xFCr Mehrtaktpausen (0=nicht setzen):", 0, 9999, 250),
-      /*  1 */ Distance(u"Width for empty measures (0=don't set):", u"Breite f\xFCr leere Takte (0=nicht setzen):", 0, 9999, 150),
-      /*  2 */ Distance(u"Width for measures with only one note horizontally (0=don't set):", u"Breite f\xFCr Takte mit nur einer Note nebeneinander (0=nicht setzen):", 0, 9999, 180),
-      /*  3 */ Number(u"Time signature dependent width scaling factor (%)", u"Skalierungsfaktor nach Taktart (%)", 1, 100, 50),
+      /*  0 */ Distance(u"Width for multimeasure rests (0=don't set):", u"Breite f\xFCr Mehrtaktpausen (0=nicht \xE4ndern):", 0, 9999, 250),
+      /*  1 */ Distance(u"Width for empty measures (0=don't set):", u"Breite f\xFCr leere Takte (0=nicht \xE4ndern):", 0, 9999, 150),
+      /*  2 */ Distance(u"Width for measures with only one note horizontally (0=don't set):", u"Breite f\xFCr Takte mit horizontal nur einer Note (0=nicht \xE4ndern):", 0, 9999, 180),
+      /*  3 */ Number(u"Time signature dependent width scaling factor (%)", u"Breiten-Skalierungsfaktor (abh\xE4ngig von der Taktart):", 1, 100, 50),
   }};
 
   // Utility 39 FontInfo (1 field)
@@ -687,7 +687,7 @@ constexpr std::array<DialogRow, kDialogUtilities> BuildDialog() {
 
   // Utility 45 SplitSys (1 field)
   d[45] = DialogRow{{
-      /*  0 */ Number(u"Split into how many systems:", u"In wie viele Systeme teilen:", 2, 1000, 2),
+      /*  0 */ Number(u"Split into how many systems:", u"In wieviele Systeme teilen:", 2, 1000, 2),
   }};
 
   // Utility 46 Slurs (8 fields)
@@ -762,8 +762,8 @@ constexpr std::array<DialogRow, kDialogUtilities> BuildDialog() {
 
   // Utility 54 ShiftSys (2 fields)
   d[54] = DialogRow{{
-      /*  0 */ Number(u"Shift optimizations how far from selected system (left=negative):", u"Optimierungen wie weit vom gew\xE4hlten System verschieben (links=negativ):", -1000, 1000, 0),
-      /*  1 */ Check(u"Shift staff system properties (margins etc.) also?", u"Auch Systemeigenschaften (R\xE4nder usw.) verschieben?", true),
+      /*  0 */ Number(u"Shift optimizations how far from selected system (left=negative):", u"Eine positive Zahl verschiebt nach vorw\xE4rts, eine negative r\xFC" u"ckw\xE4rts.\nAkkoladenoptimierungen wie weit von der markierten Zeile verschieben:", -1000, 1000, 0),
+      /*  1 */ Check(u"Shift staff system properties (margins etc.) also?", u"Akkoladeneigenschaften (z. B. R\xE4nder) auch verschieben?", true),
   }};
 
   // Utility 55 Transfer (21 fields)
@@ -1040,7 +1040,7 @@ constexpr std::array<DialogRow, kDialogUtilities> BuildDialog() {
 
   // Utility 68 Incipits (1 field)
   d[68] = DialogRow{{
-      /*  0 */ Check(u"This plug-in will calculate each system's width\nin page view individually so that the measures have\nthe same width as in scroll view.\nRespect page limitations and margins?", u"Dieses Plug-in berechnet die Breite jedes Systems\nin der Seitenansicht einzeln, so dass die Takte\ndieselbe Breite haben wie in der Endlosansicht.\nSeitengrenzen und R\xE4nder beachten?", true),
+      /*  0 */ Check(u"This plug-in will calculate each system's width\nin page view individually so that the measures have\nthe same width as in scroll view.\nRespect page limitations and margins?", u"Dieser Plug-in setzt die Breite jeder Zeile so,\nda\xDF die Taktbreiten in Seitenansicht und fortlaufender\nAnsicht identisch sind.\nSeitengr\xF6\xDF" u"e und -r\xE4nder als Grenze ber\xFC" u"cksichtigen?", true),
   }};
 
   // Utility 69 Pitches (10 fields)
@@ -1096,11 +1096,11 @@ constexpr std::array<DialogRow, kDialogUtilities> BuildDialog() {
 
   // Utility 74 MakeRegions (5 fields)
   d[74] = DialogRow{{
-      /*  0 */ Check(u"This plug-in will help dividing your document into\nseveral small parts (such as excersizes) whose measures\nare counted as one so that measure numbers can be\nused to count sections\nStart new section after each final or double barline?", u"Dieses Plug-in hilft, das Dokument in mehrere\nkleine Teile (etwa \xDC" u"bungen) zu gliedern, deren Takte\nals einer gez\xE4hlt werden, so dass die Taktnummern\nAbschnitte z\xE4hlen\nNeuen Abschnitt nach jedem Schluss- oder Doppelstrich beginnen?", true),
-      /*  1 */ Check(u"Start new section after each backward repeat?", u"Neuen Abschnitt nach jeder Wiederholung r\xFC" u"ckw\xE4rts beginnen?", true),
-      /*  2 */ Check(u"Start new section after measure selection?", u"Neuen Abschnitt nach der Taktauswahl beginnen?", true),
-      /*  3 */ Number(u"Start new section every x measures (0=don't):", u"Neuen Abschnitt alle x Takte beginnen (0=nicht):", 0, 1000, 0),
-      /*  4 */ Check(u"If so, add double barlines?", u"Dann Doppelstriche hinzuf\xFCgen?", false),
+      /*  0 */ Check(u"This plug-in will help dividing your document into\nseveral small parts (such as excersizes) whose measures\nare counted as one so that measure numbers can be\nused to count sections\nStart new section after each final or double barline?", u"Dieser Plug-In hilft, das Dokument in kleine Teile\naufzuteilen, die jeweils als ein Takt gez\xE4hlt werden.\nDadurch kann man Taktzahlen zur Numerierung der Teile\nverwenden (z.B. f\xFCr Et\xFC" u"den)\nNeuen Teil nach jedem doppelten oder End-Taktstrich z\xE4hlen?", true),
+      /*  1 */ Check(u"Start new section after each backward repeat?", u"Neuen Teil nach jedem r\xFC" u"ckw\xE4rtigen Wiederholungszeichen z\xE4hlen?", true),
+      /*  2 */ Check(u"Start new section after measure selection?", u"Neuen Teil nach den markierten Takten z\xE4hlen?", true),
+      /*  3 */ Number(u"Start new section every x measures (0=don't):", u"Neuen Teil alle wieviel Takte (0=nicht):", 0, 1000, 0),
+      /*  4 */ Check(u"If so, add double barlines?", u"In dem Fall Doppelstriche einf\xFCgen:", false),
   }};
 
   // Utility 75 ModifySlurs (21 fields)

@@ -62,7 +62,6 @@ struct FrameState {
   bool Initialized = false;            // the application object has been prepared
   int HotKeyStart = 0;                 // tool id of a pending hotkey preset, 0 = none
   bool skipoptions = false;            // the current command was started with Shift held
-  bool VarnolixPresent = false;        // set at each invocation, cleared at shutdown
   std::string PDFPath;                 // the user manual found last
 
   // ---- Keyboard settings and hook ----

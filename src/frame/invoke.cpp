@@ -15,6 +15,7 @@
 #include "frame/tool_table.h"
 #include "host/fonts.h"
 #include "host/fx_calls.h"
+#include "host/host_globals.h"
 #include "host/scope_guard.h"
 #include "host/window_state.h"
 
@@ -110,7 +111,7 @@ int16_t ExtensionInvoke(HWND mainWindow, int16_t index, const EREGION* selection
     FX_EndAllFinaleEdit();
     if (!distributing) return 1;
   }
-  Frame.VarnolixPresent = true;
+  Host.VarnolixPresent = true;
   if (Plugin.PartDistribution != nullptr) {
     if (Services().partDistributionStep != nullptr) Services().partDistributionStep();
     return 0;

@@ -19,6 +19,7 @@
 #include "frame/now_timer.h"
 #include "frame/program_options.h"
 #include "frame/tool_table.h"
+#include "host/host_globals.h"
 #include "tools/seat_table.h"
 
 namespace {
@@ -194,7 +195,7 @@ void ExtensionTerminate() {
     Plugin.HookHandle = nullptr;
   }
   SaveMessageMemory();
-  Frame.VarnolixPresent = false;
+  Host.VarnolixPresent = false;
 }
 
 int32_t LibraryEntry(HINSTANCE instance, uint32_t reason) {

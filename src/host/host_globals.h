@@ -43,6 +43,7 @@ struct HostFacts {
   // ---- The document shown ----
   bool GAvoidUpdateLayout = false;             // true while the staff list manager runs
   bool GUsingStandardMusicFontLayout = false;  // refreshed at each invocation
+  bool VarnolixPresent = false;  // the support library's layout functions are there: set at each invocation, cleared at shutdown
   // While set, the call layer gives every rest without a note record one
   // (placed at the rest's default height: floating) before Finale saves a
   // frame or inserts or deletes entries in it (fx_calls.h). Set at the start

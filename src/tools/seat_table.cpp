@@ -15,8 +15,15 @@
 #include "tools/io/print_multiple_files.h"
 #include "tools/io/save_multiple_files.h"
 #include "tools/io/transfer.h"
+#include "tools/layout/copy_system_optimization.h"
+#include "tools/layout/fit_measures.h"
+#include "tools/layout/incipits.h"
+#include "tools/layout/join_systems.h"
 #include "tools/layout/new_spacing.h"
+#include "tools/layout/scale_staff_positions.h"
 #include "tools/layout/shift_system_optimization.h"
+#include "tools/layout/special_measure_regions.h"
+#include "tools/layout/split_system.h"
 #include "tools/lyrics/beat_one.h"
 #include "tools/lyrics/lyric_adjustments.h"
 #include "tools/lyrics/lyric_assignments.h"
@@ -28,6 +35,7 @@
 #include "tools/slurs_beams/beam_breaker/sbb_form.h"
 #include "tools/spacing/expand_spacing.h"
 #include "tools/spacing/leading_white_space.h"
+#include "tools/spacing/measure_widths.h"
 #include "tools/spacing/proportionality.h"
 #include "tools/spacing/remove_extraneous.h"
 #include "tools/spacing/space_at_end.h"
@@ -85,8 +93,8 @@ std::span<const ToolSeat> ToolSeatTable() {
       ToolSeat{.utility = kUtilityProgramOptions, .kind = RunKind::EngineRun, .run = RunProgramOptions},
       BeamBreakerSeat(),
       TextExpressionSorterSeat(),
-      EngineSeatOfUnbuiltTool(kUtilityScaleStaffPositions),
-      EngineSeatOfUnbuiltTool(kUtilityCopySystemOptimization),
+      ScaleStaffPositionsSeat(),
+      CopySystemOptimizationSeat(),
       EngineSeatOfUnbuiltTool(kUtilityAddCueNotes),
       WordExtensionsSeat(),
       // ---- batches the timer drives ----
@@ -133,7 +141,6 @@ std::span<const ToolSeat> ToolSeatTable() {
       NewSpacingSeat(),
       SmartDistributionSeat(),
       SmartExplosionSeat(),
-      ShiftSystemOptimizationSeat(),
       // ---- notation: runs and walks of their own ----
       AddPitchNamesSeat(),
       AlignMoveSeat(),
@@ -147,6 +154,14 @@ std::span<const ToolSeat> ToolSeatTable() {
       HarpPedalingSeat(),
       ModifySlursSeat(),
       TransferSeat(),
+      // ---- layout: staff systems, measure widths and regions ----
+      FitMeasuresSeat(),
+      SplitSystemSeat(),
+      JoinSystemsSeat(),
+      ShiftSystemOptimizationSeat(),
+      IncipitsSeat(),
+      MeasureWidthsSeat(),
+      SpecialMeasureRegionsSeat(),
   };
   return kSeats;
 }

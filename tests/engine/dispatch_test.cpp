@@ -177,7 +177,7 @@ TEST_F(DispatchTest, RulesOfToolsNotBuiltYetComeFromTheirSeats) {
 // any of those rules is applied.
 TEST_F(DispatchTest, SeatsWithOnlyRulesStillSayTheirToolIsNotAvailable) {
   // (The part distributions, once here, are built now: tests/tools/parts.)
-  for (int utility : {kUtilityNewSpacing, kUtilityShiftSystemOptimization}) {
+  for (int utility : {kUtilityNewSpacing}) {
     SCOPED_TRACE(utility);
     ASSERT_NE(SeatOf(utility), nullptr);
     BuildScore();  // nothing selected, no keyboard hook
@@ -231,7 +231,7 @@ TEST_F(DispatchTest, AToolNotBuiltYetSaysSoAndChangesNothing) {
     if (c.selected) Select(1, 0, 2, kEndOfMeasure, 1, 1);
     boxes_.clear();
     AnswerBox(u"OkBtn");
-    EXPECT_EQ(run_.Engine(kUtilityIncipits, 1, 0, true, true), 0);
+    EXPECT_EQ(run_.Engine(kUtilityAfterInsertingMeasures, 1, 0, true, true), 0);
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_EQ(boxes_[0], u"This tool is not available in this version.");
     EXPECT_TRUE(finale_standin::MassEdits().empty());
@@ -252,13 +252,13 @@ bool AskOnly(TMiscKernel&) {
 
 TEST_F(DispatchTest, ASeatThatOnlyAsksItsQuestionAsksItAndLeavesNoUndoStep) {
   std::vector<ToolSeat> seats(ToolSeatTable().begin(), ToolSeatTable().end());
-  seats.push_back({.utility = kUtilityIncipits, .kind = RunKind::MeasureWalk, .confirmRun = AskOnly});
+  seats.push_back({.utility = kUtilityAfterInsertingMeasures, .kind = RunKind::MeasureWalk, .confirmRun = AskOnly});
   RegisterToolSeats(seats);
   QuestionsAsked = 0;
   BuildScore();
   Select(1, 0, 2, kEndOfMeasure, 1, 1);
   AnswerBox(u"OkBtn");
-  EXPECT_EQ(run_.Engine(kUtilityIncipits, 1, 0, true, true), 0);
+  EXPECT_EQ(run_.Engine(kUtilityAfterInsertingMeasures, 1, 0, true, true), 0);
   EXPECT_EQ(QuestionsAsked, 1);
   EXPECT_EQ(boxes_, std::vector<std::u16string>{u"This tool is not available in this version."});
   EXPECT_TRUE(finale_standin::MassEdits().empty());

@@ -543,7 +543,8 @@ TEST(DialogTable, GermanCaptionsShareTheEnglishStructure) {
   // The page hints of Accidentals and Harp Pedaling and the explanations of
   // Create Slurs, Custom Chord Styles, Add Pitch Names and the note of the
   // parts' "More ..." page break their German text into one line more than
-  // their English, those of Pitches Used and
+  // their English (Shift System Optimization's German caption explains the
+  // sign in a line of its own), those of Pitches Used and
   // Replace Pitches into one line less (the hint is one text either way).
   // The German captions of the beat-chart spacing tools have no counterpart
   // of the two lines that tell the English reader to space the measures
@@ -551,6 +552,7 @@ TEST(DialogTable, GermanCaptionsShareTheEnglishStructure) {
   // explanation.
   const std::map<std::pair<int, int>, int> germanHintLinesMore = {
       {{41, 0}, 1},  {{46, 0}, 1},  {{47, 0}, 1},  {{15, 0}, 1},  {{87, 0}, 1},  {{28, 0}, 1},  {{60, 0}, -1}, {{69, 0}, -1},
+      {{54, 0}, 1},
       {{2, 0}, -2},  {{3, 0}, -2},  {{4, 0}, -2},  {{7, 0}, -2},  {{18, 0}, -2}, {{19, 0}, -2},
       {{37, 0}, -4}};
   ForEachField([&](int u, int f, const TDialogField& field) {

@@ -12,6 +12,7 @@
 #include "frame/callform.h"
 #include "frame/globals.h"
 #include "frame/tool_table.h"
+#include "host/host_globals.h"
 #include "frame_fixture.h"
 #include "message_box_driver.h"
 #include "testkit/modal.h"
@@ -53,7 +54,7 @@ TEST_F(DispatchTest, AMenuItemRunsItsUtilityThroughCallform) {
   EXPECT_FALSE(run.hadPreset);
   EXPECT_EQ(Frame.InPlugIn, 0);
   EXPECT_EQ(Frame.InPlugIns[kTransposeRow], 0);
-  EXPECT_TRUE(Frame.VarnolixPresent);
+  EXPECT_TRUE(Host.VarnolixPresent);
 }
 
 TEST_F(DispatchTest, TheUtilityResultDecidesTheInvocationResult) {

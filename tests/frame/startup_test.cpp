@@ -216,9 +216,9 @@ TEST_F(StartupTest, AStepThatThrowsIsShownAndStartUpGoesOn) {
 
 TEST_F(StartupTest, TerminateClearsTheSupportLibraryFlag) {
   StartPlugin();
-  Frame.VarnolixPresent = true;
+  Host.VarnolixPresent = true;
   finale_standin::StopPlugin();
-  EXPECT_FALSE(Frame.VarnolixPresent);
+  EXPECT_FALSE(Host.VarnolixPresent);
 }
 
 }  // namespace

@@ -22,7 +22,14 @@
 #include "tools/io/export_spreadsheet.h"
 #include "tools/io/import_command.h"
 #include "tools/io/transfer.h"
+#include "tools/layout/copy_system_optimization.h"
+#include "tools/layout/fit_measures.h"
+#include "tools/layout/incipits.h"
 #include "tools/layout/new_spacing.h"
+#include "tools/layout/scale_staff_positions.h"
+#include "tools/layout/shift_system_optimization.h"
+#include "tools/layout/special_measure_regions.h"
+#include "tools/layout/split_system.h"
 #include "tools/lyrics/beat_one.h"
 #include "tools/lyrics/lyric_adjustments.h"
 #include "tools/lyrics/lyric_assignments.h"
@@ -30,6 +37,7 @@
 #include "tools/lyrics/melisma_syllables.h"
 #include "tools/lyrics/shift_lyrics.h"
 #include "tools/lyrics/word_extensions.h"
+#include "tools/spacing/measure_widths.h"
 #include "tools/marks/tremolos.h"
 #include "tools/spacing/new_spacing/hooks.h"
 #include "tools/notes/accidentals.h"
@@ -101,6 +109,10 @@ std::vector<ToolOptionRows> EveryToolsRows() {
       TransferOptionRows(),
       WordExtensionsOptionRows(),  NewSpacingHookOptionRows(),
       SmartDistributionOptionRows(), SmartExplosionOptionRows(), PartDistributionPageOptionRows(),
+      FitMeasuresOptionRows(),     SplitSystemOptionRows(),
+      ShiftSystemOptimizationOptionRows(), CopySystemOptimizationOptionRows(),
+      MeasureWidthsOptionRows(),   SpecialMeasureRegionsOptionRows(),
+      ScaleStaffPositionsOptionRows(), IncipitsOptionRows(),
   };
 }
 
@@ -161,10 +173,7 @@ TEST(OptionRowsTest, EachToolNamesAFieldOnceAndEachNameOnce) {
 TEST(OptionRowsTest, EverySeatWithADialogHasItsRowsListedOrReadsNoValue) {
   const std::set<int> readNothing = {
       kUtilityProgramOptions,          // the frame's Options dialog reads the page itself
-      kUtilityScaleStaffPositions,     // not built yet
-      kUtilityCopySystemOptimization,  // not built yet
       kUtilityAddCueNotes,             // not built yet
-      kUtilityShiftSystemOptimization, // not built yet: its seat only asks its region question
   };
   std::set<int> listed;
   for (const ToolOptionRows& tool : EveryToolsRows()) listed.insert(tool.utility);

@@ -122,6 +122,12 @@ TEST_F(SeatTableTest, EachSeatIsRunTheWayItsKindSays) {
     if (seat.utility == kUtilityEnclosures) run.OptionValues[1].Value = 1;
     // Export and Import name no file: they say so.
     if (seat.utility == kUtilityExportToSpreadsheet || seat.utility == kUtilityImport) AnswerBox(u"OkBtn");
+    // The score has one unoptimized system and no measure-number region:
+    // Split and Join find no system to cut or join, Incipits no support
+    // library (no invocation set it), Special Measure Regions no model region.
+    if (seat.utility == kUtilitySplitStaffSystem || seat.utility == kUtilityJoinStaffSystems ||
+        seat.utility == kUtilityIncipits || seat.utility == kUtilitySpecialMeasureRegions)
+      AnswerBox(u"OkBtn");
     run.Engine(seat.utility, 1, 0, true, true);
     FX_EndAllFinaleEdit();
     const bool undoBlock = finale_standin::CompletedEditBlocks().size() > blocksBefore;

@@ -44,7 +44,15 @@ struct StaffSpec {
 struct StaffList {
   int number{};
   std::vector<int> staves;
+  std::vector<int> positions;  // EVPU, one per staff, negative downwards; empty: all at 0
   friend bool operator==(const StaffList&, const StaffList&) = default;
+};
+
+// The page geometry a document is laid out on when it opens.
+struct Layout {
+  int systemWidth{};     // EVPU a system holds
+  int systemsPerPage{};
+  friend bool operator==(const Layout&, const Layout&) = default;
 };
 
 // The music of one staff and layer, measure after measure from `firstMeasure`.
@@ -182,6 +190,7 @@ struct ScoreDocument {
   std::vector<MeasureText> measureTexts;        // by staff, then measure, then as they stand in it
   Lyrics lyrics;
   std::vector<RawRecord> records;
+  std::optional<Layout> layout;  // absent: the document opens without systems laid out
   friend bool operator==(const ScoreDocument&, const ScoreDocument&) = default;
 
   const StaffSpec* FindStaff(int number) const;

@@ -2,7 +2,9 @@
 // widths: measures fill a system from the left while their widths fit into
 // the system width (each system takes at least one measure); a locked group
 // of measures ('otFM' on its first measure) starts a system of its own and
-// holds exactly its measures. Pages take a fixed number of systems.
+// holds exactly its measures; a measure flagged 0x8000 in its 'SOMS' word at
+// byte 14 starts a system; a multimeasure rest ('O\x02XI') counts once with
+// its own width and is never broken. Pages take a fixed number of systems.
 #include "standin_state.h"
 
 #include <finale_standin.h>
@@ -30,6 +32,25 @@ Body Read(EXTAG tag, uint16_t number, const Body& fallback) {
   return body;
 }
 
+// One unit of line filling from measure m: a multimeasure rest ('O\x02XI' at
+// m) is its measures up to its end with its own width, any other measure is
+// itself with its width.
+struct Unit {
+  int16_t end;
+  int32_t width;
+};
+Unit UnitAt(int16_t m, int16_t count) {
+  const EDTMultimeasureRest rest = Read(kTagMultimeasureRest, static_cast<uint16_t>(m), EDTMultimeasureRest{});
+  if (rest.endMeasure > m) return {std::min<int16_t>(rest.endMeasure, static_cast<int16_t>(count + 1)), rest.width};
+  return {static_cast<int16_t>(m + 1), GetMeasure(m).width};
+}
+
+bool BeginsSystem(int16_t m) {
+  const EDTMeasureSpec2014 spec = Read(kTagMeasureSpec, static_cast<uint16_t>(m), EDTMeasureSpec2014{});
+  const EDTMeasureLock lock = Read(kTagMeasureLock, static_cast<uint16_t>(m), EDTMeasureLock{});
+  return (spec.flags & kMeasureBeginsSystem) != 0 || lock.endMeasure > m;
+}
+
 // Each system as (first measure, end measure), end exclusive.
 std::vector<std::pair<int16_t, int16_t>> ComputeSystems(const LayoutGeometry& geometry) {
   std::vector<std::pair<int16_t, int16_t>> systems;
@@ -41,12 +62,14 @@ std::vector<std::pair<int16_t, int16_t>> ComputeSystems(const LayoutGeometry& ge
     if (lock.endMeasure > m) {
       end = std::min<int16_t>(lock.endMeasure, static_cast<int16_t>(count + 1));
     } else {
-      int32_t used = GetMeasure(m).width;
-      while (end <= count) {
-        const EDTMeasureLock next = Read(kTagMeasureLock, static_cast<uint16_t>(end), EDTMeasureLock{});
-        if (next.endMeasure > end || used + GetMeasure(end).width > geometry.systemWidth) break;
-        used += GetMeasure(end).width;
-        ++end;
+      const Unit first = UnitAt(m, count);
+      int32_t used = first.width;
+      end = first.end;
+      while (end <= count && !BeginsSystem(end)) {
+        const Unit next = UnitAt(end, count);
+        if (used + next.width > geometry.systemWidth) break;
+        used += next.width;
+        end = next.end;
       }
     }
     systems.emplace_back(m, end);

@@ -56,7 +56,7 @@ class DocumentReader {
     Expect(root.is_object(), "", "a score document is a JSON object");
     CheckFields(root, "",
                 {"quodeckScore", "title", "measures", "staves", "staffLists", "music", "smartShapes", "textExpressions",
-                 "expressions", "measureTexts", "lyrics", "records"});
+                 "expressions", "measureTexts", "lyrics", "records", "layout"});
     if (root.contains("quodeckScore")) {
       const json& v = root["quodeckScore"];
       Expect(v.is_number_integer() && Whole(v) == kFormatVersion, "quodeckScore", "this program reads format 1");
@@ -73,6 +73,7 @@ class DocumentReader {
     if (root.contains("measureTexts")) ReadMeasureTexts(Array(root["measureTexts"], "measureTexts"), doc);
     if (root.contains("lyrics")) ReadLyrics(root["lyrics"], doc);
     if (root.contains("records")) ReadRecords(Array(root["records"], "records"), doc);
+    if (root.contains("layout")) ReadLayout(root["layout"], doc);
     return doc;
   }
 
@@ -203,13 +204,22 @@ class DocumentReader {
     return FlagWord(v, place);
   }
 
+  void ReadLayout(const json& l, ScoreDocument& doc) {
+    Expect(l.is_object(), "layout", "expected an object");
+    CheckFields(l, "layout", {"systemWidth", "systemsPerPage"});
+    Layout layout;
+    layout.systemWidth = Int(Field(l, "systemWidth", "layout"), "layout.systemWidth", 1, 0x7FFF);
+    layout.systemsPerPage = Int(Field(l, "systemsPerPage", "layout"), "layout.systemsPerPage", 1, 100);
+    doc.layout = layout;
+  }
+
   void ReadStaffLists(const json& arr, ScoreDocument& doc) {
     std::set<int> seen;
     for (std::size_t i = 0; i < arr.size(); ++i) {
       std::string place = Item("staffLists", i);
       const json& l = arr[i];
       Expect(l.is_object(), place, "expected an object");
-      CheckFields(l, place, {"list", "staves"});
+      CheckFields(l, place, {"list", "staves", "positions"});
       StaffList list;
       list.number = Int(Field(l, "list", place), place + ".list", 0, kMaxStaffList);
       Expect(seen.insert(list.number).second, place + ".list", "list " + std::to_string(list.number) + " given twice");
@@ -219,6 +229,13 @@ class DocumentReader {
         int staff = Int(staves[k], sp, 1, 0x7FFF);
         Expect(doc.FindStaff(staff) != nullptr, sp, "no staff " + std::to_string(staff));
         list.staves.push_back(staff);
+      }
+      if (l.contains("positions")) {
+        const json& positions = Array(l["positions"], place + ".positions");
+        Expect(positions.size() == list.staves.size(), place + ".positions", "expected one position per staff");
+        for (std::size_t k = 0; k < positions.size(); ++k)
+          list.positions.push_back(
+              Int(positions[k], place + ".positions[" + std::to_string(k) + "]", -0x7FFFFFFF, 0x7FFFFFFF));
       }
       doc.staffLists.push_back(list);
     }
@@ -897,7 +914,10 @@ std::string WriteScoreDocument(const ScoreDocument& doc) {
   WriteArray(out, "staffLists", doc.staffLists, [](const StaffList& l) {
     std::string staves;
     for (std::size_t i = 0; i < l.staves.size(); ++i) staves += (i ? ", " : "") + std::to_string(l.staves[i]);
-    return "{\"list\": " + std::to_string(l.number) + ", \"staves\": [" + staves + "]}";
+    std::string positions;
+    for (std::size_t i = 0; i < l.positions.size(); ++i) positions += (i ? ", " : "") + std::to_string(l.positions[i]);
+    return "{\"list\": " + std::to_string(l.number) + ", \"staves\": [" + staves + "]" +
+           (l.positions.empty() ? std::string() : ", \"positions\": [" + positions + "]") + "}";
   }, false);
   WriteArray(out, "music", doc.music, [](const LayerMusic& l) {
     return "{\"staff\": " + std::to_string(l.staff) + ", \"layer\": " + std::to_string(l.layer) +
@@ -909,6 +929,10 @@ std::string WriteScoreDocument(const ScoreDocument& doc) {
   WriteArray(out, "expressions", doc.expressions, ExpressionJson, false);
   WriteArray(out, "measureTexts", doc.measureTexts, MeasureTextJson, false);
   WriteLyrics(out, doc.lyrics);
+  if (doc.layout) {
+    out << "  \"layout\": {\"systemWidth\": " << doc.layout->systemWidth
+        << ", \"systemsPerPage\": " << doc.layout->systemsPerPage << "},\n";
+  }
   WriteArray(out, "records", doc.records, RecordJson, true);
   out << "}\n";
   return out.str();

@@ -12,6 +12,7 @@
 #include <win_standin.h>
 
 #include "score_document.h"
+#include "standin_state.h"
 #include "score_document_expressions.h"
 #include "score_document_lyrics.h"
 #include "score_document_measure_texts.h"
@@ -270,6 +271,17 @@ void InstallReadable(const ScoreDocument& doc) {
   for (const StaffList& l : doc.staffLists) {
     std::vector<int16_t> staves(l.staves.begin(), l.staves.end());
     fs::SetStaffList(static_cast<uint16_t>(l.number), staves);
+    for (std::size_t i = 0; i < l.positions.size(); ++i) {
+      const EDataID key = fs::OtherKey(static_cast<uint16_t>(l.number), static_cast<int16_t>(i));
+      std::optional<std::vector<uint8_t>> bytes = fs::GetRecord(kTagInstrumentUsed, key);
+      if (!bytes) continue;
+      EDTInstrumentUsed used{};
+      std::memcpy(&used, bytes->data(), std::min(bytes->size(), sizeof used));
+      used.position = l.positions[i];
+      bytes->resize(std::max(bytes->size(), sizeof used));
+      std::memcpy(bytes->data(), &used, sizeof used);
+      fs::PutRecord(kTagInstrumentUsed, key, *bytes);
+    }
   }
   const std::set<detail::EntryPlace> withSyllables = detail::EntriesWithSyllables(doc.lyrics);
   // Cells in the order that numbers their entries 1, 2, 3 ...
@@ -325,7 +337,18 @@ ScoreDocument CaptureReadable(Renumbering& renumber) {
   }
   for (int list : lists) {
     std::vector<int16_t> staves = fs::GetStaffList(static_cast<uint16_t>(list));
-    doc.staffLists.push_back({list, std::vector<int>(staves.begin(), staves.end())});
+    std::vector<int> positions;
+    bool placed = false;
+    for (std::size_t i = 0; i < staves.size(); ++i) {
+      EDTInstrumentUsed used{};
+      const auto bytes =
+          fs::GetRecord(kTagInstrumentUsed, fs::OtherKey(static_cast<uint16_t>(list), static_cast<int16_t>(i)));
+      if (bytes) std::memcpy(&used, bytes->data(), std::min(bytes->size(), sizeof used));
+      positions.push_back(used.position);
+      placed |= used.position != 0;
+    }
+    if (!placed) positions.clear();
+    doc.staffLists.push_back({list, std::vector<int>(staves.begin(), staves.end()), positions});
   }
   // Music, numbering the entries in the order InstallReadable stores them.
   std::map<std::pair<int, int>, std::vector<MeasureMusic>> layers;  // (staff, layer) -> measures 1..n
@@ -402,6 +425,10 @@ int InstallScoreDocument(const ScoreDocument& document, const std::string& sourc
   try {
     InstallReadable(document);
     for (const RawRecord& r : document.records) fs::PutRecord(r.tag, HostKey(r), r.bytes);
+    if (document.layout) {
+      fs::SetLayoutGeometry({document.layout->systemWidth, static_cast<int16_t>(document.layout->systemsPerPage)});
+      fs::detail::ComputeLayout();
+    }
   } catch (const DocumentError& e) {
     fs::CloseDocument(id);
     throw DocumentError(name + ": " + e.what());

@@ -93,7 +93,7 @@ ScoreBuilder& ScoreBuilder::Staff(std::string name, std::string_view clef) {
   spec.clef = *index;
   doc_.staves.push_back(spec);
   if (!customGlobalList_) {
-    if (doc_.staffLists.empty() || doc_.staffLists.front().number != 0) doc_.staffLists.insert(doc_.staffLists.begin(), {0, {}});
+    if (doc_.staffLists.empty() || doc_.staffLists.front().number != 0) doc_.staffLists.insert(doc_.staffLists.begin(), {0, {}, {}});
     doc_.staffLists.front().staves.push_back(spec.number);
   }
   return *this;
@@ -149,7 +149,7 @@ ScoreBuilder& ScoreBuilder::StaffList(int list, std::vector<int> staves) {
       return *this;
     }
   }
-  doc_.staffLists.push_back({list, std::move(staves)});
+  doc_.staffLists.push_back({list, std::move(staves), {}});
   return *this;
 }
 

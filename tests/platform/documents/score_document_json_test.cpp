@@ -75,6 +75,23 @@ TEST(ScoreDocumentJson, WriteThenReadGivesTheSameDocument) {
   EXPECT_NE(text.find("\"d5/q f#5/q a5/q | 3:2(b5/e a5/e g5/e) f#5/q.\""), std::string::npos);
 }
 
+TEST(ScoreDocumentJson, StaffPositionsAndTheLayoutReadAndWrite) {
+  const char* const text = R"({
+  "staves": [{"staff": 1}, {"staff": 2}],
+  "staffLists": [{"list": 0, "staves": [1, 2]}, {"list": 3, "staves": [2, 1], "positions": [-100, -400]}],
+  "layout": {"systemWidth": 900, "systemsPerPage": 2}
+})";
+  ScoreDocument doc = ReadScoreDocument(text, "layout.json");
+  ASSERT_EQ(doc.staffLists.size(), 2u);
+  EXPECT_TRUE(doc.staffLists[0].positions.empty());
+  EXPECT_EQ(doc.staffLists[1].positions, (std::vector<int>{-100, -400}));
+  ASSERT_TRUE(doc.layout.has_value());
+  EXPECT_EQ(*doc.layout, (Layout{900, 2}));
+  const std::string written = WriteScoreDocument(doc);
+  EXPECT_EQ(ReadScoreDocument(written, "written"), doc);
+  EXPECT_EQ(ReadScoreDocument(kDuet, "duet.json").layout, std::nullopt) << "no layout part, no layout";
+}
+
 TEST(ScoreDocumentJson, SmartShapesReadAndWriteTheirEndsHeightsWidthAndFlags) {
   const char* json = R"({
     "measures": [{}, {}, {}],
@@ -223,6 +240,14 @@ TEST(ScoreDocumentJson, ErrorsNameThePlace) {
        "doc.json: staves[0].transposition: missing field 'alteration'"},
       {R"({"staves": [{"staff": 1}], "staffLists": [{"list": 0, "staves": [1, 4]}]})",
        "doc.json: staffLists[0].staves[1]: no staff 4"},
+      {R"({"staves": [{"staff": 1}, {"staff": 2}], "staffLists": [{"list": 1, "staves": [1, 2], "positions": [0]}]})",
+       "doc.json: staffLists[0].positions: expected one position per staff"},
+      {R"({"staves": [{"staff": 1}], "staffLists": [{"list": 1, "staves": [1], "positions": ["low"]}]})",
+       "doc.json: staffLists[0].positions[0]: expected a whole number"},
+      {R"({"layout": {"systemWidth": 0, "systemsPerPage": 4}})",
+       "doc.json: layout.systemWidth: out of range (1 to 32767)"},
+      {R"({"layout": {"systemWidth": 1200}})", "doc.json: layout: missing field 'systemsPerPage'"},
+      {R"({"layout": [1200, 4]})", "doc.json: layout: expected an object"},
       {R"({"measures": [{}], "staves": [{"staff": 1}], "music": [{"staff": 1, "measures": "c4/q d4/k"}]})",
        "doc.json: music[0].measures: column 9: measure 1: unknown note value 'k' (use w h q e s t x or EDU)"},
       {R"({"measures": [{}], "staves": [{"staff": 1}], "music": [{"staff": 1, "measures": "c4/w | d4/w"}]})",

@@ -144,6 +144,33 @@ TEST_F(ScoreDocumentStandinTest, CaptureGivesBackWhatWasInstalledWithoutRawRecor
   EXPECT_EQ(fs::DocumentName(*fs::CurrentDocument()), u"Little quartet");
 }
 
+// Positions go into the staff-list records and come back; a layout part lays
+// the document out as it opens.
+TEST_F(ScoreDocumentStandinTest, PositionsAndALayoutPartOpenAsWritten) {
+  ScoreDocument doc;
+  doc.title = "Laid out";
+  doc.measures.assign(6, scoredoc::MeasureSpec{4, 1024, 0, 300});
+  doc.staves = {{1, "Upper", "", 0, 0, 0}, {2, "Lower", "", 3, 0, 0}};
+  doc.staffLists = {{0, {1, 2}, {}}, {2, {2, 1}, {-50, -350}}};
+  doc.layout = scoredoc::Layout{700, 2};
+  scoredoc::InstallScoreDocument(doc, "laid-out.json");
+  std::vector<std::pair<int, int>> systems;
+  EDTStaffSystemSpec2005 spec{};
+  for (uint16_t n = 1;; ++n) {
+    const auto bytes = fs::GetRecord(kTagStaffSystemSpec, fs::OtherKey(n));
+    if (!bytes) break;
+    std::memcpy(&spec, bytes->data(), std::min(bytes->size(), sizeof spec));
+    systems.emplace_back(spec.startMeasure, spec.endMeasure);
+  }
+  EXPECT_EQ(systems, (std::vector<std::pair<int, int>>{{1, 3}, {3, 5}, {5, 7}})) << "two measures of 300 in 700";
+  EXPECT_TRUE(fs::GetRecord(kTagPageSpec, fs::OtherKey(2)).has_value());
+  EXPECT_FALSE(fs::GetRecord(kTagPageSpec, fs::OtherKey(3)).has_value()) << "two systems a page";
+  const ScoreDocument captured = scoredoc::CaptureCurrentDocument();
+  ASSERT_EQ(captured.staffLists.size(), 2u);
+  EXPECT_EQ(captured.staffLists[1].positions, (std::vector<int>{-50, -350}));
+  EXPECT_TRUE(captured.staffLists[0].positions.empty());
+}
+
 TEST_F(ScoreDocumentStandinTest, EditsInFinaleSurviveSaveAndReload) {
   Quartet().Build();
   // What a tool might do: move the viola's first chord up a step, give an

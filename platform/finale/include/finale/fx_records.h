@@ -14,7 +14,7 @@ struct EDTMeasureSpec2014 {  // kVersionCurrent, 30 bytes; key other: measure, 0
   int16_t beats;          // beats per measure
   int16_t beatDuration;   // EDU of one beat
   uint16_t flags12;       // low 3 bits spacing mode; 0x0040/0x0080 compound time
-  uint16_t flags;         // byte 14: kMeasureHasExpressions
+  uint16_t flags;         // byte 14: kMeasureHasExpressions, kMeasureBeginsSystem, barline style (bits 4-7)
   uint8_t reserved16[4];
   uint16_t flags20;       // byte 20: kMeasureFirstMeasureFlag
   uint8_t reserved22[4];
@@ -50,6 +50,9 @@ constexpr uint16_t kMeasureHasExpressions = 0x4000;
 constexpr uint16_t kMeasureHasSmartShapes = 0x2000;  // in flags12
 constexpr uint16_t kMeasureCompoundTime = 0x00C0;    // in flags12: either bit makes the time not simple
 constexpr uint16_t kMeasureFirstMeasureFlag = 0x0800;  // in flags20
+constexpr uint16_t kMeasureBeginsSystem = 0x8000;      // in flags: the measure begins a staff system
+constexpr uint16_t kMeasureBarlineStyleMask = 0x00F0;  // in flags: the barline style, bits 4-7
+constexpr int kMeasureBarlineStyleShift = 4;
 
 // ---- 'SOIS' / 'SOSC' staff spec ---------------------------------------------------
 struct EDTStaffSpec2014 {  // kVersionCurrent, 136 bytes
@@ -100,13 +103,14 @@ struct EDTStaffSystemSpec2005 {  // 28 bytes
   int16_t startMeasure;
   uint16_t flags;        // bit 0 unscaled width, bit 1 force scaled height
   int16_t endMeasure;    // first measure of the next system
-  uint8_t reserved14[4];
+  int32_t scaling14;     // byte 14: the system's 32-bit scaling
   int16_t scaling;       // byte 18
   int16_t distance;      // byte 20
   int16_t staffHeight;   // byte 22
   uint8_t reserved24[4];
 };
 static_assert(sizeof(EDTStaffSystemSpec2005) == 28 && offsetof(EDTStaffSystemSpec2005, staffHeight) == 22);
+static_assert(offsetof(EDTStaffSystemSpec2005, scaling14) == 14 && offsetof(EDTStaffSystemSpec2005, scaling) == 18);
 
 struct EDTPageSpec {  // 22 bytes
   int32_t height;
@@ -824,5 +828,33 @@ struct EDTBeamAdjustment {  // 'E\x02BL' (cross-staff down) / 'E\x02BH' (up), 20
 };
 static_assert(sizeof(EDTBeamAdjustment) == 20 && offsetof(EDTBeamAdjustment, kind) == 10 &&
               offsetof(EDTBeamAdjustment, adjusted) == 12);
+
+// ---- Multimeasure rests, measure-number regions, backward repeats ------------------
+struct EDTMultimeasureRest {  // 'O\x02XI', 24 bytes; key other: first measure of the rest, 0
+  int16_t width;        // EVPU
+  int16_t endMeasure;   // the first measure after the rest
+  uint8_t reserved4[20];
+};
+static_assert(sizeof(EDTMultimeasureRest) == 24);
+
+struct EDTMeasureNumberRegion {  // 'SOMN', 88 bytes; key other: region number, 0
+  uint8_t reserved0[6];
+  int16_t startMeasure;  // byte 6
+  int16_t endMeasure;    // byte 8
+  int16_t word10;        // byte 10
+  uint8_t reserved12[4];
+  int16_t startNumber;   // byte 16: the number the region gives its first measure
+  uint8_t reserved18[64];
+  uint16_t flags;        // byte 82
+  int16_t word84;        // byte 84
+  uint8_t reserved86[2];
+};
+static_assert(sizeof(EDTMeasureNumberRegion) == 88 && offsetof(EDTMeasureNumberRegion, startNumber) == 16 &&
+              offsetof(EDTMeasureNumberRegion, flags) == 82 && offsetof(EDTMeasureNumberRegion, word84) == 84);
+
+struct EDTBackwardRepeat {  // 'O\x02BR', 24 bytes; key other: measure, 0
+  uint8_t reserved0[24];
+};
+static_assert(sizeof(EDTBackwardRepeat) == 24);
 
 #pragma pack(pop)

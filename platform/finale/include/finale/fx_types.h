@@ -42,6 +42,9 @@ constexpr EXTAG kTagInstrumentUsed = MakeExtag('S', 'O', 'I', 'u');
 constexpr EXTAG kTagGroupSpec = MakeExtag('S', 'D', 'N', 'G');
 constexpr EXTAG kTagFrameHolder = MakeExtag('S', 'D', 'G', 'F');
 constexpr EXTAG kTagMeasureLock = MakeExtag('o', 't', 'F', 'M');
+constexpr EXTAG kTagMultimeasureRest = MakeExtag('O', '\x02', 'X', 'I');
+constexpr EXTAG kTagMeasureNumberRegion = MakeExtag('S', 'O', 'M', 'N');
+constexpr EXTAG kTagBackwardRepeat = MakeExtag('O', '\x02', 'B', 'R');
 // Expressions.
 constexpr EXTAG kTagScoreExpression = MakeExtag('S', 'O', 'D', 'Y');
 constexpr EXTAG kTagScoreExpressionOther = MakeExtag('o', 't', 'D', 'Y');  // same records as 'SODY'

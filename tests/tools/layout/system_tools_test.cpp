@@ -1,0 +1,312 @@
+// The staff-system commands through their seats: Fit Measures, Split Staff
+// System, Join Two Staff Systems, Shift and Copy System Optimization. Every
+// system has a staff list of its own here, so that each test sees where the
+// optimizations went.
+#include <gtest/gtest.h>
+
+#include <finale_standin.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/tool_seats.h"
+#include "forms/utility_ids.h"
+#include "host/host_globals.h"
+#include "layout_fixture.h"
+#include "menu_driver.h"
+#include "model/staff_systems.h"
+#include "tools/layout/fit_measures.h"
+#include "tools/layout/split_system.h"
+
+namespace {
+
+using Staves = std::vector<std::pair<int, int>>;
+
+// The staff list of system n: staff 1 at -n and staff 2 at -100 x n.
+Staves ListFor(int n) { return {{1, -n}, {2, -100 * n}}; }
+
+class SystemToolsTest : public LayoutTest {
+ protected:
+  void TearDown() override {
+    StopPluginAndDialogs();
+    LayoutTest::TearDown();
+  }
+  // `count` systems of `per` measures of width 100, each with its own list;
+  // the host keeps them as they are.
+  static void Optimized(int count, int per) {
+    Document(std::vector<int>(static_cast<size_t>(count * per), 100));
+    std::vector<Range> ranges;
+    for (int n = 0; n < count; ++n) ranges.emplace_back(1 + n * per, 1 + (n + 1) * per);
+    Systems(ranges);
+    for (int n = 1; n <= count; ++n) List(n, ListFor(n));
+    finale_standin::KeepLayoutStale(true);
+  }
+  // Which system's list each system holds now (0: none of them).
+  static std::vector<int> ListOwners(int count) {
+    std::vector<int> owners;
+    for (int n = 1; n <= count; ++n) {
+      const Staves list = ListOf(n);
+      int owner = 0;
+      for (int k = 1; k <= 99 && owner == 0; ++k)
+        if (list == ListFor(k)) owner = k;
+      owners.push_back(list.empty() ? 0 : owner);
+    }
+    return owners;
+  }
+  int Run(int utility, std::vector<std::pair<int, int>> changes = {}) {
+    Defaults(utility);
+    for (const auto& [field, value] : changes) run_.OptionValues[field].Value = value;
+    return run_.Engine(utility, 1, 0, true, true);
+  }
+  static std::vector<int> Lefts(int count) {
+    std::vector<int> out;
+    for (int n = 1; n <= count; ++n) out.push_back(SystemRecord(n).left);
+    return out;
+  }
+};
+
+// ---- Fit Measures ------------------------------------------------------------------------
+
+TEST_F(SystemToolsTest, FitMeasuresWithTheRangeTypedInAsksForNoRegion) {
+  Optimized(3, 4);
+  finale_standin::KeepLayoutStale(false);
+  finale_standin::SetLayoutGeometry({100000, 4});
+  // Nothing selected: with field 0 on the dispatch would ask its question.
+  ASSERT_EQ(Run(kUtilityFitMeasures, {{0, 0}, {1, 3}, {2, 10}, {3, 3}}), 1);
+  EXPECT_TRUE(boxes_.empty()) << "no region question";
+  EXPECT_EQ(StoredSystems(), (std::vector<Range>{{1, 3}, {3, 6}, {6, 8}, {8, 11}, {11, 13}}));
+  // The pieces split off the third system took its list, and the system
+  // after the range kept it.
+  EXPECT_EQ(ListOwners(5), (std::vector<int>{1, 2, 3, 3, 3}));
+}
+
+TEST_F(SystemToolsTest, FitMeasuresReportsAFailedFit) {
+  Optimized(2, 3);
+  Select(1, 0, 3, kEndOfMeasure, 1, 2);
+  Defaults(kUtilityFitMeasures);
+  run_.OptionValues[3].Value = 5;  // 3 measures into 5 systems
+  EREGION region = finale_standin::Selection();
+  Host._SelRegion = region;
+  Host.PSelRegion = &Host._SelRegion;
+  const ToolSeat seat = FitMeasuresSeat();
+  EXPECT_FALSE(seat.run(run_, 1)) << "the fit failed, and the run says so";
+  EXPECT_EQ(AlertTexts(), (std::vector<std::u16string>{
+                              u"Error: the amount of systems does not seem appropriate for the number of measures."}));
+  EXPECT_EQ(seat.regionNotAsked(run_.OptionValues), false);
+}
+
+// ---- Split Staff System ------------------------------------------------------------------
+
+TEST_F(SystemToolsTest, SplitCutsWhereTheSelectionSays) {
+  struct Row {
+    const char* name;
+    int from, to, count;
+    std::vector<Range> expected;
+  };
+  const std::vector<Row> rows = {
+      {"9 into 3", 2, 3, 3, {{1, 4}, {4, 7}, {7, 10}, {10, 19}}},
+      {"into 2 after a selection ending inside", 2, 3, 2, {{1, 4}, {4, 10}, {10, 19}}},
+      {"into 2 after a selection ending at the system's end", 2, 9, 2, {{1, 5}, {5, 10}, {10, 19}}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    finale_standin::Reset();
+    Optimized(2, 9);
+    Select(row.from, 0, row.to, kEndOfMeasure, 1, 2);
+    Host._SelRegion = finale_standin::Selection();
+    Host.PSelRegion = &Host._SelRegion;
+    TStaffSystems systems;
+    ASSERT_TRUE(SplitSystem(run_, row.count, systems, false));
+    EXPECT_EQ(StoredSystems(), row.expected);
+    const int pieces = row.count;
+    std::vector<int> owners(static_cast<size_t>(pieces), 1);
+    owners.push_back(2);  // the system that followed, shifted along
+    EXPECT_EQ(ListOwners(pieces + 1), owners);
+    std::vector<int> lefts(static_cast<size_t>(pieces), 20);
+    lefts[0] = 10;  // the first piece keeps its margins, the others take the next system's
+    lefts.push_back(20);
+    EXPECT_EQ(Lefts(pieces + 1), lefts);
+  }
+}
+
+TEST_F(SystemToolsTest, SplitThroughItsSeatBalancesAndLocksThePieces) {
+  Optimized(2, 9);
+  Select(2, 0, 3, kEndOfMeasure, 1, 2);
+  ASSERT_EQ(Run(kUtilitySplitStaffSystem, {{0, 3}}), 1);
+  EXPECT_EQ(StoredSystems(), (std::vector<Range>{{1, 4}, {4, 7}, {7, 10}, {10, 19}}));
+  EXPECT_EQ(Locks(18), (std::vector<Range>{{1, 4}, {4, 7}, {7, 10}}));
+  EXPECT_EQ(finale_standin::UndoSteps().back(), u"QD Split Staff System");
+}
+
+TEST_F(SystemToolsTest, SplitRefusals) {
+  struct Row {
+    const char* name;
+    int per;
+    int from, to, count;
+    std::u16string message;
+  };
+  const std::vector<Row> rows = {
+      {"a selection over two systems", 3, 2, 5, 2, u"Please select a measure or measures from exactly one system"},
+      {"a system of one measure", 1, 1, 1, 2, u"Cannot split this system"},
+      {"more systems than measures", 3, 1, 1, 4, u"Number of systems specified is too high"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    finale_standin::Reset();
+    Optimized(2, row.per);
+    const std::vector<Range> before = StoredSystems();
+    Select(row.from, 0, row.to, kEndOfMeasure, 1, 2);
+    boxes_.clear();
+    AnswerBox(u"OkBtn");
+    Run(kUtilitySplitStaffSystem, {{0, row.count}});
+    EXPECT_EQ(boxes_, (std::vector<std::u16string>{row.message}));
+    EXPECT_EQ(StoredSystems(), before);
+    EXPECT_EQ(ListOwners(2), (std::vector<int>{1, 2}));
+  }
+}
+
+TEST_F(SystemToolsTest, ACancelWhileShiftingOptimizationsFailsTheSplit) {
+  Optimized(3, 4);
+  Select(1, 0, 1, kEndOfMeasure, 1, 2);
+  finale_standin::CancelMassEditAtProgressCall(1);
+  Defaults(kUtilitySplitStaffSystem);
+  Host._SelRegion = finale_standin::Selection();
+  Host.PSelRegion = &Host._SelRegion;
+  TStaffSystems systems;
+  EXPECT_FALSE(SplitSystem(run_, 2, systems, true));
+  ASSERT_FALSE(finale_standin::MassEdits().empty());
+  EXPECT_TRUE(finale_standin::MassEdits().back().endedCancelled);
+}
+
+// ---- Join Two Staff Systems --------------------------------------------------------------
+
+TEST_F(SystemToolsTest, JoinTwoNeighbours) {
+  struct Row {
+    const char* name;
+    int from, to;
+    std::vector<Range> expected;  // empty: refused
+    std::vector<int> owners;
+  };
+  const std::vector<Row> rows = {
+      {"systems 2 and 3", 4, 7, {{1, 4}, {4, 10}, {10, 13}, {13, 16}, {16, 19}}, {1, 2, 4, 5, 6}},
+      {"the last two", 13, 18, {{1, 4}, {4, 7}, {7, 10}, {10, 13}, {13, 19}}, {1, 2, 3, 4, 5}},
+      {"systems 4 and 6", 10, 18, {}, {1, 2, 3, 4, 5, 6}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    finale_standin::Reset();
+    Optimized(6, 3);
+    Select(row.from, 0, row.to, kEndOfMeasure, 1, 2);
+    boxes_.clear();
+    if (row.expected.empty()) AnswerBox(u"OkBtn");
+    Run(kUtilityJoinStaffSystems);
+    if (row.expected.empty()) {
+      EXPECT_EQ(boxes_, (std::vector<std::u16string>{u"Please select measures from exactly two systems"}));
+      EXPECT_EQ(StoredSystems().size(), 6u);
+    } else {
+      EXPECT_EQ(StoredSystems(), row.expected) << "the sixth system's record is gone";
+      EXPECT_TRUE(ListOf(6).empty()) << "so is the sixth system's staff list";
+    }
+    EXPECT_EQ(ListOwners(static_cast<int>(row.owners.size())), row.owners);
+  }
+}
+
+// ---- Shift System Optimization -----------------------------------------------------------
+
+TEST_F(SystemToolsTest, ShiftMovesTheOptimizationsFromTheSelectedSystem) {
+  struct Row {
+    const char* name;
+    int system, distance;
+    bool properties;
+    std::vector<int> owners;  // empty: refused
+    std::vector<int> lefts;
+    const char16_t* message;
+  };
+  const std::vector<Row> rows = {
+      {"+1 from 3", 3, 1, true, {1, 2, 3, 3, 4, 5, 6, 7, 8, 9}, {10, 20, 30, 30, 40, 50, 60, 70, 80, 90}, nullptr},
+      {"-2 from 5", 5, -2, true, {1, 2, 5, 6, 7, 8, 9, 10, 9, 10}, {10, 20, 50, 60, 70, 80, 90, 100, 90, 100}, nullptr},
+      {"+1 from 3 without the properties", 3, 1, false, {1, 2, 3, 3, 4, 5, 6, 7, 8, 9},
+       {10, 20, 30, 40, 50, 60, 70, 80, 90, 100}, nullptr},
+      {"-5 from 3", 3, -5, true, {}, {}, u"That would be beyond the beginning of the file."},
+      {"+8 from 3, past the end", 3, 8, true, {}, {}, u"That would be beyond the end of the file."},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    finale_standin::Reset();
+    Optimized(10, 2);
+    const int first = 1 + (row.system - 1) * 2;
+    Select(first, 0, first, kEndOfMeasure, 1, 2);
+    boxes_.clear();
+    if (row.message != nullptr) AnswerBox(u"OkBtn");
+    Run(kUtilityShiftSystemOptimization, {{0, row.distance}, {1, row.properties ? 1 : 0}});
+    if (row.message != nullptr) {
+      EXPECT_EQ(boxes_, (std::vector<std::u16string>{row.message}));
+      EXPECT_EQ(ListOwners(10), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+      continue;
+    }
+    EXPECT_EQ(ListOwners(10), row.owners);
+    EXPECT_EQ(Lefts(10), row.lefts);
+    EXPECT_EQ(StoredSystems()[3], (Range{7, 9})) << "the measures stay";
+  }
+}
+
+// ---- Copy System Optimization ------------------------------------------------------------
+
+TEST_F(SystemToolsTest, CopyOneSystemsListToARange) {
+  struct Row {
+    const char* name;
+    int from, first, last;
+    bool sameOnly, unoptimized;
+    bool progressBar;
+    std::vector<int> owners;  // of systems 1..12
+    const char16_t* message;
+  };
+  // List 3 names as many staves as the source, one of them another; list 5 is empty.
+  const std::vector<int> all = {1, 1, 3, 1, 0, 1, 1, 1, 1, 1, 1, 1};
+  const std::vector<Row> rows = {
+      {"1 to 2..999 of 12", 1, 2, 999, true, false, true, all, nullptr},
+      {"without a progress bar", 1, 2, 999, true, false, false, all, nullptr},
+      {"same staves only", 1, 2, 4, true, false, true, {1, 1, 3, 1, 0, 6, 7, 8, 9, 10, 11, 12}, nullptr},
+      {"any staves", 1, 2, 4, false, false, true, {1, 1, 1, 1, 0, 6, 7, 8, 9, 10, 11, 12}, nullptr},
+      {"unoptimized ones too", 1, 5, 5, true, true, true, {1, 2, 3, 4, 1, 6, 7, 8, 9, 10, 11, 12}, nullptr},
+      {"FROM 13", 13, 2, 999, true, false, true, {}, u"Invalid FROM system specified."},
+      {"FROM an unoptimized system", 5, 2, 999, true, false, true, {}, u"FROM system doesn't seem to be optimized."},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    finale_standin::Reset();
+    Optimized(12, 1);
+    List(3, {{1, -3}, {3, -300}});  // as many staves, one of them not in the source
+    List(5, {});                    // not optimized
+    finale_standin::SetProgressBarAvailable(row.progressBar);
+    boxes_.clear();
+    if (row.message != nullptr) AnswerBox(u"OkBtn");
+    Run(kUtilityCopySystemOptimization, {{0, row.from},
+                                         {1, row.first},
+                                         {2, row.last},
+                                         {3, row.sameOnly ? 1 : 0},
+                                         {4, row.unoptimized ? 1 : 0}});
+    if (row.message != nullptr) {
+      EXPECT_EQ(boxes_, (std::vector<std::u16string>{row.message}));
+      EXPECT_EQ(ListOf(2), ListFor(2));
+      continue;
+    }
+    std::vector<int> owners = ListOwners(12);
+    if (ListOf(3) == Staves{{1, -3}, {3, -300}}) owners[2] = 3;
+    EXPECT_EQ(owners, row.owners);
+    EXPECT_TRUE(ListOf(13).empty()) << "no list beyond the last system";
+  }
+}
+
+TEST_F(SystemToolsTest, CopyFromSystemZeroCopiesTheGlobalList) {
+  Optimized(3, 1);
+  const Staves global = ListOf(0);
+  ASSERT_FALSE(global.empty());
+  ASSERT_EQ(Run(kUtilityCopySystemOptimization, {{0, 0}, {1, 2}, {2, 3}, {3, 0}}), 1);
+  EXPECT_EQ(ListOf(1), ListFor(1));
+  EXPECT_EQ(ListOf(2), global);
+  EXPECT_EQ(ListOf(3), global);
+}
+
+}  // namespace
