@@ -23,6 +23,7 @@
 #include "tools/lyrics/shift_lyrics.h"
 #include "tools/marks/harmonics/harmonics_form.h"
 #include "tools/parts/part_distributions.h"
+#include "tools/playback/duration.h"
 #include "tools/slurs_beams/beam_breaker/sbb_form.h"
 #include "tools/spacing/expand_spacing.h"
 #include "tools/spacing/leading_white_space.h"
@@ -144,6 +145,7 @@ std::span<const ToolSeat> ToolSeatTable() {
       ExpressionsSeat(),
       HarpPedalingSeat(),
       ModifySlursSeat(),
+      CalculateDurationSeat(),
   };
   return kSeats;
 }

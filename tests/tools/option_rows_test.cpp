@@ -48,6 +48,7 @@
 #include "tools/notes/trill_notes.h"
 #include "tools/notes/tuplets.h"
 #include "tools/parts/process_parts.h"
+#include "tools/playback/playback_options.h"
 #include "tools/seat_table.h"
 #include "tools/slurs_beams/beam_breaker/beam_breaker.h"
 #include "tools/slurs_beams/slurs/create_slurs.h"
@@ -85,7 +86,7 @@ std::vector<ToolOptionRows> EveryToolsRows() {
       ResetOptionRows(),           RestsOptionRows(),
       ShiftOptionRows(),           SpecialModificationsOptionRows(),
       TextExpressionSorterOptionRows(), TransposeOptionRows(),
-      TremolosOptionRows(),        TremolosPlaybackOptionRows(),
+      TremolosOptionRows(),
       TrillNotesOptionRows(),      TupletsOptionRows(),
       RemoveExtraneousOptionRows(), SpaceAtEndOptionRows(),
       SpaceInMeasureOptionRows(),  ProportionalityOptionRows(),
@@ -94,6 +95,7 @@ std::vector<ToolOptionRows> EveryToolsRows() {
       MoveSyllablesOptionRows(),   MelismaSyllablesOptionRows(),
       ShiftLyricsOptionRows(),     LyricAdjustmentsOptionRows(),
       LyricBaselinesOptionRows(),  LyricAssignmentsOptionRows(),
+      PlaybackOptionRows(),
   };
 }
 

@@ -19,6 +19,7 @@
 #include "host/per_note_details.h"
 #include "model/human_playback.h"
 #include "tools/marks/custom_flag.h"
+#include "tools/playback/playback_options.h"
 
 namespace {
 
@@ -40,16 +41,6 @@ constexpr int kAccidentalRoom = 20;       // EVPU the beams end earlier beside a
 constexpr int16_t kSilent = -127;
 constexpr int kPreferredPlaybackLayer = 4;
 
-// The rows of the playback tool's options (utility 67) that it hands to
-// PlayGlissTrill for the playback notes of a tremolo.
-constexpr CheckRow kPlaybackNotes{"playbackNotes", 11, u"Make trills/tremolos/diddles play back (notes in another layer)?"};
-constexpr CheckRow kPlaybackThreeSlashes{"threeSlashesUnmeasured", 12, u"Three slashes = unmeasured tremolo?"};
-constexpr NumberRow kPlaybackSpeed{"speed", 13, u"Trill/tremolo speed (per quarter note):"};
-constexpr TextRow kPlaybackInterval{"interval", 17, u"Force trill interval (semitones):"};
-constexpr CheckRow kPlaybackHideNotes{"hideNotes", 18, u"Hide added playback notes individually?"};
-constexpr NumberRow kPlaybackLayer{"preferredLayer", 19, u"Preferred layer for playback notes (1-4):"};
-constexpr OptionRow kPlaybackRows[] = {kPlaybackNotes,    kPlaybackThreeSlashes, kPlaybackSpeed,
-                                       kPlaybackInterval, kPlaybackHideNotes,    kPlaybackLayer};
 
 // The rows of its options dialog that it reads, by name.
 constexpr NumberRow kBeams{"beams", 0, u"Number of beams:"};
@@ -387,12 +378,12 @@ void MakePlayback(TMiscKernel& run, TremolosState& state, const WalkStep& step, 
   span.duration = static_cast<int16_t>(std::min(2 * e, int{std::numeric_limits<int16_t>::max()}));
   span.actualDuration = 2 * a.actualDuration;
   TOptionValues values;
-  kPlaybackNotes.Slot(values).Value = 1;
-  kPlaybackThreeSlashes.Slot(values).Value = 0;
-  kPlaybackSpeed.Slot(values).Value = hit;
-  kPlaybackInterval.Text(values) = "1";
-  kPlaybackHideNotes.Slot(values).Value = 1;
-  kPlaybackLayer.Slot(values).Value = kPreferredPlaybackLayer;
+  playback_rows::kTrills.Slot(values).Value = 1;
+  playback_rows::kThreeSlashesUnmeasured.Slot(values).Value = 0;
+  playback_rows::kTrillSpeed.Slot(values).Value = hit;
+  playback_rows::kForcedInterval.Text(values) = "1";
+  playback_rows::kHideNotes.Slot(values).Value = 1;
+  playback_rows::kPreferredLayer.Slot(values).Value = kPreferredPlaybackLayer;
   if (!run.PlayGlissTrill(a, span, step.measure, step.staff, values, hit, a, b, step.layer))
     state.playbackNotes = false;
   for (int k = 0; k < 2; ++k) {
@@ -504,4 +495,3 @@ ToolSeat TremolosSeat() {
 
 ToolOptionRows TremolosOptionRows() { return {kUtilityTremolos, kOptionRows}; }
 
-ToolOptionRows TremolosPlaybackOptionRows() { return {kUtilityPlayback, kPlaybackRows}; }
