@@ -130,6 +130,11 @@ void Transcript::FinaleReactions(int depth) {
     out_ << indent << "Finale printed \"" << Narrow(job.document) << "\": " << pages << ", "
          << (job.twoUp ? "2-up" : "1-up") << ".\n";
   }
+  const auto& plays = finale_standin::PlaybackRequests();
+  for (; playbacksShown_ < plays.size(); ++playbacksShown_) {
+    const auto& play = plays[playbacksShown_];
+    out_ << indent << "Finale plays measures " << play.firstMeasure << "-" << play.lastMeasure << ".\n";
+  }
   const auto& closed = finale_standin::ClosedDocuments();
   for (; closedShown_ < closed.size(); ++closedShown_) {
     const auto& doc = closed[closedShown_];

@@ -45,6 +45,7 @@ class Transcript {
   std::size_t printJobsShown_ = 0;
   std::size_t closedShown_ = 0;
   std::size_t audioFilesShown_ = 0;
+  std::size_t playbacksShown_ = 0;
 };
 
 // "OK", "Cancel", "Yes", "No" ... for a dialog or message answer.

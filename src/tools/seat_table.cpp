@@ -24,6 +24,7 @@
 #include "tools/marks/harmonics/harmonics_form.h"
 #include "tools/parts/part_distributions.h"
 #include "tools/playback/duration.h"
+#include "tools/playback/playback.h"
 #include "tools/slurs_beams/beam_breaker/sbb_form.h"
 #include "tools/spacing/expand_spacing.h"
 #include "tools/spacing/leading_white_space.h"
@@ -146,6 +147,7 @@ std::span<const ToolSeat> ToolSeatTable() {
       HarpPedalingSeat(),
       ModifySlursSeat(),
       CalculateDurationSeat(),
+      PlaybackSeat(),
   };
   return kSeats;
 }

@@ -119,6 +119,8 @@ TEST_F(SeatTableTest, EachSeatIsRunTheWayItsKindSays) {
     if (seat.utility == kUtilityEnclosures) run.OptionValues[1].Value = 1;
     // Export and Import name no file: they say so.
     if (seat.utility == kUtilityExportToSpreadsheet || seat.utility == kUtilityImport) AnswerBox(u"OkBtn");
+    // Playback with every option off has nothing to do: it says so.
+    if (seat.utility == kUtilityPlayback) AnswerBox(u"OkBtn");
     run.Engine(seat.utility, 1, 0, true, true);
     FX_EndAllFinaleEdit();
     const bool undoBlock = finale_standin::CompletedEditBlocks().size() > blocksBefore;

@@ -19,7 +19,9 @@
 #include "host/per_note_details.h"
 #include "model/human_playback.h"
 #include "tools/marks/custom_flag.h"
+#include "tools/playback/gliss_trill.h"
 #include "tools/playback/playback_options.h"
+#include "tools/playback/playback_state.h"
 
 namespace {
 
@@ -150,6 +152,7 @@ void BeginTremolos(TMiscKernel& run) {
   TremolosState& state = run.State<TremolosState>();
   state.options = TremolosOptions::Read(run.OptionValues);
   state.playbackNotes = state.options.createPlaybackNotes;
+  BeginPlaybackRun(run);
 }
 
 bool ClearPairing(TMiscKernel& run, WalkStep&) {
@@ -384,7 +387,8 @@ void MakePlayback(TMiscKernel& run, TremolosState& state, const WalkStep& step, 
   playback_rows::kForcedInterval.Text(values) = "1";
   playback_rows::kHideNotes.Slot(values).Value = 1;
   playback_rows::kPreferredLayer.Slot(values).Value = kPreferredPlaybackLayer;
-  if (!run.PlayGlissTrill(a, span, step.measure, step.staff, values, hit, a, b, step.layer))
+  if (!PlayGlissTrill(run, a, span, step.measure, step.measure, step.staff, step.staff, 0, 0, values, true, nullptr,
+                      false, hit, &a, &b, step.layer))
     state.playbackNotes = false;
   for (int k = 0; k < 2; ++k) {
     pair[k]->flags |= kEntryHasPerformanceData;
