@@ -132,6 +132,11 @@ void Transcript::FinaleReactions(int depth) {
   }
   const auto& edits = finale_standin::MusicEdits();
   for (; musicEditsShown_ < edits.size(); ++musicEditsShown_) out_ << indent << edits[musicEditsShown_] << "\n";
+  const auto& plays = finale_standin::PlaybackRequests();
+  for (; playbacksShown_ < plays.size(); ++playbacksShown_) {
+    const auto& play = plays[playbacksShown_];
+    out_ << indent << "Finale plays measures " << play.firstMeasure << "-" << play.lastMeasure << ".\n";
+  }
   const auto& closed = finale_standin::ClosedDocuments();
   for (; closedShown_ < closed.size(); ++closedShown_) {
     const auto& doc = closed[closedShown_];

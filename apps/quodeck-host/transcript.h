@@ -46,6 +46,7 @@ class Transcript {
   std::size_t musicEditsShown_ = 0;
   std::size_t closedShown_ = 0;
   std::size_t audioFilesShown_ = 0;
+  std::size_t playbacksShown_ = 0;
 };
 
 // "OK", "Cancel", "Yes", "No" ... for a dialog or message answer.

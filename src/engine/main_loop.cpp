@@ -178,9 +178,10 @@ bool VisitFrameEntries(TMiscKernel& run, EXTGF2005a& frame, int32_t lo, int32_t 
   return changed;
 }
 
-bool TMiscKernel::MainLoop(int passCode) {
+bool TMiscKernel::MainLoop(int passCode) { return MainLoop(passCode, SeatOrEmpty(Utility)); }
+
+bool TMiscKernel::MainLoop(int passCode, const ToolSeat& seat) {
   if (Host.PSelRegion == nullptr) return false;
-  const ToolSeat& seat = SeatOrEmpty(Utility);
 
   WalkStep step;
   step.passCode = passCode;

@@ -29,6 +29,7 @@ class TToolState {
 };
 
 class TMiscKernel;
+struct ToolSeat;
 
 // What a spacing tool's edit did to the beat chart the per-measure step
 // loaded: whether the chart changed (the step saves it) and whether the step
@@ -59,12 +60,18 @@ class TMiscKernel : public TOptionsKernel {
   // The measure-major walk over PSelRegion with the seat's hooks: false when
   // the user cancelled or the seat's preparation refused the run.
   bool MainLoop(int passCode);
+  // The same walk with the hooks of `hooks` instead of the utility's seat:
+  // a tool whose run walks the region more than once, each walk with hooks
+  // of its own, hands each walk its set.
+  bool MainLoop(int passCode, const ToolSeat& hooks);
   // The staff-major walk over PSelRegion (staff, shown layer, measure,
   // entry) with the seat's hooks, inside a mass edit of its own: false when
   // the user cancelled or the seat's preparation refused the run; true when
   // it ran to its end or a hook stopped it (the mass edit is then left open
   // for CallUtility to end).
   bool MainLoop2();
+  // The same walk with the hooks of `hooks` instead of the utility's seat.
+  bool MainLoop2(const ToolSeat& hooks);
   // Refreshes the globals the tools read about the document shown.
   void BasicInit();
   // The value of a formula typed into an option field, with the variables
@@ -139,11 +146,6 @@ class TMiscKernel : public TOptionsKernel {
   // nothing and reports no change while its seat is empty.
   bool RotateMusic();
   bool FillWithPatterns();
-  bool PlaybackArticulation(int measure, int staff, int layer, EXENTRY& entry, bool& go, uint16_t concertKey,
-                            bool staffWalk);
-  // True while its seat is empty (no notes written, nothing failed).
-  bool PlayGlissTrill(const EXENTRY& entry, const EXENTRY& span, int measure, int staff, const TOptionValues& values,
-                      int hitLength, const EXENTRY& first, const EXENTRY& second, int layer);
 
   // The state of tool T in this kernel, made on first use; it lives as long
   // as the kernel.

@@ -96,9 +96,10 @@ std::vector<int> SystemsOfMeasures(const TStaffSystems* systems, const EREGION& 
 
 }  // namespace
 
-bool TMiscKernel::MainLoop2() {
+bool TMiscKernel::MainLoop2() { return MainLoop2(SeatOrEmpty(Utility)); }
+
+bool TMiscKernel::MainLoop2(const ToolSeat& seat) {
   if (Host.PSelRegion == nullptr) return false;
-  const ToolSeat& seat = SeatOrEmpty(Utility);
 
   WalkStep step;
   step.region = *Host.PSelRegion;

@@ -178,6 +178,10 @@ void FX_ScrollTo(int16_t measure, int16_t staff, EVERSION ver) {
   CallHost<PFX_ScrollTo>("FX_ScrollTo", measure, staff, ver);
 }
 
+FXBOOL FX_Playback(int16_t firstMeasure, int16_t lastMeasure, int16_t flags, uint16_t staffList, EVERSION ver) {
+  return CallHost<PFX_Playback>("FX_Playback", firstMeasure, lastMeasure, flags, staffList, ver);
+}
+
 FXBOOL FX_ExecuteMenuItem(int32_t command, EVERSION ver) {
   return CallHost<PFX_ExecuteMenuItem>("FX_ExecuteMenuItem", command, ver);
 }

@@ -32,6 +32,8 @@
 #include "tools/lyrics/shift_lyrics.h"
 #include "tools/marks/harmonics/harmonics_form.h"
 #include "tools/parts/part_distributions.h"
+#include "tools/playback/duration.h"
+#include "tools/playback/playback.h"
 #include "tools/slurs_beams/beam_breaker/sbb_form.h"
 #include "tools/spacing/expand_spacing.h"
 #include "tools/spacing/leading_white_space.h"
@@ -162,6 +164,8 @@ std::span<const ToolSeat> ToolSeatTable() {
       IncipitsSeat(),
       MeasureWidthsSeat(),
       SpecialMeasureRegionsSeat(),
+      CalculateDurationSeat(),
+      PlaybackSeat(),
   };
   return kSeats;
 }

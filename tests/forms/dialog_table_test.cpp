@@ -994,3 +994,44 @@ TEST(DialogTable, TheImportAndExportToolsGermanCaptions) {
     EXPECT_EQ(Str(Dialog[row.utility][row.field].CaptionDE), Str(row.german));
   }
 }
+
+// The playback tool's pages and captions in German, field by field.
+TEST(DialogTable, ThePlaybackToolsGermanCaptions) {
+  struct Row {
+    int field;
+    const char16_t* german;
+  } rows[] = {
+      {0, u"/Gliss/*Glissando-Wiedergabe erzeugen?"},
+      {1, u"Nach wieviel Prozent Notendauer beginnen:"},
+      {2, u"Gegriffene Glissandi?"},
+      {3, u"Wieviele T\xF6ne pro Oktave?"},
+      {4, u"F\xFCr welche Bender Range?"},
+      {5, u"Bender Range setzen?"},
+      {6, u"Events pro Viertelnote?"},
+      {7, u"/Gabeln/*Wiedergabe von Gabeln (als Volume-\xC4nderungen)?"},
+      {8, u"Volume-\xC4nderungen pro Viertelnote?"},
+      {9, u"Am Ende auf 64 zur\xFC" u"cksetzen?"},
+      {10, u"Am Anfang des St\xFC" u"ckes auf 64 setzen?"},
+      {11, u"/Triller etc./*Wiedergabe von Trillern/Tremoli?"},
+      {12, u"Drei Striche = freies Tremolo?"},
+      {13, u"Wieviele Triller-/Tremolot\xF6ne pro Viertelnote?"},
+      {14, u"Nach wieviel Prozent Notendauer beginnen:"},
+      {15, u"Triller mit Vorhalt beginnen?"},
+      {16, u"Akkorde: h\xF6" u"chste Note trillern?"},
+      {17, u"Trillerintervall in Halbt\xF6nen festlegen:"},
+      {18, u"/Mehr/Hinzugef\xFCgte Playback-Noten verstecken?"},
+      {19, u"Bevorzugte Ebene f\xFCr Playback-Noten:"},
+      {20, u"Human Playback au\xDF" u"er Kraft setzen?"},
+      {21, u"/Spezial/*MIDI-Notennummer von Trillern/Tremoli \xE4ndern"},
+      {22, u"von"},
+      {23, u"in"},
+      {24, u"*Spezial-Notennummern f\xFCr Staccato?"},
+      {25, u"dazuaddieren:"},
+      {26, u"*Notendauern ver\xE4ndern (au\xDF" u"er bei Legato)?"},
+      {27, u"auf wieviel Prozent?"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(Where(67, row.field));
+    EXPECT_EQ(Str(Dialog[67][row.field].CaptionDE), Str(row.german));
+  }
+}

@@ -60,6 +60,7 @@
 #include "tools/notes/tuplets.h"
 #include "tools/parts/part_distribution.h"
 #include "tools/parts/process_parts.h"
+#include "tools/playback/playback_options.h"
 #include "tools/seat_table.h"
 #include "tools/slurs_beams/beam_breaker/beam_breaker.h"
 #include "tools/slurs_beams/slurs/create_slurs.h"
@@ -97,7 +98,7 @@ std::vector<ToolOptionRows> EveryToolsRows() {
       ResetOptionRows(),           RestsOptionRows(),
       ShiftOptionRows(),           SpecialModificationsOptionRows(),
       TextExpressionSorterOptionRows(), TransposeOptionRows(),
-      TremolosOptionRows(),        TremolosPlaybackOptionRows(),
+      TremolosOptionRows(),
       TrillNotesOptionRows(),      TupletsOptionRows(),
       RemoveExtraneousOptionRows(), SpaceAtEndOptionRows(),
       SpaceInMeasureOptionRows(),  ProportionalityOptionRows(),
@@ -113,6 +114,7 @@ std::vector<ToolOptionRows> EveryToolsRows() {
       ShiftSystemOptimizationOptionRows(), CopySystemOptimizationOptionRows(),
       MeasureWidthsOptionRows(),   SpecialMeasureRegionsOptionRows(),
       ScaleStaffPositionsOptionRows(), IncipitsOptionRows(),
+      PlaybackOptionRows(),
   };
 }
 

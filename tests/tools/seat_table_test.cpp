@@ -128,6 +128,8 @@ TEST_F(SeatTableTest, EachSeatIsRunTheWayItsKindSays) {
     if (seat.utility == kUtilitySplitStaffSystem || seat.utility == kUtilityJoinStaffSystems ||
         seat.utility == kUtilityIncipits || seat.utility == kUtilitySpecialMeasureRegions)
       AnswerBox(u"OkBtn");
+    // Playback with every option off has nothing to do: it says so.
+    if (seat.utility == kUtilityPlayback) AnswerBox(u"OkBtn");
     run.Engine(seat.utility, 1, 0, true, true);
     FX_EndAllFinaleEdit();
     const bool undoBlock = finale_standin::CompletedEditBlocks().size() > blocksBefore;

@@ -215,6 +215,14 @@ struct ScrollRequest {
   int16_t staff;
 };
 const std::vector<ScrollRequest>& ScrollRequests();
+// Every FX_Playback call: the measures Finale was asked to play.
+struct PlaybackRequest {
+  int16_t firstMeasure;
+  int16_t lastMeasure;
+  int16_t flags;
+  uint16_t staffList;
+};
+const std::vector<PlaybackRequest>& PlaybackRequests();
 struct LayoutRequest {
   int16_t page;
   int16_t argument;

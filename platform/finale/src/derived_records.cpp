@@ -13,6 +13,8 @@ constexpr size_t kFontNameUnits = sizeof(EDTFontName::name) / sizeof(WCHAR);
 constexpr size_t kCategoryNameUnits = sizeof(EDTMarkingCategory2012::name) / sizeof(WCHAR);
 constexpr int64_t kTextBlockFontItem = 8;
 constexpr size_t kShortNameUnits = sizeof(EDTCategoryName::name) / sizeof(WCHAR);
+constexpr EXTAG kTagPlaybackPrefs = MakeExtag('p', 'f', 'P', 'L');
+constexpr int64_t kPlaybackPrefsItem = 0;
 
 std::optional<RecordStore::Bytes> FontNameRecord(const DocumentData& data, int64_t font) {
   const auto& fonts = data.Fonts();
@@ -67,6 +69,19 @@ std::optional<RecordStore::Bytes> FrameHolderRecord(const DocumentData& data, co
   return record;
 }
 
+// Finale's own playback preferences ('pfPL' item 0), which every document
+// has: the default tempo, a quarter note (1024 EDU at byte 0) at 96 beats per
+// minute (byte 2); 14 bytes, the rest zero.
+RecordStore::Bytes DefaultPlaybackPrefs() {
+  constexpr int16_t kQuarter = 1024;
+  constexpr int16_t kTempo = 96;
+  constexpr size_t kSize = 14;
+  RecordStore::Bytes bytes(kSize, 0);
+  std::memcpy(bytes.data(), &kQuarter, sizeof kQuarter);
+  std::memcpy(bytes.data() + sizeof kQuarter, &kTempo, sizeof kTempo);
+  return bytes;
+}
+
 }  // namespace
 
 std::optional<RecordStore::Bytes> DerivedRecord(const DocumentData& data, EXTAG tag, const StoreKey& key) {
@@ -75,6 +90,7 @@ std::optional<RecordStore::Bytes> DerivedRecord(const DocumentData& data, EXTAG 
   if (tag == kTagMarkingCategory) return MadeCategoryRecord(data, key);
   if (tag == kTagDefaultFonts && key.group == kTextBlockFontItem) return DefaultTextBlockFont(data);
   if (tag == kTagFrameHolder) return FrameHolderRecord(data, key);
+  if (tag == kTagPlaybackPrefs && key.group == kPlaybackPrefsItem) return DefaultPlaybackPrefs();
   return std::nullopt;
 }
 

@@ -39,6 +39,7 @@ FXBOOL SetCurERegion(const EREGION* region, EVERSION ver);
 FXBOOL UpdateLayout(int16_t page, int16_t argument, EVERSION ver);
 void RedrawMusic(const EREGION* region, EVERSION ver);
 void ScrollTo(int16_t measure, int16_t staff, EVERSION ver);
+FXBOOL Playback(int16_t firstMeasure, int16_t lastMeasure, int16_t flags, uint16_t staffList, EVERSION ver);
 FXBOOL ExecuteMenuItem(int32_t command, EVERSION ver);
 FXBOOL GetCurrentWindowInfo(EXDocWindow25* info, EVERSION ver);
 int16_t GetWindowCount(EVERSION ver);

@@ -51,6 +51,7 @@ const std::vector<Publication>& Table() {
       {"FX_UpdateLayout", Checked<PFX_UpdateLayout>(&fx::UpdateLayout)},
       {"FX_RedrawMusic", Checked<PFX_RedrawMusic>(&fx::RedrawMusic)},
       {"FX_ScrollTo", Checked<PFX_ScrollTo>(&fx::ScrollTo)},
+      {"FX_Playback", Checked<PFX_Playback>(&fx::Playback)},
       {"FX_ExecuteMenuItem", Checked<PFX_ExecuteMenuItem>(&fx::ExecuteMenuItem)},
       {"FX_GetCurrentWindowInfo", Checked<PFX_GetCurrentWindowInfo>(&fx::GetCurrentWindowInfo)},
       {"FX_GetWindowCount", Checked<PFX_GetWindowCount>(&fx::GetWindowCount)},

@@ -8,6 +8,7 @@ namespace finale_standin {
 
 const std::vector<RedrawRequest>& RedrawRequests() { return detail::S().redraws; }
 const std::vector<ScrollRequest>& ScrollRequests() { return detail::S().scrolls; }
+const std::vector<PlaybackRequest>& PlaybackRequests() { return detail::S().playbacks; }
 const std::vector<LayoutRequest>& LayoutRequests() { return detail::S().layouts; }
 const std::vector<ReducedFrame>& ReducedFrames() { return detail::S().reducedFrames; }
 const std::vector<int32_t>& ExecutedMenuItems() { return detail::S().executedMenuItems; }

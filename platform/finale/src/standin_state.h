@@ -89,6 +89,7 @@ struct State {
 
   std::vector<RedrawRequest> redraws;
   std::vector<ScrollRequest> scrolls;
+  std::vector<PlaybackRequest> playbacks;
   std::vector<LayoutRequest> layouts;
   std::vector<ReducedFrame> reducedFrames;
   LayoutGeometry layoutGeometry;

@@ -30,6 +30,12 @@ void RedrawMusic(const EREGION* region, EVERSION) {
 
 void ScrollTo(int16_t measure, int16_t staff, EVERSION) { detail::S().scrolls.push_back({measure, staff}); }
 
+FXBOOL Playback(int16_t firstMeasure, int16_t lastMeasure, int16_t flags, uint16_t staffList, EVERSION) {
+  if (detail::CurrentOrNull() == nullptr) return 0;
+  detail::S().playbacks.push_back({firstMeasure, lastMeasure, flags, staffList});
+  return 1;
+}
+
 FXBOOL ExecuteMenuItem(int32_t command, EVERSION) {
   detail::S().executedMenuItems.push_back(command);
   return 1;

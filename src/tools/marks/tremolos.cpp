@@ -19,6 +19,9 @@
 #include "host/per_note_details.h"
 #include "model/human_playback.h"
 #include "tools/marks/custom_flag.h"
+#include "tools/playback/gliss_trill.h"
+#include "tools/playback/playback_options.h"
+#include "tools/playback/playback_state.h"
 
 namespace {
 
@@ -40,16 +43,6 @@ constexpr int kAccidentalRoom = 20;       // EVPU the beams end earlier beside a
 constexpr int16_t kSilent = -127;
 constexpr int kPreferredPlaybackLayer = 4;
 
-// The rows of the playback tool's options (utility 67) that it hands to
-// PlayGlissTrill for the playback notes of a tremolo.
-constexpr CheckRow kPlaybackNotes{"playbackNotes", 11, u"Make trills/tremolos/diddles play back (notes in another layer)?"};
-constexpr CheckRow kPlaybackThreeSlashes{"threeSlashesUnmeasured", 12, u"Three slashes = unmeasured tremolo?"};
-constexpr NumberRow kPlaybackSpeed{"speed", 13, u"Trill/tremolo speed (per quarter note):"};
-constexpr TextRow kPlaybackInterval{"interval", 17, u"Force trill interval (semitones):"};
-constexpr CheckRow kPlaybackHideNotes{"hideNotes", 18, u"Hide added playback notes individually?"};
-constexpr NumberRow kPlaybackLayer{"preferredLayer", 19, u"Preferred layer for playback notes (1-4):"};
-constexpr OptionRow kPlaybackRows[] = {kPlaybackNotes,    kPlaybackThreeSlashes, kPlaybackSpeed,
-                                       kPlaybackInterval, kPlaybackHideNotes,    kPlaybackLayer};
 
 // The rows of its options dialog that it reads, by name.
 constexpr NumberRow kBeams{"beams", 0, u"Number of beams:"};
@@ -159,6 +152,7 @@ void BeginTremolos(TMiscKernel& run) {
   TremolosState& state = run.State<TremolosState>();
   state.options = TremolosOptions::Read(run.OptionValues);
   state.playbackNotes = state.options.createPlaybackNotes;
+  BeginPlaybackRun(run);
 }
 
 bool ClearPairing(TMiscKernel& run, WalkStep&) {
@@ -387,13 +381,14 @@ void MakePlayback(TMiscKernel& run, TremolosState& state, const WalkStep& step, 
   span.duration = static_cast<int16_t>(std::min(2 * e, int{std::numeric_limits<int16_t>::max()}));
   span.actualDuration = 2 * a.actualDuration;
   TOptionValues values;
-  kPlaybackNotes.Slot(values).Value = 1;
-  kPlaybackThreeSlashes.Slot(values).Value = 0;
-  kPlaybackSpeed.Slot(values).Value = hit;
-  kPlaybackInterval.Text(values) = "1";
-  kPlaybackHideNotes.Slot(values).Value = 1;
-  kPlaybackLayer.Slot(values).Value = kPreferredPlaybackLayer;
-  if (!run.PlayGlissTrill(a, span, step.measure, step.staff, values, hit, a, b, step.layer))
+  playback_rows::kTrills.Slot(values).Value = 1;
+  playback_rows::kThreeSlashesUnmeasured.Slot(values).Value = 0;
+  playback_rows::kTrillSpeed.Slot(values).Value = hit;
+  playback_rows::kForcedInterval.Text(values) = "1";
+  playback_rows::kHideNotes.Slot(values).Value = 1;
+  playback_rows::kPreferredLayer.Slot(values).Value = kPreferredPlaybackLayer;
+  if (!PlayGlissTrill(run, a, span, step.measure, step.measure, step.staff, step.staff, 0, 0, values, true, nullptr,
+                      false, hit, &a, &b, step.layer))
     state.playbackNotes = false;
   for (int k = 0; k < 2; ++k) {
     pair[k]->flags |= kEntryHasPerformanceData;
@@ -504,4 +499,3 @@ ToolSeat TremolosSeat() {
 
 ToolOptionRows TremolosOptionRows() { return {kUtilityTremolos, kOptionRows}; }
 
-ToolOptionRows TremolosPlaybackOptionRows() { return {kUtilityPlayback, kPlaybackRows}; }

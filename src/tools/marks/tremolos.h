@@ -23,7 +23,5 @@ bool ConfirmTremolosRun(TMiscKernel& run);
 bool Tremolos(TMiscKernel& run, const WalkStep& step, EXENTRY& a, EXENTRY& b, EXENTRY* after);
 // The rows of its options dialog it reads, for the test against the description table.
 ToolOptionRows TremolosOptionRows();
-// The playback tool's rows it fills for the playback notes, for the same test.
-ToolOptionRows TremolosPlaybackOptionRows();
 // The seat of utility 23 ("QD &Tremolos...").
 ToolSeat TremolosSeat();

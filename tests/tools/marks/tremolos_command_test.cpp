@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/later_subsystems.h"
 #include "engine/misc_kernel.h"
 #include "engine_fixture.h"
 #include "forms/dact_opt.h"
@@ -29,7 +28,6 @@ class TremolosCommandTest : public EngineTest {
  protected:
   void TearDown() override {
     StopPluginAndDialogs();
-    RegisterLaterSubsystems({});
     EngineTest::TearDown();
   }
   // One violin; `music` in its measures from 1 on.
@@ -262,50 +260,40 @@ TEST_F(TremolosCommandTest, NoToTheHumanPlaybackQuestionChangesNothing) {
   EXPECT_EQ(finale_standin::UndoSteps().back(), u"QD Tremolos");
 }
 
-// Playback notes: both notes silenced, the hidden notes asked of the
-// playback tools once per pair, a layer that received notes left alone, and
-// no more attempts in the run after one failed.
+// Playback notes: both notes silenced and the tremolo sounded by hidden
+// notes in layer 4 that alternate between the pair's notes; when no layer is
+// free the writer says so, and no more attempts follow in the run.
 TEST_F(TremolosCommandTest, PlaybackNotesSilenceThePairAndStopAfterAFailure) {
-  struct Call {
-    int measure, duration, span, hit, layer;
-    std::string formula;
-  };
-  static std::vector<Call> calls;
-  static bool fail = false;
-  calls.clear();
-  RegisterLaterSubsystems({.PlayGlissTrill = [](TMiscKernel& run, const EXENTRY& a, const EXENTRY& span, int measure, int,
-                                      const TOptionValues& values, int hit, const EXENTRY&, const EXENTRY&,
-                                      int layer) {
-    calls.push_back({measure, a.duration, span.duration, hit, layer, values[17].Text});
-    run.PlaybackLayers |= 1 << layer;
-    return !fail;
-  }});
   struct Row {
     const char* what;
-    bool fails;
+    bool busyLayers;
     std::vector<int> silenced;  // the entries of measure 1 and 2 with playback data
-    size_t calls;
+    size_t playbackNotes;       // hidden notes in layer 4 of measure 1
   } rows[] = {
-      {"the second pair of a layer with notes is left alone", false, {0, 1, 4, 5}, 2},
-      {"a failure ends the attempts", true, {0, 1}, 1},
+      {"each pair sounds through layer 4: 24 hits each", false, {0, 1, 2, 3, 4, 5}, 48},
+      {"no free layer: the message, then no more attempts", true, {0, 1}, 0},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    fail = row.fails;
-    calls.clear();
-    Build("c5/q c5/q d5/q d5/q | e5/q e5/q f5/h", 2);
+    testkit::ScoreBuilder builder;
+    builder.Measures(2).Staff("Violin").Layer(1, "c5/q c5/q d5/q d5/q | e5/q e5/q f5/h");
+    if (row.busyLayers) builder.Layer(2, "c4/w").Layer(3, "c4/w").Layer(4, "c4/w");
+    builder.Build();
+    Select(1, 0, 2, kEndOfMeasure, 1, 1);
     StartPluginIn(finale_standin::Language::English);
+    std::vector<std::u16string> texts;
+    if (row.busyLayers) {
+      ::AnswerBox(u"NoBtn", texts);
+      ::AnswerBox(u"OkBtn", texts);
+    }
     Run([](TDActOpt& dialog) {
       SetCheck(dialog, kPlaybackNotes, true);
       SetCheck(dialog, kOverrideHumanPlayback, true);
     });
-    ASSERT_EQ(calls.size(), row.calls);
-    EXPECT_EQ(calls[0].measure, 1);
-    EXPECT_EQ(calls[0].duration, 128);
-    EXPECT_EQ(calls[0].span, 2048) << "A lengthened to the tremolo";
-    EXPECT_EQ(calls[0].hit, 1024 / 12) << "an unmeasured tremolo: 12 hits a quarter";
-    EXPECT_EQ(calls[0].layer, 0);
-    EXPECT_EQ(calls[0].formula, "1");
+    if (row.busyLayers) {
+      ASSERT_EQ(texts.size(), 2u);
+      EXPECT_EQ(texts[1], u"No more empty layers. Operation canceled.");
+    }
     std::vector<int> silenced;
     int k = 0;
     for (int m = 1; m <= 2; ++m)
@@ -321,6 +309,18 @@ TEST_F(TremolosCommandTest, PlaybackNotesSilenceThePairAndStopAfterAFailure) {
         ++k;
       }
     EXPECT_EQ(silenced, row.silenced);
+    size_t notes = 0;
+    std::vector<int> pitches;
+    for (const EXENTRY& e : finale_standin::GetCell(1, 1, 3))
+      if ((e.flags & kEntryHasNotes) != 0 && (e.flags & kEntryHidden) != 0) {
+        ++notes;
+        pitches.push_back(FX_NoteToMidi(&e.notes[0], 0, kVersionCurrent));
+      }
+    EXPECT_EQ(notes, row.playbackNotes);
+    if (notes >= 2) {
+      EXPECT_EQ(pitches[0], 72) << "the first note of the pair";
+      EXPECT_EQ(pitches[1], 72) << "the pair's second note is the same c5";
+    }
     StopPluginAndDialogs();
   }
 }

@@ -129,6 +129,8 @@ FXBOOL FX_SetCurERegion(const EREGION* region, EVERSION ver);
 FXBOOL FX_UpdateLayout(int16_t page, int16_t reserved, EVERSION ver);
 void FX_RedrawMusic(const EREGION* region, EVERSION ver);
 void FX_ScrollTo(int16_t measure, int16_t staff, EVERSION ver);
+// Plays measures first..last of the staves of a staff list (flags 0).
+FXBOOL FX_Playback(int16_t firstMeasure, int16_t lastMeasure, int16_t flags, uint16_t staffList, EVERSION ver);
 FXBOOL FX_ExecuteMenuItem(int32_t command, EVERSION ver);
 FXBOOL FX_GetCurrentWindowInfo(EXDocWindow25* info, EVERSION ver);
 int16_t FX_GetWindowCount(EVERSION ver);
@@ -222,6 +224,7 @@ typedef decltype(&FX_SetCurERegion) PFX_SetCurERegion;
 typedef decltype(&FX_UpdateLayout) PFX_UpdateLayout;
 typedef decltype(&FX_RedrawMusic) PFX_RedrawMusic;
 typedef decltype(&FX_ScrollTo) PFX_ScrollTo;
+typedef decltype(&FX_Playback) PFX_Playback;
 typedef decltype(&FX_ExecuteMenuItem) PFX_ExecuteMenuItem;
 typedef decltype(&FX_GetCurrentWindowInfo) PFX_GetCurrentWindowInfo;
 typedef decltype(&FX_GetWindowCount) PFX_GetWindowCount;

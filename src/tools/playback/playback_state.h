@@ -1,0 +1,30 @@
+// What one run of the playback writers keeps: the playback tool's own runs
+// and Tremolos' playback notes share it. beginRun of each puts it back.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "engine/misc_kernel.h"
+
+struct PlaybackRunState : TToolState {
+  bool PlaybackChanged = false;       // something was written or removed
+  bool LayerOverwriteAsked = false;   // the user answered whether a busy layer may be overwritten
+  bool LayerOverwriteAnswer = false;  // ... and said yes
+  std::vector<int32_t> PlaybackLayerKeys;  // staff x 10000 + measure x 4 + layer of layers filled in this run
+  bool LayerPrefsMarked = false;      // the layer preferences were marked in this run
+  // The forced trill interval (option 17), read once a run: none when the
+  // text is empty, 1 when it is not a number.
+  bool intervalRead = false;
+  std::optional<int> forcedInterval;
+};
+
+// The run's playback state, put back to its start.
+PlaybackRunState& BeginPlaybackRun(TMiscKernel& run);
+// Option 17 of `options`, read at the run's first call.
+std::optional<int> ForcedInterval(PlaybackRunState& state, const TOptionValues& options);
+// Whether `key` (staff x 10000 + measure x 4 + layer) received playback
+// notes in this run.
+bool IsPlaybackLayerKey(const PlaybackRunState& state, int32_t key);
+int32_t PlaybackLayerKey(int staff, int measure, int layer);
