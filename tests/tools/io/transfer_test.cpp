@@ -328,7 +328,7 @@ TEST_F(TransferTest, SystemsTakeMarginsAndKeepTheirMeasures) {
     spec.startMeasure = s;
     spec.flags = 3;
     spec.endMeasure = static_cast<int16_t>(s + 1);
-    spec.reserved14[0] = 0x55;
+    spec.scaling14 = 0x55;
     spec.scaling = static_cast<int16_t>(80 + s);
     spec.distance = static_cast<int16_t>(-200 - s);
     spec.staffHeight = 7;
@@ -358,7 +358,7 @@ TEST_F(TransferTest, SystemsTakeMarginsAndKeepTheirMeasures) {
     EXPECT_EQ(spec.scaling, taken ? 80 + s : 0);
     EXPECT_EQ(spec.distance, taken ? -200 - s : 0);
     EXPECT_EQ(spec.startMeasure, s);
-    EXPECT_EQ(spec.reserved14[0], 0);
+    EXPECT_EQ(spec.scaling14, 0);
     EXPECT_EQ(spec.staffHeight, 9);
   }
 }
