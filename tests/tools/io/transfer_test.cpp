@@ -358,7 +358,7 @@ TEST_F(TransferTest, SystemsTakeMarginsAndKeepTheirMeasures) {
     EXPECT_EQ(spec.scaling, taken ? 80 + s : 0);
     EXPECT_EQ(spec.distance, taken ? -200 - s : 0);
     EXPECT_EQ(spec.startMeasure, s);
-    EXPECT_EQ(spec.scaling14, 0);
+    EXPECT_EQ(int32_t{spec.scaling14}, 0);  // a copy: the packed member is unaligned
     EXPECT_EQ(spec.staffHeight, 9);
   }
 }
