@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/tool_seats.h"
+#include "forms/dact_opt.h"
 #include "forms/utility_ids.h"
 #include "host/host_globals.h"
 #include "layout_fixture.h"
@@ -177,6 +178,31 @@ TEST_F(SystemToolsTest, ACancelWhileShiftingOptimizationsFailsTheSplit) {
   EXPECT_FALSE(SplitSystem(run_, 2, systems, true));
   ASSERT_FALSE(finale_standin::MassEdits().empty());
   EXPECT_TRUE(finale_standin::MassEdits().back().endedCancelled);
+}
+
+// From the menu, a cancel while shifting the optimizations leaves "Canceled."
+// in the dialog's caption; the split already made stays, as one undo step
+// that Ctrl+Z takes back.
+TEST_F(SystemToolsTest, ACancelFromTheMenuSaysCanceled) {
+  Optimized(3, 4);
+  const auto before = StoredSystems();
+  Select(1, 0, 1, kEndOfMeasure, 1, 2);
+  StartPluginIn(finale_standin::Language::English);
+  finale_standin::CancelMassEditAtProgressCall(1);
+  ASSERT_TRUE(ChooseMenuItem(u"QD &Split Staff System..."));
+  TDActOpt* dialog = ModelessOptionsDialog();
+  ASSERT_NE(dialog, nullptr);
+  SetText(*dialog, 0, u"2");
+  ClickButton(*dialog, u"Go");
+  EXPECT_EQ(dialog->Caption(), UnicodeString(u"Canceled."));
+  ASSERT_FALSE(finale_standin::MassEdits().empty());
+  EXPECT_TRUE(finale_standin::MassEdits().back().endedCancelled);
+  EXPECT_EQ(StoredSystems(), (std::vector<Range>{{1, 2}, {2, 5}, {5, 9}, {9, 13}}));
+  ASSERT_EQ(finale_standin::UndoSteps().size(), 1u);
+  EXPECT_EQ(finale_standin::UndoSteps().front(), u"QD Split Staff System");
+  SetFocus(finale_standin::MainWindow());
+  TypeKey('Z', VK_CONTROL);
+  EXPECT_EQ(StoredSystems(), before);
 }
 
 // ---- Join Two Staff Systems --------------------------------------------------------------
