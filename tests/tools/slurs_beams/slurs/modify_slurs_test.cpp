@@ -20,6 +20,7 @@
 #include "forms/dact_opt.h"
 #include "forms/utility_ids.h"
 #include "host/fx_records.h"
+#include "chart_spaced_measure.h"
 #include "menu_driver.h"
 
 namespace {
@@ -274,24 +275,7 @@ TEST_F(ModifySlursTest, RecalculatingTheContourMeasuresTheSlurOnTheBeatChart) {
         .SmartShape(EntrySlur(1, 1, 1, 1, 2))
         .Build();
     fs::PutRecord(kTagSlurContour, fs::OtherKey(65534), contour);
-    if (row.chart) {
-      EDTMeasureSpec2014 spec = testkit::OtherAs<EDTMeasureSpec2014>(kTagMeasureSpec, 1).value();
-      spec.flags12 = static_cast<uint16_t>((spec.flags12 & ~0x7) | 2);
-      testkit::PutRecordAs(kTagMeasureSpec, fs::OtherKey(1), spec);
-      EDTBeatChartHeader header{};
-      header.totalDuration = 4096;
-      header.totalWidth = 240;
-      header.minimumWidth = 1;
-      testkit::PutRecordAs(kTagBeatChart, fs::OtherKey(1, 0), header);
-      const std::pair<int32_t, int16_t> points[] = {{0, 0}, {1024, 200}, {2048, 220}};
-      for (int16_t i = 0; i < 3; ++i) {
-        EDTBeatChartPoint point{};
-        point.time = points[i].first;
-        point.position = points[i].second;
-        point.endPosition = i < 2 ? points[i + 1].second : 240;
-        testkit::PutRecordAs(kTagBeatChart, fs::OtherKey(1, static_cast<int16_t>(i + 1)), point);
-      }
-    }
+    if (row.chart) SpaceMeasureOneByItsChart();
     Select(1, 0, 1, kEndOfMeasure, 1, 1);
     ASSERT_EQ(Run({kRecalculate}), 1);
     const auto record = testkit::ShapeRecord(1);
