@@ -31,6 +31,7 @@
 #include "tools/lyrics/word_extensions.h"
 #include "tools/lyrics/shift_lyrics.h"
 #include "tools/marks/harmonics/harmonics_form.h"
+#include "tools/parts/cue_notes.h"
 #include "tools/parts/part_distributions.h"
 #include "tools/playback/duration.h"
 #include "tools/playback/playback.h"
@@ -97,7 +98,7 @@ std::span<const ToolSeat> ToolSeatTable() {
       TextExpressionSorterSeat(),
       ScaleStaffPositionsSeat(),
       CopySystemOptimizationSeat(),
-      EngineSeatOfUnbuiltTool(kUtilityAddCueNotes),
+      AddCueNotesSeat(),
       WordExtensionsSeat(),
       // ---- batches the timer drives ----
       PrintFilesSeat(),

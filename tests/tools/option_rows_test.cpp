@@ -58,6 +58,7 @@
 #include "tools/notes/transpose.h"
 #include "tools/notes/trill_notes.h"
 #include "tools/notes/tuplets.h"
+#include "tools/parts/cue_notes.h"
 #include "tools/parts/part_distribution.h"
 #include "tools/parts/process_parts.h"
 #include "tools/playback/playback_options.h"
@@ -83,6 +84,7 @@ namespace {
 std::vector<ToolOptionRows> EveryToolsRows() {
   return {
       AccidentalsOptionRows(),     AddPitchNamesOptionRows(),     NewSpacingOptionRows(),
+      AddCueNotesOptionRows(),
       AlignMoveOptionRows(),       AnalyzeOptionRows(),
       BeamBreakerOptionRows(),     CharacterSetConversionOptionRows(),
       CompareEntriesOptionRows(),  CreateHairpinsOptionRows(),
@@ -175,7 +177,6 @@ TEST(OptionRowsTest, EachToolNamesAFieldOnceAndEachNameOnce) {
 TEST(OptionRowsTest, EverySeatWithADialogHasItsRowsListedOrReadsNoValue) {
   const std::set<int> readNothing = {
       kUtilityProgramOptions,          // the frame's Options dialog reads the page itself
-      kUtilityAddCueNotes,             // not built yet
   };
   std::set<int> listed;
   for (const ToolOptionRows& tool : EveryToolsRows()) listed.insert(tool.utility);
