@@ -59,6 +59,7 @@
 #include "tools/notes/find.h"
 #include "tools/notes/harp_pedaling.h"
 #include "tools/marks/laisser_vibrer.h"
+#include "tools/notation/smart_split_point.h"
 #include "tools/notes/pitch_names.h"
 #include "tools/parts/process_parts.h"
 #include "tools/notes/pitches_used.h"
@@ -156,6 +157,7 @@ std::span<const ToolSeat> ToolSeatTable() {
       ExpressionsSeat(),
       HarpPedalingSeat(),
       ModifySlursSeat(),
+      SmartSplitPointSeat(),
       TransferSeat(),
       // ---- layout: staff systems, measure widths and regions ----
       FitMeasuresSeat(),

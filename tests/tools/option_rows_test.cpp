@@ -58,6 +58,7 @@
 #include "tools/notes/transpose.h"
 #include "tools/notes/trill_notes.h"
 #include "tools/notes/tuplets.h"
+#include "tools/notation/smart_split_point.h"
 #include "tools/parts/cue_notes.h"
 #include "tools/parts/part_distribution.h"
 #include "tools/parts/process_parts.h"
@@ -84,7 +85,7 @@ namespace {
 std::vector<ToolOptionRows> EveryToolsRows() {
   return {
       AccidentalsOptionRows(),     AddPitchNamesOptionRows(),     NewSpacingOptionRows(),
-      AddCueNotesOptionRows(),
+      AddCueNotesOptionRows(),     SmartSplitPointOptionRows(),
       AlignMoveOptionRows(),       AnalyzeOptionRows(),
       BeamBreakerOptionRows(),     CharacterSetConversionOptionRows(),
       CompareEntriesOptionRows(),  CreateHairpinsOptionRows(),

@@ -130,6 +130,8 @@ TEST_F(SeatTableTest, EachSeatIsRunTheWayItsKindSays) {
       AnswerBox(u"OkBtn");
     // Playback with every option off has nothing to do: it says so.
     if (seat.utility == kUtilityPlayback) AnswerBox(u"OkBtn");
+    // Smart Split Point needs two staves; the score has one.
+    if (seat.utility == kUtilitySmartSplitPoint) AnswerBox(u"OkBtn");
     run.Engine(seat.utility, 1, 0, true, true);
     FX_EndAllFinaleEdit();
     const bool undoBlock = finale_standin::CompletedEditBlocks().size() > blocksBefore;
