@@ -16,8 +16,18 @@
 #include "forms/utility_ids.h"
 #include "host/fx_calls.h"
 #include "host/loaded_frame.h"
+#include "host/fx_calls.h"
+
+#include <win_standin.h>
 
 namespace {
+
+PFX_ReduceEntries realReduce = nullptr;
+int reductions = 0;
+FXBOOL CountingReduce(EXTGF2005a* frame, int16_t option, EVERSION v) {
+  ++reductions;
+  return realReduce(frame, option, v);
+}
 
 class SmartSplitPointTest : public EngineTest {
  protected:
@@ -141,6 +151,49 @@ TEST_F(SmartSplitPointTest, FramesAreSavedOnlyWhenTheStaffChanged) {
     EXPECT_EQ(layerOneSaves, row.saves);
     EXPECT_TRUE(Frames().open.empty());
   }
+}
+
+// Finale reduces the saved frames only when field 6 asks for it.
+TEST_F(SmartSplitPointTest, FinaleReducesTheSavedFramesOnlyWithField6) {
+  HMODULE host = GetModuleHandleW(nullptr);
+  if (GetProcAddress(host, "FX_ReduceEntries") != reinterpret_cast<FARPROC>(&CountingReduce)) {
+    realReduce = reinterpret_cast<PFX_ReduceEntries>(GetProcAddress(host, "FX_ReduceEntries"));
+    ASSERT_NE(realReduce, nullptr);
+    win_standin::PublishExport("FX_ReduceEntries", reinterpret_cast<void*>(&CountingReduce));
+  }
+  for (const bool reduce : {false, true}) {
+    SCOPED_TRACE(reduce);
+    Piano("<c3 c5>/w", "c2/w");
+    kSplitReduce.Slot(run_.OptionValues).Value = reduce ? 1 : 0;
+    reductions = 0;
+    Select(1, 0, 1, kEndOfMeasure, 1, 2);
+    EXPECT_EQ(Run(), 1);
+    EXPECT_EQ(Staves(), "c5/w || <c2 c3>/w");
+    EXPECT_EQ(reductions > 0, reduce);
+  }
+}
+
+// A step whose chord is written top down gives "Error 34542" on the way
+// down and "Error 34543" on the way up; the moves are abandoned and the run
+// goes on in the next measure.
+TEST_F(SmartSplitPointTest, TheTwoErrorsAbandonTheMoveAndTheRunGoesOn) {
+  Piano("<c4 c5>/w | <c3 c5>/w", "a3/w | c2/w", 2);
+  {
+    LoadedFrame upper(0, 1, 1, 0, 1);
+    ASSERT_NE(upper.get(), nullptr);
+    std::swap(upper->entries[0].notes[0], upper->entries[0].notes[1]);
+    ASSERT_TRUE(FX_SaveTGF(upper.get(), kVersionCurrent));
+  }
+  LoadedFrame check(0, 1, 1, 0, 1);
+  ASSERT_EQ(check->entries[0].notes[0].displacement, 7) << "the chord is stored top down";
+  Select(1, 0, 2, kEndOfMeasure, 1, 2);
+  boxes_.clear();
+  AnswerBox(u"OkBtn");
+  AnswerBox(u"OkBtn");
+  EXPECT_EQ(Run(), 1);
+  EXPECT_EQ(boxes_, (std::vector<std::u16string>{u"Error 34542", u"Error 34543"}));
+  EXPECT_EQ(testkit::MusicOf(2, 1), "a3/w");
+  EXPECT_EQ(Staves(2), "c5/w || <c2 c3>/w");
 }
 
 // A measure of more positions than the time steps hold ends the run: the

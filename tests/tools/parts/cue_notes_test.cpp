@@ -301,4 +301,30 @@ TEST_F(CueNotesTest, ACancelStopsBetweenMeasures) {
   EXPECT_TRUE(fs::MassEdits().back().endedCancelled);
 }
 
+TEST(CueNotesCaptions, TheGermanCaptions) {
+  const std::u16string german[] = {
+      u"W\u00E4hlen Sie die Zielsysteme:",
+      u"Von Ebene:",
+      u"nach:",
+      u"H\u00E4lse:[std.,auf,ab]",
+      u"Halteb\u00F6gen:[std.,auf,ab]",
+      u"Gr\u00F6\u00DF" u"e in %:",
+      u"Kurznamen verwenden:",
+      u"'in' entfernen:",
+      u"Beschriftung:",
+      u"Schl\u00FCssel \u00FC" u"bernehmen:",
+      u"Artikulation \u00FC" u"bernehmen:",
+      u"Vortragsangaben \u00FC" u"bernehmen:",
+      u"Notenbezogene Intelligente Zeichen:",
+      u"Taktbezogene Intelligente Zeichen:",
+      u"Liedtext \u00FC" u"bernehmen:",
+      u"Akkorde \u00FC" u"bernehmen:",
+      u"Vorzeichenposition zur\u00FC" u"cksetzen:",
+  };
+  for (size_t field = 0; field < std::size(german); ++field) {
+    SCOPED_TRACE(field);
+    EXPECT_EQ(std::u16string(Dialog[kUtilityAddCueNotes][field].CaptionDE), german[field]);
+  }
+}
+
 }  // namespace
