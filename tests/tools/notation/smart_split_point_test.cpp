@@ -118,10 +118,10 @@ TEST_F(SmartSplitPointTest, VoiceTwoOpensWhenNotesMayNotBeShortened) {
   EXPECT_EQ(Staves(), "c5/w@101 {r/h@1000000 d4/h} || c3/h <e3 g3>/h");
   LoadedFrame upper(0, 1, 1, 0, 1);
   ASSERT_NE(upper.get(), nullptr);
-  ASSERT_EQ(upper->entryCount, 3);
+  ASSERT_EQ(+upper->entryCount, 3);
   EXPECT_EQ(upper->entries[0].flags & 0x20000101U, 0x20000101U);
   EXPECT_EQ(upper->entries[1].flags & (kEntryVoice2 | kEntryFloatingRest), kEntryVoice2);
-  EXPECT_EQ(upper->entries[1].notes[0].displacement, -3);
+  EXPECT_EQ(+upper->entries[1].notes[0].displacement, -3);
   // With shortening allowed the long note is split instead.
   Piano("c5/w", "c3/h <e3 g3 d4>/h");
   Defaults(kUtilitySmartSplitPoint);
@@ -185,7 +185,7 @@ TEST_F(SmartSplitPointTest, TheTwoErrorsAbandonTheMoveAndTheRunGoesOn) {
     ASSERT_TRUE(FX_SaveTGF(upper.get(), kVersionCurrent));
   }
   LoadedFrame check(0, 1, 1, 0, 1);
-  ASSERT_EQ(check->entries[0].notes[0].displacement, 7) << "the chord is stored top down";
+  ASSERT_EQ(+check->entries[0].notes[0].displacement, 7) << "the chord is stored top down";
   Select(1, 0, 2, kEndOfMeasure, 1, 2);
   boxes_.clear();
   AnswerBox(u"OkBtn");
@@ -226,9 +226,9 @@ TEST_F(SmartSplitPointTest, AnAbandonedMoveLeavesTheFrameAsItWas) {
   EXPECT_EQ(Staves(), before);
   LoadedFrame lower(0, 2, 1, 0, 1);
   ASSERT_NE(lower.get(), nullptr);
-  ASSERT_EQ(lower->entryCount, 1);
-  EXPECT_EQ(lower->entries[0].duration, 16);
-  EXPECT_EQ(lower->entries[0].actualDuration, 4096);
+  ASSERT_EQ(+lower->entryCount, 1);
+  EXPECT_EQ(+lower->entries[0].duration, 16);
+  EXPECT_EQ(+lower->entries[0].actualDuration, 4096);
 }
 
 TEST(SmartSplitPointCaptions, TheGermanCaptions) {

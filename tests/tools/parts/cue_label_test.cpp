@@ -137,8 +137,8 @@ TEST_F(CueLabelTest, TheLabelsFont) {
     EXPECT_EQ(Definition(definition).style, row.style);
     const auto placed = Expressions(1);
     ASSERT_EQ(placed.size(), 1U);
-    EXPECT_EQ(placed[0].definition, definition);
-    EXPECT_EQ(placed[0].flags, kExprOneStaff + 4);
+    EXPECT_EQ(+placed[0].definition, definition);
+    EXPECT_EQ(+placed[0].flags, kExprOneStaff + 4);
     EXPECT_TRUE(HasExpressionsFlag(1));
   }
 }
@@ -188,7 +188,7 @@ TEST_F(CueLabelTest, TheEntryDetailsOfTheCopies) {
     EXPECT_EQ(Details<EDTLyricAssign>(kTagVerseAssign, copy).size(), row.lyrics ? 1U : 0U);
     const auto accidentals = Details<EDTAccidentalMods2012>(kTagAccidentalMods, copy);
     ASSERT_EQ(accidentals.size(), 1U);
-    EXPECT_EQ(accidentals[0].word6, row.resetAccidentals ? 0 : -20);
+    EXPECT_EQ(+accidentals[0].word6, row.resetAccidentals ? 0 : -20);
     using Breaks = std::array<uint8_t, 10>;
     EXPECT_EQ(Details<Breaks>(kTagSecBeamBreak, copy).size(), 1U);
     EXPECT_TRUE(Details<EDTArticulationAssign>(kTagArticulationAssign, cue[1].entryNumber).empty());
@@ -221,17 +221,21 @@ TEST_F(CueLabelTest, SlursInsideTheCueAreCopied) {
   for (number = 0; fx_nextsmartshape(number, shape);) {
     if (shape.start.endPoint.staff != 2) continue;
     ++copies;
-    EXPECT_EQ(shape.start.endPoint.measure, 1);
-    EXPECT_EQ(shape.end.endPoint.measure, 3);
-    EXPECT_EQ(shape.start.endPoint.position, Entries(2, 1, 4)[0].entryNumber);
-    EXPECT_EQ(shape.end.endPoint.position, Entries(2, 3, 4)[0].entryNumber);
+    // Copies: the record is packed, its members unaligned.
+    const SSENDPT start = shape.start.endPoint;
+    const SSENDPT end = shape.end.endPoint;
+    EXPECT_EQ(int{start.measure}, 1);
+    EXPECT_EQ(int{end.measure}, 3);
+    EXPECT_EQ(start.GetEntryNum(), Entries(2, 1, 4)[0].entryNumber);
+    EXPECT_EQ(end.GetEntryNum(), Entries(2, 3, 4)[0].entryNumber);
   }
   EXPECT_EQ(copies, 1);
-  // The source slur and its copy are marked in all three measures.
-  for (int m = 1; m <= 3; ++m) EXPECT_EQ(ShapeMarks(m), 2) << m;
+  // The source slur and its copy are marked in all three measures; the
+  // second slur, not copied, in measures 3 and 4.
+  for (int m = 1; m <= 4; ++m) EXPECT_EQ(ShapeMarks(m), m == 3 ? 3 : (m == 4 ? 1 : 2)) << m;
   EDTSmartShapeMeasMarkNative middle{};
   ASSERT_TRUE(fx_loadother(kTagSmartShapeMeasMark, 2, 1, &middle, sizeof middle));
-  EXPECT_NE(middle.centerShape, 0);
+  EXPECT_NE(+middle.centerShape, 0);
 }
 
 // Chords: copied to another staff on hosts from 2010, never to the staff
@@ -280,7 +284,7 @@ TEST_F(CueLabelTest, MeasureExpressionsGoIntoTheCueLayer) {
   for (const auto& e : Expressions(1)) {
     if (e.staff != 2 || e.definition != 1) continue;
     ++copied;
-    EXPECT_EQ(e.position, 512);
+    EXPECT_EQ(+e.position, 512);
     EXPECT_EQ(e.flags & 7, 4);
     EXPECT_NE(e.flags & kExprOneStaff, 0);
   }

@@ -150,10 +150,10 @@ TEST_F(CueNotesTest, TwoDestinationsGetTheCueLayerRestsAndOneLabelEach) {
       for (const EXENTRY& entry : Entries(slot, m, 4)) EXPECT_EQ(SizeOf(entry.entryNumber), 75);
     const auto labels = ExpressionsOn(1, slot);
     ASSERT_EQ(labels.size(), 1U);
-    EXPECT_EQ(labels[0].position, 0);
-    EXPECT_EQ(labels[0].hOffset, -15);
-    EXPECT_EQ(labels[0].vOffset, 40);
-    EXPECT_EQ(labels[0].flags, kExprOneStaff + 4);
+    EXPECT_EQ(+labels[0].position, 0);
+    EXPECT_EQ(+labels[0].hOffset, -15);
+    EXPECT_EQ(+labels[0].vOffset, 40);
+    EXPECT_EQ(+labels[0].flags, kExprOneStaff + 4);
     EXPECT_TRUE(ExpressionsOn(2, slot).empty());
   }
   EXPECT_EQ(Entries(1, 1, 1).size(), 3U);  // the source stays
@@ -185,7 +185,7 @@ TEST_F(CueNotesTest, EntriesBeforeTheSelectionBecomeRests) {
     EXPECT_EQ(testkit::MusicOf(2, 2, 4), "f5/w");
     const auto labels = ExpressionsOn(1, 2);
     ASSERT_EQ(labels.size(), 1U);
-    EXPECT_GE(labels[0].position, row.start);
+    EXPECT_GE(+labels[0].position, row.start);
   }
 }
 
@@ -282,7 +282,7 @@ TEST_F(CueNotesTest, EachCueFrameIsSavedOnce) {
   for (const EXENTRY& entry : second) EXPECT_EQ(SizeOf(entry.entryNumber), 75);
   EDTTuplet2005 tuplet{};
   EXPECT_TRUE(fx_loadtuplet(second[0].entryNumber, 0, tuplet));
-  EXPECT_EQ(tuplet.count, 3);
+  EXPECT_EQ(+tuplet.count, 3);
   EXPECT_EQ(testkit::MusicOf(3, 2, 4), "3:2(c5/e d5/e e5/e) f5/q g5/h");
 }
 
