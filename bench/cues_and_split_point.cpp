@@ -1,0 +1,177 @@
+// Add Cue Notes and Smart Split Point over a large score (40 staves, 500
+// measures of 4/4) through Engine, each against the floor of the frames it
+// loads and saves.
+//
+// BM_SmartSplitPoint: Smart Split Point with its defaults over the first two
+//   staves, whose four layers hold chords spanning the middle of the
+//   keyboard, so that notes move between the staves in most measures. The
+//   run builds both staves' time steps again after every move.
+// Its floor: the four layers of both staves loaded measure by measure, the
+//   frames the tool saves (found from one counted run) saved unchanged, every
+//   frame freed, inside one edit block.
+// BM_AddCueNotes: Add Cue Notes of layer 1 of staff 1 into layer 4 of staves
+//   2 to 11, over all 500 measures (a label, clefs, shapes, chords and
+//   expressions copied as the defaults say).
+// Its floor: the empty-layer check's load of every cue frame, then per
+//   destination and measure layer 1 loaded (nothing to pad), the source
+//   layer loaded and the cue frame loaded, saved unchanged and freed, inside
+//   one edit block. The tool's excess: the copied entries and one size
+//   record per cue entry ('edAS'), counted per run.
+// Both sides are timed the same way, in alternating order, and undone
+// (untimed) after each run. Goals: a ratio of at most 2 each.
+#include <benchmark/benchmark.h>
+
+#include <finale_plugin.h>
+#include <finale_standin.h>
+#include <testkit/large_score.h>
+#include <win_standin.h>
+
+#include <functional>
+#include <set>
+#include <tuple>
+#include <vector>
+
+#include "engine/misc_kernel.h"
+#include "forms/dialog_table.h"
+#include "forms/utility_ids.h"
+#include "host/fx_calls.h"
+#include "support/against_the_floor.h"
+#include "support/plugin_started.h"
+
+namespace {
+
+constexpr int kCueDestinations = 10;
+constexpr int16_t kCueLayer = 3;
+constexpr int kLayers = 4;
+
+// Chords of two and three notes, a single note and a rest moving with staff,
+// measure and layer; layer 4 left empty for the cues.
+void LargeScore() {
+  using finale_standin::MakeEntry;
+  using finale_standin::MakeNote;
+  using finale_standin::MakeRest;
+  testkit::BuildLargeScore([](int16_t staff, int16_t m, int16_t layer) {
+    if (layer == kCueLayer) return std::vector<EXENTRY>{};
+    const auto d = static_cast<int16_t>((staff + m + layer) % 7 - 4);
+    return std::vector<EXENTRY>{MakeEntry(1024, {MakeNote(d - 6), MakeNote(d + 2)}),
+                                MakeEntry(1024, {MakeNote(d + 1)}), MakeRest(1024),
+                                MakeEntry(1024, {MakeNote(d - 5), MakeNote(d), MakeNote(d + 9)})};
+  });
+  qdbench::PluginStartedOnTheDocument();
+}
+
+void Defaults(int utility, TOptionValues& values) {
+  for (int field = 0; field < DialogFieldCount(utility); ++field) {
+    const TDialogField& f = Dialog[static_cast<size_t>(utility)][static_cast<size_t>(field)];
+    values[field].Value = f.Defaults[0];
+    values[field].Text.clear();
+    if (f.IsText != 0 && f.DefaultText != nullptr)
+      for (const WCHAR* c = f.DefaultText; *c != 0; ++c) values[field].Text.push_back(static_cast<char>(*c));
+  }
+}
+
+void Select(int firstSlot, int lastSlot) {
+  EREGION region{};
+  region.start = {0, static_cast<int16_t>(firstSlot), 1, 0};
+  region.end = {0, static_cast<int16_t>(lastSlot), static_cast<int16_t>(testkit::kLargeScoreMeasures), 0x7FFFFFFF};
+  finale_standin::SetSelection(region);
+}
+
+void SplitTheFirstTwoStaves() {
+  Select(1, 2);
+  TFMisc run;
+  Defaults(kUtilitySmartSplitPoint, run.OptionValues);
+  run.Engine(kUtilitySmartSplitPoint, 1, 0, true, true);
+  FX_EndAllFinaleEdit();
+}
+
+void CueIntoTenStaves() {
+  Select(1, 1);
+  TFMisc run;
+  Defaults(kUtilityAddCueNotes, run.OptionValues);
+  run.ListSelection.assign(testkit::kLargeScoreStaves, 0);
+  for (int row = 1; row <= kCueDestinations; ++row) run.ListSelection[static_cast<size_t>(row)] = 1;
+  run.Engine(kUtilityAddCueNotes, 1, 0, true, true);
+  FX_EndAllFinaleEdit();
+}
+
+// The frames one run saves, counted through Finale's export.
+std::set<std::tuple<int, int, int>> saved;
+int saves = 0;
+PFX_SaveTGF realSave = nullptr;
+FXBOOL CountingSave(EXTGF2005a* frame, EVERSION v) {
+  ++saves;
+  saved.insert({frame->slot, frame->measure, frame->layer});
+  return realSave(frame, v);
+}
+void CountSaves(const std::function<void()>& run) {
+  HMODULE host = GetModuleHandleW(nullptr);
+  realSave = reinterpret_cast<PFX_SaveTGF>(GetProcAddress(host, "FX_SaveTGF"));
+  win_standin::PublishExport("FX_SaveTGF", reinterpret_cast<void*>(&CountingSave));
+  saved.clear();
+  saves = 0;
+  run();
+  qdbench::UndoAndForget();
+  win_standin::PublishExport("FX_SaveTGF", reinterpret_cast<void*>(realSave));
+}
+
+void CueFloor() {
+  FX_StartFinaleEdit_UTF16(u"Floor", kVersionCurrent);
+  const auto load = [](int slot, int m, int layer) {
+    return FX_LoadTGF(0, static_cast<int16_t>(slot), static_cast<int16_t>(m), static_cast<int16_t>(layer), 1,
+                      kVersionCurrent);
+  };
+  for (int slot = 2; slot <= kCueDestinations + 1; ++slot)
+    for (int m = 1; m <= testkit::kLargeScoreMeasures; ++m)
+      if (EXTGF2005a* cue = load(slot, m, kCueLayer)) FX_FreeTGF(cue, kVersionCurrent);
+  for (int slot = 2; slot <= kCueDestinations + 1; ++slot) {
+    for (int m = 1; m <= testkit::kLargeScoreMeasures; ++m)
+      if (EXTGF2005a* first = load(slot, m, 0)) FX_FreeTGF(first, kVersionCurrent);
+    for (int m = 1; m <= testkit::kLargeScoreMeasures; ++m) {
+      EXTGF2005a* source = load(1, m, 0);
+      EXTGF2005a* cue = load(slot, m, kCueLayer);
+      if (cue != nullptr) {
+        benchmark::DoNotOptimize(cue->entryCount);
+        FX_SaveTGF(cue, kVersionCurrent);
+        FX_FreeTGF(cue, kVersionCurrent);
+      }
+      if (source != nullptr) FX_FreeTGF(source, kVersionCurrent);
+    }
+  }
+  FX_EndFinaleEdit(kVersionCurrent);
+}
+
+void BM_SmartSplitPoint(benchmark::State& state) {
+  qdbench::BuiltOnce(LargeScore);
+  CountSaves(SplitTheFirstTwoStaves);
+  const std::set<std::tuple<int, int, int>> toolSaves = saved;
+  const int toolSaveCount = saves;
+  qdbench::WholeScoreAgainstTheFloor(state, SplitTheFirstTwoStaves, [&] {
+    qdbench::WalkTheFloor({.staves = 2,
+                           .measures = testkit::kLargeScoreMeasures,
+                           .layers = kLayers,
+                           .saves = [&](int slot, int m, int layer) {
+                             return toolSaves.count({slot, m, layer}) != 0;
+                           }});
+  });
+  state.counters["tool_saves"] = toolSaveCount;
+  state.counters["frames_saved"] = static_cast<double>(toolSaves.size());
+}
+
+void BM_AddCueNotes(benchmark::State& state) {
+  qdbench::BuiltOnce(LargeScore);
+  qdbench::RecordChanges records;
+  CueIntoTenStaves();
+  records.Compare();
+  qdbench::UndoAndForget();
+  CountSaves(CueIntoTenStaves);
+  const int toolSaveCount = saves;
+  qdbench::WholeScoreAgainstTheFloor(state, CueIntoTenStaves, CueFloor);
+  state.counters["tool_saves"] = toolSaveCount;
+  state.counters["size_records_made"] = records.Made(kTagEntrySize);
+}
+
+BENCHMARK(BM_SmartSplitPoint)->Apply(qdbench::WithSpread);
+BENCHMARK(BM_AddCueNotes)->Apply(qdbench::WithSpread);
+
+}  // namespace
