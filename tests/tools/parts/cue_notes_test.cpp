@@ -113,13 +113,13 @@ TEST_F(CueNotesTest, RefusalsChangeNothing) {
   } rows[] = {
       {"no selection", 1, false, "", u"Please select a region with the Selection tool"},
       {"two source staves", 2, true, "", u"Please select one staff as source for the the cue notes"},
-      {"a destination layer that is not empty", 1, true, "r/w | c4/w", kEmptyLayerAlert},
+      {"a destination layer that is not empty in the second measure", 1, true, "c4/w", kEmptyLayerAlert},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     testkit::ScoreBuilder builder;
     builder.Measures(2).Staff("Flute").Layer(1, "c5/w | d5/w").Staff("Oboe");
-    if (!row.secondLayer4.empty()) builder.Layer(4, row.secondLayer4);
+    if (!row.secondLayer4.empty()) builder.Layer(4, row.secondLayer4, 2);
     builder.Staff("Clarinet").Build();
     if (row.select) Select(1, 0, 2, kEndOfMeasure, 1, row.lastSlot);
     if (!row.select) fs::SetSelection(EREGION{});
@@ -129,6 +129,7 @@ TEST_F(CueNotesTest, RefusalsChangeNothing) {
     ASSERT_EQ(boxes_.size(), 1U);
     EXPECT_EQ(boxes_[0].substr(0, row.alert.size()), row.alert);
     EXPECT_EQ(testkit::MusicOf(3, 1, 4), "");
+    EXPECT_EQ(testkit::MusicOf(2, 1, 4), "");
     EXPECT_EQ(testkit::MusicOf(3, 1, 1), "");
     EXPECT_EQ(testkit::MusicOf(2, 2, 4), row.secondLayer4.empty() ? "" : "c4/w");
   }
