@@ -377,6 +377,27 @@ TEST_F(StaffListManagerTest, CopyFromAndCopyToPresetCopySystemOptimization) {
   }
 }
 
+// Scale and the Copy buttons are undo steps of their own; the dialog's own
+// writes are none. Copy to copies the shown system's list to the systems
+// after it that hold the same staves, and the list shows what they left.
+TEST_F(StaffListManagerTest, TheUtilitiesRunFromTheButtonsAreUndoSteps) {
+  Score(2, 3);
+  List(1, {{1, 0}, {2, -450}});
+  Open([](Form& f) {
+    f.DistEdits[1]->SetText(u"350");
+    testkit::ExpectModalOf<TDActOpt>([](TDActOpt& d) { vcl_standin::UserClick(d.OKBtn); });
+    Click(f.CopyTo);
+    EXPECT_EQ(Text(f.DistEdits[1]), u"350") << "committed before the copy, shown again after it";
+    testkit::ExpectModalOf<TDActOpt>([](TDActOpt& d) { vcl_standin::UserClick(d.CancelBtn); });
+    Click(f.SpaceBtn);
+    Click(f.StaffListOk);
+  });
+  EXPECT_EQ(ListOf(1), (Staves{{1, 0}, {2, -350}}));
+  EXPECT_EQ(ListOf(2), ListOf(1));
+  EXPECT_EQ(ListOf(3), ListOf(1));
+  EXPECT_EQ(finale_standin::UndoSteps(), (std::vector<std::u16string>{u"QD Copy System Optimization"}));
+}
+
 TEST_F(StaffListManagerTest, FindOptimizationErrors) {
   struct Row {
     const char* name;
