@@ -287,22 +287,25 @@ TEST_F(StaffListManagerTest, ScrollingRebindsTheEditsAtTheNextTick) {
 }
 
 // A list scrolled so far that fewer rows than edits remain stores only its
-// rows (the edits beyond the last staff stand for nothing).
+// rows (the edits beyond the last staff stand for nothing). With 64 staves the
+// membership flags fill their storage exactly, so that a row past the last
+// would be read beyond it.
 TEST_F(StaffListManagerTest, AListScrolledToItsEndStoresOnlyItsRows) {
-  Score(22, 1);
+  Score(64, 1);
   Open([](Form& f) {
     ASSERT_EQ(f.DistCount, 18);
-    f.StaffListBox->SetTopIndex(20);
+    f.StaffListBox->SetTopIndex(60);
     win_standin::Advance(100);
-    ASSERT_EQ(f.TopIndex, 20);
-    EXPECT_TRUE(f.DistEdits[1]->Visible());
-    EXPECT_FALSE(f.DistEdits[2]->Visible()) << "no staff on row 22";
+    ASSERT_EQ(f.TopIndex, 60);
+    EXPECT_TRUE(f.DistEdits[3]->Visible());
+    EXPECT_FALSE(f.DistEdits[4]->Visible()) << "no staff on row 64";
     f.DistEdits[1]->SetText(u"350");
     Click(f.StaffListOk);
   });
   const Staves written = ListOf(1);
-  ASSERT_EQ(written.size(), 22u);
-  EXPECT_EQ(written[21].second - written[20].second, -350);
+  ASSERT_EQ(written.size(), 64u);
+  EXPECT_EQ(written[61].second - written[60].second, -350);
+  EXPECT_EQ(written[63].second - written[62].second, -kGap);
 }
 
 TEST_F(StaffListManagerTest, RevertDropsAndResetThenOkWritesTheGlobalList) {
@@ -428,10 +431,9 @@ TEST_F(StaffListManagerTest, FindOptimizationErrors) {
   }
 }
 
-TEST_F(StaffListManagerTest, ShowSystemNumbersRedrawAndTheLayout) {
+TEST_F(StaffListManagerTest, ShowSystemNumbersAndRedraw) {
   Score(2, 2);
   Open([](Form& f) {
-    EXPECT_TRUE(Host.GAvoidUpdateLayout) << "while the dialog is open";
     const size_t before = finale_standin::ExecutedMenuItems().size();
     Click(f.btShowSystemNumbers);
     ASSERT_EQ(finale_standin::ExecutedMenuItems().size(), before + 2);
@@ -443,11 +445,27 @@ TEST_F(StaffListManagerTest, ShowSystemNumbersRedrawAndTheLayout) {
     Click(f.RedispBtn);
     EXPECT_EQ(finale_standin::ScrollRequests().size(), 1u) << "then it redraws";
     EXPECT_FALSE(finale_standin::RedrawRequests().empty());
-    Plugin.Options[0].Value = 1;
     Click(f.StaffListCancel);
   });
-  EXPECT_FALSE(Host.GAvoidUpdateLayout);
-  EXPECT_EQ(finale_standin::LayoutRequests().size(), 1u) << "program option 0: the layout is updated afterwards";
+}
+
+// Finale's layout stays as it is while the dialog is open; afterwards it is
+// updated when program option 0 is on.
+TEST_F(StaffListManagerTest, TheLayoutIsHeldWhileOpenAndUpdatedAfterwardsByOption0) {
+  for (const int option : {1, 0}) {
+    SCOPED_TRACE(option);
+    Score(2, 2);
+    StartPluginIn(finale_standin::Language::English);
+    Plugin.Options[0].Value = option;
+    const size_t before = finale_standin::LayoutRequests().size();
+    Open([&](Form& f) {
+      EXPECT_TRUE(Host.GAvoidUpdateLayout);
+      Click(f.StaffListCancel);
+    });
+    EXPECT_FALSE(Host.GAvoidUpdateLayout);
+    EXPECT_EQ(finale_standin::LayoutRequests().size(), before + static_cast<size_t>(option));
+    StopPluginAndDialogs();
+  }
 }
 
 // ---- the timer --------------------------------------------------------------------------
