@@ -3,7 +3,8 @@
 // loads the program options page), the Options dialog, the result window and
 // the Text Expression Sorter (active, "TextExprSorter", and as the options
 // of instant sorting, "TextExprSorterEX"), the Harmonics dialog, and the Beam
-// Breaker, whose values then run its kernel over a small measure. Whatever is
+// Breaker, whose values then run its kernel over a small measure, and the
+// Staff List Manager with its stored settings and height. Whatever is
 // stored, the dialog loads; what it saves then loads back the same, and the
 // Harmonics dialog's run inputs read the same from it. Input: which dialog
 // (1 byte), variant (1 byte), then the value.
@@ -12,7 +13,9 @@
 #include <testkit/score_builder.h>
 #include <win_standin.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "forms/action_options.h"
 #include "forms/code_names.h"
@@ -26,6 +29,7 @@
 #include "tools/text_expressions/text_expr_sorter.h"
 #include "fuzz_support.h"
 #include "tools/marks/harmonics/harmonics_form.h"
+#include "tools/layout/staff_list_manager.h"
 
 namespace {
 
@@ -145,19 +149,57 @@ void BeamBreakerDialog(const std::u16string& value) {
   fuzz::Check(Stored(u"SBBForm") == first, "the Beam Breaker's saved settings read back otherwise");
 }
 
+// The Staff List Manager over two optimized systems, with the stored value as
+// its settings ("StaffListManager", variant 1) or as its height
+// ("StaffListManagerHeight", variant 2): it opens at a usable height with its
+// position edits within their array, and the settings it saves load back the
+// same.
+void StaffListManagerDialog(const std::u16string& value, int variant) {
+  testkit::ScoreBuilder().Measures(4).Staff("Flute").Layer(1, "c5/w").Staff("Oboe").Build();
+  for (int16_t n = 1; n <= 2; ++n) {
+    EDTStaffSystemSpec2005 spec{};
+    spec.startMeasure = static_cast<int16_t>(2 * n - 1);
+    spec.endMeasure = static_cast<int16_t>(2 * n + 1);
+    std::vector<uint8_t> bytes(sizeof spec);
+    std::memcpy(bytes.data(), &spec, sizeof spec);
+    finale_standin::PutRecord(kTagStaffSystemSpec, finale_standin::OtherKey(static_cast<uint16_t>(n)), bytes);
+  }
+  finale_standin::KeepLayoutStale(true);
+  Host.hMainWindow = finale_standin::MainWindow();
+  const std::u16string name = variant == 2 ? u"StaffListManagerHeight" : u"StaffListManager";
+  win_standin::SetRegistryString(kSettings, name, value);
+  std::u16string first;
+  for (int round = 0; round < 2; ++round) {
+    TStaffListManager* form = nullptr;
+    Application->CreateForm(form);
+    fuzz::Check(form->Height() >= TStaffListManager::kMinHeight, "the Staff List Manager opens too low");
+    form->Show();
+    fuzz::Check(form->DistCount >= 1 && form->DistCount <= TStaffListManager::kMaxDistEdits,
+                "the Staff List Manager's position edits outgrow their array");
+    form->save("");
+    form->Free();
+    if (round == 0) first = Stored(u"StaffListManager");
+  }
+  fuzz::Check(Stored(u"StaffListManager") == first, "the Staff List Manager's saved settings read back otherwise");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
   fuzz::ResetEverything();
   const std::u16string value = fuzz::Latin1(fuzz::Text(data + 2, size - 2));
-  const int choice = data[0] % (kDialogUtilities + 6);
+  const int choice = data[0] % (kDialogUtilities + 7);
   if (choice == kDialogUtilities) {
     OptionsDialog(value);
     return 0;
   }
   if (choice == kDialogUtilities + 1) {
     ResultWindow(value);
+    return 0;
+  }
+  if (choice == kDialogUtilities + 6) {
+    StaffListManagerDialog(value, 1 + data[1] % 2);
     return 0;
   }
   if (choice == kDialogUtilities + 5) {

@@ -353,7 +353,25 @@ TControl* FindControl(TForm& form, const std::string& text) {
 
 namespace {
 
+// The focus follows the user's hand: an edit is entered before it is typed
+// into, and a control set or ticked takes the focus from the edit that had
+// it, which runs that edit's OnExit (a click does so by itself).
+void TakeFocus(TControl* control) {
+  auto* target = dynamic_cast<TWinControl*>(control);
+  if (target == nullptr || !target->CanFocus()) return;
+  TWinControl* focused = ::FindControl(GetFocus());
+  if (focused == target) return;
+  const bool intoEdit = dynamic_cast<TCustomEdit*>(target) != nullptr;
+  const bool outOfEdit = dynamic_cast<TCustomEdit*>(focused) != nullptr;
+  if (!intoEdit && !outOfEdit) return;
+  target->SetFocus();
+  win_standin::Pump();
+}
+
 void SetOneValue(TControl* control, const std::string& value) {
+  const std::weak_ptr<void> alive = control->Liveness();
+  TakeFocus(control);
+  if (alive.expired()) throw std::runtime_error("the control went away when it took the focus");
   bool on = false;
   if (auto* check = dynamic_cast<TCheckBox*>(control)) {
     if (!ParseOnOff(value, on)) throw std::runtime_error("a check box is set on or off");
@@ -419,6 +437,9 @@ void SetControlValues(TControl* control, const std::vector<std::string>& values)
 void TickRow(TControl* control, const std::string& row, bool on) {
   auto* list = dynamic_cast<TCheckListBox*>(control);
   if (list == nullptr) throw std::runtime_error("\"" + Label(control) + "\" is not a list with check boxes");
+  const std::weak_ptr<void> alive = control->Liveness();
+  TakeFocus(control);
+  if (alive.expired()) throw std::runtime_error("the control went away when it took the focus");
   const int index = FindItem(list->Items(), row);
   // A list that allows the grayed state passes through it on the way.
   for (int clicks = 0; clicks < 3 && list->State(index) != (on ? cbChecked : cbUnchecked); ++clicks) {

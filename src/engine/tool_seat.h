@@ -148,4 +148,7 @@ struct ToolSeat {
 struct DialogSeat {
   int toolId = 0;
   OpenFormFunction openForm = nullptr;  // null: the dialog is not built yet
+  // The frame keeps Finale from updating its layout while the dialog is
+  // open, and updates it afterwards when the program's option 0 asks for it.
+  bool holdsLayout = false;
 };

@@ -8,10 +8,14 @@
 #include "frame/globals.h"
 #include "frame/options_form.h"
 #include "frame/tool_table.h"
+#include "forms/plugin_state.h"
+#include "host/host_globals.h"
 #include "host/scope_guard.h"
 #include "tools/seat_table.h"
 
 namespace {
+
+constexpr int kOptionAutoUpdateLayout = 0;  // program option: update Finale's layout automatically
 
 // The About box: created through the application object, shown modally and
 // destroyed.
@@ -34,13 +38,23 @@ int RunFrameCommand(int toolId) {
     OpenOptionsDialog();
     return 0;
   }
-  const DialogSeat* seat = DialogSeatOf(toolId);
+  const DialogSeat* seat = Services().dialogSeatOf(toolId);
   if (seat == nullptr) return 0;
   if (seat->openForm == nullptr) {
     ReportToolNotAvailable(toolId);
     return 0;
   }
-  return seat->openForm();
+  if (!seat->holdsLayout) return seat->openForm();
+  // Finale's layout stays as it is while the dialog is open; afterwards it
+  // is updated when the program's option 0 asks for it.
+  int result = 0;
+  {
+    Host.GAvoidUpdateLayout = true;
+    const auto release = ScopeGuard([] { Host.GAvoidUpdateLayout = false; });
+    result = seat->openForm();
+  }
+  if (Plugin.Options[kOptionAutoUpdateLayout].Value != 0) FX_UpdateLayout(1, 0, kVersionCurrent);
+  return result;
 }
 
 int RunUtility(int toolId, TOptionValues* preset, bool skip, bool modelessOK, bool undo) {

@@ -4,12 +4,14 @@
 #include "forms/action_options.h"
 #include "forms/dact_opt.h"
 #include "tools/parts/part_distribution.h"
+#include "tools/seat_table.h"
 
 FrameServices LibraryServices() {
   return {.runUtilityCommand = &RunUtilityCommand,
           .actionOptions = &ActionOptions,
           .pressOptionsDialogGo = &PressOptionsDialogGo,
-          .partDistributionStep = &HandlePartDistributionStep};
+          .partDistributionStep = &HandlePartDistributionStep,
+          .dialogSeatOf = &DialogSeatOf};
 }
 
 namespace {

@@ -12,6 +12,7 @@
 
 class TDActOpt;
 class TOptionsKernel;
+struct DialogSeat;
 
 struct FrameServices {
   // RunUtilityCommand (engine/misc_kernel.h).
@@ -24,6 +25,9 @@ struct FrameServices {
   void (*pressOptionsDialogGo)(TDActOpt* dialog);
   // The next step of the running part distribution (HandlePartDistributionStep).
   bool (*partDistributionStep)();
+  // The dialog seat of a command with a dialog of its own (DialogSeatOf,
+  // tools/seat_table.h); null for any other command.
+  const DialogSeat* (*dialogSeatOf)(int toolId);
 };
 
 // The table as the library starts with it.

@@ -9,3 +9,4 @@ constexpr int32_t kMenuUpdateLayout = 33017;      // update the layout (selectio
 constexpr int32_t kMenuUpdateLayout2014 = 33000;  // the same from Finale 2014 on
 constexpr int32_t kMenuRespace = 12106;           // respace the region
 constexpr int32_t kMenuCheckAccidentals = 16021;  // check accidentals of the region
+constexpr int32_t kMenuShowSystemNumbers = 33019;  // show the system numbers (Staff List Manager)

@@ -24,6 +24,7 @@
 #include "tools/layout/shift_system_optimization.h"
 #include "tools/layout/special_measure_regions.h"
 #include "tools/layout/split_system.h"
+#include "tools/layout/staff_list_manager.h"
 #include "tools/lyrics/beat_one.h"
 #include "tools/lyrics/lyric_adjustments.h"
 #include "tools/lyrics/lyric_assignments.h"
@@ -179,7 +180,7 @@ std::span<const DialogSeat> DialogSeatTable() {
       BeamBreakerDialogSeat(),
       // The Staff List Manager comes with its own subsystem; until then its
       // command says that the tool is not available.
-      DialogSeat{.toolId = kToolStaffListManager},
+      StaffListManagerDialogSeat(),
       TextExpressionSorterDialogSeat(),
       TextExpressionBrowserDialogSeat(),
       PrintMultipleFilesDialogSeat(),

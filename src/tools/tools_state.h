@@ -55,6 +55,20 @@ struct ToolsState {
   int sbbDepth = 0;       // dobreak's nesting (Beam Breaker), one count for the whole program
   int massEditDepth = 0;  // mass edits of the browser running, across every browser window
 
+  // ---- Staff List Manager ----
+  // The system the staff list manager shows (0: the global staff list); it
+  // keeps its value between two openings of the dialog.
+  int16_t SystemNumber = 1;
+  // The manager holds the data of SystemNumber and its list shows it, so
+  // that a store may write it.
+  bool SystemLoaded = false;
+  bool initialadjustsize = false;  // while the manager's constructor fits the form
+  // Re-entry counters of the manager's system, page and measure handlers.
+  int SysNumBusy = 0;
+  int PgNumBusy = 0;
+  int MeasureBusy = 0;
+  int ScrollTicks = 0;  // the manager's timer ticks since the shown system changed
+
   // ---- Process extracted parts ----
   // One pair per frame of more than one entry that ProcessParts saved since
   // the run began (a utility-26 run empties it when it starts); the part

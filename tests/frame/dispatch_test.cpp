@@ -10,12 +10,14 @@
 
 #include "engine/sel_region.h"
 #include "frame/callform.h"
+#include "frame/frame_services.h"
 #include "frame/globals.h"
 #include "frame/tool_table.h"
 #include "host/host_globals.h"
 #include "frame_fixture.h"
 #include "message_box_driver.h"
 #include "testkit/modal.h"
+#include "tools/seat_table.h"
 #include "tools/text_expressions/text_expr_sorter.h"
 
 namespace {
@@ -224,8 +226,6 @@ TEST_F(DispatchTest, SaveAsAudioNeedsFinale2006) {
   EXPECT_EQ(SeenBoxes()[0].text, u"This command is available in Finale 2006 or above.");
 }
 
-// The frame's own dialogs that are not built yet answer like the utilities
-// without a tool, in the user's language, and run nothing.
 // Tool 4 shows the sorter modally and answers with its result: the command
 // succeeded when Go closed it.
 TEST_F(DispatchTest, TheTextExpressionSorterAnswersWithItsDialog) {
@@ -243,24 +243,28 @@ TEST_F(DispatchTest, TheTextExpressionSorterAnswersWithItsDialog) {
   EXPECT_TRUE(UtilityRuns().empty()) << "no utility run: the frame's own dialog";
 }
 
+// A dialog seat without a form (a double: every dialog of the frame is
+// built) answers like the utilities without a tool, in the user's language,
+// and runs nothing.
+const DialogSeat* FormlessDialogSeatOf(int toolId) {
+  static const DialogSeat formless{.toolId = kToolStaffListManager};
+  return toolId == kToolStaffListManager ? &formless : DialogSeatOf(toolId);
+}
+
 TEST_F(DispatchTest, CommandsWhoseDialogIsNotBuiltSaySo) {
-  struct Row {
-    int toolId;
-    const char* name;
-  };
-  const Row rows[] = {{kToolStaffListManager, "Staff List Manager"}};
+  FrameServices services = Services();
+  services.dialogSeatOf = &FormlessDialogSeatOf;
+  RegisterFrameServices(services);
   for (int lang : {0, 1}) {
     Host.language = lang;
-    for (const Row& row : rows) {
-      SCOPED_TRACE(std::string(row.name) + (lang == 1 ? " (German)" : ""));
-      SeenBoxes().clear();
-      AnswerBox(u"OkBtn");
-      EXPECT_FALSE(callform(nullptr, row.toolId, false, false, true, nullptr, true));
-      ASSERT_EQ(SeenBoxes().size(), 1u);
-      EXPECT_EQ(SeenBoxes()[0].text, lang == 1 ? u"Dieses Werkzeug ist in dieser Version nicht verf\u00FCgbar."
-                                               : u"This tool is not available in this version.");
-      EXPECT_EQ(Frame.InPlugIns[ToolRowOf(row.toolId)], 0) << "the command can be chosen again";
-    }
+    SCOPED_TRACE(lang == 1 ? "German" : "English");
+    SeenBoxes().clear();
+    AnswerBox(u"OkBtn");
+    EXPECT_FALSE(callform(nullptr, kToolStaffListManager, false, false, true, nullptr, true));
+    ASSERT_EQ(SeenBoxes().size(), 1u);
+    EXPECT_EQ(SeenBoxes()[0].text, lang == 1 ? u"Dieses Werkzeug ist in dieser Version nicht verf\u00FCgbar."
+                                             : u"This tool is not available in this version.");
+    EXPECT_EQ(Frame.InPlugIns[ToolRowOf(kToolStaffListManager)], 0) << "the command can be chosen again";
   }
   EXPECT_TRUE(UtilityRuns().empty());
   EXPECT_EQ(Screen->FormCount(), 0) << "no dialog stays behind";

@@ -10,6 +10,7 @@
 #include "frame/globals.h"
 #include "frame_fixture.h"
 #include "host/fx_calls.h"
+#include "tools/seat_table.h"
 
 namespace {
 
@@ -48,5 +49,6 @@ FrameServices DoubleServices() {
   return {.runUtilityCommand = &RunUtilityCommandDouble,
           .actionOptions = &ActionOptionsDouble,
           .pressOptionsDialogGo = &PressOptionsDialogGoDouble,
-          .partDistributionStep = &PartDistributionStepDouble};
+          .partDistributionStep = &PartDistributionStepDouble,
+          .dialogSeatOf = &DialogSeatOf};
 }

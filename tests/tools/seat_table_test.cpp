@@ -59,7 +59,8 @@ TEST_F(SeatTableTest, EveryUtilityHasAtMostOneSeatAndItsOwnNumber) {
 
 // The frame keeps only its own dialogs (About, Options, the manual); every
 // other command of ids 1 to 10 in the tool table opens its tool's dialog
-// through one dialog seat, and only a dialog not built yet has no form.
+// through one dialog seat with its form (every dialog is built); only the
+// Staff List Manager keeps Finale's layout while it is open.
 TEST(DialogSeatTable, EveryFrameCommandIsTheFramesOwnOrHasOneDialogSeat) {
   const std::set<int> frameOwn = {kToolOptions, kToolAbout, kToolUserManual};
   std::set<int> seated;
@@ -68,7 +69,8 @@ TEST(DialogSeatTable, EveryFrameCommandIsTheFramesOwnOrHasOneDialogSeat) {
     EXPECT_TRUE(seated.insert(seat.toolId).second) << "a second dialog seat";
     EXPECT_EQ(DialogSeatOf(seat.toolId), &seat);
     EXPECT_EQ(frameOwn.count(seat.toolId), 0u);
-    EXPECT_EQ(seat.openForm == nullptr, seat.toolId == kToolStaffListManager);
+    EXPECT_NE(seat.openForm, nullptr);
+    EXPECT_EQ(seat.holdsLayout, seat.toolId == kToolStaffListManager);
   }
   int commands = 0;
   for (const TExtensionEntry& row : Frame.extensions) {
