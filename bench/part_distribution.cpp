@@ -10,8 +10,10 @@
 //   then one step per invocation until the run has ended.
 // The floor loads every frame the run loads, once, and saves the ones the
 //   run saves, unchanged, through the same host calls, inside one edit block.
-//   The run reads each frame three times (planning, marking removal,
-//   extraction) and writes it once, hence the goal of at most 2.
+//   Goal: at most 2. Besides planning and the extraction, the run reads the
+//   measures that hold markings again to remove them, and the dynamics
+//   alignment reads every frame of a target twice more (after its region,
+//   and phrase by phrase at the end of the group).
 // Both sides are timed the same way (wall and CPU time), in alternating
 // order, and undone (untimed) after each run; the run leaves an undo step
 // per step and per dynamics alignment, which are all taken back. Counters:
