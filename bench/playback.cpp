@@ -13,6 +13,9 @@
 //   relative to the tempo before it. Floor: every measure's tempo-tool
 //   records and expressions read once (no scan of the list of tempo changes
 //   per change).
+// BM_CalculateDurationAgainstItsHostCalls: the same run against that floor
+//   plus the other host calls the calculation makes once a measure: its
+//   progress, and the measure's duration, without which no time is summed.
 // Both sides are timed the same way (wall and CPU time), in alternating
 // order, and undone (untimed) after each run. Counters: each side's times and
 // their ratio. The program defaults to 6 repetitions, reporting only the
@@ -125,17 +128,42 @@ void TempoFloor() {
   FX_EndFinaleEdit(kVersionCurrent);
 }
 
+// The same, plus the host calls the calculation cannot do without beyond
+// those records: the progress it reports measure by measure, and every
+// measure's duration, read once.
+void TempoAndMeasuresFloor() {
+  TempoFloor();
+  EREGION region = finale_standin::DocumentRegion();
+  FX_StartFinaleEdit_UTF16(u"Floor", kVersionCurrent);
+  FXMASSEDIT progress = FX_StartMassEdit(&region, testkit::kLargeScoreMeasures, kVersionCurrent);
+  for (int m = 1; m <= testkit::kLargeScoreMeasures; ++m) {
+    FX_MassEditProgress(progress, 1, 0, static_cast<int16_t>(m), -1, kVersionCurrent);
+    benchmark::DoNotOptimize(SafeGetMeasureDuration(0, static_cast<short>(m)));
+  }
+  FX_EndMassEdit(progress, 0, kVersionCurrent);
+  FX_EndFinaleEdit(kVersionCurrent);
+}
+
 void BM_WholeDocumentPlaybackGo(benchmark::State& state) {
-  PlainScore();
+  qdbench::BuiltOnce(PlainScore);
   qdbench::WholeScoreAgainstTheFloor(state, PlaybackGo, PlaybackFloor);
 }
 
 void BM_WholeDocumentCalculateDuration(benchmark::State& state) {
-  TempoScore();
+  qdbench::BuiltOnce(TempoScore);
   qdbench::WholeScoreAgainstTheFloor(state, CalculateDuration, TempoFloor);
 }
 
+void BM_CalculateDurationAgainstItsHostCalls(benchmark::State& state) {
+  qdbench::BuiltOnce(TempoScore);
+  qdbench::WholeScoreAgainstTheFloor(state, CalculateDuration, TempoAndMeasuresFloor);
+}
+
 BENCHMARK(BM_WholeDocumentPlaybackGo)->Apply(qdbench::WithSpread);
-BENCHMARK(BM_WholeDocumentCalculateDuration)->Apply(qdbench::WithSpread);
+// A run takes a fraction of a millisecond: many runs per repetition keep
+// the medians steady.
+constexpr int kShortRunIterations = 50;
+BENCHMARK(BM_WholeDocumentCalculateDuration)->Apply(qdbench::WithSpread)->Iterations(kShortRunIterations);
+BENCHMARK(BM_CalculateDurationAgainstItsHostCalls)->Apply(qdbench::WithSpread)->Iterations(kShortRunIterations);
 
 }  // namespace

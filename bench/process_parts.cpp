@@ -25,15 +25,11 @@
 #include <finale_plugin.h>
 #include <finale_standin.h>
 #include <testkit/large_score.h>
-#include <win_standin.h>
 
 #include <functional>
-#include <set>
-#include <tuple>
 #include <vector>
 
 #include "engine/misc_kernel.h"
-#include "forms/dialog_table.h"
 #include "forms/utility_ids.h"
 #include "host/fx_calls.h"
 #include "support/against_the_floor.h"
@@ -45,12 +41,9 @@ constexpr int kLoadedLayers = 2;  // layers 3 and 4 are ignored by default
 
 // 40 staves, 500 measures of 4/4, four layers: chords of two and three
 // notes, single notes and a rest, moving with staff, measure and layer;
-// every sixth measure of a layer is a whole rest. Built once, every case
-// leaves it as it found it.
+// every sixth measure of a layer is a whole rest. Every case leaves it as it
+// found it.
 void LargeScore() {
-  static bool built = false;
-  if (built) return;
-  built = true;
   using finale_standin::MakeEntry;
   using finale_standin::MakeNote;
   using finale_standin::MakeRest;
@@ -65,21 +58,10 @@ void LargeScore() {
   qdbench::PluginStartedOnTheDocument();
 }
 
-// The defaults of a utility's options table, texts included.
-void Defaults(int utility, TOptionValues& values) {
-  for (int field = 0; field < DialogFieldCount(utility); ++field) {
-    const TDialogField& f = Dialog[static_cast<size_t>(utility)][static_cast<size_t>(field)];
-    values[field].Value = f.Defaults[0];
-    values[field].Text.clear();
-    if (f.IsText != 0 && f.DefaultText != nullptr)
-      for (const WCHAR* c = f.DefaultText; *c != 0; ++c) values[field].Text.push_back(static_cast<char>(*c));
-  }
-}
-
 void ProcessEveryPart() {
   TFMisc run;
-  Defaults(kUtilityProcessParts, run.OptionValues);
-  Defaults(kUtilityMore28, run.ExtraValues[0]);
+  qdbench::OptionDefaults(kUtilityProcessParts, run.OptionValues);
+  qdbench::OptionDefaults(kUtilityMore28, run.ExtraValues[0]);
   run.Engine(kUtilityProcessParts, 1, 1, true, true);
   FX_EndAllFinaleEdit();
 }
@@ -100,48 +82,20 @@ void LoadSaveTheToolsFrames() {
   FX_EndFinaleEdit(kVersionCurrent);
 }
 
-// The frames one run loads (all and distinct) and saves, counted through
-// Finale's exports.
-struct FrameCount {
-  std::set<std::tuple<int, int, int>> distinct;
-  int loads = 0;
-  int saves = 0;
-};
-FrameCount counted;
-PFX_LoadTGF realLoad = nullptr;
-PFX_SaveTGF realSave = nullptr;
-
-EXTGF2005a* CountingLoad(uint16_t list, int16_t slot, int16_t measure, int16_t layer, int16_t option, EVERSION v) {
-  ++counted.loads;
-  counted.distinct.insert({slot, measure, layer});
-  return realLoad(list, slot, measure, layer, option, v);
-}
-FXBOOL CountingSave(EXTGF2005a* frame, EVERSION v) {
-  ++counted.saves;
-  return realSave(frame, v);
-}
-
-FrameCount CountFrames(const std::function<void()>& run) {
-  HMODULE host = GetModuleHandleW(nullptr);
-  realLoad = reinterpret_cast<PFX_LoadTGF>(GetProcAddress(host, "FX_LoadTGF"));
-  realSave = reinterpret_cast<PFX_SaveTGF>(GetProcAddress(host, "FX_SaveTGF"));
-  win_standin::PublishExport("FX_LoadTGF", reinterpret_cast<void*>(&CountingLoad));
-  win_standin::PublishExport("FX_SaveTGF", reinterpret_cast<void*>(&CountingSave));
-  counted = FrameCount{};
-  run();
+// The frames one run loads and saves, the run then undone.
+qdbench::FrameTally CountFrames(const std::function<void()>& run) {
+  qdbench::FrameTally tally = qdbench::TallyFrames(run);
   qdbench::UndoAndForget();
-  win_standin::PublishExport("FX_LoadTGF", reinterpret_cast<void*>(realLoad));
-  win_standin::PublishExport("FX_SaveTGF", reinterpret_cast<void*>(realSave));
-  return counted;
+  return tally;
 }
 
 void BM_WholeDocumentProcessParts(benchmark::State& state) {
-  LargeScore();
-  const FrameCount tool = CountFrames(ProcessEveryPart);
-  const FrameCount floor = CountFrames(LoadSaveTheToolsFrames);
+  qdbench::BuiltOnce(LargeScore);
+  const qdbench::FrameTally tool = CountFrames(ProcessEveryPart);
+  const qdbench::FrameTally floor = CountFrames(LoadSaveTheToolsFrames);
   qdbench::WholeScoreAgainstTheFloor(state, ProcessEveryPart, LoadSaveTheToolsFrames);
   state.counters["tool_loads"] = tool.loads;
-  state.counters["tool_distinct_loads"] = static_cast<double>(tool.distinct.size());
+  state.counters["tool_distinct_loads"] = static_cast<double>(tool.loaded.size());
   state.counters["tool_saves"] = tool.saves;
   state.counters["floor_loads"] = floor.loads;
   state.counters["floor_saves"] = floor.saves;

@@ -3,6 +3,7 @@
 #include <finale_plugin.h>
 #include <finale_standin.h>
 #include <testkit/large_score.h>
+#include <win_standin.h>
 
 #include <malloc.h>
 #include <sys/resource.h>
@@ -14,6 +15,8 @@
 #include <string>
 #include <cstdint>
 #include <vector>
+
+#include "forms/dialog_table.h"
 
 namespace qdbench {
 namespace {
@@ -178,6 +181,49 @@ ChangedFrames::ChangedFrames(const std::function<void()>& run) {
 bool ChangedFrames::operator()(int slot, int measure, int layer) const {
   return slot >= 1 && slot <= testkit::kLargeScoreStaves && measure >= 1 && measure <= testkit::kLargeScoreMeasures &&
          layer >= 0 && layer < testkit::kLargeScoreLayers && changed_[CellIndex(slot, measure, layer)];
+}
+
+namespace {
+
+FrameTally tallied;
+PFX_LoadTGF realLoad = nullptr;
+PFX_SaveTGF realSave = nullptr;
+
+EXTGF2005a* TallyingLoad(uint16_t list, int16_t slot, int16_t measure, int16_t layer, int16_t option, EVERSION v) {
+  ++tallied.loads;
+  tallied.loaded.insert({slot, measure, layer});
+  return realLoad(list, slot, measure, layer, option, v);
+}
+
+FXBOOL TallyingSave(EXTGF2005a* frame, EVERSION v) {
+  ++tallied.saves;
+  tallied.saved.insert({frame->slot, frame->measure, frame->layer});
+  return realSave(frame, v);
+}
+
+}  // namespace
+
+FrameTally TallyFrames(const std::function<void()>& run) {
+  HMODULE host = GetModuleHandleW(nullptr);
+  realLoad = reinterpret_cast<PFX_LoadTGF>(GetProcAddress(host, "FX_LoadTGF"));
+  realSave = reinterpret_cast<PFX_SaveTGF>(GetProcAddress(host, "FX_SaveTGF"));
+  win_standin::PublishExport("FX_LoadTGF", reinterpret_cast<void*>(&TallyingLoad));
+  win_standin::PublishExport("FX_SaveTGF", reinterpret_cast<void*>(&TallyingSave));
+  tallied = FrameTally{};
+  run();
+  win_standin::PublishExport("FX_LoadTGF", reinterpret_cast<void*>(realLoad));
+  win_standin::PublishExport("FX_SaveTGF", reinterpret_cast<void*>(realSave));
+  return std::move(tallied);
+}
+
+void OptionDefaults(int utility, TOptionValues& values) {
+  for (int field = 0; field < DialogFieldCount(utility); ++field) {
+    const TDialogField& f = Dialog[static_cast<size_t>(utility)][static_cast<size_t>(field)];
+    values[field].Value = f.Defaults[0];
+    values[field].Text.clear();
+    if (f.IsText != 0 && f.DefaultText != nullptr)
+      for (const WCHAR* c = f.DefaultText; *c != 0; ++c) values[field].Text.push_back(static_cast<char>(*c));
+  }
 }
 
 namespace {

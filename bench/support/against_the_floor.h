@@ -7,10 +7,14 @@
 
 #include <finale_plugin.h>
 
+#include "forms/dialog_field.h"
+
 #include <cstddef>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace qdbench {
@@ -89,6 +93,20 @@ class ChangedFrames {
   std::vector<bool> changed_;
   int count_ = 0;
 };
+
+// The layer frames (slot, measure, layer) one run loads and saves, counted
+// through Finale's exports: each distinct, and every call. The run is not
+// undone.
+struct FrameTally {
+  std::set<std::tuple<int, int, int>> loaded;
+  std::set<std::tuple<int, int, int>> saved;
+  int loads = 0;
+  int saves = 0;
+};
+FrameTally TallyFrames(const std::function<void()>& run);
+
+// The defaults of a utility's options table, texts included.
+void OptionDefaults(int utility, TOptionValues& values);
 
 // Resident memory of one run: before it and at its peak, in MiB. Freed
 // memory goes back to the system and the peak count restarts first, so that

@@ -2,6 +2,8 @@
 
 #include <win_standin.h>
 
+#include <cstring>
+
 #include "engine/sel_region.h"
 #include "engine/tool_seats.h"
 #include "forms/dialog_table.h"
@@ -10,6 +12,7 @@
 #include "host/fx_calls.h"
 #include "host/fx_records.h"
 #include "message_box_driver.h"
+#include "model/text_expression_layouts.h"
 #include "tools/seat_table.h"
 
 namespace {
@@ -33,6 +36,13 @@ void CountingFree(EXTGF2005a* frame, EVERSION v) {
   realFree(frame, v);
 }
 }  // namespace
+
+void PutDynamicsCategory() {
+  std::vector<uint8_t> raw(sodt::kCategoryRecordSize, 0);
+  const std::u16string name = u"Dynamics";
+  std::memcpy(raw.data() + sodt::kCategoryName, name.data(), name.size() * 2);
+  finale_standin::PutRecord(kTagMarkingCategory, finale_standin::OtherKey(1), raw);
+}
 
 FrameLog& Frames() {
   static FrameLog log;

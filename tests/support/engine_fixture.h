@@ -23,6 +23,9 @@ struct FrameLog {
 };
 FrameLog& Frames();
 
+// Marking category 1 of the document, named "Dynamics".
+void PutDynamicsCategory();
+
 class EngineTest : public LibraryTest {
  protected:
   void SetUp() override;

@@ -48,10 +48,13 @@ LRESULT HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         detail::S().mainWindowCommands.push_back(id);
       return 0;
     }
-    case WM_SYSKEYDOWN:
-      if (!detail::ReactToMainWindowKey(message, static_cast<uint32_t>(wParam)))
-        return DefWindowProcW(hwnd, message, wParam, lParam);
-      return 0;
+    case WM_SYSKEYDOWN: {
+      const auto vk = static_cast<uint32_t>(wParam);
+      if (detail::ReactToMainWindowKey(message, vk)) return 0;
+      // A menu key: hosts before 2006 have their tool chosen this way.
+      if (vk != VK_CONTROL && vk != VK_SHIFT && vk != VK_MENU) detail::S().mainWindowKeys.push_back(0x20000 | vk);
+      return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
     case WM_KEYDOWN: {
       const auto vk = static_cast<uint32_t>(wParam);
       if (detail::ReactToMainWindowKey(message, vk)) return 0;

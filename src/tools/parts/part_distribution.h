@@ -141,6 +141,9 @@ class TPartDistribution {
   // Parses one marking (the text may change) into entries of `list`; true
   // when the run removes such a marking.
   bool MakePA(std::string& text, TPartAssList& list, int height, int spare, bool enclosed);
+  // Whether any of the first `sources` staves carries a marking expression
+  // in the measure before `endEdu`.
+  bool HasMarkings(int measure, int sources, int32_t endEdu) const;
   // Reading mode: fills the marked fields of the staff's step table and
   // returns the largest part named (0 none), lowering `minPart`. Delete
   // mode: deletes the marking expressions the run removes; 0.

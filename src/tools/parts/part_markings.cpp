@@ -115,6 +115,12 @@ void AddPA(const TPartAss& entry, TPartAssList& list) {
   list.insert(lower, entry);
 }
 
+bool TPartDistribution::HasMarkings(int measure, int sources, int32_t endEdu) const {
+  for (int s = 0; s < sources; ++s)
+    if (!LoadMarkings(measure, StaffAt(s), endEdu).empty()) return true;
+  return false;
+}
+
 bool TPartDistribution::InterpretInstNum(const std::string& text, std::array<int, kMostMarkedParts>& parts,
                                          int& count, bool enclosed, int& style) {
   style = kStyleNone;

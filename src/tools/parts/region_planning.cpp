@@ -377,6 +377,9 @@ bool TPartDistribution::CalcRegions() {
       const std::unique_ptr<TGroups> groups = GroupsAt(systems, m);
       const int32_t from = m == first ? Region.start.position : 0;
       const int32_t to = m == last && Region.end.position != 0 ? Region.end.position : kNoCut;
+      // Nothing to remove and no group name to read: planning has read the
+      // measure's frames already, and reading them again would change nothing.
+      if (groups == nullptr && !HasMarkings(m, sources, to)) continue;
       frames.Load(staffList, m, FirstSlot);
       for (int s = 0; s < sources; ++s) {
         if (!FillTable(s, frames[s], from, to)) {

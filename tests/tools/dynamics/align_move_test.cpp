@@ -10,7 +10,6 @@
 #include <testkit/score_builder.h>
 #include <vcl.h>
 
-#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -47,14 +46,6 @@ struct Dynamic {
   int measure;
   int vOffset;
 };
-
-// Marking category 1, "Dynamics".
-void PutDynamicsCategory() {
-  std::vector<uint8_t> raw(sodt::kCategoryRecordSize, 0);
-  const std::u16string name = u"Dynamics";
-  std::memcpy(raw.data() + sodt::kCategoryName, name.data(), name.size() * 2);
-  finale_standin::PutRecord(kTagMarkingCategory, finale_standin::OtherKey(1), raw);
-}
 
 class AlignMoveTest : public EngineTest {
  protected:

@@ -8,7 +8,6 @@
 #include <finale_standin.h>
 #include <testkit/score_builder.h>
 
-#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,13 +37,6 @@ struct Dynamic {
   int position;
   std::string font = "Maestro";
 };
-
-void PutDynamicsCategory() {
-  std::vector<uint8_t> raw(sodt::kCategoryRecordSize, 0);
-  const std::u16string name = u"Dynamics";
-  std::memcpy(raw.data() + sodt::kCategoryName, name.data(), name.size() * 2);
-  finale_standin::PutRecord(kTagMarkingCategory, OtherKey(1), raw);
-}
 
 uint16_t Word(const std::vector<uint8_t>& bytes, size_t at) {
   return static_cast<uint16_t>(bytes.at(at) | bytes.at(at + 1) << 8);

@@ -160,6 +160,25 @@ TEST_F(PartDistributionTest, PlansOfMarkingsAndVoices) {
   }
 }
 
+// The markings are removed in a second pass over the region; it reads again
+// only the measures that hold markings (or start a system, for the group
+// names), and leaves the others as planning read them.
+TEST_F(PartDistributionTest, RemovingTheMarkingsRereadsOnlyTheMeasuresThatHoldThem) {
+  Score({{"c5/w", "c5/w", "c5/w", "c5/w"}, {"c4/w", "c4/w", "c4/w", "c4/w"}}, {{1, 3, "1."}, {2, 3, "2."}});
+  auto engine = Group(1, 2, 1, 4);
+  LogFrames();
+  ASSERT_TRUE(engine->CalcRegions());
+  EXPECT_TRUE(Expressions(3).empty()) << "both markings removed";
+  const auto loads = [](int measure) {
+    int n = 0;
+    for (const auto& [m, slot, layer] : Frames().loads) n += m == measure && slot == 1 && layer == 0 ? 1 : 0;
+    return n;
+  };
+  EXPECT_EQ(loads(2), 1);
+  EXPECT_EQ(loads(3), 2);
+  EXPECT_EQ(loads(4), 1);
+}
+
 TEST_F(PartDistributionTest, AnExplodedStaffAtTheBottomAsksForAStaffAndGetsIt) {
   Use(kUtilitySmartExplosion);
   kDistNewStaves.Slot(run_.OptionValues).Value = 0;

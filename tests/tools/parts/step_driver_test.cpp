@@ -136,4 +136,49 @@ TEST_F(StepDriverTest, AnotherDocumentInFrontStopsTheRunBeforeItTypesIntoIt) {
   ExpectEnded(*dialog);
 }
 
+// Hosts before 2006 have no tool chosen for the plug-in: the first step
+// chooses the mass-edit tool by its menu keys, in Finale's menu language;
+// hosts before 2004 are first sent Escape, and are told when the run starts
+// and ends.
+TEST_F(StepDriverTest, OlderHostsGetTheirToolChosenByMenuKeys) {
+  constexpr uint32_t kAlt = 0x20000;
+  struct Row {
+    int year;
+    bool germanMenus;
+    std::vector<uint32_t> keys;
+  };
+  const Row rows[] = {
+      {2000, false, {VK_ESCAPE, kAlt | 'M', 'E'}}, {2003, false, {VK_ESCAPE, kAlt | 'M', 'G'}},
+      {2000, true, {VK_ESCAPE, kAlt | 'E', 'A'}},  {2003, true, {VK_ESCAPE, kAlt | 'E', 'L'}},
+      {2005, false, {kAlt | 'M', 'G'}},            {2006, false, {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::to_string(row.year) + (row.germanMenus ? " German" : " English"));
+    testkit::ScoreBuilder().Measures(1).Staff("Horn 1").Layer(1, "c5/w").Staff("Horn 2").Layer(1, "c4/w").Build();
+    StartPluginIn(finale_standin::Language::English);
+    Host.FinaleVersion = row.year;
+    Host.finlanguage = row.germanMenus;
+    Select(1, 0, 1, kEndOfMeasure, 1, 2);
+    ASSERT_TRUE(ChooseMenuItem(kDistribution));
+    TDActOpt* dialog = ModelessOptionsDialog();
+    ASSERT_NE(dialog, nullptr);
+    boxes_.clear();
+    if (row.year < 2004) {
+      AnswerBox(u"OkBtn");
+      AnswerBox(u"OkBtn");
+    }
+    const size_t keysBefore = finale_standin::MainWindowKeys().size();
+    ClickButton(*dialog, u"Go");
+    Finish();
+    std::vector<uint32_t> keys(finale_standin::MainWindowKeys().begin() + static_cast<std::ptrdiff_t>(keysBefore),
+                               finale_standin::MainWindowKeys().end());
+    EXPECT_EQ(keys, row.keys);
+    EXPECT_EQ(boxes_.size(), row.year < 2004 ? 2U : 0U);
+    EXPECT_EQ(Edits(), std::vector<std::string>{});
+    EXPECT_EQ(testkit::MusicOf(2, 1), "c4/w");
+    ExpectEnded(*dialog);
+    StopPluginAndDialogs();
+  }
+}
+
 }  // namespace

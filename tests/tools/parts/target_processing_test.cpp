@@ -5,13 +5,17 @@
 #include <testkit/score_builder.h>
 
 #include <algorithm>
+#include <climits>
 #include <iterator>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine_fixture.h"
 #include "forms/utility_ids.h"
 #include "message_box_driver.h"
+#include "model/text_expressions_2012.h"
+#include "textexpr/text_expressions.h"
 #include "tools/parts/part_distribution.h"
 #include "tools/parts/process_parts.h"
 
@@ -153,6 +157,115 @@ TEST_F(TargetProcessingTest, APasteWithAnotherEntryCountStopsTheRun) {
   EXPECT_FALSE(engine->RepairV2s(source, 2, target, 2));
   ASSERT_EQ(boxes_.size(), 1U);
   EXPECT_NE(boxes_[0].find(u"The error was detected in measure 2."), std::u16string::npos);
+}
+
+// Region 2 begins at beat 3 of measure 2. Horn 2 holds the music pasted
+// from Horns over both regions; it is the lower part in region 1 and the
+// upper one in region 2, so measure 2 is processed twice: up to beat 3 with
+// region 1's settings, then with its own. When region 1 fed Horn 2 from
+// another staff, the pasted music belongs to the wrong part there and
+// nothing of it is kept.
+TEST_F(TargetProcessingTest, ARegionStartingMidMeasureProcessesThatMeasureTwice) {
+  struct Row {
+    const char* name;
+    int firstSource;  // Horn 2's source in region 1
+    const char* measure2;
+  } rows[] = {
+      {"the same source: the part of each region", 1, "e4/h a4/h"},
+      {"another source before: nothing of the first half", 2, "r/h a4/h"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const char* music = "<c4 e4>/w | <e4 g4>/h <f4 a4>/h";
+    testkit::ScoreBuilder().Measures(2).Staff("Horns").Layer(1, music).Staff("Horn 2").Layer(1, music).Build();
+    kDistAlignDynamics.Slot(run_.OptionValues).Value = 0;
+    auto engine = Engine();
+    EREGION group{};
+    group.start = {0, 1, 1, 0};
+    group.end = {0, 2, 2, kEndOfMeasure};
+    engine->InitGroup(group);
+    TRegionInfo first;
+    first.StartMeasure = 1;
+    first.EndMeasure = 2;
+    first.EndEdu = 2048;
+    first.LastTarget = 1;
+    first.Source = {1, row.firstSource};
+    first.Line = {0, row.firstSource == 1 ? 1 : 0};
+    TRegionInfo second = first;
+    second.StartMeasure = 2;
+    second.StartEdu = 2048;
+    second.EndEdu = kEndOfMeasure;
+    second.Source = {1, 1};
+    second.Line = {1, 0};
+    engine->Regions = {first, second};
+    engine->CurrentRegion = 1;
+    engine->RunEnd = 1;
+    engine->CurrentPart = 1;
+    engine->Pasted = true;
+    engine->SourcePoint = {0, 1, 2, 0};
+    engine->TargetPoint = {0, 2, 2, kEndOfMeasure};
+    ASSERT_TRUE(engine->ProcessTarget());
+    EXPECT_EQ(testkit::MusicOf(2, 2), row.measure2);
+    EXPECT_EQ(testkit::MusicOf(2, 1), "<c4 e4>/w") << "measure 1 is not this region's";
+  }
+}
+
+// After the last region each target staff's dynamics are aligned phrase by
+// phrase: measure 3 rests throughout, so measures 1-2 and 4-5 are aligned
+// apart; with phrases off, the whole region as one (measure 3 alone is
+// shorter than the restart after 4 empty measures). Staves before the
+// targets are left alone.
+TEST_F(TargetProcessingTest, TheFinalAlignmentAlignsEachTargetsPhrasesApart) {
+  struct Row {
+    const char* name;
+    bool phrases;
+    int targetOffset;
+    bool apart;    // measures 1-2 and 4-5 aligned apart
+    bool aligned;  // the staff's dynamics aligned at all
+  } rows[] = {
+      {"phrase by phrase", true, 0, true, true},
+      {"the whole region", false, 0, false, true},
+      {"a staff before the targets", true, 1, true, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    testkit::ScoreBuilder b;
+    b.Measures(5).Staff("Horn 1").Layer(1, "c5/w | c5/w | r/w | c5/w | c5/w").Staff("Horn 2");
+    const std::pair<int, int> dynamics[] = {{1, -200}, {2, -260}, {4, -180}, {5, -220}};
+    int definition = 0;
+    for (const auto& [measure, height] : dynamics) {
+      b.TextExpression({.text = "p", .font = "Maestro", .size = 24, .category = 1, .placement = 2});
+      b.Expression({.measure = measure, .staff = 1, .vOffset = height, .definition = ++definition});
+    }
+    b.Build();
+    PutDynamicsCategory();
+    // The definitions as the engine loads them before every run.
+    TE->Load();
+    TE2012->Load();
+    kDistAlignPhrases.Slot(run_.OptionValues).Value = row.phrases ? 1 : 0;
+    auto engine = Engine();
+    EREGION group{};
+    group.start = {0, 1, 1, 0};
+    group.end = {0, 2, 5, kEndOfMeasure};
+    engine->InitGroup(group);
+    engine->TargetOffset = row.targetOffset;
+    engine->MeasInfo[0].MeasureFlags = {0, 0, 7, 0, 0};
+    engine->FinalAlign();
+    const auto height = [](int measure) {
+      const std::vector<EDTScoreExpression2009> found = Expressions(measure);
+      return found.size() == 1 ? int{found[0].vOffset} : INT32_MIN;
+    };
+    if (!row.aligned) {
+      EXPECT_EQ(std::vector<int>({height(1), height(2), height(4), height(5)}),
+                std::vector<int>({-200, -260, -180, -220}));
+      continue;
+    }
+    // Aligned to the farthest of each group.
+    EXPECT_EQ(height(1), -260);
+    EXPECT_EQ(height(2), -260);
+    EXPECT_EQ(height(4), row.apart ? -220 : -260);
+    EXPECT_EQ(height(5), row.apart ? -220 : -260);
+  }
 }
 
 }  // namespace

@@ -10,12 +10,17 @@
 #include <testkit/score_builder.h>
 #include <testkit/typed_records.h>
 
+#include <cstdlib>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine_fixture.h"
+#include "forms/dact_opt.h"
 #include "forms/utility_ids.h"
 #include "host/per_note_details.h"
+#include "menu_driver.h"
 #include "message_box_driver.h"
 #include "model/smart_shapes.h"
 #include "tools/playback/gliss_trill.h"
@@ -471,6 +476,251 @@ TEST_F(PlaybackTest, PlayHasFinalePlayTheSelectionAndChangesNothing) {
   EXPECT_EQ(int{finale_standin::PlaybackRequests()[0].firstMeasure}, 5);
   EXPECT_EQ(int{finale_standin::PlaybackRequests()[0].lastMeasure}, 8);
   EXPECT_EQ(scoredoc::DumpMusic(scoredoc::CaptureCurrentDocument(), 1, 9), before);
+}
+
+// A glissando line bends towards the pitch its end shows: its end's
+// vertical offset (7 units a semitone) corrects a target the line points
+// away from, and a line with no entry to end on (or a nearly flat one)
+// takes its direction from its ends alone. The ramp's last bend tells the
+// target: 8192 + (target - 60) * 8192 / 12.
+TEST_F(PlaybackTest, GlissandoLinesBendTowardsTheHeightOfTheirEnd) {
+  struct Row {
+    const char* name;
+    bool attached;
+    scoredoc::ShapeEnd end;
+    int startHeight, endHeight;
+    int lastBend;  // 0: no bend written
+  };
+  const int toE = 8192 + 4 * 8192 / 12;
+  const Row rows[] = {
+      {"on notes, level: up to the e", true, {1, 1, 2}, 0, 0, toE},
+      {"on notes, pointing down: down by its offset", true, {1, 1, 2}, 0, -70, 8192 - 6 * 8192 / 12},
+      {"on notes, pointing up as the notes go: the e", true, {1, 1, 2}, 0, 14, toE},
+      {"free, rising as the notes rise: the e", false, {1, 1, 1024}, 0, 21, toE},
+      {"free, falling against the notes: three semitones down", false, {1, 1, 1024}, 0, -21, 8192 - 3 * 8192 / 12},
+      {"free, ending on a rest: by its ends alone", false, {1, 1, 2048}, 0, 35, 8192 + 5 * 8192 / 12},
+      {"free and nearly flat: nothing", false, {1, 1, 1024}, 10, 12, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    testkit::ScoreBuilder()
+        .Measures(1)
+        .Staff("Violin")
+        .Layer(1, "c4/q e4/q r/h")
+        .SmartShape({.number = 1,
+                     .type = 25,
+                     .entryAttached = row.attached,
+                     .start = {1, 1, row.attached ? 1 : 0},
+                     .end = row.end,
+                     .startHeight = row.startHeight,
+                     .endHeight = row.endHeight,
+                     .flags2 = static_cast<uint16_t>(row.attached ? 0x4000 : 0)})
+        .Build();
+    Select(1, 0, 1, kEndOfMeasure, 1, 1);
+    Defaults(kUtilityPlayback);
+    run_.OptionValues[kGlissandi].Value = 1;
+    boxes_.clear();
+    if (row.lastBend == 0) AnswerBox(u"OkBtn");
+    ASSERT_EQ(Run(kPlaybackApply), 1);
+    int farthest = 0;
+    for (const EDTMidiExpression& r : LoadMidiExpressions(1, 1)) {
+      const int value = r.data1 + 128 * r.data2;
+      if (r.status == kStatusPitchBend && (farthest == 0 || std::abs(value - 8192) > std::abs(farthest - 8192)))
+        farthest = value;
+    }
+    EXPECT_EQ(farthest, row.lastBend);
+    EXPECT_EQ(boxes_, row.lastBend == 0 ? std::vector<std::u16string>{kNothingDone} : std::vector<std::u16string>{});
+  }
+}
+
+// A trill line with "Change MIDI note number for trills/tremolos?" gives the
+// note it starts on the key change from option 22 to 23 (from 0: every
+// note), found by entry or by position, inside the region only.
+TEST_F(PlaybackTest, ATrillLineChangesTheKeyOfTheNoteItStartsOn) {
+  struct Row {
+    const char* name;
+    bool attached;
+    scoredoc::ShapeEnd start;
+    int from;
+    std::vector<int> c4, d4;  // key changes of measure 1's notes
+  };
+  const Row rows[] = {
+      {"on the c, by entry", true, {1, 1, 1}, 60, {12}, {0}},
+      {"on the c, by position", false, {1, 1, 0}, 60, {12}, {0}},
+      {"on the d, from 60: not its key", true, {1, 1, 2}, 60, {0}, {0}},
+      {"on the d, from 0: to the key of 72", true, {1, 1, 2}, 0, {0}, {72}},
+      {"outside the region", false, {1, 2, 0}, 60, {0}, {0}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    testkit::ScoreBuilder()
+        .Measures(2)
+        .Staff("Violin")
+        .Layer(1, "c4/q d4/q r/h | c4/w")
+        .SmartShape({.number = 1,
+                     .type = 14,
+                     .entryAttached = row.attached,
+                     .start = row.start,
+                     .end = row.start,
+                     .flags2 = static_cast<uint16_t>(row.attached ? 0x4000 : 0)})
+        .Build();
+    Select(1, 0, 1, kEndOfMeasure, 1, 1);
+    Defaults(kUtilityPlayback);
+    run_.OptionValues[kChangeTrillKeys].Value = 1;
+    run_.OptionValues[kChangeTrillKeys + 1].Value = row.from;
+    boxes_.clear();
+    const bool changed = row.c4 != std::vector<int>{0} || row.d4 != std::vector<int>{0};
+    if (!changed) AnswerBox(u"OkBtn");
+    Run(kPlaybackApply);
+    EXPECT_EQ(KeyChanges(Entry(1, 0)), row.c4);
+    EXPECT_EQ(KeyChanges(Entry(1, 1)), row.d4);
+    EXPECT_EQ(KeyChanges(Entry(2, 0)), std::vector<int>{0});
+    EXPECT_EQ(boxes_, changed ? std::vector<std::u16string>{} : std::vector<std::u16string>{kNothingDone});
+  }
+}
+
+// With Human Playback on and not overridden, Finale's own alert asks first,
+// in the program's language; No ends the run before anything is written.
+TEST_F(PlaybackTest, HumanPlaybackIsAskedAboutInFinalesAlert) {
+  const std::u16string english =
+      u"Since Human Playback is on, this plug-in will have no effect unless you select to override Human Playback. "
+      u"You will find this option on the tabsheet entitled 'More'.\n\nContinue anyway?";
+  const std::u16string german =
+      u"Da Human Playback angeschaltet ist, hat dieser Plug-In eigentlich keine Auswirkung. Sie sollten angeben, "
+      u"dass Human Playback in diesem Bereich deaktiviert werden soll. Trotzdem fortfahren?";
+  struct Row {
+    const char* name;
+    int year, language, option;  // option: the effect switched on
+    bool overridden, switchedOff;
+    std::optional<int16_t> answer;  // none: not asked
+    bool written;
+  };
+  const Row rows[] = {
+      {"trills, Yes", 2014, 0, kTrills, false, false, kAlertAnswerYes, true},
+      {"trills, No", 2014, 0, kTrills, false, false, kAlertAnswerNo, false},
+      {"in German", 2014, 1, kTrills, false, false, kAlertAnswerNo, false},
+      {"hairpins", 2014, 0, kHairpins, false, false, kAlertAnswerNo, false},
+      {"glissandi", 2014, 0, kGlissandi, false, false, kAlertAnswerNo, false},
+      {"overridden", 2014, 0, kTrills, true, false, std::nullopt, true},
+      {"switched off in the document", 2014, 0, kTrills, false, true, std::nullopt, true},
+      {"a host before 2004", 2003, 0, kTrills, false, false, std::nullopt, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Build("c5/q r/q r/h");
+    Articulate(1, 0, 1, kTrillChar);
+    if (row.switchedOff) {
+      EDTHumanPlayback off{};
+      off.switchedOff = 1;
+      testkit::PutRecordAs(kTagHumanPlayback, finale_standin::OtherKey(1), off);
+    }
+    Host.FinaleVersion = row.year;
+    Host.language = row.language;
+    Defaults(kUtilityPlayback);
+    run_.OptionValues[row.option].Value = 1;
+    run_.OptionValues[kOverride].Value = row.overridden ? 1 : 0;
+    if (row.answer) finale_standin::QueueAlertAnswer(*row.answer);
+    const size_t alerts = finale_standin::Alerts().size();
+    boxes_.clear();
+    ASSERT_EQ(Run(kPlaybackApply), 1) << "No ends the run as done";
+    std::vector<std::u16string> asked;
+    for (size_t i = alerts; i < finale_standin::Alerts().size(); ++i) asked.push_back(finale_standin::Alerts()[i].text);
+    if (row.answer) {
+      EXPECT_EQ(asked, std::vector<std::u16string>{row.language == 1 ? german : english});
+    } else {
+      EXPECT_TRUE(asked.empty());
+    }
+    if (row.option == kTrills) {
+      EXPECT_EQ(!PlaybackNotes(1).empty(), row.written);
+    }
+    EXPECT_TRUE(boxes_.empty()) << "not even the report";
+  }
+}
+
+// Hairpins from the menu: the crescendo's volume ramp from 64 to 127, 64 set
+// at the start of the piece and again after the hairpin, one undo step.
+TEST_F(PlaybackTest, HairpinsFromTheMenuBecomeVolumeRamps) {
+  testkit::ScoreBuilder()
+      .Measures(2)
+      .Staff("Violin")
+      .Layer(1, "c5/h c5/h | c5/h c5/h")
+      .SmartShape({.number = 1, .type = 3, .start = {1, 1, 1024}, .end = {1, 1, 3072}})
+      .Build();
+  StartPluginIn(finale_standin::Language::English);
+  Select(1, 0, 1, kEndOfMeasure, 1, 1);
+  ASSERT_TRUE(ChooseMenuItem(u"QD Play&back..."));
+  TDActOpt* dialog = ModelessOptionsDialog();
+  ASSERT_NE(dialog, nullptr);
+  ShowPage(*dialog, 1);
+  SetCheck(*dialog, kHairpins, true);
+  const size_t steps = finale_standin::UndoSteps().size();
+  ClickButton(*dialog, u"Go");
+  std::vector<std::pair<int32_t, int>> ramp;
+  int atStart = 0;
+  for (const EDTMidiExpression& r : LoadMidiExpressions(1, 1)) {
+    if (r.status != kStatusController || r.data1 != kControllerVolume) continue;
+    if (r.position >= 1024) ramp.emplace_back(int32_t{r.position}, int{r.data2});
+    if (r.position == 0 && r.data2 == 64) ++atStart;
+  }
+  std::vector<std::pair<int32_t, int>> expected;
+  for (int k = 0; k < 31; ++k) expected.emplace_back(1024 + 68 * k, 64 + (127 - 64) * k / 30);
+  EXPECT_EQ(ramp, expected);
+  EXPECT_EQ(atStart, 1);
+  std::vector<std::pair<int32_t, int>> after;
+  for (const EDTMidiExpression& r : LoadMidiExpressions(1, 2)) after.emplace_back(int32_t{r.position}, int{r.data2});
+  EXPECT_EQ(after, (std::vector<std::pair<int32_t, int>>{{512, 64}})) << "the reset, into the next note";
+  ASSERT_EQ(finale_standin::UndoSteps().size(), steps + 1);
+  EXPECT_EQ(finale_standin::UndoSteps().back(), u"QD Playback");
+  StopPluginAndDialogs();
+}
+
+// The tool's own messages in German.
+TEST_F(PlaybackTest, ItsMessagesAreInGermanForGermanUsers) {
+  struct Row {
+    const char* name;
+    std::string layer4, layer3;
+    int mode;
+    std::vector<std::pair<int, int>> options;
+    std::vector<const char16_t*> answers;
+    std::vector<std::u16string> texts;
+  };
+  const std::u16string noFreeLayer = u"Abbruch: keine freien Ebenen mehr.";
+  const std::u16string nothingDone =
+      u"Nichts getan (keine Intelligenten Zeichen oder Artikulationszeichen entsprechend der Zodov "
+      u"Ezaderir-Einstellungen gefunden, oder keine freien Ebenen)";
+  const std::u16string nothingToRemove =
+      u"Es wurden keine Playback-Effekte oder -Noten gefunden, die entfernt werden sollten";
+  const Row rows[] = {
+      {"nothing done", "", "", kPlaybackApply, {{kGlissandi, 1}}, {u"OkBtn"}, {nothingDone}},
+      {"many events", "", "", kPlaybackApply, {{kHairpins, 1}, {kVolumeChanges, 31}}, {u"NoBtn"},
+       {u"Die Anzahl der \u00C4nderungen pro Viertelnote ist auf einen hohen Wert gesetzt worden (>30). Das erzeugt "
+        u"viele MIDI-Events, was die Wiedergabe beeintr\u00E4chtigen kann. Sind Sie sicher?"}},
+      {"no free layer", "g4/w", "g4/w", kPlaybackApply, {{kTrills, 1}}, {u"NoBtn", u"OkBtn", u"OkBtn"},
+       {u"Die Ebene f\u00FCr die Wiedergabenoten, Ebene 4, ist nicht leer (vielleicht enth\u00E4lt sie bereits Noten "
+        u"von vorheriger Anwendung dieses Plug-Ins). W\u00E4hlen Sie Ja, um existierende Noten in der Ebene "
+        u"ganztaktig zu l\u00F6schen und zu \u00FCberschreiben; w\u00E4hlen Sie Nein, um den Vorgang abzubrechen.",
+        noFreeLayer, nothingDone}},
+      {"nothing to remove", "", "", kPlaybackRemove, {{kTrills, 1}}, {u"OkBtn"}, {nothingToRemove}},
+      {"a playback layer to delete", "r/w@8000", "", kPlaybackRemove, {{kTrills, 1}}, {u"NoBtn", u"OkBtn"},
+       {u"Noten und Pausen in Ebene 4 entfernen?", nothingToRemove}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    testkit::ScoreBuilder builder;
+    builder.Measures(1).Staff("Violin").Layer(1, "c5/q r/q r/h");
+    if (!row.layer3.empty()) builder.Layer(2, row.layer3).Layer(3, row.layer3);
+    if (!row.layer4.empty()) builder.Layer(4, row.layer4);
+    builder.Build();
+    Select(1, 0, 1, kEndOfMeasure, 1, 1);
+    Articulate(1, 0, 1, kTrillChar);
+    Host.language = 1;
+    Defaults(kUtilityPlayback);
+    for (const auto& [field, value] : row.options) run_.OptionValues[field].Value = value;
+    boxes_.clear();
+    for (const char16_t* answer : row.answers) AnswerBox(answer);
+    Run(row.mode);
+    EXPECT_EQ(boxes_, row.texts);
+  }
 }
 
 }  // namespace
