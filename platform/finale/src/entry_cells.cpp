@@ -18,7 +18,7 @@ struct AnnouncingFlag {
   EXTAG tags[6];    // the tags it announces; 0 ends the list
 };
 constexpr AnnouncingFlag kAnnouncingFlags[] = {
-    {kEntryHasNoteDetails, 0, {kTagNoteheadMods, kTagAccidentalMods, kTagEntrySize}},
+    {kEntryHasNoteDetails, 0, {kTagNoteheadMods, kTagAccidentalMods}},
     {kEntryHasArticulations, 0, {kTagArticulationAssign}},
     {kEntryHasLyrics, 0, {kTagVerseAssign, kTagSectionAssign, kTagChorusAssign, kTagLyricEntryDetail}},
     {kEntryHasTuplets, 0, {kTagTuplet}},

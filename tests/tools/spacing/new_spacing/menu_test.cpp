@@ -7,9 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <finale_standin.h>
+#include <testkit/modal.h>
 #include <testkit/score_builder.h>
+#include <testkit/typed_records.h>
+#include <vcl_standin.h>
 #include <win_standin.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -17,16 +21,21 @@
 #include "forms/dact_opt.h"
 #include "forms/plugin_state.h"
 #include "frame/now_timer.h"
+#include "host/fx_records.h"
 #include "host/host_globals.h"
 #include "menu_driver.h"
-#include "message_box_driver.h"
+#include "forms/msg_dlg.h"
 
 namespace {
 
 namespace fs = finale_standin;
 
 constexpr int kOlderHost = 2003;
+constexpr int kMelismasFirst = 2;
+constexpr int kBeatOneFirst = 4;
+constexpr int kPunctuation = 8;
 constexpr int kHiddenAsVisible = 13;
+constexpr int kPunctuationOnLast = 3;  // Word Extensions, Hyphens
 const std::u16string kNewSpacing = u"QD &New Spacing...";
 
 class NewSpacingMenuTest : public EngineTest {
@@ -75,10 +84,20 @@ TEST_F(NewSpacingMenuTest, OnOlderHostsTheTimerPressesGoForTheSecondStep) {
   // The stand-in's version word names years from 2025 on: an older Finale
   // is the year the plug-in read at its start, set back.
   Host.FinaleVersion = kOlderHost;
-  SeenBoxes().clear();
   TDActOpt* dialog = Open();
   ASSERT_NE(dialog, nullptr);
-  ::AnswerBox(u"OkBtn");  // message 15
+  // The Go caption while each message shows: the step running, disabled;
+  // then "Go" again before the last one.
+  std::vector<std::u16string> captions;
+  const auto answer = [&captions, dialog](const std::u16string& text) {
+    testkit::ExpectModalOf<TMsgDlg>([&captions, dialog, text](TMsgDlg& box) {
+      EXPECT_NE(box.Message->Caption().u16().find(text), std::u16string::npos);
+      EXPECT_TRUE(box.Skip->Visible()) << "the numbered message offers its skip box";
+      captions.push_back(dialog->OKBtn->Caption().u16() + (dialog->OKBtn->Enabled() ? u"" : u" (disabled)"));
+      vcl_standin::UserClick(&testkit::Find<TLMDButton>(box, u"OkBtn"));
+    });
+  };
+  answer(u"will now be started");
   ClickButton(*dialog, u"Go");
   EXPECT_EQ(dialog->OKBtn->Caption(), UnicodeString(u"Step 3"));
   EXPECT_TRUE(dialog->OKBtn->Enabled());
@@ -86,17 +105,64 @@ TEST_F(NewSpacingMenuTest, OnOlderHostsTheTimerPressesGoForTheSecondStep) {
   EXPECT_EQ(Plugin.NextOkDAO, dialog);
   EXPECT_NE(Music(), before) << "the hidden note shows while Finale spaces";
 
-  ::AnswerBox(u"OkBtn");  // message 16
+  answer(u"has successfully terminated");
   win_standin::Advance(kReentryMs);
   win_standin::Pump();
   EXPECT_EQ(Plugin.SelfInvoke, 0);
   EXPECT_EQ(dialog->OKBtn->Caption(), UnicodeString(u"Go"));
   EXPECT_EQ(Music(), before);
-  ASSERT_EQ(SeenBoxes().size(), 2u);
-  EXPECT_NE(SeenBoxes()[0].text.find(u"will now be started"), std::u16string::npos);
-  EXPECT_TRUE(SeenBoxes()[0].skipVisible);
-  EXPECT_NE(SeenBoxes()[1].text.find(u"has successfully terminated"), std::u16string::npos);
-  EXPECT_TRUE(SeenBoxes()[1].skipVisible);
+  EXPECT_EQ(captions, (std::vector<std::u16string>{u"Step 1 (disabled)", u"Go"}));
+}
+
+// Option 8 runs Word Extensions' pass with that tool's saved settings and
+// only its punctuation offset: the punctuation syllable on the last note of
+// an extension moves by its option 5, the extension stays as it was.
+TEST_F(NewSpacingMenuTest, PunctuationAfterAWordExtensionGetsOnlyItsOffset) {
+  testkit::ScoreBuilder()
+      .Measures(4)
+      .Staff("Voice")
+      .Layer(1, "c5/q@100000 d5/q e5/q f5/q@100000 | g5/q@100000 a5/q b5/q r/q | r/w | r/w")
+      .Build();
+  const std::u16string text = u"Glo , ri";
+  std::vector<uint8_t> bytes((text.size() + 1) * 2, 0);
+  std::memcpy(bytes.data(), text.data(), text.size() * 2);
+  fs::PutRecord(kTagRawTextVerse, fs::OtherKey(1, 0), std::move(bytes));
+  const auto assign = [](int32_t entry, int syllable, int extension) {
+    EDTLyricAssign record{};
+    record.lyric = 1;
+    record.syllable = static_cast<int16_t>(syllable);
+    record.extension = static_cast<int16_t>(extension);
+    testkit::PutRecordAs(kTagVerseAssign, fs::EntryDetailKey(entry, 0), record);
+  };
+  assign(1, 1, 50);
+  assign(4, 2, 0);
+  assign(5, 3, 0);
+  const auto verse = [](int32_t entry) { return testkit::EntryDetailsAs<EDTLyricAssign>(kTagVerseAssign, entry); };
+  StartPluginIn(fs::Language::English);
+
+  // Word Extensions' settings saved with punctuation on the last note, its
+  // own run taken back.
+  Select(1, 0, 4, kEndOfMeasure, 1, 1);
+  ASSERT_TRUE(ChooseMenuItem(u"QD &Word Extensions, Hyphens..."));
+  TDActOpt* words = ModelessOptionsDialog();
+  ASSERT_NE(words, nullptr);
+  SetCheck(*words, kPunctuationOnLast, true);
+  ClickButton(*words, u"Go");
+  SetFocus(fs::MainWindow());
+  TypeKey('Z', VK_CONTROL);
+  vcl_standin::UserClick(words->CancelBtn);
+  win_standin::Pump();
+  ASSERT_EQ(verse(4).at(0).hOffset, 0);
+
+  TDActOpt* dialog = Open();
+  ASSERT_NE(dialog, nullptr);
+  SetCheck(*dialog, kMelismasFirst, false);
+  SetCheck(*dialog, kBeatOneFirst, false);
+  SetCheck(*dialog, kPunctuation, true);
+  ClickButton(*dialog, u"Go");
+  EXPECT_EQ(verse(4).at(0).hOffset, 55);
+  EXPECT_EQ(verse(1).at(0).extension, 50) << "nothing but the offset";
+  EXPECT_EQ(fs::UndoSteps().back(), u"QD New Spacing");
 }
 
 }  // namespace

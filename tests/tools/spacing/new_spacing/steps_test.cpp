@@ -339,6 +339,73 @@ TEST_F(NewSpacingStepsTest, AFailingSubRunLeavesTheRegionQuestionAsItWas) {
   RegisterToolSeats(ToolSeatTable());
 }
 
+// The sub-runs, seen by their seats: utility and variant. A dialog one of
+// them opened would fail the test (no modal form is expected).
+struct SubRun {
+  int utility, variant;
+  friend bool operator==(const SubRun&, const SubRun&) = default;
+};
+std::vector<SubRun>& SubRuns() {
+  static std::vector<SubRun> runs;
+  return runs;
+}
+void RecordSubRun(TMiscKernel& run) { SubRuns().push_back({run.Utility, run.Variant}); }
+
+// Tool 205 runs as Left-align melisma syllables (13) from the host word
+// 0x04000000 on (MelismaSubRun, rules_test.cpp); Shift Lyrics always; 105 with option 4; Proportionality's
+// second variant after the second step with option 15. None opens a dialog
+// or an undo step of its own: the run is one undo step, with Finale's
+// spacing commands of its year between the steps.
+TEST_F(NewSpacingStepsTest, ThePreparatoryAndClosingToolsRunSilentlyInsideTheRun) {
+  std::vector<ToolSeat> seats(ToolSeatTable().begin(), ToolSeatTable().end());
+  for (ToolSeat& seat : seats)
+    if (seat.utility == kUtilityLeftAlignMelismas || seat.utility == kUtilityShiftLyrics ||
+        seat.utility == kUtilityMoveSyllables || seat.utility == kUtilityProportionality) {
+      seat.kind = RunKind::OwnRun;
+      seat.beginRun = RecordSubRun;
+      seat.run = [](TMiscKernel&, int) { return true; };
+    }
+  RegisterToolSeats(seats);
+  const std::vector<int32_t> from2008{33005, 33000, 12106};
+  const std::vector<int32_t> before2008{33005, 33017, 16028};
+  struct Row {
+    const char* what;
+    int year;
+    uint32_t hostWord;
+    bool melismas, beatOne, proportionality;
+    std::vector<SubRun> runs;
+    std::vector<int32_t> commands;  // Finale's spacing between the steps
+  } rows[] = {
+      {"all of them on a newer host", 2025, 0x19000000, true, true, true,
+       {{kUtilityLeftAlignMelismas, 1}, {kUtilityShiftLyrics, 1}, {kUtilityMoveSyllables, 1},
+        {kUtilityProportionality, 2}},
+       from2008},
+      {"melismas first, Finale 2005", 2005, 0x19000000, true, false, false,
+       {{kUtilityLeftAlignMelismas, 1}, {kUtilityShiftLyrics, 1}}, before2008},
+      {"Shift Lyrics alone, Finale 2008", 2008, 0x19000000, false, false, false, {{kUtilityShiftLyrics, 1}},
+       from2008},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    testkit::ScoreBuilder().Measures(1).Staff("Voice").Layer(1, "c5/w").Build();
+    Host.FinaleVersion = row.year;
+    Host.FinVersion = row.hostWord;
+    run_.OptionValues[kMelismasFirst].Value = row.melismas ? 1 : 0;
+    run_.OptionValues[kBeatOneFirst].Value = row.beatOne ? 1 : 0;
+    run_.OptionValues[15].Value = row.proportionality ? 1 : 0;
+    SubRuns().clear();
+    Select(1, 0, 1, kEndOfMeasure, 1, 1);
+    const size_t executed = fs::ExecutedMenuItems().size();
+    ASSERT_EQ(run_.Engine(kUtilityNewSpacing, 1, 0, true, true), 1);
+    EXPECT_EQ(SubRuns(), row.runs);
+    EXPECT_EQ(fs::UndoSteps(), std::vector<std::u16string>{u"QD New Spacing"});
+    EXPECT_EQ(std::vector<int32_t>(fs::ExecutedMenuItems().begin() + static_cast<std::ptrdiff_t>(executed),
+                                   fs::ExecutedMenuItems().end()),
+              row.commands);
+  }
+  RegisterToolSeats(ToolSeatTable());
+}
+
 TEST_F(NewSpacingStepsTest, ARecordOfAnotherEntryIsReportedAndDropped) {
   TNSPchangeList changes;
   AnswerBox(u"OkBtn");
