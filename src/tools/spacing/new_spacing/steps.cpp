@@ -41,11 +41,10 @@ constexpr char kGermanAUmlaut = '\xE4';
 
 constexpr CheckRow kMelismasFirst{"melismasFirst", 2, u"Left-align melisma syllables"};
 constexpr CheckRow kBeatOneFirst{"beatOneFirst", 4, u"Move syllables on beat 1 a bit to the right?"};
-constexpr CheckRow kComplementary{"complementary", 6, u"Special preparation for complementary rhythms"};
 constexpr CheckRow kPunctuation{"punctuation", 8,
                                 u"Handle punctuation marks after word extensions (set up in WX plug-in)"};
 constexpr CheckRow kProportionality{"proportionality", 15, u"Run Proportionality tool?"};
-constexpr OptionRow kOptionRows[] = {kMelismasFirst, kBeatOneFirst, kComplementary, kPunctuation, kProportionality};
+constexpr OptionRow kOptionRows[] = {kMelismasFirst, kBeatOneFirst, kPunctuation, kProportionality};
 
 NewSpacingState& State(TMiscKernel& run) { return run.State<NewSpacingState>(); }
 
@@ -155,7 +154,7 @@ bool StartFirstStep(TMiscKernel& run, EREGION& region) {
   state.temporaryStaffNumber = 0;
   PreparatoryRuns(run, region);
   region = state.savedRegion;
-  if (Runs.inscore && kComplementary.Checked(run.OptionValues)) AddTemporaryStaff(run, region);
+  if (Runs.inscore && ComplementaryRhythmChosen(run.OptionValues)) AddTemporaryStaff(run, region);
   if (!state.integrated) Caption(run, "Step 2", "Schritt 2", false);
   return true;
 }

@@ -349,6 +349,8 @@ int ComplementaryAccidentalOffset(int position, int moveBy, int estimate) {
   return -moveBy * (estimate + kEstimateUnit) / kEstimateUnit;
 }
 
+bool ComplementaryRhythmChosen(const TOptionValues& values) { return kComplementary.Checked(values); }
+
 bool KeepSpacingChange(TNSPchangeList& changes, const TNSPchanges& change, int32_t entryNumber) {
   if (change.entryNumber <= 0) return false;
   if (change.entryNumber != entryNumber) {

@@ -66,6 +66,9 @@ int ComplementaryAccidentalOffset(int position, int moveBy, int estimate);
 // is reported as an internal error and dropped.
 bool KeepSpacingChange(TNSPchangeList& changes, const TNSPchanges& change, int32_t entryNumber);
 
+// Whether option 6 asks for the complementary rhythm.
+bool ComplementaryRhythmChosen(const TOptionValues& values);
+
 // The seat of utility 20.
 ToolSeat NewSpacingSeat();
 // The option rows the seat and its walk read.
