@@ -80,6 +80,13 @@ using RegionAskRule = bool (*)(TMiscKernel& run);
 // After the handler, while the run's mass edit is still open; `region` is the
 // run's region.
 using AfterRunFunction = void (*)(TMiscKernel& run, const EREGION& region);
+// The start of a tool's step, after BasicInit and before the caches are
+// refreshed: it may set the run's region (`region`, the region chosen);
+// false ends the run there (0, nothing opened, nothing changed).
+using StepStartFunction = bool (*)(TMiscKernel& run, EREGION& region);
+// The end of a tool's step, after the mass edit has ended; `failed` is the
+// run's outcome.
+using StepEndFunction = void (*)(TMiscKernel& run, bool failed);
 // A tool's own dialog opened from the menu: the command's result (1 when the
 // dialog reports success: OK, or definitions written).
 using OpenFormFunction = int (*)();
@@ -100,6 +107,8 @@ struct ToolSeat {
   int regionQuestion = kQuestionWholeDocument;  // the numbered question asked for the region
   RegionCheck regionCheck = nullptr;    // the chosen region, before BasicInit and the mass edit
   AfterRunFunction afterRun = nullptr;  // after the handler, before the mass edit ends
+  StepStartFunction stepStart = nullptr;  // after BasicInit, before the caches (a step of a multi-step tool)
+  StepEndFunction stepEnd = nullptr;    // after the mass edit ended, before RunAgain is read
   bool asksToSaveFirst = false;         // before its options dialog: "Please be sure that your current document is saved."
   bool redrawsBeatChart = false;        // its variants 2 and 3 redraw a beat chart a run saved (Engine runs them after it)
 

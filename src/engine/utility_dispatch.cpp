@@ -58,6 +58,7 @@ int TMiscKernel::CallUtility(int utility, int variant, int arg) {
   if (seat->regionCheck != nullptr && !seat->regionCheck(*this, *region)) return 0;
 
   BasicInit();
+  if (seat->stepStart != nullptr && !seat->stepStart(*this, *region)) return 0;
   if (seat->loadsScoreLists) LoadLists();
   // The text expression definitions as the run's tools see them: the model
   // read afresh for the tools that rewrite or search it, else only when it no
@@ -92,6 +93,7 @@ int TMiscKernel::CallUtility(int utility, int variant, int arg) {
     MassEdit = nullptr;
   }
   if (failed) RemovedHandles = 0;
+  if (seat->stepEnd != nullptr) seat->stepEnd(*this, failed);
 
   if (Plugin.SelfInvoke != 0 && Plugin.Options[kOptionKeepHook].Value == 0 && Runs.ReinstallKeyboardHook != nullptr)
     Runs.ReinstallKeyboardHook();

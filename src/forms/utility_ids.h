@@ -7,6 +7,8 @@
 // utility against a bare number.
 #pragma once
 
+#include <cstdint>
+
 constexpr int kUtilityTrillNotes = 0;                // "QD &Parenthesized Trill Notes..." / "QD Fix Trill Notes ..."
 constexpr int kUtilityRemove = 1;                    // "QD Re&move..."
 constexpr int kUtilityRemoveBeatChartElements = 2;   // "QD &Remove extraneous beat chart elements..."
@@ -121,3 +123,7 @@ constexpr int UtilityOf(int toolId) { return toolId % 100; }
 constexpr int VariantOf(int toolId) { return toolId / 100; }
 // The tool id of a utility's variant.
 constexpr int ToolIdOf(int utility, int variant) { return variant * 100 + utility; }
+
+// From this host version word on, tool 205 (melisma syllables to the right)
+// is replaced by 113 (left-align melisma syllables) wherever it is run or named.
+constexpr uint32_t kMelismaLeftAlignHost = 0x04000000;

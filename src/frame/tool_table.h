@@ -31,9 +31,8 @@ extern const TExtensionEntry kToolTable[81];
 // The command numbers (kTool..., UtilityOf, VariantOf, ToolIdOf) are in
 // forms/utility_ids.h.
 
-// From this host version word on, tool 205 (melisma syllables to the right)
-// is replaced by 113 (left-align melisma syllables) wherever it is run or named.
-constexpr uint32_t kMelismaLeftAlignHost = 0x04000000;
+// From kMelismaLeftAlignHost on (forms/utility_ids.h) tool 205 is run and
+// named as 113.
 constexpr int kToolMelismaRight = ToolIdOf(kUtilityMoveSyllables, 2);
 constexpr int kToolMelismaLeftAlign = ToolIdOf(kUtilityLeftAlignMelismas, 1);
 

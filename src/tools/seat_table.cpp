@@ -19,7 +19,7 @@
 #include "tools/layout/fit_measures.h"
 #include "tools/layout/incipits.h"
 #include "tools/layout/join_systems.h"
-#include "tools/layout/new_spacing.h"
+#include "tools/spacing/new_spacing/walk.h"
 #include "tools/layout/scale_staff_positions.h"
 #include "tools/layout/shift_system_optimization.h"
 #include "tools/layout/special_measure_regions.h"

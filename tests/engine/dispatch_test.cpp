@@ -6,7 +6,7 @@
 #include "engine/tool_seats.h"
 #include "forms/utility_ids.h"
 #include "frame/globals.h"
-#include "tools/layout/new_spacing.h"
+#include "tools/spacing/new_spacing/walk.h"
 #include "tools/layout/shift_system_optimization.h"
 #include "tools/parts/part_distributions.h"
 #include "tools/seat_table.h"
@@ -176,7 +176,15 @@ TEST_F(DispatchTest, RulesOfToolsNotBuiltYetComeFromTheirSeats) {
 // With only their rules, the seats of tools not built yet still say so before
 // any of those rules is applied.
 TEST_F(DispatchTest, SeatsWithOnlyRulesStillSayTheirToolIsNotAvailable) {
-  // (The part distributions, once here, are built now: tests/tools/parts.)
+  // (The part distributions and New Spacing, once here, are built now: New
+  // Spacing's seat keeps only its rules for this test.)
+  ToolSeat rulesOnly{.utility = kUtilityNewSpacing, .kind = RunKind::MeasureWalk};
+  rulesOnly.precondition = NewSpacingSeat().precondition;
+  rulesOnly.regionAsked = NewSpacingSeat().regionAsked;
+  rulesOnly.regionCheck = NewSpacingSeat().regionCheck;
+  std::vector<ToolSeat> seats(ToolSeatTable().begin(), ToolSeatTable().end());
+  seats.push_back(rulesOnly);
+  RegisterToolSeats(seats);
   for (int utility : {kUtilityNewSpacing}) {
     SCOPED_TRACE(utility);
     ASSERT_NE(SeatOf(utility), nullptr);
@@ -189,6 +197,7 @@ TEST_F(DispatchTest, SeatsWithOnlyRulesStillSayTheirToolIsNotAvailable) {
     EXPECT_TRUE(finale_standin::MassEdits().empty());
     EXPECT_TRUE(finale_standin::CompletedEditBlocks().empty());
   }
+  RegisterToolSeats(ToolSeatTable());
 }
 
 TEST_F(DispatchTest, NoSelectionAsksWhetherToProcessTheWholeDocument) {

@@ -319,6 +319,7 @@ TEST(DialogTable, OnlyOwnVariantUtilitiesAndTheProgramOptionsDifferInVariantTwo)
   });
   const std::vector<Differs> expected = {
       {kUtilityMoveSyllables, 0, 17, 0},  {kUtilityParentheses, 2, 16, 18},   {kUtilityParentheses, 5, -25, -23},
+      {kUtilityNewSpacing, 11, -35, 0},    {kUtilityNewSpacing, 12, -35, 0},
       {kUtilityProgramOptions, 1, 15, 0}, {kUtilityProgramOptions, 2, 20, 0}, {kUtilityProgramOptions, 7, 205, 0},
   };
   ASSERT_EQ(found.size(), expected.size());
@@ -1033,5 +1034,35 @@ TEST(DialogTable, ThePlaybackToolsGermanCaptions) {
   for (const Row& row : rows) {
     SCOPED_TRACE(Where(67, row.field));
     EXPECT_EQ(Str(Dialog[67][row.field].CaptionDE), Str(row.german));
+  }
+}
+
+// New Spacing's captions in German, field by field, with the pages they open.
+TEST(DialogTable, NewSpacingsGermanCaptions) {
+  struct Row {
+    int field;
+    const char16_t* german;
+  } rows[] = {
+      {0, u"/Hauptoptionen/Melismen verstecken"},
+      {1, u"Ausnahme bei letzten Zeichen"},
+      {3, u"Silben ignorieren, die mit weichen Bindestrichen anfangen?"},
+      {6, u"Spezielle Vorbereitung f\xFCr Komplement\xE4rrhythmen"},
+      {7, u"Mindestplatz f\xFCr Glissandi reservieren?"},
+      {9, u"/Besondere Noten/Finales Notenausrichtung soll Vorschlagsnoten ignorieren"},
+      {10, u"Vorschlagsnoten neu positionieren"},
+      {11, u"Position einzelner durchgestrichener Vorschl\xE4ge (0=nicht \xE4ndern)"},
+      {12, u"Verschiebung einzelner nicht durchgestrichener Vorschl\xE4ge (0=nicht \xE4ndern)"},
+      {13, u"Versteckte Noten wie sichtbare behandeln"},
+      {14, u"/Mehr/Zus\xE4tzlichen Raum f\xFCr \xFC" u"berlange Noten am Taktende vermeiden"},
+      {16, u"X-tolen aus der Vorbereitungsphase wieder entfernen?"},
+      {17, u"Mindestabstand f\xFCr Noten im Komplement\xE4rrhythmus"},
+      {18, u"X-tolen bei Komplement\xE4rrhythmus ignorieren?"},
+      {19, u"Vorzeichenwert f\xFCr jede erste Note in Komplement\xE4rrhythmustakten:"},
+      {20, u"Position (0=Standard, ca. -28)"},
+      {21, u"Bei Platzbedarf bewegen um"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(Where(kUtilityNewSpacing, row.field));
+    EXPECT_EQ(Str(Dialog[kUtilityNewSpacing][row.field].CaptionDE), Str(row.german));
   }
 }

@@ -25,7 +25,6 @@
 #include "tools/layout/copy_system_optimization.h"
 #include "tools/layout/fit_measures.h"
 #include "tools/layout/incipits.h"
-#include "tools/layout/new_spacing.h"
 #include "tools/layout/scale_staff_positions.h"
 #include "tools/layout/shift_system_optimization.h"
 #include "tools/layout/special_measure_regions.h"
@@ -40,6 +39,8 @@
 #include "tools/spacing/measure_widths.h"
 #include "tools/marks/tremolos.h"
 #include "tools/spacing/new_spacing/hooks.h"
+#include "tools/spacing/new_spacing/steps.h"
+#include "tools/spacing/new_spacing/walk.h"
 #include "tools/notes/accidentals.h"
 #include "tools/notes/analyze.h"
 #include "tools/notes/chord_styles.h"
@@ -111,7 +112,7 @@ std::vector<ToolOptionRows> EveryToolsRows() {
       ShiftLyricsOptionRows(),     LyricAdjustmentsOptionRows(),
       LyricBaselinesOptionRows(),  LyricAssignmentsOptionRows(),
       TransferOptionRows(),
-      WordExtensionsOptionRows(),  NewSpacingHookOptionRows(),
+      WordExtensionsOptionRows(),  NewSpacingHookOptionRows(), NewSpacingStepOptionRows(),
       SmartDistributionOptionRows(), SmartExplosionOptionRows(), PartDistributionPageOptionRows(),
       FitMeasuresOptionRows(),     SplitSystemOptionRows(),
       ShiftSystemOptimizationOptionRows(), CopySystemOptimizationOptionRows(),

@@ -146,7 +146,9 @@ TEST_F(SeatTableTest, EachSeatIsRunTheWayItsKindSays) {
         if (seat.run == nullptr) {
           EXPECT_FALSE(Frames().loads.empty()) << "the walk loads the region's frames";
         }
-        EXPECT_EQ(massEdits, 1u);
+        // A tool of steps (New Spacing) runs Shift Lyrics before its first
+        // step and its second step at once, each with its mass edit.
+        EXPECT_EQ(massEdits, seat.stepStart != nullptr ? 3u : 1u);
         EXPECT_TRUE(undoBlock);
         break;
       case RunKind::StaffWalk:

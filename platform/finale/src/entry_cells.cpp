@@ -11,6 +11,26 @@
 namespace finale_standin::detail {
 namespace {
 
+// The flag-to-tag table: the detail records an entry's flags announce.
+struct AnnouncingFlag {
+  uint32_t flag;    // in the entry's flag word, or 0
+  uint16_t flag2;   // in its second flag word, or 0
+  EXTAG tags[6];    // the tags it announces; 0 ends the list
+};
+constexpr AnnouncingFlag kAnnouncingFlags[] = {
+    {kEntryHasNoteDetails, 0, {kTagNoteheadMods, kTagAccidentalMods}},
+    {kEntryHasArticulations, 0, {kTagArticulationAssign}},
+    {kEntryHasLyrics, 0, {kTagVerseAssign, kTagSectionAssign, kTagChorusAssign, kTagLyricEntryDetail}},
+    {kEntryHasTuplets, 0, {kTagTuplet}},
+    {kEntryHasPerformanceData, 0, {kTagPerformanceData}},
+    {kEntryHasBeamExtension, 0, {kTagBeamExtensionDown, kTagBeamExtensionUp}},
+    {kEntryHasSecBeamBreaks, 0, {kTagSecBeamBreak}},
+    {kEntryHasStemDetails, 0,
+     {kTagStemUpCustom, kTagStemDownCustom, kTagStemAlteration, kTagStemLengths, kTagBeamAlterationUp,
+      kTagBeamAlterationDown}},
+    {0, kEntry2HasSmartShapes, {kTagSmartShapeEntMark}},
+};
+
 int32_t TimeTaken(const EXENTRY& e) { return e.actualDuration > 0 ? e.actualDuration : 0; }
 
 // A tuplet that governs the entries of its voice from the one it stands on
@@ -143,12 +163,21 @@ int32_t VoiceOneDuration(const EXENTRY* entries, int count) {
   return total;
 }
 
-bool StoreCell(DocumentData& data, const CellKey& cell, std::vector<EXENTRY>& entries, GivenNumbers given) {
+bool AnnouncedDetail(EXTAG tag, uint32_t flags, uint16_t flags2) {
+  for (const AnnouncingFlag& a : kAnnouncingFlags)
+    for (EXTAG t : a.tags)
+      if (t == tag) return (flags & a.flag) != 0 || (flags2 & a.flag2) != 0;
+  return true;
+}
+
+bool StoreCell(DocumentData& data, const CellKey& cell, std::vector<EXENTRY>& entries, GivenNumbers given,
+               const std::map<int32_t, EXENTRY>* deleted) {
   for (const EXENTRY& e : entries)
     if (e.noteCount < 0 || e.noteCount > kMaxNotesPerEntry) return false;
 
   EntryPool& pool = data.pool;
   const std::vector<int32_t> before = pool.Cell(cell);
+  const std::vector<EXENTRY> stored = pool.Entries(cell);
   int32_t nextNumber = pool.NextNumber();
   std::set<CellKey> touched;
   GivenNumbersSoFar kept;
@@ -177,11 +206,17 @@ bool StoreCell(DocumentData& data, const CellKey& cell, std::vector<EXENTRY>& en
   if (given == GivenNumbers::Renumber) DeriveActualDurations(data.records, entries);
   ComputePositions(entries);
 
-  // Entries that leave the document go with their records.
-  for (int32_t number : before) {
+  // Entries that leave the document go with their 'eteE' record and the
+  // details their flags announce.
+  for (const EXENTRY& gone : stored) {
+    const int32_t number = gone.entryNumber;
     if (kept.Contains(number)) continue;
+    const auto found = deleted != nullptr ? deleted->find(number) : std::map<int32_t, EXENTRY>::const_iterator{};
+    const EXENTRY& as = deleted != nullptr && found != deleted->end() ? found->second : gone;
+    const uint32_t flags = as.flags;
+    const uint16_t flags2 = as.flags2;
     data.records.Erase(kTagEntry, {number, 0, 0});
-    data.records.EraseEntryDetails(number);
+    data.records.EraseEntryDetails(number, [flags, flags2](EXTAG tag) { return AnnouncedDetail(tag, flags, flags2); });
   }
 
   pool.SetEntries(cell, entries);

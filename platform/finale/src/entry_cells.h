@@ -4,6 +4,8 @@
 
 #include "standin_state.h"
 
+#include <cstdint>
+#include <map>
 #include <vector>
 
 namespace finale_standin::detail {
@@ -15,7 +17,16 @@ namespace finale_standin::detail {
 // built keeps it (numbers above it come next); a frame saved by the plug-in
 // gets a fresh number instead, as only numbers the host handed out are its.
 enum class GivenNumbers { Keep, Renumber };
-bool StoreCell(DocumentData& data, const CellKey& cell, std::vector<EXENTRY>& entries, GivenNumbers given);
+// An entry of the cell that is no longer among `entries` leaves the document
+// with its 'eteE' record and the detail records its flags announce
+// (AnnouncedDetails): the flags it had when it left the frame (`deleted`, by
+// number), else the flags stored.
+bool StoreCell(DocumentData& data, const CellKey& cell, std::vector<EXENTRY>& entries, GivenNumbers given,
+               const std::map<int32_t, EXENTRY>* deleted = nullptr);
+// Whether a detail record of `tag` leaves the document with an entry of
+// these flags: a tag that some flag announces only when that flag is set;
+// every other entry-detail tag always.
+bool AnnouncedDetail(EXTAG tag, uint32_t flags, uint16_t flags2);
 std::vector<EXENTRY> LoadCell(const DocumentData& data, const CellKey& cell);
 
 // Positions from the frame order: voice-1 entries follow each other, the

@@ -90,7 +90,8 @@ FXBOOL SaveTGF(EXTGF2005a* frame, EVERSION) {
   if (!doc || !TrimToHeaderCount(box)) return 0;
   std::vector<EXENTRY> entries = box.entries;
   if (!detail::StoreCell(doc->data, {box.header.staff, box.header.measure, box.header.layer}, entries,
-                            detail::GivenNumbers::Renumber)) return 0;
+                            detail::GivenNumbers::Renumber, &box.deleted)) return 0;
+  box.deleted.clear();
   box.entries = std::move(entries);  // the numbers and positions given
   SyncHeader(box);
   return 1;
@@ -116,6 +117,11 @@ FXBOOL DeleteEXENTRY(EXTGF2005a* frame, int16_t first, int16_t count, EVERSION) 
   detail::FrameBox& box = BoxOf(frame);
   if (!TrimToHeaderCount(box)) return 0;
   if (first < 0 || count < 0 || static_cast<size_t>(first) + static_cast<size_t>(count) > box.entries.size()) return 0;
+  for (int16_t i = first; i < first + count; ++i) {
+    const EXENTRY& leaving = box.entries[static_cast<size_t>(i)];
+    const int32_t number = leaving.entryNumber;  // copied out: the field may be misaligned
+    box.deleted[number] = leaving;
+  }
   box.entries.erase(box.entries.begin() + first, box.entries.begin() + first + count);
   RespellRaisedNotes(box, static_cast<size_t>(first));
   SyncHeader(box);

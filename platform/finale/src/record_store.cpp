@@ -245,8 +245,12 @@ int64_t RecordStore::NextIndex(EXTAG tag, int64_t group, int64_t sub) const {
 }
 
 void RecordStore::EraseEntryDetails(int32_t entryNumber) {
+  EraseEntryDetails(entryNumber, [](EXTAG) { return true; });
+}
+
+void RecordStore::EraseEntryDetails(int32_t entryNumber, const std::function<bool(EXTAG)>& goes) {
   for (auto t = tags_.begin(); t != tags_.end();) {
-    if (KeyShapeOf(t->first) == KeyShape::EntryDetail) {
+    if (KeyShapeOf(t->first) == KeyShape::EntryDetail && goes(t->first)) {
       auto& records = t->second;
       for (auto it = records.lower_bound({entryNumber, INT64_MIN, INT64_MIN});
            it != records.end() && it->first.group == entryNumber;) {

@@ -10,6 +10,7 @@
 #include <finale_plugin.h>
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -44,6 +45,8 @@ class RecordStore {
   int64_t NextIndex(EXTAG tag, int64_t group, int64_t sub) const;
   // Removes every record of entry-detail tags keyed by this entry number.
   void EraseEntryDetails(int32_t entryNumber);
+  // The same for the tags `goes` answers true for; the others stay.
+  void EraseEntryDetails(int32_t entryNumber, const std::function<bool(EXTAG)>& goes);
   // The measures: how many measure records (n, 0, 0) there are for n = 1, 2,
   // 3 ... up to the first gap. Kept up to date by every change above, so a
   // lookup costs nothing however long the score is.

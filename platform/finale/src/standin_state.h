@@ -57,6 +57,9 @@ struct FrameBox {
   EXTGF2005a header{};
   std::vector<EXENTRY> entries;
   DocumentId doc = 0;
+  // The entries FX_DeleteEXENTRY took out of the copy, by number, as they
+  // were then: their flags decide which details leave with them at the save.
+  std::map<int32_t, EXENTRY> deleted;
 };
 
 // One of Finale's own top-level windows (host_window.h).

@@ -147,6 +147,9 @@ TEST_F(FramesTest, WithdrawingLoadTGFHidesItFromThePlugin) {
 }
 
 TEST_F(FramesTest, SavingACountOfZeroEmptiesTheLayerAndDropsItsEntriesRecords) {
+  // The first entry announces its tuplet, so that the tuplet leaves with it.
+  stored = SetCell(1, 1, 0, {MakeEntry(1024, {MakeNote(0)}, kEntryHasTuplets), MakeEntry(1024, {MakeNote(2)}),
+                             MakeEntry(1024, {MakeNote(4), MakeNote(7)}), MakeRest(1024)});
   const int32_t first = stored[0].entryNumber;
   EDTTuplet2005 tuplet{};
   tuplet.count = 3;
@@ -164,6 +167,51 @@ TEST_F(FramesTest, SavingACountOfZeroEmptiesTheLayerAndDropsItsEntriesRecords) {
   EXPECT_FALSE(GetRecord(kTagTuplet, EntryDetailKey(first, 0)).has_value());
   EXPECT_FALSE(GetRecord(kTagEntry, EntryKey(first)).has_value());
   EXPECT_TRUE(GetRecord(kTagTuplet, EntryDetailKey(otherCell, 0)).has_value());
+}
+
+// An entry that leaves its cell takes the details its flags announce, by
+// the flags it had when it left the frame; the details of a clear flag stay
+// under its number, and a tag no flag announces always goes.
+TEST_F(FramesTest, ALeavingEntryTakesTheDetailsItsFlagsAnnounce) {
+  struct Row {
+    const char* what;
+    EXTAG tag;
+    uint32_t flag;
+    uint16_t flag2;
+    bool clearedBeforeDelete;
+    bool stays;
+  } rows[] = {
+      {"notehead announced", kTagNoteheadMods, kEntryHasNoteDetails, 0, false, false},
+      {"notehead not announced", kTagNoteheadMods, 0, 0, false, true},
+      {"articulation announced", kTagArticulationAssign, kEntryHasArticulations, 0, false, false},
+      {"articulation flag cleared in the frame", kTagArticulationAssign, kEntryHasArticulations, 0, true, true},
+      {"verse announced", kTagVerseAssign, kEntryHasLyrics, 0, false, false},
+      {"tuplet not announced", kTagTuplet, 0, 0, false, true},
+      {"performance data announced", kTagPerformanceData, kEntryHasPerformanceData, 0, false, false},
+      {"beam extension not announced", kTagBeamExtensionUp, 0, 0, false, true},
+      {"stem announced", kTagStemUpCustom, kEntryHasStemDetails, 0, false, false},
+      {"smart shape mark announced", kTagSmartShapeEntMark, 0, kEntry2HasSmartShapes, false, false},
+      {"smart shape mark flag cleared", kTagSmartShapeEntMark, 0, kEntry2HasSmartShapes, true, true},
+      {"a tie goes without a flag", kTagTieStart, 0, 0, false, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    EXENTRY announced = MakeEntry(1024, {MakeNote(0)}, row.flag);
+    announced.flags2 = row.flag2;
+    stored = SetCell(1, 1, 0, {MakeEntry(1024, {MakeNote(0)}), announced});
+    const int32_t number = stored[1].entryNumber;
+    PutRecord(row.tag, EntryDetailKey(number, 0), std::vector<uint8_t>(8, 1));
+    EXTGF2005a* frame = fx.load(0, 1, 1, 0, 1, kVersionCurrent);
+    if (row.clearedBeforeDelete) {
+      frame->entries[1].flags &= ~row.flag;
+      frame->entries[1].flags2 = static_cast<uint16_t>(frame->entries[1].flags2 & ~row.flag2);
+    }
+    ASSERT_TRUE(fx.remove(frame, 1, 1, kVersionCurrent));
+    ASSERT_TRUE(fx.save(frame, kVersionCurrent));
+    fx.free(frame, kVersionCurrent);
+    EXPECT_FALSE(FindEntry(number).has_value());
+    EXPECT_EQ(GetRecord(row.tag, EntryDetailKey(number, 0)).has_value(), row.stays);
+  }
 }
 
 TEST_F(FramesTest, AnEntryCopiedToAnotherLayerKeepsItsNumberAndDetails) {

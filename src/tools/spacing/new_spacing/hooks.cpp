@@ -4,7 +4,7 @@
 #include "forms/utility_ids.h"
 #include "host/durations.h"
 #include "host/fx_records.h"
-#include "tools/layout/new_spacing.h"
+#include "tools/spacing/new_spacing/walk.h"
 
 namespace {
 
@@ -23,6 +23,7 @@ const std::vector<TNSPchanges> kNoChanges;
 void TNSPchangeList::Add(const TNSPchanges& change) {
   if (change.entryNumber == 0) return;
   byEntry_[change.entryNumber].push_back(change);
+  if (change.removed != 0) removed_.push_back(change);
 }
 
 const std::vector<TNSPchanges>& TNSPchangeList::For(int32_t entryNumber) const {

@@ -22,6 +22,12 @@ struct TNSPchanges {
   int32_t tupletIndex = 0;      // the temporary tuplet's index + 1; 0 = none
   uint8_t glissandoSet = 0;     // the first note's tie-start bit was set
   uint8_t graceSpacingSet = 0;  // the entry was set to be ignored by the spacing
+  uint8_t removed = 0;          // the grace note left its frame (hosts before 2002)
+  int32_t measure = 0;          // where the entry stands: measure, staff slot, layer 0..3
+  int32_t slot = 0;
+  int32_t layer = 0;
+  int32_t index = 0;            // its index in the frame
+  EXENTRY entry{};              // a removed entry as it was, flags and all
 };
 
 // The change records of one New Spacing run, found by entry number.
@@ -31,15 +37,21 @@ class TNSPchangeList {
   void Add(const TNSPchanges& change);
   // The records of one entry, in the order they were added; empty when none.
   const std::vector<TNSPchanges>& For(int32_t entryNumber) const;
+  // The records of the entries that left their frame, in the order added.
+  const std::vector<TNSPchanges>& Removed() const { return removed_; }
   bool Empty() const { return byEntry_.empty(); }
-  void Clear() { byEntry_.clear(); }
+  void Clear() {
+    byEntry_.clear();
+    removed_.clear();
+  }
 
  private:
   std::map<int32_t, std::vector<TNSPchanges>> byEntry_;
+  std::vector<TNSPchanges> removed_;
 };
 
 // The change records of the run, kept in New Spacing's state
-// (NewSpacingState, tools/layout/new_spacing.h) from the first run to the
+// (NewSpacingState, walk.h) from the first run to the
 // second.
 TNSPchangeList& SpacingChanges(TMiscKernel& run);
 

@@ -13,7 +13,7 @@
 
 #include "engine_fixture.h"
 #include "host/fx_records.h"
-#include "tools/layout/new_spacing.h"
+#include "tools/spacing/new_spacing/walk.h"
 
 namespace {
 

@@ -1,0 +1,91 @@
+// New Spacing over the large score (40 staves, 500 measures, four layers;
+// layer 1 four quarter notes a measure, the second hidden, and every tenth
+// measure a half note that overflows it), with options 2 and 4 off and 13
+// on, through Engine on a host that runs Finale's spacing inside the
+// command, against its floor:
+//
+// BM_WholeDocumentNewSpacing: three passes over every frame, as the run's
+//   three walks (Shift Lyrics' walk, then the first and the second step):
+//   the first saves nothing (no lyrics), the other two save every frame the
+//   steps change (layer 1 of every staff and measure: a hidden note shows,
+//   and hides again), unchanged, all inside one edit block.
+// Both sides are timed the same way, in alternating order, and undone after
+// each run. Counters: each side's times and their ratio (goal: at most 1.3).
+#include <benchmark/benchmark.h>
+
+#include <finale_plugin.h>
+#include <finale_standin.h>
+#include <testkit/large_score.h>
+
+#include <functional>
+#include <vector>
+
+#include "engine/misc_kernel.h"
+#include "forms/dialog_table.h"
+#include "forms/utility_ids.h"
+#include "host/host_globals.h"
+#include "host/fx_calls.h"
+#include "support/against_the_floor.h"
+#include "support/plugin_started.h"
+
+namespace {
+
+namespace fs = finale_standin;
+
+constexpr int kOverflowEvery = 10;
+constexpr int kMelismasFirst = 2;
+constexpr int kBeatOneFirst = 4;
+constexpr int kHiddenAsVisible = 13;
+constexpr int kIntegratedHost = 2025;
+
+void SpacingScore() {
+  using fs::MakeEntry;
+  using fs::MakeNote;
+  using fs::MakeRest;
+  testkit::BuildLargeScore([](int16_t staff, int16_t m, int16_t layer) {
+    const auto d = static_cast<int16_t>((staff + m) % 7 - 6);
+    if (layer != 0) return std::vector<EXENTRY>{};
+    if (m % kOverflowEvery == 0)
+      return std::vector<EXENTRY>{MakeRest(3072), MakeEntry(2048, {MakeNote(d)})};
+    return std::vector<EXENTRY>{MakeEntry(1024, {MakeNote(d)}), MakeEntry(1024, {MakeNote(d)}, kEntryHidden),
+                                MakeEntry(1024, {MakeNote(static_cast<int16_t>(d - 1))}),
+                                MakeEntry(1024, {MakeNote(static_cast<int16_t>(d - 2))})};
+  });
+  qdbench::PluginStartedOnTheDocument();
+}
+
+void NewSpacingRun() {
+  TFMisc run;
+  Host.FinaleVersion = kIntegratedHost;
+  for (int field = 0; field < DialogFieldCount(kUtilityNewSpacing); ++field) {
+    const TDialogField& f = Dialog[static_cast<size_t>(kUtilityNewSpacing)][static_cast<size_t>(field)];
+    run.OptionValues[field].Value = f.Defaults[0];
+  }
+  run.OptionValues[kMelismasFirst].Value = 0;
+  run.OptionValues[kBeatOneFirst].Value = 0;
+  run.OptionValues[kHiddenAsVisible].Value = 1;
+  fs::SetSelection(fs::DocumentRegion());
+  run.Engine(kUtilityNewSpacing, 1, 1, true, true);
+  FX_EndAllFinaleEdit();
+}
+
+bool LayerOne(int, int, int layer) { return layer == 0; }
+
+void ThreeWalks() {
+  FX_StartFinaleEdit_UTF16(u"Floor", kVersionCurrent);
+  const int staves = testkit::kLargeScoreStaves;
+  const int measures = testkit::kLargeScoreMeasures;
+  const int layers = testkit::kLargeScoreLayers;
+  qdbench::WalkTheFloor({.staves = staves, .measures = measures, .layers = layers});
+  qdbench::WalkTheFloor({.staves = staves, .measures = measures, .layers = layers, .saves = LayerOne});
+  qdbench::WalkTheFloor({.staves = staves, .measures = measures, .layers = layers, .saves = LayerOne});
+  FX_EndFinaleEdit(kVersionCurrent);
+}
+
+void BM_WholeDocumentNewSpacing(benchmark::State& state) {
+  qdbench::BuiltOnce(SpacingScore);
+  qdbench::WholeScoreAgainstTheFloor(state, NewSpacingRun, ThreeWalks);
+}
+BENCHMARK(BM_WholeDocumentNewSpacing)->Apply(qdbench::WithSpread);
+
+}  // namespace
