@@ -177,10 +177,13 @@ void CopyClefs(int source, int destination, int first, int last) {
     EDTGfhold2004 to{};
     if (!fx_loaddetail(kTagFrameHolder, source, m, &from, sizeof from, 0)) continue;
     if (!fx_loaddetail(kTagFrameHolder, destination, m, &to, sizeof to, 0)) continue;
+    // A measure whose clef already matches keeps its record as it is.
+    const bool clefList = (from.flags & kFrameHolderClefList) != 0;
+    if (!clefList && to.clef == from.clef && to.flags == from.flags) continue;
     to.clef = from.clef;
     to.flags = from.flags;
     fx_savedetail(kTagFrameHolder, destination, m, &to, sizeof to, 0);
-    if ((from.flags & kFrameHolderClefList) == 0) continue;
+    if (!clefList) continue;
 
     EDTOther12 change{};
     const int sourceList = static_cast<uint16_t>(from.clef);

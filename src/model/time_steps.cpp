@@ -386,14 +386,21 @@ bool FillNInfo(TNInfo& table, int32_t startEdu, int32_t endEdu, const LayerFrame
 
 void SortStep(TStepDesc& step, const LayerFrames& frames) {
   const int count = std::min<int>(step.slotCount, kSlotsPerStep);
-  auto displacement = [&](const TStepSlot& slot) {
+  // Each slot's displacement looked up once; the keys travel with their
+  // slots through the same exchanges, so the order (ties included) is the
+  // one the plain exchange sort gives.
+  std::array<int, kSlotsPerStep> key{};
+  for (int i = 0; i < count; ++i) {
+    const TStepSlot& slot = step.slots[static_cast<size_t>(i)];
     const EXENTRY* e = EntryOf(slot, frames);
-    return e != nullptr ? Displacement(slot, *e) : 0;
-  };
+    key[static_cast<size_t>(i)] = e != nullptr ? Displacement(slot, *e) : 0;
+  }
   for (int i = 0; i < count; ++i)
     for (int k = i + 1; k < count; ++k)
-      if (displacement(step.slots[static_cast<size_t>(k)]) < displacement(step.slots[static_cast<size_t>(i)]))
+      if (key[static_cast<size_t>(k)] < key[static_cast<size_t>(i)]) {
         std::swap(step.slots[static_cast<size_t>(i)], step.slots[static_cast<size_t>(k)]);
+        std::swap(key[static_cast<size_t>(i)], key[static_cast<size_t>(k)]);
+      }
 }
 
 bool VoiceIsBelow(const TNInfoPart& p, const TNInfoPart& q, const TNInfo& table, const LayerFrames& frames) {
