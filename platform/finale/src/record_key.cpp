@@ -35,8 +35,9 @@ KeyShape KeyShapeOf(EXTAG tag) {
   if (tag == kTagEntry) return KeyShape::Entry;
   if (tag == kTagStaffSpecAt) return KeyShape::StaffSpecAt;
   if (StartsWith(tag, 'p', 'f')) return KeyShape::Global;
-  for (const auto& [first, second] : kEntryDetailPrefixes)
-    if (StartsWith(tag, first, second)) return KeyShape::EntryDetail;
+  if (StartsWith(tag, 'e', 'd') || StartsWith(tag, 'E', '\x02') || StartsWith(tag, 'E', '\x03') ||
+      StartsWith(tag, 'S', 'd'))
+    return KeyShape::EntryDetail;
   if (StartsWith(tag, 'S', 'D') || StartsWith(tag, 'd', 't') || StartsWith(tag, 'D', '\x03')) return KeyShape::Detail;
   return KeyShape::Other;
 }

@@ -300,10 +300,8 @@ void RecordStore::SetLinks(int32_t number, int32_t previous, int32_t next) {
 }
 
 void RecordStore::EraseEntryDetails(int32_t entryNumber) {
-  // Only the tags of entry details: those of each of their prefixes.
-  for (const auto& prefix : kEntryDetailPrefixes) {
-    const EXTAG first = FirstTagOfPrefix(prefix);
-    for (auto t = tags_.lower_bound(first); t != tags_.end() && t->first - first < kTagsPerPrefix;) {
+  for (auto t = tags_.begin(); t != tags_.end();) {
+    if (KeyShapeOf(t->first) == KeyShape::EntryDetail) {
       auto& records = t->second;
       for (auto it = records.lower_bound({entryNumber, INT64_MIN, INT64_MIN});
            it != records.end() && it->first.group == entryNumber;) {
@@ -311,8 +309,8 @@ void RecordStore::EraseEntryDetails(int32_t entryNumber) {
         ForgetDerived(t->first, it->first);
         it = records.erase(it);
       }
-      t = records.empty() ? tags_.erase(t) : std::next(t);
     }
+    t = t->second.empty() ? tags_.erase(t) : std::next(t);
   }
 }
 
