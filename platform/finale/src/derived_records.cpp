@@ -30,7 +30,7 @@ std::optional<RecordStore::Bytes> MadeCategoryRecord(const DocumentData& data, c
   if (!data.records.Find(kTagCategorySettings, key)) return std::nullopt;
   EDTMarkingCategory2012 record{};
   record.number = static_cast<int16_t>(key.group);
-  if (const auto* bytes = data.records.Find(kTagCategoryName, key)) {
+  if (const auto bytes = data.records.Find(kTagCategoryName, key)) {
     const auto name = RecordFromBytes<EDTCategoryName>(*bytes);
     for (size_t i = 0; i < kShortNameUnits && i < kCategoryNameUnits - 1 && name.name[i] != 0; ++i)
       record.name[i] = name.name[i];

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstddef>
 #include <cstring>
 #include <stdexcept>
@@ -13,9 +14,39 @@ uint64_t DocumentChanges::NextSerial() {
   return ++last;
 }
 
-void DocumentChanges::KeepRecord(EXTAG storedTag, const StoreKey& key, const Bytes* now) {
+bool DocumentChanges::KeptNumbers::Mark(int32_t number) {
+  const auto page = static_cast<size_t>(number) / kPageBits;
+  if (page >= pages_.size()) pages_.resize(page + 1);
+  if (!pages_[page]) pages_[page] = std::make_unique<std::bitset<kPageBits>>();
+  auto bit = (*pages_[page])[static_cast<size_t>(number) % kPageBits];
+  if (bit) return false;
+  bit = true;
+  return true;
+}
+
+void DocumentChanges::FillLink(KeptLink& into, std::optional<RecordBytes> now) {
+  into.held = now.has_value();
+  into.odd = -1;
+  if (!now) return;
+  if (now->size() == into.body.size()) {
+    std::copy(now->begin(), now->end(), into.body.begin());
+    return;
+  }
+  into.odd = static_cast<int32_t>(oddLinks_.size());
+  oddLinks_.emplace_back(now->begin(), now->end());
+}
+
+void DocumentChanges::KeepRecord(EXTAG storedTag, const StoreKey& key, std::optional<RecordBytes> now) {
+  if (storedTag == kTagEntry && key.sub == 0 && key.index == 0 && key.group > 0 && key.group <= INT32_MAX) {
+    const auto number = static_cast<int32_t>(key.group);
+    if (!linkNumbers_.Mark(number)) return;
+    KeptLink& link = links_.emplace_back();
+    link.number = number;
+    FillLink(link, now);
+    return;
+  }
   auto [it, first] = records_.try_emplace({storedTag, key});
-  if (first && now) it->second = *now;
+  if (first && now) it->second = Bytes(now->begin(), now->end());
 }
 
 void DocumentChanges::KeepCell(const CellKey& cell, PackedCell before) {
@@ -36,12 +67,14 @@ void DocumentChanges::KeepFonts(const std::vector<std::u16string>& now) {
 }
 
 bool DocumentChanges::Empty() const {
-  return records_.empty() && cells_.empty() && !nextNumber_ && keys_.empty() && ownTimes_.empty() && !fonts_;
+  return records_.empty() && links_.empty() && cells_.empty() && !nextNumber_ && keys_.empty() && ownTimes_.empty() && !fonts_;
 }
 
 size_t DocumentChanges::KeptBytes() const {
   size_t bytes = 0;
   for (const auto& [address, body] : records_) bytes += sizeof address + (body ? body->size() : 0);
+  bytes += links_.size() * sizeof(KeptLink);
+  for (const Bytes& body : oddLinks_) bytes += body.size();
   bytes += cellBytes_;
   if (nextNumber_) bytes += sizeof *nextNumber_;
   bytes += keys_.size() * (sizeof(int16_t) + sizeof(uint16_t));
@@ -55,12 +88,25 @@ void DocumentChanges::SwapWith(DocumentData& data) {
   for (auto& [address, kept] : records_) {
     const auto& [tag, key] = address;
     std::optional<Bytes> now;
-    if (const Bytes* bytes = data.records.Find(tag, key)) now = *bytes;
+    if (const auto bytes = data.records.Find(tag, key)) now = Bytes(bytes->begin(), bytes->end());
     if (kept)
       data.records.Put(tag, key, std::move(*kept));
     else
       data.records.Erase(tag, key);
     kept = std::move(now);
+  }
+  for (KeptLink& link : links_) {
+    const StoreKey key{link.number, 0, 0};
+    KeptLink now;
+    now.number = link.number;
+    FillLink(now, data.records.Find(kTagEntry, key));
+    if (!link.held)
+      data.records.Erase(kTagEntry, key);
+    else if (link.odd >= 0)
+      data.records.Put(kTagEntry, key, std::move(oddLinks_[static_cast<size_t>(link.odd)]));
+    else
+      data.records.Put(kTagEntry, key, RecordBytes(link.body));
+    link = now;
   }
   if (!cells_.empty()) {
     data.pool.ExchangeCells(cells_);

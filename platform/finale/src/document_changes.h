@@ -13,6 +13,8 @@
 
 #include <finale_plugin.h>
 
+#include <array>
+#include <bitset>
 #include <cstddef>
 #include <map>
 #include <memory>
@@ -30,7 +32,7 @@ class DocumentChanges {
   // Each is called just before a piece changes, with the piece as it is then
   // (null or nullopt: it does not exist). Only the first call for a piece
   // keeps it; later ones cost a lookup.
-  void KeepRecord(EXTAG storedTag, const StoreKey& key, const Bytes* now);
+  void KeepRecord(EXTAG storedTag, const StoreKey& key, std::optional<RecordBytes> now);
   // A cell is kept whole: its block as the pool held it, taken over from the
   // pool, which calls this once per cell and step (it marks the cell with the
   // step's Serial()) and then gives the cell a new block.
@@ -53,8 +55,33 @@ class DocumentChanges {
  private:
   static uint64_t NextSerial();
 
+  // An entry's link record ('eteE' at its number), the record kept most
+  // often: kept flat, in the order kept, its bytes in place when it has the
+  // usual length (else in oddLinks_).
+  struct KeptLink {
+    int32_t number = 0;
+    int32_t odd = -1;  // its index in oddLinks_, -1 when none
+    bool held = false;
+    std::array<uint8_t, sizeof(EDTEntry)> body{};
+  };
+  // Which entry numbers have their link record kept, in pages of bits.
+  class KeptNumbers {
+   public:
+    // Marks the number; false when it was marked already.
+    bool Mark(int32_t number);
+
+   private:
+    static constexpr size_t kPageBits = 1024;
+    std::vector<std::unique_ptr<std::bitset<kPageBits>>> pages_;
+  };
+  // Fills `into` with the link record as it is (`now`).
+  void FillLink(KeptLink& into, std::optional<RecordBytes> now);
+
   uint64_t serial_ = NextSerial();
   std::map<std::pair<EXTAG, StoreKey>, std::optional<Bytes>> records_;
+  std::vector<KeptLink> links_;
+  std::vector<Bytes> oddLinks_;
+  KeptNumbers linkNumbers_;
   KeptCells cells_;
   size_t cellBytes_ = 0;  // the kept cells' blocks and keys
   std::optional<int32_t> nextNumber_;

@@ -56,8 +56,8 @@ void DeriveActualDurations(const RecordStore& records, std::vector<EXENTRY>& ent
       EDataID key{};
       key.entryDetail.entryNumber = e.entryNumber;
       key.entryDetail.inci = inci;
-      const RecordStore::Bytes* bytes = records.Find(kTagTuplet, DecodeKey(KeyShape::EntryDetail, key));
-      if (bytes == nullptr) break;
+      const auto bytes = records.Find(kTagTuplet, DecodeKey(KeyShape::EntryDetail, key));
+      if (!bytes) break;
       EDTTuplet2005 tuplet{};
       std::memcpy(&tuplet, bytes->data(), std::min(bytes->size(), sizeof tuplet));
       const int64_t notes = int64_t{tuplet.count} * tuplet.unit;
@@ -75,31 +75,14 @@ void DeriveActualDurations(const RecordStore& records, std::vector<EXENTRY>& ent
   }
 }
 
-EDTEntry LoadEntryRecord(const RecordStore::Bytes* bytes) {
-  EDTEntry rec{};
-  if (bytes) std::memcpy(&rec, bytes->data(), std::min(bytes->size(), sizeof rec));
-  return rec;
-}
-
-void SaveEntryRecord(RecordStore& records, int32_t number, const EDTEntry& rec) {
-  const auto* p = reinterpret_cast<const uint8_t*>(&rec);
-  records.Put(kTagEntry, {number, 0, 0}, RecordStore::Bytes(p, p + sizeof rec));
-}
-
-// Writes the previous/next links of the entries of a cell whose order
-// changed; a link record already holding its links (and all 52 bytes) is left
-// as it is.
-void Relink(DocumentData& data, const CellKey& cell) {
-  const std::vector<int32_t> numbers = data.pool.Cell(cell);
+// Writes the previous/next links of the entries of a cell (its numbers in
+// frame order) whose order changed; a link record already holding its links
+// (and all 52 bytes) is left as it is.
+void Relink(DocumentData& data, const std::vector<int32_t>& numbers) {
   for (size_t i = 0; i < numbers.size(); ++i) {
     const int32_t previous = i > 0 ? numbers[i - 1] : 0;
     const int32_t next = i + 1 < numbers.size() ? numbers[i + 1] : 0;
-    const RecordStore::Bytes* bytes = data.records.Find(kTagEntry, {numbers[i], 0, 0});
-    EDTEntry rec = LoadEntryRecord(bytes);
-    if (bytes && bytes->size() == sizeof rec && rec.previous == previous && rec.next == next) continue;
-    rec.previous = previous;
-    rec.next = next;
-    SaveEntryRecord(data.records, numbers[i], rec);
+    data.records.SetLinks(numbers[i], previous, next);
   }
 }
 
@@ -227,8 +210,8 @@ bool StoreCell(DocumentData& data, const CellKey& cell, std::vector<EXENTRY>& en
     const int32_t number = e.entryNumber;  // copied out: the field may be misaligned
     numbers.push_back(number);
   }
-  if (numbers != before) Relink(data, cell);
-  for (const CellKey& other : touched) Relink(data, other);
+  if (numbers != before) Relink(data, numbers);
+  for (const CellKey& other : touched) Relink(data, pool.Cell(other));
   return true;
 }
 

@@ -38,7 +38,7 @@ int TopLineSteps(int16_t clef) {
 // when the staff is not in the list.
 int32_t ReferenceHeight(const detail::DocumentData& data, int16_t staff) {
   for (int64_t inci = 0;; ++inci) {
-    const auto* bytes = data.records.Find(kTagInstrumentUsed, {0, 0, inci});
+    const auto bytes = data.records.Find(kTagInstrumentUsed, {0, 0, inci});
     if (!bytes) return 0;
     const auto used = detail::RecordFromBytes<EDTInstrumentUsed>(*bytes);
     if (used.staff == staff) return used.position;
@@ -47,7 +47,7 @@ int32_t ReferenceHeight(const detail::DocumentData& data, int16_t staff) {
 
 template <typename T>
 std::optional<T> OtherRecord(const detail::DocumentData& data, EXTAG tag, int64_t cmper, int64_t inci = 0) {
-  const auto* bytes = data.records.Find(tag, {cmper, 0, inci});
+  const auto bytes = data.records.Find(tag, {cmper, 0, inci});
   if (!bytes || bytes->size() < sizeof(T)) return std::nullopt;
   return detail::RecordFromBytes<T>(*bytes);
 }
@@ -143,7 +143,7 @@ FXBOOL FillMetrics(int16_t staff, int16_t measure, int32_t entryNumber, EEntryMe
   const std::optional<detail::HeldEntry> held = doc->data.pool.Find(entryNumber);
   if (!held || held->cell.staff != staff || held->cell.measure != measure) return 0;
   const EXENTRY& e = held->entry;
-  const auto* staffBytes = doc->data.records.Find(kTagStaffSpec, {staff, 0, 0});
+  const auto staffBytes = doc->data.records.Find(kTagStaffSpec, {staff, 0, 0});
   const int16_t clef = staffBytes ? detail::RecordFromBytes<EDTStaffSpec2014>(*staffBytes).clef : int16_t{0};
   const uint16_t key = doc->data.Key(measure).value_or(0);
   const int32_t reference = ReferenceHeight(doc->data, staff);

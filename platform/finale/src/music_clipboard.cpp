@@ -58,13 +58,13 @@ std::string Describe(const char* verb, const EREGION& region, int firstSlot, int
   return line + ".";
 }
 
-int16_t ExpressionStaff(const RecordStore::Bytes& bytes) {
+int16_t ExpressionStaff(RecordBytes bytes) {
   int16_t staff = 0;
   if (bytes.size() > kExpressionStaffByte + 1) std::memcpy(&staff, bytes.data() + kExpressionStaffByte, sizeof staff);
   return staff;
 }
 
-bool OnOneStaff(const RecordStore::Bytes& bytes) {
+bool OnOneStaff(RecordBytes bytes) {
   uint16_t flags = 0;
   if (bytes.size() > kExpressionFlagsByte + 1) std::memcpy(&flags, bytes.data() + kExpressionFlagsByte, sizeof flags);
   return (flags & kOneStaff) != 0;
@@ -124,16 +124,16 @@ void Copy(const Document& doc) {
         clip.cells[{s, m, layer}] = std::move(entries);
       }
       for (int64_t inci = 0;; ++inci) {
-        const RecordStore::Bytes* bytes = doc.data.records.Find(kTagScoreExpression, {measure, 0, inci});
-        if (bytes == nullptr) break;
-        if (OnOneStaff(*bytes) && ExpressionStaff(*bytes) == staff) clip.expressions[{s, m}].push_back(*bytes);
+        const auto bytes = doc.data.records.Find(kTagScoreExpression, {measure, 0, inci});
+        if (!bytes) break;
+        if (OnOneStaff(*bytes) && ExpressionStaff(*bytes) == staff) clip.expressions[{s, m}].emplace_back(bytes->begin(), bytes->end());
       }
     }
   }
-  doc.data.records.ForEach([&](EXTAG tag, const StoreKey& key, const RecordStore::Bytes& bytes) {
+  doc.data.records.ForEach([&](EXTAG tag, const StoreKey& key, RecordBytes bytes) {
     if (KeyShapeOf(tag) != KeyShape::EntryDetail) return;
     const auto entry = static_cast<int32_t>(key.group);
-    if (copied.count(entry) != 0) clip.details[entry].push_back({tag, key, bytes});
+    if (copied.count(entry) != 0) clip.details[entry].push_back({tag, key, RecordStore::Bytes(bytes.begin(), bytes.end())});
   });
   C().clip = std::move(clip);
   C().edits.push_back(Describe("copied", doc.selection, doc.selection.start.slot, doc.selection.end.slot));

@@ -99,7 +99,7 @@ uint16_t GetKeySig(int16_t measure, int16_t staff, int16_t transposed, int16_t, 
   if (!doc) return 0;
   const uint16_t key = doc->data.Key(measure).value_or(0);
   if (!transposed || staff < 1 || (key & 0xC000)) return key;
-  const auto* bytes = doc->data.records.Find(kTagStaffSpec, {staff, 0, 0});
+  const auto bytes = doc->data.records.Find(kTagStaffSpec, {staff, 0, 0});
   if (!bytes) return key;
   const uint16_t word = detail::RecordFromBytes<EDTStaffSpec2014>(*bytes).transposition;
   if (word & kTranspositionChromatic) return key;

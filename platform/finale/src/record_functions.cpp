@@ -14,6 +14,7 @@ namespace finale_standin::fx {
 namespace {
 
 using detail::KeyShape;
+using detail::RecordBytes;
 using detail::RecordStore;
 using detail::StoreKey;
 
@@ -36,21 +37,21 @@ RecordStore::Bytes RawTextBytes(const void* buffer, uint32_t units) {
 
 // The 'SOSC' record at (staff, measure, position) is the staff's 'SOIS'
 // record; at a measure the document does not hold there is none.
-const RecordStore::Bytes* FindStored(const detail::Document& doc, EXTAG tag, const StoreKey& key) {
+std::optional<RecordBytes> FindStored(const detail::Document& doc, EXTAG tag, const StoreKey& key) {
   if (tag == kTagStaffSpecAt) {
-    if (key.sub < 1 || key.sub > detail::MeasureCountOf(doc.data)) return nullptr;
+    if (key.sub < 1 || key.sub > detail::MeasureCountOf(doc.data)) return std::nullopt;
     return doc.data.records.Find(kTagStaffSpec, {key.group, 0, 0});
   }
   return doc.data.records.Find(tag, key);
 }
 
 // The text a layout with an inline text shows after its fixed bytes.
-std::string InlineText(EXTAG tag, EVERSION ver, const RecordStore::Bytes& stored) {
+std::string InlineText(EXTAG tag, EVERSION ver, RecordBytes stored) {
   if (detail::InlineTextOffset(tag, ver) == 0) return {};
   return detail::TextExpressionInlineText(stored);
 }
 
-FXBOOL Deliver(EXTAG tag, EVERSION ver, const RecordStore::Bytes& stored, void* buffer, uint32_t* size) {
+FXBOOL Deliver(EXTAG tag, EVERSION ver, RecordBytes stored, void* buffer, uint32_t* size) {
   const EXTAG viewTag = tag == kTagStaffSpecAt ? kTagStaffSpec : tag;
   if (detail::SeenAsStored(viewTag, ver, buffer && size ? *size : 0)) {
     // The stored bytes as they are, without a copy of them first.
@@ -99,7 +100,7 @@ FXBOOL LoadEData(EXTAG tag, EDataID* key, void* buffer, uint32_t* size, EVERSION
   detail::Document* doc = detail::CurrentOrNull();
   if (!doc || !key) return 0;
   const StoreKey k = detail::DecodeKey(detail::KeyShapeOf(tag), *key);
-  const RecordStore::Bytes* stored = FindStored(*doc, tag, k);
+  const std::optional<RecordBytes> stored = FindStored(*doc, tag, k);
   if (stored) return Deliver(tag, ver, *stored, buffer, size);
   const auto derived = detail::DerivedRecord(doc->data, tag, k);
   return derived ? Deliver(tag, ver, *derived, buffer, size) : FXBOOL{0};
@@ -120,8 +121,9 @@ FXBOOL SaveEData(EXTAG tag, const EDataID* key, const void* buffer, uint32_t siz
   if (tag == kTagStaffSpecAt) throw std::logic_error("stand-in: FX_SaveEData of 'SOSC' not supported (save 'SOIS')");
   RefuseFontTableRecord(tag, "FX_SaveEData");
   const StoreKey k = detail::DecodeKey(detail::KeyShapeOf(tag), *key);
-  const RecordStore::Bytes* existing = doc->data.records.Find(tag, k);
-  RecordStore::Bytes body = NewBody(tag, ver, buffer, size, existing ? *existing : RecordStore::Bytes{});
+  const std::optional<RecordBytes> existing = doc->data.records.Find(tag, k);
+  RecordStore::Bytes body =
+      NewBody(tag, ver, buffer, size, existing ? RecordStore::Bytes(existing->begin(), existing->end()) : RecordStore::Bytes{});
   if (const size_t textOffset = detail::InlineTextOffset(tag, ver); textOffset != 0) {
     // The inline text goes into the definition's text block (made when missing).
     if (!buffer || size < textOffset)

@@ -89,11 +89,11 @@ size_t InlineTextOffset(EXTAG tag, EVERSION ver) {
 
 bool SeenAsStored(EXTAG tag, EVERSION ver, size_t capacity) { return ViewFor(StoredTag(tag), ver, capacity).size == 0; }
 
-std::vector<uint8_t> ToView(EXTAG tag, EVERSION ver, size_t capacity, const std::vector<uint8_t>& stored,
+std::vector<uint8_t> ToView(EXTAG tag, EVERSION ver, size_t capacity, RecordBytes stored,
                             const std::string& inlineText) {
   const View view = ViewFor(StoredTag(tag), ver, capacity);
-  if (view.size == 0) return stored;
-  std::vector<uint8_t> padded = stored;
+  if (view.size == 0) return std::vector<uint8_t>(stored.begin(), stored.end());
+  std::vector<uint8_t> padded(stored.begin(), stored.end());
   if (padded.size() < StoredSize(tag)) padded.resize(StoredSize(tag), 0);
   std::vector<uint8_t> out(view.size, 0);
   if (view.prefix) {

@@ -3,6 +3,8 @@
 // caller's buffer size). What one layout writes, the others read.
 #pragma once
 
+#include "record_bytes.h"
+
 #include <finale_plugin.h>
 
 #include <cstddef>
@@ -26,7 +28,7 @@ size_t InlineTextOffset(EXTAG tag, EVERSION ver);
 // The bytes a caller sees: `capacity` is the caller's buffer size (0 for a
 // size query); `inlineText` follows the fixed bytes of a layout with an
 // inline text.
-std::vector<uint8_t> ToView(EXTAG tag, EVERSION ver, size_t capacity, const std::vector<uint8_t>& stored,
+std::vector<uint8_t> ToView(EXTAG tag, EVERSION ver, size_t capacity, RecordBytes stored,
                             const std::string& inlineText = {});
 
 // Whether a caller with a buffer of `capacity` bytes (0 for a size query)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <iterator>
 
 namespace finale_standin::detail {
@@ -35,18 +36,33 @@ bool RecordStore::EntryRecordPages::Holds(EXTAG storedTag, const StoreKey& key) 
   return storedTag == kTagEntry && key.group > 0 && key.group <= INT32_MAX && key.sub == 0 && key.index == 0;
 }
 
-const RecordStore::Bytes* RecordStore::EntryRecordPages::Find(int64_t number) const {
+std::optional<RecordBytes> RecordStore::EntryRecordPages::Find(int64_t number) const {
   const auto page = static_cast<size_t>(number) / kPageSlots;
-  if (page >= pages_.size() || !pages_[page]) return nullptr;
-  const auto& slot = (*pages_[page])[static_cast<size_t>(number) % kPageSlots];
-  return slot ? &*slot : nullptr;
+  if (page >= pages_.size() || !pages_[page]) return std::nullopt;
+  const auto slot = static_cast<size_t>(number) % kPageSlots;
+  if (!pages_[page]->held[slot]) return std::nullopt;
+  return RecordBytes(pages_[page]->bodies[slot]);
 }
 
-std::optional<RecordStore::Bytes>& RecordStore::EntryRecordPages::Slot(int64_t number) {
+uint8_t* RecordStore::EntryRecordPages::Body(int64_t number) {
+  const auto page = static_cast<size_t>(number) / kPageSlots;
+  if (page >= pages_.size() || !pages_[page]) return nullptr;
+  const auto slot = static_cast<size_t>(number) % kPageSlots;
+  return pages_[page]->held[slot] ? pages_[page]->bodies[slot].data() : nullptr;
+}
+
+void RecordStore::EntryRecordPages::Set(int64_t number, RecordBytes bytes) {
   const auto page = static_cast<size_t>(number) / kPageSlots;
   if (page >= pages_.size()) pages_.resize(page + 1);
   if (!pages_[page]) pages_[page] = std::make_unique<Page>();
-  return (*pages_[page])[static_cast<size_t>(number) % kPageSlots];
+  const auto slot = static_cast<size_t>(number) % kPageSlots;
+  std::copy_n(bytes.begin(), kBodyBytes, pages_[page]->bodies[slot].begin());
+  pages_[page]->held[slot] = true;
+}
+
+void RecordStore::EntryRecordPages::Clear(int64_t number) {
+  const auto page = static_cast<size_t>(number) / kPageSlots;
+  if (page < pages_.size() && pages_[page]) pages_[page]->held[static_cast<size_t>(number) % kPageSlots] = false;
 }
 
 std::optional<int64_t> RecordStore::EntryRecordPages::FirstFrom(int64_t from) const {
@@ -56,7 +72,7 @@ std::optional<int64_t> RecordStore::EntryRecordPages::FirstFrom(int64_t from) co
       n = (n / kPageSlots + 1) * kPageSlots;
       continue;
     }
-    if ((*page)[n % kPageSlots]) return static_cast<int64_t>(n);
+    if (page->held[n % kPageSlots]) return static_cast<int64_t>(n);
     ++n;
   }
   return std::nullopt;
@@ -70,38 +86,41 @@ int64_t RecordStore::EntryRecordPages::Highest(int64_t below) const {
       n = n / kPageSlots * kPageSlots;  // the loop steps to the page before
       continue;
     }
-    if ((*page)[n % kPageSlots]) return static_cast<int64_t>(n);
+    if (page->held[n % kPageSlots]) return static_cast<int64_t>(n);
   }
   return 0;
 }
 
-const RecordStore::Bytes* RecordStore::Find(EXTAG tag, const StoreKey& key) const {
-  if (EntryRecordPages::Holds(StoredTag(tag), key)) return entryRecords_.Find(key.group);
-  auto t = tags_.find(StoredTag(tag));
-  if (t == tags_.end()) return nullptr;
+std::optional<RecordBytes> RecordStore::Find(EXTAG tag, const StoreKey& key) const {
+  const EXTAG stored = StoredTag(tag);
+  if (EntryRecordPages::Holds(stored, key))
+    if (auto bytes = entryRecords_.Find(key.group)) return bytes;
+  auto t = tags_.find(stored);
+  if (t == tags_.end()) return std::nullopt;
   auto r = t->second.find(key);
-  return r == t->second.end() ? nullptr : &r->second;
+  if (r == t->second.end()) return std::nullopt;
+  return RecordBytes(r->second);
 }
 
 void RecordStore::KeepBefore(EXTAG storedTag, const std::map<StoreKey, Bytes>& records, const StoreKey& key) {
   if (!changes_) return;
   auto it = records.find(key);
-  changes_->KeepRecord(storedTag, key, it == records.end() ? nullptr : &it->second);
+  changes_->KeepRecord(storedTag, key, it == records.end() ? std::nullopt : std::optional<RecordBytes>(it->second));
 }
 
 void RecordStore::ForgetDerived(EXTAG storedTag, const StoreKey& key) {
   if (!derived_.empty()) derived_.erase({storedTag, key});
 }
 
-void RecordStore::KeepBefore(EXTAG storedTag, const StoreKey& key, const std::optional<Bytes>& slot) {
-  if (changes_) changes_->KeepRecord(storedTag, key, slot ? &*slot : nullptr);
+void RecordStore::KeepBefore(EXTAG storedTag, const StoreKey& key, std::optional<RecordBytes> now) {
+  if (changes_) changes_->KeepRecord(storedTag, key, now);
 }
 
 int64_t RecordStore::MeasureRun() const { return measureRun_; }
 
 int64_t RecordStore::CountMeasureRun() const {
   int64_t n = 0;
-  while (Find(kTagMeasureSpec, {n + 1, 0, 0}) != nullptr) ++n;
+  while (Find(kTagMeasureSpec, {n + 1, 0, 0})) ++n;
   return n;
 }
 
@@ -109,19 +128,36 @@ void RecordStore::MeasureRecordChanged(EXTAG storedTag, const StoreKey& key, boo
   if (storedTag != StoredTag(kTagMeasureSpec) || key.sub != 0 || key.index != 0) return;
   if (added && key.group == measureRun_ + 1) {
     // The run grows over this record and the ones stored after the gap it closed.
-    while (Find(kTagMeasureSpec, {measureRun_ + 1, 0, 0}) != nullptr) ++measureRun_;
+    while (Find(kTagMeasureSpec, {measureRun_ + 1, 0, 0})) ++measureRun_;
   } else if (!added && key.group >= 1 && key.group <= measureRun_) {
     measureRun_ = key.group - 1;
+  }
+}
+
+void RecordStore::Put(EXTAG tag, const StoreKey& key, RecordBytes bytes) {
+  const EXTAG stored = StoredTag(tag);
+  if (!EntryRecordPages::Holds(stored, key)) {
+    Put(tag, key, Bytes(bytes.begin(), bytes.end()));
+    return;
+  }
+  const std::optional<RecordBytes> now = Find(stored, key);
+  if (now && std::ranges::equal(*now, bytes)) return;
+  KeepBefore(stored, key, now);
+  if (bytes.size() == EntryRecordPages::kBodyBytes) {
+    // It may replace a record of another length, kept in the map.
+    if (auto t = tags_.find(stored); t != tags_.end() && t->second.erase(key) > 0 && t->second.empty()) tags_.erase(t);
+    entryRecords_.Set(key.group, bytes);
+  } else {
+    Bytes body(bytes.begin(), bytes.end());
+    entryRecords_.Clear(key.group);
+    tags_[stored][key] = std::move(body);
   }
 }
 
 void RecordStore::Put(EXTAG tag, const StoreKey& key, Bytes bytes) {
   const EXTAG stored = StoredTag(tag);
   if (EntryRecordPages::Holds(stored, key)) {
-    std::optional<Bytes>& slot = entryRecords_.Slot(key.group);
-    if (slot == bytes) return;
-    KeepBefore(stored, key, slot);
-    slot = std::move(bytes);
+    Put(tag, key, RecordBytes(bytes));
     return;
   }
   auto& records = tags_[stored];
@@ -140,11 +176,11 @@ void RecordStore::Put(EXTAG tag, const StoreKey& key, Bytes bytes) {
 bool RecordStore::Erase(EXTAG tag, const StoreKey& key) {
   const EXTAG stored = StoredTag(tag);
   if (EntryRecordPages::Holds(stored, key)) {
-    if (!entryRecords_.Find(key.group)) return false;
-    std::optional<Bytes>& slot = entryRecords_.Slot(key.group);
-    KeepBefore(stored, key, slot);
-    slot.reset();
-    return true;
+    if (const auto now = entryRecords_.Find(key.group)) {
+      KeepBefore(stored, key, now);
+      entryRecords_.Clear(key.group);
+      return true;
+    }
   }
   auto t = tags_.find(stored);
   if (t == tags_.end()) return false;
@@ -242,6 +278,25 @@ int64_t RecordStore::NextIndex(EXTAG tag, int64_t group, int64_t sub) const {
   --it;
   if (it->first.group != group || it->first.sub != sub) return paged;
   return std::max<int64_t>({it->first.index + 1, 0, paged});
+}
+
+void RecordStore::SetLinks(int32_t number, int32_t previous, int32_t next) {
+  const StoreKey key{number, 0, 0};
+  EDTEntry rec{};
+  uint8_t* body = number > 0 ? entryRecords_.Body(number) : nullptr;
+  if (body != nullptr) {
+    std::memcpy(&rec, body, sizeof rec);
+    if (rec.previous == previous && rec.next == next) return;
+    KeepBefore(kTagEntry, key, RecordBytes(body, sizeof rec));
+    rec.previous = previous;
+    rec.next = next;
+    std::memcpy(body, &rec, sizeof rec);
+    return;
+  }
+  if (const auto bytes = Find(kTagEntry, key)) std::memcpy(&rec, bytes->data(), std::min(bytes->size(), sizeof rec));
+  rec.previous = previous;
+  rec.next = next;
+  Put(kTagEntry, key, RecordBytes(reinterpret_cast<const uint8_t*>(&rec), sizeof rec));
 }
 
 void RecordStore::EraseEntryDetails(int32_t entryNumber) {

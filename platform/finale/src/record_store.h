@@ -4,12 +4,14 @@
 // there before.
 #pragma once
 
+#include "record_bytes.h"
 #include "record_key.h"
 #include "record_layouts.h"
 
 #include <finale_plugin.h>
 
 #include <array>
+#include <bitset>
 #include <functional>
 #include <map>
 #include <memory>
@@ -27,10 +29,12 @@ class RecordStore {
  public:
   using Bytes = std::vector<uint8_t>;
 
-  // Stored bodies (current layout), keyed by normalised key.
-  const Bytes* Find(EXTAG tag, const StoreKey& key) const;
+  // Stored bodies (current layout), keyed by normalised key; valid until
+  // that record changes or leaves.
+  std::optional<RecordBytes> Find(EXTAG tag, const StoreKey& key) const;
   // Storing the bytes a record already holds changes nothing.
   void Put(EXTAG tag, const StoreKey& key, Bytes bytes);
+  void Put(EXTAG tag, const StoreKey& key, RecordBytes bytes);
   bool Erase(EXTAG tag, const StoreKey& key);  // exactly that record
   // Deletes as FX_DeleteEData does: per the tag's policy, later records of
   // the same list move down one index.
@@ -43,6 +47,11 @@ class RecordStore {
   int64_t NewSub(EXTAG tag, int64_t group) const;
   // One past the highest index of a list (0 for an empty list).
   int64_t NextIndex(EXTAG tag, int64_t group, int64_t sub) const;
+  // Gives an entry's link record ('eteE' at its number) these previous and
+  // next entry numbers, as saving it with them would: a missing record is
+  // made with zeros elsewhere, one of another length comes to the usual
+  // length (cut or zero-filled).
+  void SetLinks(int32_t number, int32_t previous, int32_t next);
   // Removes every record of entry-detail tags keyed by this entry number.
   void EraseEntryDetails(int32_t entryNumber);
   // The same for the tags `goes` answers true for; the others stay.
@@ -59,7 +68,8 @@ class RecordStore {
   std::shared_ptr<const T> Derived(EXTAG tag, const StoreKey& key, Make make) const;
 
   // Calls visit(stored tag, key, bytes) for every record in (tag, key)
-  // order, or for those of one tag.
+  // order, or for those of one tag (visit(key, bytes)); bytes is a
+  // RecordBytes.
   template <typename Visit>
   void ForEach(Visit visit) const;
   template <typename Visit>
@@ -71,16 +81,23 @@ class RecordStore {
  private:
   // Hands the open step the record at (stored tag, key) before it changes.
   void KeepBefore(EXTAG storedTag, const std::map<StoreKey, Bytes>& records, const StoreKey& key);
+  void KeepBefore(EXTAG storedTag, const StoreKey& key, std::optional<RecordBytes> now);
   // Drops what was worked out from the record at (stored tag, key).
   void ForgetDerived(EXTAG storedTag, const StoreKey& key);
 
-  // 'eteE' records, one per entry, live by entry number in pages of slots,
-  // as the entries do; a key of another shape stays in the maps.
+  // 'eteE' records, one per entry, live by entry number in pages of slots
+  // as the entries do, their bytes in the slot: a document holds hundreds of
+  // thousands of them. A record of that shape with another length, or a key
+  // of another shape, stays in the maps.
   class EntryRecordPages {
    public:
+    static constexpr size_t kBodyBytes = sizeof(EDTEntry);
     static bool Holds(EXTAG storedTag, const StoreKey& key);
-    const Bytes* Find(int64_t number) const;
-    std::optional<Bytes>& Slot(int64_t number);  // makes its page
+    std::optional<RecordBytes> Find(int64_t number) const;
+    // The bytes of a held record, to change in place; null when none.
+    uint8_t* Body(int64_t number);
+    void Set(int64_t number, RecordBytes bytes);  // kBodyBytes of them; makes the page
+    void Clear(int64_t number);
     // The lowest number at or above `from` that holds a record.
     std::optional<int64_t> FirstFrom(int64_t from) const;
     int64_t Highest(int64_t below) const;  // the highest number below `below` that holds a record; 0 when none
@@ -89,19 +106,20 @@ class RecordStore {
       for (size_t p = 0; p < pages_.size(); ++p) {
         if (!pages_[p]) continue;
         for (size_t i = 0; i < kPageSlots; ++i)
-          if (const auto& bytes = (*pages_[p])[i])
-            visit(StoreKey{static_cast<int64_t>(p * kPageSlots + i), 0, 0}, *bytes);
+          if (pages_[p]->held[i])
+            visit(StoreKey{static_cast<int64_t>(p * kPageSlots + i), 0, 0}, RecordBytes(pages_[p]->bodies[i]));
       }
     }
 
    private:
     static constexpr size_t kPageSlots = 1024;
-    using Page = std::array<std::optional<Bytes>, kPageSlots>;
+    struct Page {
+      std::array<std::array<uint8_t, kBodyBytes>, kPageSlots> bodies{};
+      std::bitset<kPageSlots> held;
+    };
     std::vector<std::unique_ptr<Page>> pages_;
   };
 
-  // Hands the open step the record in a page slot before it changes.
-  void KeepBefore(EXTAG storedTag, const StoreKey& key, const std::optional<Bytes>& slot);
   // Follows a measure record (stored tag, key) that came (`added`) or went.
   void MeasureRecordChanged(EXTAG storedTag, const StoreKey& key, bool added);
   // Counts the run of measure records from 1 anew.
@@ -116,8 +134,8 @@ class RecordStore {
 
 template <typename T, typename Make>
 std::shared_ptr<const T> RecordStore::Derived(EXTAG tag, const StoreKey& key, Make make) const {
-  const Bytes* bytes = Find(tag, key);
-  if (bytes == nullptr) return nullptr;
+  const std::optional<RecordBytes> bytes = Find(tag, key);
+  if (!bytes) return nullptr;
   auto& held = derived_[{StoredTag(tag), key}];
   if (!held) held = std::make_shared<const T>(make(*bytes));
   return std::static_pointer_cast<const T>(held);
@@ -126,24 +144,37 @@ std::shared_ptr<const T> RecordStore::Derived(EXTAG tag, const StoreKey& key, Ma
 template <typename Visit>
 void RecordStore::ForEach(Visit visit) const {
   bool entriesDone = false;
-  auto visitEntries = [&] {
-    entryRecords_.ForEach([&](const StoreKey& key, const Bytes& bytes) { visit(kTagEntry, key, bytes); });
-    entriesDone = true;
-  };
   for (const auto& [tag, records] : tags_) {
-    if (!entriesDone && tag > kTagEntry) visitEntries();
-    for (const auto& [key, bytes] : records) visit(tag, key, bytes);
-    if (tag == kTagEntry) visitEntries();  // after the keys below 1
+    if (!entriesDone && tag > kTagEntry) {
+      ForEachOf(kTagEntry, [&](const StoreKey& key, RecordBytes bytes) { visit(kTagEntry, key, bytes); });
+      entriesDone = true;
+    }
+    if (tag == kTagEntry) continue;
+    for (const auto& [key, bytes] : records) visit(tag, key, RecordBytes(bytes));
   }
-  if (!entriesDone) visitEntries();
+  if (!entriesDone)
+    ForEachOf(kTagEntry, [&](const StoreKey& key, RecordBytes bytes) { visit(kTagEntry, key, bytes); });
 }
 
 template <typename Visit>
 void RecordStore::ForEachOf(EXTAG tag, Visit visit) const {
   const EXTAG stored = StoredTag(tag);
-  if (auto t = tags_.find(stored); t != tags_.end())
-    for (const auto& [key, bytes] : t->second) visit(key, bytes);
-  if (stored == kTagEntry) entryRecords_.ForEach(visit);
+  const auto t = tags_.find(stored);
+  if (stored != kTagEntry) {
+    if (t != tags_.end())
+      for (const auto& [key, bytes] : t->second) visit(key, RecordBytes(bytes));
+    return;
+  }
+  // The paged keys in key order among the others.
+  const std::map<StoreKey, Bytes> none;
+  const auto& others = t != tags_.end() ? t->second : none;
+  auto it = others.begin();
+  const auto end = others.end();
+  entryRecords_.ForEach([&](const StoreKey& paged, RecordBytes bytes) {
+    for (; it != end && it->first < paged; ++it) visit(it->first, RecordBytes(it->second));
+    visit(paged, bytes);
+  });
+  for (; it != end; ++it) visit(it->first, RecordBytes(it->second));
 }
 
 }  // namespace finale_standin::detail

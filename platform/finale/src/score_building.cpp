@@ -28,17 +28,17 @@ EDTMeasureSpec2014 LoadMeasure(const detail::DocumentData& data, int16_t measure
 }
 
 EDTStaffSpec2014 LoadStaff(const detail::DocumentData& data, int16_t staff) {
-  const auto* bytes = data.records.Find(kTagStaffSpec, {staff, 0, 0});
+  const auto bytes = data.records.Find(kTagStaffSpec, {staff, 0, 0});
   if (!bytes) Fail("staff " + std::to_string(staff) + " does not exist");
   return RecordFromBytes<EDTStaffSpec2014>(*bytes);
 }
 
 std::u16string ReadNameBlock(const detail::DocumentData& data, int16_t block) {
   if (block <= 0) return {};
-  const auto* blockBytes = data.records.Find(kTagTextBlock, {block, 0, 0});
+  const auto blockBytes = data.records.Find(kTagTextBlock, {block, 0, 0});
   if (!blockBytes) return {};
   const auto rec = RecordFromBytes<EDTTextBlock>(*blockBytes);
-  const auto* text = data.records.Find(kTagRawTextBlock, {rec.rawText, 0, 0});
+  const auto text = data.records.Find(kTagRawTextBlock, {rec.rawText, 0, 0});
   if (!text) return {};
   std::u16string name(text->size() / 2, u'\0');
   std::memcpy(name.data(), text->data(), name.size() * 2);
@@ -49,7 +49,7 @@ std::u16string ReadNameBlock(const detail::DocumentData& data, int16_t block) {
 // an empty name removes both and answers 0 (no block).
 int16_t WriteNameBlock(detail::DocumentData& data, int16_t block, const std::u16string& name) {
   RecordStore& records = data.records;
-  const RecordStore::Bytes* existing = block > 0 ? records.Find(kTagTextBlock, {block, 0, 0}) : nullptr;
+  const auto existing = block > 0 ? records.Find(kTagTextBlock, {block, 0, 0}) : std::nullopt;
   if (name.empty()) {
     if (existing) {
       records.Erase(kTagRawTextBlock, {RecordFromBytes<EDTTextBlock>(*existing).rawText, 0, 0});
@@ -165,7 +165,7 @@ StaffSpec GetStaff(int16_t staff) {
 
 std::vector<int16_t> Staves() {
   std::vector<int16_t> staves;
-  Current().data.records.ForEachOf(kTagStaffSpec, [&](const StoreKey& key, const RecordStore::Bytes&) {
+  Current().data.records.ForEachOf(kTagStaffSpec, [&](const StoreKey& key, detail::RecordBytes) {
     staves.push_back(static_cast<int16_t>(key.group));
   });
   return staves;
@@ -176,9 +176,9 @@ void SetStaffList(uint16_t list, const std::vector<int16_t>& staves) {
   auto& records = Current().data.records;
   std::vector<RecordStore::Bytes> old;
   for (int64_t inci = 0;; ++inci) {
-    const auto* bytes = records.Find(kTagInstrumentUsed, {list, 0, inci});
+    const auto bytes = records.Find(kTagInstrumentUsed, {list, 0, inci});
     if (!bytes) break;
-    old.push_back(*bytes);
+    old.emplace_back(bytes->begin(), bytes->end());
     records.Erase(kTagInstrumentUsed, {list, 0, inci});
   }
   for (size_t i = 0; i < staves.size(); ++i) {
@@ -249,17 +249,17 @@ void PutRecord(EXTAG tag, const EDataID& key, std::vector<uint8_t> bytes) {
 }
 
 std::optional<std::vector<uint8_t>> GetRecord(EXTAG tag, const EDataID& key) {
-  const auto* bytes = Current().data.records.Find(tag, Normalised(tag, key));
+  const auto bytes = Current().data.records.Find(tag, Normalised(tag, key));
   if (!bytes) return std::nullopt;
-  return *bytes;
+  return std::vector<uint8_t>(bytes->begin(), bytes->end());
 }
 
 bool DeleteRecord(EXTAG tag, const EDataID& key) { return Current().data.records.Erase(tag, Normalised(tag, key)); }
 
 std::vector<Record> AllRecords() {
   std::vector<Record> out;
-  Current().data.records.ForEach([&](EXTAG tag, const StoreKey& key, const RecordStore::Bytes& bytes) {
-    out.push_back({tag, detail::EncodeKey(detail::KeyShapeOf(tag), key), bytes});
+  Current().data.records.ForEach([&](EXTAG tag, const StoreKey& key, detail::RecordBytes bytes) {
+    out.push_back({tag, detail::EncodeKey(detail::KeyShapeOf(tag), key), {bytes.begin(), bytes.end()}});
   });
   return out;
 }

@@ -4,7 +4,7 @@ namespace finale_standin::detail {
 
 std::optional<EDTMeasureSpec2014> MeasureSpecOf(const DocumentData& data, int16_t measure) {
   if (measure < 1) return std::nullopt;
-  const auto* bytes = data.records.Find(kTagMeasureSpec, {measure, 0, 0});
+  const auto bytes = data.records.Find(kTagMeasureSpec, {measure, 0, 0});
   if (!bytes) return std::nullopt;
   return RecordFromBytes<EDTMeasureSpec2014>(*bytes);
 }
@@ -16,13 +16,13 @@ int16_t MeasureCountOf(const DocumentData& data) {
 }
 
 bool StaffExists(const DocumentData& data, int16_t staff) {
-  return staff >= 1 && data.records.Find(kTagStaffSpec, {staff, 0, 0}) != nullptr;
+  return staff >= 1 && data.records.Find(kTagStaffSpec, {staff, 0, 0}).has_value();
 }
 
 std::vector<int16_t> StaffListOf(const DocumentData& data, uint16_t list) {
   std::vector<int16_t> staves;
   for (int64_t inci = 0;; ++inci) {
-    const auto* bytes = data.records.Find(kTagInstrumentUsed, {list, 0, inci});
+    const auto bytes = data.records.Find(kTagInstrumentUsed, {list, 0, inci});
     if (!bytes) break;
     staves.push_back(RecordFromBytes<EDTInstrumentUsed>(*bytes).staff);
   }
@@ -31,7 +31,7 @@ std::vector<int16_t> StaffListOf(const DocumentData& data, uint16_t list) {
 
 int16_t StaffAtSlot(const DocumentData& data, uint16_t list, int16_t slot) {
   if (slot < 1) return 0;
-  const auto* bytes = data.records.Find(kTagInstrumentUsed, {list, 0, slot - 1});
+  const auto bytes = data.records.Find(kTagInstrumentUsed, {list, 0, slot - 1});
   return bytes ? RecordFromBytes<EDTInstrumentUsed>(*bytes).staff : 0;
 }
 

@@ -25,7 +25,7 @@ std::vector<uint8_t> BytesOf(const T& record) {
   return std::vector<uint8_t>(p, p + sizeof record);
 }
 template <typename T>
-T RecordFromBytes(const std::vector<uint8_t>& bytes) {
+T RecordFromBytes(RecordBytes bytes) {
   T record{};
   std::memcpy(&record, bytes.data(), std::min(bytes.size(), sizeof record));
   return record;

@@ -84,7 +84,7 @@ bool NextSyllable(const WCHAR*& p, const WCHAR* origin, Syllable& out) {
 
 // Every syllable of a stored raw text (units up to the first zero; an odd
 // last byte is the low byte of a last unit, as a load delivers it).
-std::vector<Syllable> SyllablesOf(const std::vector<uint8_t>& bytes) {
+std::vector<Syllable> SyllablesOf(detail::RecordBytes bytes) {
   std::u16string text((bytes.size() + 1) / 2, u'\0');
   if (!bytes.empty()) std::memcpy(text.data(), bytes.data(), bytes.size());
   text.resize(std::char_traits<char16_t>::length(text.c_str()));

@@ -36,7 +36,7 @@ EDataID Key(uint16_t cmper) {
   return key;
 }
 
-int16_t Word(const std::vector<uint8_t>& bytes, size_t offset) {
+int16_t Word(RecordBytes bytes, size_t offset) {
   int16_t v = 0;
   if (offset + 2 <= bytes.size()) std::memcpy(&v, bytes.data() + offset, 2);
   return v;
@@ -88,7 +88,7 @@ size_t LeadingCommandsLength(const std::u16string& text) {
 // The commands that give a text the stored definition's font, size and
 // style, as score documents write them ("^font(Times New Roman,1)^size(12)^nfx(0)"):
 // for a font of the table with a size; none otherwise.
-std::u16string CommandsOf(const std::vector<uint8_t>& stored) {
+std::u16string CommandsOf(RecordBytes stored) {
   const auto fontAndSize = static_cast<uint16_t>(Word(stored, kStoredFontAndSize));
   const int font = fontAndSize & kLowByte;
   const int size = fontAndSize >> kBitsPerByte;
@@ -164,7 +164,7 @@ std::u16string FromAnsi(const std::string& text) {
 
 }  // namespace
 
-void ApplyTextBlockFontWords(const std::vector<uint8_t>& stored, std::vector<uint8_t>& view) {
+void ApplyTextBlockFontWords(RecordBytes stored, std::vector<uint8_t>& view) {
   if (view.size() < kOldFixedWords) return;
   const LeadingFont leading = FontOfLeadingCommands(BlockText(Word(stored, 0)));
   if (leading.font < 0 || leading.font > kLowByte) return;
@@ -177,7 +177,7 @@ void ApplyTextBlockFontWords(const std::vector<uint8_t>& stored, std::vector<uin
   std::memcpy(view.data() + 2, &style, 2);
 }
 
-std::string TextExpressionInlineText(const std::vector<uint8_t>& stored) {
+std::string TextExpressionInlineText(RecordBytes stored) {
   const std::u16string text = BlockText(Word(stored, 0));
   return ToAnsi(text.substr(LeadingCommandsLength(text)));
 }

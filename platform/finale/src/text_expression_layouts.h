@@ -6,6 +6,8 @@
 // these around the record views.
 #pragma once
 
+#include "record_bytes.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -19,11 +21,11 @@ namespace finale_standin::detail {
 // after its comma), the size of a size command (else the stored size), the
 // style of a style command (else the stored style). Without such a command the view keeps
 // the stored words.
-void ApplyTextBlockFontWords(const std::vector<uint8_t>& stored, std::vector<uint8_t>& view);
+void ApplyTextBlockFontWords(RecordBytes stored, std::vector<uint8_t>& view);
 
 // The text of the stored definition's text block after its leading font,
 // size and style commands (empty when it has no block).
-std::string TextExpressionInlineText(const std::vector<uint8_t>& stored);
+std::string TextExpressionInlineText(RecordBytes stored);
 
 // Writes `text` into the stored definition's text block, after the commands
 // of its font, size and style (for a font of the document's table with a

@@ -214,6 +214,43 @@ TEST_F(FramesTest, ALeavingEntryTakesTheDetailsItsFlagsAnnounce) {
   }
 }
 
+// An entry that leaves, announcing every kind of detail, takes them all with
+// it, and leaves the records of other kinds and of other entries where they are.
+TEST_F(FramesTest, AnEntryLeavingTakesItsDetailsOfEveryKindAndNothingElse) {
+  const int32_t leaving = stored[0].entryNumber;
+  const int32_t staying = stored[1].entryNumber;
+  struct Kind {
+    EXTAG tag;
+    bool detail;  // keyed by entry number: leaves with the entry
+  };
+  const Kind kinds[] = {
+      {kTagEntrySize, true},        {kTagPerformanceData, true},          {kTagNoteheadMods, true},
+      {kTagTuplet, true},           {MakeExtag('S', 'd', 'z', 'z'), true}, {MakeExtag('e', 'e', 'A', 'S'), false},
+      {MakeExtag('E', '\x04', 'T', 'P'), false}, {MakeExtag('S', 'e', 'z', 'z'), false},
+  };
+  auto keyOf = [](const Kind& kind, int32_t entry, int16_t inci) {
+    return kind.detail ? EntryDetailKey(entry, inci) : OtherKey(static_cast<uint16_t>(entry), inci);
+  };
+  for (const Kind& kind : kinds)
+    for (int32_t entry : {leaving, staying})
+      for (int16_t inci : {0, 1}) PutRecord(kind.tag, keyOf(kind, entry, inci), std::vector<uint8_t>(8, 1));
+
+  EXTGF2005a* frame = fx.load(0, 1, 1, 0, 1, kVersionCurrent);
+  frame->entries[0].flags |= kEntryHasNoteDetails | kEntryHasTuplets | kEntryHasPerformanceData;
+  frame->entries[0].entryNumber = 0;  // a new entry takes the place of the first
+  ASSERT_TRUE(fx.save(frame, kVersionCurrent));
+  fx.free(frame, kVersionCurrent);
+  ASSERT_FALSE(FindEntry(leaving).has_value());
+
+  for (const Kind& kind : kinds) {
+    SCOPED_TRACE(std::to_string(kind.tag));
+    for (int16_t inci : {0, 1}) {
+      EXPECT_EQ(GetRecord(kind.tag, keyOf(kind, leaving, inci)).has_value(), !kind.detail) << "inci " << inci;
+      EXPECT_TRUE(GetRecord(kind.tag, keyOf(kind, staying, inci)).has_value()) << "inci " << inci;
+    }
+  }
+}
+
 TEST_F(FramesTest, AnEntryCopiedToAnotherLayerKeepsItsNumberAndDetails) {
   const EXENTRY moving = stored[3];
   EDTTuplet2005 tuplet{};

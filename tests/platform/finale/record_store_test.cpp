@@ -289,6 +289,55 @@ TEST_F(RecordStoreTest, EntryLinkRecordsWalkInEntryNumberOrderAcrossTheirWholeRa
   EXPECT_EQ(all.size(), entries.size() + 2);
 }
 
+// A link record of another length than the usual one stands among the others
+// in key order, and saving it at the usual length, or deleting it, leaves one
+// record or none at its number.
+TEST_F(RecordStoreTest, ALinkRecordOfAnotherLengthStandsAmongTheOthersInKeyOrder) {
+  auto save = [&](int32_t number, size_t size) {
+    const std::vector<uint8_t> bytes(size, static_cast<uint8_t>(number));
+    ASSERT_TRUE(fx.save(kTagEntry, K(EntryKey(number)), bytes.data(), static_cast<uint32_t>(size), kVersionCurrent));
+  };
+  save(5, sizeof(EDTEntry));
+  save(6, 20);
+  save(7, sizeof(EDTEntry));
+  save(2000, 70);
+  auto records = [] {
+    std::vector<std::pair<int32_t, size_t>> out;  // (number, size)
+    for (const Record& r : AllRecords())
+      if (r.tag == kTagEntry) out.emplace_back(r.key.entry.entryNumber, r.bytes.size());
+    return out;
+  };
+  auto walk = [&] {
+    std::vector<std::pair<int32_t, size_t>> out;
+    EDataID key = EntryKey(0);
+    std::vector<uint8_t> buffer(100);
+    uint32_t size = static_cast<uint32_t>(buffer.size());
+    while (fx.next(kTagEntry, &key, buffer.data(), &size, kVersionCurrent)) {
+      EXPECT_EQ(buffer[0], static_cast<uint8_t>(key.entry.entryNumber)) << "loaded another record than the key names";
+      out.emplace_back(key.entry.entryNumber, size);
+      size = static_cast<uint32_t>(buffer.size());
+    }
+    return out;
+  };
+  using Rows = std::vector<std::pair<int32_t, size_t>>;
+  const Rows mixed = {{5, sizeof(EDTEntry)}, {6, 20}, {7, sizeof(EDTEntry)}, {2000, 70}};
+  EXPECT_EQ(records(), mixed);
+  EXPECT_EQ(walk(), mixed);
+
+  save(6, sizeof(EDTEntry));
+  save(7, 3);
+  const Rows swapped = {{5, sizeof(EDTEntry)}, {6, sizeof(EDTEntry)}, {7, 3}, {2000, 70}};
+  EXPECT_EQ(records(), swapped);
+  EXPECT_EQ(walk(), swapped);
+
+  ASSERT_TRUE(fx.erase(kTagEntry, K(EntryKey(7)), kVersionCurrent));
+  ASSERT_TRUE(fx.erase(kTagEntry, K(EntryKey(6)), kVersionCurrent));
+  EXPECT_FALSE(fx.erase(kTagEntry, K(EntryKey(6)), kVersionCurrent));
+  const Rows left = {{5, sizeof(EDTEntry)}, {2000, 70}};
+  EXPECT_EQ(records(), left);
+  EXPECT_EQ(walk(), left);
+}
+
 TEST_F(RecordStoreTest, CreateWritesTheNewKeyBack) {
   EDTOther12 rec = Marked(1);
   // Existing records the new numbers must go past.

@@ -90,6 +90,7 @@ class UndoStepTest : public FinaleStandinTest {
   PFX_InsertEXENTRY insertEntries = RequiredHostFunction<PFX_InsertEXENTRY>("FX_InsertEXENTRY");
   PFX_DeleteEXENTRY deleteEntries = RequiredHostFunction<PFX_DeleteEXENTRY>("FX_DeleteEXENTRY");
   PFX_SaveEData saveData = RequiredHostFunction<PFX_SaveEData>("FX_SaveEData");
+  PFX_DeleteEData deleteData = RequiredHostFunction<PFX_DeleteEData>("FX_DeleteEData");
   PFX_FontNameToNum_UTF16 fontNumber = RequiredHostFunction<PFX_FontNameToNum_UTF16>("FX_FontNameToNum_UTF16");
   PFX_StartMassEdit startMassEdit = RequiredHostFunction<PFX_StartMassEdit>("FX_StartMassEdit");
   PFX_MassEditProgress massEditProgress = RequiredHostFunction<PFX_MassEditProgress>("FX_MassEditProgress");
@@ -235,6 +236,63 @@ TEST_F(UndoStepTest, AStepThatChangedNothingKeepsNothingAndItsUndoChangesNothing
   EXPECT_EQ(FirstDifference(before, DocumentState()), "");
   ASSERT_TRUE(Redo());
   EXPECT_EQ(FirstDifference(before, DocumentState()), "");
+}
+
+// A link record is kept by its entry number whatever its length: in a step
+// that saves some shorter or longer than usual, brings one back to the usual
+// length, saves one twice, deletes one and makes two, undo brings back every
+// record as it was and redo every record as the step left it.
+TEST_F(UndoStepTest, LinkRecordsOfEveryLengthComeBackWithUndoAndRedo) {
+  const std::vector<EXENTRY> cell = GetCell(1, 40, 0);
+  ASSERT_EQ(cell.size(), 4u);
+  const int32_t n[] = {cell[0].entryNumber, cell[1].entryNumber, cell[2].entryNumber, cell[3].entryNumber};
+  const int32_t unused = 60000;  // no entry has it
+  PutRecord(kTagEntry, EntryKey(n[3]), std::vector<uint8_t>(20, 0x33));
+  const std::vector<std::string> before = DocumentState();
+
+  struct Change {
+    int32_t number;
+    std::optional<std::vector<uint8_t>> bytes;  // none: deleted
+  };
+  const Change changes[] = {
+      {n[0], std::vector<uint8_t>(20, 0x11)},               // shorter
+      {n[1], std::vector<uint8_t>(60, 0x22)},               // longer,
+      {n[1], std::vector<uint8_t>(sizeof(EDTEntry), 0x23)},  // then the usual length again
+      {n[2], std::nullopt},                                  // deleted
+      {n[3], std::vector<uint8_t>(sizeof(EDTEntry), 0x44)},  // from 20 bytes to the usual length
+      {unused, std::vector<uint8_t>(sizeof(EDTEntry), 0x55)},
+      {unused + 1, std::vector<uint8_t>(1, 0x66)},
+  };
+  ASSERT_TRUE(start(u"QD Links", kVersionCurrent));
+  for (const Change& c : changes) {
+    if (c.bytes)
+      ASSERT_TRUE(saveData(kTagEntry, K(EntryKey(c.number)), c.bytes->data(), static_cast<uint32_t>(c.bytes->size()),
+                           kVersionCurrent));
+    else
+      ASSERT_TRUE(deleteData(kTagEntry, K(EntryKey(c.number)), kVersionCurrent));
+  }
+  ASSERT_TRUE(end(kVersionCurrent));
+  const std::vector<std::string> after = DocumentState();
+
+  // The last change of each number is what the record holds after the step.
+  auto expectLastChanges = [&] {
+    for (const Change& c : changes) {
+      if (c.number == n[1] && c.bytes && c.bytes->size() != sizeof(EDTEntry)) continue;  // saved again later
+      SCOPED_TRACE("entry " + std::to_string(c.number));
+      EXPECT_EQ(GetRecord(kTagEntry, EntryKey(c.number)), c.bytes);
+    }
+  };
+  expectLastChanges();
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    ASSERT_TRUE(Undo());
+    EXPECT_EQ(FirstDifference(before, DocumentState()), "");
+    EXPECT_EQ(GetRecord(kTagEntry, EntryKey(n[3])), std::vector<uint8_t>(20, 0x33));
+    EXPECT_FALSE(GetRecord(kTagEntry, EntryKey(unused)).has_value());
+    ASSERT_TRUE(Redo());
+    EXPECT_EQ(FirstDifference(after, DocumentState()), "");
+    expectLastChanges();
+  }
 }
 
 TEST_F(UndoStepTest, ADeletionRelinksItsNeighbourAndKeepsTheOtherBytesOfTheLinkRecords) {
