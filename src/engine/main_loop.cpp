@@ -27,20 +27,19 @@ constexpr int16_t kNoReduceOption = 0;
 // by a hook, or with the frame gone (a hook reloaded it and it did not load).
 enum class FrameOutcome { Done, StopRun, FrameGone };
 
-bool IsGrace(const EXENTRY* entry) { return entry != nullptr && (entry->flags & kEntryGraceNote) != 0; }
-
 // The entries of the step's frame, each handed to the seat's hook (step 5).
 // Hooks may insert and delete entries and move the index; they end the
 // entry's hooks, the frame or the run through the step's controls.
 FrameOutcome RunEntries(TMiscKernel& run, const ToolSeat& seat, WalkStep& step, bool& changed) {
+  const EntryHook hook = seat.entryHook;
+  const bool noteEntriesOnly = seat.noteEntriesOnly;
   for (step.index = 0; step.index < step.frame->entryCount; ++step.index) {
-    run.DeleteEntry = false;
-    step.endEntryHooks = false;
-    step.previousGrace = IsGrace(step.Previous());
-    step.nextGrace = IsGrace(step.Next());
     const EXENTRY& entry = step.Entry();
     if (entry.position < step.lo || entry.position > step.hi) continue;
-    if (seat.entryHook != nullptr && seat.entryHook(run, step)) changed = true;
+    if (noteEntriesOnly && (entry.flags & kEntryHasNotes) == 0) continue;
+    run.DeleteEntry = false;
+    step.endEntryHooks = false;
+    if (hook != nullptr && hook(run, step)) changed = true;
     if (step.frame == nullptr) return FrameOutcome::FrameGone;
     if (step.stopRun) return FrameOutcome::StopRun;
     if (step.endFrame) break;

@@ -76,14 +76,32 @@ int DocumentLastMeasure() { return Host.DocRegion != nullptr ? Host.DocRegion->e
 
 }  // namespace
 
-TMeasure::TMeasure(int staffList, int slot, int measure, int layer, int staff)
+const TStaffKeys::Keys& TStaffKeys::Of(int measure) {
+  Keys* keys = &unkept_;
+  if (measure >= 1) {
+    if (static_cast<size_t>(measure) >= byMeasure_.size()) byMeasure_.resize(static_cast<size_t>(measure) + 1);
+    keys = &byMeasure_[static_cast<size_t>(measure)];
+    if (keys->asked) return *keys;
+  }
+  const auto m = static_cast<int16_t>(measure);
+  const auto staff = static_cast<int16_t>(staff_);
+  *keys = {true, FX_GetKeySig(m, staff, 0, 0, kVersionCurrent), FX_GetKeySig(m, staff, 1, 0, kVersionCurrent)};
+  return *keys;
+}
+
+TMeasure::TMeasure(int staffList, int slot, int measure, int layer, int staff, TStaffKeys* keys)
     : measure(measure),
-      concertKey(FX_GetKeySig(static_cast<int16_t>(measure), static_cast<int16_t>(staff), 0, 0, kVersionCurrent)),
-      transposedKey(FX_GetKeySig(static_cast<int16_t>(measure), static_cast<int16_t>(staff), 1, 0, kVersionCurrent)),
+      concertKey(keys != nullptr ? keys->Concert(measure)
+                                 : FX_GetKeySig(static_cast<int16_t>(measure), static_cast<int16_t>(staff), 0, 0,
+                                                kVersionCurrent)),
+      transposedKey(keys != nullptr ? keys->Transposed(measure)
+                                    : FX_GetKeySig(static_cast<int16_t>(measure), static_cast<int16_t>(staff), 1, 0,
+                                                   kVersionCurrent)),
       frame(staffList, slot, measure, layer, kLoadOption) {}
 
-TMeasureContents::TMeasureContents(int staff, int staffList, int slot, int layer, int firstMeasure, int lastMeasure)
-    : staff_(staff), staffList_(staffList), slot_(slot), layer_(layer) {
+TMeasureContents::TMeasureContents(int staff, int staffList, int slot, int layer, int firstMeasure, int lastMeasure,
+                                   TStaffKeys* keys)
+    : staff_(staff), staffList_(staffList), slot_(slot), layer_(layer), keys_(keys) {
   if (firstMeasure != 0 && lastMeasure != 0)
     for (int m = firstMeasure; m <= lastMeasure; ++m) NeedMeasure(m);
 }
@@ -92,7 +110,7 @@ TMeasure& TMeasureContents::NeedMeasure(int measure) {
   const auto at = std::lower_bound(measures_.begin(), measures_.end(), measure,
                                    [](const std::unique_ptr<TMeasure>& m, int number) { return m->measure < number; });
   if (at != measures_.end() && (*at)->measure == measure) return **at;
-  return **measures_.insert(at, std::make_unique<TMeasure>(staffList_, slot_, measure, layer_, staff_));
+  return **measures_.insert(at, std::make_unique<TMeasure>(staffList_, slot_, measure, layer_, staff_, keys_));
 }
 
 void TMeasureContents::DisposeOfMeasure(int measure) {
@@ -127,8 +145,8 @@ bool TNoteContext::SaveCachedFrameOf(const EXNOTE* note) {
   return true;
 }
 
-TNoteContext::TNoteContext(int staff, int staffList, int slot, int layer)
-    : back_(staff, staffList, slot, layer), forward_(staff, staffList, slot, layer) {}
+TNoteContext::TNoteContext(int staff, int staffList, int slot, int layer, TStaffKeys* keys)
+    : back_(staff, staffList, slot, layer, 0, 0, keys), forward_(staff, staffList, slot, layer, 0, 0, keys) {}
 
 EXNOTE* TNoteContext::GetPrevTwoNotesDP(EXTGF2005a& frame, int entryIndex, int noteIndex, int measure, uint16_t& kA,
                                         uint16_t& tkA, uint16_t& kB, uint16_t& tkB, bool includeRepeats,

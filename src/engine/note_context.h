@@ -15,10 +15,32 @@
 
 #include "host/loaded_frame.h"
 
+// The key signatures of one staff, measure by measure, each asked of Finale
+// once: a walk asks them for every layer and for the neighbouring measures of
+// each layer's notes, and no host call a tool makes changes a key.
+class TStaffKeys {
+ public:
+  explicit TStaffKeys(int staff) : staff_(staff) {}
+  uint16_t Concert(int measure) { return Of(measure).concert; }        // FX_GetKeySig(measure, staff, 0, 0)
+  uint16_t Transposed(int measure) { return Of(measure).transposed; }  // FX_GetKeySig(measure, staff, 1, 0)
+
+ private:
+  struct Keys {
+    bool asked = false;
+    uint16_t concert = 0;
+    uint16_t transposed = 0;
+  };
+  const Keys& Of(int measure);
+  int staff_;
+  std::vector<Keys> byMeasure_;  // index: measure (measures below 1 are not kept)
+  Keys unkept_;                  // the answer for a measure below 1
+};
+
 // One cached measure of a staff and layer: its entry frame (null when it did
-// not load: a measure without notes) and its keys.
+// not load: a measure without notes) and its keys, from `keys` when given,
+// else from Finale.
 struct TMeasure {
-  TMeasure(int staffList, int slot, int measure, int layer, int staff);
+  TMeasure(int staffList, int slot, int measure, int layer, int staff, TStaffKeys* keys = nullptr);
   int measure;
   uint16_t concertKey;     // FX_GetKeySig(measure, staff, 0, 0)
   uint16_t transposedKey;  // FX_GetKeySig(measure, staff, 1, 0)
@@ -30,7 +52,9 @@ class TMeasureContents {
  public:
   // With both measure numbers non-zero, every measure first..last is loaded
   // at once; with 0, 0 the cache starts empty.
-  TMeasureContents(int staff, int staffList, int slot, int layer, int firstMeasure = 0, int lastMeasure = 0);
+  // The measures' keys come from `keys` when given.
+  TMeasureContents(int staff, int staffList, int slot, int layer, int firstMeasure = 0, int lastMeasure = 0,
+                   TStaffKeys* keys = nullptr);
   // The cached measure, loaded (frame and keys) when it is not cached yet.
   TMeasure& NeedMeasure(int measure);
   // Removes the measure from the cache and frees its frame; nothing when it
@@ -45,12 +69,14 @@ class TMeasureContents {
 
  private:
   int staff_, staffList_, slot_, layer_;
+  TStaffKeys* keys_;
   std::vector<std::unique_ptr<TMeasure>> measures_;  // ascending by measure
 };
 
 class TNoteContext {
  public:
-  TNoteContext(int staff, int staffList, int slot, int layer);
+  // The keys of the neighbouring measures come from `keys` when given.
+  TNoteContext(int staff, int staffList, int slot, int layer, TStaffKeys* keys = nullptr);
 
   // Walking back from entry `entryIndex` of `frame` (the current frame of
   // `measure`): the first note before it is P1 (written into `P1`), the

@@ -36,16 +36,14 @@ int32_t WorkTotal(const EREGION& region) {
 }
 
 // The measure's limits, spec, duration, keys and system, before its frame.
-void EnterMeasure(TMiscKernel& run, WalkStep& step, const std::vector<int>& systemOf) {
+void EnterMeasure(TMiscKernel& run, WalkStep& step, const std::vector<int>& systemOf, TStaffKeys& keys) {
   const int m = step.measure;
   HandlePartialMeasureSelection(m, step.staff, step.region, step.lo, step.hi, 0);
   step.measureSpecLoaded = fx_loadmeasurespec(static_cast<short>(m), run.MeasureSpec);
   step.measureDuration =
       step.measureSpecLoaded ? int32_t{run.MeasureSpec.beats} * run.MeasureSpec.beatDuration : 0;
-  const auto measure = static_cast<int16_t>(m);
-  const auto staff = static_cast<int16_t>(step.staff);
-  step.concertKey = FX_GetKeySig(measure, staff, 0, 0, kVersionCurrent);
-  step.shownKey = FX_GetKeySig(measure, staff, Runs.transposed ? 1 : 0, 0, kVersionCurrent);
+  step.concertKey = keys.Concert(m);
+  step.shownKey = Runs.transposed ? keys.Transposed(m) : step.concertKey;
   const size_t at = static_cast<size_t>(m - step.region.start.measure);
   step.system = at < systemOf.size() ? systemOf[at] : 0;
 }
@@ -119,10 +117,12 @@ bool TMiscKernel::MainLoop2(const ToolSeat& seat) {
     step.staffSpec = EDTStaffSpec2014{};
     fx_loadother(kTagStaffSpec, step.staff, 0, &step.staffSpec, static_cast<int>(sizeof step.staffSpec));
     step.previousOnStaff.reset();
+    // The staff's keys, asked once a measure for all its layers and their notes' neighbours.
+    TStaffKeys keys(step.staff);
     std::array<std::unique_ptr<TNoteContext>, kLayers> contexts;
     for (int layer = 0; layer < kLayers; ++layer)
       contexts[static_cast<size_t>(layer)] =
-          std::make_unique<TNoteContext>(step.staff, region.start.staffList, step.slot, layer);
+          std::make_unique<TNoteContext>(step.staff, region.start.staffList, step.slot, layer, &keys);
     if (seat.staffStart != nullptr) seat.staffStart(*this, step);
 
     bool firstShown = true;
@@ -141,7 +141,7 @@ bool TMiscKernel::MainLoop2(const ToolSeat& seat) {
           break;
         }
         CurrentMeasure = step.measure;
-        EnterMeasure(*this, step, systemOf);
+        EnterMeasure(*this, step, systemOf, keys);
         if (seat.measureInPlaceOfFrames != nullptr && seat.measureInPlaceOfFrames(*this, step)) continue;
         // A hook stopped the run: the mass edit stays for CallUtility to end.
         if (RunMeasureFrame(*this, seat, step) == FrameOutcome::StopRun) return true;

@@ -129,6 +129,7 @@ struct ToolSeat {
   WalkHook staffStep = nullptr;         // set: runs for each staff instead of its layers
   FrameHook frameStart = nullptr;       // a frame loaded, before its entries
   EntryHook entryHook = nullptr;        // runs for every entry within the region's limits
+  bool noteEntriesOnly = false;         // the measure-major walk calls entryHook for note entries only
   FrameHook frameEnd = nullptr;         // after the entries, before a changed frame is saved
   PassRule resultLines = nullptr;       // null: no result lines; else whether this pass writes them
   WalkHook epilogue = nullptr;          // after the last measure, also after a cancel

@@ -51,8 +51,6 @@ struct WalkStep {
   int layer = 0;                 // 0..3
   EXTGF2005a* frame = nullptr;   // the layer's entry frame; null in measure and staff hooks
   int index = 0;                 // the entry's index; a hook that inserts or deletes entries moves it
-  bool previousGrace = false;    // the entries before and after the current one, as the entry's
-  bool nextGrace = false;        // hooks began, are grace notes (false at the frame's ends)
 
   // ---- the staff-major walk's voice ----
   bool firstShownLayer = false;          // the layer is the staff's first shown one
@@ -72,6 +70,9 @@ struct WalkStep {
   // may move the array); null at the frame's ends.
   EXENTRY* Previous() const { return index > 0 ? &frame->entries[index - 1] : nullptr; }
   EXENTRY* Next() const { return index + 1 < frame->entryCount ? &frame->entries[index + 1] : nullptr; }
+  // Whether those entries are grace notes (false at the frame's ends).
+  bool PreviousGrace() const { return IsGraceNote(Previous()); }
+  bool NextGrace() const { return IsGraceNote(Next()); }
   // Makes `replacement` the frame the walk goes on with (a hook that saved
   // and reloaded the frame): the walk frees its frame now and, at the
   // frame's end, saves (when changed) and frees the replacement. A null
@@ -81,4 +82,7 @@ struct WalkStep {
   void ReplaceFrame(EXTGF2005a* replacement);
 
   LoadedFrame* holder = nullptr;  // the walk's own handle of the frame
+
+ private:
+  static bool IsGraceNote(const EXENTRY* entry) { return entry != nullptr && (entry->flags & kEntryGraceNote) != 0; }
 };

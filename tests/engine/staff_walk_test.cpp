@@ -5,8 +5,11 @@
 // the current one that the walk keeps for a voice.
 #include "engine_fixture.h"
 
+#include <win_standin.h>
+
 #include <functional>
 #include <map>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -192,6 +195,67 @@ TEST_F(StaffWalkTest, EntriesOutsideThePartialSelectionArePassedOverUntouched) {
   for (int layer : {1, 2, 3}) finale_standin::SetShowLayer(layer, false);
   ASSERT_EQ(Run(), 1);
   EXPECT_EQ(EntryCalls(), (std::vector<std::string>{"s1 l0 m1 i2", "s1 l0 m1 i3", "s1 l0 m2 i0", "s1 l0 m2 i1"}));
+}
+
+// Finale's key signatures, counted by measure, staff and flag as the walk
+// asks them.
+PFX_GetKeySig gHostKeySig = nullptr;
+std::map<std::tuple<int, int, int>, int>& KeyQuestions() {
+  static std::map<std::tuple<int, int, int>, int> asked;
+  return asked;
+}
+uint16_t CountedKeySig(int16_t measure, int16_t staff, int16_t transposed, int16_t reserved, EVERSION ver) {
+  ++KeyQuestions()[{measure, staff, transposed}];
+  return gHostKeySig(measure, staff, transposed, reserved, ver);
+}
+
+// Every layer of every staff sees the key of its measure, and the walk, its
+// note contexts and their neighbouring measures together ask Finale each key
+// of a staff and measure once, however many layers and notes need it.
+TEST_F(StaffWalkTest, EachKeyOfAStaffAndMeasureIsAskedOnceForAllItsLayersAndNeighbours) {
+  testkit::ScoreBuilder()
+      .Measures(4)
+      .Key("G major", 2)
+      .Key("Eb major", 3)
+      .Key("A minor", 4)
+      .Staff("One").Layer(1, "c4/w | d4/w | e4/w | f4/w").Layer(2, "g4/h a4/h | b4/w | c5/w | d5/w")
+      .Staff("Two").Layer(1, "c3/w | d3/w | e3/w | f3/w")
+      .Build();
+  Select(1, 0, 4, kEndOfMeasure, 1, 2);
+  gHostKeySig = reinterpret_cast<PFX_GetKeySig>(GetProcAddress(GetModuleHandleW(nullptr), "FX_GetKeySig"));
+  win_standin::PublishExport("FX_GetKeySig", reinterpret_cast<void*>(&CountedKeySig));
+  KeyQuestions().clear();
+  std::vector<std::string> wrongKeys;
+  S().entry = [&wrongKeys](TMiscKernel&, WalkStep& step) {
+    // The notes around each note, across bar lines both ways, as Respell asks them.
+    const auto staff = static_cast<int16_t>(step.staff);
+    auto keyOf = [staff](int m) { return gHostKeySig(static_cast<int16_t>(m), staff, 0, 0, kVersionCurrent); };
+    uint16_t kC = step.concertKey, tkC = step.shownKey, kD = kC, tkD = tkC;
+    EXNOTE* n1 = nullptr;
+    step.noteContext->GetNextTwoNotesDP(*step.frame, step.index, 0, step.measure, kC, tkC, kD, tkD, n1);
+    uint16_t kA = step.concertKey, tkA = step.shownKey, kB = kA, tkB = tkA;
+    EXNOTE* p1 = nullptr;
+    step.noteContext->GetPrevTwoNotesDP(*step.frame, step.index, 0, step.measure, kA, tkA, kB, tkB, false, p1);
+    if (step.concertKey != keyOf(step.measure) || step.shownKey != keyOf(step.measure))
+      wrongKeys.push_back(Where(step));
+    // Staff one's first layer holds one whole note a measure: its neighbours
+    // are the notes of the measures before and after.
+    if (step.slot == 1 && step.layer == 0) {
+      if (step.measure < 4 && (kC != keyOf(step.measure + 1) || tkC != kC)) wrongKeys.push_back(Where(step) + " N1");
+      if (step.measure > 1 && (kA != keyOf(step.measure - 1) || tkA != kA)) wrongKeys.push_back(Where(step) + " P1");
+    }
+    return false;
+  };
+  ASSERT_EQ(Run(), 1);
+  EXPECT_TRUE(wrongKeys.empty()) << wrongKeys.front();
+  ASSERT_FALSE(KeyQuestions().empty());
+  for (const auto& [question, times] : KeyQuestions()) {
+    const auto& [measure, staff, transposed] = question;
+    EXPECT_EQ(times, 1) << "measure " << measure << ", staff " << staff << ", flag " << transposed;
+  }
+  for (int measure = 1; measure <= 4; ++measure)
+    for (int staff = 1; staff <= 2; ++staff)
+      EXPECT_EQ(KeyQuestions().count({measure, staff, 0}), 1u) << "measure " << measure << ", staff " << staff;
 }
 
 // What a voice's hook sees of the entries before it: the previous entry of

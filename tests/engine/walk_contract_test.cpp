@@ -214,12 +214,32 @@ TEST_F(WalkContractTest, PreviousAndNextEntriesAndTheirGraceFlags) {
   Select(1, 0, 1, kEndOfMeasure, 1, 1);
   std::vector<std::string> seen;
   S().entry = [&seen](TMiscKernel&, WalkStep& step) {
-    seen.push_back(std::string(step.Previous() != nullptr ? "p" : "-") + (step.previousGrace ? "G" : "") +
-                   (step.Next() != nullptr ? "n" : "-") + (step.nextGrace ? "G" : ""));
+    seen.push_back(std::string(step.Previous() != nullptr ? "p" : "-") + (step.PreviousGrace() ? "G" : "") +
+                   (step.Next() != nullptr ? "n" : "-") + (step.NextGrace() ? "G" : ""));
     return false;
   };
   ASSERT_EQ(Run(), 1);
   EXPECT_EQ(seen, (std::vector<std::string>{"-n", "pGnG", "pn", "pGn", "p-"}));
+}
+
+// A seat that takes note entries only never sees a rest, inside the region's
+// limits or not; a seat that takes every entry sees them all.
+TEST_F(WalkContractTest, ASeatOfNoteEntriesOnlyNeverSeesARest) {
+  testkit::ScoreBuilder().Measures(1).Staff("One").Layer(1, "c4/q r/q <d4 f4>/q r/q").Build();
+  for (const bool notesOnly : {false, true}) {
+    SCOPED_TRACE(notesOnly ? "note entries only" : "every entry");
+    for (ToolSeat& seat : seats_)
+      if (seat.utility == kUtilityTranspose) seat.noteEntriesOnly = notesOnly;
+    RegisterToolSeats(seats_);
+    Select(1, 0, 1, kEndOfMeasure, 1, 1);
+    std::vector<int> seen;
+    S().entry = [&seen](TMiscKernel&, WalkStep& step) {
+      seen.push_back(step.index);
+      return false;
+    };
+    ASSERT_EQ(Run(), 1);
+    EXPECT_EQ(seen, notesOnly ? (std::vector<int>{0, 2}) : (std::vector<int>{0, 1, 2, 3}));
+  }
 }
 
 TEST_F(WalkContractTest, ASkippedMeasureHasNoStavesAndNoResultLine) {

@@ -196,7 +196,7 @@ bool ShiftNotes(TMiscKernel& run, WalkStep& step) {
       changed = true;
     }
   }
-  if ((entry.flags & kEntryGraceNote) != 0 && !step.previousGrace && !step.nextGrace) {
+  if ((entry.flags & kEntryGraceNote) != 0 && !step.PreviousGrace() && !step.NextGrace()) {
     const int amount =
         (entry.flags2 & kEntry2SlashedGrace) != 0 ? options.slashedGraceShift : options.unslashedGraceShift;
     if (amount != 0) {

@@ -58,14 +58,18 @@ struct TransposeOptions {
   }
 };
 
+// Below every key word.
+constexpr int32_t kNoKey = -1;
+
 struct TransposeState : TToolState {
   TransposeOptions options;
   std::optional<TInterval> interval;  // the interval text read once a run; none when malformed
   std::optional<TIntervalMoves> moves;  // the interval's moves, each worked out once a run
-  // The concert key of the last entry and what it means for the moves.
-  std::optional<uint16_t> key;
-  bool minorKey = false;
-  int factor = 1;
+  // The concert key of the last entry (kNoKey before the first), and the moves under it.
+  int32_t key = kNoKey;
+  std::optional<TIntervalMoves::InKey> inKey;
+  int octaveSteps = 0;      // the octaves added, in steps
+  bool byInterval = false;  // the interval text is not empty
 };
 
 // The text as a whole signed decimal number; 0 when it is not one, or when it
@@ -183,17 +187,13 @@ bool MoveByInterval(int& step, int& alteration, const TInterval& interval, bool 
   return true;
 }
 
-bool TIntervalMoves::MoveAfresh(int& step, int& alteration, int factor, bool minorKey) const {
-  return MoveByInterval(step, alteration, interval_, false, factor, minorKey);
-}
+TIntervalMoves::TIntervalMoves(const TInterval& interval) : interval_(interval), kept_(kRowSize * 2 * 2) {}
 
-// A move that fails (no settling, or a pitch beyond what a note holds) is not
-// kept: a note of the same degree in another octave may still move.
-bool TIntervalMoves::MoveAndKeep(Known& known, int& step, int& alteration, int factor, bool minorKey) const {
-  const int from = step;
-  if (!MoveByInterval(step, alteration, interval_, false, factor, minorKey)) return false;
-  known = {true, static_cast<int8_t>(alteration), step - from};
-  return true;
+TIntervalMoves::Kept TIntervalMoves::WorkOut(int step, int alteration, bool minorKey, int factor) const {
+  if (!MoveByInterval(step, alteration, interval_, false, factor, minorKey)) return {0, 0, Outcome::Fails};
+  // A move that succeeds gives a pitch a note holds: a 16-bit step and an
+  // alteration within -8..7.
+  return {static_cast<int16_t>(step), static_cast<int8_t>(alteration), Outcome::Moves};
 }
 
 bool iTranspose(int& step, int& alteration, const std::string& interval, bool normalise, int factor,
@@ -210,6 +210,8 @@ void BeginTranspose(TMiscKernel& run) {
   state.options = TransposeOptions::Read(run.OptionValues);
   state.interval = ReadInterval(state.options.interval);
   if (state.interval) state.moves.emplace(*state.interval);
+  state.octaveSteps = kStepsPerOctave * state.options.plusOctaves;
+  state.byInterval = !state.options.interval.empty();
 }
 
 // An interval text that does not read as an interval refuses the run before
@@ -232,37 +234,62 @@ bool PrepareTranspose(TMiscKernel& run, WalkStep&) {
 
 }  // namespace
 
-bool Transpose(TMiscKernel& run, WalkStep& step) {
-  EXENTRY& entry = step.Entry();
-  if ((entry.flags & kEntryHasNotes) == 0) return false;
-  const int arrived = std::min<int>(entry.noteCount, kMaxNotesPerEntry);
-  if (arrived <= 0) return false;
-  TransposeState& state = run.State<TransposeState>();
-  const TransposeOptions& options = state.options;
-  const uint16_t concertKey = step.concertKey;
-  if (state.key != concertKey) {
-    state.key = concertKey;
-    state.minorKey = IsStandardKey(concertKey) && GetLinearKeyMode(concertKey) == kModeMinor;
-    state.factor = IsEditableKey(concertKey) && options.fixQuartertones ? 2 : 1;
-  }
-  const bool minorKey = state.minorKey;
-  const int factor = state.factor;
-  const int octaveSteps = kStepsPerOctave * options.plusOctaves;
+namespace {
 
+// The moves under the concert key of the entry at hand, when it is not the
+// last entry's.
+void UseKey(TransposeState& state, uint16_t concertKey) {
+  state.key = concertKey;
+  const bool minorKey = IsStandardKey(concertKey) && GetLinearKeyMode(concertKey) == kModeMinor;
+  const int factor = IsEditableKey(concertKey) && state.options.fixQuartertones ? 2 : 1;
+  if (state.moves) state.inKey = state.moves->ForKey(minorKey, factor);
+}
+
+// Moves `count` notes by the interval (when there is one) and the octaves in
+// place. A note the interval cannot carry (out of the pitches a note holds)
+// stays as it is, octaves and all; so does a note the octaves would carry out
+// of the steps a note holds.
+void MoveNotes(const TransposeState& state, EXNOTE* notes, int count) {
+  const int octaveSteps = state.octaveSteps;
+  EXNOTE* const end = notes + count;
+  if (!state.byInterval) {
+    for (EXNOTE* note = notes; note != end; ++note) {
+      const int moved = note->displacement + octaveSteps;
+      if (moved >= kMinNoteStep && moved <= kMaxNoteStep) note->displacement = static_cast<int16_t>(moved);
+    }
+    return;
+  }
+  // A malformed interval refuses the run before the walk; should one come
+  // here all the same, no note moves.
+  if (!state.inKey) return;
+  const TIntervalMoves::InKey moves = *state.inKey;  // a copy, kept at hand through the loop
+  for (EXNOTE* note = notes; note != end; ++note) {
+    int noteStep = note->displacement;
+    int alteration = note->alteration;
+    if (alteration > 7) alteration -= 16;  // stored alterations 8..15 are -8..-1
+    if (!moves.Move(noteStep, alteration)) continue;
+    const int moved = noteStep + octaveSteps;
+    if (moved < kMinNoteStep || moved > kMaxNoteStep) continue;
+    note->displacement = static_cast<int16_t>(moved);
+    note->alteration = static_cast<int16_t>(alteration);
+  }
+}
+
+// The same with Preserve Original Notes: each moved note is added beside the
+// old one while the entry has room, else the note itself moves.
+void AddMovedNotes(const TransposeState& state, EXENTRY& entry, int arrived) {
+  const int octaveSteps = state.octaveSteps;
   for (int k = 0; k < arrived; ++k) {
     EXNOTE& note = entry.notes[k];
     int noteStep = note.displacement;
     int alteration = note.alteration;
-    if (!options.interval.empty()) {
-      if (alteration > 7) alteration -= 16;  // stored alterations 8..15 are -8..-1
-      // A note the interval cannot carry (out of the pitches a note holds)
-      // stays as it is, octaves and all.
-      if (!state.moves || !state.moves->Move(noteStep, alteration, factor, minorKey)) continue;
+    if (state.byInterval) {
+      if (alteration > 7) alteration -= 16;
+      if (!state.inKey || !state.inKey->Move(noteStep, alteration)) continue;
     }
-    // The octaves may still carry a note at the edge out of the steps a note holds.
     if (noteStep + octaveSteps < kMinNoteStep || noteStep + octaveSteps > kMaxNoteStep) continue;
     const auto displacement = static_cast<int16_t>(noteStep + octaveSteps);
-    if (options.preserveOriginal && entry.noteCount < kMaxNotesPerEntry) {
+    if (entry.noteCount < kMaxNotesPerEntry) {
       EXNOTE copy = note;
       copy.displacement = displacement;
       copy.alteration = static_cast<int16_t>(alteration);
@@ -274,6 +301,21 @@ bool Transpose(TMiscKernel& run, WalkStep& step) {
       note.alteration = static_cast<int16_t>(alteration);
     }
   }
+}
+
+}  // namespace
+
+bool Transpose(TMiscKernel& run, WalkStep& step) {
+  EXENTRY& entry = step.Entry();
+  if ((entry.flags & kEntryHasNotes) == 0) return false;
+  const int arrived = std::min<int>(entry.noteCount, kMaxNotesPerEntry);
+  if (arrived <= 0) return false;
+  TransposeState& state = run.State<TransposeState>();
+  if (state.key != step.concertKey) UseKey(state, step.concertKey);
+  if (state.options.preserveOriginal)
+    AddMovedNotes(state, entry, arrived);
+  else
+    MoveNotes(state, entry.notes, arrived);
   entry.flags2 |= kEntry2CheckAccidentals;
   return true;
 }
@@ -284,7 +326,8 @@ ToolSeat TransposeSeat() {
           .beginRun = BeginTranspose,
           .needsKeys = true,
           .prepareWalk = PrepareTranspose,
-          .entryHook = Transpose};
+          .entryHook = Transpose,
+          .noteEntriesOnly = true};
 }
 
 ToolOptionRows TransposeOptionRows() { return {kUtilityTranspose, kOptionRows}; }

@@ -8,6 +8,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <finale_plugin.h>
 
@@ -42,46 +43,85 @@ bool MoveByInterval(int& step, int& alteration, const TInterval& interval, bool 
                     bool minorKey = false);
 
 // MoveByInterval (not normalised) for many notes by one interval, each move
-// worked out once: a move shifts the step by the same amount in every octave,
-// so it depends only on the degree, the alteration, the key's mode and the
-// factor. Alterations outside -8..7, and moves that fail, are worked out
-// afresh every time.
+// worked out once: the moves of the steps within kKeptSteps of middle C, by
+// step, alteration, the key's mode and the factor, are kept the first time
+// they are asked. Notes further away, and alterations outside -8..7, are
+// worked out afresh every time.
 class TIntervalMoves {
+ private:
+  enum class Outcome : uint8_t { NotYet, Moves, Fails };
+  // A move worked out: the pitch it gives (a note's step and alteration).
+  struct Kept {
+    int16_t step = 0;
+    int8_t alteration = 0;
+    Outcome outcome = Outcome::NotYet;
+  };
+
  public:
-  explicit TIntervalMoves(const TInterval& interval) : interval_(interval) {}
-  // As MoveByInterval(step, alteration, interval, false, factor, minorKey).
-  bool Move(int& step, int& alteration, int factor, bool minorKey) {
-    if (alteration < kMinNoteAlteration || alteration > kMaxNoteAlteration || (factor != 1 && factor != 2))
-      return MoveAfresh(step, alteration, factor, minorKey);
-    int degree = step % kDegrees;
-    if (degree < 0) degree += kDegrees;
-    Known& known = known_[static_cast<size_t>(
-        ((degree * kAlterations + (alteration - kMinNoteAlteration)) * 2 + (minorKey ? 1 : 0)) * 2 + (factor - 1))];
-    if (!known.moves) return MoveAndKeep(known, step, alteration, factor, minorKey);
-    const int64_t moved = int64_t{step} + known.steps;
-    if (moved < kLowestStep || moved > kHighestStep) return false;
-    step = static_cast<int>(moved);
-    alteration = known.alteration;
-    return true;
+  explicit TIntervalMoves(const TInterval& interval);
+
+  // The moves under one key, for the notes of that key: a handle that stays
+  // valid as long as the moves do.
+  class InKey {
+   public:
+    // As MoveByInterval(step, alteration, interval, false, factor, minorKey)
+    // under the key.
+    bool Move(int& step, int& alteration) const {
+      const auto column = static_cast<unsigned>(alteration - kMinNoteAlteration);
+      const auto fromLowest = static_cast<unsigned>(int64_t{step} - kLowestKeptStep);
+      if (row_ == nullptr || column >= kAlterations || fromLowest >= kKeptSteps)
+        return Take(moves_->WorkOut(step, alteration, minorKey_, factor_), step, alteration);
+      Kept& kept = row_[fromLowest * kAlterations + column];
+      if (kept.outcome != Outcome::Moves) {
+        if (kept.outcome == Outcome::Fails) return false;
+        kept = moves_->WorkOut(step, alteration, minorKey_, factor_);
+      }
+      return Take(kept, step, alteration);
+    }
+
+   private:
+    friend class TIntervalMoves;
+    InKey(const TIntervalMoves& moves, Kept* row, bool minorKey, int factor)
+        : moves_(&moves), row_(row), minorKey_(minorKey), factor_(factor) {}
+    // The pitch of a move that succeeds.
+    static bool Take(const Kept& move, int& step, int& alteration) {
+      if (move.outcome != Outcome::Moves) return false;
+      step = move.step;
+      alteration = move.alteration;
+      return true;
+    }
+    const TIntervalMoves* moves_;
+    Kept* row_;  // the moves kept for the key's mode and factor; null: each worked out afresh
+    bool minorKey_;
+    int factor_;
+  };
+
+  // The moves under a key of that mode whose alterations take that factor
+  // (1 semitones, 2 quarter tones corrected).
+  InKey ForKey(bool minorKey, int factor) {
+    Kept* row = factor == 1 || factor == 2
+                    ? &kept_[static_cast<size_t>((minorKey ? 1 : 0) * 2 + (factor - 1)) * kRowSize]
+                    : nullptr;
+    return InKey(*this, row, minorKey, factor);
   }
 
+  // The same for a key given with the note.
+  bool Move(int& step, int& alteration, int factor, bool minorKey) {
+    return ForKey(minorKey, factor).Move(step, alteration);
+  }
+
+  // The steps whose moves are kept: middle C and kKeptSteps / 2 steps either
+  // side of it, 18 octaves in all.
+  static constexpr int kKeptSteps = 128;
+
  private:
-  // A move worked out once: the alteration it gives and the steps it adds.
-  struct Known {
-    bool moves = false;
-    int8_t alteration = 0;
-    int32_t steps = 0;
-  };
-  static constexpr int kDegrees = 7;
   static constexpr int kAlterations = kMaxNoteAlteration - kMinNoteAlteration + 1;
-  static constexpr int64_t kLowestStep = std::numeric_limits<int16_t>::min();
-  static constexpr int64_t kHighestStep = std::numeric_limits<int16_t>::max();
-  bool MoveAfresh(int& step, int& alteration, int factor, bool minorKey) const;
-  // Works the move out and keeps it when it succeeds.
-  bool MoveAndKeep(Known& known, int& step, int& alteration, int factor, bool minorKey) const;
+  static constexpr int64_t kLowestKeptStep = -kKeptSteps / 2;
+  static constexpr size_t kRowSize = size_t{kKeptSteps} * kAlterations;
+  Kept WorkOut(int step, int alteration, bool minorKey, int factor) const;
 
   TInterval interval_;
-  std::array<Known, size_t{kDegrees} * kAlterations * 2 * 2> known_{};
+  std::vector<Kept> kept_;  // one row of kRowSize per mode and factor
 };
 
 // The walk's hook: every note of a note entry moves by the interval and the

@@ -173,12 +173,15 @@ TEST(IntervalTest, AResultNoNoteHoldsFailsAndLeavesTheNote) {
 }
 
 // The moves kept once per run give what MoveByInterval gives for every note:
-// the same degree in other octaves (down to the edges of the steps a note
-// holds), every alteration, both modes and both factors, asked in an order
-// that reaches each kept move from another octave than the one it was
-// worked out in, and results that fail (no settling, beyond the edge).
+// steps within the kept ones and just beyond them on either side, far away
+// (down to the edges of the steps a note holds), every alteration, both modes
+// and both factors, each asked twice (worked out, then kept), and results
+// that fail (no settling, beyond the edge).
 TEST(IntervalTest, MovesKeptOnceARunMatchMoveByIntervalInEveryOctave) {
-  const int steps[] = {0, 3, -4, 7, -7, 13, -15, 100, -100, 32760, 32767, -32768, -32761, 30999, 6, -1};
+  constexpr int kKeptEdge = TIntervalMoves::kKeptSteps / 2;
+  const int steps[] = {0,         3,         -4,         7,          -7,    13,     -15,    100,    -100,
+                       32760,     32767,     -32768,     -32761,     30999, 6,      -1,     kKeptEdge - 1,
+                       kKeptEdge, -kKeptEdge, -kKeptEdge - 1, 1 - kKeptEdge};
   for (const char* text : {"maj3", "-min6", "+dia3", "aug4", "-dim5", "+8", "-aug7", "+999", "-dia10"}) {
     const std::optional<TInterval> interval = ReadInterval(text);
     ASSERT_TRUE(interval.has_value()) << text;

@@ -4,6 +4,10 @@
 #include <testkit/fixture.h>
 #include <testkit/score_builder.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +16,7 @@
 #include "forms/utility_ids.h"
 #include "frame/globals.h"
 #include "host/fx_calls.h"
+#include "tools/notes/transpose.h"
 #include "tools/seat_table.h"
 
 namespace {
@@ -91,6 +96,85 @@ TEST_F(PitchToolsRunTest, UpAndBackDownInMajorAndMinorKeys) {
     std::vector<int> respelled;
     for (const EXENTRY& e : finale_standin::GetCell(1, 1, 0)) respelled.push_back(e.notes[0].alteration);
     EXPECT_EQ(respelled, spelled) << "spelled as before";
+  }
+}
+
+// Every note of a score in several keys, one staff a key and the key changing
+// from measure to measure, each moved as MoveByInterval moves it on its own:
+// notes near middle C and far beyond it, stored alterations 8..15, double
+// sharps and flats the interval cannot carry, chords, rests and grace notes;
+// with and without quarter-tone correction, which only an editable key uses.
+TEST_F(PitchToolsRunTest, EveryNoteMovesAsTheIntervalMovesItAloneInEveryKey) {
+  constexpr uint16_t kAMinor = 0x0100;
+  constexpr uint16_t kEFlatMajor = 0x00FD;
+  constexpr uint16_t kEditable = 0x4000;
+  constexpr uint16_t kBMinor = 0x0102;
+  const uint16_t keys[] = {0, kAMinor, kEFlatMajor, kEditable, kBMinor};
+  finale_standin::NewDocument(u"Keys");
+  finale_standin::AddStaff({});
+  finale_standin::AddStaff({});
+  for (const uint16_t key : keys) finale_standin::AddMeasure({.keySig = key});
+  const int16_t steps[] = {0, 3, -4, 63, -64, 64, -65, 700, -700, 32767, -32768};
+  const int16_t alterations[] = {0, 1, -1, 2, -2, 5, 9, 15, 7, -8};
+  for (int16_t staff = 1; staff <= 2; ++staff)
+    for (int16_t measure = 1; measure <= static_cast<int16_t>(std::size(keys)); ++measure) {
+      std::vector<EXENTRY> entries;
+      for (size_t i = 0; i < std::size(steps); ++i) {
+        const auto alteration = alterations[(i + static_cast<size_t>(staff + measure)) % std::size(alterations)];
+        entries.push_back(finale_standin::MakeEntry(
+            256, {finale_standin::MakeNote(steps[i], alteration),
+                  finale_standin::MakeNote(static_cast<int16_t>(steps[i] / 2 + 1), alterations[i % 4])},
+            i == 3 ? kEntryGraceNote : 0));
+        if (i % 4 == 0) entries.push_back(finale_standin::MakeRest(256));
+      }
+      finale_standin::SetCell(staff, measure, 0, entries);
+    }
+  SelectAll();
+  struct Case {
+    const char* interval;
+    int octaves;
+    bool fixQuartertones;
+  } cases[] = {{"maj3", 0, false}, {"-min6", 1, false}, {"+dia3", -1, false}, {"aug4", 0, true}, {"-dim5", 2, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.interval) + " plus " + std::to_string(c.octaves) +
+                 (c.fixQuartertones ? " octaves, quarter tones fixed" : " octaves"));
+    const std::optional<TInterval> interval = ReadInterval(c.interval);
+    ASSERT_TRUE(interval.has_value());
+    std::vector<std::vector<EXENTRY>> before;
+    for (int16_t staff = 1; staff <= 2; ++staff)
+      for (int16_t measure = 1; measure <= static_cast<int16_t>(std::size(keys)); ++measure)
+        before.push_back(finale_standin::GetCell(staff, measure, 0));
+    options_ = std::vector<std::pair<std::string, int>>(10);
+    options_[0].first = c.interval;
+    options_[1].second = c.octaves;
+    options_[3].second = c.fixQuartertones ? 1 : 0;
+    ASSERT_EQ(Run(kUtilityTranspose), 1);
+    size_t cell = 0;
+    for (int16_t staff = 1; staff <= 2; ++staff)
+      for (int16_t measure = 1; measure <= static_cast<int16_t>(std::size(keys)); ++measure, ++cell) {
+        const uint16_t key = keys[measure - 1];
+        const bool minor = key == kAMinor || key == kBMinor;
+        const int factor = key == kEditable && c.fixQuartertones ? 2 : 1;
+        const std::vector<EXENTRY> after = finale_standin::GetCell(staff, measure, 0);
+        ASSERT_EQ(after.size(), before[cell].size());
+        for (size_t e = 0; e < after.size(); ++e)
+          for (int k = 0; k < before[cell][e].noteCount; ++k) {
+            const EXNOTE& old = before[cell][e].notes[k];
+            const EXNOTE& now = after[e].notes[k];
+            SCOPED_TRACE("staff " + std::to_string(staff) + ", measure " + std::to_string(measure) + ", entry " +
+                         std::to_string(e) + ", note " + std::to_string(k));
+            if ((before[cell][e].flags & kEntryHasNotes) == 0) {
+              EXPECT_EQ(now.displacement, old.displacement) << "a rest";
+              continue;
+            }
+            int step = old.displacement;
+            int alteration = old.alteration > 7 ? old.alteration - 16 : old.alteration;
+            bool moves = MoveByInterval(step, alteration, *interval, false, factor, minor);
+            moves = moves && step + 7 * c.octaves >= INT16_MIN && step + 7 * c.octaves <= INT16_MAX;
+            EXPECT_EQ(now.displacement, moves ? step + 7 * c.octaves : old.displacement) ;
+            EXPECT_EQ(now.alteration, moves ? alteration : old.alteration);
+          }
+      }
   }
 }
 
