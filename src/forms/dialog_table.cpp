@@ -604,11 +604,11 @@ constexpr std::array<DialogRow, kDialogUtilities> BuildDialog() {
 
   // Utility 36 CombineStuff (5 fields)
   d[36] = DialogRow{{
-      /*  0 */ List(KindStaffList, u"This plug-in will combine the pitches of one staff with the rhythms of\nanother. If you make no staff selection here, then the top two staves\nof the document or of any mass mover selection will be processed.\nThe result is always put into the source staff for the rhythms.\nStaff selection (0 or 2):", u"Dieses Plug-in verbindet die Tonh\xF6hen einer Notenzeile mit dem Rhythmus\neiner anderen. Ohne Auswahl hier werden die beiden obersten Notenzeilen\ndes Dokuments oder der Mass-Mover-Auswahl bearbeitet.\nDas Ergebnis steht immer in der Notenzeile mit dem Rhythmus.\nAuswahl der Notenzeilen (0 oder 2):"),
-      /*  1 */ Check(u"Pitches are in the topmost system", u"Tonh\xF6hen stehen im obersten System", true),
-      /*  2 */ Check(u"Replace existing pitches in rhythm staff", u"Vorhandene Tonh\xF6hen in der Rhythmus-Notenzeile ersetzen", true),
-      /*  3 */ Check(u"Process each measure separately", u"Jeden Takt einzeln bearbeiten", false),
-      /*  4 */ Check(u"Ignore (skip) rests in pitch staff", u"Pausen in der Tonh\xF6hen-Notenzeile \xFC" u"berspringen", true),
+      /*  0 */ List(KindStaffList, u"This plug-in will combine the pitches of one staff with the rhythms of\nanother. If you make no staff selection here, then the top two staves\nof the document or of any mass mover selection will be processed.\nThe result is always put into the source staff for the rhythms.\nStaff selection (0 or 2):", u"Dieser Plug-In kombiniert die Tonh\xF6hen eines Systems mit den Rhythmen eines\nanderen. Wenn Sie hier kein System w\xE4hlen, werden die zwei oberen Systeme\ndes Dokuments oder des  mit dem 'Bewegen'-Werkzeug ausgew\xE4hlten Bereichs\nverarbeitet. Das Ergebnis erscheint immer im Quellsystem f\xFCr den Rhythmus.\nBitte w\xE4hlen Sie 0 oder 2 Systeme:"),
+      /*  1 */ Check(u"Pitches are in the topmost system", u"Die Tonh\xF6hen sind im obersten System", true),
+      /*  2 */ Check(u"Replace existing pitches in rhythm staff", u"Tonh\xF6hen im Rhythmus-System ersetzen", true),
+      /*  3 */ Check(u"Process each measure separately", u"Jeden Takt getrennt verarbeiten", false),
+      /*  4 */ Check(u"Ignore (skip) rests in pitch staff", u"Pausen im Tonh\xF6hensystem ignorieren", true),
   }};
 
   // Utility 37 Export (4 fields)
@@ -1211,21 +1211,21 @@ constexpr std::array<DialogRow, kDialogUtilities> BuildDialog() {
 
   // Utility 84 ExplLayers (15 fields)
   d[84] = DialogRow{{
-      /*  0 */ Number(u"/Main Options/Notes are exploded to existing staves below the source staff.\nRanges are only used when there are fewer pitches than voices.\nLayers per destination staff", u"/Hauptoptionen/Noten werden auf vorhandene Notenzeilen unter der Quellzeile verteilt.\nUmf\xE4nge gelten nur, wenn es weniger Tonh\xF6hen als Stimmen gibt.\nEbenen je Ziel-Notenzeile", 1, 4, 2),
+      /*  0 */ Number(u"/Main Options/Notes are exploded to existing staves below the source staff.\nRanges are only used when there are fewer pitches than voices.\nLayers per destination staff", u"/Haupteinstellungen/Verteilung auf existierende Systeme unterhalb des Quellsystems.\nTonumf\xE4nge werden nur bei weniger Tonh\xF6hen als Stimmen benutzt.\nEbenen pro Zielsystem", 1, 4, 2),
       /*  1 */ Number(u"Destination voices", u"Zielstimmen", 2, 40, 2),
       /*  2 */ Check(u"Overwrite source", u"Quelle \xFC" u"berschreiben", true),
       /*  3 */ Text(u"Configuration", u"Besetzung", u"SATB"),
-      /*  4 */ Number(u"Which voice receives extra notes", u"Welche Stimme bekommt \xFC" u"berz\xE4hlige Noten", 1, 40, 1),
-      /*  5 */ Check(u"Join rests of multiple layers", u"Pausen mehrerer Ebenen zusammenfassen", true),
-      /*  6 */ Number(u"Single notes put into how many voices", u"Einzelne Noten auf wie viele Stimmen verteilen", 1, 40, 2),
-      /*  7 */ NoteName(u"/Ranges/SOPRANO - min pitch", u"/Umf\xE4nge/SOPRAN - tiefster Ton", u"C4").Layout(-200),
-      /*  8 */ NoteName(u"max", u"h\xF6" u"chster", u"C6"),
-      /*  9 */ NoteName(u"ALTO - min pitch", u"ALT - tiefster Ton", u"F3").Layout(-200),
-      /* 10 */ NoteName(u"max", u"h\xF6" u"chster", u"G5"),
-      /* 11 */ NoteName(u"TENOR - min pitch", u"TENOR - tiefster Ton", u"C3").Layout(-200),
-      /* 12 */ NoteName(u"max", u"h\xF6" u"chster", u"A4"),
-      /* 13 */ NoteName(u"BASS - min pitch", u"BASS - tiefster Ton", u"C2").Layout(-200),
-      /* 14 */ NoteName(u"max", u"h\xF6" u"chster", u"D4"),
+      /*  4 */ Number(u"Which voice receives extra notes", u"Welche Stimme erh\xE4lt \xFC" u"berz\xE4hlige Tonh\xF6hen", 1, 40, 1),
+      /*  5 */ Check(u"Join rests of multiple layers", u"Pausen mehrerer Ebenen vereinigen", true),
+      /*  6 */ Number(u"Single notes put into how many voices", u"Einzelt\xF6ne in wieviele Stimmen \xFC" u"bertragen", 1, 40, 2),
+      /*  7 */ NoteName(u"/Ranges/SOPRANO - min pitch", u"/Tonumfang/SOPRAN - min. Tonh\xF6he", u"C4").Layout(-200),
+      /*  8 */ NoteName(u"max", u"max.", u"C6"),
+      /*  9 */ NoteName(u"ALTO - min pitch", u"ALT - min. Tonh\xF6he", u"F3").Layout(-200),
+      /* 10 */ NoteName(u"max", u"max.", u"G5"),
+      /* 11 */ NoteName(u"TENOR - min pitch", u"TENOR - min. Tonh\xF6he", u"C3").Layout(-200),
+      /* 12 */ NoteName(u"max", u"max.", u"A4"),
+      /* 13 */ NoteName(u"BASS - min pitch", u"BASS - min. Tonh\xF6he", u"C2").Layout(-200),
+      /* 14 */ NoteName(u"max", u"max.", u"D4"),
   }};
 
   // Utility 85 CrossStaff (11 fields)

@@ -43,6 +43,7 @@
 #include "tools/notes/accidentals.h"
 #include "tools/notes/analyze.h"
 #include "tools/notes/chord_styles.h"
+#include "tools/notes/combine.h"
 #include "tools/notes/compare_entries.h"
 #include "tools/notes/cross_staff.h"
 #include "tools/notes/fill.h"
@@ -58,6 +59,7 @@
 #include "tools/notes/transpose.h"
 #include "tools/notes/trill_notes.h"
 #include "tools/notes/tuplets.h"
+#include "tools/parts/explode_layers.h"
 #include "tools/parts/part_distribution.h"
 #include "tools/parts/process_parts.h"
 #include "tools/playback/playback_options.h"
@@ -115,6 +117,7 @@ std::vector<ToolOptionRows> EveryToolsRows() {
       MeasureWidthsOptionRows(),   SpecialMeasureRegionsOptionRows(),
       ScaleStaffPositionsOptionRows(), IncipitsOptionRows(),
       PlaybackOptionRows(),
+      CombineOptionRows(),         ExplodeToLayersOptionRows(),
   };
 }
 
