@@ -47,6 +47,7 @@
 #include "tools/notes/compare_entries.h"
 #include "tools/notes/cross_staff.h"
 #include "tools/notes/fill.h"
+#include "tools/notes/fill_patterns.h"
 #include "tools/notes/find.h"
 #include "tools/notes/harp_pedaling.h"
 #include "tools/notes/pitch_names.h"
@@ -118,6 +119,7 @@ std::vector<ToolOptionRows> EveryToolsRows() {
       ScaleStaffPositionsOptionRows(), IncipitsOptionRows(),
       PlaybackOptionRows(),
       CombineOptionRows(),         ExplodeToLayersOptionRows(),
+      FillPatternOptionRows(),     FillSlurOptionRows(),
   };
 }
 
