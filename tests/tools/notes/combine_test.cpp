@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine_fixture.h"
+#include "forms/dialog_table.h"
 #include "forms/utility_ids.h"
 #include "host/host_globals.h"
 #include "menu_driver.h"
@@ -41,6 +42,26 @@ class CombineTest : public EngineTest {
   }
   EREGION region_{};
 };
+
+TEST(CombineCaptionsTest, GermanCaptionsFieldByField) {
+  const std::u16string german[] = {
+      u"Dieser Plug-In kombiniert die Tonh\u00F6hen eines Systems mit den Rhythmen eines\n"
+      u"anderen. Wenn Sie hier kein System w\u00E4hlen, werden die zwei oberen Systeme\n"
+      u"des Dokuments oder des  mit dem 'Bewegen'-Werkzeug ausgew\u00E4hlten Bereichs\n"
+      u"verarbeitet. Das Ergebnis erscheint immer im Quellsystem f\u00FCr den Rhythmus.\n"
+      u"Bitte w\u00E4hlen Sie 0 oder 2 Systeme:",
+      u"Die Tonh\u00F6hen sind im obersten System",
+      u"Tonh\u00F6hen im Rhythmus-System ersetzen",
+      u"Jeden Takt getrennt verarbeiten",
+      u"Pausen im Tonh\u00F6hensystem ignorieren",
+  };
+  ASSERT_EQ(DialogFieldCount(kUtilityCombineRhythmsAndPitches), 5);
+  for (int field = 0; field < 5; ++field) {
+    SCOPED_TRACE(field);
+    EXPECT_EQ(std::u16string(Dialog[kUtilityCombineRhythmsAndPitches][static_cast<size_t>(field)].CaptionDE),
+              german[field]);
+  }
+}
 
 TEST_F(CombineTest, TheUpperStavesPitchesOnTheLowerStavesRhythm) {
   struct Row {

@@ -16,6 +16,7 @@
 
 #include "engine_fixture.h"
 #include "forms/dact_opt.h"
+#include "forms/dialog_table.h"
 #include "forms/utility_ids.h"
 #include "host/fx_records.h"
 #include "menu_driver.h"
@@ -28,6 +29,48 @@ constexpr int kRhythmsPage = 2;
 constexpr int kListed = 7, kInitialOrder = 8, kMaxPermutations = 9, kList = 10, kRotate = 11, kRotations = 12,
               kRotationUnits = 13, kLabelFont = 14, kUnit = 17, kPattern1 = 18;
 const std::string kDefaultBody = "3,11,32,2t1,2,1tt1,1,2tt2,1,1t";
+
+TEST(FillPatternsCaptionsTest, GermanCaptionsOfThePatternPagesAndTheSlursDialog) {
+  struct Row {
+    int utility, field;
+    std::u16string german;
+  } rows[] = {
+      {kUtilityFill, 6,
+       u"/Rhythmen/Diese Funktion f\u00FCllt mit rhythmischen Patterns, die auf dem\n"
+       u"n\u00E4" u"chsten Registerblatt definiert werden. Der erste Takt muss einen Eintrag\n"
+       u"enthalten, der entsprechend den Rhythmen vervielf\u00E4ltigt wird.\nMit Rhythmus f\u00FCllen?"},
+      {kUtilityFill, 7, u"Alle Permutationen angeben?"},
+      {kUtilityFill, 8, u"Erste Reihenfolge der Patterns"},
+      {kUtilityFill, 9, u"Max. Anzahl der Permutationen?"},
+      {kUtilityFill, 10, u"Liste der Permutationen (kommagetrennt)"},
+      {kUtilityFill, 11, u"Jede Permutation rotieren, um Variationen zu erzeugen?"},
+      {kUtilityFill, 12, u"Anzahl der Rotationen:"},
+      {kUtilityFill, 13, u"Musik um wieviele Grundeinheiten rotieren?"},
+      {kUtilityFill, 14, u"Schriftart f\u00FCr Beschriftungen (leer=keine)"},
+      {kUtilityFill, 15, u"Schriftgr\u00F6\u00DF" u"e"},
+      {kUtilityFill, 16, u"Position"},
+      {kUtilityFill, 17, u"/Definitionen/Bitte definieren Sie die Patterns hier.\n\n\nEVPU-Wert der rhythmischen Grundeinheit?"},
+      {kUtilityFill, 18, u"Pattern 1:"},
+      {kUtilityFill, 26, u"Pattern 9:"},
+      {kUtilitySlursPage, 0,
+       u"/Definitionen/Bestimmen Sie hier die Verwendung von B\u00F6gen.\n\n\n"
+       u"Intell. B\u00F6gen statt Halteb\u00F6gen bei Wdh.-Zchn. verwenden?"},
+      {kUtilitySlursPage, 1, u"L\u00E4nge des Bogens nach links"},
+      {kUtilitySlursPage, 2, u"Vertikale Position des Bogens nach links"},
+      {kUtilitySlursPage, 3, u"L\u00E4nge des Bogens nach rechts"},
+      {kUtilitySlursPage, 4, u"Vertikale Position des Bogens nach rechts"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.utility << " field " << row.field);
+    EXPECT_EQ(std::u16string(Dialog[static_cast<size_t>(row.utility)][static_cast<size_t>(row.field)].CaptionDE),
+              row.german);
+  }
+  for (int k = 0; k < kFillPatterns; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(std::u16string(Dialog[kUtilityFill][static_cast<size_t>(18 + k)].CaptionDE),
+              u"Pattern " + std::u16string(1, static_cast<char16_t>(u'1' + k)) + u":");
+  }
+}
 
 TEST(FillPatternsTest, RotationsMoveNotesToTheEndAndSplitWhatTheyCut) {
   struct Row {

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "engine_fixture.h"
+#include "forms/dialog_table.h"
+#include "forms/utility_ids.h"
 #include "host/host_globals.h"
 #include "menu_driver.h"
 #include "tools/parts/join_rests.h"
@@ -100,6 +102,33 @@ TEST(VoiceAssignmentTest, RowsGoToVoicesByCountRangeAndCentre) {
     options.configuration = row.configuration;
     options.extraNotesVoice = row.extraNotesVoice;
     EXPECT_EQ(Voices(options, row.entries), row.rows);
+  }
+}
+
+TEST(ExplodeCaptionsTest, GermanCaptionsFieldByField) {
+  const std::u16string german[] = {
+      u"/Haupteinstellungen/Verteilung auf existierende Systeme unterhalb des Quellsystems.\n"
+      u"Tonumf\u00E4nge werden nur bei weniger Tonh\u00F6hen als Stimmen benutzt.\nEbenen pro Zielsystem",
+      u"Zielstimmen",
+      u"Quelle \u00FCberschreiben",
+      u"Besetzung",
+      u"Welche Stimme erh\u00E4lt \u00FCberz\u00E4hlige Tonh\u00F6hen",
+      u"Pausen mehrerer Ebenen vereinigen",
+      u"Einzelt\u00F6ne in wieviele Stimmen \u00FCbertragen",
+      u"/Tonumfang/SOPRAN - min. Tonh\u00F6he",
+      u"max.",
+      u"ALT - min. Tonh\u00F6he",
+      u"max.",
+      u"TENOR - min. Tonh\u00F6he",
+      u"max.",
+      u"BASS - min. Tonh\u00F6he",
+      u"max.",
+  };
+  ASSERT_EQ(DialogFieldCount(kUtilityExplodeToLayers), 15);
+  for (int field = 0; field < 15; ++field) {
+    SCOPED_TRACE(field);
+    EXPECT_EQ(std::u16string(Dialog[kUtilityExplodeToLayers][static_cast<size_t>(field)].CaptionDE),
+              german[field]);
   }
 }
 
