@@ -310,6 +310,22 @@ TEST_F(FillPatternsRunTest, RepeatEndsOpenNoMeasureAndTheirTiesBecomeSlurs) {
   }
 }
 
+// A measure whose time Finale does not know counts as a whole note: the
+// notes are not all cut to nothing, and the fill ends.
+TEST_F(FillPatternsRunTest, AMeasureOfUnknownLengthCountsAsAWholeNote) {
+  testkit::ScoreBuilder().Measures(1).Staff("One").Layer(1, "c4/q").Build();
+  EDTMeasureSpec2014 spec{};
+  ASSERT_TRUE(fx_loadmeasurespec(1, spec));
+  spec.beats = 0;
+  ASSERT_TRUE(fx_savemeasurespec(1, spec));
+  ASSERT_EQ(FX_GetMeasureDuration(0, 1, kVersionCurrent), 0);
+  AnswerBox(u"OkBtn");  // the permutation made
+  ASSERT_EQ(Run({{kInitialOrder, 1}, {kRotate, 0}}, {{kPattern1, "4,4,4"}}), 1);
+  EXPECT_EQ(finale_standin::MeasureCount(), 2);
+  EXPECT_EQ(finale_standin::GetCell(1, 1, 0).size(), 2u);
+  EXPECT_EQ(finale_standin::GetCell(1, 1, 0)[0].duration, 2048);
+}
+
 TEST_F(FillPatternsRunTest, ACancelLeavesTheFrameInHandUnsaved) {
   testkit::ScoreBuilder().Measures(1).Staff("One").Layer(1, "c4/q").Build();
   LogFrames();
