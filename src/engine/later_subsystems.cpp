@@ -13,7 +13,3 @@ void RegisterLaterSubsystems(const LaterSubsystemCalls& calls) { registered = ca
 const LaterSubsystemCalls& LaterSubsystems() { return registered; }
 
 bool TMiscKernel::RotateMusic() { return LaterSubsystems().RotateMusic != nullptr && LaterSubsystems().RotateMusic(*this); }
-
-bool TMiscKernel::FillWithPatterns() {
-  return LaterSubsystems().FillWithPatterns != nullptr && LaterSubsystems().FillWithPatterns(*this);
-}

@@ -19,8 +19,6 @@ struct LaterSubsystemCalls {
   // ---- parts and arrangement tools ----
   // Shift's sixth page, run instead of the walk.
   bool (*RotateMusic)(TMiscKernel& run) = nullptr;
-  // Fill's rhythm pages, run instead of the staff walk.
-  bool (*FillWithPatterns)(TMiscKernel& run) = nullptr;
 };
 
 

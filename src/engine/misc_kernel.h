@@ -145,7 +145,6 @@ class TMiscKernel : public TOptionsKernel {
   // Calls into subsystems not built yet (later_subsystems.h): each does
   // nothing and reports no change while its seat is empty.
   bool RotateMusic();
-  bool FillWithPatterns();
 
   // The state of tool T in this kernel, made on first use; it lives as long
   // as the kernel.

@@ -604,11 +604,11 @@ constexpr std::array<DialogRow, kDialogUtilities> BuildDialog() {
 
   // Utility 36 CombineStuff (5 fields)
   d[36] = DialogRow{{
-      /*  0 */ List(KindStaffList, u"This plug-in will combine the pitches of one staff with the rhythms of\nanother. If you make no staff selection here, then the top two staves\nof the document or of any mass mover selection will be processed.\nThe result is always put into the source staff for the rhythms.\nStaff selection (0 or 2):", u"Dieses Plug-in verbindet die Tonh\xF6hen einer Notenzeile mit dem Rhythmus\neiner anderen. Ohne Auswahl hier werden die beiden obersten Notenzeilen\ndes Dokuments oder der Mass-Mover-Auswahl bearbeitet.\nDas Ergebnis steht immer in der Notenzeile mit dem Rhythmus.\nAuswahl der Notenzeilen (0 oder 2):"),
-      /*  1 */ Check(u"Pitches are in the topmost system", u"Tonh\xF6hen stehen im obersten System", true),
-      /*  2 */ Check(u"Replace existing pitches in rhythm staff", u"Vorhandene Tonh\xF6hen in der Rhythmus-Notenzeile ersetzen", true),
-      /*  3 */ Check(u"Process each measure separately", u"Jeden Takt einzeln bearbeiten", false),
-      /*  4 */ Check(u"Ignore (skip) rests in pitch staff", u"Pausen in der Tonh\xF6hen-Notenzeile \xFC" u"berspringen", true),
+      /*  0 */ List(KindStaffList, u"This plug-in will combine the pitches of one staff with the rhythms of\nanother. If you make no staff selection here, then the top two staves\nof the document or of any mass mover selection will be processed.\nThe result is always put into the source staff for the rhythms.\nStaff selection (0 or 2):", u"Dieser Plug-In kombiniert die Tonh\xF6hen eines Systems mit den Rhythmen eines\nanderen. Wenn Sie hier kein System w\xE4hlen, werden die zwei oberen Systeme\ndes Dokuments oder des  mit dem 'Bewegen'-Werkzeug ausgew\xE4hlten Bereichs\nverarbeitet. Das Ergebnis erscheint immer im Quellsystem f\xFCr den Rhythmus.\nBitte w\xE4hlen Sie 0 oder 2 Systeme:"),
+      /*  1 */ Check(u"Pitches are in the topmost system", u"Die Tonh\xF6hen sind im obersten System", true),
+      /*  2 */ Check(u"Replace existing pitches in rhythm staff", u"Tonh\xF6hen im Rhythmus-System ersetzen", true),
+      /*  3 */ Check(u"Process each measure separately", u"Jeden Takt getrennt verarbeiten", false),
+      /*  4 */ Check(u"Ignore (skip) rests in pitch staff", u"Pausen im Tonh\xF6hensystem ignorieren", true),
   }};
 
   // Utility 37 Export (4 fields)
@@ -723,27 +723,27 @@ constexpr std::array<DialogRow, kDialogUtilities> BuildDialog() {
       /*  3 */ Check(u"Hide the new rests?", u"Die neuen Pausen verstecken?", false),
       /*  4 */ Number(u"Fill up to how many percent (100=full)?", u"Wieviel Prozent vom Takt f\xFCllen (100=ganz)?", 0, 100, 100),
       /*  5 */ Number(u"Percentage of random deviation from that (0=none)?", u"Prozentuale zuf\xE4llige Abweichung davon (0=keine)?", 0, 100, 0),
-      /*  6 */ Check(u"/Rhythms/This function fills with rhythmic patterns defined on the\nnext tab sheet. The first measure must contain one entry which is duplicated\naccording to the rhythmic patterns.\nFill with pattern?", u"/Rhythmen/Diese Funktion f\xFCllt mit Rhythmusmustern, die auf der\nn\xE4" u"chsten Registerkarte festgelegt werden. Der erste Takt muss einen Eintrag enthalten,\nder nach den Rhythmusmustern vervielf\xE4ltigt wird.\nMit Muster f\xFCllen?", true),
+      /*  6 */ Check(u"/Rhythms/This function fills with rhythmic patterns defined on the\nnext tab sheet. The first measure must contain one entry which is duplicated\naccording to the rhythmic patterns.\nFill with pattern?", u"/Rhythmen/Diese Funktion f\xFCllt mit rhythmischen Patterns, die auf dem\nn\xE4" u"chsten Registerblatt definiert werden. Der erste Takt muss einen Eintrag\nenthalten, der entsprechend den Rhythmen vervielf\xE4ltigt wird.\nMit Rhythmus f\xFCllen?", true),
       /*  7 */ Check(u"Specify all permutations?", u"Alle Permutationen angeben?", false).Dep(1),
-      /*  8 */ Number(u"Initial order of patterns", u"Anfangsreihenfolge der Muster", 1, 2000000000, 123456).Dep(98),
-      /*  9 */ Number(u"Max. number of permutations?", u"H\xF6" u"chstzahl der Permutationen?", 1, 100000, 1).Dep(98),
-      /* 10 */ Text(u"List of permutations (comma-separated)", u"Liste der Permutationen (durch Komma getrennt)").Dep(102),
-      /* 11 */ Check(u"Rotate each permutation to create variations?", u"Jede Permutation f\xFCr Varianten rotieren?", true).Dep(1),
+      /*  8 */ Number(u"Initial order of patterns", u"Erste Reihenfolge der Patterns", 1, 2000000000, 123456).Dep(98),
+      /*  9 */ Number(u"Max. number of permutations?", u"Max. Anzahl der Permutationen?", 1, 100000, 1).Dep(98),
+      /* 10 */ Text(u"List of permutations (comma-separated)", u"Liste der Permutationen (kommagetrennt)").Dep(102),
+      /* 11 */ Check(u"Rotate each permutation to create variations?", u"Jede Permutation rotieren, um Variationen zu erzeugen?", true).Dep(1),
       /* 12 */ Number(u"Number of rotations:", u"Anzahl der Rotationen:", 1, 100, 3).Dep(106),
-      /* 13 */ Number(u"Rotate music by how many base units?", u"Musik um wie viele Grundeinheiten rotieren?", 0, 64, 1).Dep(106),
-      /* 14 */ Text(u"Font for labels (empty=no labels)", u"Schrift f\xFCr Beschriftungen (leer=keine Beschriftung)", u"Times New Roman").Dep(1),
+      /* 13 */ Number(u"Rotate music by how many base units?", u"Musik um wieviele Grundeinheiten rotieren?", 0, 64, 1).Dep(106),
+      /* 14 */ Text(u"Font for labels (empty=no labels)", u"Schriftart f\xFCr Beschriftungen (leer=keine)", u"Times New Roman").Dep(1),
       /* 15 */ Number(u"Font size", u"Schriftgr\xF6\xDF" u"e", 1, 100, 12).Dep(1),
       /* 16 */ Number(u"Position", u"Position", -1000, 1000, 100).Dep(1),
-      /* 17 */ Number(u"/Definitions/Please define the patterns here.\n\n\nEVPU value of basic rhythmic unit", u"/Definitionen/Bitte hier die Muster festlegen.\n\n\nEVPU-Wert der rhythmischen Grundeinheit", 1, 4196, 512).Dep(1),
-      /* 18 */ Text(u"Pattern 1:", u"Muster 1:", u"3,1"),
-      /* 19 */ Text(u"Pattern 2:", u"Muster 2:", u"1,3"),
-      /* 20 */ Text(u"Pattern 3:", u"Muster 3:", u"2,2"),
-      /* 21 */ Text(u"Pattern 4:", u"Muster 4:", u"t1,2,1t"),
-      /* 22 */ Text(u"Pattern 5:", u"Muster 5:", u"t1,1,2t"),
-      /* 23 */ Text(u"Pattern 6:", u"Muster 6:", u"t2,1,1t"),
-      /* 24 */ Text(u"Pattern 7:", u"Muster 7:"),
-      /* 25 */ Text(u"Pattern 8:", u"Muster 8:"),
-      /* 26 */ Text(u"Pattern 9:", u"Muster 9:"),
+      /* 17 */ Number(u"/Definitions/Please define the patterns here.\n\n\nEVPU value of basic rhythmic unit", u"/Definitionen/Bitte definieren Sie die Patterns hier.\n\n\nEVPU-Wert der rhythmischen Grundeinheit?", 1, 4196, 512).Dep(1),
+      /* 18 */ Text(u"Pattern 1:", u"Pattern 1:", u"3,1"),
+      /* 19 */ Text(u"Pattern 2:", u"Pattern 2:", u"1,3"),
+      /* 20 */ Text(u"Pattern 3:", u"Pattern 3:", u"2,2"),
+      /* 21 */ Text(u"Pattern 4:", u"Pattern 4:", u"t1,2,1t"),
+      /* 22 */ Text(u"Pattern 5:", u"Pattern 5:", u"t1,1,2t"),
+      /* 23 */ Text(u"Pattern 6:", u"Pattern 6:", u"t2,1,1t"),
+      /* 24 */ Text(u"Pattern 7:", u"Pattern 7:"),
+      /* 25 */ Text(u"Pattern 8:", u"Pattern 8:"),
+      /* 26 */ Text(u"Pattern 9:", u"Pattern 9:"),
   }};
 
   // Utility 50 PrintMlt (4 fields)
@@ -1211,21 +1211,21 @@ constexpr std::array<DialogRow, kDialogUtilities> BuildDialog() {
 
   // Utility 84 ExplLayers (15 fields)
   d[84] = DialogRow{{
-      /*  0 */ Number(u"/Main Options/Notes are exploded to existing staves below the source staff.\nRanges are only used when there are fewer pitches than voices.\nLayers per destination staff", u"/Hauptoptionen/Noten werden auf vorhandene Notenzeilen unter der Quellzeile verteilt.\nUmf\xE4nge gelten nur, wenn es weniger Tonh\xF6hen als Stimmen gibt.\nEbenen je Ziel-Notenzeile", 1, 4, 2),
+      /*  0 */ Number(u"/Main Options/Notes are exploded to existing staves below the source staff.\nRanges are only used when there are fewer pitches than voices.\nLayers per destination staff", u"/Haupteinstellungen/Verteilung auf existierende Systeme unterhalb des Quellsystems.\nTonumf\xE4nge werden nur bei weniger Tonh\xF6hen als Stimmen benutzt.\nEbenen pro Zielsystem", 1, 4, 2),
       /*  1 */ Number(u"Destination voices", u"Zielstimmen", 2, 40, 2),
       /*  2 */ Check(u"Overwrite source", u"Quelle \xFC" u"berschreiben", true),
       /*  3 */ Text(u"Configuration", u"Besetzung", u"SATB"),
-      /*  4 */ Number(u"Which voice receives extra notes", u"Welche Stimme bekommt \xFC" u"berz\xE4hlige Noten", 1, 40, 1),
-      /*  5 */ Check(u"Join rests of multiple layers", u"Pausen mehrerer Ebenen zusammenfassen", true),
-      /*  6 */ Number(u"Single notes put into how many voices", u"Einzelne Noten auf wie viele Stimmen verteilen", 1, 40, 2),
-      /*  7 */ NoteName(u"/Ranges/SOPRANO - min pitch", u"/Umf\xE4nge/SOPRAN - tiefster Ton", u"C4").Layout(-200),
-      /*  8 */ NoteName(u"max", u"h\xF6" u"chster", u"C6"),
-      /*  9 */ NoteName(u"ALTO - min pitch", u"ALT - tiefster Ton", u"F3").Layout(-200),
-      /* 10 */ NoteName(u"max", u"h\xF6" u"chster", u"G5"),
-      /* 11 */ NoteName(u"TENOR - min pitch", u"TENOR - tiefster Ton", u"C3").Layout(-200),
-      /* 12 */ NoteName(u"max", u"h\xF6" u"chster", u"A4"),
-      /* 13 */ NoteName(u"BASS - min pitch", u"BASS - tiefster Ton", u"C2").Layout(-200),
-      /* 14 */ NoteName(u"max", u"h\xF6" u"chster", u"D4"),
+      /*  4 */ Number(u"Which voice receives extra notes", u"Welche Stimme erh\xE4lt \xFC" u"berz\xE4hlige Tonh\xF6hen", 1, 40, 1),
+      /*  5 */ Check(u"Join rests of multiple layers", u"Pausen mehrerer Ebenen vereinigen", true),
+      /*  6 */ Number(u"Single notes put into how many voices", u"Einzelt\xF6ne in wieviele Stimmen \xFC" u"bertragen", 1, 40, 2),
+      /*  7 */ NoteName(u"/Ranges/SOPRANO - min pitch", u"/Tonumfang/SOPRAN - min. Tonh\xF6he", u"C4").Layout(-200),
+      /*  8 */ NoteName(u"max", u"max.", u"C6"),
+      /*  9 */ NoteName(u"ALTO - min pitch", u"ALT - min. Tonh\xF6he", u"F3").Layout(-200),
+      /* 10 */ NoteName(u"max", u"max.", u"G5"),
+      /* 11 */ NoteName(u"TENOR - min pitch", u"TENOR - min. Tonh\xF6he", u"C3").Layout(-200),
+      /* 12 */ NoteName(u"max", u"max.", u"A4"),
+      /* 13 */ NoteName(u"BASS - min pitch", u"BASS - min. Tonh\xF6he", u"C2").Layout(-200),
+      /* 14 */ NoteName(u"max", u"max.", u"D4"),
   }};
 
   // Utility 85 CrossStaff (11 fields)
@@ -1245,11 +1245,11 @@ constexpr std::array<DialogRow, kDialogUtilities> BuildDialog() {
 
   // Utility 86 SlurUsage (5 fields)
   d[86] = DialogRow{{
-      /*  0 */ Check(u"/Tie Emulation/Define the usage of slurs here.\n\n\nUse slurs instead of ties at repeat signs", u"/Haltebogen-Ersatz/Hier wird die Verwendung von B\xF6gen festgelegt.\n\n\nAn Wiederholungszeichen B\xF6gen statt Halteb\xF6gen verwenden", true),
-      /*  1 */ Distance(u"Length of slur pointing to the left", u"L\xE4nge des nach links zeigenden Bogens", 1, 400, 40).Dep(1).Layout(-4),
-      /*  2 */ Distance(u"Vertical position of slur pointing to the left", u"Vertikale Position des nach links zeigenden Bogens", -300, 300, -11).Dep(1),
-      /*  3 */ Distance(u"Length of slur pointing to the right", u"L\xE4nge des nach rechts zeigenden Bogens", 1, 400, 60).Dep(1),
-      /*  4 */ Distance(u"Vertical position of slur pointing to the right", u"Vertikale Position des nach rechts zeigenden Bogens", -300, 300, -11).Dep(1),
+      /*  0 */ Check(u"/Tie Emulation/Define the usage of slurs here.\n\n\nUse slurs instead of ties at repeat signs", u"/Definitionen/Bestimmen Sie hier die Verwendung von B\xF6gen.\n\n\nIntell. B\xF6gen statt Halteb\xF6gen bei Wdh.-Zchn. verwenden?", true),
+      /*  1 */ Distance(u"Length of slur pointing to the left", u"L\xE4nge des Bogens nach links", 1, 400, 40).Dep(1).Layout(-4),
+      /*  2 */ Distance(u"Vertical position of slur pointing to the left", u"Vertikale Position des Bogens nach links", -300, 300, -11).Dep(1),
+      /*  3 */ Distance(u"Length of slur pointing to the right", u"L\xE4nge des Bogens nach rechts", 1, 400, 60).Dep(1),
+      /*  4 */ Distance(u"Vertical position of slur pointing to the right", u"Vertikale Position des Bogens nach rechts", -300, 300, -11).Dep(1),
   }};
 
   // Utility 87 PitchNames (29 fields)

@@ -117,6 +117,11 @@ FXBOOL FX_ReduceEntries(EXTGF2005a* frame, int16_t option, EVERSION ver) {
   return CallHost<PFX_ReduceEntries>("FX_ReduceEntries", frame, option, ver);
 }
 
+FXBOOL FX_RebarRegion(const EREGION* region, int32_t option1, int16_t option2, int16_t option3, int16_t option4,
+                      EVERSION ver) {
+  return CallHost<PFX_RebarRegion>("FX_RebarRegion", region, option1, option2, option3, option4, ver);
+}
+
 // ---- measures, staves, keys, layers ---------------------------------------------
 int32_t FX_GetMeasureDuration(int16_t staff, int16_t measure, EVERSION ver) {
   return CallHost<PFX_GetMeasureDuration>("FX_GetMeasureDuration", staff, measure, ver);

@@ -33,6 +33,8 @@
 #include "tools/lyrics/shift_lyrics.h"
 #include "tools/marks/harmonics/harmonics_form.h"
 #include "tools/parts/cue_notes.h"
+#include "tools/parts/explode_layers.h"
+#include "tools/parts/join_rests.h"
 #include "tools/parts/part_distributions.h"
 #include "tools/playback/duration.h"
 #include "tools/playback/playback.h"
@@ -51,6 +53,7 @@
 #include "tools/slurs_beams/beam_breaker/beam_breaker.h"
 #include "tools/text_expressions/character_set_conversion.h"
 #include "tools/notes/chord_styles.h"
+#include "tools/notes/combine.h"
 #include "tools/notes/compare_entries.h"
 #include "tools/dynamics/convert_score_expressions.h"
 #include "tools/dynamics/create_hairpins.h"
@@ -113,6 +116,7 @@ std::span<const ToolSeat> ToolSeatTable() {
       ResetSeat(),
       RestsSeat(),
       ProcessPartsSeat(),
+      JoinRestsSeat(),
       ShiftSeat(),
       TransposeSeat(),
       TupletsSeat(),
@@ -150,6 +154,8 @@ std::span<const ToolSeat> ToolSeatTable() {
       AddPitchNamesSeat(),
       AlignMoveSeat(),
       AnalyzeSeat(),
+      CombineSeat(),
+      ExplodeToLayersSeat(),
       CharacterSetConversionSeat(),
       CreateHairpinsSeat(),
       EnclosuresSeat(),

@@ -48,6 +48,22 @@ TEST(DurationsTest, CountDots) {
   }
 }
 
+// Each dot adds half of what the one before added, in whole EDU: a value too
+// small to halve again takes no more dots.
+TEST(DurationsTest, AddDotsAddsHalvesInIntegers) {
+  struct Row {
+    int value;
+    int dots;
+    int length;
+  };
+  const Row rows[] = {{1024, 0, 1024}, {1024, 1, 1536}, {1024, 2, 1792}, {1024, 3, 1920},
+                      {3, 2, 4},       {1, 3, 1},       {4096, 1, 6144}, {2048, 10, 4094}, {2048, 20, 4095}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.value << " with " << row.dots << " dots");
+    EXPECT_EQ(AddDots(row.value, row.dots), row.length);
+  }
+}
+
 TEST(DurationsTest, CalcNumDenSplitsIntoCountAndUnit) {
   struct Row {
     int duration;

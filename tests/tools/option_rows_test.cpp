@@ -44,9 +44,11 @@
 #include "tools/notes/accidentals.h"
 #include "tools/notes/analyze.h"
 #include "tools/notes/chord_styles.h"
+#include "tools/notes/combine.h"
 #include "tools/notes/compare_entries.h"
 #include "tools/notes/cross_staff.h"
 #include "tools/notes/fill.h"
+#include "tools/notes/fill_patterns.h"
 #include "tools/notes/find.h"
 #include "tools/notes/harp_pedaling.h"
 #include "tools/notes/pitch_names.h"
@@ -61,6 +63,7 @@
 #include "tools/notes/tuplets.h"
 #include "tools/notation/smart_split_point.h"
 #include "tools/parts/cue_notes.h"
+#include "tools/parts/explode_layers.h"
 #include "tools/parts/part_distribution.h"
 #include "tools/parts/process_parts.h"
 #include "tools/playback/playback_options.h"
@@ -119,6 +122,8 @@ std::vector<ToolOptionRows> EveryToolsRows() {
       MeasureWidthsOptionRows(),   SpecialMeasureRegionsOptionRows(),
       ScaleStaffPositionsOptionRows(), IncipitsOptionRows(),
       PlaybackOptionRows(),
+      CombineOptionRows(),         ExplodeToLayersOptionRows(),
+      FillPatternOptionRows(),     FillSlurOptionRows(),
   };
 }
 

@@ -134,6 +134,11 @@ TEST_F(SeatTableTest, EachSeatIsRunTheWayItsKindSays) {
     if (seat.utility == kUtilityPlayback) AnswerBox(u"OkBtn");
     // Smart Split Point needs two staves; the score has one.
     if (seat.utility == kUtilitySmartSplitPoint) AnswerBox(u"OkBtn");
+    // Combine Rhythms and Pitches needs two staves; the score has one.
+    if (seat.utility == kUtilityCombineRhythmsAndPitches) AnswerBox(u"OkBtn");
+    // Explode to Layers with "Overwrite source" off writes below the source,
+    // where the score has no staff: it says so.
+    if (seat.utility == kUtilityExplodeToLayers) AnswerBox(u"OkBtn");
     run.Engine(seat.utility, 1, 0, true, true);
     FX_EndAllFinaleEdit();
     const bool undoBlock = finale_standin::CompletedEditBlocks().size() > blocksBefore;

@@ -242,6 +242,14 @@ struct ReducedFrame {
   int entriesAfter;
 };
 const std::vector<ReducedFrame>& ReducedFrames();
+// Every FX_RebarRegion call: the region and the four options. The music is
+// not changed (the stand-in's callers cut it at the barlines themselves).
+struct RebarCall {
+  EREGION region;
+  int32_t option1;
+  int16_t option2, option3, option4;
+};
+const std::vector<RebarCall>& RebarCalls();
 
 // ---- Layout -------------------------------------------------------------------------------------------
 // FX_UpdateLayout lays the measures out into systems ('SOSS') and pages

@@ -156,6 +156,14 @@ FXBOOL ReduceEntries(EXTGF2005a* frame, int16_t, EVERSION) {
   return 1;
 }
 
+// Recorded only: the callers have cut their music at the barlines.
+FXBOOL RebarRegion(const EREGION* region, int32_t option1, int16_t option2, int16_t option3, int16_t option4,
+                   EVERSION) {
+  if (region == nullptr || detail::CurrentOrNull() == nullptr) return 0;
+  detail::S().rebarCalls.push_back({*region, option1, option2, option3, option4});
+  return 1;
+}
+
 int32_t GetTGFDuration(EXTGF2005a* frame, EVERSION) {
   detail::FrameBox& box = BoxOf(frame);
   const int16_t count = box.header.entryCount;

@@ -21,6 +21,8 @@ FXBOOL InsertEXENTRY(EXTGF2005a* frame, int16_t index, int16_t count, EVERSION v
 FXBOOL DeleteEXENTRY(EXTGF2005a* frame, int16_t first, int16_t count, EVERSION ver);
 int32_t GetTGFDuration(EXTGF2005a* frame, EVERSION ver);
 FXBOOL ReduceEntries(EXTGF2005a* frame, int16_t option, EVERSION ver);
+FXBOOL RebarRegion(const EREGION* region, int32_t option1, int16_t option2, int16_t option3, int16_t option4,
+                   EVERSION ver);
 
 int32_t GetMeasureDuration(int16_t staff, int16_t measure, EVERSION ver);
 uint16_t GetKeySig(int16_t measure, int16_t staff, int16_t transposed, int16_t reserved, EVERSION ver);

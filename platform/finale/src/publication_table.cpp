@@ -37,6 +37,7 @@ const std::vector<Publication>& Table() {
       {"FX_DeleteEXENTRY", Checked<PFX_DeleteEXENTRY>(&fx::DeleteEXENTRY)},
       {"FX_GetTGFDuration", Checked<PFX_GetTGFDuration>(&fx::GetTGFDuration)},
       {"FX_ReduceEntries", Checked<PFX_ReduceEntries>(&fx::ReduceEntries)},
+      {"FX_RebarRegion", Checked<PFX_RebarRegion>(&fx::RebarRegion)},
       {"FX_GetMeasureDuration", Checked<PFX_GetMeasureDuration>(&fx::GetMeasureDuration)},
       {"FX_GetKeySig", Checked<PFX_GetKeySig>(&fx::GetKeySig)},
       {"FX_NoteToMidi", Checked<PFX_NoteToMidi>(&fx::NoteToMidi)},

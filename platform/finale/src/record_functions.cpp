@@ -170,6 +170,23 @@ FXBOOL CreateEData(EXTAG tag, EDataID* key, const void* buffer, uint32_t size, E
       break;
   }
   if (records.Find(tag, k)) return 0;  // never overwrites: saving does that
+  const int16_t measures = detail::MeasureCountOf(doc->data);
+  if (tag == kTagMeasureSpec && buffer == nullptr && shape == KeyShape::Other && k.index == 0 &&
+      k.group == measures + 1 && measures >= 1 && measures < INT16_MAX) {
+    // A measure appended without data takes the time, key and width of the
+    // measure before it.
+    const auto previous = static_cast<int16_t>(measures);
+    EDTMeasureSpec2014 spec{};
+    const EDTMeasureSpec2014 before = detail::MeasureSpecOf(doc->data, previous).value_or(EDTMeasureSpec2014{});
+    spec.width = before.width;
+    spec.beats = before.beats;
+    spec.beatDuration = before.beatDuration;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&spec);
+    records.Put(tag, k, RecordStore::Bytes(bytes, bytes + sizeof spec));
+    doc->data.SetKey(static_cast<int16_t>(k.group), doc->data.Key(previous));
+    *key = detail::EncodeKey(shape, k);
+    return 1;
+  }
   records.Put(tag, k, NewBody(tag, ver, buffer, size, {}));
   if (newStaff) {
     // A new staff joins the end of the global staff list.

@@ -11,6 +11,7 @@ const std::vector<ScrollRequest>& ScrollRequests() { return detail::S().scrolls;
 const std::vector<PlaybackRequest>& PlaybackRequests() { return detail::S().playbacks; }
 const std::vector<LayoutRequest>& LayoutRequests() { return detail::S().layouts; }
 const std::vector<ReducedFrame>& ReducedFrames() { return detail::S().reducedFrames; }
+const std::vector<RebarCall>& RebarCalls() { return detail::S().rebarCalls; }
 const std::vector<int32_t>& ExecutedMenuItems() { return detail::S().executedMenuItems; }
 
 void Reset() {

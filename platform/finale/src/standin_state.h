@@ -95,6 +95,7 @@ struct State {
   std::vector<PlaybackRequest> playbacks;
   std::vector<LayoutRequest> layouts;
   std::vector<ReducedFrame> reducedFrames;
+  std::vector<RebarCall> rebarCalls;
   LayoutGeometry layoutGeometry;
   bool layoutStale = false;
   int layoutUpdates = 0;

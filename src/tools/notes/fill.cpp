@@ -4,12 +4,12 @@
 
 #include <random>
 
-#include "engine/later_subsystems.h"
 #include "engine/misc_kernel.h"
 #include "engine/tool_seats.h"
 #include "forms/option_rows.h"
 #include "forms/utility_ids.h"
 #include "host/fx_calls.h"
+#include "tools/notes/fill_patterns.h"
 #include "tools/parts/rest_padding.h"
 
 namespace {
@@ -57,21 +57,8 @@ struct FillState : TToolState {
 
 void BeginFill(TMiscKernel& run) { run.State<FillState>().options = FillOptions::Read(run.OptionValues); }
 
-// Page "With Rests" is always there; the pattern pages are another tool.
-bool FillAvailable(const TMiscKernel& run) {
-  return run.Mode == kRestsPage || LaterSubsystems().FillWithPatterns != nullptr;
-}
-
-// Page "With Rests" walks the staves; the pattern pages are another tool,
-// which says so while it is not there (Engine has said so before the undo
-// block opened; this answers a run the dispatch starts itself).
-bool RunFill(TMiscKernel& run, int) {
-  if (!FillAvailable(run)) {
-    ReportToolNotAvailable(kUtilityFill);
-    return false;
-  }
-  return run.Mode != kRestsPage ? run.FillWithPatterns() : run.MainLoop2();
-}
+// Page "With Rests" walks the staves; the pattern pages write their rhythm.
+bool RunFill(TMiscKernel& run, int) { return run.Mode != kRestsPage ? FillWithPatterns(run) : run.MainLoop2(); }
 
 }  // namespace
 
@@ -103,7 +90,6 @@ ToolSeat FillSeat() {
   return {.utility = kUtilityFill,
           .kind = RunKind::StaffWalk,
           .beginRun = BeginFill,
-          .available = FillAvailable,
           .frameStart = FillWithRests,
           .run = RunFill};
 }

@@ -1,7 +1,7 @@
 // Fill (utility 49, "QD &Fill..."): on its "With Rests" page it fills the
 // measures of the region with rests up to a share of their duration, in the
 // staff walk; its "Rhythms" and "Definitions" pages fill with rhythmic
-// patterns instead (FillWithPatterns, a later tool).
+// patterns instead (fill_patterns.h).
 #pragma once
 
 #include <cstdint>

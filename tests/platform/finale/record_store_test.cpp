@@ -468,3 +468,44 @@ TEST_F(RecordStoreTest, NoDocumentMeansEveryCallFails) {
 }
 
 }  // namespace
+
+namespace {
+
+// A measure record made without data right behind the last measure appends
+// a measure like the one before it; anywhere else it is a record of zeros.
+TEST_F(RecordStoreTest, AMeasureMadeWithoutDataBehindTheLastTakesThePreviousOnesTimeAndKey) {
+  AddStaff();
+  AddMeasure({3, 1024, 0x0102, 300});
+  AddMeasure({3, 1024, 0x0102, 300});
+  EDataID key = OtherKey(3);
+  ASSERT_TRUE(fx.create(kTagMeasureSpec, &key, nullptr, 0, kVersionCurrent));
+  EXPECT_EQ(MeasureCount(), 3);
+  const MeasureSpec appended = GetMeasure(3);
+  EXPECT_EQ(appended.beats, 3);
+  EXPECT_EQ(appended.beatDuration, 1024);
+  EXPECT_EQ(appended.keySig, 0x0102);
+  EXPECT_EQ(appended.width, 300);
+
+  key = OtherKey(5);
+  ASSERT_TRUE(fx.create(kTagMeasureSpec, &key, nullptr, 0, kVersionCurrent));
+  EXPECT_EQ(MeasureCount(), 3) << "a gap before it: no measure";
+  EDTMeasureSpec2014 zeros{};
+  uint32_t size = sizeof zeros;
+  key = OtherKey(5);
+  ASSERT_TRUE(fx.load(kTagMeasureSpec, &key, &zeros, &size, kVersionCurrent));
+  EXPECT_EQ(zeros.beats, 0);
+}
+
+TEST_F(RecordStoreTest, RebarringARegionIsRecordedAndChangesNothing) {
+  AddStaff();
+  AddMeasure({4, 1024, 0, 240});
+  const auto rebar = RequiredHostFunction<PFX_RebarRegion>("FX_RebarRegion");
+  EREGION region = DocumentRegion();
+  ASSERT_TRUE(rebar(&region, 32, 1, 1, 1, kVersionCurrent));
+  ASSERT_EQ(RebarCalls().size(), 1u);
+  EXPECT_EQ(RebarCalls()[0].option1, 32);
+  EXPECT_EQ(RebarCalls()[0].region.end.measure, 1);
+  EXPECT_EQ(MeasureCount(), 1);
+}
+
+}  // namespace

@@ -1,6 +1,6 @@
 // Fill with rests: how much of each measure it fills, which measures it
 // leaves alone, the rests it adds; the command from the menu on its "With
-// Rests" page; and the pattern pages, which are another tool.
+// Rests" page. The pattern pages: fill_patterns_test.cpp.
 #include "tools/notes/fill.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/later_subsystems.h"
 #include "engine_fixture.h"
 #include "forms/dact_opt.h"
 #include "forms/utility_ids.h"
@@ -48,7 +47,6 @@ class FillTest : public EngineTest {
  protected:
   void TearDown() override {
     StopPluginAndDialogs();
-    RegisterLaterSubsystems({});
     EngineTest::TearDown();
   }
   int Run(int page, std::vector<std::pair<int, int>> options) {
@@ -159,50 +157,6 @@ TEST_F(FillTest, FromTheMenuTheWithRestsPageAddsTheRestsInOneUndoStep) {
     EXPECT_EQ(testkit::MusicOf(1, 1), row.music);
     StopPluginAndDialogs();
   }
-}
-
-// A pattern page, whose work lies in a tool not there yet, says so when Go
-// is clicked, before the undo block and the mass edit open: the refusal
-// leaves no undo step and no mass edit behind.
-TEST_F(FillTest, FromTheMenuAPageWithoutItsToolSaysSoBeforeTheUndoStepOpens) {
-  testkit::ScoreBuilder().Measures(1).Staff("One").Layer(1, "c4/q").Build();
-  for (int page : {2, 3}) {
-    SCOPED_TRACE(page);
-    StartPluginIn(finale_standin::Language::English);
-    Select(1, 0, 1, kEndOfMeasure, 1, 1);
-    const size_t massEdits = finale_standin::MassEdits().size();
-    boxes_.clear();
-    AnswerBox(u"OkBtn");
-    ASSERT_TRUE(ChooseMenuItem(u"QD &Fill..."));
-    TDActOpt* dialog = ModelessOptionsDialog();
-    ASSERT_NE(dialog, nullptr);
-    ShowPage(*dialog, page);
-    ClickButton(*dialog, u"Go");
-    EXPECT_EQ(boxes_, std::vector<std::u16string>{u"This tool is not available in this version."});
-    EXPECT_TRUE(finale_standin::UndoSteps().empty());
-    EXPECT_EQ(finale_standin::MassEdits().size(), massEdits);
-    EXPECT_EQ(testkit::MusicOf(1, 1), "c4/q");
-    StopPluginAndDialogs();
-  }
-}
-
-TEST_F(FillTest, WithoutItsToolAPatternPageSaysSoAndChangesNothing) {
-  testkit::ScoreBuilder().Measures(1).Staff("One").Layer(1, "c4/q").Build();
-  Select(1, 0, 1, kEndOfMeasure, 1, 1);
-  for (int page : {2, 3}) {
-    SCOPED_TRACE(page);
-    boxes_.clear();
-    AnswerBox(u"OkBtn");
-    EXPECT_EQ(Run(page, {}), 0) << "refused before the run";
-    EXPECT_EQ(boxes_, std::vector<std::u16string>{u"This tool is not available in this version."});
-    EXPECT_EQ(testkit::MusicOf(1, 1), "c4/q");
-  }
-  static int patterns = 0;
-  RegisterLaterSubsystems({.FillWithPatterns = [](TMiscKernel&) { return ++patterns > 0; }});
-  LogFrames();
-  ASSERT_EQ(Run(2, {}), 1);
-  EXPECT_EQ(patterns, 1);
-  EXPECT_TRUE(Frames().loads.empty()) << "the pattern pages do not walk";
 }
 
 }  // namespace

@@ -109,6 +109,9 @@ FXBOOL FX_InsertEXENTRY(EXTGF2005a* frame, int16_t index, int16_t count, EVERSIO
 FXBOOL FX_DeleteEXENTRY(EXTGF2005a* frame, int16_t first, int16_t count, EVERSION ver);
 int32_t FX_GetTGFDuration(EXTGF2005a* frame, EVERSION ver);
 FXBOOL FX_ReduceEntries(EXTGF2005a* frame, int16_t option, EVERSION ver);
+// Rebars the music of a region (Finale's rebar command with its four options).
+FXBOOL FX_RebarRegion(const EREGION* region, int32_t option1, int16_t option2, int16_t option3, int16_t option4,
+                      EVERSION ver);
 
 // ---- measures, staves, keys, layers ----
 int32_t FX_GetMeasureDuration(int16_t staff, int16_t measure, EVERSION ver);  // 0 = unknown
@@ -210,6 +213,7 @@ typedef decltype(&FX_InsertEXENTRY) PFX_InsertEXENTRY;
 typedef decltype(&FX_DeleteEXENTRY) PFX_DeleteEXENTRY;
 typedef decltype(&FX_GetTGFDuration) PFX_GetTGFDuration;
 typedef decltype(&FX_ReduceEntries) PFX_ReduceEntries;
+typedef decltype(&FX_RebarRegion) PFX_RebarRegion;
 typedef decltype(&FX_GetMeasureDuration) PFX_GetMeasureDuration;
 typedef decltype(&FX_GetKeySig) PFX_GetKeySig;
 typedef decltype(&FX_NoteToMidi) PFX_NoteToMidi;
