@@ -25,7 +25,6 @@
 #include <testkit/modal.h>
 #include <testkit/typed_records.h>
 #include <vcl_standin.h>
-#include <win_standin.h>
 
 #include <cstdint>
 #include <cstring>
@@ -34,12 +33,14 @@
 #include <vector>
 
 #include "engine/misc_kernel.h"
+#include "engine/tool_seats.h"
 #include "forms/msg_dlg.h"
 #include "forms/utility_ids.h"
 #include "host/fx_calls.h"
 #include "host/fx_records.h"
 #include "support/against_the_floor.h"
 #include "support/plugin_started.h"
+#include "tools/seat_table.h"
 
 namespace {
 
@@ -192,43 +193,26 @@ int RunSpacing(int utility) {
   }
   run.Engine(utility, 1, 1, true, true);
   FX_EndAllFinaleEdit();
-  return run.BeatChartsWritten;
+  return run.BeatChartSaves;
 }
 
-// The charts one run saves. A save writes only the records that change, in
-// rising index order: a write at an index not above the last one written for
-// the measure starts the next save of it.
-int CountChartWrites(int utility) {
-  struct Count {
-    int saves = 0;
-    int measure = 0;
-    int lastIndex = 0;
-  };
-  static Count* counter = nullptr;
-  Count count;
-  counter = &count;
-  static FXBOOL (*realSave)(EXTAG, const EDataID*, const void*, uint32_t, EVERSION) = nullptr;
-  HMODULE host = GetModuleHandleW(nullptr);
-  realSave = reinterpret_cast<decltype(realSave)>(GetProcAddress(host, "FX_SaveEData"));
-  auto counting = [](EXTAG tag, const EDataID* key, const void* buffer, uint32_t size, EVERSION version) -> FXBOOL {
-    if (tag == kTagBeatChart) {
-      Count& c = *counter;
-      if (key->other.cmper != c.measure || key->other.inci <= c.lastIndex) ++c.saves;
-      c.measure = key->other.cmper;
-      c.lastIndex = key->other.inci;
-    }
-    return realSave(tag, key, buffer, size, version);
-  };
-  win_standin::PublishExport("FX_SaveEData", reinterpret_cast<void*>(+counting));
+// The charts one run saves (its saves, whatever each had to write). The
+// refresh of the chart display that follows a run starts a run of its own
+// and counts afresh: the seats are registered without it for this run.
+int CountChartSaves(int utility) {
+  static std::vector<ToolSeat> withoutRefresh;
+  withoutRefresh.assign(ToolSeatTable().begin(), ToolSeatTable().end());
+  for (ToolSeat& seat : withoutRefresh) seat.redrawsBeatChart = false;
+  RegisterToolSeats(withoutRefresh);
   const size_t steps = finale_standin::DoneUndoSteps();
-  RunSpacing(utility);
-  win_standin::PublishExport("FX_SaveEData", reinterpret_cast<void*>(realSave));
+  const int saves = RunSpacing(utility);
+  RegisterToolSeats(ToolSeatTable());
   UndoRun(steps);
-  return count.saves;
+  return saves;
 }
 
 void Compare(benchmark::State& state, int utility, const std::function<void()>& floor) {
-  const int saves = CountChartWrites(utility);
+  const int saves = CountChartSaves(utility);
   // The tool's refresh step goes back here, its own step with the floor's
   // after either side.
   size_t steps = 0;

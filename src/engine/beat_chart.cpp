@@ -168,6 +168,7 @@ int TMiscKernel::CalcBCpos(int time) const {
 }
 
 bool TMiscKernel::SaveBeatChart(int measure, bool dropMarked) {
+  ++BeatChartSaves;
   DropPoint[1] = false;  // the first point always stays
   logBC(dropMarked);
   const int n = BeatChartCount;

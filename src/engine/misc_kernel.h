@@ -196,6 +196,7 @@ class TMiscKernel : public TOptionsKernel {
   bool BeatChartSaved = false;           // SaveBeatChart wrote BeatChartSavedMeasure
   int32_t BeatChartSavedMeasure = 0;
   int32_t BeatChartSaveFailures = 0;     // saves of this run whose writes failed
+  int32_t BeatChartSaves = 0;            // SaveBeatChart calls of this run, whatever they had to write
   int32_t RemovedHandles = 0;            // points dropped by SaveBeatChart; Engine reports them
   // What the per-measure step knows Finale holds of its measure's chart: the
   // records as loaded, then as last written (header and points 1..count),

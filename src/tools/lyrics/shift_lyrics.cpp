@@ -48,7 +48,14 @@ constexpr OptionRow kOptionRows[] = {
     kChorusRow,     kSectionRow,   kOnlyCentred};
 
 constexpr int kPageOtherShifting = 3;
-constexpr char16_t kNoBreakSpace = u'\u00A0';
+constexpr char16_t kBlanks[] = {u' ', u'\u00A0', 0};  // a blank and a no-break space
+
+// The syllable's text, through the run's texts when there are any.
+std::u16string SyllableOf(const EDTLyricAssign& record, const LyricKind& kind, TLyricTexts* texts) {
+  if (texts != nullptr) return GetSyllableText(record, kind.text, *texts);
+  TLyricTexts own;
+  return GetSyllableText(record, kind.text, own);
+}
 
 struct ShiftLyricsState : TToolState {
   ShiftLyricsOptions options;
@@ -182,11 +189,10 @@ void ShiftLyrics(const ShiftLyricsOptions& o, const EXENTRY& entry, const LyricK
       if (!o.onlyUnshifted || d < o.shortest) {
         if (record.extension > 0 || !isCentred()) ok = false;
         if (ok) {
-          TLyricTexts ownTexts;
-          const std::u16string syllable = GetSyllableText(record, kind.text, texts != nullptr ? *texts : ownTexts);
+          const std::u16string syllable = SyllableOf(record, kind, texts);
           const bool softHyphen = !syllable.empty() && IsSoftHyphen(syllable[0]) && o.softHyphenShift != 0;
           bool punctuation = false;
-          if (syllable.find_first_of(std::u16string{u' ', kNoBreakSpace}) != std::u16string::npos) {
+          if (syllable.find_first_of(kBlanks) != std::u16string::npos) {
             if (!softHyphen) ok = false;
           } else {
             punctuation = syllable.find_first_of(u",;.-") != std::u16string::npos;
@@ -218,8 +224,7 @@ void ShiftLyricsOther(const ShiftLyricsOptions& o, int measure, const EXENTRY& e
                       TLyricTexts* texts) {
   ForEachAssignment(entry.entryNumber, kind.assignment, [&](int, EDTLyricAssign& record) {
     if (record.hOffset != 0 && !o.modifyAdjusted) return false;
-    TLyricTexts ownTexts;
-    const std::u16string syllable = GetSyllableText(record, kind.text, texts != nullptr ? *texts : ownTexts);
+    const std::u16string syllable = SyllableOf(record, kind, texts);
     int justification = 0;
     const int alignment = GetSyllableAlignment(measure, entry.entryNumber, entry.position, justification, record,
                                                systems, pages, lyricOptions);

@@ -164,16 +164,17 @@ TEST_F(BeatChartModelTest, TheStepWritesOnlyTheRecordsThatChange) {
     std::vector<int32_t> times;  // what stays
     int saves;                   // point records written
     int deletes;
+    int saveCalls;               // the step's saves, whatever each wrote
   };
   const Row rows[] = {
       // Point 4's end moves to point 6; point 6 moves to index 5.
-      {"one late point", {{{5}}}, {0, 1024, 2048, 3072, 5120}, 2, 1},
+      {"one late point", {{{5}}}, {0, 1024, 2048, 3072, 5120}, 2, 1, 1},
       // Point 1's end moves; every later point moves down one place.
-      {"the second point", {{{2}}}, {0, 2048, 3072, 4096, 5120}, 5, 1},
+      {"the second point", {{{2}}}, {0, 2048, 3072, 4096, 5120}, 5, 1, 1},
       // Depth 0 drops 5, depth 1 drops what is then point 2: twice the
       // records behind each drop.
-      {"two repetitions", {{{5}, {2}}}, {0, 2048, 3072, 5120}, 2 + 4, 2},
-      {"nothing dropped", {{{}}}, {0, 1024, 2048, 3072, 4096, 5120}, 0, 0},
+      {"two repetitions", {{{5}, {2}}}, {0, 2048, 3072, 5120}, 2 + 4, 2, 2},
+      {"nothing dropped", {{{}}}, {0, 1024, 2048, 3072, 4096, 5120}, 0, 0, 1},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -206,6 +207,7 @@ TEST_F(BeatChartModelTest, TheStepWritesOnlyTheRecordsThatChange) {
     EXPECT_EQ(writes.saves, row.saves);
     EXPECT_EQ(writes.deletes, row.deletes);
     EXPECT_EQ(run.RemovedHandles, row.deletes);
+    EXPECT_EQ(run.BeatChartSaves, row.saveCalls);
     EXPECT_EQ(run.StoredChartMeasure, 0) << "nothing is known of Finale's chart after the step";
   }
 }
