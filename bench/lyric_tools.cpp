@@ -3,8 +3,9 @@
 // four quarter notes a measure, each with a syllable of verses 1 and 2, whose
 // texts hold 2,000 syllables each), through Engine, against their floors:
 //
-// BM_WholeDocumentShiftLyrics: every frame loaded and every assignment loaded
-//   and saved once, inside one edit block.
+// BM_WholeDocumentShiftLyrics: every frame loaded and every assignment
+//   loaded once, and the assignments the tool changes saved as it leaves them
+//   (one untimed run of the tool tells which), inside one edit block.
 // BM_WholeDocumentLyricBaselines: every frame loaded and each note's metrics
 //   read once, inside one edit block.
 // BM_WholeDocumentWordExtensions: Word Extensions, Hyphens, page 1 ('W'),
@@ -22,8 +23,10 @@
 #include <finale_standin.h>
 #include <testkit/large_score.h>
 
+#include <array>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -105,15 +108,57 @@ void EveryEntry(const char16_t* title, const std::function<void(const EXTGF2005a
   FX_EndFinaleEdit(kVersionCurrent);
 }
 
-void LoadAndSaveEveryAssignment() {
-  EveryEntry(u"Floor", [](const EXTGF2005a&, const EXENTRY& entry) {
+// The verse assignments one run of a tool changes, with the bytes it leaves
+// in them, by entry number and index (from one untimed run, taken back).
+class ChangedAssignments {
+ public:
+  explicit ChangedAssignments(const std::function<void()>& run) {
+    qdbench::RecordChanges changes;
+    run();
+    changes.Compare();
+    for (const EDataID& key : changes.ChangedKeys(kTagVerseAssign)) {
+      const auto entry = static_cast<size_t>(key.entryDetail.entryNumber);
+      const auto inci = static_cast<size_t>(key.entryDetail.inci);
+      if (inci >= kVerses) continue;
+      if (entry >= records_.size()) records_.resize(entry + 1);
+      EDTLyricAssign record{};
+      EDataID at = key;
+      uint32_t size = sizeof record;
+      if (FX_LoadEData(kTagVerseAssign, &at, &record, &size, kVersionCurrent) == 0) continue;
+      records_[entry][inci] = record;
+      ++count_;
+    }
+    others_ = changes.Written() - changes.Changed(kTagVerseAssign);
+    qdbench::UndoAndForget();
+  }
+  // What the run leaves at (entry, inci); null when it leaves it alone.
+  const EDTLyricAssign* Of(int32_t entry, int inci) const {
+    const auto at = static_cast<size_t>(entry);
+    if (at >= records_.size() || inci < 0 || inci >= kVerses) return nullptr;
+    const std::optional<EDTLyricAssign>& record = records_[at][static_cast<size_t>(inci)];
+    return record ? &*record : nullptr;
+  }
+  int Count() const { return count_; }
+  int Others() const { return others_; }  // records of other tags the run wrote
+
+ private:
+  std::vector<std::array<std::optional<EDTLyricAssign>, kVerses>> records_;
+  int count_ = 0;
+  int others_ = 0;
+};
+
+// Every frame loaded, every assignment loaded, the changed ones saved with
+// the bytes the tool leaves in them.
+void LoadEveryAssignmentSaveTheChanged(const ChangedAssignments& changed) {
+  EveryEntry(u"Floor", [&changed](const EXTGF2005a&, const EXENTRY& entry) {
     if ((entry.flags & kEntryHasLyrics) == 0) return;
     for (int16_t inci = 0;; ++inci) {
       EDTLyricAssign record{};
       EDataID key = fs::EntryDetailKey(entry.entryNumber, inci);
       uint32_t size = sizeof record;
       if (FX_LoadEData(kTagVerseAssign, &key, &record, &size, kVersionCurrent) == 0) break;
-      FX_SaveEData(kTagVerseAssign, &key, &record, sizeof record, kVersionCurrent);
+      if (const EDTLyricAssign* after = changed.Of(entry.entryNumber, inci))
+        FX_SaveEData(kTagVerseAssign, &key, after, sizeof *after, kVersionCurrent);
     }
   });
 }
@@ -206,7 +251,12 @@ void Compare(benchmark::State& state, const std::function<void()>& floor, const 
 }
 
 void BM_WholeDocumentShiftLyrics(benchmark::State& state) {
-  Compare(state, LoadAndSaveEveryAssignment, ShiftLyricsRun);
+  LyricScore();
+  const ChangedAssignments changed(ShiftLyricsRun);
+  if (changed.Others() != 0) state.SkipWithError("the run wrote records other than verse assignments");
+  Compare(state, [&changed] { LoadEveryAssignmentSaveTheChanged(changed); }, ShiftLyricsRun);
+  state.counters["assignments_changed"] = changed.Count();
+  state.SetLabel("floor: every frame and assignment loaded, the changed assignments saved as the tool leaves them");
 }
 void BM_WholeDocumentLyricBaselines(benchmark::State& state) {
   Compare(state, ReadEveryNotesMetrics, PushDownBaselinesRun);

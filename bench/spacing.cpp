@@ -1,14 +1,18 @@
 // The beat-chart spacing tools over the large score (40 staves, 500
 // measures) with a beat chart in every measure (8 to 64 points), through
-// Engine, against the floor: loading and saving every measure's spec and
-// every record of its chart once, inside one edit block.
+// Engine, each against its floor, inside one edit block:
 //
 // BM_RemoveExtraneousBeatChartElements: utility 2 with its default
-//   tolerance; goal: at most 1.3 times the floor.
-// BM_Proportionality: utility 6 with its defaults. It saves a measure's chart
-//   once per repetition (at most 11 times a measure); the counter
-//   saves_per_measure reports how often it did, and the goal is a ratio
-//   within 1.3 times that.
+//   tolerance. Floor: every measure's spec and chart loaded and the spec
+//   saved; the chart written as the tool leaves it: the records whose bytes
+//   it changes saved with their new bytes, the records of the points it
+//   drops deleted from the end (one untimed run of the tool tells which).
+//   Goal: at most 1.3 times the floor.
+// BM_Proportionality: utility 6 with its defaults. Floor: every measure's
+//   spec and every record of its chart loaded and saved once. It saves a
+//   measure's chart once per repetition (at most 11 times a measure); the
+//   counter saves_per_measure reports how often it did, and the goal is a
+//   ratio within 1.3 times that.
 // A run that writes a chart leaves two undo steps (its own and the refresh
 // of the chart display); both are taken back after it. Remove extraneous's
 // report of the handles it removed is told not to come again in an untimed
@@ -21,18 +25,22 @@
 #include <testkit/modal.h>
 #include <testkit/typed_records.h>
 #include <vcl_standin.h>
-#include <win_standin.h>
 
 #include <cstdint>
+#include <cstring>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "engine/misc_kernel.h"
+#include "engine/tool_seats.h"
 #include "forms/msg_dlg.h"
 #include "forms/utility_ids.h"
 #include "host/fx_calls.h"
 #include "host/fx_records.h"
 #include "support/against_the_floor.h"
 #include "support/plugin_started.h"
+#include "tools/seat_table.h"
 
 namespace {
 
@@ -75,6 +83,7 @@ void ChartsInEveryMeasure() {
 }
 
 int RunSpacing(int utility);
+void UndoRun(size_t stepsBefore);
 
 // Takes a run back to the undo steps done before it: the run's own step and
 // the refresh of the chart display that follows a written chart.
@@ -115,6 +124,65 @@ void LoadSaveEveryChart() {
   FX_EndFinaleEdit(kVersionCurrent);
 }
 
+// Every record of every measure's chart, header first, as Finale holds them.
+std::vector<std::vector<EDTBeatChartPoint>> EveryChart() {
+  std::vector<std::vector<EDTBeatChartPoint>> charts(static_cast<size_t>(testkit::kLargeScoreMeasures) + 1);
+  for (int m = 1; m <= testkit::kLargeScoreMeasures; ++m) {
+    EDTBeatChartPoint record{};
+    for (int index = 0; fx_loadother(kTagBeatChart, m, index, &record, static_cast<int>(sizeof record)); ++index)
+      charts[static_cast<size_t>(m)].push_back(record);
+  }
+  return charts;
+}
+
+// What a run leaves of one measure's chart: the records it changes (index
+// and new bytes), and the indexes it deletes, from `deleteFrom` down to
+// `deleteTo` + 1.
+struct ChartResult {
+  std::vector<std::pair<int, EDTBeatChartPoint>> saves;
+  int deleteFrom = 0;
+  int deleteTo = 0;
+};
+
+// From one untimed run of the tool, taken back.
+std::vector<ChartResult> ResultOf(int utility) {
+  const auto before = EveryChart();
+  const size_t steps = finale_standin::DoneUndoSteps();
+  RunSpacing(utility);
+  const auto after = EveryChart();
+  UndoRun(steps);
+  std::vector<ChartResult> results(before.size());
+  for (size_t m = 1; m < before.size(); ++m) {
+    const auto& old = before[m];
+    const auto& now = after[m];
+    for (size_t index = 0; index < now.size(); ++index)
+      if (index >= old.size() || std::memcmp(&old[index], &now[index], sizeof now[index]) != 0)
+        results[m].saves.emplace_back(static_cast<int>(index), now[index]);
+    results[m].deleteFrom = static_cast<int>(old.size()) - 1;
+    results[m].deleteTo = static_cast<int>(now.size()) - 1;
+  }
+  return results;
+}
+
+// Every measure's spec and chart loaded, the spec saved, and the chart
+// written as `results` says.
+void LoadEveryChartWriteTheResult(const std::vector<ChartResult>& results) {
+  FX_StartFinaleEdit_UTF16(u"Floor", kVersionCurrent);
+  for (int m = 1; m <= testkit::kLargeScoreMeasures; ++m) {
+    EDTMeasureSpec2014 spec{};
+    fx_loadmeasurespec(static_cast<short>(m), spec);
+    fx_savemeasurespec(static_cast<short>(m), spec);
+    EDTBeatChartPoint record{};
+    for (int index = 0; fx_loadother(kTagBeatChart, m, index, &record, static_cast<int>(sizeof record)); ++index)
+      benchmark::DoNotOptimize(record);
+    const ChartResult& result = results[static_cast<size_t>(m)];
+    for (const auto& [index, bytes] : result.saves)
+      fx_saveother(kTagBeatChart, m, index, &bytes, static_cast<int>(sizeof bytes));
+    for (int index = result.deleteFrom; index > result.deleteTo; --index) fx_deleteother(kTagBeatChart, m, index);
+  }
+  FX_EndFinaleEdit(kVersionCurrent);
+}
+
 int RunSpacing(int utility) {
   TFMisc run;
   for (int field = 0; field < 30; ++field) run.OptionValues[field].Value = 0;
@@ -125,36 +193,30 @@ int RunSpacing(int utility) {
   }
   run.Engine(utility, 1, 1, true, true);
   FX_EndAllFinaleEdit();
-  return run.BeatChartsWritten;
+  return run.BeatChartSaves;
 }
 
-// The charts one run saves: the headers it writes.
-int CountChartWrites(int utility) {
-  int writes = 0;
-  static int* counter = nullptr;
-  counter = &writes;
-  static FXBOOL (*realSave)(EXTAG, const EDataID*, const void*, uint32_t, EVERSION) = nullptr;
-  HMODULE host = GetModuleHandleW(nullptr);
-  realSave = reinterpret_cast<decltype(realSave)>(GetProcAddress(host, "FX_SaveEData"));
-  auto counting = [](EXTAG tag, const EDataID* key, const void* buffer, uint32_t size, EVERSION version) -> FXBOOL {
-    if (tag == kTagBeatChart && key->other.inci == 0) ++*counter;
-    return realSave(tag, key, buffer, size, version);
-  };
-  win_standin::PublishExport("FX_SaveEData", reinterpret_cast<void*>(+counting));
+// The charts one run saves (its saves, whatever each had to write). The
+// refresh of the chart display that follows a run starts a run of its own
+// and counts afresh: the seats are registered without it for this run.
+int CountChartSaves(int utility) {
+  static std::vector<ToolSeat> withoutRefresh;
+  withoutRefresh.assign(ToolSeatTable().begin(), ToolSeatTable().end());
+  for (ToolSeat& seat : withoutRefresh) seat.redrawsBeatChart = false;
+  RegisterToolSeats(withoutRefresh);
   const size_t steps = finale_standin::DoneUndoSteps();
-  RunSpacing(utility);
-  win_standin::PublishExport("FX_SaveEData", reinterpret_cast<void*>(realSave));
+  const int saves = RunSpacing(utility);
+  RegisterToolSeats(ToolSeatTable());
   UndoRun(steps);
-  return writes;
+  return saves;
 }
 
-void Compare(benchmark::State& state, int utility) {
-  ChartScore();
-  const int saves = CountChartWrites(utility);
+void Compare(benchmark::State& state, int utility, const std::function<void()>& floor) {
+  const int saves = CountChartSaves(utility);
   // The tool's refresh step goes back here, its own step with the floor's
   // after either side.
   size_t steps = 0;
-  qdbench::AgainstTheFloor(state, {.floor = LoadSaveEveryChart,
+  qdbench::AgainstTheFloor(state, {.floor = floor,
                                    .tool = [utility] { RunSpacing(utility); },
                                    .beforeEach = [&steps] { steps = finale_standin::DoneUndoSteps(); },
                                    .afterEach = [&steps] {
@@ -165,9 +227,24 @@ void Compare(benchmark::State& state, int utility) {
 }
 
 void BM_RemoveExtraneousBeatChartElements(benchmark::State& state) {
-  Compare(state, kUtilityRemoveBeatChartElements);
+  ChartScore();
+  const std::vector<ChartResult> results = ResultOf(kUtilityRemoveBeatChartElements);
+  int saves = 0;
+  int deletes = 0;
+  for (const ChartResult& result : results) {
+    saves += static_cast<int>(result.saves.size());
+    deletes += result.deleteFrom - result.deleteTo;
+  }
+  Compare(state, kUtilityRemoveBeatChartElements, [&results] { LoadEveryChartWriteTheResult(results); });
+  state.counters["records_changed"] = saves;
+  state.counters["records_deleted"] = deletes;
+  state.SetLabel("floor: every spec and chart loaded, the chart written as the tool leaves it");
 }
-void BM_Proportionality(benchmark::State& state) { Compare(state, kUtilityProportionality); }
+void BM_Proportionality(benchmark::State& state) {
+  ChartScore();
+  Compare(state, kUtilityProportionality, LoadSaveEveryChart);
+  state.SetLabel("floor: every spec and chart record loaded and saved once");
+}
 
 BENCHMARK(BM_RemoveExtraneousBeatChartElements)->Apply(qdbench::WithSpread);
 BENCHMARK(BM_Proportionality)->Apply(qdbench::WithSpread);

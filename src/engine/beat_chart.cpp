@@ -8,10 +8,12 @@
 // instead of wrapping to a negative width.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "engine/misc_kernel.h"
 #include "host/fx_records.h"
+#include "host/scope_guard.h"
 
 namespace {
 
@@ -166,13 +168,22 @@ int TMiscKernel::CalcBCpos(int time) const {
 }
 
 bool TMiscKernel::SaveBeatChart(int measure, bool dropMarked) {
+  ++BeatChartSaves;
   DropPoint[1] = false;  // the first point always stays
   logBC(dropMarked);
   const int n = BeatChartCount;
-  bool written = fx_saveother(kTagBeatChart, measure, 0, &BeatChartHeader, kRecordSize);
+  // Finale holds exactly the n points the step loaded or last wrote here: a
+  // record it already holds as it is needs no write, and no stale record
+  // can follow the last kept point.
+  const bool known = StoredChartMeasure == measure && StoredChartCount == n;
+  StoredChartMeasure = 0;  // known again only once every write went through
+  auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  bool written = (known && same(BeatChartHeader, StoredChartHeader)) ||
+                 fx_saveother(kTagBeatChart, measure, 0, &BeatChartHeader, kRecordSize);
   int index = 0;
   int last = n;
   for (int i = 1; i <= n && written; ++i) {
+    const EDTBeatChartPoint& point = BeatChart[static_cast<size_t>(i)];
     if (dropMarked && i > 1 && DropPoint[static_cast<size_t>(i)]) {
       written = fx_deleteother(kTagBeatChart, measure, last);
       --last;
@@ -180,7 +191,8 @@ bool TMiscKernel::SaveBeatChart(int measure, bool dropMarked) {
       continue;
     }
     ++index;
-    written = fx_saveother(kTagBeatChart, measure, index, &BeatChart[static_cast<size_t>(i)], kRecordSize);
+    if (known && same(point, StoredChart[static_cast<size_t>(index)])) continue;
+    written = fx_saveother(kTagBeatChart, measure, index, &point, kRecordSize);
   }
   if (!written) {
     ++BeatChartSaveFailures;
@@ -188,7 +200,7 @@ bool TMiscKernel::SaveBeatChart(int measure, bool dropMarked) {
   }
   // What a longer chart left behind the last written point goes.
   EDTBeatChartPoint stale{};
-  for (int k = 0; k <= kBeatChartMaxPoints &&
+  for (int k = 0; !known && k <= kBeatChartMaxPoints &&
                   fx_loadother(kTagBeatChart, measure, index + 1, &stale, kRecordSize);
        ++k)
     if (!fx_deleteother(kTagBeatChart, measure, index + 1)) break;
@@ -204,12 +216,29 @@ bool TMiscKernel::SaveBeatChart(int measure, bool dropMarked) {
     BeatChartCount = kept;
   }
   for (int i = 1; i <= BeatChartCount + 2; ++i) DropPoint[static_cast<size_t>(i)] = false;
+  if (known) RememberStoredChart(measure);
   return true;
 }
 
+void TMiscKernel::RememberStoredChart(int measure) {
+  StoredChartMeasure = measure;
+  StoredChartCount = BeatChartCount;
+  StoredChartHeader = BeatChartHeader;
+  std::copy_n(BeatChart.begin() + 1, BeatChartCount, StoredChart.begin() + 1);
+}
+
 void TMiscKernel::DoMeasureStuff(bool& skipEntries, int depth, BeatChartEdit edit) {
+  // What the step knows of Finale's chart holds only inside the step.
+  const ScopeGuard forget([this, depth] {
+    if (depth == 0) StoredChartMeasure = 0;
+  });
   // A repetition goes on with the chart as it was just saved.
-  if (depth == 0) LoadBeatChart(CurrentMeasure);
+  if (depth == 0) {
+    StoredChartMeasure = 0;
+    LoadBeatChart(CurrentMeasure);
+    // A chart cut at the most points may have more records behind them.
+    if (BeatChartLoaded && BeatChartCount < kBeatChartMaxPoints) RememberStoredChart(CurrentMeasure);
+  }
   if (BeatChartLoaded) {
     if (depth == 0) {
       const size_t size = static_cast<size_t>(BeatChartCount) + 2;

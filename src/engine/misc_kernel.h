@@ -141,6 +141,8 @@ class TMiscKernel : public TOptionsKernel {
   // only placed), saves and repeats as the edit says, and writes MeasureSpec
   // back at depth 0. skipEntries tells the walk to leave the measure's entries.
   void DoMeasureStuff(bool& skipEntries, int depth, BeatChartEdit edit = nullptr);
+  // Notes the run's chart as what Finale holds for the measure.
+  void RememberStoredChart(int measure);
 
   // Calls into subsystems not built yet (later_subsystems.h): each does
   // nothing and reports no change while its seat is empty.
@@ -193,7 +195,16 @@ class TMiscKernel : public TOptionsKernel {
   bool BeatChartSaved = false;           // SaveBeatChart wrote BeatChartSavedMeasure
   int32_t BeatChartSavedMeasure = 0;
   int32_t BeatChartSaveFailures = 0;     // saves of this run whose writes failed
+  int32_t BeatChartSaves = 0;            // SaveBeatChart calls of this run, whatever they had to write
   int32_t RemovedHandles = 0;            // points dropped by SaveBeatChart; Engine reports them
+  // What the per-measure step knows Finale holds of its measure's chart: the
+  // records as loaded, then as last written (header and points 1..count),
+  // while StoredChartMeasure names the measure (0: nothing known). Saving
+  // leaves alone a record Finale already holds as it is.
+  int32_t StoredChartMeasure = 0;
+  int32_t StoredChartCount = 0;
+  EDTBeatChartHeader StoredChartHeader{};
+  std::array<EDTBeatChartPoint, kBeatChartMaxPoints + 1> StoredChart{};
   bool Modeless = false;                 // the options dialog of this run stays open
   bool SelectionToolActive = false;      // Finale's Selection tool was active when the run started
   HWND HostWindow = Host.hMainWindow;         // Finale's main window at construction

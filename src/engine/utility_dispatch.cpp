@@ -38,6 +38,7 @@ int TMiscKernel::CallUtility(int utility, int variant, int arg) {
   BeatChartSaved = false;
   BeatChartsWritten = 0;
   BeatChartSaveFailures = 0;
+  BeatChartSaves = 0;
   Host.CanAddNoteRecordToRests = true;
 
   const ToolSeat* seat = SeatOf(utility);

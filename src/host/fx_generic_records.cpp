@@ -68,6 +68,15 @@ bool fx_nextother(EXTAG tag, int& cmper, int& inci, void* buffer, int size) {
   return stepped;
 }
 
+bool fx_anyrecord(EXTAG tag) {
+  EDataID key{};
+  uint32_t size = 0;  // no buffer: Finale only tells whether the record is there
+  if (FX_LoadEData(tag, &key, nullptr, &size, kVersionCurrent) != 0) return true;
+  key = EDataID{};
+  size = 0;
+  return FX_NextEData(tag, &key, nullptr, &size, kVersionCurrent) != 0;
+}
+
 // ---- detail ----------------------------------------------------------------------
 bool fx_loaddetail(EXTAG tag, int cmper1, int cmper2, void* buffer, int size, int inci) {
   return Load(tag, DetailKey(cmper1, cmper2, inci), buffer, size, kVersionCurrent);

@@ -27,6 +27,9 @@ bool fx_createotherwithversion(EXTAG tag, int& cmper, int& inci, const void* buf
 // Steps to the next record of the tag after (cmper, inci), in key order, and
 // writes its key back.
 bool fx_nextother(EXTAG tag, int& cmper, int& inci, void* buffer, int size);
+// Whether the document holds any record of the tag at or after the all-zero
+// key (every record of a tag keyed by entry numbers, which start at 1).
+bool fx_anyrecord(EXTAG tag);
 
 // ---- Generic records: 'detail' key (cmper1, cmper2, inci) ---------------------
 bool fx_loaddetail(EXTAG tag, int cmper1, int cmper2, void* buffer, int size, int inci);

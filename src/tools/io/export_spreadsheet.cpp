@@ -6,11 +6,15 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
-#include <map>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
 #include "engine/misc_kernel.h"
@@ -26,24 +30,31 @@
 
 namespace {
 
-// Appends the value as FormatExportValue writes it, in whole numbers: the
-// truncated thousandths with their three digits after the point, formatted
-// in a local buffer and appended at once.
-void AppendExportValue(std::string& out, int64_t thousandths, int digits, char point) {
-  int64_t step = 1;
-  for (int i = digits; i < 3; ++i) step *= 10;
+// The longest cell a number writes: a sign, 19 digits, the point and three
+// decimals.
+constexpr size_t kLongestNumber = 24;
+
+// Writes the value as FormatExportValue gives it at `out` (room for
+// kLongestNumber characters): the thousandths truncated to a multiple of
+// `step` (1, 10, 100 or 1000 for 3, 2, 1 or 0 digits), with their three
+// decimals. The end of what it wrote.
+char* WriteExportValue(char* out, int64_t thousandths, int64_t step, char point) {
   const int64_t truncated = thousandths / step * step;
   const uint64_t magnitude = truncated < 0 ? 0 - static_cast<uint64_t>(truncated) : static_cast<uint64_t>(truncated);
-  char text[32];
-  char* p = text;
-  if (truncated < 0) *p++ = '-';
-  p = std::to_chars(p, text + sizeof text - 4, magnitude / 1000).ptr;
+  if (truncated < 0) *out++ = '-';
+  out = std::to_chars(out, out + kLongestNumber - 5, magnitude / 1000).ptr;
   const auto fraction = static_cast<unsigned>(magnitude % 1000);
-  p[0] = point;
-  p[1] = static_cast<char>('0' + fraction / 100);
-  p[2] = static_cast<char>('0' + fraction / 10 % 10);
-  p[3] = static_cast<char>('0' + fraction % 10);
-  out.append(text, static_cast<size_t>(p + 4 - text));
+  out[0] = point;
+  out[1] = static_cast<char>('0' + fraction / 100);
+  out[2] = static_cast<char>('0' + fraction / 10 % 10);
+  out[3] = static_cast<char>('0' + fraction % 10);
+  return out + 4;
+}
+
+int64_t TruncationStep(int digits) {
+  int64_t step = 1;
+  for (int i = digits; i < 3; ++i) step *= 10;
+  return step;
 }
 
 constexpr TextRow kFileName{"file name", 0, u"Filename"};
@@ -101,12 +112,6 @@ bool UsableTuplet(const EDTTuplet2005& t) {
   return t.count > 0 && t.unit > 0 && t.inTheTimeOf > 0 && t.referenceUnit > 0;
 }
 
-void AppendNumber(std::string& out, long long value) {
-  char text[24];
-  const auto end = std::to_chars(text, text + sizeof text, value);
-  out.append(text, end.ptr);
-}
-
 // What the pitch cells of an entry say: a rest, or its MIDI note and that
 // note's name.
 struct PitchCell {
@@ -123,45 +128,85 @@ struct Column {
   int64_t duration = 0;
 };
 
+// One row's text, written cell by cell straight into its buffer.
+class RowText {
+ public:
+  // Room for `n` more characters: write them from the pointer on, then hand
+  // their end to Advance.
+  char* Room(size_t n) {
+    if (capacity_ < used_ + n) Grow(used_ + n);
+    return text_.get() + used_;
+  }
+  void Advance(const char* end) { used_ = static_cast<size_t>(end - text_.get()); }
+  void Append(std::string_view part) {
+    char* at = Room(part.size());
+    std::memcpy(at, part.data(), part.size());
+    Advance(at + part.size());
+  }
+  std::string_view View() const { return {text_.get(), used_}; }
+
+ private:
+  void Grow(size_t needed) {
+    const size_t capacity = std::max(2 * capacity_, needed);
+    auto grown = std::make_unique_for_overwrite<char[]>(capacity);
+    if (used_ > 0) std::memcpy(grown.get(), text_.get(), used_);
+    text_ = std::move(grown);
+    capacity_ = capacity;
+  }
+  std::unique_ptr<char[]> text_;
+  size_t capacity_ = 0;
+  size_t used_ = 0;
+};
+
 // The five rows of one staff, filled column by column.
 class StaffRows {
  public:
-  StaffRows(const ExportOptions& options, int slot, int staff, const std::string& name) : options_(options) {
+  StaffRows(const ExportOptions& options, int slot, int staff, const std::string& name, size_t expectedLength)
+      : separator_(options.separator), point_(options.point), step_(TruncationStep(options.digits)) {
+    for (RowText& row : rows_) row.Room(expectedLength);
     char head[32];
     std::snprintf(head, sizeof head, "%2d. [%d]", slot, staff);
     const char s = options.separator;
-    rows_[0] = std::string(head) + s + name + s + "measure" + s;
+    rows_[0].Append(std::string(head) + s + name + s + "measure" + s);
     const char* names[] = {"position", "pitch", "MIDI pitch", "duration"};
-    for (int i = 0; i < 4; ++i) rows_[i + 1] = std::string{s} + s + names[i] + s;
+    for (int i = 0; i < 4; ++i) rows_[i + 1].Append(std::string{s} + s + names[i] + s);
   }
 
   void Add(const Column& column) {
-    const char s = options_.separator;
-    if (column.measure > 0) AppendNumber(rows_[0], column.measure);
-    rows_[0] += s;
-    AppendExportValue(rows_[1], column.position, options_.digits, options_.point);
-    rows_[1] += s;
-    if (column.pitch.rest) {
-      rows_[2] += "rest";
-      rows_[3] += "rest";
-    } else {
-      rows_[2] += *column.pitch.name;
-      AppendNumber(rows_[3], column.pitch.midi);
-    }
-    rows_[2] += s;
-    rows_[3] += s;
-    AppendExportValue(rows_[4], column.duration, options_.digits, options_.point);
-    rows_[4] += s;
+    const char s = separator_;
+    char* at = rows_[0].Room(kLongestNumber + 1);
+    if (column.measure > 0) at = std::to_chars(at, at + kLongestNumber, column.measure).ptr;
+    *at++ = s;
+    rows_[0].Advance(at);
+    at = rows_[1].Room(kLongestNumber + 1);
+    at = WriteExportValue(at, column.position, step_, point_);
+    *at++ = s;
+    rows_[1].Advance(at);
+    const std::string_view name = column.pitch.rest ? std::string_view("rest") : std::string_view(*column.pitch.name);
+    at = rows_[2].Room(name.size() + 1);
+    for (const char c : name) *at++ = c;  // names are a few characters: no call for them
+    *at++ = s;
+    rows_[2].Advance(at);
+    at = rows_[3].Room(kLongestNumber + 1);
+    at = column.pitch.rest ? std::copy_n("rest", 4, at) : std::to_chars(at, at + kLongestNumber, column.pitch.midi).ptr;
+    *at++ = s;
+    rows_[3].Advance(at);
+    at = rows_[4].Room(kLongestNumber + 1);
+    at = WriteExportValue(at, column.duration, step_, point_);
+    *at++ = s;
+    rows_[4].Advance(at);
   }
 
   void AppendTo(std::string& out) const {
-    for (const std::string& row : rows_) (out += row) += kLineEnd;
+    for (const RowText& row : rows_) (out += row.View()) += kLineEnd;
     out += kLineEnd;
   }
 
  private:
-  const ExportOptions& options_;
-  std::string rows_[5];
+  char separator_;
+  char point_;
+  int64_t step_;
+  RowText rows_[5];
 };
 
 // What the walk of one staff carries from entry to entry.
@@ -196,10 +241,29 @@ int64_t EntryDuration(const EXENTRY& entry, StaffWalk& walk) {
   return duration;
 }
 
-// The names of MIDI notes, asked of Finale once each in a run (a map keeps
-// each name where it was put).
-class PitchNames {
+// The pitch cells of first notes, asked of Finale once per note and key in
+// a run: the MIDI number depends on the note and the key alone, its name on
+// the number. A note seen again under its key is found in a small table.
+class PitchCells {
  public:
+  PitchCell Of(const EXENTRY& entry, uint16_t key) {
+    if ((entry.flags & kEntryHasNotes) == 0 || entry.noteCount < 1) return {};
+    const EXNOTE& note = entry.notes[0];
+    uint64_t bits = 0;
+    std::memcpy(&bits, &note, sizeof(uint64_t));  // displacement, alteration, note id and part of the flags
+    Slot& slot = slots_[((bits ^ (uint64_t{key} << 40)) * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits)];
+    if (slot.name == nullptr || slot.key != key || std::memcmp(&slot.note, &note, sizeof note) != 0) {
+      slot.key = key;
+      std::memcpy(&slot.note, &note, sizeof note);
+      slot.midi = FX_NoteToMidi(&note, key, kVersionCurrent);
+      slot.name = &Name(slot.midi);
+    }
+    return {.rest = false, .midi = slot.midi, .name = slot.name};
+  }
+
+ private:
+  // The note's name, asked of Finale once per MIDI number (a map keeps each
+  // name where it was put).
   const std::string& Name(int16_t midi) {
     const auto found = names_.find(midi);
     if (found != names_.end()) return found->second;
@@ -208,20 +272,21 @@ class PitchNames {
     return names_.emplace(midi, name).first->second;
   }
 
- private:
+  static constexpr int kSlotBits = 8;
+  struct Slot {
+    uint16_t key = 0;
+    EXNOTE note{};
+    int16_t midi = 0;
+    const std::string* name = nullptr;  // null: the slot is empty
+  };
+  std::array<Slot, size_t{1} << kSlotBits> slots_{};
   std::map<int16_t, std::string> names_;
 };
-
-PitchCell PitchCells(const EXENTRY& entry, uint16_t key, PitchNames& names) {
-  if ((entry.flags & kEntryHasNotes) == 0 || entry.noteCount < 1) return {};
-  const int16_t midi = FX_NoteToMidi(&entry.notes[0], key, kVersionCurrent);
-  return {.rest = false, .midi = midi, .name = &names.Name(midi)};
-}
 
 // What the run carries from staff to staff.
 struct RunFlags {
   bool rounded = false;  // the tuplet message was shown: host values from now on
-  PitchNames names;
+  PitchCells pitches;
 };
 
 // One entry of the staff's walk: a column written, or the entry joins the tie chain.
@@ -249,7 +314,7 @@ void ExportEntry(const EXENTRY& entry, int measure, uint16_t key, bool& measureW
     if (end % kSnapGrid == 0 && std::llabs(end - (position + duration)) < kSnapDistance) duration = end - position;
   }
 
-  const PitchCell pitch = PitchCells(entry, key, flags.names);
+  const PitchCell pitch = flags.pitches.Of(entry, key);
   const bool tiedForward = (entry.flags & kEntryHasNotes) != 0 && entry.noteCount > 0 &&
                            (entry.notes[0].flags & kNoteTiedForward) != 0;
   if (tiedForward) {
@@ -324,9 +389,8 @@ class FileHandle {
 }  // namespace
 
 std::string FormatExportValue(int64_t thousandths, int digits, char point) {
-  std::string out;
-  AppendExportValue(out, thousandths, digits, point);
-  return out;
+  char text[kLongestNumber];
+  return std::string(text, WriteExportValue(text, thousandths, TruncationStep(digits), point));
 }
 
 std::string ExportFilePath(const std::string& name) {
@@ -354,7 +418,12 @@ bool Export(TMiscKernel& run, int) {
   }
   const char s = options.separator;
   // The whole file, written at once at the end.
-  std::string text = std::string("Staff no. [ID]") + s + "Staff Name" + s + "Data Type" + s + "Data" + kLineEnd + kLineEnd;
+  std::string text;
+  constexpr size_t kMostReserved = size_t{1} << 26;
+  text.reserve(std::min(kMostReserved, static_cast<size_t>(std::max(region.end.slot - region.start.slot + 1, 1)) *
+                                           static_cast<size_t>(std::max(region.end.measure - region.start.measure + 1, 1)) *
+                                           5 * 4 * 12));
+  text += std::string("Staff no. [ID]") + s + "Staff Name" + s + "Data Type" + s + "Data" + kLineEnd + kLineEnd;
 
   RunFlags flags;
   for (int slot = region.start.slot; slot <= region.end.slot; ++slot) {
@@ -364,7 +433,9 @@ bool Export(TMiscKernel& run, int) {
       break;
     const int staff = staves.SlotToInst(slot);
     const std::string name = slot >= 1 && slot <= staves.Count() ? NarrowName(staves.Items[slot - 1].Name) : "";
-    StaffRows rows(options, slot, staff, name);
+    // Room for four columns a measure, a dozen characters each, from the start.
+    StaffRows rows(options, slot, staff, name,
+                   static_cast<size_t>(std::max(region.end.measure - region.start.measure + 1, 1)) * 4 * 12);
     StaffWalk walk;
     for (int measure = region.start.measure; measure <= region.end.measure; ++measure) {
       run.CurrentMeasure = measure;

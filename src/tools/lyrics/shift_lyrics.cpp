@@ -48,13 +48,21 @@ constexpr OptionRow kOptionRows[] = {
     kChorusRow,     kSectionRow,   kOnlyCentred};
 
 constexpr int kPageOtherShifting = 3;
-constexpr char16_t kNoBreakSpace = u'\u00A0';
+constexpr char16_t kBlanks[] = {u' ', u'\u00A0', 0};  // a blank and a no-break space
+
+// The syllable's text, through the run's texts when there are any.
+std::u16string SyllableOf(const EDTLyricAssign& record, const LyricKind& kind, TLyricTexts* texts) {
+  if (texts != nullptr) return GetSyllableText(record, kind.text, *texts);
+  TLyricTexts own;
+  return GetSyllableText(record, kind.text, own);
+}
 
 struct ShiftLyricsState : TToolState {
   ShiftLyricsOptions options;
   EDTLyricOptions lyricOptions{};
   std::unique_ptr<TPages> pages;
   TLyricTexts texts;  // the run's raw texts, each read once
+  TLyricsPresent present;  // the lyric records the document holds; the tool adds none
 };
 
 std::string Trimmed(const std::string& text) {
@@ -87,6 +95,7 @@ bool PrepareShiftLyrics(TMiscKernel& run, WalkStep&) {
   ShiftLyricsState& state = run.State<ShiftLyricsState>();
   state.lyricOptions = DetectWXAlignment();
   state.pages = std::make_unique<TPages>();
+  state.present = TLyricsPresent::OfDocument();
   return true;
 }
 
@@ -98,13 +107,13 @@ bool ShiftEntry(TMiscKernel& run, WalkStep& step) {
   const LyricKind kinds[] = {kVerses, kSections, kChoruses};
   const bool chosen[] = {o.verses, o.sections, o.choruses};
   for (size_t k = 0; k < std::size(kinds); ++k) {
-    if (!chosen[k]) continue;
+    if (!chosen[k] || !state.present.Has(kinds[k])) continue;
     if (run.Mode == kPageOtherShifting) {
       if (step.systems != nullptr && state.pages)
         ShiftLyricsOther(o, step.measure, entry, kinds[k], *step.systems, *state.pages, state.lyricOptions,
                          &state.texts);
     } else {
-      ShiftLyrics(o, entry, kinds[k], &state.texts);
+      ShiftLyrics(o, entry, kinds[k], &state.texts, state.present.details);
     }
   }
   return false;
@@ -145,7 +154,8 @@ ShiftLyricsOptions ShiftLyricsOptions::Read(const TOptionValues& values) {
   return o;
 }
 
-void ShiftLyrics(const ShiftLyricsOptions& o, const EXENTRY& entry, const LyricKind& kind, TLyricTexts* texts) {
+void ShiftLyrics(const ShiftLyricsOptions& o, const EXENTRY& entry, const LyricKind& kind, TLyricTexts* texts,
+                 bool lyricDetails) {
   const long long range = o.longest - o.shortest;
   int d = entry.duration;
   const bool dotted = CountDots(d) > 0;
@@ -154,7 +164,7 @@ void ShiftLyrics(const ShiftLyricsOptions& o, const EXENTRY& entry, const LyricK
   // The entry's 'dtLE' is read when a syllable of the kind asks for it, once.
   std::optional<bool> centredRead;
   const auto isCentred = [&] {
-    if (!centredRead) centredRead = IsCentredSyllable(entry.entryNumber);
+    if (!centredRead) centredRead = !lyricDetails || IsCentredSyllable(entry.entryNumber);
     return *centredRead;
   };
   ForEachAssignment(entry.entryNumber, kind.assignment, [&](int, EDTLyricAssign& record) {
@@ -179,11 +189,10 @@ void ShiftLyrics(const ShiftLyricsOptions& o, const EXENTRY& entry, const LyricK
       if (!o.onlyUnshifted || d < o.shortest) {
         if (record.extension > 0 || !isCentred()) ok = false;
         if (ok) {
-          ETextStyle style{};
-          const std::u16string syllable = GetSyllable(record, kind.text, style, texts);
+          const std::u16string syllable = SyllableOf(record, kind, texts);
           const bool softHyphen = !syllable.empty() && IsSoftHyphen(syllable[0]) && o.softHyphenShift != 0;
           bool punctuation = false;
-          if (syllable.find_first_of(std::u16string{u' ', kNoBreakSpace}) != std::u16string::npos) {
+          if (syllable.find_first_of(kBlanks) != std::u16string::npos) {
             if (!softHyphen) ok = false;
           } else {
             punctuation = syllable.find_first_of(u",;.-") != std::u16string::npos;
@@ -215,8 +224,7 @@ void ShiftLyricsOther(const ShiftLyricsOptions& o, int measure, const EXENTRY& e
                       TLyricTexts* texts) {
   ForEachAssignment(entry.entryNumber, kind.assignment, [&](int, EDTLyricAssign& record) {
     if (record.hOffset != 0 && !o.modifyAdjusted) return false;
-    ETextStyle style{};
-    const std::u16string syllable = GetSyllable(record, kind.text, style, texts);
+    const std::u16string syllable = SyllableOf(record, kind, texts);
     int justification = 0;
     const int alignment = GetSyllableAlignment(measure, entry.entryNumber, entry.position, justification, record,
                                                systems, pages, lyricOptions);

@@ -47,9 +47,11 @@ struct ShiftLyricsOptions {
   static ShiftLyricsOptions Read(const TOptionValues& values);
 };
 
-// Page 1, 2 and 4's rule for the entry's syllables of one kind.
+// Page 1, 2 and 4's rule for the entry's syllables of one kind; without
+// `lyricDetails` the document holds no 'dtLE' and every syllable counts as
+// centred without asking.
 void ShiftLyrics(const ShiftLyricsOptions& options, const EXENTRY& entry, const LyricKind& kind,
-                 TLyricTexts* texts = nullptr);
+                 TLyricTexts* texts = nullptr, bool lyricDetails = true);
 // Page 3's rule; the entry stands in `measure`.
 void ShiftLyricsOther(const ShiftLyricsOptions& options, int measure, const EXENTRY& entry, const LyricKind& kind,
                       const TStaffSystems& systems, const TPages& pages, const EDTLyricOptions& lyricOptions,

@@ -56,6 +56,16 @@ std::u16string SyllableText(const char16_t* from, EXTAG textTag) {
   return std::u16string(units.begin(), units.end());
 }
 
+// Where each syllable of the text starts, in one pass through it.
+void FindStarts(TLyricTexts::Loaded& text, EXTAG textTag) {
+  if (text.startsKnown) return;
+  text.startsKnown = true;
+  const auto* raw = reinterpret_cast<const WCHAR*>(text.units.c_str());
+  for (const WCHAR* p = FX_GetSyllable_UTF16(raw, 0, textTag, nullptr, kVersionCurrent); p != nullptr;
+       p = FX_GetSyllable_UTF16(p, 1, textTag, nullptr, kVersionCurrent))
+    text.starts.push_back(static_cast<size_t>(p - raw));
+}
+
 }  // namespace
 
 TLyricTexts::Loaded* TLyricTexts::Find(EXTAG textTag, int number) {
@@ -116,13 +126,7 @@ std::u16string GetSyllable(const EDTLyricAssign& record, EXTAG textTag, ETextSty
   TLyricTexts::Loaded* text = texts->Find(textTag, record.lyric);
   if (text == nullptr) return {};
   const auto* raw = reinterpret_cast<const WCHAR*>(text->units.c_str());
-  if (!text->startsKnown) {
-    // Where each syllable starts, in one pass through the text.
-    text->startsKnown = true;
-    for (const WCHAR* p = FX_GetSyllable_UTF16(raw, 0, textTag, nullptr, kVersionCurrent); p != nullptr;
-         p = FX_GetSyllable_UTF16(p, 1, textTag, nullptr, kVersionCurrent))
-      text->starts.push_back(static_cast<size_t>(p - raw));
-  }
+  FindStarts(*text, textTag);
   style.size = kDefaultSyllableSize;
   // Asked one syllable on from the one before, so that the host sees the
   // commands between the two.
@@ -133,6 +137,32 @@ std::u16string GetSyllable(const EDTLyricAssign& record, EXTAG textTag, ETextSty
   else if (n >= 2 && n <= text->starts.size())
     found = FX_GetSyllable_UTF16(raw + text->starts[n - 2], 1, textTag, &style, kVersionCurrent);
   return SyllableFrom(record, textTag, text->units.c_str(), found, style, nullptr);
+}
+
+std::u16string GetSyllableText(const EDTLyricAssign& record, EXTAG textTag, TLyricTexts& texts) {
+  TLyricTexts::Loaded* text = texts.Find(textTag, record.lyric);
+  if (text == nullptr) return {};
+  // The first syllable runs from the text's start, its opening commands
+  // stripped; a later one from where Finale said it starts.
+  if (record.syllable == 1) return SyllableText(text->units.c_str(), textTag);
+  FindStarts(*text, textTag);
+  const auto n = static_cast<size_t>(std::max<int>(record.syllable, 0));
+  if (n < 2 || n > text->starts.size()) return {};
+  return SyllableText(text->units.c_str() + text->starts[n - 1], textTag);
+}
+
+TLyricsPresent TLyricsPresent::OfDocument() {
+  return {.verses = fx_anyrecord(kVerses.assignment),
+          .sections = fx_anyrecord(kSections.assignment),
+          .choruses = fx_anyrecord(kChoruses.assignment),
+          .details = fx_anyrecord(kTagLyricDetail)};
+}
+
+bool TLyricsPresent::Has(const LyricKind& kind) const {
+  if (kind.assignment == kVerses.assignment) return verses;
+  if (kind.assignment == kSections.assignment) return sections;
+  if (kind.assignment == kChoruses.assignment) return choruses;
+  return true;
 }
 
 bool SyllablePlace(const EDTLyricAssign& record, EXTAG textTag, const std::u16string& rawText, size_t& place,

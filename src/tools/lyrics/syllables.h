@@ -47,6 +47,18 @@ class TLyricTexts {
   std::map<std::pair<EXTAG, int>, std::pair<bool, Loaded>> texts_;
 };
 
+// Which lyric records the document holds at all, noted once a run by a tool
+// that adds none: its entries are not asked for a kind, or for 'dtLE', that
+// the document lacks.
+struct TLyricsPresent {
+  bool verses = true;
+  bool sections = true;
+  bool choruses = true;
+  bool details = true;  // 'dtLE'
+  static TLyricsPresent OfDocument();
+  bool Has(const LyricKind& kind) const;
+};
+
 // The 1-based position just behind the first blank or hyphen-minus of the
 // text (its 0-based index plus 1); 0 when there is none.
 int getnextsyl1based(const std::u16string& text);
@@ -62,6 +74,10 @@ std::u16string GetSyllable(const EDTLyricAssign& record, EXTAG textTag, const ch
 // (through `texts` when given); "" when the text does not load.
 std::u16string GetSyllable(const EDTLyricAssign& record, EXTAG textTag, ETextStyle& style,
                            TLyricTexts* texts = nullptr);
+// The syllable's text alone, as GetSyllable with `texts` gives it, for a tool
+// that does not look at its style: taken from where the run's texts say it
+// starts, without asking Finale again.
+std::u16string GetSyllableText(const EDTLyricAssign& record, EXTAG textTag, TLyricTexts& texts);
 // Where the syllable stands in the raw text as stored (caret commands kept):
 // from unit `place`, `length` units up to its first blank or hyphen. False
 // when the text has no such syllable.

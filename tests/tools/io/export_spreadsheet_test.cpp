@@ -214,6 +214,27 @@ TEST_F(ExportTest, RowsRunOnAcrossMeasures) {
                      }));
 }
 
+// The same notes, as stored, under another key and then the first again:
+// each column has the pitch its own measure's key gives it.
+TEST_F(ExportTest, TheSameNoteTakesEachMeasuresKey) {
+  testkit::ScoreBuilder()
+      .Measures(3, "2/4")
+      .Key("D major", 2, 2)
+      .Staff("Oboe").Layer(1, "c4/q g4/q | r/h | r/h")
+      .Build();
+  const std::vector<EXENTRY> first = finale_standin::GetCell(1, 1, 0);
+  for (int16_t m : {2, 3}) {
+    std::vector<EXENTRY> copy = first;
+    for (EXENTRY& entry : copy) entry.entryNumber = 0;
+    finale_standin::SetCell(1, m, 0, copy);
+  }
+  EXPECT_EQ(Run(1, 1, 1, 3), 1);
+  const std::vector<std::string> rows = Rows();
+  ASSERT_EQ(rows.size(), 5u);
+  EXPECT_EQ(rows[3], ",,MIDI pitch,60,67,62,69,60,67,") << "a step above the tonic in D is D";
+  EXPECT_EQ(rows[2].substr(0, 16), ",,pitch,C4,G4,D4");
+}
+
 TEST_F(ExportTest, StaffNameOutsideTheCodePageGetsQuestionMarks) {
   testkit::ScoreBuilder().Measures(1, "1/4").Staff("Fl\xC3\xBBte \xE2\x99\xAD").Layer(1, "c4/q").Build();
   EXPECT_EQ(Run(1, 1), 1);
@@ -238,6 +259,7 @@ TEST(ExportValues, TruncatedToTheChosenDigitsWithThreeDecimals) {
       {341333, 2, '.', "341.330"},  {341333, 3, '.', "341.333"},     {341333, 1, '.', "341.300"},
       {341333, 0, '.', "341.000"},  {1024000, 2, ',', "1024,000"},   {0, 2, '.', "0.000"},
       {17749333, 3, '.', "17749.333"}, {2147483647001, 3, '.', "2147483647.001"},
+      {-341333, 2, '.', "-341.330"}, {-1, 3, '.', "-0.001"}, {-1, 2, '.', "0.000"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.text);

@@ -219,4 +219,37 @@ TEST_F(LyricMovesTest, ShiftLyricsWithOneDurationGivesItTheShortestShift) {
   }
 }
 
+// A document with choruses only: the chorus syllables move, and a 'dtLE'
+// that is there still keeps its left-aligned syllable from the centred
+// syllables' shift.
+TEST_F(LyricMovesTest, ShiftLyricsFindsTheKindsAndDetailsTheDocumentHolds) {
+  struct Row {
+    const char* name;
+    bool leftAligned;
+    std::vector<int> offsets;
+  } rows[] = {{"no 'dtLE'", false, {3, 3, 3, 3}}, {"the second left-aligned", true, {3, 0, 3, 3}}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    testkit::ScoreBuilder()
+        .Measures(1)
+        .Staff("Voice")
+        .Layer(1, "c4/q@100000 d4/q@100000 e4/q@100000 f4/q@100000")
+        .Build();
+    PutText(kTagRawTextChorus, 1, u"la la la la");
+    for (int i = 1; i <= 4; ++i) PutAssignment(kTagChorusAssign, i, 0, Assignment(1, i));
+    if (row.leftAligned) PutLyricDetail(2, 0, kLyricAlignLeft);
+    StartPluginIn(fs::Language::English);
+    Select(1, 0, 1, kEndOfMeasure, 1, 1);
+    ASSERT_TRUE(ChooseMenuItem(u"QD &Shift Lyrics..."));
+    TDActOpt* dialog = ModelessOptionsDialog();
+    ASSERT_NE(dialog, nullptr);
+    SetText(*dialog, 3, u"4096");  // quarters fall below the shortest: the centred syllables' shift
+    SetText(*dialog, 6, u"3");
+    for (int field : {23, 24, 25}) SetCheck(*dialog, field, true);
+    ClickButton(*dialog, u"Go");
+    EXPECT_EQ(Offsets(kTagChorusAssign, {1, 2, 3, 4}), row.offsets);
+    StopPluginAndDialogs();
+  }
+}
+
 }  // namespace

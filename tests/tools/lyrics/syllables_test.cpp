@@ -53,24 +53,46 @@ TEST_F(SyllablesTest, ASyllableIsCutAtItsHyphenOrBlankAndTheFirstTakesTheTextsLe
 }
 
 // A run's texts, read once with where each syllable starts, give every
-// syllable as reading its text afresh does.
+// syllable as reading its text afresh does, and so does the text alone
+// without its style.
 TEST_F(SyllablesTest, ARunsTextsGiveTheSyllablesAsAFreshReadingDoes) {
   testkit::ScoreBuilder().Measures(1).Staff("Voice").Build();
   const std::u16string texts[] = {u"^size(14)Hal-le-^size(9)lu ja", u"  so\n^font(Arial)la^efx(bold) -ing", u"^size(",
-                                  u"a--b - c", u""};
+                                  u"a--b - c", u"", u"la-lo la-lo ", u" la lo", u"^size(14)"};
   for (const std::u16string& raw : texts) {
     SCOPED_TRACE(Narrow(raw));
     PutText(kTagRawTextVerse, 1, raw);
     TLyricTexts run;
-    for (int n = 0; n <= 7; ++n) {
+    TLyricTexts textOnly;
+    for (int n = -1; n <= 7; ++n) {
       SCOPED_TRACE(n);
       ETextStyle fresh{};
       ETextStyle kept{};
-      EXPECT_EQ(Narrow(GetSyllable(Assignment(1, n), kTagRawTextVerse, kept, &run)),
-                Narrow(GetSyllable(Assignment(1, n), kTagRawTextVerse, fresh)));
+      const std::string expected = Narrow(GetSyllable(Assignment(1, n), kTagRawTextVerse, fresh));
+      EXPECT_EQ(Narrow(GetSyllable(Assignment(1, n), kTagRawTextVerse, kept, &run)), expected);
       EXPECT_EQ(kept.size, fresh.size);
+      EXPECT_EQ(Narrow(GetSyllableText(Assignment(1, n), kTagRawTextVerse, textOnly)), expected);
     }
   }
+  TLyricTexts none;
+  EXPECT_EQ(GetSyllableText(Assignment(2, 1), kTagRawTextVerse, none), u"") << "a text that does not load";
+}
+
+// The lyric records a document holds, noted once: a kind without any
+// assignment, and 'dtLE' when no entry has one.
+TEST_F(SyllablesTest, TheKindsADocumentHoldsAreNotedOnce) {
+  testkit::ScoreBuilder().Measures(1).Staff("Voice").Build();
+  const TLyricsPresent empty = TLyricsPresent::OfDocument();
+  EXPECT_FALSE(empty.verses || empty.sections || empty.choruses || empty.details);
+  fs::PutRecord(kTagChorusAssign, fs::EntryDetailKey(7, 1), std::vector<uint8_t>(sizeof(EDTLyricAssign), 0));
+  fs::PutRecord(kTagLyricDetail, fs::DetailKey(0, 7), std::vector<uint8_t>(sizeof(EDTLyricDetail), 0));
+  const TLyricsPresent some = TLyricsPresent::OfDocument();
+  EXPECT_FALSE(some.verses);
+  EXPECT_FALSE(some.sections);
+  EXPECT_TRUE(some.choruses);
+  EXPECT_TRUE(some.details);
+  EXPECT_FALSE(some.Has(kVerses));
+  EXPECT_TRUE(some.Has(kChoruses));
 }
 
 TEST_F(SyllablesTest, TheWidthIsSizeTimesCharactersTimesSixteenTwelfthsHalved) {

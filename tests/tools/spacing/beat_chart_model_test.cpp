@@ -9,6 +9,7 @@
 #include <testkit/typed_records.h>
 #include <win_standin.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -120,6 +121,94 @@ TEST_F(BeatChartModelTest, SavingDropsTheMarkedPointsFromTheEnd) {
                           sizeof(EDTBeatChartPoint)),
               0);
     EXPECT_FALSE(run.DropPoint[static_cast<size_t>(i)]);
+  }
+}
+
+// The chart records the step writes and deletes, counted at Finale's door.
+struct ChartWrites {
+  int saves = 0;
+  int headerSaves = 0;
+  int deletes = 0;
+};
+ChartWrites* gChartWrites = nullptr;
+PFX_SaveEData gRealSave = nullptr;
+PFX_DeleteEData gRealDelete = nullptr;
+FXBOOL CountingChartSave(EXTAG tag, const EDataID* key, const void* buffer, uint32_t size, EVERSION ver) {
+  if (tag == kTagBeatChart) ++(key->other.inci == 0 ? gChartWrites->headerSaves : gChartWrites->saves);
+  return gRealSave(tag, key, buffer, size, ver);
+}
+FXBOOL CountingChartDelete(EXTAG tag, const EDataID* key, EVERSION ver) {
+  if (tag == kTagBeatChart) ++gChartWrites->deletes;
+  return gRealDelete(tag, key, ver);
+}
+
+// An edit that drops the points a table row names at each depth of the step.
+struct DropsByDepth {
+  std::vector<std::vector<int>> drops;  // per depth, the points (1-based) to drop
+};
+const DropsByDepth* gDrops = nullptr;
+BeatChartEditResult DropNamed(TMiscKernel& run, int depth, bool& skipEntries) {
+  skipEntries = true;
+  if (static_cast<size_t>(depth) >= gDrops->drops.size()) return {};
+  for (int point : gDrops->drops[static_cast<size_t>(depth)]) run.DropPoint[static_cast<size_t>(point)] = true;
+  return {.changed = true, .repeat = true};
+}
+
+// The step writes the records whose bytes change and deletes the dropped
+// points' places; the chart comes out as a full rewrite leaves it, also over
+// repetitions and when the stand-in's store is asked for everything again.
+TEST_F(BeatChartModelTest, TheStepWritesOnlyTheRecordsThatChange) {
+  struct Row {
+    const char* name;
+    DropsByDepth drops;
+    std::vector<int32_t> times;  // what stays
+    int saves;                   // point records written
+    int deletes;
+    int saveCalls;               // the step's saves, whatever each wrote
+  };
+  const Row rows[] = {
+      // Point 4's end moves to point 6; point 6 moves to index 5.
+      {"one late point", {{{5}}}, {0, 1024, 2048, 3072, 5120}, 2, 1, 1},
+      // Point 1's end moves; every later point moves down one place.
+      {"the second point", {{{2}}}, {0, 2048, 3072, 4096, 5120}, 5, 1, 1},
+      // Depth 0 drops 5, depth 1 drops what is then point 2: twice the
+      // records behind each drop.
+      {"two repetitions", {{{5}, {2}}}, {0, 2048, 3072, 5120}, 2 + 4, 2, 2},
+      {"nothing dropped", {{{}}}, {0, 1024, 2048, 3072, 4096, 5120}, 0, 0, 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    PutChart(1, SixPoints());
+    ChartWrites writes;
+    gChartWrites = &writes;
+    gDrops = &row.drops;
+    HMODULE host = GetModuleHandleW(nullptr);
+    gRealSave = reinterpret_cast<PFX_SaveEData>(GetProcAddress(host, "FX_SaveEData"));
+    gRealDelete = reinterpret_cast<PFX_DeleteEData>(GetProcAddress(host, "FX_DeleteEData"));
+    win_standin::PublishExport("FX_SaveEData", reinterpret_cast<void*>(&CountingChartSave));
+    win_standin::PublishExport("FX_DeleteEData", reinterpret_cast<void*>(&CountingChartDelete));
+    TFMisc run;
+    LoadInto(run, 1);
+    bool skip = false;
+    run.DoMeasureStuff(skip, 0, DropNamed);
+    win_standin::PublishExport("FX_SaveEData", reinterpret_cast<void*>(gRealSave));
+    win_standin::PublishExport("FX_DeleteEData", reinterpret_cast<void*>(gRealDelete));
+    const Chart saved = ChartOf(1);
+    std::vector<int32_t> times;
+    for (const ChartPoint& point : saved.points) times.push_back(point.time);
+    EXPECT_EQ(times, row.times) << saved;
+    // A full rewrite: every kept point ends where the next kept one stands.
+    Chart expected = SixPoints();
+    std::erase_if(expected.points, [&](const ChartPoint& p) {
+      return std::find(row.times.begin(), row.times.end(), p.time) == row.times.end();
+    });
+    EXPECT_EQ(saved, Filled(expected));
+    EXPECT_EQ(writes.headerSaves, 0) << "the header did not change";
+    EXPECT_EQ(writes.saves, row.saves);
+    EXPECT_EQ(writes.deletes, row.deletes);
+    EXPECT_EQ(run.RemovedHandles, row.deletes);
+    EXPECT_EQ(run.BeatChartSaves, row.saveCalls);
+    EXPECT_EQ(run.StoredChartMeasure, 0) << "nothing is known of Finale's chart after the step";
   }
 }
 
