@@ -237,6 +237,10 @@ TEST_F(FramesTest, AnEntryLeavingTakesItsDetailsOfEveryKindAndNothingElse) {
 
   EXTGF2005a* frame = fx.load(0, 1, 1, 0, 1, kVersionCurrent);
   frame->entries[0].flags |= kEntryHasNoteDetails | kEntryHasTuplets | kEntryHasPerformanceData;
+  ASSERT_TRUE(fx.save(frame, kVersionCurrent));
+  fx.free(frame, kVersionCurrent);
+
+  frame = fx.load(0, 1, 1, 0, 1, kVersionCurrent);
   frame->entries[0].entryNumber = 0;  // a new entry takes the place of the first
   ASSERT_TRUE(fx.save(frame, kVersionCurrent));
   fx.free(frame, kVersionCurrent);
