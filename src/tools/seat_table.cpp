@@ -88,11 +88,6 @@ namespace {
 // nothing for them and reports success.
 bool RunProgramOptions(TMiscKernel&, int) { return true; }
 
-// Engine runs these tools itself, outside the dispatch; until a tool is built
-// its seat only keeps its run out of the dispatch, and Engine says that the
-// tool is not available.
-constexpr ToolSeat EngineSeatOfUnbuiltTool(int utility) { return {.utility = utility, .kind = RunKind::EngineRun}; }
-
 }  // namespace
 
 std::span<const ToolSeat> ToolSeatTable() {
