@@ -1,6 +1,7 @@
-// Measure 1 of the built score spaced by its beat chart: the spec says so and
-// the chart puts beats 1, 2 and 3 at 0, 200 and 220 of a 240-wide measure, so
-// a slur's positions differ plainly from spacing in proportion to time.
+// Measure 1 of the built score spaced by its beat chart: its measure record
+// asks for chart spacing, and the chart puts beats 1, 2 and 3 at 0, 200 and
+// 220 of a 240-wide measure, so a slur's positions differ plainly from
+// spacing in proportion to time.
 #pragma once
 
 #include <finale_standin.h>
