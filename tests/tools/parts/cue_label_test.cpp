@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "cue_test.h"
 #include "engine_fixture.h"
 #include "forms/utility_ids.h"
 #include "host/fx_calls.h"
@@ -21,16 +22,8 @@
 
 namespace {
 
-class CueLabelTest : public EngineTest {
+class CueLabelTest : public CueTest {
  protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    Defaults(kUtilityAddCueNotes);
-  }
-  int Run(std::vector<int> rows) {
-    run_.ListSelection = std::move(rows);
-    return run_.Engine(kUtilityAddCueNotes, 1, 0, true, true);
-  }
   // The 8-bit view of a definition: font word, style and text.
   struct OldDefinition {
     int fontWord = 0, style = 0;
@@ -48,13 +41,6 @@ class CueLabelTest : public EngineTest {
     d.style = static_cast<uint16_t>(word);
     d.text = bytes.data() + 12;
     return d;
-  }
-  static std::vector<EXENTRY> Entries(int slot, int measure, int layer) {
-    LoadedFrame frame(0, slot, measure, layer - 1, 1);
-    std::vector<EXENTRY> entries;
-    if (frame.get() == nullptr) return entries;
-    for (int i = 0; i < frame->entryCount; ++i) entries.push_back(frame->entries[i]);
-    return entries;
   }
   template <typename Record>
   static std::vector<Record> Details(EXTAG tag, int32_t entry) {

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "cue_test.h"
 #include "engine_fixture.h"
 #include "forms/dialog_table.h"
 #include "forms/utility_ids.h"
@@ -24,30 +25,14 @@ namespace fs = finale_standin;
 constexpr const char16_t* kEmptyLayerAlert =
     u"Cue notes can only be entered in an empty layer.  Please select a layer with no entries!";
 
-class CueNotesTest : public EngineTest {
+class CueNotesTest : public CueTest {
  protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    Defaults(kUtilityAddCueNotes);
-  }
-  int Run(std::vector<int> rows) {
-    run_.ListSelection = std::move(rows);
-    return run_.Engine(kUtilityAddCueNotes, 1, 0, true, true);
-  }
   // Flute (with its abbreviation) above two empty staves.
   static void FluteAndTwoStaves(const std::string& flute, const std::string& secondLayer1 = "") {
     testkit::ScoreBuilder builder;
     builder.Measures(2).Staff("Flute").Abbreviation("Fl.").Layer(1, flute).Staff("Oboe");
     if (!secondLayer1.empty()) builder.Layer(1, secondLayer1);
     builder.Staff("Clarinet").Build();
-  }
-  // The entries of a staff's layer (1-based) in a measure.
-  static std::vector<EXENTRY> Entries(int slot, int measure, int layer) {
-    LoadedFrame frame(0, slot, measure, layer - 1, 1);
-    std::vector<EXENTRY> entries;
-    if (frame.get() == nullptr) return entries;
-    for (int i = 0; i < frame->entryCount; ++i) entries.push_back(frame->entries[i]);
-    return entries;
   }
   static int SizeOf(int32_t entry) {
     EDTEntrySize size{};
