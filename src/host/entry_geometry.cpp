@@ -171,11 +171,28 @@ int GetEntryY(int staff, int measure, int32_t entryNumber, bool transposed, cons
   return 0;
 }
 
+StaffClefs ReadClefs(int source, int first, int last) {
+  StaffClefs clefs;
+  clefs.first = first;
+  const size_t count = last >= first ? static_cast<size_t>(last - first + 1) : 0;
+  clefs.holders.assign(count, EDTGfhold2004{});
+  clefs.present.assign(count, false);
+  for (size_t i = 0; i < count; ++i)
+    clefs.present[i] =
+        fx_loaddetail(kTagFrameHolder, source, first + static_cast<int>(i), &clefs.holders[i], sizeof clefs.holders[i], 0);
+  return clefs;
+}
+
 void CopyClefs(int source, int destination, int first, int last) {
-  for (int m = first; m <= last; ++m) {
-    EDTGfhold2004 from{};
+  CopyClefs(ReadClefs(source, first, last), destination);
+}
+
+void CopyClefs(const StaffClefs& clefs, int destination) {
+  for (size_t i = 0; i < clefs.holders.size(); ++i) {
+    if (!clefs.present[i]) continue;
+    const int m = clefs.first + static_cast<int>(i);
+    const EDTGfhold2004& from = clefs.holders[i];
     EDTGfhold2004 to{};
-    if (!fx_loaddetail(kTagFrameHolder, source, m, &from, sizeof from, 0)) continue;
     if (!fx_loaddetail(kTagFrameHolder, destination, m, &to, sizeof to, 0)) continue;
     // A measure whose clef already matches keeps its record as it is.
     const bool clefList = (from.flags & kFrameHolderClefList) != 0;
@@ -191,8 +208,8 @@ void CopyClefs(int source, int destination, int first, int last) {
     int list = kNewCmper;
     int inci = 0;
     if (!fx_createother(kTagClefList, list, inci, &change, sizeof change)) continue;
-    for (int i = 1; fx_loadother(kTagClefList, sourceList, i, &change, sizeof change); ++i)
-      fx_saveother(kTagClefList, list, i, &change, sizeof change);
+    for (int n = 1; fx_loadother(kTagClefList, sourceList, n, &change, sizeof change); ++n)
+      fx_saveother(kTagClefList, list, n, &change, sizeof change);
     to.clef = static_cast<int16_t>(list);
     fx_savedetail(kTagFrameHolder, destination, m, &to, sizeof to, 0);
   }

@@ -7,6 +7,7 @@
 #include <finale_plugin.h>
 
 #include <cstdint>
+#include <vector>
 
 constexpr int kYUnitsPerStep = 12;
 constexpr int kMiddleLineY = -48;
@@ -53,6 +54,17 @@ int GetStaffCode(int staff, int measure, const EDTStaffSpec2014* spec, int32_t p
 // Clef offset used for every clef.
 int GetCoffset(int staff, int measure, int32_t position, bool transposed, const EDTStaffSpec2014* spec);
 
+// The clef records of one staff over measures first..last, read once so that
+// a run copying them to several staves need not read them again for each.
+struct StaffClefs {
+  int first = 0;
+  std::vector<EDTGfhold2004> holders;  // one per measure from `first`
+  std::vector<bool> present;           // whether the measure has its record
+};
+StaffClefs ReadClefs(int source, int first, int last);
+
 // Copies the clefs (and mid-measure clef lists) of measures first..last from
 // one staff to another.
 void CopyClefs(int source, int destination, int first, int last);
+// The same from clefs read before.
+void CopyClefs(const StaffClefs& clefs, int destination);

@@ -112,8 +112,10 @@ int TupletSize(const EXENTRY& entry) {
 
 class CueCopy {
  public:
-  CueCopy(CueNotesData& data, const EREGION& region, CProgress& progress, int category)
-      : data_(data), region_(region), progress_(progress), category_(category) {}
+  // `sourceClefs`: the source staff's clefs over the region, read once a run
+  // (unused unless clefs are copied).
+  CueCopy(CueNotesData& data, const EREGION& region, CProgress& progress, int category, const StaffClefs& sourceClefs)
+      : data_(data), region_(region), progress_(progress), category_(category), sourceClefs_(sourceClefs) {}
 
   // Completes layer 1 of the destination with rests in every selected measure.
   void PadFirstLayer(int slot, bool placed, int staff) {
@@ -138,7 +140,7 @@ class CueCopy {
     const int last = region_.end.measure;
     sourceStaff_ = FX_SlotToInst(region_.start.slot, static_cast<uint16_t>(list), kVersionCurrent);
     destinationStaff_ = FX_SlotToInst(static_cast<int16_t>(slot), static_cast<uint16_t>(list), kVersionCurrent);
-    if (data_.copyClefs) CopyClefs(sourceStaff_, destinationStaff_, first, last);
+    if (data_.copyClefs) CopyClefs(sourceClefs_, destinationStaff_);
     if (data_.measureShapes) CopyMASmartShapes(sourceStaff_, destinationStaff_, first, last);
     if (data_.copyChords && Host.FinaleVersion >= kFirstHostWithChordRecords)
       Copy2010Chords(sourceStaff_, destinationStaff_, first, last);
@@ -198,7 +200,7 @@ class CueCopy {
         labelPlaced_ = true;
         AddCueName(data_.cueName, category_, destinationStaff_, m, to.position, data_.intoLayer);
       }
-      SetSize(to.entryNumber);
+      MakeSize(to.entryNumber);
     }
     if (data_.copyExpressions) CopyExpressions(m, sourceStaff_, destinationStaff_, data_.intoLayer + 1);
   }
@@ -266,15 +268,12 @@ class CueCopy {
       for (EXTAG tag : kLyricTags) CopyRecords(tag, src, dst, kLyricSize);
   }
 
-  // The copy's size record takes the cue size.
-  void SetSize(int32_t entry) const {
+  // The copy's size record, made with the cue size. The copy has none yet:
+  // its number was handed out by the save that made it, and a size record
+  // leaves the document with the entry it belongs to, so no record of an
+  // earlier entry can wait under that number.
+  void MakeSize(int32_t entry) const {
     EDTEntrySize size{};
-    if (fx_loadentrydetail(kTagEntrySize, entry, 0, &size, sizeof size)) {
-      size.sizePercent = data_.size;
-      fx_saveentrydetail(kTagEntrySize, entry, 0, &size, sizeof size);
-      return;
-    }
-    size = EDTEntrySize{};
     size.sizePercent = data_.size;
     int inci = kNewInci;
     fx_createentrydetail(kTagEntrySize, static_cast<uint32_t>(entry), inci, &size, sizeof size, kVersionCurrent);
@@ -284,6 +283,7 @@ class CueCopy {
   const EREGION& region_;
   CProgress& progress_;
   int category_;
+  const StaffClefs& sourceClefs_;
   int sourceStaff_ = 0;
   int destinationStaff_ = 0;
   bool labelPlaced_ = false;
@@ -390,14 +390,18 @@ int CreateCueNotes(CueNotesData& data, const EREGION& region) {
     }
   }
 
+  const int sourceStaff = FX_SlotToInst(region.start.slot, static_cast<uint16_t>(list), kVersionCurrent);
+  // The copies leave the source staff's clefs as they are: read once for
+  // every destination.
+  const StaffClefs sourceClefs =
+      data.copyClefs ? ReadClefs(sourceStaff, region.start.measure, region.end.measure) : StaffClefs{};
   for (const int target : data.targets) {
     if (progress.Canceled()) break;
     data.measures.clear();
     data.sourceEntries.clear();
     data.cueEntries.clear();
     data.shapes.clear();
-    CueCopy copy(data, region, progress, category);
-    const int sourceStaff = FX_SlotToInst(region.start.slot, static_cast<uint16_t>(list), kVersionCurrent);
+    CueCopy copy(data, region, progress, category, sourceClefs);
     copy.PadFirstLayer(target + 1, data.stems == kCueDirectionUp, data.copyClefs ? sourceStaff : -1);
     copy.FillInNotes(target + 1);
     CopySmartShapes(data, copy.SourceStaff(), copy.DestinationStaff());

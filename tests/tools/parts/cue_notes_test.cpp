@@ -4,7 +4,10 @@
 
 #include <finale_standin.h>
 #include <testkit/score_builder.h>
+#include <win_standin.h>
+#include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -270,6 +273,64 @@ TEST_F(CueNotesTest, EachCueFrameIsSavedOnce) {
   EXPECT_TRUE(fx_loadtuplet(second[0].entryNumber, 0, tuplet));
   EXPECT_EQ(+tuplet.count, 3);
   EXPECT_EQ(testkit::MusicOf(3, 2, 4), "3:2(c5/e d5/e e5/e) f5/q g5/h");
+}
+
+// The frame-holder loads of a run, by staff, through Finale's export.
+std::vector<int>& HolderLoads() {
+  static std::vector<int> staves;
+  return staves;
+}
+PFX_LoadEData& RealLoadEData() {
+  static PFX_LoadEData real = nullptr;
+  return real;
+}
+FXBOOL CountingLoadEData(EXTAG tag, EDataID* key, void* buffer, uint32_t* size, EVERSION ver) {
+  if (tag == kTagFrameHolder) HolderLoads().push_back(key->detail.cmper1);
+  return RealLoadEData()(tag, key, buffer, size, ver);
+}
+
+// The source's clefs, a bass clef and a mid-measure clef list, reach both
+// destinations; the source's clef records are read once a run, not once per
+// destination.
+TEST_F(CueNotesTest, TheSourceClefsReachEveryDestinationReadOnce) {
+  FluteAndTwoStaves("c5/w | d5/w");
+  EDTGfhold2004 plain{};
+  for (int staff = 1; staff <= 3; ++staff)
+    for (int m = 1; m <= 2; ++m) ASSERT_TRUE(fx_savedetail(kTagFrameHolder, staff, m, &plain, sizeof plain, 0));
+  constexpr int kBass = 3;
+  constexpr int kList = 7;
+  EDTOther12 change{};
+  change.bytes[0] = 1;
+  ASSERT_TRUE(fx_saveother(kTagClefList, kList, 0, &change, sizeof change));
+  EDTGfhold2004 source{};
+  source.clef = kBass;
+  ASSERT_TRUE(fx_savedetail(kTagFrameHolder, 1, 1, &source, sizeof source, 0));
+  source.clef = kList;
+  source.flags = kFrameHolderClefList;
+  ASSERT_TRUE(fx_savedetail(kTagFrameHolder, 1, 2, &source, sizeof source, 0));
+  RealLoadEData() = reinterpret_cast<PFX_LoadEData>(
+      reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(nullptr), "FX_LoadEData")));
+  win_standin::PublishExport("FX_LoadEData", reinterpret_cast<void*>(&CountingLoadEData));
+  HolderLoads().clear();
+
+  Select(1, 0, 2, kEndOfMeasure, 1, 1);
+  EXPECT_EQ(Run({0, 1, 1}), 1);
+
+  win_standin::PublishExport("FX_LoadEData", reinterpret_cast<void*>(RealLoadEData()));
+  for (int staff : {2, 3}) {
+    SCOPED_TRACE(staff);
+    EDTGfhold2004 copied{};
+    ASSERT_TRUE(fx_loaddetail(kTagFrameHolder, staff, 1, &copied, sizeof copied, 0));
+    EXPECT_EQ(+copied.clef, kBass);
+    ASSERT_TRUE(fx_loaddetail(kTagFrameHolder, staff, 2, &copied, sizeof copied, 0));
+    EXPECT_EQ(+copied.flags, kFrameHolderClefList);
+    EXPECT_NE(+copied.clef, kList);  // a list of its own
+    EDTOther12 copiedChange{};
+    ASSERT_TRUE(fx_loadother(kTagClefList, copied.clef, 0, &copiedChange, sizeof copiedChange));
+    EXPECT_EQ(+copiedChange.bytes[0], 1);
+    EXPECT_EQ(std::count(HolderLoads().begin(), HolderLoads().end(), staff), 2);
+  }
+  EXPECT_EQ(std::count(HolderLoads().begin(), HolderLoads().end(), 1), 2);
 }
 
 // A cancel stops between measures: what was copied stays, the rest is not
