@@ -553,13 +553,14 @@ class SplitRun {
       s.steps->clear();
       s.loaded = false;
     });
-    Tidy(s, true);
-    if (s.changes > 0) {
-      EXTGF2005a* frames[kLayers] = {s.frames[0], s.frames[1], s.frames[2], s.frames[3]};
-      ClearEmptyLayersAndVoices(frames, 0, kNoLaterEdu, true, "");
-    }
-    Tidy(s, false);
+    // A staff without changes has not been touched since its tidy after
+    // loading, which found nothing to do: tidying the same frames again
+    // would find nothing either, so there is nothing to clear or save.
     if (s.changes <= 0) return;
+    Tidy(s, true);
+    EXTGF2005a* frames[kLayers] = {s.frames[0], s.frames[1], s.frames[2], s.frames[3]};
+    ClearEmptyLayersAndVoices(frames, 0, kNoLaterEdu, true, "");
+    Tidy(s, false);
     for (EXTGF2005a* frame : s.frames) {
       if (frame == nullptr) continue;
       if (o_.reduce) FX_ReduceEntries(frame, 1, kVersionCurrent);
