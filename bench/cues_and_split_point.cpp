@@ -7,16 +7,20 @@
 //   keyboard, so that notes move between the staves in most measures. The
 //   run builds both staves' time steps again after every move.
 // Its floor: the four layers of both staves loaded measure by measure, the
-//   frames the tool saves (found from one counted run) saved unchanged, every
-//   frame freed, inside one edit block.
+//   frames the tool saves (found from one counted run) saved as that run
+//   left them (its moves are the output), every frame freed, inside one edit
+//   block.
 // BM_AddCueNotes: Add Cue Notes of layer 1 of staff 1 into layer 4 of staves
 //   2 to 11, over all 500 measures (a label, clefs, shapes, chords and
 //   expressions copied as the defaults say).
-// Its floor: the empty-layer check's load of every cue frame, then per
-//   destination and measure layer 1 loaded (nothing to pad), the source
-//   layer loaded and the cue frame loaded, saved unchanged and freed, inside
-//   one edit block. The tool's excess: the copied entries and one size
-//   record per cue entry ('edAS'), counted per run.
+// Its floor: the empty-layer check's load of every cue frame; the source
+//   staff's clef record of every measure read once; then per destination
+//   layer 1 of every measure loaded (nothing to pad), the destination's clef
+//   record of every measure read (the clefs are copied onto it), and per
+//   measure the source layer loaded and the cue frame loaded, given the
+//   copies as the tool leaves them (from one untimed run), saved and freed,
+//   inside one edit block. The tool's excess: one size record per cue entry
+//   ('edAS'), counted per run.
 // Both sides are timed the same way, in alternating order, and undone
 // (untimed) after each run. Goals: a ratio of at most 2 each.
 #include <benchmark/benchmark.h>
@@ -26,7 +30,10 @@
 #include <testkit/large_score.h>
 #include <win_standin.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <set>
 #include <tuple>
 #include <vector>
@@ -35,6 +42,7 @@
 #include "forms/dialog_table.h"
 #include "forms/utility_ids.h"
 #include "host/fx_calls.h"
+#include "host/fx_records.h"
 #include "support/against_the_floor.h"
 #include "support/plugin_started.h"
 
@@ -115,8 +123,67 @@ void CountSaves(const std::function<void()>& run) {
   win_standin::PublishExport("FX_SaveTGF", reinterpret_cast<void*>(realSave));
 }
 
+// The entries of the frames a run saves, as it leaves them: taken after one
+// run (undone then); an entry the run made has its number cleared, so that
+// the floor's save hands out a new one as the tool's did.
+using FrameKey = std::tuple<int, int, int>;
+using FrameEntries = std::map<FrameKey, std::vector<EXENTRY>>;
+FrameEntries EntriesAsLeft(const std::function<void()>& run, const std::set<FrameKey>& frames) {
+  std::map<FrameKey, std::vector<int32_t>> numbersBefore;
+  const auto cell = [](const FrameKey& k) {
+    return finale_standin::GetCell(static_cast<int16_t>(std::get<0>(k)), static_cast<int16_t>(std::get<1>(k)),
+                                   static_cast<int16_t>(std::get<2>(k)));
+  };
+  for (const FrameKey& k : frames)
+    for (const EXENTRY& e : cell(k)) numbersBefore[k].push_back(e.entryNumber);
+  run();
+  FrameEntries left;
+  for (const FrameKey& k : frames) {
+    std::vector<EXENTRY> entries = cell(k);
+    const std::vector<int32_t>& before = numbersBefore[k];
+    for (EXENTRY& e : entries)
+      if (std::find(before.begin(), before.end(), e.entryNumber) == before.end()) e.entryNumber = 0;
+    left.emplace(k, std::move(entries));
+  }
+  qdbench::UndoAndForget();
+  return left;
+}
+
+// Gives a loaded frame the entries a run left in it, and saves it.
+void SaveAsLeft(EXTGF2005a* frame, const std::vector<EXENTRY>& entries) {
+  const int have = frame->entryCount;
+  const int want = static_cast<int>(entries.size());
+  if (want > have) FX_InsertEXENTRY(frame, static_cast<int16_t>(have), static_cast<int16_t>(want - have), kVersionCurrent);
+  if (want < have) FX_DeleteEXENTRY(frame, static_cast<int16_t>(want), static_cast<int16_t>(have - want), kVersionCurrent);
+  std::copy(entries.begin(), entries.end(), frame->entries);
+  FX_SaveTGF(frame, kVersionCurrent);
+}
+
+FrameEntries cuesAsLeft;
+
+// A fingerprint of the music a run leaves in the first `staves` staves (FNV-1a
+// over every cell's entries, cut to 48 bits so that a counter holds it
+// exactly): the same before and after a change to the tool's speed.
+double DigestAfter(const std::function<void()>& run, int staves) {
+  run();
+  uint64_t hash = 1469598103934665603ull;
+  for (int16_t m = 1; m <= testkit::kLargeScoreMeasures; ++m)
+    for (int16_t staff = 1; staff <= staves; ++staff)
+      for (int16_t layer = 0; layer < kLayers; ++layer) {
+        std::vector<EXENTRY> entries = finale_standin::GetCell(staff, m, layer);
+        for (EXENTRY& e : entries) e.entryNumber = 0;  // numbers differ from run to run
+        const auto* bytes = reinterpret_cast<const unsigned char*>(entries.data());
+        for (size_t i = 0; i < entries.size() * sizeof(EXENTRY); ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
+        hash = (hash ^ entries.size()) * 1099511628211ull;
+      }
+  qdbench::UndoAndForget();
+  return static_cast<double>(hash & ((uint64_t{1} << 48) - 1));
+}
+
 void CueFloor() {
   FX_StartFinaleEdit_UTF16(u"Floor", kVersionCurrent);
+  constexpr int kSourceStaff = 1;
+  EDTGfhold2004 clef{};
   const auto load = [](int slot, int m, int layer) {
     return FX_LoadTGF(0, static_cast<int16_t>(slot), static_cast<int16_t>(m), static_cast<int16_t>(layer), 1,
                       kVersionCurrent);
@@ -124,15 +191,23 @@ void CueFloor() {
   for (int slot = 2; slot <= kCueDestinations + 1; ++slot)
     for (int m = 1; m <= testkit::kLargeScoreMeasures; ++m)
       if (EXTGF2005a* cue = load(slot, m, kCueLayer)) FX_FreeTGF(cue, kVersionCurrent);
+  for (int m = 1; m <= testkit::kLargeScoreMeasures; ++m)
+    benchmark::DoNotOptimize(fx_loaddetail(kTagFrameHolder, kSourceStaff, m, &clef, sizeof clef, 0));
   for (int slot = 2; slot <= kCueDestinations + 1; ++slot) {
     for (int m = 1; m <= testkit::kLargeScoreMeasures; ++m)
       if (EXTGF2005a* first = load(slot, m, 0)) FX_FreeTGF(first, kVersionCurrent);
+    for (int m = 1; m <= testkit::kLargeScoreMeasures; ++m)
+      benchmark::DoNotOptimize(fx_loaddetail(kTagFrameHolder, slot, m, &clef, sizeof clef, 0));
     for (int m = 1; m <= testkit::kLargeScoreMeasures; ++m) {
-      EXTGF2005a* source = load(1, m, 0);
+      EXTGF2005a* source = load(kSourceStaff, m, 0);
       EXTGF2005a* cue = load(slot, m, kCueLayer);
       if (cue != nullptr) {
         benchmark::DoNotOptimize(cue->entryCount);
-        FX_SaveTGF(cue, kVersionCurrent);
+        auto left = cuesAsLeft.find({slot, m, kCueLayer});
+        if (left != cuesAsLeft.end())
+          SaveAsLeft(cue, left->second);
+        else
+          FX_SaveTGF(cue, kVersionCurrent);
         FX_FreeTGF(cue, kVersionCurrent);
       }
       if (source != nullptr) FX_FreeTGF(source, kVersionCurrent);
@@ -146,16 +221,25 @@ void BM_SmartSplitPoint(benchmark::State& state) {
   CountSaves(SplitTheFirstTwoStaves);
   const std::set<std::tuple<int, int, int>> toolSaves = saved;
   const int toolSaveCount = saves;
+  const FrameEntries asLeft = EntriesAsLeft(SplitTheFirstTwoStaves, toolSaves);
   qdbench::WholeScoreAgainstTheFloor(state, SplitTheFirstTwoStaves, [&] {
-    qdbench::WalkTheFloor({.staves = 2,
-                           .measures = testkit::kLargeScoreMeasures,
-                           .layers = kLayers,
-                           .saves = [&](int slot, int m, int layer) {
-                             return toolSaves.count({slot, m, layer}) != 0;
-                           }});
+    FX_StartFinaleEdit_UTF16(u"Floor", kVersionCurrent);
+    for (int m = 1; m <= testkit::kLargeScoreMeasures; ++m)
+      for (int slot = 1; slot <= 2; ++slot)
+        for (int layer = 0; layer < kLayers; ++layer) {
+          EXTGF2005a* frame = FX_LoadTGF(0, static_cast<int16_t>(slot), static_cast<int16_t>(m),
+                                         static_cast<int16_t>(layer), 1, kVersionCurrent);
+          if (frame == nullptr) continue;
+          benchmark::DoNotOptimize(frame->entryCount);
+          auto left = asLeft.find({slot, m, layer});
+          if (left != asLeft.end()) SaveAsLeft(frame, left->second);
+          FX_FreeTGF(frame, kVersionCurrent);
+        }
+    FX_EndFinaleEdit(kVersionCurrent);
   });
   state.counters["tool_saves"] = toolSaveCount;
   state.counters["frames_saved"] = static_cast<double>(toolSaves.size());
+  state.counters["result_digest"] = DigestAfter(SplitTheFirstTwoStaves, 2);
 }
 
 void BM_AddCueNotes(benchmark::State& state) {
@@ -166,9 +250,14 @@ void BM_AddCueNotes(benchmark::State& state) {
   qdbench::UndoAndForget();
   CountSaves(CueIntoTenStaves);
   const int toolSaveCount = saves;
+  std::set<FrameKey> cueFrames;
+  for (const FrameKey& k : saved)
+    if (std::get<2>(k) == kCueLayer) cueFrames.insert(k);
+  cuesAsLeft = EntriesAsLeft(CueIntoTenStaves, cueFrames);
   qdbench::WholeScoreAgainstTheFloor(state, CueIntoTenStaves, CueFloor);
   state.counters["tool_saves"] = toolSaveCount;
   state.counters["size_records_made"] = records.Made(kTagEntrySize);
+  state.counters["result_digest"] = DigestAfter(CueIntoTenStaves, kCueDestinations + 1);
 }
 
 BENCHMARK(BM_SmartSplitPoint)->Apply(qdbench::WithSpread);
