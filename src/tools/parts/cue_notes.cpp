@@ -166,7 +166,12 @@ class CueCopy {
 
     // Every copy goes in first, without a number; one save gives them their
     // numbers, then the details follow from the source entries to the copies.
+    // The frame makes room for all of them at once.
     const int count = source->entryCount;
+    if (!FX_InsertEXENTRY(cue.get(), 0, static_cast<int16_t>(count), kVersionCurrent)) {
+      AlertCueProblem();
+      return;
+    }
     const auto inside = [&](int j) {
       const int32_t position = source->entries[j].position;
       return position >= lo && position <= hi;
@@ -188,8 +193,7 @@ class CueCopy {
       CopyCueEntry(*cue.get(), *source.get(), j, !inside(j), hide);
     }
     if (!FX_SaveTGF(cue.get(), kVersionCurrent) || cue->entries == nullptr || cue->entryCount != count) {
-      _AlertMessage(0, AnsiString("There was a problem creating the cue notes"),
-                    AnsiString("Fehler beim Erstellen der Stichnoten"), 0, 0);
+      AlertCueProblem();
       return;
     }
     for (int j = 0; j < count; ++j) {
@@ -205,9 +209,14 @@ class CueCopy {
     if (data_.copyExpressions) CopyExpressions(m, sourceStaff_, destinationStaff_, data_.intoLayer + 1);
   }
 
-  // Source entry j into the cue frame at index j, without a number yet.
+  static void AlertCueProblem() {
+    _AlertMessage(0, AnsiString("There was a problem creating the cue notes"),
+                  AnsiString("Fehler beim Erstellen der Stichnoten"), 0, 0);
+  }
+
+  // Source entry j into the cue frame's place j (made for it), without a
+  // number yet.
   void CopyCueEntry(EXTGF2005a& cue, const EXTGF2005a& source, int j, bool makeRest, bool hide) {
-    FX_InsertEXENTRY(&cue, static_cast<int16_t>(j), 1, kVersionCurrent);
     EXENTRY& copy = cue.entries[j];
     copy = source.entries[j];
     copy.entryNumber = 0;

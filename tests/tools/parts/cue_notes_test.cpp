@@ -333,6 +333,25 @@ TEST_F(CueNotesTest, TheSourceClefsReachEveryDestinationReadOnce) {
   EXPECT_EQ(std::count(HolderLoads().begin(), HolderLoads().end(), 1), 2);
 }
 
+FXBOOL RefusedInsert(EXTGF2005a*, int16_t, int16_t, EVERSION) { return 0; }
+
+// When the host refuses room for the copies, the measure is not copied and
+// the alert says so; nothing is written past the frame's entries.
+TEST_F(CueNotesTest, ARefusedInsertCopiesNothingAndAlerts) {
+  FluteAndTwoStaves("c5/q d5/q e5/h");
+  const auto real = GetProcAddress(GetModuleHandleW(nullptr), "FX_InsertEXENTRY");
+  win_standin::PublishExport("FX_InsertEXENTRY", reinterpret_cast<void*>(&RefusedInsert));
+  Select(1, 0, 1, kEndOfMeasure, 1, 1);
+  boxes_.clear();
+  AnswerBox(u"OkBtn");
+  EXPECT_EQ(Run({0, 1}), 1);
+  win_standin::PublishExport("FX_InsertEXENTRY", reinterpret_cast<void*>(real));
+  ASSERT_EQ(boxes_.size(), 1U);
+  EXPECT_EQ(boxes_[0].substr(0, 42), u"There was a problem creating the cue notes");
+  EXPECT_EQ(testkit::MusicOf(2, 1, 4), "");
+  EXPECT_EQ(Entries(1, 1, 1).size(), 3U);
+}
+
 // A cancel stops between measures: what was copied stays, the rest is not
 // made, and the mass edit ends as cancelled.
 TEST_F(CueNotesTest, ACancelStopsBetweenMeasures) {
