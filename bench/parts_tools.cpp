@@ -104,8 +104,8 @@ void ReplaceEntries(EXTGF2005a* frame, const std::vector<EXENTRY>& entries) {
 }
 
 void LoadAndFree(int slot, int m, int layer) {
-  EXTGF2005a* frame =
-      FX_LoadTGF(0, static_cast<int16_t>(slot), static_cast<int16_t>(m), static_cast<int16_t>(layer), 1, kVersionCurrent);
+  EXTGF2005a* frame = FX_LoadTGF(0, static_cast<int16_t>(slot), static_cast<int16_t>(m), static_cast<int16_t>(layer), 1,
+                                 kVersionCurrent);
   if (frame == nullptr) return;
   benchmark::DoNotOptimize(frame->entryCount);
   FX_FreeTGF(frame, kVersionCurrent);
@@ -153,7 +153,8 @@ void BM_CombineTwoStaves(benchmark::State& state) {
       EXTGF2005a* frame = FX_LoadTGF(0, 2, static_cast<int16_t>(m), 0, 1, kVersionCurrent);
       if (frame == nullptr) continue;
       const std::vector<EXENTRY>& out = rhythm.at({2, m, 0});
-      for (int k = 0; k < frame->entryCount && static_cast<size_t>(k) < out.size(); ++k) frame->entries[k] = out[static_cast<size_t>(k)];
+      for (int k = 0; k < frame->entryCount && static_cast<size_t>(k) < out.size(); ++k)
+        frame->entries[k] = out[static_cast<size_t>(k)];
       FX_SaveTGF(frame, kVersionCurrent);
       FX_FreeTGF(frame, kVersionCurrent);
     }

@@ -58,6 +58,10 @@ VoicePlace PlaceOf(int voice, const ExplodeOptions& o, int sourceSlot) {
   return {sourceSlot + group + (o.overwriteSource ? 0 : 1), voice % o.layersPerStaff};
 }
 
+// Whether voice v lives in the source layer itself: the first voice, with
+// "Overwrite source".
+bool InTheSourceLayer(int voice, const ExplodeOptions& o) { return o.overwriteSource && voice == 0; }
+
 int StaffCount(const ExplodeOptions& o) { return (o.voices + o.layersPerStaff - 1) / o.layersPerStaff; }
 
 void CannotFindDestination() {
@@ -93,8 +97,8 @@ bool DestinationsAreFree(const EREGION& region, const ExplodeOptions& o, int fir
         fault = v;
         break;
       }
+      if (InTheSourceLayer(v, o)) continue;
       const VoicePlace place = PlaceOf(v, o, source);
-      if (place.slot == source && place.layer == 0) continue;
       const LoadedFrame voice(list, place.slot, m, place.layer, kLoadOption);
       if (voice.get() != nullptr && voice->entryCount > 0) fault = v;
     }
@@ -214,46 +218,56 @@ class MeasurePitches {
   uint16_t key_ = 0;
 };
 
-// One measure; false when a destination failed. The source layer is loaded
-// once (with "Overwrite source" it is the first voice's frame), and the
-// rests are joined in the frames in hand, so that each frame is saved once.
-bool ExplodeMeasure(const EREGION& region, const ExplodeOptions& o, int m, VoiceAssignment& table, int firstMissing) {
+// The frames of one measure: the source layer's, the others loaded (the
+// voices' and those joining rests looks at), and per voice its frame and
+// whether it is written.
+struct MeasureFrames {
+  LoadedFrame source{nullptr};
+  std::deque<LoadedFrame> loaded;
+  std::vector<EXTGF2005a*> voices;
+  std::vector<bool> written;
+
+  EXTGF2005a* Load(int list, int slot, int m, int layer) {
+    return loaded.emplace_back(list, slot, m, layer, kLoadOption).get();
+  }
+};
+
+void CannotAccessDestination() {
+  _AlertMessage(0, AnsiString("Cannot access destination staff"), AnsiString("Kann Zielsystem nicht finden"), 0, 0);
+}
+
+// Each voice's frame emptied and given `count` new entries; with "Overwrite
+// source" the first voice's frame is the source frame itself. False (and the
+// message) when a destination is missing or does not load.
+bool OpenVoices(MeasureFrames& frames, const EREGION& region, const ExplodeOptions& o, int m, int firstMissing,
+                int16_t count) {
   const int list = region.start.staffList;
   const int source = region.start.slot;
-  LoadedFrame sourceFrame(list, source, m, 0, kLoadOption);
-  if (sourceFrame.get() == nullptr || sourceFrame->entryCount == 0) {
-    sourceFrame.Reset(nullptr);
-    if (o.joinRests)
-      for (int g = 0; g < StaffCount(o); ++g) JoinRests(m, PlaceOf(g * o.layersPerStaff, o, source).slot, 0, INT_MAX);
-    return true;
-  }
-  // A copy: the source layer may be emptied as a voice of its own.
-  std::vector<EXENTRY> entries(sourceFrame->entries, sourceFrame->entries + sourceFrame->entryCount);
-  const std::vector<SourceTuplets> tuplets = ReadTuplets(*sourceFrame.get());
-  const auto count = static_cast<int16_t>(entries.size());
-
-  std::deque<LoadedFrame> loaded;  // the frames of this measure besides the source's
-  std::vector<EXTGF2005a*> voices(static_cast<size_t>(o.voices), nullptr);
+  frames.voices.assign(static_cast<size_t>(o.voices), nullptr);
   for (int v = 0; v < o.voices; ++v) {
     if (v == firstMissing) {
       CannotFindDestination();
       return false;
     }
     const VoicePlace place = PlaceOf(v, o, source);
-    EXTGF2005a* frame = sourceFrame.get();
-    if (place.slot != source || place.layer != 0) frame = loaded.emplace_back(list, place.slot, m, place.layer, kLoadOption).get();
+    EXTGF2005a* frame = InTheSourceLayer(v, o) ? frames.source.get() : frames.Load(list, place.slot, m, place.layer);
     if (frame == nullptr) {
-      _AlertMessage(0, AnsiString("Cannot access destination staff"), AnsiString("Kann Zielsystem nicht finden"), 0, 0);
+      CannotAccessDestination();
       return false;
     }
     if (frame->entryCount > 0) FX_DeleteEXENTRY_PreservingEnharmonics(frame, 0, frame->entryCount);
     if (FX_InsertEXENTRY(frame, 0, count, kVersionCurrent) == 0) {
-      _AlertMessage(0, AnsiString("Cannot access destination staff"), AnsiString("Kann Zielsystem nicht finden"), 0, 0);
+      CannotAccessDestination();
       return false;
     }
-    voices[static_cast<size_t>(v)] = frame;
+    frames.voices[static_cast<size_t>(v)] = frame;
   }
+  return true;
+}
 
+// Entry k of every voice from source entry k, as the table assigns its rows.
+void FillVoices(MeasureFrames& frames, std::vector<EXENTRY>& entries, const ExplodeOptions& o, int m,
+                VoiceAssignment& table) {
   table.NewMeasure();
   MeasurePitches pitches(entries, o, m);
   for (size_t k = 0; k < entries.size(); ++k) {
@@ -261,65 +275,93 @@ bool ExplodeMeasure(const EREGION& region, const ExplodeOptions& o, int m, Voice
     // after it are seen as they stand while it is placed.
     EXENTRY& entry = entries[k];
     if (HoldsNotes(entry) && entry.noteCount == 1 && o.singleNoteCopies > 1) {
-      while (entry.noteCount < std::min(o.singleNoteCopies, kExplodeMaxRows)) entry.notes[entry.noteCount++] = entry.notes[0];
+      const int copies = std::min(o.singleNoteCopies, kExplodeMaxRows);
+      while (entry.noteCount < copies) entry.notes[entry.noteCount++] = entry.notes[0];
       pitches.Read(k, entry);
     }
-    if (HoldsNotes(entry) && !table.Assign(pitches.Rows(), k)) _AlertMessage(0, AnsiString("Error"), AnsiString("Error"), 0, 0);
-    for (int v = 0; v < o.voices; ++v) FillVoiceEntry(voices[static_cast<size_t>(v)]->entries[k], entry, table, v);
+    if (HoldsNotes(entry) && !table.Assign(pitches.Rows(), k))
+      _AlertMessage(0, AnsiString("Error"), AnsiString("Error"), 0, 0);
+    for (int v = 0; v < o.voices; ++v)
+      FillVoiceEntry(frames.voices[static_cast<size_t>(v)]->entries[k], entry, table, v);
   }
-
   // The source layer itself is always written: its chords must go. A voice
   // elsewhere that got only rests is not.
-  std::vector<bool> saved(static_cast<size_t>(o.voices));
+  frames.written.assign(static_cast<size_t>(o.voices), false);
   for (int v = 0; v < o.voices; ++v) {
-    const VoicePlace place = PlaceOf(v, o, source);
-    const EXTGF2005a& frame = *voices[static_cast<size_t>(v)];
-    bool save = place.slot == source && place.layer == 0;
-    for (int k = 0; k < frame.entryCount && !save; ++k) save = HoldsNotes(frame.entries[k]);
-    saved[static_cast<size_t>(v)] = save;
+    const EXTGF2005a& frame = *frames.voices[static_cast<size_t>(v)];
+    bool write = InTheSourceLayer(v, o);
+    for (int k = 0; k < frame.entryCount && !write; ++k) write = HoldsNotes(frame.entries[k]);
+    frames.written[static_cast<size_t>(v)] = write;
   }
+}
 
+// Joins the rests of every destination staff in its four layers: the voices
+// in hand (a voice not written stays empty in the document) and the other
+// layers loaded. Returns the frames of the staves whose rests were joined.
+std::vector<EXTGF2005a*> JoinVoiceRests(MeasureFrames& frames, const EREGION& region, const ExplodeOptions& o, int m) {
+  const int list = region.start.staffList;
+  const int source = region.start.slot;
+  std::vector<EXTGF2005a*> joined;
+  for (int g = 0; g < StaffCount(o); ++g) {
+    const int slot = PlaceOf(g * o.layersPerStaff, o, source).slot;
+    StaffLayerFrames staff{};
+    for (int layer = 0; layer < kJoinedLayers; ++layer) {
+      int voice = -1;
+      for (int v = 0; v < o.voices && voice < 0; ++v) {
+        const VoicePlace place = PlaceOf(v, o, source);
+        if (place.slot == slot && place.layer == layer) voice = v;
+      }
+      if (voice < 0)
+        staff[static_cast<size_t>(layer)] = frames.Load(list, slot, m, layer);
+      else if (frames.written[static_cast<size_t>(voice)])
+        staff[static_cast<size_t>(layer)] = frames.voices[static_cast<size_t>(voice)];
+    }
+    if (JoinRestsInFrames(staff, 0, INT_MAX))
+      for (EXTGF2005a* frame : staff)
+        if (frame != nullptr) joined.push_back(frame);
+  }
+  return joined;
+}
+
+// One measure; false when a destination failed. The source layer is loaded
+// once, and the rests are joined in the frames in hand, so that each frame
+// is saved once (a voice with tuplets twice: see below).
+bool ExplodeMeasure(const EREGION& region, const ExplodeOptions& o, int m, VoiceAssignment& table, int firstMissing) {
+  const int source = region.start.slot;
+  MeasureFrames frames;
+  frames.source.Reset(FX_LoadTGF(static_cast<uint16_t>(region.start.staffList), static_cast<int16_t>(source),
+                                 static_cast<int16_t>(m), 0, kLoadOption, kVersionCurrent));
+  if (frames.source.get() == nullptr || frames.source->entryCount == 0) {
+    frames.source.Reset(nullptr);
+    if (o.joinRests)
+      for (int g = 0; g < StaffCount(o); ++g) JoinRests(m, PlaceOf(g * o.layersPerStaff, o, source).slot, 0, INT_MAX);
+    return true;
+  }
+  // A copy: the source layer may be emptied as a voice of its own.
+  const EXTGF2005a& src = *frames.source.get();
+  std::vector<EXENTRY> entries(src.entries, src.entries + src.entryCount);
+  const std::vector<SourceTuplets> tuplets = ReadTuplets(src);
+  if (!OpenVoices(frames, region, o, m, firstMissing, static_cast<int16_t>(entries.size()))) return false;
+  FillVoices(frames, entries, o, m, table);
+
+  std::vector<EXTGF2005a*> toSave;
+  for (int v = 0; v < o.voices; ++v)
+    if (frames.written[static_cast<size_t>(v)]) toSave.push_back(frames.voices[static_cast<size_t>(v)]);
   // The tuplets are kept by entry number, which a new entry gets when its
   // frame is saved; saved again with its tuplets, a voice's entries take
   // their actual durations and positions from them.
   const bool withTuplets = !tuplets.empty();
   if (withTuplets) {
-    for (int v = 0; v < o.voices; ++v)
-      if (saved[static_cast<size_t>(v)]) FX_SaveTGF(voices[static_cast<size_t>(v)], kVersionCurrent);
-    for (int v = 0; v < o.voices; ++v) {
-      if (!saved[static_cast<size_t>(v)]) continue;
-      WriteTuplets(tuplets, *voices[static_cast<size_t>(v)]);
-      FX_SaveTGF(voices[static_cast<size_t>(v)], kVersionCurrent);
+    for (EXTGF2005a* frame : toSave) FX_SaveTGF(frame, kVersionCurrent);
+    for (EXTGF2005a* frame : toSave) {
+      WriteTuplets(tuplets, *frame);
+      FX_SaveTGF(frame, kVersionCurrent);
     }
   }
-  std::vector<EXTGF2005a*> toSave;
-  for (int v = 0; v < o.voices; ++v)
-    if (saved[static_cast<size_t>(v)]) toSave.push_back(voices[static_cast<size_t>(v)]);
-
-  // Joining: per destination staff its four layers, the voices in hand (a
-  // voice not saved stays empty in the document) and the others loaded. A
-  // staff whose rests were joined has its four layers saved.
   std::vector<EXTGF2005a*> joined;
   if (o.joinRests) {
     for (EXTGF2005a* frame : toSave) GiveRestsTheirRecord(*frame);
-    for (int g = 0; g < StaffCount(o); ++g) {
-      const int slot = PlaceOf(g * o.layersPerStaff, o, source).slot;
-      StaffLayerFrames frames{};
-      for (int layer = 0; layer < kJoinedLayers; ++layer) {
-        int voice = -1;
-        for (int v = 0; v < o.voices && voice < 0; ++v) {
-          const VoicePlace place = PlaceOf(v, o, source);
-          if (place.slot == slot && place.layer == layer) voice = v;
-        }
-        if (voice < 0)
-          frames[static_cast<size_t>(layer)] = loaded.emplace_back(list, slot, m, layer, kLoadOption).get();
-        else if (saved[static_cast<size_t>(voice)])
-          frames[static_cast<size_t>(layer)] = voices[static_cast<size_t>(voice)];
-      }
-      if (JoinRestsInFrames(frames, 0, INT_MAX))
-        for (EXTGF2005a* frame : frames)
-          if (frame != nullptr) joined.push_back(frame);
-    }
+    joined = JoinVoiceRests(frames, region, o, m);
   }
   // Saved with their tuplets already, the voices are written again only
   // where rests were joined.
