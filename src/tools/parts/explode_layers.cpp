@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
-#include <memory>
+#include <deque>
 
 #include "engine/misc_kernel.h"
 #include "forms/messages.h"
@@ -19,6 +19,7 @@
 #include "host/fx_records.h"
 #include "host/host_globals.h"
 #include "host/loaded_frame.h"
+#include "host/scope_guard.h"
 #include "tools/parts/join_rests.h"
 
 namespace {
@@ -57,6 +58,10 @@ VoicePlace PlaceOf(int voice, const ExplodeOptions& o, int sourceSlot) {
   return {sourceSlot + group + (o.overwriteSource ? 0 : 1), voice % o.layersPerStaff};
 }
 
+// Whether voice v lives in the source layer itself: the first voice, with
+// "Overwrite source".
+bool InTheSourceLayer(int voice, const ExplodeOptions& o) { return o.overwriteSource && voice == 0; }
+
 int StaffCount(const ExplodeOptions& o) { return (o.voices + o.layersPerStaff - 1) / o.layersPerStaff; }
 
 void CannotFindDestination() {
@@ -68,33 +73,49 @@ void CannotFindDestination() {
                 0, 0);
 }
 
-// Before anything changes: every destination staff exists, and no
-// destination layer other than the source itself holds music in a measure
-// the explosion writes.
-bool DestinationsAreFree(const EREGION& region, const ExplodeOptions& o) {
+// The first voice whose staff does not exist, or the number of voices when
+// every one does; asked once a run, as no staff comes or goes while it runs.
+int FirstMissingVoice(int list, int source, const ExplodeOptions& o) {
+  for (int v = 0; v < o.voices; ++v) {
+    const VoicePlace place = PlaceOf(v, o, source);
+    if (FX_SlotToInst(static_cast<int16_t>(place.slot), static_cast<uint16_t>(list), kVersionCurrent) == 0) return v;
+  }
+  return o.voices;
+}
+
+// Before anything changes: in every measure whose source layer holds
+// entries, every destination staff exists and no destination layer other
+// than the source itself holds music. The destinations are looked at first:
+// the source is loaded only in a measure where they show a fault.
+bool DestinationsAreFree(const EREGION& region, const ExplodeOptions& o, int firstMissing) {
   const int list = region.start.staffList;
   const int source = region.start.slot;
   for (int m = region.start.measure; m <= region.end.measure; ++m) {
+    int fault = -1;  // the first voice, in order, that is missing or holds music
+    for (int v = 0; v < o.voices && fault < 0; ++v) {
+      if (v == firstMissing) {
+        fault = v;
+        break;
+      }
+      if (InTheSourceLayer(v, o)) continue;
+      const VoicePlace place = PlaceOf(v, o, source);
+      const LoadedFrame voice(list, place.slot, m, place.layer, kLoadOption);
+      if (voice.get() != nullptr && voice->entryCount > 0) fault = v;
+    }
+    if (fault < 0) continue;
     const LoadedFrame frame(list, source, m, 0, kLoadOption);
     if (frame.get() == nullptr || frame->entryCount == 0) continue;
-    for (int v = 0; v < o.voices; ++v) {
-      const VoicePlace place = PlaceOf(v, o, source);
-      if (FX_SlotToInst(static_cast<int16_t>(place.slot), static_cast<uint16_t>(list), kVersionCurrent) == 0) {
-        CannotFindDestination();
-        return false;
-      }
-      if (place.slot == source && place.layer == 0) continue;
-      const LoadedFrame voice(list, place.slot, m, place.layer, kLoadOption);
-      if (voice.get() != nullptr && voice->entryCount > 0) {
-        _AlertMessage(0,
-                      AnsiString("Exploding would overwrite music in measure %1 of a destination staff. Please "
-                                 "choose empty staves or layers."),
-                      AnsiString("Beim Verteilen w\xFCrde Musik in Takt %1 eines Zielsystems \xFC" "berschrieben. "
-                                 "Bitte w\xE4hlen Sie leere Systeme oder Ebenen."),
-                      0, m);
-        return false;
-      }
+    if (fault == firstMissing) {
+      CannotFindDestination();
+      return false;
     }
+    _AlertMessage(0,
+                  AnsiString("Exploding would overwrite music in measure %1 of a destination staff. Please "
+                             "choose empty staves or layers."),
+                  AnsiString("Beim Verteilen w\xFCrde Musik in Takt %1 eines Zielsystems \xFC" "berschrieben. "
+                             "Bitte w\xE4hlen Sie leere Systeme oder Ebenen."),
+                  0, m);
+    return false;
   }
   return true;
 }
@@ -119,13 +140,13 @@ std::vector<SourceTuplets> ReadTuplets(const EXTGF2005a& source) {
   return found;
 }
 
-void WriteTuplets(const std::vector<SourceTuplets>& tuplets, int list, const VoicePlace& place, int measure) {
-  const LoadedFrame frame(list, place.slot, measure, place.layer, kLoadOption);
-  if (frame.get() == nullptr) return;
+// Into a voice frame just saved: its entries carry the numbers the tuplets
+// are kept by.
+void WriteTuplets(const std::vector<SourceTuplets>& tuplets, const EXTGF2005a& frame) {
   for (const SourceTuplets& one : tuplets) {
-    if (one.index >= static_cast<size_t>(frame->entryCount)) continue;
+    if (one.index >= static_cast<size_t>(frame.entryCount)) continue;
     for (size_t inci = 0; inci < one.tuplets.size(); ++inci)
-      fx_savetuplet(frame->entries[one.index].entryNumber, static_cast<short>(inci), one.tuplets[inci]);
+      fx_savetuplet(frame.entries[one.index].entryNumber, static_cast<short>(inci), one.tuplets[inci]);
   }
 }
 
@@ -150,70 +171,208 @@ void FillVoiceEntry(EXENTRY& target, const EXENTRY& source, const VoiceAssignmen
   }
 }
 
-// One measure; false when a destination failed.
-bool ExplodeMeasure(const EREGION& region, const ExplodeOptions& o, int m, VoiceAssignment& table) {
+// What saving gives a rest without a note record while rests get their
+// record: one note at the rest's default height, the rest floating. Written
+// before the rests are joined, so that the voices' frames are saved once,
+// after joining, as they would stand had they been saved before it.
+void GiveRestsTheirRecord(EXTGF2005a& frame) {
+  for (int i = 0; i < frame.entryCount; ++i) {
+    EXENTRY& entry = frame.entries[i];
+    if (HoldsNotes(entry) || entry.noteCount != 0) continue;
+    entry.noteCount = 1;
+    entry.notes[0] = EXNOTE{};
+    entry.notes[0].flags = kNoteProgramBuilt;
+    entry.flags |= kEntryFloatingRest;
+  }
+}
+
+// The pitches of a measure's entries as MIDI notes, lowest first (a rest
+// has none). Only the range rules read them: where every chord of the
+// measure goes by the simple distribution, a row holds as many zeros as its
+// entry has notes, and neither key nor pitch is asked.
+class MeasurePitches {
+ public:
+  MeasurePitches(const std::vector<EXENTRY>& entries, const ExplodeOptions& o, int measure) : rows_(entries.size()) {
+    const bool rangesMayApply = o.configuration.size() >= static_cast<size_t>(o.voices);
+    for (const EXENTRY& entry : entries) {
+      if (!rangesMayApply || !HoldsNotes(entry)) continue;
+      int notes = std::min<int>(entry.noteCount, kExplodeMaxRows);
+      if (notes == 1 && o.singleNoteCopies > 1) notes = std::min(o.singleNoteCopies, kExplodeMaxRows);
+      exact_ = exact_ || notes < o.voices;
+    }
+    if (exact_) key_ = FX_GetKeySig(static_cast<int16_t>(measure), 0, 0, 0, kVersionCurrent);
+    for (size_t j = 0; j < entries.size(); ++j) Read(j, entries[j]);
+  }
+  // Reads entry j again (its notes changed).
+  void Read(size_t j, const EXENTRY& entry) {
+    std::vector<int>& row = rows_[j];
+    row.clear();
+    for (int n = 0; HoldsNotes(entry) && n < entry.noteCount; ++n)
+      row.push_back(exact_ ? FX_NoteToMidi(&entry.notes[n], key_, kVersionCurrent) : 0);
+  }
+  const std::vector<std::vector<int>>& Rows() const { return rows_; }
+
+ private:
+  std::vector<std::vector<int>> rows_;
+  bool exact_ = false;
+  uint16_t key_ = 0;
+};
+
+// The frames of one measure: the source layer's, the others loaded (the
+// voices' and those joining rests looks at), and per voice its frame and
+// whether it is written.
+struct MeasureFrames {
+  LoadedFrame source{nullptr};
+  std::deque<LoadedFrame> loaded;
+  std::vector<EXTGF2005a*> voices;
+  std::vector<bool> written;
+
+  EXTGF2005a* Load(int list, int slot, int m, int layer) {
+    return loaded.emplace_back(list, slot, m, layer, kLoadOption).get();
+  }
+};
+
+void CannotAccessDestination() {
+  _AlertMessage(0, AnsiString("Cannot access destination staff"), AnsiString("Kann Zielsystem nicht finden"), 0, 0);
+}
+
+// Each voice's frame emptied and given `count` new entries; with "Overwrite
+// source" the first voice's frame is the source frame itself. False (and the
+// message) when a destination is missing or does not load.
+bool OpenVoices(MeasureFrames& frames, const EREGION& region, const ExplodeOptions& o, int m, int firstMissing,
+                int16_t count) {
   const int list = region.start.staffList;
   const int source = region.start.slot;
-  const uint16_t key = FX_GetKeySig(static_cast<int16_t>(m), 0, 0, 0, kVersionCurrent);
-  LoadedFrame sourceFrame(list, source, m, 0, kLoadOption);
-  if (sourceFrame.get() != nullptr && sourceFrame->entryCount > 0) {
-    EXTGF2005a& src = *sourceFrame.get();
-    // Read before the source layer may be emptied as a voice of its own.
-    const std::vector<SourceTuplets> tuplets = ReadTuplets(src);
-    std::vector<std::unique_ptr<LoadedFrame>> voices;
-    for (int v = 0; v < o.voices; ++v) {
-      const VoicePlace place = PlaceOf(v, o, source);
-      if (FX_SlotToInst(static_cast<int16_t>(place.slot), static_cast<uint16_t>(list), kVersionCurrent) == 0) {
-        CannotFindDestination();
-        return false;
-      }
-      voices.push_back(std::make_unique<LoadedFrame>(list, place.slot, m, place.layer, kLoadOption));
-      EXTGF2005a* frame = voices.back()->get();
-      if (frame == nullptr) {
-        _AlertMessage(0, AnsiString("Cannot access destination staff"), AnsiString("Kann Zielsystem nicht finden"), 0,
-                      0);
-        return false;
-      }
-      if (frame->entryCount > 0) FX_DeleteEXENTRY_PreservingEnharmonics(frame, 0, frame->entryCount);
+  frames.voices.assign(static_cast<size_t>(o.voices), nullptr);
+  for (int v = 0; v < o.voices; ++v) {
+    if (v == firstMissing) {
+      CannotFindDestination();
+      return false;
     }
-    table.NewMeasure();
-    std::vector<std::vector<int>> pitches(static_cast<size_t>(src.entryCount));
-    auto readPitches = [&](int j) {
-      std::vector<int>& row = pitches[static_cast<size_t>(j)];
-      row.clear();
-      for (int n = 0; HoldsNotes(src.entries[j]) && n < src.entries[j].noteCount; ++n)
-        row.push_back(FX_NoteToMidi(&src.entries[j].notes[n], key, kVersionCurrent));
-    };
-    for (int j = 0; j < src.entryCount; ++j) readPitches(j);
-    for (int k = 0; k < src.entryCount; ++k) {
-      EXENTRY& entry = src.entries[k];
-      if (HoldsNotes(entry) && entry.noteCount == 1 && o.singleNoteCopies > 1) {
-        while (entry.noteCount < std::min(o.singleNoteCopies, kExplodeMaxRows)) entry.notes[entry.noteCount++] = entry.notes[0];
-        readPitches(k);
-      }
-      if (HoldsNotes(entry) && !table.Assign(pitches, static_cast<size_t>(k)))
-        _AlertMessage(0, AnsiString("Error"), AnsiString("Error"), 0, 0);
-      for (int v = 0; v < o.voices; ++v) {
-        EXTGF2005a* frame = voices[static_cast<size_t>(v)]->get();
-        FX_InsertEXENTRY(frame, static_cast<int16_t>(k), 1, kVersionCurrent);
-        FillVoiceEntry(frame->entries[k], src.entries[k], table, v);
-      }
+    const VoicePlace place = PlaceOf(v, o, source);
+    EXTGF2005a* frame = InTheSourceLayer(v, o) ? frames.source.get() : frames.Load(list, place.slot, m, place.layer);
+    if (frame == nullptr) {
+      CannotAccessDestination();
+      return false;
     }
-    for (int v = 0; v < o.voices; ++v) {
-      EXTGF2005a* frame = voices[static_cast<size_t>(v)]->get();
-      const VoicePlace place = PlaceOf(v, o, source);
-      // The source layer itself is always written: its chords must go.
-      bool save = place.slot == source && place.layer == 0;
-      for (int k = 0; k < frame->entryCount; ++k) save = save || HoldsNotes(frame->entries[k]);
-      if (save) FX_SaveTGF(frame, kVersionCurrent);
+    if (frame->entryCount > 0) FX_DeleteEXENTRY_PreservingEnharmonics(frame, 0, frame->entryCount);
+    if (FX_InsertEXENTRY(frame, 0, count, kVersionCurrent) == 0) {
+      CannotAccessDestination();
+      return false;
     }
-    voices.clear();
-    if (!tuplets.empty())
-      for (int v = 0; v < o.voices; ++v) WriteTuplets(tuplets, list, PlaceOf(v, o, source), m);
+    frames.voices[static_cast<size_t>(v)] = frame;
   }
-  sourceFrame.Reset(nullptr);
-  if (o.joinRests)
-    for (int g = 0; g < StaffCount(o); ++g) JoinRests(m, PlaceOf(g * o.layersPerStaff, o, source).slot, 0, INT_MAX);
+  return true;
+}
+
+// Entry k of every voice from source entry k, as the table assigns its rows.
+void FillVoices(MeasureFrames& frames, std::vector<EXENTRY>& entries, const ExplodeOptions& o, int m,
+                VoiceAssignment& table) {
+  table.NewMeasure();
+  MeasurePitches pitches(entries, o, m);
+  for (size_t k = 0; k < entries.size(); ++k) {
+    // A single note is repeated for the voices that share it; the entries
+    // after it are seen as they stand while it is placed.
+    EXENTRY& entry = entries[k];
+    if (HoldsNotes(entry) && entry.noteCount == 1 && o.singleNoteCopies > 1) {
+      const int copies = std::min(o.singleNoteCopies, kExplodeMaxRows);
+      while (entry.noteCount < copies) entry.notes[entry.noteCount++] = entry.notes[0];
+      pitches.Read(k, entry);
+    }
+    if (HoldsNotes(entry) && !table.Assign(pitches.Rows(), k))
+      _AlertMessage(0, AnsiString("Error"), AnsiString("Error"), 0, 0);
+    for (int v = 0; v < o.voices; ++v)
+      FillVoiceEntry(frames.voices[static_cast<size_t>(v)]->entries[k], entry, table, v);
+  }
+  // The source layer itself is always written: its chords must go. A voice
+  // elsewhere that got only rests is not.
+  frames.written.assign(static_cast<size_t>(o.voices), false);
+  for (int v = 0; v < o.voices; ++v) {
+    const EXTGF2005a& frame = *frames.voices[static_cast<size_t>(v)];
+    bool write = InTheSourceLayer(v, o);
+    for (int k = 0; k < frame.entryCount && !write; ++k) write = HoldsNotes(frame.entries[k]);
+    frames.written[static_cast<size_t>(v)] = write;
+  }
+}
+
+// Joins the rests of every destination staff in its four layers: the voices
+// in hand (a voice not written stays empty in the document) and the other
+// layers loaded. Returns the frames of the staves whose rests were joined.
+std::vector<EXTGF2005a*> JoinVoiceRests(MeasureFrames& frames, const EREGION& region, const ExplodeOptions& o, int m) {
+  const int list = region.start.staffList;
+  const int source = region.start.slot;
+  std::vector<EXTGF2005a*> joined;
+  for (int g = 0; g < StaffCount(o); ++g) {
+    const int slot = PlaceOf(g * o.layersPerStaff, o, source).slot;
+    StaffLayerFrames staff{};
+    for (int layer = 0; layer < kJoinedLayers; ++layer) {
+      int voice = -1;
+      for (int v = 0; v < o.voices && voice < 0; ++v) {
+        const VoicePlace place = PlaceOf(v, o, source);
+        if (place.slot == slot && place.layer == layer) voice = v;
+      }
+      if (voice < 0)
+        staff[static_cast<size_t>(layer)] = frames.Load(list, slot, m, layer);
+      else if (frames.written[static_cast<size_t>(voice)])
+        staff[static_cast<size_t>(layer)] = frames.voices[static_cast<size_t>(voice)];
+    }
+    if (JoinRestsInFrames(staff, 0, INT_MAX))
+      for (EXTGF2005a* frame : staff)
+        if (frame != nullptr) joined.push_back(frame);
+  }
+  return joined;
+}
+
+// One measure; false when a destination failed. The source layer is loaded
+// once, and the rests are joined in the frames in hand, so that each frame
+// is saved once (a voice with tuplets twice: see below).
+bool ExplodeMeasure(const EREGION& region, const ExplodeOptions& o, int m, VoiceAssignment& table, int firstMissing) {
+  const int source = region.start.slot;
+  MeasureFrames frames;
+  frames.source.Reset(FX_LoadTGF(static_cast<uint16_t>(region.start.staffList), static_cast<int16_t>(source),
+                                 static_cast<int16_t>(m), 0, kLoadOption, kVersionCurrent));
+  if (frames.source.get() == nullptr || frames.source->entryCount == 0) {
+    frames.source.Reset(nullptr);
+    if (o.joinRests)
+      for (int g = 0; g < StaffCount(o); ++g) JoinRests(m, PlaceOf(g * o.layersPerStaff, o, source).slot, 0, INT_MAX);
+    return true;
+  }
+  // A copy: the source layer may be emptied as a voice of its own.
+  const EXTGF2005a& src = *frames.source.get();
+  std::vector<EXENTRY> entries(src.entries, src.entries + src.entryCount);
+  const std::vector<SourceTuplets> tuplets = ReadTuplets(src);
+  if (!OpenVoices(frames, region, o, m, firstMissing, static_cast<int16_t>(entries.size()))) return false;
+  FillVoices(frames, entries, o, m, table);
+
+  std::vector<EXTGF2005a*> toSave;
+  for (int v = 0; v < o.voices; ++v)
+    if (frames.written[static_cast<size_t>(v)]) toSave.push_back(frames.voices[static_cast<size_t>(v)]);
+  // The tuplets are kept by entry number, which a new entry gets when its
+  // frame is saved; saved again with its tuplets, a voice's entries take
+  // their actual durations and positions from them.
+  const bool withTuplets = !tuplets.empty();
+  if (withTuplets) {
+    for (EXTGF2005a* frame : toSave) FX_SaveTGF(frame, kVersionCurrent);
+    for (EXTGF2005a* frame : toSave) {
+      WriteTuplets(tuplets, *frame);
+      FX_SaveTGF(frame, kVersionCurrent);
+    }
+  }
+  std::vector<EXTGF2005a*> joined;
+  if (o.joinRests) {
+    for (EXTGF2005a* frame : toSave) GiveRestsTheirRecord(*frame);
+    joined = JoinVoiceRests(frames, region, o, m);
+  }
+  // Saved with their tuplets already, the voices are written again only
+  // where rests were joined.
+  if (withTuplets) toSave.clear();
+  for (EXTGF2005a* frame : joined)
+    if (std::find(toSave.begin(), toSave.end(), frame) == toSave.end()) toSave.push_back(frame);
+  // Joined rests keep no note record; every other rest of the voices has
+  // its record already.
+  Host.CanAddNoteRecordToRests = !o.joinRests;
+  const ScopeGuard restoreRests([] { Host.CanAddNoteRecordToRests = true; });
+  for (EXTGF2005a* frame : toSave) FX_SaveTGF(frame, kVersionCurrent);
   return true;
 }
 
@@ -413,7 +572,8 @@ bool ExplodeToLayers(const ExplodeOptions& o) {
                   AnsiString("Bitte markieren Sie einen Bereich aus genau einem System"), 0, 0);
     return false;
   }
-  if (!DestinationsAreFree(*region, o)) return false;
+  const int firstMissing = FirstMissingVoice(region->start.staffList, region->start.slot, o);
+  if (!DestinationsAreFree(*region, o, firstMissing)) return false;
   EREGION walked = *region;
   FXMASSEDIT massEdit = FX_StartMassEdit(&walked, walked.end.measure - walked.start.measure + 1, kVersionCurrent);
   VoiceAssignment table(o);
@@ -422,7 +582,7 @@ bool ExplodeToLayers(const ExplodeOptions& o) {
     if (FX_MassEditProgress(massEdit, 1, walked.start.slot, static_cast<int16_t>(m), -1, kVersionCurrent) == 0)
       failed = true;
     else
-      failed = !ExplodeMeasure(walked, o, m, table);
+      failed = !ExplodeMeasure(walked, o, m, table, firstMissing);
   }
   FX_EndMassEdit(massEdit, failed ? 1 : 0, kVersionCurrent);
   return !failed;

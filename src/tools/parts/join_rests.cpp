@@ -16,16 +16,16 @@
 
 namespace {
 
-constexpr int kLayerCount = 4;
+constexpr int kLayerCount = kJoinedLayers;
 constexpr int16_t kLoadOption = 1;
 
 bool IsRest(const EXENTRY& entry) { return (entry.flags & kEntryHasNotes) == 0; }
 
-bool HoldsEntries(const LoadedFrame& frame) { return frame.get() != nullptr && frame->entryCount > 0; }
+bool HoldsEntries(const EXTGF2005a* frame) { return frame != nullptr && frame->entryCount > 0; }
 
 // The entry of `frame` at `position`: the first not before it (the last
 // entry when all lie before), null when that one stands elsewhere.
-EXENTRY* CoincidingEntry(const LoadedFrame& frame, int32_t position) {
+EXENTRY* CoincidingEntry(const EXTGF2005a* frame, int32_t position) {
   if (!HoldsEntries(frame)) return nullptr;
   int k = 0;
   while (k < frame->entryCount - 1 && frame->entries[k].position < position) ++k;
@@ -44,23 +44,16 @@ void StepJoinRests(TMiscKernel&, WalkStep& step) { JoinRests(step.measure, step.
 
 }  // namespace
 
-bool JoinRests(int measure, int slot, int32_t from, int32_t to) {
-  const int list = Host.PSelRegion != nullptr ? Host.PSelRegion->start.staffList : 0;
-  // Saves made here keep note-less rests as they are; every exit gives the
-  // later saves of the run their default rests again.
-  const ScopeGuard restoreRests([] { Host.CanAddNoteRecordToRests = true; });
-  std::array<LoadedFrame, kLayerCount> frames{
-      LoadedFrame(list, slot, measure, 0, kLoadOption), LoadedFrame(list, slot, measure, 1, kLoadOption),
-      LoadedFrame(list, slot, measure, 2, kLoadOption), LoadedFrame(list, slot, measure, 3, kLoadOption)};
+bool JoinRestsInFrames(const StaffLayerFrames& frames, int32_t from, int32_t to) {
   int filled = 0;
-  for (const LoadedFrame& frame : frames) filled += HoldsEntries(frame) ? 1 : 0;
+  for (const EXTGF2005a* frame : frames) filled += HoldsEntries(frame) ? 1 : 0;
   if (filled < 2) return false;
   int reference = 0;
   while (reference < kLayerCount - 1 && !HoldsEntries(frames[static_cast<size_t>(reference)])) ++reference;
-  const LoadedFrame& base = frames[static_cast<size_t>(reference)];
+  const EXTGF2005a& base = *frames[static_cast<size_t>(reference)];
   bool changed = false;
-  for (int i = 0; i < base->entryCount; ++i) {
-    EXENTRY& rest = base->entries[i];
+  for (int i = 0; i < base.entryCount; ++i) {
+    EXENTRY& rest = base.entries[i];
     if (!IsRest(rest) || rest.position < from || rest.position > to) continue;
     std::array<EXENTRY*, kLayerCount> coinciding{};
     int found = 0;
@@ -76,13 +69,25 @@ bool JoinRests(int measure, int slot, int32_t from, int32_t to) {
     Join(rest);
     for (EXENTRY* other : coinciding)
       if (other != nullptr && IsRest(*other)) Join(*other);
-    Host.CanAddNoteRecordToRests = false;
     changed = true;
   }
-  if (changed)
-    for (const LoadedFrame& frame : frames)
-      if (frame.get() != nullptr) FX_SaveTGF(frame.get(), kVersionCurrent);
   return changed;
+}
+
+bool JoinRests(int measure, int slot, int32_t from, int32_t to) {
+  const int list = Host.PSelRegion != nullptr ? Host.PSelRegion->start.staffList : 0;
+  const std::array<LoadedFrame, kLayerCount> loaded{
+      LoadedFrame(list, slot, measure, 0, kLoadOption), LoadedFrame(list, slot, measure, 1, kLoadOption),
+      LoadedFrame(list, slot, measure, 2, kLoadOption), LoadedFrame(list, slot, measure, 3, kLoadOption)};
+  const StaffLayerFrames frames{loaded[0].get(), loaded[1].get(), loaded[2].get(), loaded[3].get()};
+  if (!JoinRestsInFrames(frames, from, to)) return false;
+  // These saves keep the note-less rests as they are; the later saves of the
+  // run give rests their default record again.
+  Host.CanAddNoteRecordToRests = false;
+  const ScopeGuard restoreRests([] { Host.CanAddNoteRecordToRests = true; });
+  for (EXTGF2005a* frame : frames)
+    if (frame != nullptr) FX_SaveTGF(frame, kVersionCurrent);
+  return true;
 }
 
 ToolSeat JoinRestsSeat() {

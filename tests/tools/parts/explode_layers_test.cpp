@@ -9,7 +9,11 @@
 #include <finale_standin.h>
 #include <testkit/score_builder.h>
 
+#include <climits>
+#include <sstream>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "engine_fixture.h"
@@ -245,6 +249,137 @@ TEST_F(ExplodeTest, TupletsReachEveryVoiceAlsoOverTheSource) {
   EXPECT_TRUE(Explode(ExplodeOptions{}));
   EXPECT_EQ(MusicOf(1, 1, 1), "3:2(e4/e f4/e g4/e) r/q@1000000 r/h@1000000");
   EXPECT_EQ(MusicOf(1, 1, 2), "3:2(c4/e d4/e e4/e) r/q@1000000 r/h@1000000");
+}
+
+// A voice's entries last as their tuplets say, whether or not rests are
+// joined afterwards: three eighths in the time of two take a third of 1024
+// each (truncated), and the rests follow them.
+TEST_F(ExplodeTest, TupletNotesOfTheVoicesLastAsTheTupletSays) {
+  const std::vector<std::pair<int32_t, int32_t>> timing{{0, 341}, {341, 341}, {682, 341}, {1023, 1024}, {2047, 2048}};
+  for (const bool joinRests : {false, true}) {
+    SCOPED_TRACE(joinRests ? "rests joined" : "rests not joined");
+    testkit::ScoreBuilder().Measures(1).Staff("One").Layer(1, "3:2(<c4 e4>/e <d4 f4>/e <e4 g4>/e) r/q r/h").Build();
+    ExplodeOptions options;
+    options.joinRests = joinRests;
+    EXPECT_TRUE(Explode(options));
+    for (int16_t layer : {0, 1}) {
+      SCOPED_TRACE(layer + 1);
+      std::vector<std::pair<int32_t, int32_t>> voice;  // position, actual duration
+      for (const EXENTRY& e : finale_standin::GetCell(1, 1, layer))
+        voice.emplace_back(int32_t{e.position}, int32_t{e.actualDuration});
+      EXPECT_EQ(voice, timing);
+    }
+  }
+}
+
+// Every field of every entry of staves 1 to 4 in measures 1 to 3, with
+// the music as read back (tuplets, floating rests), one line a cell.
+std::vector<std::string> EveryCell() {
+  std::vector<std::string> cells;
+  for (int16_t staff = 1; staff <= 4; ++staff)
+    for (int16_t m = 1; m <= 3; ++m)
+      for (int16_t layer = 0; layer < 4; ++layer) {
+        std::ostringstream cell;
+        cell << "staff " << staff << " measure " << m << " layer " << layer + 1 << ": " << MusicOf(staff, m, layer + 1);
+        for (const EXENTRY& e : finale_standin::GetCell(staff, m, layer)) {
+          cell << " [#" << e.entryNumber << std::hex << " f" << e.flags << " f2 " << e.flags2 << std::dec << " d"
+               << e.duration << " h" << e.hOffset << " p" << e.position << " a" << e.actualDuration << " n"
+               << e.noteCount;
+          for (const EXNOTE& n : e.notes)
+            cell << " (" << n.displacement << ',' << n.alteration << ',' << n.noteID << ',' << std::hex << n.flags
+                 << std::dec << ')';
+          cell << ']';
+        }
+        cells.push_back(cell.str());
+      }
+  return cells;
+}
+
+int JoinedRests() {
+  int joined = 0;
+  for (int16_t staff = 1; staff <= 4; ++staff)
+    for (int16_t m = 1; m <= 3; ++m)
+      for (int16_t layer = 0; layer < 4; ++layer)
+        for (const EXENTRY& e : finale_standin::GetCell(staff, m, layer))
+          joined += (e.flags & (kEntryHasNotes | kEntryFloatingRest)) == 0 && e.noteCount == 0 ? 1 : 0;
+  return joined;
+}
+
+// Exploding joins the rests in the voices' frames before it saves them. The
+// score it leaves is the one that exploding without joining, then joining
+// each destination staff of each measure from its saved frames gives: every
+// byte of every entry, the tuplets, the rests of layers that are no voice.
+TEST_F(ExplodeTest, RestsJoinedBeforeSavingAsJoiningTheSavedVoices) {
+  struct Row {
+    const char* what;
+    int voices, layersPerStaff;
+    bool overwrite;
+    const char* configuration;
+    int singleNoteCopies;
+    bool joins;  // whether any rests meet: never on staves of one layer with music
+  } rows[] = {
+      {"defaults", 2, 2, true, "SATB", 2, true},
+      {"four voices on the two staves below, by the ranges", 4, 2, false, "SATB", 2, true},
+      {"three voices in the source's layers 1 to 3, single notes once", 3, 4, true, "SAT", 1, true},
+      {"one layer a staff: the source and the staff below", 2, 1, true, "SATB", 2, true},
+      {"three staves below, voices of rests only", 3, 1, false, "SAT", 1, false},
+  };
+  auto build = [] {
+    testkit::ScoreBuilder()
+        .Measures(3)
+        .Staff("One")
+        .Layer(1, "<c4 e4>/q r/q <d4 f4 a4>/q g4/q | 3:2(<c4 e4>/e <d4 f4>/e e4/e) r/q r/h")
+        .Layer(2, "c4/h r/h", 3)
+        .Layer(4, "r/q r/q r/h | r/q r/q c5/h | e4/h r/h")
+        .Staff("Two")
+        .Staff("Three")
+        .Staff("Four")
+        .Build();
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    ExplodeOptions options;
+    options.voices = row.voices;
+    options.layersPerStaff = row.layersPerStaff;
+    options.overwriteSource = row.overwrite;
+    options.configuration = row.configuration;
+    options.singleNoteCopies = row.singleNoteCopies;
+
+    build();
+    options.joinRests = false;
+    ASSERT_TRUE(Explode(options, 1, 3));
+    const int staves = (row.voices + row.layersPerStaff - 1) / row.layersPerStaff;
+    for (int m = 1; m <= 3; ++m)
+      for (int g = 0; g < staves; ++g) JoinRests(m, 1 + g + (row.overwrite ? 0 : 1), 0, INT_MAX);
+    const std::vector<std::string> joinedAfterwards = EveryCell();
+    EXPECT_EQ(JoinedRests() > 0, row.joins);
+
+    build();
+    options.joinRests = true;
+    ASSERT_TRUE(Explode(options, 1, 3));
+    const std::vector<std::string> joinedInHand = EveryCell();
+    ASSERT_EQ(joinedInHand.size(), joinedAfterwards.size());
+    for (size_t cell = 0; cell < joinedInHand.size(); ++cell) EXPECT_EQ(joinedInHand[cell], joinedAfterwards[cell]);
+    EXPECT_TRUE(Host.CanAddNoteRecordToRests) << "later saves give rests their record again";
+  }
+}
+
+// Each frame of a measure is loaded once and saved once: the check loads
+// the destination layer, then the source (the first voice's frame), the
+// second voice and the two layers joining looks at are loaded, and the
+// four layers are saved.
+TEST_F(ExplodeTest, EachFrameOfAMeasureIsLoadedAndSavedOnce) {
+  testkit::ScoreBuilder().Measures(2).Staff("Choir").Layer(1, "<c4 e4>/h r/h | g4/h r/h").Build();
+  LogFrames();
+  EXPECT_TRUE(Explode(ExplodeOptions{}, 1, 2));
+  using Frame = std::tuple<int, int, int>;  // measure, slot, layer
+  const std::vector<Frame> loads{{1, 1, 1}, {2, 1, 1}, {1, 1, 0}, {1, 1, 1}, {1, 1, 2}, {1, 1, 3},
+                                 {2, 1, 0}, {2, 1, 1}, {2, 1, 2}, {2, 1, 3}};
+  const std::vector<Frame> saves{{1, 1, 0}, {1, 1, 1}, {1, 1, 2}, {1, 1, 3},
+                                 {2, 1, 0}, {2, 1, 1}, {2, 1, 2}, {2, 1, 3}};
+  EXPECT_EQ(Frames().loads, loads);
+  EXPECT_EQ(Frames().saves, saves);
+  EXPECT_TRUE(Frames().open.empty()) << "every frame freed";
 }
 
 TEST_F(ExplodeTest, TheCommandExplodesAndIsOneUndoStep) {
