@@ -9,11 +9,14 @@
 // The floor loads what the tool loads and saves what it saves, through the
 //   same host calls in the same order: layers 1 and 2 of every staff and
 //   measure (the tool ignores layers 3 and 4 and never loads them), each
-//   loaded once, written back unchanged and freed, inside one edit block.
-//   What the floor cannot do is the tool's own: the steps, the rest
+//   loaded once, saved holding the entries the tool leaves in it (taken from
+//   one untimed run: the store's cost of the changed cells and of their undo
+//   copies is the output's), its entries re-chained once after the save (the
+//   rule re-chains every saved frame: one entry record read per entry that
+//   has a successor), and freed, inside one edit block. What the floor
+//   cannot do is the tool's own: the time steps, the steps, the rest
 //   optimiser, the staff spec, key and smart shapes it asks per staff and
-//   measure, the entry links it re-chains, and the undo step's copy of every
-//   cell it changes (the floor changes none; the tool changes nearly all).
+//   measure, its merges, moves and deletions of entries.
 // Both sides are timed the same way (wall and CPU time), in alternating
 // order, and undone (untimed) after each run. Counters: each side's times and
 // their ratio (goal: at most 1.3), and the frames each side loaded and saved
@@ -26,11 +29,13 @@
 #include <finale_standin.h>
 #include <testkit/large_score.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
 #include "engine/misc_kernel.h"
 #include "forms/utility_ids.h"
+#include "host/entry_frames.h"
 #include "host/fx_calls.h"
 #include "support/against_the_floor.h"
 #include "support/plugin_started.h"
@@ -66,8 +71,39 @@ void ProcessEveryPart() {
   FX_EndAllFinaleEdit();
 }
 
-// The floor: the frames the tool loads and saves, in the walk's order.
-void LoadSaveTheToolsFrames() {
+// The entries the tool leaves in each frame it saves, by slot, measure and
+// layer, from one untimed run (then undone).
+class ToolOutput {
+ public:
+  void Take() {
+    ProcessEveryPart();
+    frames_.assign(static_cast<size_t>(testkit::kLargeScoreStaves * testkit::kLargeScoreMeasures * kLoadedLayers), {});
+    for (int m = 1; m <= testkit::kLargeScoreMeasures; ++m)
+      for (int slot = 1; slot <= testkit::kLargeScoreStaves; ++slot)
+        for (int layer = 0; layer < kLoadedLayers; ++layer) {
+          EXTGF2005a* frame = FX_LoadTGF(0, static_cast<int16_t>(slot), static_cast<int16_t>(m),
+                                         static_cast<int16_t>(layer), 1, kVersionCurrent);
+          if (frame == nullptr) continue;
+          Of(slot, m, layer).assign(frame->entries, frame->entries + frame->entryCount);
+          FX_FreeTGF(frame, kVersionCurrent);
+        }
+    qdbench::UndoAndForget();
+  }
+  const std::vector<EXENTRY>& Of(int slot, int measure, int layer) const {
+    return frames_[Index(slot, measure, layer)];
+  }
+
+ private:
+  std::vector<EXENTRY>& Of(int slot, int measure, int layer) { return frames_[Index(slot, measure, layer)]; }
+  static size_t Index(int slot, int measure, int layer) {
+    return static_cast<size_t>(((measure - 1) * testkit::kLargeScoreStaves + slot - 1) * kLoadedLayers + layer);
+  }
+  std::vector<std::vector<EXENTRY>> frames_;
+};
+
+// The floor: the frames the tool loads and saves, in the walk's order, each
+// saved as the tool leaves it and re-chained once.
+void LoadSaveTheToolsFrames(const ToolOutput& output) {
   FX_StartFinaleEdit_UTF16(u"Floor", kVersionCurrent);
   for (int m = 1; m <= testkit::kLargeScoreMeasures; ++m)
     for (int slot = 1; slot <= testkit::kLargeScoreStaves; ++slot)
@@ -75,8 +111,14 @@ void LoadSaveTheToolsFrames() {
         EXTGF2005a* frame = FX_LoadTGF(0, static_cast<int16_t>(slot), static_cast<int16_t>(m),
                                        static_cast<int16_t>(layer), 1, kVersionCurrent);
         if (frame == nullptr) continue;
-        benchmark::DoNotOptimize(frame->entryCount);
+        const std::vector<EXENTRY>& left = output.Of(slot, m, layer);
+        const auto count = static_cast<int16_t>(left.size());
+        if (count > frame->entryCount)
+          FX_InsertEXENTRY(frame, frame->entryCount, static_cast<int16_t>(count - frame->entryCount), kVersionCurrent);
+        std::copy(left.begin(), left.end(), frame->entries);
+        frame->entryCount = count;
         FX_SaveTGF(frame, kVersionCurrent);
+        VerifyEntries(frame, 0);
         FX_FreeTGF(frame, kVersionCurrent);
       }
   FX_EndFinaleEdit(kVersionCurrent);
@@ -91,9 +133,12 @@ qdbench::FrameTally CountFrames(const std::function<void()>& run) {
 
 void BM_WholeDocumentProcessParts(benchmark::State& state) {
   qdbench::BuiltOnce(LargeScore);
+  ToolOutput output;
+  output.Take();
+  const auto floorSide = [&output] { LoadSaveTheToolsFrames(output); };
   const qdbench::FrameTally tool = CountFrames(ProcessEveryPart);
-  const qdbench::FrameTally floor = CountFrames(LoadSaveTheToolsFrames);
-  qdbench::WholeScoreAgainstTheFloor(state, ProcessEveryPart, LoadSaveTheToolsFrames);
+  const qdbench::FrameTally floor = CountFrames(floorSide);
+  qdbench::WholeScoreAgainstTheFloor(state, ProcessEveryPart, floorSide);
   state.counters["tool_loads"] = tool.loads;
   state.counters["tool_distinct_loads"] = static_cast<double>(tool.loaded.size());
   state.counters["tool_saves"] = tool.saves;

@@ -212,7 +212,7 @@ void OrderVoices(TNInfo& table, const LayerFrames& frames, bool voicesApart, boo
 void DropDuplicateColumns(TNInfo& table) {
   // Only the steps as wide as the table are looked at and changed; they stay
   // as wide as it as it narrows.
-  std::array<int, kTimeSteps> full{};
+  std::array<int, kTimeSteps> full;  // the first fullCount are written before they are read
   int fullCount = 0;
   for (int s = 0; s < table.stepCount; ++s)
     if (table.steps[static_cast<size_t>(s)].slotCount == table.columnCount) full[static_cast<size_t>(fullCount++)] = s;

@@ -170,7 +170,9 @@ void TidyKeptEntry(const PartPage& page, TStepDesc& step, EXENTRY& entry, EXNOTE
     }
   }
   if (IsNote(entry)) {
-    if (page.resetAccidentals) {
+    // An accidental's alteration record is one of the note details the entry
+    // announces by its flag; without the flag it has none to reset.
+    if (page.resetAccidentals && (entry.flags & kEntryHasNoteDetails) != 0) {
       EDTAccidentalMods2012 mod{};
       short inci = 0;
       if (fx_loadaccidentalmod(entry.entryNumber, note.noteID, mod, inci)) {
@@ -326,14 +328,12 @@ EXNOTE* LeaveOnlyNote(const LayerFrames& frames, TStepDesc& step, int kept, bool
 
 namespace {
 
-// ProcessParts with the measure's attributes in the old layout when the
-// caller loaded them once for all staves of the measure (null: loaded here
-// when the rest optimiser needs them).
-bool ProcessStaffMeasure(int staffList, int measure, int slot, int32_t lo, int32_t hi, const TOptionValues& options,
-                         const TOptionValues& pageValues, bool updateSmartShapes, TPartMeasInfo* info, int staff,
-                         int mode, const EDTMeasureSpec* measureSpecLoaded) {
-  const PartOptions o = PartOptions::Read(options);
-  const PartPage page = PartPage::Read(pageValues);
+// ProcessParts with the options read, and with the measure's attributes in
+// the old layout when the caller loaded them once for all staves of the
+// measure (null: loaded here when the rest optimiser needs them).
+bool ProcessStaffMeasure(int staffList, int measure, int slot, int32_t lo, int32_t hi, const PartOptions& o,
+                         const PartPage& page, bool updateSmartShapes, TPartMeasInfo* info, int staff, int mode,
+                         const EDTMeasureSpec* measureSpecLoaded) {
   LayerFrames frames{};
   ScopeGuard freeFrames([&frames] { FreeLayers(frames); });
   if (LoadLayers(staffList, measure, slot, frames, o.ignoreLayers) == 0) {
@@ -350,7 +350,9 @@ bool ProcessStaffMeasure(int staffList, int measure, int slot, int32_t lo, int32
   if (!FillNInfo(*table, lo, hi, frames, o.ignoreLayers, page.voiceOrder, page.layerOrder, page.midMeasureChanges,
                  page.ignoreHidden))
     return false;
-  if (frames[0] != nullptr) VerifyEntries(frames[0], 0);
+  // Layer 1's entries are re-chained once, after its frame is saved below:
+  // every frame whose steps were filled is saved, and the save re-chains
+  // what it moved, so a pass here would leave nothing the later one does not.
 
   LowestPosition lowest{staff, measure, &spec, 0, 0};
   if (info != nullptr) {
@@ -363,7 +365,7 @@ bool ProcessStaffMeasure(int staffList, int measure, int slot, int32_t lo, int32
 
   // The slot kept at each step.
   bool inherit = o.inherit;
-  std::array<int, kTimeSteps> choices{};
+  std::array<int, kTimeSteps> choices;  // each step's is written below before it is read
   const std::span<int> choice(choices.data(), static_cast<size_t>(table->stepCount));
   for (int s = 0; s < table->stepCount; ++s) {
     const TStepDesc& step = table->steps[static_cast<size_t>(s)];
@@ -488,8 +490,8 @@ bool ProcessStaffMeasure(int staffList, int measure, int slot, int32_t lo, int32
 
 bool ProcessParts(int staffList, int measure, int slot, int32_t lo, int32_t hi, const TOptionValues& options,
                   const TOptionValues& pageValues, bool updateSmartShapes, TPartMeasInfo* info, int staff, int mode) {
-  return ProcessStaffMeasure(staffList, measure, slot, lo, hi, options, pageValues, updateSmartShapes, info, staff,
-                             mode, nullptr);
+  return ProcessStaffMeasure(staffList, measure, slot, lo, hi, PartOptions::Read(options), PartPage::Read(pageValues),
+                             updateSmartShapes, info, staff, mode, nullptr);
 }
 
 void ClearScoreExpressions(int first, int last, const EREGION& region, int staff, bool /*whole*/, bool) {
@@ -521,15 +523,21 @@ void UnhideTuplets(int32_t entry) {
 
 namespace {
 
+// What a run keeps: its options, read once, and for the staves of one
+// measure the measure's attributes.
+struct PartsRunState : TToolState {
+  PartOptions options;
+  PartPage page;
+  EDTMeasureSpec measureSpec{};  // the measure's attributes in the old layout
+};
+
 void BeginProcessParts(TMiscKernel& run) {
   Tools.EntryLinks.clear();
   PrepareProcessPartSettings(run.OptionValues, run.Mode);
+  PartsRunState& state = run.State<PartsRunState>();
+  state.options = PartOptions::Read(run.OptionValues);
+  state.page = PartPage::Read(run.ExtraValues[0]);
 }
-
-// What a run keeps for the staves of one measure.
-struct PartsRunState : TToolState {
-  EDTMeasureSpec measureSpec{};  // the measure's attributes in the old layout
-};
 
 // The smart-shape cache is brought up to date, and the measure's attributes
 // read, once a measure: what the staves of the measure change in the cache,
@@ -542,9 +550,9 @@ void StartMeasure(TMiscKernel& run, WalkStep& step) {
 }
 
 void ProcessPartsStep(TMiscKernel& run, WalkStep& step) {
-  ProcessStaffMeasure(step.region.start.staffList, step.measure, step.slot, step.lo, step.hi, run.OptionValues,
-                      run.ExtraValues[0], false, nullptr, step.staff, run.Mode,
-                      &run.State<PartsRunState>().measureSpec);
+  const PartsRunState& state = run.State<PartsRunState>();
+  ProcessStaffMeasure(step.region.start.staffList, step.measure, step.slot, step.lo, step.hi, state.options,
+                      state.page, false, nullptr, step.staff, run.Mode, &state.measureSpec);
 }
 
 }  // namespace

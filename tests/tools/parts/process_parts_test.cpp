@@ -320,4 +320,78 @@ TEST_F(ProcessPartsTest, EachRunStartsItsEntryLinksAfresh) {
   EXPECT_EQ(Tools.EntryLinks.back(), (TEntryLink{cell[0].entryNumber, cell[1].entryNumber}));
 }
 
+// The kept note's accidental loses its horizontal offset, whether the note
+// was kept from a chord or stood alone; the record's other fields stay.
+TEST_F(ProcessPartsTest, TheKeptNotesAccidentalReturnsToItsPlace) {
+  testkit::ScoreBuilder().Measures(1).Staff("Horn").Layer(1, "<c4 e4>/h f4/h").Build();
+  struct Row {
+    const char* name;
+    int entry;     // in the cell
+    int note;      // whose record is written
+  } rows[] = {{"the top note kept from a chord", 0, 1}, {"a single note", 1, 0}};
+  std::vector<EXENTRY> cell = finale_standin::GetCell(1, 1, 0);
+  ASSERT_EQ(cell.size(), 2u);
+  {
+    LoadedFrame frame(0, 1, 1, 0, 1);
+    ASSERT_NE(frame.get(), nullptr);
+    for (const Row& row : rows) frame.get()->entries[row.entry].flags |= kEntryHasNoteDetails;
+    ASSERT_TRUE(FX_SaveTGF(frame.get(), kVersionCurrent));
+  }
+  for (const Row& row : rows) {
+    EDTAccidentalMods2012 mod{};
+    mod.noteID = cell[static_cast<size_t>(row.entry)].notes[row.note].noteID;
+    mod.hOffset = 12;
+    mod.word6 = -40;
+    ASSERT_TRUE(fx_addaccidentalmod(cell[static_cast<size_t>(row.entry)].entryNumber, mod));
+  }
+  Process(kCustom);
+  EXPECT_EQ(testkit::MusicOf(1, 1), "e4/h@400000 f4/h@400000");
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const EXENTRY& entry = cell[static_cast<size_t>(row.entry)];
+    EDTAccidentalMods2012 mod{};
+    short inci = 0;
+    ASSERT_TRUE(fx_loadaccidentalmod(entry.entryNumber, entry.notes[row.note].noteID, mod, inci));
+    EXPECT_EQ(mod.word6, 0);
+    EXPECT_EQ(mod.hOffset, 12);
+  }
+}
+
+// Every saved frame ends with its entries chained in frame order, also where
+// the links were wrong before the run: in a frame whose order the run keeps
+// (the store leaves its links alone) and in one whose rests merge.
+TEST_F(ProcessPartsTest, SavedFramesAreChainedInFrameOrder) {
+  struct Row {
+    const char* name;
+    std::string layer1, layer2, result;
+  } rows[] = {
+      {"the order kept", "c4/q d4/q e4/h", "r/w", "c4/q d4/q e4/h"},
+      {"rests merged", "r/e r/e c5/h.", "c4/e c4/e c4/h.", "r/q c5/h."},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ResetOptions();
+    testkit::ScoreBuilder().Measures(1).Staff("Horn").Layer(1, row.layer1).Layer(2, row.layer2).Build();
+    const std::vector<EXENTRY> before = finale_standin::GetCell(1, 1, 0);
+    for (const EXENTRY& entry : before) {
+      EDTEntry link{};
+      ASSERT_TRUE(fx_loadentry(entry.entryNumber, link));
+      link.next = before.front().entryNumber;  // every link names the first entry
+      ASSERT_TRUE(fx_saveentry(entry.entryNumber, link));
+    }
+    Process(kCustom);
+    EXPECT_EQ(testkit::MusicOf(1, 1), row.result);
+    for (int layer = 0; layer < 2; ++layer) {
+      const std::vector<EXENTRY> cell = finale_standin::GetCell(1, 1, static_cast<int16_t>(layer));
+      for (size_t i = 0; i + 1 < cell.size(); ++i) {
+        EDTEntry link{};
+        ASSERT_TRUE(fx_loadentry(cell[i].entryNumber, link));
+        const int32_t next = link.next;  // copied out: packed fields may be misaligned
+        const int32_t following = cell[i + 1].entryNumber;
+        EXPECT_EQ(next, following) << "layer " << layer + 1 << ", entry " << i;
+      }
+    }
+  }
+}
+
 }  // namespace
