@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -96,11 +95,21 @@ struct StaffMeasure {
   bool loaded = false;
   // The note of every step and column, found once when the table is built.
   std::vector<std::optional<VoiceNote>> notes;
+  // The layers whose frame a finding changed: saved once, when freed.
+  std::array<bool, std::tuple_size_v<LayerFrames>> changed{};
   StaffMeasure() = default;
   StaffMeasure(const StaffMeasure&) = delete;
   StaffMeasure& operator=(const StaffMeasure&) = delete;
   ~StaffMeasure() { Free(); }
+  // Notes that `frame`, when it is one of this measure's, is to be saved.
+  void MarkChanged(const EXTGF2005a* frame) {
+    for (size_t layer = 0; layer < frames.size(); ++layer)
+      if (frames[layer] != nullptr && frames[layer] == frame) changed[layer] = true;
+  }
   void Free() {
+    for (size_t layer = 0; layer < frames.size(); ++layer)
+      if (changed[layer] && frames[layer] != nullptr) FX_SaveTGF(frames[layer], kVersionCurrent);
+    changed = {};
     FreeLayers(frames);
     notes.clear();
     loaded = false;
@@ -408,9 +417,13 @@ class AnalyzeRun {
     ++made_;
     if (Host.FinaleVersion < kFirstYearOfSmartShapes || o_.noteheads)
       for (const VoiceNote* note : notes) ChangeNotehead(note->Entry(), note->noteIndex, kFindingNotehead);
-    std::set<EXTGF2005a*> saved;
-    for (const VoiceNote* note : notes)
-      if (saved.insert(note->frame).second) FX_SaveTGF(note->frame, kVersionCurrent);
+    // A frame may take part in many findings, here and in the next measure:
+    // it is saved once, when the run lets go of it.
+    for (const auto& [staff, note] : {std::pair{s1, &a}, std::pair{s1, &earlierA}, std::pair{s2, &b},
+                                      std::pair{s2, &earlierB}}) {
+      staves_[staff].current->MarkChanged(note->frame);
+      staves_[staff].previous->MarkChanged(note->frame);
+    }
   }
 
   void StopAt(const VoiceNote& a, size_t s1) {
