@@ -10,12 +10,15 @@
 #include <testkit/score_builder.h>
 #include <testkit/shape_records.h>
 #include <testkit/typed_records.h>
+#include <win_standin.h>
 
 #include <cstdint>
 #include <functional>
+#include <ios>
 #include <map>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "engine_fixture.h"
@@ -358,6 +361,27 @@ uint64_t FrameDigest() {
   return hash;
 }
 
+// Finale's record writes, counted by tag and key as they land.
+PFX_SaveEData gHostSave = nullptr;
+PFX_CreateEData gHostCreate = nullptr;
+std::map<std::pair<EXTAG, std::string>, int>& RecordWrites() {
+  static std::map<std::pair<EXTAG, std::string>, int> writes;
+  return writes;
+}
+void CountWrite(EXTAG tag, const EDataID* key) {
+  ++RecordWrites()[{tag, std::string(reinterpret_cast<const char*>(key), sizeof *key)}];
+}
+FXBOOL CountedSave(EXTAG tag, const EDataID* key, const void* buffer, uint32_t size, EVERSION ver) {
+  const FXBOOL saved = gHostSave(tag, key, buffer, size, ver);
+  if (saved != 0) CountWrite(tag, key);
+  return saved;
+}
+FXBOOL CountedCreate(EXTAG tag, EDataID* key, const void* buffer, uint32_t size, EVERSION ver) {
+  const FXBOOL created = gHostCreate(tag, key, buffer, size, ver);
+  if (created != 0) CountWrite(tag, key);
+  return created;
+}
+
 TEST_F(AnalyzeTest, FortyStavesGiveTheFindingsOfThePairwiseComparisonInItsOrder) {
   // The digests were taken from the comparison of every ordered pair of
   // voices at every step, before it learnt to look only at pairs whose
@@ -391,7 +415,15 @@ TEST_F(AnalyzeTest, FortyStavesGiveTheFindingsOfThePairwiseComparisonInItsOrder)
     Select(1, 0, 3, kEndOfMeasure, 1, 40);
     LogFrames();
     Frames() = FrameLog{};
+    const HMODULE host = GetModuleHandleW(nullptr);
+    gHostSave = reinterpret_cast<PFX_SaveEData>(GetProcAddress(host, "FX_SaveEData"));
+    gHostCreate = reinterpret_cast<PFX_CreateEData>(GetProcAddress(host, "FX_CreateEData"));
+    win_standin::PublishExport("FX_SaveEData", reinterpret_cast<void*>(&CountedSave));
+    win_standin::PublishExport("FX_CreateEData", reinterpret_cast<void*>(&CountedCreate));
+    RecordWrites().clear();
     Run(row.change);
+    win_standin::PublishExport("FX_SaveEData", reinterpret_cast<void*>(gHostSave));
+    win_standin::PublishExport("FX_CreateEData", reinterpret_cast<void*>(gHostCreate));
     const auto [shapes, digest] = ShapeDigest();
     EXPECT_EQ(shapes, row.shapes);
     EXPECT_EQ(digest, row.digest);
@@ -403,6 +435,11 @@ TEST_F(AnalyzeTest, FortyStavesGiveTheFindingsOfThePairwiseComparisonInItsOrder)
       const auto& [measure, slot, layer] = frame;
       EXPECT_EQ(times, 1) << "measure " << measure << " slot " << slot << " layer " << layer;
     }
+    // So is every record: a measure's flag, a note's notehead, each shape
+    // and assignment.
+    ASSERT_FALSE(RecordWrites().empty());
+    for (const auto& [record, times] : RecordWrites())
+      EXPECT_EQ(times, 1) << "a record of tag 0x" << std::hex << record.first;
   }
 }
 
