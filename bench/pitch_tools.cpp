@@ -7,9 +7,10 @@
 //   pitch. Every pair of the 80 voices is compared step by step, across bar
 //   lines; the moving lines meet in some parallels, marked with glissandi
 //   and noteheads. Every table is built once a staff and measure. Floor:
-//   every frame loaded, those the tool marks saved back unchanged; the
-//   glissandi with their assignments are the tool's excess
-//   (`records_per_glissando`).
+//   every frame loaded, those the tool marks saved back unchanged, and the
+//   glissandi with their assignments, noteheads and measure flags written as
+//   one untimed run of the tool leaves them (`records_per_glissando` records
+//   a glissando).
 // BM_ChordStylesEveryBeat: Custom Chord Styles, page "Bb-H-H#" with the
 //   special names, over a chord symbol on every beat of every staff and
 //   measure (80,000 chords; every fourth a B, renamed to H before its suffix),
@@ -168,15 +169,19 @@ void BM_WholeDocumentAnalyze(benchmark::State& state) {
   qdbench::RecordChanges changes;
   const qdbench::ChangedFrames marked([&changes] {
     AnalyzeEverything();
-    changes.Compare();
+    changes.CompareKeepingOutput();
   });
-  qdbench::WholeScoreAgainstTheFloor(state, AnalyzeEverything,
-                                     [&marked](int slot, int m, int layer) { return marked(slot, m, layer); });
+  const qdbench::FloorWalk walk{.staves = kStaves,
+                                .measures = kMeasures,
+                                .layers = kLayers,
+                                .saves = [&marked](int slot, int m, int layer) { return marked(slot, m, layer); },
+                                .besides = [&changes] { changes.WriteAsLeft(); }};
+  qdbench::WholeScoreAgainstTheFloor(state, AnalyzeEverything, [&walk] { qdbench::WalkTheFloor(walk); });
   state.counters["glissandi"] = changes.Made(kTagSmartShape);
   state.counters["frames_saved"] = marked.Count();
   state.counters["records_per_glissando"] =
       changes.Made(kTagSmartShape) > 0 ? static_cast<double>(changes.Written()) / changes.Made(kTagSmartShape) : 0;
-  state.SetLabel("floor: every frame loaded, the marked frames saved unchanged; excess: records_per_glissando");
+  state.SetLabel("floor: every frame loaded, the marked frames saved unchanged, the glissandi written as left");
 }
 
 void BM_ChordStylesEveryBeat(benchmark::State& state) {

@@ -63,6 +63,7 @@ void WalkTheFloor(const FloorWalk& walk) {
         FX_FreeTGF(frame, kVersionCurrent);
       }
   }
+  if (walk.besides) walk.besides();
   FX_EndFinaleEdit(kVersionCurrent);
 }
 
@@ -110,6 +111,35 @@ void RecordChanges::Compare() {
   for (const finale_standin::Record& record : finale_standin::AllRecords()) now.emplace(KeyOf(record), true);
   for (const auto& [key, bytes] : before_)
     if (now.count(key) == 0) ++removed_[key.first];
+}
+
+void RecordChanges::CompareKeepingOutput() {
+  Compare();
+  output_.clear();
+  const EXTAG entryLinks = MakeExtag('e', 't', 'e', 'E');
+  for (const finale_standin::Record& record : finale_standin::AllRecords()) {
+    if (record.tag == entryLinks) continue;
+    auto old = before_.find(KeyOf(record));
+    if (old != before_.end() && old->second == record.bytes) continue;
+    EDataID key = record.key;
+    uint32_t size = 0;
+    if (FX_LoadEData(record.tag, &key, nullptr, &size, kVersionCurrent) == 0) continue;
+    std::vector<uint8_t> bytes(size);
+    if (FX_LoadEData(record.tag, &key, bytes.data(), &size, kVersionCurrent) == 0) continue;
+    bytes.resize(size);
+    output_.push_back({record.tag, record.key, old == before_.end(), std::move(bytes)});
+  }
+}
+
+void RecordChanges::WriteAsLeft() const {
+  for (const Output& record : output_) {
+    EDataID key = record.key;
+    const auto size = static_cast<uint32_t>(record.bytes.size());
+    if (record.made)
+      benchmark::DoNotOptimize(FX_CreateEData(record.tag, &key, record.bytes.data(), size, kVersionCurrent));
+    else
+      benchmark::DoNotOptimize(FX_SaveEData(record.tag, &key, record.bytes.data(), size, kVersionCurrent));
+  }
 }
 
 int RecordChanges::Written() const {
@@ -192,6 +222,7 @@ PFX_SaveTGF realSave = nullptr;
 EXTGF2005a* TallyingLoad(uint16_t list, int16_t slot, int16_t measure, int16_t layer, int16_t option, EVERSION v) {
   ++tallied.loads;
   tallied.loaded.insert({slot, measure, layer});
+  ++tallied.timesLoaded[{slot, measure, layer}];
   return realLoad(list, slot, measure, layer, option, v);
 }
 

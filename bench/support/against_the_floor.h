@@ -40,6 +40,9 @@ struct FloorWalk {
   // What the tool's walk reads or writes once a measure besides the frames
   // (its measure expressions, say), before the measure's frames; null: nothing.
   std::function<void(int measure)> eachMeasure = nullptr;
+  // What the tool writes besides the frames (records it makes as its
+  // output, say), in the same edit block after the frames; null: nothing.
+  std::function<void()> besides = nullptr;
 };
 
 // Every frame of the floor loaded, the chosen ones saved, each freed once,
@@ -70,8 +73,22 @@ class RecordChanges {
   // those it made, in key order.
   std::vector<EDataID> ChangedKeys(EXTAG tag) const;
   std::vector<EDataID> MadeKeys(EXTAG tag) const;
+  // Writes what the run made and changed as the run left it, through the
+  // export a tool writes records with: each made record created at its key,
+  // each changed one saved, in the layout a plug-in reads (kept by Compare
+  // when asked to). A floor's share of a tool whose new records are its
+  // output; entry links are left to the frames.
+  void WriteAsLeft() const;
+  // Compare, keeping the bytes WriteAsLeft writes.
+  void CompareKeepingOutput();
 
  private:
+  struct Output {
+    EXTAG tag;
+    EDataID key;
+    bool made;
+    std::vector<uint8_t> bytes;
+  };
   static int Of(const std::map<EXTAG, int>& counts, EXTAG tag);
   std::map<std::pair<EXTAG, std::string>, std::vector<uint8_t>> before_;
   std::map<EXTAG, int> changed_;
@@ -79,6 +96,7 @@ class RecordChanges {
   std::map<EXTAG, int> removed_;
   std::map<EXTAG, std::vector<EDataID>> changedKeys_;
   std::map<EXTAG, std::vector<EDataID>> madeKeys_;
+  std::vector<Output> output_;
 };
 
 // The layer frames (slot, measure, layer) of the large score whose entries
@@ -100,6 +118,7 @@ class ChangedFrames {
 struct FrameTally {
   std::set<std::tuple<int, int, int>> loaded;
   std::set<std::tuple<int, int, int>> saved;
+  std::map<std::tuple<int, int, int>, int> timesLoaded;  // loads of each frame
   int loads = 0;
   int saves = 0;
 };

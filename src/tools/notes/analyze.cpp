@@ -5,12 +5,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <tuple>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -96,11 +97,21 @@ struct StaffMeasure {
   bool loaded = false;
   // The note of every step and column, found once when the table is built.
   std::vector<std::optional<VoiceNote>> notes;
+  // The layers whose frame a finding changed: saved once, when freed.
+  std::array<bool, std::tuple_size_v<LayerFrames>> changed{};
   StaffMeasure() = default;
   StaffMeasure(const StaffMeasure&) = delete;
   StaffMeasure& operator=(const StaffMeasure&) = delete;
   ~StaffMeasure() { Free(); }
+  // Notes that `frame`, when it is one of this measure's, is to be saved.
+  void MarkChanged(const EXTGF2005a* frame) {
+    for (size_t layer = 0; layer < frames.size(); ++layer)
+      if (frames[layer] != nullptr && frames[layer] == frame) changed[layer] = true;
+  }
   void Free() {
+    for (size_t layer = 0; layer < frames.size(); ++layer)
+      if (changed[layer] && frames[layer] != nullptr) FX_SaveTGF(frames[layer], kVersionCurrent);
+    changed = {};
     FreeLayers(frames);
     notes.clear();
     loaded = false;
@@ -161,9 +172,12 @@ void FindNotes(StaffMeasure& sm) {
     for (int c = 0; c < columns; ++c) sm.notes[static_cast<size_t>(k * columns + c)] = NoteAt(sm, k, c);
 }
 
+// Sets the measure's has-smart-shapes flag; a measure that has it already
+// is not written again (a run marks the same measures for many glissandi).
 void MarkMeasureWithShapes(int measure) {
   EDTMeasureSpec2014 spec{};
   if (!fx_loadmeasurespec(static_cast<short>(measure), spec)) return;
+  if ((spec.flags12 & kMeasureHasSmartShapes) != 0) return;
   spec.flags12 |= kMeasureHasSmartShapes;
   fx_savemeasurespec(static_cast<short>(measure), spec);
 }
@@ -401,16 +415,25 @@ class AnalyzeRun {
         StopAt(a, s1);
         return;
       }
+      // Both glissandi have marked every measure from the earlier notes'
+      // to these notes' measure.
       for (const VoiceNote* note : notes) note->Entry().flags2 |= kEntry2HasSmartShapes;
-      MarkMeasureWithShapes(earlierA.frame->measure);
-      if (a.frame->measure != earlierA.frame->measure) MarkMeasureWithShapes(a.frame->measure);
     }
     ++made_;
     if (Host.FinaleVersion < kFirstYearOfSmartShapes || o_.noteheads)
-      for (const VoiceNote* note : notes) ChangeNotehead(note->Entry(), note->noteIndex, kFindingNotehead);
-    std::set<EXTGF2005a*> saved;
-    for (const VoiceNote* note : notes)
-      if (saved.insert(note->frame).second) FX_SaveTGF(note->frame, kVersionCurrent);
+      for (const VoiceNote* note : notes) {
+        // A note in several findings has its notehead from the first.
+        const EXENTRY& entry = note->Entry();
+        const int64_t key = int64_t{entry.entryNumber} << 16 | static_cast<uint16_t>(note->Note().noteID);
+        if (headed_.insert(key).second) ChangeNotehead(note->Entry(), note->noteIndex, kFindingNotehead);
+      }
+    // A frame may take part in many findings, here and in the next measure:
+    // it is saved once, when the run lets go of it.
+    for (const auto& [staff, note] : {std::pair{s1, &a}, std::pair{s1, &earlierA}, std::pair{s2, &b},
+                                      std::pair{s2, &earlierB}}) {
+      staves_[staff].current->MarkChanged(note->frame);
+      staves_[staff].previous->MarkChanged(note->frame);
+    }
   }
 
   void StopAt(const VoiceNote& a, size_t s1) {
@@ -422,6 +445,7 @@ class AnalyzeRun {
   int made_ = 0;            // findings marked
   int stoppedAt_ = 0;       // the measure where no shape number was left, 0 while there were
   int stoppedOnStaff_ = 0;
+  std::unordered_set<int64_t> headed_;  // (entry number, note id) of the notes given the finding notehead
   EREGION region_{};
   std::vector<StaffTables> staves_;
   int beat_ = kDefaultBeat;

@@ -10,10 +10,15 @@
 #include <testkit/score_builder.h>
 #include <testkit/shape_records.h>
 #include <testkit/typed_records.h>
+#include <win_standin.h>
 
 #include <cstdint>
 #include <functional>
+#include <ios>
+#include <map>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "engine_fixture.h"
@@ -331,39 +336,110 @@ std::pair<int, uint64_t> ShapeDigest() {
   return {count, hash};
 }
 
+// Every entry of the forty staves folded into one number (FNV-1a): its flags,
+// its notes and the notehead a finding gives them.
+uint64_t FrameDigest() {
+  uint64_t hash = 1469598103934665603ull;
+  const auto add = [&hash](int value) {
+    hash ^= static_cast<uint32_t>(value);
+    hash *= 1099511628211ull;
+  };
+  for (int16_t staff = 1; staff <= 40; ++staff)
+    for (int16_t measure = 1; measure <= 3; ++measure)
+      for (int16_t layer = 0; layer < 4; ++layer)
+        for (const EXENTRY& entry : fs::GetCell(staff, measure, layer)) {
+          add(entry.entryNumber);
+          add(entry.flags);
+          add(entry.flags2);
+          for (int k = 0; k < entry.noteCount && k < kMaxNotesPerEntry; ++k) {
+            add(entry.notes[k].displacement);
+            add(entry.notes[k].alteration);
+          }
+          const auto head = testkit::EntryDetailAs<EDTNoteheadMods2012>(kTagNoteheadMods, entry.entryNumber);
+          add(head.has_value() ? head->character : -1);
+        }
+  return hash;
+}
+
+// Finale's record writes, counted by tag and key as they land.
+PFX_SaveEData gHostSave = nullptr;
+PFX_CreateEData gHostCreate = nullptr;
+std::map<std::pair<EXTAG, std::string>, int>& RecordWrites() {
+  static std::map<std::pair<EXTAG, std::string>, int> writes;
+  return writes;
+}
+void CountWrite(EXTAG tag, const EDataID* key) {
+  ++RecordWrites()[{tag, std::string(reinterpret_cast<const char*>(key), sizeof *key)}];
+}
+FXBOOL CountedSave(EXTAG tag, const EDataID* key, const void* buffer, uint32_t size, EVERSION ver) {
+  const FXBOOL saved = gHostSave(tag, key, buffer, size, ver);
+  if (saved != 0) CountWrite(tag, key);
+  return saved;
+}
+FXBOOL CountedCreate(EXTAG tag, EDataID* key, const void* buffer, uint32_t size, EVERSION ver) {
+  const FXBOOL created = gHostCreate(tag, key, buffer, size, ver);
+  if (created != 0) CountWrite(tag, key);
+  return created;
+}
+
 TEST_F(AnalyzeTest, FortyStavesGiveTheFindingsOfThePairwiseComparisonInItsOrder) {
   // The digests were taken from the comparison of every ordered pair of
   // voices at every step, before it learnt to look only at pairs whose
-  // interval is wanted.
+  // interval is wanted; those of the frames from the runs that saved a
+  // frame at every finding it took part in.
   struct Row {
     const char* name;
     std::function<void(TOptionValues&)> change;
     int shapes;
     uint64_t digest;
+    uint64_t frames;  // FrameDigest
   } rows[] = {
-      {"the default intervals", nullptr, 612, 2376883150825191937ull},
+      {"the default intervals", nullptr, 612, 2376883150825191937ull, 15671296887146209043ull},
       {"every interval, hidden ones too",
        [](TOptionValues& o) {
          o[kIntervals].Text = "1,2,3,4,5,6,7,8";
          o[kHidden].Value = 1;
        },
-       13124, 9896853661134395506ull},
+       13124, 9896853661134395506ull, 6423166261685089512ull},
       {"thirds and sixths, layers and voices apart",
        [](TOptionValues& o) {
          o[kIntervals].Text = "36";
          o[2].Value = 1;
          o[4].Value = 0;
        },
-       306, 6940138057577405508ull},
+       306, 6940138057577405508ull, 16725486041009708723ull},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     BuildFortyStaves();
     Select(1, 0, 3, kEndOfMeasure, 1, 40);
+    LogFrames();
+    Frames() = FrameLog{};
+    const HMODULE host = GetModuleHandleW(nullptr);
+    gHostSave = reinterpret_cast<PFX_SaveEData>(GetProcAddress(host, "FX_SaveEData"));
+    gHostCreate = reinterpret_cast<PFX_CreateEData>(GetProcAddress(host, "FX_CreateEData"));
+    win_standin::PublishExport("FX_SaveEData", reinterpret_cast<void*>(&CountedSave));
+    win_standin::PublishExport("FX_CreateEData", reinterpret_cast<void*>(&CountedCreate));
+    RecordWrites().clear();
     Run(row.change);
+    win_standin::PublishExport("FX_SaveEData", reinterpret_cast<void*>(gHostSave));
+    win_standin::PublishExport("FX_CreateEData", reinterpret_cast<void*>(gHostCreate));
     const auto [shapes, digest] = ShapeDigest();
     EXPECT_EQ(shapes, row.shapes);
     EXPECT_EQ(digest, row.digest);
+    EXPECT_EQ(FrameDigest(), row.frames);
+    // A frame marked by several findings is written once.
+    std::map<std::tuple<int, int, int>, int> saves;
+    for (const auto& frame : Frames().saves) ++saves[frame];
+    for (const auto& [frame, times] : saves) {
+      const auto& [measure, slot, layer] = frame;
+      EXPECT_EQ(times, 1) << "measure " << measure << " slot " << slot << " layer " << layer;
+    }
+    // So is every record: a measure's flag, a note's notehead, each shape
+    // and assignment.
+    ASSERT_FALSE(RecordWrites().empty());
+    for (const auto& [record, times] : RecordWrites())
+      EXPECT_EQ(times, 1) << "a record of tag 0x" << std::hex << record.first;
   }
 }
 

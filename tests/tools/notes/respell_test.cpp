@@ -180,4 +180,53 @@ TEST_F(RespellTest, NoFrameIsLoadedMoreThanThreeTimesInAWholeRun) {
   EXPECT_EQ(Frames().frees, static_cast<int>(Frames().loads.size()));
 }
 
+// Finale's key numbers, counted as the run asks them.
+PFX_NoteToMidi gHostNoteToMidi = nullptr;
+int gKeyNumberQuestions = 0;
+int16_t CountedNoteToMidi(const EXNOTE* note, uint16_t key, EVERSION ver) {
+  ++gKeyNumberQuestions;
+  return gHostNoteToMidi(note, key, ver);
+}
+
+// A black key is looked at again as a neighbour of the notes around it, in
+// its measure and across bar lines, and a spelling stands for other pitches
+// under other keys. What Finale answers about a spelling under a key is
+// worked out once a run: a passage played four times asks Finale no more
+// than played twice (where it already meets every key change and bar line it
+// has), and each key's answers stay its own.
+TEST_F(RespellTest, APassagePlayedFourTimesAsksFinaleNoMoreThanPlayedTwice) {
+  const std::string once = "c4/q db4/q d4/q f#4/q | c4/q db4/q d4/q f#4/q | c4/q db4/q d4/q gb4/q | ";
+  const std::string lower = "f#4/q g4/q gb4/q r/q | a#4/q b4/q c5/q c#5/q | d5/q db5/q c5/q r/q | ";
+  gHostNoteToMidi = reinterpret_cast<PFX_NoteToMidi>(GetProcAddress(GetModuleHandleW(nullptr), "FX_NoteToMidi"));
+  std::vector<int> questions;
+  for (int times : {2, 4}) {
+    SCOPED_TRACE(times);
+    std::string upper, second;
+    testkit::ScoreBuilder builder;
+    builder.Measures(3 * times);
+    for (int i = 0; i < times; ++i) {
+      upper += once;
+      second += lower;
+      builder.Key("G major", 3 * i + 2, 3 * i + 2).Key("Eb major", 3 * i + 3, 3 * i + 3);
+    }
+    builder.Staff("Flute").Layer(1, upper.substr(0, upper.size() - 3)).Layer(2, second.substr(0, second.size() - 3));
+    builder.Build();
+    win_standin::PublishExport("FX_NoteToMidi", reinterpret_cast<void*>(&CountedNoteToMidi));
+    gKeyNumberQuestions = 0;
+    RespellFromMenu(1, 3 * times);
+    win_standin::PublishExport("FX_NoteToMidi", reinterpret_cast<void*>(gHostNoteToMidi));
+    questions.push_back(gKeyNumberQuestions);
+    // A rising chromatic line in sharps under C and G major.
+    for (int i = 0; i < times; ++i)
+      for (int16_t measure : {1, 2}) {
+        SCOPED_TRACE(measure);
+        const std::string music = testkit::MusicOf(1, static_cast<int16_t>(3 * i + measure));
+        EXPECT_EQ(music.substr(0, music.rfind(' ')), "c4/q c#4/q d4/q");
+      }
+    StopPluginAndDialogs();
+  }
+  ASSERT_GT(questions[0], 0);
+  EXPECT_EQ(questions[1], questions[0]);
+}
+
 }  // namespace
