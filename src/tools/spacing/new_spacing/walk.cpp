@@ -370,6 +370,7 @@ ToolSeat NewSpacingSeat() {
           .regionCheck = CheckRegion,
           .stepStart = StartNewSpacingStep,
           .stepEnd = EndNewSpacingStep,
+          .checkBeforeUndo = SecondStepInItsDocument,
           .needsKeys = true,
           .needsStaffSpec = true,
           .prepareWalk = PrepareWalk,

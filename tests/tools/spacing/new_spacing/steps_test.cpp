@@ -295,8 +295,9 @@ TEST_F(NewSpacingStepsTest, WithoutATemporaryStaffTheRunGoesOnWithoutTheCompleme
   EXPECT_EQ(fs::GetStaffList(0), staves);
 }
 
-// The second step with another document in front warns and changes nothing;
-// it stays due, and runs once the first document is back in front.
+// The second step with another document in front warns and changes nothing,
+// not even an empty undo step there; it stays due, and runs once the first
+// document is back in front, each step an undo step of its own there.
 TEST_F(NewSpacingStepsTest, TheSecondStepWaitsForItsOwnDocument) {
   const int first =
       testkit::ScoreBuilder().Title("Mine").Measures(1).Staff("Voice").Layer(1, "c5/q d5/q@8000 e5/h").Build();
@@ -314,11 +315,14 @@ TEST_F(NewSpacingStepsTest, TheSecondStepWaitsForItsOwnDocument) {
             u"return to the original file!");
   EXPECT_TRUE(SecondStepDue());
   EXPECT_EQ(fs::GetCell(1, 1, 0).size(), other.size());
+  EXPECT_EQ(fs::UndoSteps(), std::vector<std::u16string>{}) << "no undo step in the other document";
+  EXPECT_EQ(fs::OpenEditDepth(), 0);
 
   fs::SetCurrentDocument(first);
   ASSERT_EQ(Step(), 1);
   EXPECT_FALSE(SecondStepDue());
   EXPECT_NE(Entry(1, 1, 1).flags & kEntryHidden, 0u) << "hidden again";
+  EXPECT_EQ(fs::UndoSteps(), (std::vector<std::u16string>{u"QD New Spacing", u"QD New Spacing"}));
 }
 
 // A sub-run that fails with an exception leaves selregioncanask as it was.
