@@ -211,10 +211,15 @@ bool PrepareEntry(TMiscKernel& run, WalkStep& step, TNSPchanges& change) {
     change.hiddenCleared = 1;
     changed = true;
   }
-  if (step.slot != TemporarySlot(run, step)) {
-    if ((entry.flags & kEntryHidden) == 0 || (entry.flags & kEntryHasLyrics) != 0)
-      state.positions.push_back(int32_t{entry.position});
-    EstimateAccidentals(run, step, entry);
+  const int temporarySlot = TemporarySlot(run, step);
+  if (step.slot != temporarySlot) {
+    // The positions and the accidental estimate serve the complementary
+    // rhythm alone: gathered only when this step writes one.
+    if (temporarySlot != 0) {
+      if ((entry.flags & kEntryHidden) == 0 || (entry.flags & kEntryHasLyrics) != 0)
+        state.positions.push_back(int32_t{entry.position});
+      EstimateAccidentals(run, step, entry);
+    }
     if (kAvoidOverflowSpace.Checked(run.OptionValues) &&
         HandleExtraNotes(entry, step.frame, step.index, run.MeasureSpec, step.measureDuration, change))
       changed = true;

@@ -268,6 +268,41 @@ TEST_F(NewSpacingStepsTest, TheComplementaryRhythmFillsATemporaryStaffThatTheSec
   }
 }
 
+// The first complementary note of a measure shows option 19's accidental,
+// moved left by option 21 (20) for each tenth of the measure's accidental
+// estimate beyond the first: a note on beat 1 that shows an accidental
+// counts 10, so the offset is -20 x (10 + 10) / 10 = -40; without one the
+// estimate is 0 and option 20 (0) leaves the accidental where it is.
+TEST_F(NewSpacingStepsTest, TheFirstComplementaryAccidentalMakesRoomForTheAccidentalsOnBeatOne) {
+  constexpr int kFirstAlteration = 19;
+  struct Row {
+    const char* music;
+    bool moved;
+    int16_t offset;
+  } rows[] = {
+      {"c5/q d5/q", false, 0},
+      {"c#5/q d5/q", true, -40},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.music);
+    testkit::ScoreBuilder().Measures(1, "2/4").Staff("One").Layer(1, row.music).Build();
+    run_.OptionValues[kComplementary].Value = 1;
+    run_.OptionValues[kFirstAlteration].Value = 1;
+    ASSERT_EQ(Step(1, 1), 1);
+    const std::vector<int16_t> during = fs::GetStaffList(0);
+    ASSERT_EQ(during.size(), 2u);
+    const std::vector<EXENTRY> rhythm = fs::GetCell(during[1], 1, 0);
+    ASSERT_FALSE(rhythm.empty());
+    EDTAccidentalMods2012 mod{};
+    short inci = 0;
+    EXPECT_EQ(fx_loadaccidentalmod(rhythm[0].entryNumber, rhythm[0].notes[0].noteID, mod, inci), row.moved);
+    if (row.moved) {
+      EXPECT_EQ(mod.hOffset, row.offset);
+    }
+    ASSERT_EQ(Step(1, 2), 1);
+  }
+}
+
 // When Finale refuses the temporary staff the run goes on without the
 // complementary rhythm: the region keeps its staves, and the second step
 // leaves the user's last staff in the list.
