@@ -5,10 +5,15 @@
 // command, against its floor:
 //
 // BM_WholeDocumentNewSpacing: three passes over every frame, as the run's
-//   three walks (Shift Lyrics' walk, then the first and the second step):
-//   the first saves nothing (no lyrics), the other two save every frame the
-//   steps change (layer 1 of every staff and measure: a hidden note shows,
-//   and hides again), unchanged, all inside one edit block.
+//   three walks (Shift Lyrics' walk, then the first and the second step),
+//   all inside one edit block. The first saves nothing (no lyrics). The
+//   second reads each measure's duration (the overflow rule needs it) and
+//   writes what the first step leaves: layer 1 of every staff and measure
+//   as that step saves it (the hidden note shown, the overflowing notes
+//   squeezed) and a tuplet for each overflowing note. The third writes what
+//   the second step leaves: layer 1 as it was before the run, each of those
+//   tuplets deleted. What the steps write is taken from one untimed run of
+//   the tool, seen at the end of its first step.
 // Both sides are timed the same way, in alternating order, and undone after
 // each run. Counters: each side's times and their ratio (goal: at most 1.3).
 #include <benchmark/benchmark.h>
@@ -17,16 +22,22 @@
 #include <finale_standin.h>
 #include <testkit/large_score.h>
 
+#include <algorithm>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "engine/misc_kernel.h"
+#include "engine/tool_seats.h"
 #include "forms/dialog_table.h"
 #include "forms/utility_ids.h"
 #include "host/host_globals.h"
 #include "host/fx_calls.h"
+#include "host/fx_records.h"
 #include "support/against_the_floor.h"
 #include "support/plugin_started.h"
+#include "tools/seat_table.h"
+#include "tools/spacing/new_spacing/walk.h"
 
 namespace {
 
@@ -69,21 +80,95 @@ void NewSpacingRun() {
   FX_EndAllFinaleEdit();
 }
 
-bool LayerOne(int, int, int layer) { return layer == 0; }
+constexpr int kStaves = testkit::kLargeScoreStaves;
+constexpr int kMeasures = testkit::kLargeScoreMeasures;
+constexpr int kLayers = testkit::kLargeScoreLayers;
+
+// Layer 1 of every staff and measure, by staff and measure (from 0), and
+// the tuplets a step leaves, by entry.
+struct Written {
+  std::vector<std::vector<EXENTRY>> cells;
+  std::vector<std::pair<int32_t, EDTTuplet2005>> tuplets;
+};
+
+Written LayerOneNow() {
+  Written written;
+  for (int staff = 1; staff <= kStaves; ++staff)
+    for (int m = 1; m <= kMeasures; ++m) {
+      std::vector<EXENTRY> cell = fs::GetCell(static_cast<int16_t>(staff), static_cast<int16_t>(m), 0);
+      for (const EXENTRY& entry : cell) {
+        EDTTuplet2005 tuplet{};
+        if ((entry.flags & kEntryHasTuplets) != 0 && fx_loadtuplet(entry.entryNumber, 0, tuplet))
+          written.tuplets.emplace_back(entry.entryNumber, tuplet);
+      }
+      written.cells.push_back(std::move(cell));
+    }
+  return written;
+}
+
+// What the first step leaves and what the second leaves (the music as it
+// was before the run), from one untimed run of the tool whose first step's
+// end is seen by a copy of its seat.
+struct StepsWrite {
+  Written first, second;
+};
+StepsWrite& Steps() {
+  static StepsWrite steps;
+  return steps;
+}
+void SeeTheFirstStepEnd(TMiscKernel& run, bool failed) {
+  if (!run.State<NewSpacingState>().step2) Steps().first = LayerOneNow();
+  NewSpacingSeat().stepEnd(run, failed);
+}
+void TakeWhatTheStepsWrite() {
+  std::vector<ToolSeat> seats(ToolSeatTable().begin(), ToolSeatTable().end());
+  for (ToolSeat& seat : seats)
+    if (seat.utility == kUtilityNewSpacing) seat.stepEnd = SeeTheFirstStepEnd;
+  Steps().second = LayerOneNow();
+  Steps().second.tuplets.clear();
+  RegisterToolSeats(seats);
+  NewSpacingRun();
+  RegisterToolSeats(ToolSeatTable());
+  qdbench::UndoAndForget();
+}
+
+// One pass of the floor: every frame loaded, layer 1 written as `written`
+// holds it (none when null), each frame freed; per measure its duration
+// first when `durations`.
+void Pass(const Written* written, bool durations) {
+  for (int m = 1; m <= kMeasures; ++m) {
+    if (durations) benchmark::DoNotOptimize(FX_GetMeasureDuration(0, static_cast<int16_t>(m), kVersionCurrent));
+    for (int slot = 1; slot <= kStaves; ++slot)
+      for (int layer = 0; layer < kLayers; ++layer) {
+        EXTGF2005a* frame = FX_LoadTGF(0, static_cast<int16_t>(slot), static_cast<int16_t>(m),
+                                       static_cast<int16_t>(layer), 1, kVersionCurrent);
+        if (frame == nullptr) continue;
+        benchmark::DoNotOptimize(frame->entryCount);
+        if (written != nullptr && layer == 0) {
+          const std::vector<EXENTRY>& entries =
+              written->cells[static_cast<size_t>(slot - 1) * kMeasures + static_cast<size_t>(m - 1)];
+          if (entries.size() == static_cast<size_t>(frame->entryCount))
+            std::copy(entries.begin(), entries.end(), frame->entries);
+          FX_SaveTGF(frame, kVersionCurrent);
+        }
+        FX_FreeTGF(frame, kVersionCurrent);
+      }
+  }
+}
 
 void ThreeWalks() {
   FX_StartFinaleEdit_UTF16(u"Floor", kVersionCurrent);
-  const int staves = testkit::kLargeScoreStaves;
-  const int measures = testkit::kLargeScoreMeasures;
-  const int layers = testkit::kLargeScoreLayers;
-  qdbench::WalkTheFloor({.staves = staves, .measures = measures, .layers = layers});
-  qdbench::WalkTheFloor({.staves = staves, .measures = measures, .layers = layers, .saves = LayerOne});
-  qdbench::WalkTheFloor({.staves = staves, .measures = measures, .layers = layers, .saves = LayerOne});
+  Pass(nullptr, false);
+  Pass(&Steps().first, true);
+  for (const auto& [entry, tuplet] : Steps().first.tuplets) fx_savetuplet(entry, 0, tuplet);
+  Pass(&Steps().second, false);
+  for (const auto& [entry, tuplet] : Steps().first.tuplets) fx_deleteentrydetail(kTagTuplet, entry, 0);
   FX_EndFinaleEdit(kVersionCurrent);
 }
 
 void BM_WholeDocumentNewSpacing(benchmark::State& state) {
   qdbench::BuiltOnce(SpacingScore);
+  TakeWhatTheStepsWrite();
   qdbench::WholeScoreAgainstTheFloor(state, NewSpacingRun, ThreeWalks);
 }
 BENCHMARK(BM_WholeDocumentNewSpacing)->Apply(qdbench::WithSpread);

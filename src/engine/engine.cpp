@@ -73,6 +73,8 @@ int TMiscKernel::Engine(int utility, int variant, int arg, bool startEdit, bool 
   RunAgain = false;
   Host.CanAddNoteRecordToRests = true;
 
+  // A run its tool refuses before anything opens leaves no undo step.
+  if (seat->checkBeforeUndo != nullptr && !seat->checkBeforeUndo(*this)) return 0;
   if (seat->beforeUndoBlock != nullptr) seat->beforeUndoBlock(*this);
   const bool batch = seat->kind == RunKind::BatchStep;
   if (!batch && startEdit) DoStartFinaleEdit(utility, variant);

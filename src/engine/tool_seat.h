@@ -113,6 +113,7 @@ struct ToolSeat {
   bool redrawsBeatChart = false;        // its variants 2 and 3 redraw a beat chart a run saved (Engine runs them after it)
 
   bool loadsScoreLists = false;         // the run's staff systems, staff list and groups are loaded first
+  PreconditionCheck checkBeforeUndo = nullptr;  // in Engine, before the undo block: false refuses (0), nothing opened
   BeforeUndoBlock beforeUndoBlock = nullptr;  // Engine's host commands ahead of the undo block
   AvailabilityRule available = nullptr;  // null: always; false: "not available", said before the undo block
 

@@ -11,6 +11,7 @@
 #include "tools/parts/part_distributions.h"
 #include "tools/seat_table.h"
 #include "host/fx_calls.h"
+#include "host/window_state.h"
 #include "model/text_expression_lookup.h"
 #include "model/text_expressions_2012.h"
 #include "textexpr/text_expressions.h"
@@ -157,6 +158,9 @@ TEST_F(DispatchTest, RulesOfToolsNotBuiltYetComeFromTheirSeats) {
     if (c.selected) Select(2, 0, 3, kEndOfMeasure, 1, 1);
     TFMisc run;
     run.State<NewSpacingState>().step2 = c.secondStep;
+    // A second step is due in the document of its first step, whose title
+    // the first step remembered.
+    if (c.secondStep) FinaleFileChanged(run.State<NewSpacingState>().fileName);
     run.OptionValues[6].Value = c.complementary;
     run.OptionValues[9].Value = c.graceNotes;
     StandInRan = false;

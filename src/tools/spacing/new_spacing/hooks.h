@@ -8,7 +8,7 @@
 #include <finale_plugin.h>
 
 #include <cstdint>
-#include <map>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/misc_kernel.h"
@@ -46,7 +46,7 @@ class TNSPchangeList {
   }
 
  private:
-  std::map<int32_t, std::vector<TNSPchanges>> byEntry_;
+  std::unordered_map<int32_t, std::vector<TNSPchanges>> byEntry_;
   std::vector<TNSPchanges> removed_;
 };
 

@@ -160,22 +160,7 @@ bool StartFirstStep(TMiscKernel& run, EREGION& region) {
 }
 
 bool StartSecondStep(TMiscKernel& run, EREGION& region) {
-  NewSpacingState& state = State(run);
-  // The title is compared with the one of the first step, which stays
-  // remembered until the second step has run.
-  std::string remembered = state.fileName;
-  if (FinaleFileChanged(remembered)) {
-    _AlertMessage(0,
-                  AnsiString("WARNING: you have switched to a different Finale file although New Spacing has not "
-                             "completed. Please return to the original file!"),
-                  AnsiString("WARNUNG: Sie sind zu einer andere Finale-Datei gewechselt, obwohl das Neue "
-                             "Ausrichten noch nicht abgeschlossen ist. Bitte kehren Sie zur urspr\xFCnglichen "
-                             "Datei zur\xFC" "ck!"),
-                  0, 0);
-    Caption(run, "Step 3", "Schritt 3", true);
-    return false;
-  }
-  region = state.savedRegion;
+  region = State(run).savedRegion;
   return true;
 }
 
@@ -262,6 +247,24 @@ std::vector<SpacingKey> NoteSpacingKeys(bool italian, bool french, bool german, 
     keys = {{K::Menu, 's'}, {K::Character, 's'}, {K::Character, 'n'}};
   keys.push_back({K::Virtual, kVkNumpadPlus});
   return keys;
+}
+
+bool SecondStepInItsDocument(TMiscKernel& run) {
+  NewSpacingState& state = State(run);
+  if (!state.step2) return true;
+  // The title is compared with the one of the first step, which stays
+  // remembered until the second step has run.
+  std::string remembered = state.fileName;
+  if (!FinaleFileChanged(remembered)) return true;
+  _AlertMessage(0,
+                AnsiString("WARNING: you have switched to a different Finale file although New Spacing has not "
+                           "completed. Please return to the original file!"),
+                AnsiString("WARNUNG: Sie sind zu einer andere Finale-Datei gewechselt, obwohl das Neue "
+                           "Ausrichten noch nicht abgeschlossen ist. Bitte kehren Sie zur urspr\xFCnglichen "
+                           "Datei zur\xFC" "ck!"),
+                0, 0);
+  Caption(run, "Step 3", "Schritt 3", true);
+  return false;
 }
 
 bool StartNewSpacingStep(TMiscKernel& run, EREGION& region) {

@@ -18,9 +18,12 @@
 #include "engine/misc_kernel.h"
 #include "forms/option_rows.h"
 
+// Before the undo block opens: false when the second step is due and
+// another document is in front; it has warned, nothing opened or changed,
+// and the run keeps waiting for its own document.
+bool SecondStepInItsDocument(TMiscKernel& run);
 // The start of the first or the second step, after BasicInit: sets the
-// run's region; false when the second step is due in another document (it
-// has warned, nothing changed, and the run keeps waiting).
+// run's region.
 bool StartNewSpacingStep(TMiscKernel& run, EREGION& region);
 // The end of the step, after the mass edit.
 void EndNewSpacingStep(TMiscKernel& run, bool failed);

@@ -69,10 +69,13 @@ constexpr int16_t kComplementaryFold = 12;
 constexpr int kEstimateWeight = 10;
 constexpr int kEstimateUnit = 10;
 
-// The melisma rules of New Spacing, read once a run.
+// The melisma rules of New Spacing, read once a run, and the staff and
+// measure whose keys and spec the walk's step holds.
 struct NewSpacingWalkState : TToolState {
   TMelismaRules rules;
   TLyricTexts texts;
+  int detailsStaff = 0;
+  int detailsMeasure = 0;
 };
 
 NewSpacingState& State(TMiscKernel& run) { return run.State<NewSpacingState>(); }
@@ -131,6 +134,8 @@ bool PrepareWalk(TMiscKernel& run, WalkStep& step) {
   walk.rules.melismaEnds = kMelismaEnds.Text(run.OptionValues);
   walk.rules.softHyphenSkips = kSoftHyphens.Checked(run.OptionValues);
   walk.rules.texts = &walk.texts;
+  walk.detailsStaff = 0;
+  walk.detailsMeasure = 0;
   if (FirstStep(run) && kGlissandi.Checked(run.OptionValues)) SmS.LoadAll(step.region.start.measure, step.region.end.measure);
   return true;
 }
@@ -165,9 +170,26 @@ bool PutBackRemoved(TMiscKernel& run, WalkStep& step) {
   return changed;
 }
 
+// The staff's keys and current spec in the measure, into the step: only the
+// complementary rhythm's work reads them (the stem question of the accidental
+// estimate, the rhythm's pitch), so they are asked on its first need in a
+// staff and measure rather than for every staff the walk visits.
+void StaffDetails(TMiscKernel& run, WalkStep& step) {
+  NewSpacingWalkState& walk = run.State<NewSpacingWalkState>();
+  if (walk.detailsStaff == step.staff && walk.detailsMeasure == step.measure) return;
+  walk.detailsStaff = step.staff;
+  walk.detailsMeasure = step.measure;
+  fx_loadcurrstaffspec(step.staff, step.measure, 0, step.staffSpec);
+  const auto measure = static_cast<int16_t>(step.measure);
+  const auto staff = static_cast<int16_t>(step.staff);
+  step.concertKey = FX_GetKeySig(measure, staff, 0, 0, kVersionCurrent);
+  // In concert pitch the key shown is the concert key.
+  step.shownKey = Runs.transposed ? FX_GetKeySig(measure, staff, 1, 0, kVersionCurrent) : step.concertKey;
+}
+
 // The measure's accidental estimate at a note entry on its first beat: 10 per
 // note that shows an accidental, 10 more for a note beside a down stem.
-void EstimateAccidentals(TMiscKernel& run, const WalkStep& step, const EXENTRY& entry) {
+void EstimateAccidentals(TMiscKernel& run, WalkStep& step, const EXENTRY& entry) {
   if ((entry.flags & kEntryHasNotes) == 0 || entry.position != 0) return;
   bool stemUp = true;
   bool stemAsked = false;
@@ -179,6 +201,7 @@ void EstimateAccidentals(TMiscKernel& run, const WalkStep& step, const EXENTRY& 
       if (!stemAsked) {
         EXENTRY found{};
         stemAsked = true;
+        StaffDetails(run, step);
         if (!FindEntry(step.region.start.staffList, step.slot, step.measure, entry.entryNumber, found, nullptr,
                        nullptr, false, &stemUp, step.staff, step.concertKey, nullptr,
                        static_cast<int>(FindEntryMode::ByNumber), Runs.transposed, step.shownKey))
@@ -211,10 +234,15 @@ bool PrepareEntry(TMiscKernel& run, WalkStep& step, TNSPchanges& change) {
     change.hiddenCleared = 1;
     changed = true;
   }
-  if (step.slot != TemporarySlot(run, step)) {
-    if ((entry.flags & kEntryHidden) == 0 || (entry.flags & kEntryHasLyrics) != 0)
-      state.positions.push_back(int32_t{entry.position});
-    EstimateAccidentals(run, step, entry);
+  const int temporarySlot = TemporarySlot(run, step);
+  if (step.slot != temporarySlot) {
+    // The positions and the accidental estimate serve the complementary
+    // rhythm alone: gathered only when this step writes one.
+    if (temporarySlot != 0) {
+      if ((entry.flags & kEntryHidden) == 0 || (entry.flags & kEntryHasLyrics) != 0)
+        state.positions.push_back(int32_t{entry.position});
+      EstimateAccidentals(run, step, entry);
+    }
     if (kAvoidOverflowSpace.Checked(run.OptionValues) &&
         HandleExtraNotes(entry, step.frame, step.index, run.MeasureSpec, step.measureDuration, change))
       changed = true;
@@ -292,6 +320,7 @@ bool FrameEnd(TMiscKernel& run, WalkStep& step) {
   const int32_t firstAlteration = kFirstAlteration.Value(run.OptionValues);
   const int offset = ComplementaryAccidentalOffset(kAccidentalPosition.Value(run.OptionValues),
                                                    kAccidentalMove.Value(run.OptionValues), state.accidentalEstimate);
+  StaffDetails(run, step);
   bool changed = false;
   for (const ComplementaryNote& note : rhythm) {
     const int16_t at = step.frame->entryCount;
@@ -370,8 +399,7 @@ ToolSeat NewSpacingSeat() {
           .regionCheck = CheckRegion,
           .stepStart = StartNewSpacingStep,
           .stepEnd = EndNewSpacingStep,
-          .needsKeys = true,
-          .needsStaffSpec = true,
+          .checkBeforeUndo = SecondStepInItsDocument,
           .prepareWalk = PrepareWalk,
           .measureStart = MeasureStart,
           .frameStart = PutBackRemoved,

@@ -25,6 +25,10 @@
 #include "host/host_globals.h"
 #include "menu_driver.h"
 #include "forms/msg_dlg.h"
+#include "engine/tool_seats.h"
+#include "forms/utility_ids.h"
+#include "tools/seat_table.h"
+#include "tools/spacing/new_spacing/walk.h"
 
 namespace {
 
@@ -53,9 +57,9 @@ class NewSpacingMenuTest : public EngineTest {
         .Build();
   }
   static std::string Music() { return testkit::MusicOf(1, 1) + " | " + testkit::MusicOf(1, 2); }
-  static TDActOpt* Open() {
+  static TDActOpt* Open(const std::u16string& item = kNewSpacing) {
     Select(1, 0, 2, kEndOfMeasure, 1, 1);
-    EXPECT_TRUE(ChooseMenuItem(kNewSpacing));
+    EXPECT_TRUE(ChooseMenuItem(item));
     TDActOpt* dialog = ModelessOptionsDialog();
     if (dialog != nullptr) SetCheck(*dialog, kHiddenAsVisible, true);
     return dialog;
@@ -112,6 +116,69 @@ TEST_F(NewSpacingMenuTest, OnOlderHostsTheTimerPressesGoForTheSecondStep) {
   EXPECT_EQ(dialog->OKBtn->Caption(), UnicodeString(u"Go"));
   EXPECT_EQ(Music(), before);
   EXPECT_EQ(captions, (std::vector<std::u16string>{u"Step 1 (disabled)", u"Go"}));
+}
+
+// The Go caption each step's walk runs under, read by a copy of New
+// Spacing's seat whose walk preparation notes it first.
+std::vector<std::u16string>& WalkCaptions() {
+  static std::vector<std::u16string> captions;
+  return captions;
+}
+bool NoteCaptionThenPrepare(TMiscKernel& run, WalkStep& step) {
+  const TDActOpt* dialog = run.OptionsDialog;
+  WalkCaptions().push_back(dialog == nullptr ? u"(no dialog)"
+                                             : dialog->OKBtn->Caption().u16() +
+                                                   (dialog->OKBtn->Enabled() ? u"" : u" (disabled)"));
+  return NewSpacingSeat().prepareWalk(run, step);
+}
+
+// On older hosts the Go caption names the step due, in Finale's menu
+// language: the first step's walk runs under "Step 2", disabled, Finale's
+// spacing and the second step's walk under "Step 3", which the user (or the
+// timer) may press; "Go" once the run is over. Newer hosts keep "Go".
+TEST_F(NewSpacingMenuTest, TheGoCaptionNamesTheStepDue) {
+  struct Case {
+    const char* name;
+    fs::Language language;
+    std::u16string item;
+    int year;
+    std::vector<std::u16string> walks;
+    std::u16string between, after;
+  } cases[] = {
+      {"English, integrated", fs::Language::English, kNewSpacing, 2025, {u"Go", u"Go"}, u"", u"Go"},
+      {"English, 2003", fs::Language::English, kNewSpacing, kOlderHost, {u"Step 2 (disabled)", u"Step 3"}, u"Step 3", u"Go"},
+      {"German, 2003", fs::Language::German, u"QD N&eue Notenaufteilung...", kOlderHost, {u"Schritt 2 (disabled)", u"Schritt 3"}, u"Schritt 3",
+       u"Start"},
+  };
+  std::vector<ToolSeat> seats(ToolSeatTable().begin(), ToolSeatTable().end());
+  for (ToolSeat& seat : seats)
+    if (seat.utility == kUtilityNewSpacing) seat.prepareWalk = NoteCaptionThenPrepare;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Build();
+    StartPluginIn(c.language);
+    RegisterToolSeats(seats);
+    Host.FinaleVersion = c.year;
+    WalkCaptions().clear();
+    TDActOpt* dialog = Open(c.item);
+    ASSERT_NE(dialog, nullptr);
+    const bool older = c.year < 2004;
+    if (older) AnswerBox(u"OkBtn");  // message 15
+    ClickButton(*dialog, dialog->OKBtn->Caption().u16());
+    if (older) {
+      EXPECT_EQ(WalkCaptions(), std::vector<std::u16string>{c.walks.front()});
+      EXPECT_EQ(dialog->OKBtn->Caption(), UnicodeString(c.between));
+      EXPECT_TRUE(dialog->OKBtn->Enabled());
+      AnswerBox(u"OkBtn");  // message 16
+      win_standin::Advance(kReentryMs);
+      win_standin::Pump();
+    }
+    EXPECT_EQ(WalkCaptions(), c.walks);
+    EXPECT_EQ(dialog->OKBtn->Caption(), UnicodeString(c.after));
+    EXPECT_TRUE(dialog->OKBtn->Enabled());
+    RegisterToolSeats(ToolSeatTable());
+    StopPluginAndDialogs();
+  }
 }
 
 // Option 8 runs Word Extensions' pass with that tool's saved settings and

@@ -268,6 +268,41 @@ TEST_F(NewSpacingStepsTest, TheComplementaryRhythmFillsATemporaryStaffThatTheSec
   }
 }
 
+// The first complementary note of a measure shows option 19's accidental,
+// moved left by option 21 (20) for each tenth of the measure's accidental
+// estimate beyond the first: a note on beat 1 that shows an accidental
+// counts 10, so the offset is -20 x (10 + 10) / 10 = -40; without one the
+// estimate is 0 and option 20 (0) leaves the accidental where it is.
+TEST_F(NewSpacingStepsTest, TheFirstComplementaryAccidentalMakesRoomForTheAccidentalsOnBeatOne) {
+  constexpr int kFirstAlteration = 19;
+  struct Row {
+    const char* music;
+    bool moved;
+    int16_t offset;
+  } rows[] = {
+      {"c5/q d5/q", false, 0},
+      {"c#5/q d5/q", true, -40},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.music);
+    testkit::ScoreBuilder().Measures(1, "2/4").Staff("One").Layer(1, row.music).Build();
+    run_.OptionValues[kComplementary].Value = 1;
+    run_.OptionValues[kFirstAlteration].Value = 1;
+    ASSERT_EQ(Step(1, 1), 1);
+    const std::vector<int16_t> during = fs::GetStaffList(0);
+    ASSERT_EQ(during.size(), 2u);
+    const std::vector<EXENTRY> rhythm = fs::GetCell(during[1], 1, 0);
+    ASSERT_FALSE(rhythm.empty());
+    EDTAccidentalMods2012 mod{};
+    short inci = 0;
+    EXPECT_EQ(fx_loadaccidentalmod(rhythm[0].entryNumber, rhythm[0].notes[0].noteID, mod, inci), row.moved);
+    if (row.moved) {
+      EXPECT_EQ(mod.hOffset, row.offset);
+    }
+    ASSERT_EQ(Step(1, 2), 1);
+  }
+}
+
 // When Finale refuses the temporary staff the run goes on without the
 // complementary rhythm: the region keeps its staves, and the second step
 // leaves the user's last staff in the list.
@@ -295,8 +330,9 @@ TEST_F(NewSpacingStepsTest, WithoutATemporaryStaffTheRunGoesOnWithoutTheCompleme
   EXPECT_EQ(fs::GetStaffList(0), staves);
 }
 
-// The second step with another document in front warns and changes nothing;
-// it stays due, and runs once the first document is back in front.
+// The second step with another document in front warns and changes nothing,
+// not even an empty undo step there; it stays due, and runs once the first
+// document is back in front, each step an undo step of its own there.
 TEST_F(NewSpacingStepsTest, TheSecondStepWaitsForItsOwnDocument) {
   const int first =
       testkit::ScoreBuilder().Title("Mine").Measures(1).Staff("Voice").Layer(1, "c5/q d5/q@8000 e5/h").Build();
@@ -314,11 +350,14 @@ TEST_F(NewSpacingStepsTest, TheSecondStepWaitsForItsOwnDocument) {
             u"return to the original file!");
   EXPECT_TRUE(SecondStepDue());
   EXPECT_EQ(fs::GetCell(1, 1, 0).size(), other.size());
+  EXPECT_EQ(fs::UndoSteps(), std::vector<std::u16string>{}) << "no undo step in the other document";
+  EXPECT_EQ(fs::OpenEditDepth(), 0);
 
   fs::SetCurrentDocument(first);
   ASSERT_EQ(Step(), 1);
   EXPECT_FALSE(SecondStepDue());
   EXPECT_NE(Entry(1, 1, 1).flags & kEntryHidden, 0u) << "hidden again";
+  EXPECT_EQ(fs::UndoSteps(), (std::vector<std::u16string>{u"QD New Spacing", u"QD New Spacing"}));
 }
 
 // A sub-run that fails with an exception leaves selregioncanask as it was.
