@@ -211,13 +211,15 @@ void Spread(TScoreExpressions& list, const EDTScoreExpressionWrap& record, Measu
 }  // namespace
 
 void TScoreExpressions::Load(const TScoreExpressionsLoad& a) {
-  // An index holds the incis as they are: only a walk that moves none uses it.
+  // An index holds the incis as they are, and the records as it read them:
+  // only a walk that moves none, and reads each once, uses it.
   const bool indexed = a.index != nullptr && a.staff != 0 && !a.deleteThem && a.targetStaff == 0 && a.factor == 0 &&
                        !a.perStaff;
   SpreadCache cache;
   for (int m = a.first; m <= a.last; ++m) {
     const std::vector<int>* incis = indexed ? a.index->Incis(m, a.staff) : nullptr;
     if (indexed && incis == nullptr) continue;
+    const std::vector<EDTScoreExpressionWrap>* held = indexed ? a.index->Records(m, a.staff) : nullptr;
     EDTMeasureSpec2014 spec{};
     if (!indexed &&
         (!fx_loadmeasurespec(static_cast<short>(m), spec) || (spec.flags & kMeasureHasExpressions) == 0))
@@ -230,7 +232,11 @@ void TScoreExpressions::Load(const TScoreExpressionsLoad& a) {
         walk.inci = (*incis)[next++];
       }
       EDTScoreExpressionWrap record{};
-      if (!record.fxload(m, walk.inci)) break;
+      if (indexed) {
+        record = (*held)[next - 1];
+      } else if (!record.fxload(m, walk.inci)) {
+        break;
+      }
       if (!InRegion(m, record.getedu(), a.region, a.staff)) continue;
       if (a.staff != 0 && record.getinst() != a.staff) continue;
 
