@@ -7,9 +7,10 @@
 // BM_WholeDocumentAlignMove: Align/Move (utility 29, its default options)
 //   over the whole score: it reads every expression, moves every one to its
 //   group's height and writes it back. Floor: every measure expression read
-//   once, and those the tool changes written back unchanged (found from an
-//   untimed run of the tool). Goal: at most 2; `expressions_written` and
-//   `records_written` count what the tool writes.
+//   once, and those the tool changes written back as the tool leaves them
+//   (found, with their new bytes, from an untimed run of the tool): the moved
+//   expressions are the tool's output. Goal: at most 2;
+//   `expressions_written` and `records_written` count what the tool writes.
 // BM_WholeDocumentCreateHairpins: Create Hairpins (utility 44, its default
 //   options) over the whole score: a hairpin between each two successive
 //   dynamics of a staff (19960 hairpins). Floor: every measure expression
@@ -31,6 +32,7 @@
 
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -95,11 +97,11 @@ void ScoreWithDynamics() {
 }
 
 // Every measure expression of the document read once, measure by measure
-// with progress; those `writes` names (by measure, then inci) written back
-// unchanged, and per measure `specSaves[m]` times its measure spec loaded and
-// saved back unchanged.
+// with progress; those `writes` holds (by measure, then inci) written back
+// with the bytes it holds for them, and per measure `specSaves[m]` times its
+// measure spec loaded and saved back unchanged.
 struct ExpressionFloor {
-  std::vector<std::vector<bool>> writes;
+  std::vector<std::vector<std::optional<EDTScoreExpressionWrap>>> writes;
   std::vector<int> specSaves;
 };
 
@@ -111,12 +113,14 @@ void ReadEveryExpression(const ExpressionFloor& floor) {
     EDTMeasureSpec2014 spec{};
     if (!fx_loadmeasurespec(static_cast<short>(m), spec)) continue;
     const auto at = static_cast<size_t>(m);
-    const std::vector<bool>* writes = at < floor.writes.size() ? &floor.writes[at] : nullptr;
+    const std::vector<std::optional<EDTScoreExpressionWrap>>* writes =
+        at < floor.writes.size() ? &floor.writes[at] : nullptr;
     EDTScoreExpressionWrap expression{};
     for (int inci = 0; expression.fxload(m, inci); ++inci) {
       benchmark::DoNotOptimize(expression.vOffset);
-      if (writes != nullptr && static_cast<size_t>(inci) < writes->size() && (*writes)[static_cast<size_t>(inci)])
-        expression.fxsave(m, inci);
+      if (writes != nullptr && static_cast<size_t>(inci) < writes->size()) {
+        if (auto after = (*writes)[static_cast<size_t>(inci)]) after->fxsave(m, inci);
+      }
     }
     for (int n = at < floor.specSaves.size() ? floor.specSaves[at] : 0; n > 0; --n) {
       fx_loadmeasurespec(static_cast<short>(m), spec);
@@ -142,14 +146,17 @@ void RunWithDefaults(int utility) {
 // not stay in it.
 void ClearShapeCache() { SmS = TSmartShapes{}; }
 
-// One untimed run of the tool, with what it wrote to the records; undone.
-qdbench::RecordChanges OneRun(const std::function<void()>& tool) {
+// One untimed run of the tool, with what it wrote to the records; `keep`
+// sees the document as the run left it; then the run is undone.
+qdbench::RecordChanges OneRun(const std::function<void()>& tool,
+                              const std::function<void(const qdbench::RecordChanges&)>& keep = nullptr) {
   ClearShapeCache();
   qdbench::RecordChanges changes;
   FX_StartFinaleEdit_UTF16(u"Measured", kVersionCurrent);
   tool();
   FX_EndAllFinaleEdit();
   changes.Compare();
+  if (keep) keep(changes);
   qdbench::UndoAndForget();
   ClearShapeCache();
   return changes;
@@ -173,22 +180,27 @@ void CreateHairpins() { RunWithDefaults(kUtilityCreateHairpins); }
 
 void BM_WholeDocumentAlignMove(benchmark::State& state) {
   ScoreWithDynamics();
-  const qdbench::RecordChanges changes = OneRun(AlignMove);
   ExpressionFloor floor;
   floor.writes.resize(static_cast<size_t>(testkit::kLargeScoreMeasures) + 1);
   int expressions = 0;
-  std::vector<EDataID> keys = changes.ChangedKeys(kTagScoreExpression);
-  for (const EDataID& key : changes.ChangedKeys(kTagScoreExpressionOther)) keys.push_back(key);
-  for (const EDataID& key : keys) {
-    std::vector<bool>& incis = floor.writes[key.other.cmper];
-    if (incis.size() <= static_cast<size_t>(key.other.inci)) incis.resize(static_cast<size_t>(key.other.inci) + 1);
-    incis[static_cast<size_t>(key.other.inci)] = true;
-    ++expressions;
-  }
+  // The moved expressions as the run leaves them.
+  const qdbench::RecordChanges changes = OneRun(AlignMove, [&](const qdbench::RecordChanges& run) {
+    std::vector<EDataID> keys = run.ChangedKeys(kTagScoreExpression);
+    for (const EDataID& key : run.ChangedKeys(kTagScoreExpressionOther)) keys.push_back(key);
+    for (const EDataID& key : keys) {
+      auto& incis = floor.writes[key.other.cmper];
+      const auto inci = static_cast<size_t>(key.other.inci);
+      if (incis.size() <= inci) incis.resize(inci + 1);
+      EDTScoreExpressionWrap after{};
+      if (!after.fxload(key.other.cmper, key.other.inci)) continue;
+      incis[inci] = after;
+      ++expressions;
+    }
+  });
   AgainstTheFloor(state, AlignMove, floor);
   state.counters["expressions_written"] = expressions;
   state.counters["records_written"] = changes.Written();
-  state.SetLabel("floor: every expression read, the moved ones saved unchanged");
+  state.SetLabel("floor: every expression read, the moved ones saved as the tool leaves them");
 }
 
 void BM_WholeDocumentCreateHairpins(benchmark::State& state) {

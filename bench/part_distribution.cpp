@@ -11,9 +11,10 @@
 // The floor loads every frame the run loads, once, and saves the ones the
 //   run saves, unchanged, through the same host calls, inside one edit block.
 //   Goal: at most 2. Besides planning and the extraction, the run reads the
-//   measures that hold markings again to remove them, and the dynamics
-//   alignment reads every frame of a target twice more (after its region,
-//   and phrase by phrase at the end of the group).
+//   measures that hold markings again to remove them; the dynamics
+//   alignment (after each region, and phrase by phrase at the end of the
+//   group) reads a target's frames only where a run of empty measures could
+//   part two of its dynamics: here none, as the score holds no dynamics.
 // Both sides are timed the same way (wall and CPU time), in alternating
 // order, and undone (untimed) after each run; the run leaves an undo step
 // per step and per dynamics alignment, which are all taken back. Counters:

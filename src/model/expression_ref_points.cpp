@@ -181,22 +181,60 @@ int GetNoteBasedScoreExpressionRefPoint(const TRefPointDefinition& definition, i
   return static_cast<int>(std::trunc(chosen)) - reference;
 }
 
-int GetScoreExpressionVerticalRefPoint(int staff, int measure, int position, int definition,
-                                       const TStaffSystems* systems) {
-  if (Host.FinaleVersion < kFirstYearWithBaselines) return 0;
+namespace {
+
+std::optional<TRefPointReader::Placement> ReadPlacement(int definition) {
   const auto bytes = LoadDefinition(definition);
-  if (!bytes) return 0;
-  const int mode = Word(*bytes, kPlacement) & 0xFFFF;
+  if (!bytes) return std::nullopt;
+  TRefPointReader::Placement p;
+  p.mode = Word(*bytes, kPlacement) & 0xFFFF;
+  p.offset2004 = Word(*bytes, kOffset2004);
+  p.current = TRefPointDefinition{p.mode, Word(*bytes, kBaselineOffset), Word(*bytes, kEntryOffset)};
+  return p;
+}
+
+// The reference height by the placement; `baselines()` gives the staff's
+// baselines at the measure.
+template <class BaselinesAt>
+int RefPointFrom(const TRefPointReader::Placement& p, int staff, int measure, int position,
+                 const TStaffSystems* systems, const BaselinesAt& baselines) {
+  const int mode = p.mode;
   if (Host.FinaleVersion < kFirstYearWith2009Layout) {
-    const int offset = Word(*bytes, kOffset2004);
-    if (mode == kAboveBaseline) return BaselinesOf(staff, measure, systems).above + offset;
-    if (mode == kBelowBaseline) return BaselinesOf(staff, measure, systems).below + offset;
-    return offset;
+    if (mode == kAboveBaseline) return baselines().above + p.offset2004;
+    if (mode == kBelowBaseline) return baselines().below + p.offset2004;
+    return p.offset2004;
   }
-  const TRefPointDefinition d{mode, Word(*bytes, kBaselineOffset), Word(*bytes, kEntryOffset)};
-  if (mode == kAboveBaseline) return BaselinesOf(staff, measure, systems).above + d.baselineOffset;
-  if (mode == kBelowBaseline) return BaselinesOf(staff, measure, systems).below + d.baselineOffset;
+  const TRefPointDefinition& d = p.current;
+  if (mode == kAboveBaseline) return baselines().above + d.baselineOffset;
+  if (mode == kBelowBaseline) return baselines().below + d.baselineOffset;
   if (mode >= kFirstNoteBased && mode <= kBelowEntryOrBaseline)
     return GetNoteBasedScoreExpressionRefPoint(d, staff, measure, position, nullptr, nullptr, systems);
   return d.baselineOffset;
+}
+
+}  // namespace
+
+int GetScoreExpressionVerticalRefPoint(int staff, int measure, int position, int definition,
+                                       const TStaffSystems* systems) {
+  if (Host.FinaleVersion < kFirstYearWithBaselines) return 0;
+  const auto placement = ReadPlacement(definition);
+  if (!placement) return 0;
+  return RefPointFrom(*placement, staff, measure, position, systems,
+                      [&] { return BaselinesOf(staff, measure, systems); });
+}
+
+int TRefPointReader::Of(int staff, int measure, int position, int definition) {
+  if (Host.FinaleVersion < kFirstYearWithBaselines) return 0;
+  auto [placement, fresh] = placements_.try_emplace(definition);
+  if (fresh) placement->second = ReadPlacement(definition);
+  if (!placement->second) return 0;
+  return RefPointFrom(*placement->second, staff, measure, position, systems_, [&] {
+    const int system = systems_ != nullptr ? systems_->GetSystemOfMeasure(measure) : 0;
+    auto [known, unread] = baselines_.try_emplace({staff, system});
+    if (unread) {
+      const Baselines b = BaselinesOf(staff, measure, systems_);
+      known->second = {b.above, b.below};
+    }
+    return Baselines{known->second.first, known->second.second};
+  });
 }

@@ -6,6 +6,10 @@
 #include <finale_plugin.h>
 
 #include <cstdint>
+#include <map>
+#include <optional>
+#include <unordered_map>
+#include <utility>
 
 class TStaffSystems;
 
@@ -44,3 +48,25 @@ int GetNoteBasedScoreExpressionRefPoint(const TRefPointDefinition& definition, i
 // The number of the first entry of the staff's shown layers (0 first) that
 // covers the position (start <= position < start + duration); 0 for none.
 int32_t EntryAtPosition(int measure, int staff, int position);
+
+// The reference heights of the measure expressions one walk collects, as
+// GetScoreExpressionVerticalRefPoint gives them with the reader's staff
+// systems, reading each definition's placement and the baselines of each
+// staff in a system once: for a walk during which neither changes.
+class TRefPointReader {
+ public:
+  explicit TRefPointReader(const TStaffSystems* systems) : systems_(systems) {}
+  int Of(int staff, int measure, int position, int definition);
+
+  // The placement fields of a definition as the host's year lays them out.
+  struct Placement {
+    int mode = 0;
+    int offset2004 = 0;  // the offset of the layout before 2009
+    TRefPointDefinition current;
+  };
+
+ private:
+  const TStaffSystems* systems_;
+  std::unordered_map<int, std::optional<Placement>> placements_;
+  std::map<std::pair<int, int>, std::pair<int, int>> baselines_;  // (staff, system) -> (above, below)
+};

@@ -71,12 +71,20 @@ bool ReadsAsDynamic(const TTxtExprRec2012& definition) {
 // How a text item joins an alignment that takes only dynamics.
 enum class Joining { kRefused, kJoins, kFollows };
 
-Joining JoinAsText(const TExpression& item, const TAlignOptions& options) {
-  const int number = item.DyNumber();
-  if (TE2012 == nullptr || number > TE2012->Count()) return Joining::kRefused;
+// What a text definition reads as, for the joining.
+enum DefinitionKind : int { kNoDefinition, kDynamic, kMusical, kOtherText };
+
+DefinitionKind KindOf(int number) {
+  if (TE2012 == nullptr || number > TE2012->Count()) return kNoDefinition;
   const TTxtExprRec2012& definition = *TE2012->Get(number - 1);
-  if (definition.isDynamics() || ReadsAsDynamic(definition)) return Joining::kJoins;
-  if (definition.isMusical() || !options.adjustOthers) return Joining::kRefused;
+  if (definition.isDynamics() || ReadsAsDynamic(definition)) return kDynamic;
+  return definition.isMusical() ? kMusical : kOtherText;
+}
+
+Joining JoinAsText(DefinitionKind kind, const TAlignOptions& options) {
+  if (kind == kNoDefinition) return Joining::kRefused;
+  if (kind == kDynamic) return Joining::kJoins;
+  if (kind == kMusical || !options.adjustOthers) return Joining::kRefused;
   return Joining::kFollows;
 }
 
@@ -95,7 +103,9 @@ bool TExpressions::AddItem(std::unique_ptr<TExpression> item, const TAlignOption
   bool joins = true;
   bool follower = false;
   if (alignmentMode && options != nullptr && options->onlyDynamics && item->IsText() && item->DyNumber() > 0) {
-    const Joining joining = JoinAsText(*item, *options);
+    const auto [known, fresh] = definitionKinds_.try_emplace(item->DyNumber(), kNoDefinition);
+    if (fresh) known->second = KindOf(item->DyNumber());
+    const Joining joining = JoinAsText(static_cast<DefinitionKind>(known->second), *options);
     joins = joining != Joining::kRefused;
     follower = joining == Joining::kFollows;
   }

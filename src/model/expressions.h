@@ -6,6 +6,7 @@
 #include <finale_plugin.h>
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "model/align_stats.h"
@@ -71,6 +72,12 @@ class TExpressions {
 
   std::vector<std::unique_ptr<TExpression>> Items;
   TAlignStats Stats;
+
+ private:
+  // What each text definition the list has met reads as (dynamic, musical or
+  // other), asked once per definition while the list is filled: a list
+  // lives for one walk over expressions, during which no definition changes.
+  std::unordered_map<int, int> definitionKinds_;
 };
 
 // Time order: a before b when its measure is smaller, or the measures are

@@ -13,6 +13,7 @@
 #include "host/score_expression_wrap.h"
 #include "host/staff_lists.h"
 #include "model/instruments.h"
+#include "model/expression_ref_points.h"
 #include "model/measure_expression_index.h"
 #include "model/score_expression.h"
 #include "model/text_expression_layouts.h"
@@ -211,13 +212,16 @@ void Spread(TScoreExpressions& list, const EDTScoreExpressionWrap& record, Measu
 }  // namespace
 
 void TScoreExpressions::Load(const TScoreExpressionsLoad& a) {
-  // An index holds the incis as they are: only a walk that moves none uses it.
+  // An index holds the incis as they are, and the records as it read them:
+  // only a walk that moves none, and reads each once, uses it.
   const bool indexed = a.index != nullptr && a.staff != 0 && !a.deleteThem && a.targetStaff == 0 && a.factor == 0 &&
                        !a.perStaff;
   SpreadCache cache;
+  TRefPointReader refPoints(a.systems);
   for (int m = a.first; m <= a.last; ++m) {
     const std::vector<int>* incis = indexed ? a.index->Incis(m, a.staff) : nullptr;
     if (indexed && incis == nullptr) continue;
+    const std::vector<EDTScoreExpressionWrap>* held = indexed ? a.index->Records(m, a.staff) : nullptr;
     EDTMeasureSpec2014 spec{};
     if (!indexed &&
         (!fx_loadmeasurespec(static_cast<short>(m), spec) || (spec.flags & kMeasureHasExpressions) == 0))
@@ -230,7 +234,11 @@ void TScoreExpressions::Load(const TScoreExpressionsLoad& a) {
         walk.inci = (*incis)[next++];
       }
       EDTScoreExpressionWrap record{};
-      if (!record.fxload(m, walk.inci)) break;
+      if (indexed) {
+        record = (*held)[next - 1];
+      } else if (!record.fxload(m, walk.inci)) {
+        break;
+      }
       if (!InRegion(m, record.getedu(), a.region, a.staff)) continue;
       if (a.staff != 0 && record.getinst() != a.staff) continue;
 
@@ -256,7 +264,9 @@ void TScoreExpressions::Load(const TScoreExpressionsLoad& a) {
         walk.Create(OnStaff(record, a.targetStaff));
         continue;
       }
-      auto item = std::make_unique<TScoreExpression>(m, walk.inci, record, -1, nullptr, a.staff, a.systems);
+      // The reference height as the item would read it with the staff systems.
+      auto item = std::make_unique<TScoreExpression>(m, walk.inci, record, -1, nullptr, a.staff, nullptr);
+      if (a.systems != nullptr) item->ReferenceHeight = refPoints.Of(a.staff, m, record.getedu(), record.getdynumber());
       const int reference = item->ReferenceHeight;
       AddItem(std::move(item), a.options, FX_GetMeasureDuration(static_cast<int16_t>(a.staff), static_cast<int16_t>(m),
                                                                 kVersionCurrent),

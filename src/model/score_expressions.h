@@ -48,9 +48,10 @@ struct TScoreExpressionsLoad {
   bool snapDynamics = false;                // snap short dynamics to snapOffset
   int snapOffset = 0;
   int snapDistance = 0;
-  // With `staff`, where that staff's expressions stand, so that only they
-  // are read; used by a walk that only collects (and snaps), never by one
-  // that creates, deletes, rescales or spreads.
+  // With `staff`, where that staff's expressions stand and their records as
+  // the index read them, so that they are not read again; used by a walk
+  // that only collects (and snaps) each staff's expressions once, never by
+  // one that creates, deletes, rescales or spreads.
   const TMeasureExpressionIndex* index = nullptr;
 };
 

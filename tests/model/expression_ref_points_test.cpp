@@ -107,6 +107,38 @@ TEST_F(ExpressionRefPointsTest, EachYearAndPlacementModeGivesItsReference) {
     const TStaffSystems systems;
     EXPECT_EQ(GetScoreExpressionVerticalRefPoint(1, 1, row.position, 1, row.systems ? &systems : nullptr),
               row.expected);
+    TRefPointReader reader(row.systems ? &systems : nullptr);
+    EXPECT_EQ(reader.Of(1, 1, row.position, 1), row.expected) << "read once for a walk";
+    EXPECT_EQ(reader.Of(1, 1, row.position, 1), row.expected) << "and again from what it kept";
+  }
+}
+
+// A walk's reader keeps each definition's placement and each staff's
+// baselines per system: a measure of the next system takes that system's
+// baselines, another definition its own placement, a missing one 0.
+TEST_F(ExpressionRefPointsTest, AWalksReaderKeepsBaselinesBySystemAndPlacementsByDefinition) {
+  AddMeasures(1);
+  PutSystem(1, 1, 3);
+  PutSystem(2, 3, 4);
+  PutBaselines();
+  EDTBaseline second{};
+  second.offset = 100;
+  fs::PutRecord(kTagBaselineAbove, fs::DetailKey(2, 1), Bytes(second));
+  PutPlacement(0, 7, 12, 6);
+  std::vector<uint8_t> below(38, 0);
+  sodt::SetWord(below.data(), 24, 1);
+  sodt::SetWord(below.data(), 30, -4);
+  fs::PutRecord(kTagTextExpressionDef, fs::OtherKey(2), below);
+  const TStaffSystems systems;
+  TRefPointReader reader(&systems);
+  struct Row {
+    int measure, definition, expected;
+  } rows[] = {{1, 1, -48 + 60 + 12}, {3, 1, -48 + 130 + 12}, {2, 1, -48 + 60 + 12},
+              {3, 2, -48 - 15 - 4},  {1, 2, -48 - 30 - 4},   {1, 5, 0}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(::testing::Message() << "m" << row.measure << " definition " << row.definition);
+    EXPECT_EQ(GetScoreExpressionVerticalRefPoint(1, row.measure, 0, row.definition, &systems), row.expected);
+    EXPECT_EQ(reader.Of(1, row.measure, 0, row.definition), row.expected);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <vcl.h>
 
 #include <algorithm>
+#include <climits>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -22,7 +23,6 @@
 #include "host/loaded_frame.h"
 #include "host/entry_geometry.h"
 #include "host/scope_guard.h"
-#include "host/score_data_ops.h"
 #include "model/instruments.h"
 #include "model/measure_expression_index.h"
 #include "model/score_expressions.h"
@@ -140,6 +140,14 @@ class ShapeSpans {
     return found != counts_.end() && measure >= first_ && measure <= last_ &&
            found->second[static_cast<size_t>(measure - first_)] > 0;
   }
+  // Whether a cached shape of the staff spans any of measures from..to.
+  bool SpansAny(int staff, int from, int to) const {
+    const auto found = counts_.find(staff);
+    if (found == counts_.end()) return false;
+    for (int m = std::max(from, first_); m <= std::min(to, last_); ++m)
+      if (found->second[static_cast<size_t>(m - first_)] > 0) return true;
+    return false;
+  }
 
  private:
   int first_;
@@ -179,6 +187,7 @@ class AlignRun {
   // One staff from the region's first to its last measure, group by group.
   void Staff(int slot, int staff) {
     const int staffCode = GetStaffCode(staff, region_.start.measure, nullptr, 0);
+    MarkItemMeasures(staff);
     for (int start = region_.start.measure; start <= region_.end.measure;) {
       const int end = GroupEnd(slot, staff, start);
       Group(staff, staffCode, start, end);
@@ -187,6 +196,31 @@ class AlignRun {
   }
 
  private:
+  static constexpr int kNoItem = INT_MAX;
+
+  // Where the staff's items can stand: measures holding a measure expression
+  // of the staff or spanned by one of its cached shapes. For each measure of
+  // the region, the first such measure at or after it.
+  void MarkItemMeasures(int staff) {
+    const int first = region_.start.measure;
+    const int last = region_.end.measure;
+    nextItem_.assign(static_cast<size_t>(last - first + 2), kNoItem);
+    for (int m = last; m >= first; --m)
+      nextItem_[static_cast<size_t>(m - first)] =
+          HoldsItems(staff, m) ? m : nextItem_[static_cast<size_t>(m - first + 1)];
+  }
+  bool HoldsItems(int staff, int measure) const {
+    return index_.Incis(measure, staff) != nullptr || spans_.Spans(staff, measure);
+  }
+  int NextItemMeasure(int measure) const { return nextItem_[static_cast<size_t>(measure - region_.start.measure)]; }
+
+  // Where the group starting at `start` ends. A run of empty measures only
+  // decides which items share a group, so the frames of a measure are read
+  // only where a run could complete between two items: not where the next
+  // item comes before a run could, and, on a staff without cached shapes in
+  // the group, not before its first item nor after its last (groups without
+  // items there would align nothing and leave the shape cache as the group
+  // with items leaves it: every shape a follower).
   int GroupEnd(int slot, int staff, int start) const {
     const int last = region_.end.measure;
     int end = last;
@@ -197,9 +231,24 @@ class AlignRun {
       end = std::min(end, last);
     }
     if (end - start < o_.restartAfter) return end;
+    const bool shapes = spans_.SpansAny(staff, start, end);
+    bool itemMet = false;
     int empty = 0;
     for (int m = start; m < end; ++m) {
-      if (!EmptyOfDynamics(slot, staff, m)) {
+      if (HoldsItems(staff, m)) {
+        itemMet = true;
+        empty = 0;
+        continue;
+      }
+      const int next = NextItemMeasure(m);
+      if (!shapes && next > end) return end;
+      if ((!shapes && !itemMet) || empty + (next - m) < o_.restartAfter) {
+        // No run can complete before the next item: go on there.
+        m = next - 1;
+        empty = 0;
+        continue;
+      }
+      if (!EmptyOfDynamics(slot, m)) {
         empty = 0;
         continue;
       }
@@ -208,8 +257,10 @@ class AlignRun {
     return end;
   }
 
-  bool EmptyOfDynamics(int slot, int staff, int measure) const {
-    if (HasMeasDynamics(measure, staff) || spans_.Spans(staff, measure)) return false;
+  // Whether no entry of the measure's four layers carries a note expression
+  // (nor, with option 20, a dynamics articulation); its measure expressions
+  // and shapes are asked by HoldsItems.
+  bool EmptyOfDynamics(int slot, int measure) const {
     const bool articulations = o_.articulationDynamics && !Host.GUsingStandardMusicFontLayout;
     for (int layer = 0; layer < kLayers; ++layer) {
       const LoadedFrame frame(region_.start.staffList, slot, measure, layer, 1);
@@ -267,6 +318,8 @@ class AlignRun {
   // The run moves expressions but creates and deletes none: each measure's
   // expressions are read once for all staves.
   TMeasureExpressionIndex index_;
+  // The staff's next measure that holds items, by measure of the region.
+  std::vector<int> nextItem_;
 };
 
 // Whether the staff is notated with a percussion map at the measure.

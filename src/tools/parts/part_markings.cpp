@@ -269,6 +269,8 @@ int TPartDistribution::InterpretAssignments(int measure, int staffIndex, const L
     }
     return 0;
   }
+  // Nothing to read at any step: the table keeps its empty marks.
+  if (markings.empty() && groups == nullptr) return 0;
   TNInfo& table = *StepTables[static_cast<size_t>(staffIndex)];
   const int32_t duration = SafeGetMeasureDuration(static_cast<short>(staff), static_cast<short>(measure));
   int highest = 0;

@@ -10,6 +10,7 @@
 #include <testkit/score_builder.h>
 #include <vcl.h>
 
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -223,6 +224,68 @@ TEST_F(AlignMoveTest, EmptyMeasuresSplitOnlyAGroupAsLongAsTheRestart) {
     ASSERT_EQ(Run({{kMode, kAverage}, {kAvoidCollisions, 0}, {kRestartAfter, row.restartAfter}}), 1);
     EXPECT_EQ(Heights(1), std::vector<int>{row.first});
     EXPECT_EQ(Heights(3), std::vector<int>{row.third});
+  }
+}
+
+// Where a group ends decides only which dynamics share it, so the run reads
+// the frames of a measure only where a run of empty measures could complete
+// between two of the staff's items (measure expressions or cached shapes):
+// not before the first nor after the last on a staff without shapes, and not
+// in a gap shorter than the restart. A note expression in a measure keeps a
+// run from completing. Twelve measures, "p" at -80 and "f" at -120 averaged
+// apart or together; the measures whose frames the run loaded.
+TEST_F(AlignMoveTest, GroupsEndWhereEmptyRunsCompleteAndOnlyThoseFramesAreRead) {
+  scoredoc::SmartShape hairpin{.number = 1,
+                               .type = 3,
+                               .start = {.staff = 1, .measure = 6, .position = 0},
+                               .end = {.staff = 1, .measure = 7, .position = 0},
+                               .startHeight = -60,
+                               .endHeight = -60,
+                               .width = 36,
+                               .flags = 0x8200};
+  struct Row {
+    const char* name;
+    int p, f;                          // measures of the two dynamics, 0: none
+    std::vector<int> noteExpressions;  // measures whose note carries one
+    int restartAfter;
+    bool withHairpin;
+    int pAfter, fAfter;
+    std::set<int> framesRead;
+  } rows[] = {
+      {"an empty run between them splits", 1, 12, {}, 4, false, -80, -120, {2, 3, 4, 5}},
+      {"note expressions keep every run short", 1, 12, {3, 6, 9}, 4, false, -100, -100,
+       {2, 3, 4, 5, 6, 7, 8, 9}},
+      {"a gap shorter than the restart is not read", 1, 5, {}, 4, false, -100, -100, {}},
+      {"nothing read before the first item nor after the last", 3, 9, {1, 5, 7}, 2, false, -100, -100,
+       {4, 5, 6, 7}},
+      {"a group with shapes is scanned from its start to its end", 1, 12, {}, 2, true, -80, -120,
+       {2, 3, 4, 5, 8, 9}},
+      {"a staff without dynamics reads no frame", 0, 0, {1, 5}, 2, false, 0, 0, {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::vector<Dynamic> dynamics;
+    if (row.p != 0) dynamics.push_back({"p", row.p, -80});
+    if (row.f != 0) dynamics.push_back({"f", row.f, -120});
+    Build(12, dynamics, 0, row.withHairpin ? std::vector<scoredoc::SmartShape>{hairpin} : std::vector<scoredoc::SmartShape>{});
+    for (const int m : row.noteExpressions) {
+      std::vector<EXENTRY> cell = finale_standin::GetCell(1, static_cast<int16_t>(m), 0);
+      ASSERT_FALSE(cell.empty());
+      cell[0].flags2 |= kEntry2HasNoteExpressions;
+      finale_standin::SetCell(1, static_cast<int16_t>(m), 0, cell);
+    }
+    LogFrames();
+    Frames() = FrameLog{};
+    ASSERT_EQ(Run({{kMode, kAverage}, {kAvoidCollisions, 0}, {kRestartAfter, row.restartAfter}}), 1);
+    std::set<int> read;
+    for (const auto& [measure, slot, layer] : Frames().loads) read.insert(measure);
+    EXPECT_EQ(read, row.framesRead);
+    if (row.p != 0) {
+      EXPECT_EQ(Heights(row.p), std::vector<int>{row.pAfter});
+    }
+    if (row.f != 0) {
+      EXPECT_EQ(Heights(row.f), std::vector<int>{row.fAfter});
+    }
   }
 }
 
