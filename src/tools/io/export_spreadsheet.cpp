@@ -518,7 +518,7 @@ bool Export(TMiscKernel& run, int) {
 }
 
 ToolSeat ExportSeat() {
-  return {.utility = kUtilityExportToSpreadsheet, .kind = RunKind::OwnRun, .run = Export};
+  return {.utility = kUtilityExportToSpreadsheet, .kind = RunKind::OwnRun, .readsNoTextExpressions = true, .run = Export};
 }
 
 ToolOptionRows ExportOptionRows() { return {kUtilityExportToSpreadsheet, kOptionRows}; }
