@@ -185,6 +185,8 @@ class RowText {
   void Reserve(size_t n) {
     if (static_cast<size_t>(limit_ - end_) < n) Grow(n);
   }
+  // Empties the row; its room stays.
+  void Clear() { end_ = text_.get(); }
   char* End() const { return end_; }
   void Advance(char* end) { end_ = end; }
   void Append(std::string_view part) {
@@ -210,13 +212,18 @@ class RowText {
   char* limit_ = nullptr;
 };
 
-// The five rows of one staff, filled column by column.
+// The five rows of one staff, filled column by column; one set of rows
+// serves the staves in turn, keeping the room it made.
 class StaffRows {
  public:
   static constexpr size_t kRows = 5;
 
-  StaffRows(const ExportOptions& options, int slot, int staff, const std::string& name, size_t expectedColumns)
-      : separator_(options.separator) {
+  explicit StaffRows(const ExportOptions& options) : separator_(options.separator) {}
+
+  // Starts the rows of a staff with their heads, with room for
+  // `expectedColumns` columns.
+  void Begin(const ExportOptions& options, int slot, int staff, const std::string& name, size_t expectedColumns) {
+    for (RowText& row : rows_) row.Clear();
     Reserve(expectedColumns);
     char head[32];
     std::snprintf(head, sizeof head, "%2d. [%d]", slot, staff);
@@ -254,13 +261,9 @@ class StaffRows {
     rows_[4].Advance(at);
   }
 
-  // Ends the rows, the empty line after them included; the text of each.
-  std::array<std::string_view, kRows> Finish() {
-    for (RowText& row : rows_) row.Append(kLineEnd);
-    rows_[kRows - 1].Append(kLineEnd);
-    std::array<std::string_view, kRows> texts;
-    for (size_t row = 0; row < kRows; ++row) texts[row] = rows_[row].View();
-    return texts;
+  void AppendTo(std::string& out) const {
+    for (const RowText& row : rows_) (out += row.View()) += kLineEnd;
+    out += kLineEnd;
   }
 
  private:
@@ -480,11 +483,16 @@ bool Export(TMiscKernel& run, int) {
     return CheckFile(status);
   }
   const char s = options.separator;
-  // The file is written staff by staff: after a failed write nothing more is.
-  bool written = file.Write(std::string("Staff no. [ID]") + s + "Staff Name" + s + "Data Type" + s + "Data" +
-                            std::string(kLineEnd) + std::string(kLineEnd));
+  // The whole file, written at once at the end.
+  std::string text;
+  constexpr size_t kMostReserved = size_t{1} << 26;
+  text.reserve(std::min(kMostReserved, static_cast<size_t>(std::max(region.end.slot - region.start.slot + 1, 1)) *
+                                           static_cast<size_t>(std::max(region.end.measure - region.start.measure + 1, 1)) *
+                                           5 * 4 * 12));
+  ((text += std::string("Staff no. [ID]") + s + "Staff Name" + s + "Data Type" + s + "Data") += kLineEnd) += kLineEnd;
 
   RunFlags flags(options);
+  StaffRows rows(options);
   for (int slot = region.start.slot; slot <= region.end.slot; ++slot) {
     if (run.MassEdit != nullptr &&
         FX_MassEditProgress(run.MassEdit, 1, static_cast<int16_t>(slot), region.start.measure, -1,
@@ -493,8 +501,8 @@ bool Export(TMiscKernel& run, int) {
     const int staff = staves.SlotToInst(slot);
     const std::string name = slot >= 1 && slot <= staves.Count() ? NarrowName(staves.Items[slot - 1].Name) : "";
     // Room for four columns a measure from the start.
-    StaffRows rows(options, slot, staff, name,
-                   static_cast<size_t>(std::max(region.end.measure - region.start.measure + 1, 1)) * 4);
+    rows.Begin(options, slot, staff, name,
+               static_cast<size_t>(std::max(region.end.measure - region.start.measure + 1, 1)) * 4);
     StaffWalk walk;
     for (int measure = region.start.measure; measure <= region.end.measure; ++measure) {
       run.CurrentMeasure = measure;
@@ -510,8 +518,9 @@ bool Export(TMiscKernel& run, int) {
         ExportEntry(frame->entries[i], measure, key, measureWritten, walk, flags, rows);
     }
     CloseChain(walk, rows, flags.values);
-    for (const std::string_view row : rows.Finish()) written = written && file.Write(row);
+    rows.AppendTo(text);
   }
+  bool written = file.Write(text);
   if (!file.Close()) written = false;
   if (!written) status.setstate(std::ios::badbit);
   return CheckFile(status);
