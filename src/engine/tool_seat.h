@@ -100,6 +100,7 @@ struct ToolSeat {
   RegionRule regionNotAsked = nullptr;  // null: the region is asked for
   BeginRunFunction beginRun = nullptr;  // before the handler, after the region is chosen
   bool fullTextExpressionReload = false;  // the run reads the definitions afresh, not only when stale
+  bool readsNoTextExpressions = false;  // the run reads no definition through the model or the cache: neither is loaded for it
   bool needsSortKeys = false;           // the sort tables loaded and the definitions classified first
   ConfirmRunFunction confirmRun = nullptr;  // asked after the mass edit opens, before the handler
   PreconditionCheck precondition = nullptr;  // before the region is chosen

@@ -63,12 +63,16 @@ int TMiscKernel::CallUtility(int utility, int variant, int arg) {
   if (seat->loadsScoreLists) LoadLists();
   // The text expression definitions as the run's tools see them: the model
   // read afresh for the tools that rewrite or search it, else only when it no
-  // longer matches the document; the definition cache always.
-  if (seat->fullTextExpressionReload)
-    TE->Load();
-  else
-    TE->LazyLoad();
-  TE2012->Load();
+  // longer matches the document; the definition cache always. A run that
+  // reads neither leaves both as they are: every later reader brings them up
+  // to date first, as it would have after this run.
+  if (!seat->readsNoTextExpressions) {
+    if (seat->fullTextExpressionReload)
+      TE->Load();
+    else
+      TE->LazyLoad();
+    TE2012->Load();
+  }
   if (seat->needsSortKeys) {
     if (!TE->sortTables.loaded) TE->sortTables.Load("");
     if (TE->sortKeysPrepared == 0) TE->PrepareSortRecs();

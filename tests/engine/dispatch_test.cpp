@@ -300,4 +300,33 @@ TEST_F(DispatchTest, ADefinitionAddedBetweenTwoRunsIsSeenByTheSecond) {
   EXPECT_EQ(TE->Count(), 2) << "the model notices that it no longer matches the document";
 }
 
+// Calculate Duration reads the definitions of tempo marks from the document
+// itself: the model and the cache stay as they are for it, and the next run
+// that reads them finds them up to date.
+TEST_F(DispatchTest, ARunThatReadsNoDefinitionLeavesTheModelsAsTheyAre) {
+  testkit::ScoreBuilder()
+      .Measures(1)
+      .Staff("One")
+      .Layer(1, "c4/w")
+      .TextExpression({.number = 1, .text = "p", .font = "Maestro", .size = 24})
+      .Build();
+  Select(1, 0, 1, kEndOfMeasure, 1, 1);
+  ASSERT_EQ(run_.Engine(kUtilityCalculateDuration, 1, 0, true, true), 1);
+  EXPECT_EQ(TE2012->Count(), 0);
+  EXPECT_EQ(TE->Count(), 0);
+  run_.OptionValues[1].Value = 1;
+  ASSERT_EQ(run_.Engine(kUtilityTranspose, 1, 0, true, true), 1);
+  EXPECT_EQ(TE2012->Count(), 1);
+  EXPECT_EQ(TE->Count(), 1);
+  // Made between the runs; Calculate Duration leaves the models behind the
+  // document, and Transpose brings them up to date.
+  ASSERT_EQ(CreateTextExpression(u"mf", 0 | 24 << 8, 0, 0, false, false, false, 0), 2);
+  ASSERT_EQ(run_.Engine(kUtilityCalculateDuration, 1, 0, true, true), 1);
+  EXPECT_EQ(TE2012->Count(), 1);
+  EXPECT_EQ(TE->Count(), 1);
+  ASSERT_EQ(run_.Engine(kUtilityTranspose, 1, 0, true, true), 1);
+  EXPECT_EQ(TE2012->Count(), 2);
+  EXPECT_EQ(TE->Count(), 2);
+}
+
 }  // namespace

@@ -57,6 +57,63 @@ int64_t TruncationStep(int digits) {
   return step;
 }
 
+// A cell's text kept to be written again: the block is copied whole, of
+// which the first `length` characters count (0: nothing kept yet).
+template <size_t N>
+struct CellText {
+  std::array<char, N> text{};
+  uint8_t length = 0;
+};
+template <size_t N>
+constexpr CellText<N> TextCell(std::string_view text) {
+  CellText<N> cell;
+  for (size_t i = 0; i < text.size() && i < N; ++i) cell.text[i] = text[i];
+  cell.length = static_cast<uint8_t>(std::min(text.size(), N));
+  return cell;
+}
+constexpr size_t kNumberBlock = kLongestNumber;  // a position or duration
+constexpr size_t kMidiBlock = 8;                 // a MIDI number of 16 bits, or "rest"
+constexpr int kPitchNameCapacity = 50;
+constexpr size_t kNameBlock = 56;                // a note name of up to kPitchNameCapacity - 1 characters
+using NumberText = CellText<kNumberBlock>;
+using MidiText = CellText<kMidiBlock>;
+using NameText = CellText<kNameBlock>;
+
+// Writes the cell's block at `at`, where there is room for all of it; the
+// end of its text.
+template <size_t N>
+char* WriteCell(char* at, const CellText<N>& cell) {
+  std::memcpy(at, cell.text.data(), N);
+  return at + cell.length;
+}
+
+// The texts of positions and durations, each formatted once and kept in a
+// small table by value: music repeats its positions and durations, so most
+// cells are copies of a text already made.
+class ValueTexts {
+ public:
+  ValueTexts(int64_t step, char point) : step_(step), point_(point) {}
+  char* Write(char* at, int64_t thousandths) {
+    Slot& slot = slots_[(static_cast<uint64_t>(thousandths) * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits)];
+    if (slot.text.length == 0 || slot.value != thousandths) {
+      slot.value = thousandths;
+      char* const begin = slot.text.text.data();
+      slot.text.length = static_cast<uint8_t>(WriteExportValue(begin, thousandths, step_, point_) - begin);
+    }
+    return WriteCell(at, slot.text);
+  }
+
+ private:
+  static constexpr int kSlotBits = 8;
+  struct Slot {
+    int64_t value = 0;
+    NumberText text;
+  };
+  int64_t step_;
+  char point_;
+  std::array<Slot, size_t{1} << kSlotBits> slots_{};
+};
+
 constexpr TextRow kFileName{"file name", 0, u"Filename"};
 constexpr NumberRow kDecimalDigits{"decimal digits", 1, u"Number of decimal digits (0-3):"};
 constexpr TextRow kColumnSeparator{"column separator", 2, u"Column separator:"};
@@ -70,8 +127,7 @@ constexpr int64_t kSnapGrid = 128;          // an entry's end on this grid pulls
 constexpr int64_t kSnapDistance = 10;       // ... when it lies this close
 constexpr int64_t kTupletDone = 10;         // a tuplet whose remaining span falls below this leaves the list
 constexpr int16_t kLoadOption = 1;
-constexpr int kPitchNameCapacity = 50;
-constexpr const char* kLineEnd = "\r\n";
+constexpr std::string_view kLineEnd = "\r\n";
 
 // The options of one run.
 struct ExportOptions {
@@ -112,58 +168,63 @@ bool UsableTuplet(const EDTTuplet2005& t) {
   return t.count > 0 && t.unit > 0 && t.inTheTimeOf > 0 && t.referenceUnit > 0;
 }
 
-// What the pitch cells of an entry say: a rest, or its MIDI note and that
-// note's name.
-struct PitchCell {
-  bool rest = true;
-  int16_t midi = 0;
-  const std::string* name = nullptr;
+// What the pitch cells of an entry say: the note's name and its MIDI
+// number, or "rest" in both.
+struct PitchTexts {
+  NameText name;
+  MidiText midi;
 };
+constexpr PitchTexts kRestTexts{.name = TextCell<kNameBlock>("rest"), .midi = TextCell<kMidiBlock>("rest")};
+using PitchCell = const PitchTexts*;
 
-// The five cells of one column.
-struct Column {
-  int measure = 0;  // 0: the cell stays empty
-  int64_t position = 0;
-  PitchCell pitch;
-  int64_t duration = 0;
-};
-
-// One row's text, written cell by cell straight into its buffer.
+// One row's text, written cell by cell straight into its buffer: Reserve
+// makes room, then cells are written from End() on and their end handed to
+// Advance.
 class RowText {
  public:
-  // Room for `n` more characters: write them from the pointer on, then hand
-  // their end to Advance.
-  char* Room(size_t n) {
-    if (capacity_ < used_ + n) Grow(used_ + n);
-    return text_.get() + used_;
+  void Reserve(size_t n) {
+    if (static_cast<size_t>(limit_ - end_) < n) Grow(n);
   }
-  void Advance(const char* end) { used_ = static_cast<size_t>(end - text_.get()); }
+  // Empties the row; its room stays.
+  void Clear() { end_ = text_.get(); }
+  char* End() const { return end_; }
+  void Advance(char* end) { end_ = end; }
   void Append(std::string_view part) {
-    char* at = Room(part.size());
-    std::memcpy(at, part.data(), part.size());
-    Advance(at + part.size());
+    Reserve(part.size());
+    std::memcpy(end_, part.data(), part.size());
+    end_ += part.size();
   }
-  std::string_view View() const { return {text_.get(), used_}; }
+  std::string_view View() const { return {text_.get(), Used()}; }
 
  private:
-  void Grow(size_t needed) {
-    const size_t capacity = std::max(2 * capacity_, needed);
+  size_t Used() const { return static_cast<size_t>(end_ - text_.get()); }
+  void Grow(size_t more) {
+    const size_t used = text_ ? Used() : 0;
+    const size_t capacity = std::max(2 * static_cast<size_t>(limit_ - text_.get()), used + more);
     auto grown = std::make_unique_for_overwrite<char[]>(capacity);
-    if (used_ > 0) std::memcpy(grown.get(), text_.get(), used_);
+    if (used > 0) std::memcpy(grown.get(), text_.get(), used);
     text_ = std::move(grown);
-    capacity_ = capacity;
+    end_ = text_.get() + used;
+    limit_ = text_.get() + capacity;
   }
   std::unique_ptr<char[]> text_;
-  size_t capacity_ = 0;
-  size_t used_ = 0;
+  char* end_ = nullptr;
+  char* limit_ = nullptr;
 };
 
-// The five rows of one staff, filled column by column.
+// The five rows of one staff, filled column by column; one set of rows
+// serves the staves in turn, keeping the room it made.
 class StaffRows {
  public:
-  StaffRows(const ExportOptions& options, int slot, int staff, const std::string& name, size_t expectedLength)
-      : separator_(options.separator), point_(options.point), step_(TruncationStep(options.digits)) {
-    for (RowText& row : rows_) row.Room(expectedLength);
+  static constexpr size_t kRows = 5;
+
+  explicit StaffRows(const ExportOptions& options) : separator_(options.separator) {}
+
+  // Starts the rows of a staff with their heads, with room for
+  // `expectedColumns` columns.
+  void Begin(const ExportOptions& options, int slot, int staff, const std::string& name, size_t expectedColumns) {
+    for (RowText& row : rows_) row.Clear();
+    Reserve(expectedColumns);
     char head[32];
     std::snprintf(head, sizeof head, "%2d. [%d]", slot, staff);
     const char s = options.separator;
@@ -172,27 +233,30 @@ class StaffRows {
     for (int i = 0; i < 4; ++i) rows_[i + 1].Append(std::string{s} + s + names[i] + s);
   }
 
-  void Add(const Column& column) {
+  // Room for `columns` more columns.
+  void Reserve(size_t columns) {
+    for (size_t row = 0; row < kRows; ++row) rows_[row].Reserve(columns * kLongestCell[row]);
+  }
+
+  // One column, where Reserve made room for it: the measure's number unless
+  // `measure` is 0 (an empty cell), the position, the pitch cells and the
+  // duration.
+  void Add(int measure, int64_t position, PitchCell pitch, int64_t duration, ValueTexts& values) {
     const char s = separator_;
-    char* at = rows_[0].Room(kLongestNumber + 1);
-    if (column.measure > 0) at = std::to_chars(at, at + kLongestNumber, column.measure).ptr;
+    char* at = rows_[0].End();
+    if (measure > 0) at = std::to_chars(at, at + kLongestNumber, measure).ptr;
     *at++ = s;
     rows_[0].Advance(at);
-    at = rows_[1].Room(kLongestNumber + 1);
-    at = WriteExportValue(at, column.position, step_, point_);
+    at = values.Write(rows_[1].End(), position);
     *at++ = s;
     rows_[1].Advance(at);
-    const std::string_view name = column.pitch.rest ? std::string_view("rest") : std::string_view(*column.pitch.name);
-    at = rows_[2].Room(name.size() + 1);
-    for (const char c : name) *at++ = c;  // names are a few characters: no call for them
+    at = WriteCell(rows_[2].End(), pitch->name);
     *at++ = s;
     rows_[2].Advance(at);
-    at = rows_[3].Room(kLongestNumber + 1);
-    at = column.pitch.rest ? std::copy_n("rest", 4, at) : std::to_chars(at, at + kLongestNumber, column.pitch.midi).ptr;
+    at = WriteCell(rows_[3].End(), pitch->midi);
     *at++ = s;
     rows_[3].Advance(at);
-    at = rows_[4].Room(kLongestNumber + 1);
-    at = WriteExportValue(at, column.duration, step_, point_);
+    at = values.Write(rows_[4].End(), duration);
     *at++ = s;
     rows_[4].Advance(at);
   }
@@ -203,10 +267,12 @@ class StaffRows {
   }
 
  private:
+  // The most a column writes into each row, its separator included (the
+  // blocks are copied whole).
+  static constexpr std::array<size_t, kRows> kLongestCell = {kLongestNumber + 1, kNumberBlock + 1, kNameBlock + 1,
+                                                             kMidiBlock + 1, kNumberBlock + 1};
   char separator_;
-  char point_;
-  int64_t step_;
-  RowText rows_[5];
+  RowText rows_[kRows];
 };
 
 // What the walk of one staff carries from entry to entry.
@@ -216,7 +282,7 @@ struct StaffWalk {
   bool chainOpen = false;
   int64_t chainStart = 0;
   int64_t chainDuration = 0;
-  PitchCell chainPitch;  // the pitch cells of the chain's last entry
+  PitchCell chainPitch = &kRestTexts;  // the pitch cells of the chain's last entry
 };
 
 // The duration of `entry` in thousandths, the staff's open tuplets applied.
@@ -224,6 +290,7 @@ int64_t EntryDuration(const EXENTRY& entry, StaffWalk& walk) {
   int64_t duration = int64_t{entry.duration} * kThousandths;
   // Only an entry that says it starts tuplets has their records.
   const bool startsTuplets = (entry.flags & kEntryHasTuplets) != 0;
+  if (!startsTuplets && walk.tuplets.empty()) return duration;
   for (short inci = 0; startsTuplets; ++inci) {
     EDTTuplet2005 tuplet{};
     if (!fx_loadtuplet(entry.entryNumber, inci, tuplet)) break;
@@ -247,46 +314,50 @@ int64_t EntryDuration(const EXENTRY& entry, StaffWalk& walk) {
 class PitchCells {
  public:
   PitchCell Of(const EXENTRY& entry, uint16_t key) {
-    if ((entry.flags & kEntryHasNotes) == 0 || entry.noteCount < 1) return {};
+    if ((entry.flags & kEntryHasNotes) == 0 || entry.noteCount < 1) return &kRestTexts;
     const EXNOTE& note = entry.notes[0];
     uint64_t bits = 0;
     std::memcpy(&bits, &note, sizeof(uint64_t));  // displacement, alteration, note id and part of the flags
     Slot& slot = slots_[((bits ^ (uint64_t{key} << 40)) * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits)];
-    if (slot.name == nullptr || slot.key != key || std::memcmp(&slot.note, &note, sizeof note) != 0) {
+    if (slot.texts == nullptr || slot.key != key || std::memcmp(&slot.note, &note, sizeof note) != 0) {
       slot.key = key;
       std::memcpy(&slot.note, &note, sizeof note);
-      slot.midi = FX_NoteToMidi(&note, key, kVersionCurrent);
-      slot.name = &Name(slot.midi);
+      slot.texts = &TextsOf(FX_NoteToMidi(&note, key, kVersionCurrent));
     }
-    return {.rest = false, .midi = slot.midi, .name = slot.name};
+    return slot.texts;
   }
 
  private:
-  // The note's name, asked of Finale once per MIDI number (a map keeps each
-  // name where it was put).
-  const std::string& Name(int16_t midi) {
-    const auto found = names_.find(midi);
-    if (found != names_.end()) return found->second;
+  // The cells of a MIDI number: its name asked of Finale once per number (a
+  // map keeps each where it was put).
+  const PitchTexts& TextsOf(int16_t midi) {
+    const auto found = texts_.find(midi);
+    if (found != texts_.end()) return found->second;
     char name[kPitchNameCapacity] = {};
     FX_MidiNoteToString(midi, name, kPitchNameCapacity, 1, kVersionCurrent);
-    return names_.emplace(midi, name).first->second;
+    PitchTexts texts{.name = TextCell<kNameBlock>(std::string_view(name, strnlen(name, kPitchNameCapacity - 1))),
+                     .midi = {}};
+    char* const begin = texts.midi.text.data();
+    texts.midi.length = static_cast<uint8_t>(std::to_chars(begin, begin + kMidiBlock, midi).ptr - begin);
+    return texts_.emplace(midi, texts).first->second;
   }
 
   static constexpr int kSlotBits = 8;
   struct Slot {
     uint16_t key = 0;
     EXNOTE note{};
-    int16_t midi = 0;
-    const std::string* name = nullptr;  // null: the slot is empty
+    const PitchTexts* texts = nullptr;  // null: the slot is empty
   };
   std::array<Slot, size_t{1} << kSlotBits> slots_{};
-  std::map<int16_t, std::string> names_;
+  std::map<int16_t, PitchTexts> texts_;
 };
 
 // What the run carries from staff to staff.
 struct RunFlags {
+  RunFlags(const ExportOptions& options) : values(TruncationStep(options.digits), options.point) {}
   bool rounded = false;  // the tuplet message was shown: host values from now on
   PitchCells pitches;
+  ValueTexts values;
 };
 
 // One entry of the staff's walk: a column written, or the entry joins the tie chain.
@@ -323,15 +394,13 @@ void ExportEntry(const EXENTRY& entry, int measure, uint16_t key, bool& measureW
     walk.chainDuration += duration;
     walk.chainPitch = pitch;
   } else {
-    Column column;
+    int numbered = 0;
     if (!measureWritten && !walk.chainOpen) {
-      column.measure = measure;
+      numbered = measure;
       measureWritten = true;
     }
-    column.position = walk.chainOpen ? walk.chainStart : position;
-    column.pitch = pitch;
-    column.duration = walk.chainDuration + duration;
-    rows.Add(column);
+    rows.Add(numbered, walk.chainOpen ? walk.chainStart : position, pitch, walk.chainDuration + duration,
+             flags.values);
     walk.chainOpen = false;
     walk.chainStart = 0;
     walk.chainDuration = 0;
@@ -340,13 +409,10 @@ void ExportEntry(const EXENTRY& entry, int measure, uint16_t key, bool& measureW
 }
 
 // A tie chain still open at the end of the staff's rows: its column.
-void CloseChain(StaffWalk& walk, StaffRows& rows) {
+void CloseChain(StaffWalk& walk, StaffRows& rows, ValueTexts& values) {
   if (!walk.chainOpen) return;
-  Column column;
-  column.position = walk.chainStart;
-  column.pitch = walk.chainPitch;
-  column.duration = walk.chainDuration;
-  rows.Add(column);
+  rows.Reserve(1);
+  rows.Add(0, walk.chainStart, walk.chainPitch, walk.chainDuration, values);
   walk.chainOpen = false;
 }
 
@@ -370,7 +436,7 @@ class FileHandle {
   FileHandle& operator=(const FileHandle&) = delete;
   ~FileHandle() { Close(); }
   bool Valid() const { return handle_ != INVALID_HANDLE_VALUE; }
-  bool Write(const std::string& text) {
+  bool Write(std::string_view text) {
     DWORD written = 0;
     return WriteFile(handle_, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) != FALSE &&
            written == text.size();
@@ -423,9 +489,10 @@ bool Export(TMiscKernel& run, int) {
   text.reserve(std::min(kMostReserved, static_cast<size_t>(std::max(region.end.slot - region.start.slot + 1, 1)) *
                                            static_cast<size_t>(std::max(region.end.measure - region.start.measure + 1, 1)) *
                                            5 * 4 * 12));
-  text += std::string("Staff no. [ID]") + s + "Staff Name" + s + "Data Type" + s + "Data" + kLineEnd + kLineEnd;
+  ((text += std::string("Staff no. [ID]") + s + "Staff Name" + s + "Data Type" + s + "Data") += kLineEnd) += kLineEnd;
 
-  RunFlags flags;
+  RunFlags flags(options);
+  StaffRows rows(options);
   for (int slot = region.start.slot; slot <= region.end.slot; ++slot) {
     if (run.MassEdit != nullptr &&
         FX_MassEditProgress(run.MassEdit, 1, static_cast<int16_t>(slot), region.start.measure, -1,
@@ -433,9 +500,9 @@ bool Export(TMiscKernel& run, int) {
       break;
     const int staff = staves.SlotToInst(slot);
     const std::string name = slot >= 1 && slot <= staves.Count() ? NarrowName(staves.Items[slot - 1].Name) : "";
-    // Room for four columns a measure, a dozen characters each, from the start.
-    StaffRows rows(options, slot, staff, name,
-                   static_cast<size_t>(std::max(region.end.measure - region.start.measure + 1, 1)) * 4 * 12);
+    // Room for four columns a measure from the start.
+    rows.Begin(options, slot, staff, name,
+               static_cast<size_t>(std::max(region.end.measure - region.start.measure + 1, 1)) * 4);
     StaffWalk walk;
     for (int measure = region.start.measure; measure <= region.end.measure; ++measure) {
       run.CurrentMeasure = measure;
@@ -446,10 +513,11 @@ bool Export(TMiscKernel& run, int) {
       walk.position = 0;
       bool measureWritten = false;
       if (frame.get() == nullptr) continue;
+      rows.Reserve(static_cast<size_t>(std::max<int>(frame->entryCount, 0)));
       for (int i = 0; i < frame->entryCount; ++i)
         ExportEntry(frame->entries[i], measure, key, measureWritten, walk, flags, rows);
     }
-    CloseChain(walk, rows);
+    CloseChain(walk, rows, flags.values);
     rows.AppendTo(text);
   }
   bool written = file.Write(text);
@@ -459,7 +527,7 @@ bool Export(TMiscKernel& run, int) {
 }
 
 ToolSeat ExportSeat() {
-  return {.utility = kUtilityExportToSpreadsheet, .kind = RunKind::OwnRun, .run = Export};
+  return {.utility = kUtilityExportToSpreadsheet, .kind = RunKind::OwnRun, .readsNoTextExpressions = true, .run = Export};
 }
 
 ToolOptionRows ExportOptionRows() { return {kUtilityExportToSpreadsheet, kOptionRows}; }

@@ -125,6 +125,13 @@ void TGetDuration::AddTempoChange(const TempoChange& change, HWND window) {
 
 double TGetDuration::GetCurrentTempo(int32_t measure, int32_t position, const TempoChange** next,
                                      size_t* index) const {
+  // A point at or after the last change, as in the forward reading of the
+  // measures: the last change is in force and none follows.
+  if (changes_.empty() || !Before(measure, position, changes_.back().measure, changes_.back().position)) {
+    if (next != nullptr) *next = nullptr;
+    if (index != nullptr) *index = 0;
+    return changes_.empty() ? defaultTempo_ : changes_.back().tempo;
+  }
   // The list is sorted: the changes in force are those up to the point.
   const auto after = std::upper_bound(changes_.begin(), changes_.end(), std::make_pair(measure, position),
                                       [](const std::pair<int32_t, int32_t>& point, const TempoChange& c) {
@@ -259,6 +266,7 @@ double TGetDuration::GetDuration(const EREGION& region, bool show, HWND window) 
 }
 
 ToolSeat CalculateDurationSeat() {
-  return {.utility = kUtilityCalculateDuration, .kind = RunKind::OwnRun, .run = RunCalculateDuration,
-          .resultIgnored = true};
+  // The tempo marks' definitions are read from the document itself.
+  return {.utility = kUtilityCalculateDuration, .kind = RunKind::OwnRun, .readsNoTextExpressions = true,
+          .run = RunCalculateDuration, .resultIgnored = true};
 }

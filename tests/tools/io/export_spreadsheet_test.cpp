@@ -17,6 +17,7 @@
 
 #include "engine_fixture.h"
 #include "forms/utility_ids.h"
+#include "host/fx_calls.h"
 #include "host/host_globals.h"
 
 namespace {
@@ -233,6 +234,62 @@ TEST_F(ExportTest, TheSameNoteTakesEachMeasuresKey) {
   ASSERT_EQ(rows.size(), 5u);
   EXPECT_EQ(rows[3], ",,MIDI pitch,60,67,62,69,60,67,") << "a step above the tonic in D is D";
   EXPECT_EQ(rows[2].substr(0, 16), ",,pitch,C4,G4,D4");
+}
+
+// The cells of a row after its three head cells.
+std::vector<std::string> CellsOf(const std::string& row) {
+  std::vector<std::string> cells;
+  std::stringstream in(row);
+  for (std::string cell; std::getline(in, cell, ',');) cells.push_back(cell);
+  return cells.size() > 3 ? std::vector<std::string>(cells.begin() + 3, cells.end()) : std::vector<std::string>{};
+}
+
+// Hundreds of different positions, durations and notes in one run, some
+// under another key: each cell says its own value, however many values were
+// written before it. The names and MIDI numbers are asked of Finale here
+// for the notes as stored.
+TEST_F(ExportTest, EveryCellSaysItsOwnValueAmongHundreds) {
+  constexpr int kMeasures = 30;
+  constexpr int kEntries = 12;
+  testkit::ScoreBuilder().Measures(kMeasures, "4/4").Key("D major", 11, 20).Staff("Staff").Build();
+  std::vector<std::string> measures, positions, pitches, midis, durations;
+  int step = 0;
+  for (int16_t m = 1; m <= kMeasures; ++m) {
+    std::vector<EXENTRY> entries;
+    for (int i = 0; i < kEntries; ++i, ++step) {
+      const auto duration = static_cast<int16_t>(1 + step * 37 % 341);
+      const auto displacement = static_cast<int16_t>(step % 23 - 11);
+      const auto alteration = static_cast<int16_t>(step % 3 - 1);
+      entries.push_back(step % 4 == 0 ? finale_standin::MakeRest(duration)
+                                      : finale_standin::MakeEntry(duration, {finale_standin::MakeNote(displacement, alteration)}));
+    }
+    const uint16_t key = FX_GetKeySig(m, 1, 0, 0, kVersionCurrent);
+    int64_t position = 0;
+    for (const EXENTRY& entry : finale_standin::SetCell(1, m, 0, entries)) {
+      measures.push_back(position == 0 ? std::to_string(m) : "");
+      positions.push_back(FormatExportValue(position * 1000, 2, '.'));
+      durations.push_back(FormatExportValue(int64_t{entry.duration} * 1000, 2, '.'));
+      position += entry.duration;
+      if ((entry.flags & kEntryHasNotes) == 0) {
+        pitches.push_back("rest");
+        midis.push_back("rest");
+        continue;
+      }
+      const int16_t midi = FX_NoteToMidi(&entry.notes[0], key, kVersionCurrent);
+      char name[50] = {};
+      FX_MidiNoteToString(midi, name, sizeof name, 1, kVersionCurrent);
+      pitches.push_back(name);
+      midis.push_back(std::to_string(midi));
+    }
+  }
+  EXPECT_EQ(Run(1, 1, 1, kMeasures), 1);
+  const std::vector<std::string> rows = Rows();
+  ASSERT_EQ(rows.size(), 5u);
+  EXPECT_EQ(CellsOf(rows[0]), measures);
+  EXPECT_EQ(CellsOf(rows[1]), positions);
+  EXPECT_EQ(CellsOf(rows[2]), pitches);
+  EXPECT_EQ(CellsOf(rows[3]), midis);
+  EXPECT_EQ(CellsOf(rows[4]), durations);
 }
 
 TEST_F(ExportTest, StaffNameOutsideTheCodePageGetsQuestionMarks) {

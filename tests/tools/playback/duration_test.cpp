@@ -174,6 +174,22 @@ TEST_F(DurationTest, ChangesStayInOrderAndTheTempoInForceIncludesAChangeExactlyT
   EXPECT_EQ(duration.GetCurrentTempo(4, 0, &next, &index), 70);
   EXPECT_EQ(next, nullptr);
   EXPECT_EQ(index, 0u);
+  index = 9;
+  EXPECT_EQ(duration.GetCurrentTempo(3, 1024, &next, &index), 70) << "the last change, exactly there";
+  EXPECT_EQ(next, nullptr);
+  EXPECT_EQ(index, 0u);
+  EXPECT_EQ(duration.GetCurrentTempo(3, 1023, &next, &index), 60);
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(next->tempo, 70);
+  EXPECT_EQ(index, 3u);
+
+  TGetDuration empty(0);
+  ASSERT_TRUE(empty.ReadTempoChanges(Region(1, 0, 1, kEndOfMeasure), nullptr));
+  next = &duration.Changes()[0];
+  index = 9;
+  EXPECT_EQ(empty.GetCurrentTempo(2, 0, &next, &index), 96);
+  EXPECT_EQ(next, nullptr);
+  EXPECT_EQ(index, 0u);
 }
 
 // Tempos of 0 (a tempo-tool value or factor of 0, a tempo mark with beat
