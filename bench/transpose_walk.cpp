@@ -2,8 +2,9 @@
 // Engine, and what its undo steps cost.
 //
 // BM_WholeDocumentTranspose: the tool over the whole score against the floor,
-//   loading, saving and freeing every entry frame through the same host calls
-//   inside one edit block. Both sides are timed the same way (wall and CPU
+//   loading every entry frame, saving the frames the tool saves with the notes
+//   the tool leaves in them (from one untimed run) and freeing each, through
+//   the same host calls inside one edit block. Both sides are timed the same way (wall and CPU
 //   time), in alternating order, and undone (untimed) after each run, so every
 //   run starts from the same document. Counters: each side's times, their
 //   ratio (goal: at most 1.2), the bytes the tool's undo step keeps, the peak
@@ -27,6 +28,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "engine/misc_kernel.h"
 #include "forms/utility_ids.h"
@@ -74,7 +76,53 @@ struct Resident {
   double peak = 0;
 };
 
-void Floor() { qdbench::LoadSaveEveryFrame(kStaves, kMeasures, kLayers); }
+void TransposeSelection();
+
+// What Transpose loads and saves and what it leaves in the frames it saves,
+// from one untimed run each (then undone): the floor saves those frames with
+// the transposed notes, so that the store's cost of keeping the old notes
+// for undo counts on both sides.
+struct TransposeOutput {
+  qdbench::FrameTally tally = TallyOnce();
+  qdbench::FramesAsLeft frames{TransposeSelection};
+  std::vector<bool> saved = SavedFrames(tally);  // by Place()
+
+  static qdbench::FrameTally TallyOnce() {
+    qdbench::FrameTally tally = qdbench::TallyFrames(TransposeSelection);
+    qdbench::UndoAndForget();
+    return tally;
+  }
+  static size_t Place(int slot, int measure, int layer) {
+    return (static_cast<size_t>(measure - 1) * kStaves + static_cast<size_t>(slot - 1)) * kLayers +
+           static_cast<size_t>(layer);
+  }
+  // The tally's saved frames as a table, so that the floor asks no set.
+  static std::vector<bool> SavedFrames(const qdbench::FrameTally& tally) {
+    std::vector<bool> saved(Place(1, kMeasures + 1, 0), false);
+    for (const auto& [slot, measure, layer] : tally.saved)
+      if (slot >= 1 && slot <= kStaves && measure >= 1 && measure <= kMeasures && layer >= 0 && layer < kLayers)
+        saved[Place(slot, measure, layer)] = true;
+    return saved;
+  }
+};
+
+const TransposeOutput& Output() {
+  static const TransposeOutput output;
+  return output;
+}
+
+// Every frame loaded; the frames the tool saves saved, with the notes it
+// leaves in them.
+void Floor() {
+  const TransposeOutput& output = Output();
+  qdbench::WalkTheFloor({.staves = kStaves,
+                         .measures = kMeasures,
+                         .layers = kLayers,
+                         .saves = [&output](int slot, int measure, int layer) {
+                           return output.saved[TransposeOutput::Place(slot, measure, layer)];
+                         },
+                         .leaves = [&output](EXTGF2005a* frame) { output.frames.Into(frame); }});
+}
 
 // Returns freed memory to the system and restarts the peak count first, so
 // that the peak is that of the run over the document.
@@ -117,10 +165,12 @@ void BM_WholeDocumentTranspose(benchmark::State& state) {
   static bool warm = false;
   if (!warm) {
     warm = true;
-    floorMemory = ResidentOf(Floor);
-    qdbench::UndoAndForget();
+    // The tool's memory first, before the floor's copy of the tool's output
+    // is made.
     toolMemory = ResidentOf(TransposeSelection);
     stepBytes = static_cast<double>(LastStepBytes());
+    qdbench::UndoAndForget();
+    floorMemory = ResidentOf(Floor);
     qdbench::UndoAndForget();
   }
   qdbench::AgainstTheFloor(state, {.floor = Floor, .tool = TransposeSelection});
@@ -130,6 +180,9 @@ void BM_WholeDocumentTranspose(benchmark::State& state) {
   state.counters["floor_peak_rss_MiB"] = floorMemory.peak / kMiB;
   state.counters["peak_rss_MiB"] = toolMemory.peak / kMiB;
   state.counters["peak_to_doc"] = toolMemory.peak / documentBytes;
+  state.counters["frames_loaded"] = static_cast<double>(Output().tally.loads);
+  state.counters["frames_saved"] = static_cast<double>(Output().tally.saves);
+  state.counters["frames_changed"] = Output().frames.Count();
 }
 
 void BM_TwoMeasureTransposeStep(benchmark::State& state) {

@@ -13,7 +13,10 @@
 #include <chrono>
 #include <fstream>
 #include <string>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <stdexcept>
 #include <vector>
 
 #include "forms/dialog_table.h"
@@ -59,7 +62,10 @@ void WalkTheFloor(const FloorWalk& walk) {
                                        static_cast<int16_t>(layer), 1, kVersionCurrent);
         if (frame == nullptr) continue;
         benchmark::DoNotOptimize(frame->entryCount);
-        if (walk.saves && walk.saves(slot, m, layer)) FX_SaveTGF(frame, kVersionCurrent);
+        if (walk.saves && walk.saves(slot, m, layer)) {
+          if (walk.leaves) walk.leaves(frame);
+          FX_SaveTGF(frame, kVersionCurrent);
+        }
         FX_FreeTGF(frame, kVersionCurrent);
       }
   }
@@ -211,6 +217,75 @@ ChangedFrames::ChangedFrames(const std::function<void()>& run) {
 bool ChangedFrames::operator()(int slot, int measure, int layer) const {
   return slot >= 1 && slot <= testkit::kLargeScoreStaves && measure >= 1 && measure <= testkit::kLargeScoreMeasures &&
          layer >= 0 && layer < testkit::kLargeScoreLayers && changed_[CellIndex(slot, measure, layer)];
+}
+
+namespace {
+
+// An entry packed: its fields before the notes, the notes it holds, its
+// fields after them.
+constexpr size_t kEntryHead = offsetof(EXENTRY, notes);
+constexpr size_t kEntryTail = sizeof(EXENTRY) - offsetof(EXENTRY, position);
+
+void PackEntries(const std::vector<EXENTRY>& entries, std::vector<uint8_t>& out) {
+  const auto count = static_cast<uint32_t>(entries.size());
+  const auto* countBytes = reinterpret_cast<const uint8_t*>(&count);
+  out.insert(out.end(), countBytes, countBytes + sizeof count);
+  for (const EXENTRY& entry : entries) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&entry);
+    const size_t notes = static_cast<size_t>(std::clamp<int>(entry.noteCount, 0, kMaxNotesPerEntry));
+    out.insert(out.end(), bytes, bytes + kEntryHead + notes * sizeof(EXNOTE));
+    out.insert(out.end(), bytes + offsetof(EXENTRY, position), bytes + sizeof(EXENTRY));
+  }
+}
+
+}  // namespace
+
+FramesAsLeft::FramesAsLeft(const std::function<void()>& run) {
+  const size_t cells = CellIndex(1, testkit::kLargeScoreMeasures + 1, 0);
+  std::vector<uint64_t> before(cells);
+  EveryCell([&](int slot, int m, int layer, const std::vector<EXENTRY>& entries) {
+    before[CellIndex(slot, m, layer)] = Fingerprint(entries);
+  });
+  std::vector<size_t> counts(cells);
+  EveryCell([&](int slot, int m, int layer, const std::vector<EXENTRY>& entries) {
+    counts[CellIndex(slot, m, layer)] = entries.size();
+  });
+  run();
+  start_.assign(cells, -1);
+  EveryCell([&](int slot, int m, int layer, const std::vector<EXENTRY>& entries) {
+    const size_t at = CellIndex(slot, m, layer);
+    if (before[at] == Fingerprint(entries)) return;
+    if (entries.size() != counts[at]) throw std::logic_error("FramesAsLeft: the run changed a frame's entry count");
+    start_[at] = static_cast<int64_t>(bytes_.size());
+    PackEntries(entries, bytes_);
+    ++count_;
+  });
+  bytes_.shrink_to_fit();
+  UndoAndForget();
+}
+
+bool FramesAsLeft::operator()(int slot, int measure, int layer) const {
+  return slot >= 1 && slot <= testkit::kLargeScoreStaves && measure >= 1 && measure <= testkit::kLargeScoreMeasures &&
+         layer >= 0 && layer < testkit::kLargeScoreLayers && start_[CellIndex(slot, measure, layer)] >= 0;
+}
+
+void FramesAsLeft::Into(EXTGF2005a* frame) const {
+  if (!(*this)(frame->slot, frame->measure, frame->layer)) return;
+  const uint8_t* at = bytes_.data() + start_[CellIndex(frame->slot, frame->measure, frame->layer)];
+  uint32_t count = 0;
+  std::memcpy(&count, at, sizeof count);
+  at += sizeof count;
+  if (static_cast<int>(count) != frame->entryCount) throw std::logic_error("FramesAsLeft: a frame of another length");
+  for (uint32_t i = 0; i < count; ++i) {
+    auto* entry = reinterpret_cast<uint8_t*>(&frame->entries[i]);
+    std::memcpy(entry, at, kEntryHead);
+    at += kEntryHead;
+    const size_t notes = static_cast<size_t>(std::clamp<int>(frame->entries[i].noteCount, 0, kMaxNotesPerEntry));
+    std::memcpy(entry + kEntryHead, at, notes * sizeof(EXNOTE));
+    at += notes * sizeof(EXNOTE);
+    std::memcpy(entry + offsetof(EXENTRY, position), at, kEntryTail);
+    at += kEntryTail;
+  }
 }
 
 namespace {

@@ -43,6 +43,9 @@ struct FloorWalk {
   // What the tool writes besides the frames (records it makes as its
   // output, say), in the same edit block after the frames; null: nothing.
   std::function<void()> besides = nullptr;
+  // Puts into a frame about to be saved what the tool leaves in it (a
+  // FramesAsLeft of the tool); null: the frame is saved unchanged.
+  std::function<void(EXTGF2005a* frame)> leaves = nullptr;
 };
 
 // Every frame of the floor loaded, the chosen ones saved, each freed once,
@@ -109,6 +112,28 @@ class ChangedFrames {
 
  private:
   std::vector<bool> changed_;
+  int count_ = 0;
+};
+
+// The layer frames of the large score as one run of a tool leaves them, for
+// a floor that saves the tool's output: the entries of every frame the run
+// changed, kept packed (the notes an entry holds, not its empty slots), from
+// one untimed run, which is then undone. The run may change entries but not
+// their number.
+class FramesAsLeft {
+ public:
+  explicit FramesAsLeft(const std::function<void()>& run);
+  // Whether the run changed the frame's entries.
+  bool operator()(int slot, int measure, int layer) const;
+  // Writes the run's entries into a loaded copy of a frame it changed; a
+  // frame it left alone stays as it is.
+  void Into(EXTGF2005a* frame) const;
+  int Count() const { return count_; }
+
+ private:
+  // Where a changed frame's entries begin in `bytes_`; -1: unchanged.
+  std::vector<int64_t> start_;
+  std::vector<uint8_t> bytes_;
   int count_ = 0;
 };
 

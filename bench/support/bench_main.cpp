@@ -1,11 +1,18 @@
 // Every benchmark program's main: six repetitions reporting only their
-// aggregates, unless the command line says otherwise.
+// aggregates, unless the command line says otherwise. A benchmark that
+// replaces one of Finale's exports (TallyFrames) has the call layer resolve
+// its functions again.
 #include <benchmark/benchmark.h>
+
+#include <win_standin.h>
+
+#include "host/fx_calls.h"
 
 #include <string>
 #include <vector>
 
 int main(int argc, char** argv) {
+  win_standin::SetExportsChangedListener(&ForgetHostFunctions);
   std::vector<char*> args{argv[0]};
   std::string repetitions = "--benchmark_repetitions=6";
   std::string aggregates = "--benchmark_report_aggregates_only=true";

@@ -2,29 +2,107 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <array>
+#include <string_view>
 #include <type_traits>
 
 #include "host/host_globals.h"
 
 namespace {
 
-// Finale's export of that name, or null when Finale does not offer it. Looked
-// up on every call: the lookup is a table search, and nothing stale survives
-// when the set of exports changes.
-// FARPROC is the generic function pointer of the export table; it passes
-// through void (*)() on its way to the function's true type.
-template <typename Fn>
-Fn HostFunction(const char* name) {
-  const FARPROC exported = GetProcAddress(GetModuleHandleW(nullptr), name);
-  return reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(exported));
+// Every function of Finale the call layer passes calls on to, by name; a
+// name's place here is its place in Host.ResolvedHostFunctions.
+constexpr std::array<std::string_view, 49> kHostFunctionNames = {
+    "FX_LoadEData",
+    "FX_SaveEData",
+    "FX_CreateEData",
+    "FX_DeleteEData",
+    "FX_NextEData",
+    "FX_LoadTGF",
+    "FX_SaveTGF",
+    "FX_FreeTGF",
+    "FX_InsertEXENTRY",
+    "FX_DeleteEXENTRY",
+    "FX_GetTGFDuration",
+    "FX_ReduceEntries",
+    "FX_RebarRegion",
+    "FX_GetMeasureDuration",
+    "FX_GetKeySig",
+    "FX_NoteToMidi",
+    "FX_InstToSlot",
+    "FX_SlotToInst",
+    "FX_GetMaxLayers",
+    "FX_GetShowLayer",
+    "FX_GetEntryMetrics2014",
+    "FX_GetEntryMetrics",
+    "FX_GetCurERegions",
+    "FX_SetCurERegion",
+    "FX_UpdateLayout",
+    "FX_RedrawMusic",
+    "FX_ScrollTo",
+    "FX_Playback",
+    "FX_ExecuteMenuItem",
+    "FX_GetCurrentWindowInfo",
+    "FX_GetWindowCount",
+    "FX_GetCurrentPartID",
+    "FX_OpenDocument",
+    "FX_StartFinaleEdit",
+    "FX_StartFinaleEdit_UTF16",
+    "FX_EndFinaleEdit",
+    "FX_StartMassEdit",
+    "FX_MassEditProgress",
+    "FX_EndMassEdit",
+    "FX_FontNameToNum_UTF16",
+    "FX_FontNumToName_UTF16",
+    "FX_IsSMuFLFont",
+    "FX_MidiNoteToString",
+    "FX_StringToMidiNote",
+    "FX_ParseCaretCommand_UTF16",
+    "FX_GetSyllable_UTF16",
+    "FX_SyllableInfo",
+    "FX_AlertMessage",
+    "FX_AlertMessage_UTF16",
+};
+static_assert(kHostFunctionNames.size() <= ResolvedFunctions::kCapacity);
+
+// A function name as a template argument, so that its place in the table is
+// found while compiling.
+template <size_t N>
+struct HostName {
+  char text[N];
+  constexpr HostName(const char (&name)[N]) { std::copy_n(name, N, text); }
+};
+
+constexpr size_t PlaceOf(std::string_view name) {
+  for (size_t i = 0; i < kHostFunctionNames.size(); ++i)
+    if (kHostFunctionNames[i] == name) return i;
+  return kHostFunctionNames.size();
 }
 
-// Calls Finale's function `name`; a missing function answers 0 or null, and a
+// Finale's export of that name, or null when Finale does not offer it.
+// Resolved on first use and kept: Finale's exports do not change while it
+// runs. A missing name is kept as missing too.
+// FARPROC is the generic function pointer of the export table; it passes
+// through void (*)() on its way to the function's true type.
+template <typename Fn, HostName Name>
+Fn HostFunction() {
+  constexpr size_t place = PlaceOf(Name.text);
+  static_assert(place < kHostFunctionNames.size(), "a function of Finale missing from kHostFunctionNames");
+  ResolvedFunctions& resolved = Host.ResolvedHostFunctions;
+  if (!resolved.known[place]) {
+    resolved.address[place] = GetProcAddress(GetModuleHandleW(nullptr), Name.text);
+    resolved.known[place] = true;
+  }
+  return reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(resolved.address[place]));
+}
+
+// Calls Finale's function `Name`; a missing function answers 0 or null, and a
 // function without result is simply not called.
-template <typename Fn, typename... Args>
-auto CallHost(const char* name, Args... args) {
+template <typename Fn, HostName Name, typename... Args>
+auto CallHost(Args... args) {
   using Result = std::invoke_result_t<Fn, Args...>;
-  const Fn host = HostFunction<Fn>(name);
+  const Fn host = HostFunction<Fn, Name>();
   if constexpr (std::is_void_v<Result>) {
     if (host != nullptr) host(args...);
   } else {
@@ -67,159 +145,159 @@ void NormalizeFrame(EXTGF2005a* frame) {
 
 // ---- tagged records ------------------------------------------------------------
 FXBOOL FX_LoadEData(EXTAG tag, EDataID* key, void* buffer, uint32_t* size, EVERSION ver) {
-  return CallHost<PFX_LoadEData>("FX_LoadEData", tag, key, buffer, size, ver);
+  return CallHost<PFX_LoadEData, "FX_LoadEData">(tag, key, buffer, size, ver);
 }
 
 FXBOOL FX_SaveEData(EXTAG tag, const EDataID* key, const void* buffer, uint32_t size, EVERSION ver) {
-  return CallHost<PFX_SaveEData>("FX_SaveEData", tag, key, buffer, size, ver);
+  return CallHost<PFX_SaveEData, "FX_SaveEData">(tag, key, buffer, size, ver);
 }
 
 FXBOOL FX_CreateEData(EXTAG tag, EDataID* key, const void* buffer, uint32_t size, EVERSION ver) {
-  return CallHost<PFX_CreateEData>("FX_CreateEData", tag, key, buffer, size, ver);
+  return CallHost<PFX_CreateEData, "FX_CreateEData">(tag, key, buffer, size, ver);
 }
 
 FXBOOL FX_DeleteEData(EXTAG tag, const EDataID* key, EVERSION ver) {
-  return CallHost<PFX_DeleteEData>("FX_DeleteEData", tag, key, ver);
+  return CallHost<PFX_DeleteEData, "FX_DeleteEData">(tag, key, ver);
 }
 
 FXBOOL FX_NextEData(EXTAG tag, EDataID* key, void* buffer, uint32_t* size, EVERSION ver) {
-  return CallHost<PFX_NextEData>("FX_NextEData", tag, key, buffer, size, ver);
+  return CallHost<PFX_NextEData, "FX_NextEData">(tag, key, buffer, size, ver);
 }
 
 // ---- entry frames ----------------------------------------------------------------
 EXTGF2005a* FX_LoadTGF(uint16_t staffList, int16_t slot, int16_t measure, int16_t layer, int16_t loadOption,
                        EVERSION ver) {
-  return CallHost<PFX_LoadTGF>("FX_LoadTGF", staffList, slot, measure, layer, loadOption, ver);
+  return CallHost<PFX_LoadTGF, "FX_LoadTGF">(staffList, slot, measure, layer, loadOption, ver);
 }
 
 FXBOOL FX_SaveTGF(EXTGF2005a* frame, EVERSION ver) {
   NormalizeFrame(frame);
-  return CallHost<PFX_SaveTGF>("FX_SaveTGF", frame, ver);
+  return CallHost<PFX_SaveTGF, "FX_SaveTGF">(frame, ver);
 }
 
-void FX_FreeTGF(EXTGF2005a* frame, EVERSION ver) { CallHost<PFX_FreeTGF>("FX_FreeTGF", frame, ver); }
+void FX_FreeTGF(EXTGF2005a* frame, EVERSION ver) { CallHost<PFX_FreeTGF, "FX_FreeTGF">(frame, ver); }
 
 FXBOOL FX_InsertEXENTRY(EXTGF2005a* frame, int16_t index, int16_t count, EVERSION ver) {
   NormalizeFrame(frame);
-  return CallHost<PFX_InsertEXENTRY>("FX_InsertEXENTRY", frame, index, count, ver);
+  return CallHost<PFX_InsertEXENTRY, "FX_InsertEXENTRY">(frame, index, count, ver);
 }
 
 FXBOOL FX_DeleteEXENTRY(EXTGF2005a* frame, int16_t first, int16_t count, EVERSION ver) {
   NormalizeFrame(frame);
-  return CallHost<PFX_DeleteEXENTRY>("FX_DeleteEXENTRY", frame, first, count, ver);
+  return CallHost<PFX_DeleteEXENTRY, "FX_DeleteEXENTRY">(frame, first, count, ver);
 }
 
 int32_t FX_GetTGFDuration(EXTGF2005a* frame, EVERSION ver) {
-  return CallHost<PFX_GetTGFDuration>("FX_GetTGFDuration", frame, ver);
+  return CallHost<PFX_GetTGFDuration, "FX_GetTGFDuration">(frame, ver);
 }
 
 FXBOOL FX_ReduceEntries(EXTGF2005a* frame, int16_t option, EVERSION ver) {
-  return CallHost<PFX_ReduceEntries>("FX_ReduceEntries", frame, option, ver);
+  return CallHost<PFX_ReduceEntries, "FX_ReduceEntries">(frame, option, ver);
 }
 
 FXBOOL FX_RebarRegion(const EREGION* region, int32_t option1, int16_t option2, int16_t option3, int16_t option4,
                       EVERSION ver) {
-  return CallHost<PFX_RebarRegion>("FX_RebarRegion", region, option1, option2, option3, option4, ver);
+  return CallHost<PFX_RebarRegion, "FX_RebarRegion">(region, option1, option2, option3, option4, ver);
 }
 
 // ---- measures, staves, keys, layers ---------------------------------------------
 int32_t FX_GetMeasureDuration(int16_t staff, int16_t measure, EVERSION ver) {
-  return CallHost<PFX_GetMeasureDuration>("FX_GetMeasureDuration", staff, measure, ver);
+  return CallHost<PFX_GetMeasureDuration, "FX_GetMeasureDuration">(staff, measure, ver);
 }
 
 uint16_t FX_GetKeySig(int16_t measure, int16_t staff, int16_t transposed, int16_t reserved, EVERSION ver) {
-  return CallHost<PFX_GetKeySig>("FX_GetKeySig", measure, staff, transposed, reserved, ver);
+  return CallHost<PFX_GetKeySig, "FX_GetKeySig">(measure, staff, transposed, reserved, ver);
 }
 
 int16_t FX_NoteToMidi(const EXNOTE* note, uint16_t keySig, EVERSION ver) {
-  return CallHost<PFX_NoteToMidi>("FX_NoteToMidi", note, keySig, ver);
+  return CallHost<PFX_NoteToMidi, "FX_NoteToMidi">(note, keySig, ver);
 }
 
 int16_t FX_InstToSlot(int16_t staff, uint16_t staffList, EVERSION ver) {
-  return CallHost<PFX_InstToSlot>("FX_InstToSlot", staff, staffList, ver);
+  return CallHost<PFX_InstToSlot, "FX_InstToSlot">(staff, staffList, ver);
 }
 
 int16_t FX_SlotToInst(int16_t slot, uint16_t staffList, EVERSION ver) {
-  return CallHost<PFX_SlotToInst>("FX_SlotToInst", slot, staffList, ver);
+  return CallHost<PFX_SlotToInst, "FX_SlotToInst">(slot, staffList, ver);
 }
 
-int16_t FX_GetMaxLayers(EVERSION ver) { return CallHost<PFX_GetMaxLayers>("FX_GetMaxLayers", ver); }
+int16_t FX_GetMaxLayers(EVERSION ver) { return CallHost<PFX_GetMaxLayers, "FX_GetMaxLayers">(ver); }
 
 FXBOOL FX_GetShowLayer(int16_t layer, EVERSION ver) {
-  return CallHost<PFX_GetShowLayer>("FX_GetShowLayer", layer, ver);
+  return CallHost<PFX_GetShowLayer, "FX_GetShowLayer">(layer, ver);
 }
 
 FXBOOL FX_GetEntryMetrics2014(int16_t staff, int16_t measure, int32_t entryNumber, EEntryMetrics2014* metrics,
                               EMeasureMetrics* measureMetrics, int32_t reserved, EVERSION ver) {
-  return CallHost<PFX_GetEntryMetrics2014>("FX_GetEntryMetrics2014", staff, measure, entryNumber, metrics,
+  return CallHost<PFX_GetEntryMetrics2014, "FX_GetEntryMetrics2014">(staff, measure, entryNumber, metrics,
                                            measureMetrics, reserved, ver);
 }
 
 FXBOOL FX_GetEntryMetrics(int16_t staff, int16_t measure, int32_t entryNumber, EEntryMetrics* metrics,
                           EMeasureMetrics* measureMetrics, int32_t reserved, EVERSION ver) {
-  return CallHost<PFX_GetEntryMetrics>("FX_GetEntryMetrics", staff, measure, entryNumber, metrics, measureMetrics,
+  return CallHost<PFX_GetEntryMetrics, "FX_GetEntryMetrics">(staff, measure, entryNumber, metrics, measureMetrics,
                                        reserved, ver);
 }
 
 // ---- regions, layout, view, documents ---------------------------------------------
 FXBOOL FX_GetCurERegions(EREGION* selection, EREGION* document, EVERSION ver) {
-  return CallHost<PFX_GetCurERegions>("FX_GetCurERegions", selection, document, ver);
+  return CallHost<PFX_GetCurERegions, "FX_GetCurERegions">(selection, document, ver);
 }
 
 FXBOOL FX_SetCurERegion(const EREGION* region, EVERSION ver) {
-  return CallHost<PFX_SetCurERegion>("FX_SetCurERegion", region, ver);
+  return CallHost<PFX_SetCurERegion, "FX_SetCurERegion">(region, ver);
 }
 
 // Dropped while the staff list manager runs (GAvoidUpdateLayout): the layout
 // was not updated, so the answer is 0.
 FXBOOL FX_UpdateLayout(int16_t page, int16_t reserved, EVERSION ver) {
   if (Host.GAvoidUpdateLayout) return 0;
-  return CallHost<PFX_UpdateLayout>("FX_UpdateLayout", page, reserved, ver);
+  return CallHost<PFX_UpdateLayout, "FX_UpdateLayout">(page, reserved, ver);
 }
 
-void FX_RedrawMusic(const EREGION* region, EVERSION ver) { CallHost<PFX_RedrawMusic>("FX_RedrawMusic", region, ver); }
+void FX_RedrawMusic(const EREGION* region, EVERSION ver) { CallHost<PFX_RedrawMusic, "FX_RedrawMusic">(region, ver); }
 
 void FX_ScrollTo(int16_t measure, int16_t staff, EVERSION ver) {
-  CallHost<PFX_ScrollTo>("FX_ScrollTo", measure, staff, ver);
+  CallHost<PFX_ScrollTo, "FX_ScrollTo">(measure, staff, ver);
 }
 
 FXBOOL FX_Playback(int16_t firstMeasure, int16_t lastMeasure, int16_t flags, uint16_t staffList, EVERSION ver) {
-  return CallHost<PFX_Playback>("FX_Playback", firstMeasure, lastMeasure, flags, staffList, ver);
+  return CallHost<PFX_Playback, "FX_Playback">(firstMeasure, lastMeasure, flags, staffList, ver);
 }
 
 FXBOOL FX_ExecuteMenuItem(int32_t command, EVERSION ver) {
-  return CallHost<PFX_ExecuteMenuItem>("FX_ExecuteMenuItem", command, ver);
+  return CallHost<PFX_ExecuteMenuItem, "FX_ExecuteMenuItem">(command, ver);
 }
 
 FXBOOL FX_GetCurrentWindowInfo(EXDocWindow25* info, EVERSION ver) {
-  return CallHost<PFX_GetCurrentWindowInfo>("FX_GetCurrentWindowInfo", info, ver);
+  return CallHost<PFX_GetCurrentWindowInfo, "FX_GetCurrentWindowInfo">(info, ver);
 }
 
-int16_t FX_GetWindowCount(EVERSION ver) { return CallHost<PFX_GetWindowCount>("FX_GetWindowCount", ver); }
+int16_t FX_GetWindowCount(EVERSION ver) { return CallHost<PFX_GetWindowCount, "FX_GetWindowCount">(ver); }
 
-int16_t FX_GetCurrentPartID(EVERSION ver) { return CallHost<PFX_GetCurrentPartID>("FX_GetCurrentPartID", ver); }
+int16_t FX_GetCurrentPartID(EVERSION ver) { return CallHost<PFX_GetCurrentPartID, "FX_GetCurrentPartID">(ver); }
 
 FXBOOL FX_OpenDocument(const void* pathSpec, int32_t option1, int32_t option2, int32_t option3, int32_t option4,
                        int32_t option5, EVERSION ver) {
-  return CallHost<PFX_OpenDocument>("FX_OpenDocument", pathSpec, option1, option2, option3, option4, option5, ver);
+  return CallHost<PFX_OpenDocument, "FX_OpenDocument">(pathSpec, option1, option2, option3, option4, option5, ver);
 }
 
 // ---- edit blocks and progress ---------------------------------------------------------
 FXBOOL FX_StartFinaleEdit(const char* title, EVERSION ver) {
   ++Host.FinaleEditDepth;
-  return CallHost<PFX_StartFinaleEdit>("FX_StartFinaleEdit", title, ver);
+  return CallHost<PFX_StartFinaleEdit, "FX_StartFinaleEdit">(title, ver);
 }
 
 FXBOOL FX_StartFinaleEdit_UTF16(const WCHAR* title, EVERSION ver) {
   ++Host.FinaleEditDepth;
-  return CallHost<PFX_StartFinaleEdit_UTF16>("FX_StartFinaleEdit_UTF16", title, ver);
+  return CallHost<PFX_StartFinaleEdit_UTF16, "FX_StartFinaleEdit_UTF16">(title, ver);
 }
 
 // With no block open there is nothing to close: 1 without asking Finale.
 FXBOOL FX_EndFinaleEdit(EVERSION ver) {
   if (Host.FinaleEditDepth <= 0) return 1;
   --Host.FinaleEditDepth;
-  return CallHost<PFX_EndFinaleEdit>("FX_EndFinaleEdit", ver);
+  return CallHost<PFX_EndFinaleEdit, "FX_EndFinaleEdit">(ver);
 }
 
 void FX_EndAllFinaleEdit() {
@@ -227,42 +305,42 @@ void FX_EndAllFinaleEdit() {
 }
 
 FXMASSEDIT FX_StartMassEdit(const EREGION* region, int32_t steps, EVERSION ver) {
-  return CallHost<PFX_StartMassEdit>("FX_StartMassEdit", region, steps, ver);
+  return CallHost<PFX_StartMassEdit, "FX_StartMassEdit">(region, steps, ver);
 }
 
 FXBOOL FX_MassEditProgress(FXMASSEDIT handle, int32_t increment, int16_t slot, int16_t measure, int32_t reserved,
                            EVERSION ver) {
-  return CallHost<PFX_MassEditProgress>("FX_MassEditProgress", handle, increment, slot, measure, reserved, ver);
+  return CallHost<PFX_MassEditProgress, "FX_MassEditProgress">(handle, increment, slot, measure, reserved, ver);
 }
 
 void FX_EndMassEdit(FXMASSEDIT handle, int16_t cancelled, EVERSION ver) {
-  CallHost<PFX_EndMassEdit>("FX_EndMassEdit", handle, cancelled, ver);
+  CallHost<PFX_EndMassEdit, "FX_EndMassEdit">(handle, cancelled, ver);
 }
 
 // ---- fonts and note names -----------------------------------------------------------------
 int16_t FX_FontNameToNum_UTF16(const WCHAR* name, EVERSION ver) {
-  return CallHost<PFX_FontNameToNum_UTF16>("FX_FontNameToNum_UTF16", name, ver);
+  return CallHost<PFX_FontNameToNum_UTF16, "FX_FontNameToNum_UTF16">(name, ver);
 }
 
 FXBOOL FX_FontNumToName_UTF16(int16_t font, WCHAR* buffer, int32_t capacityUnits, EVERSION ver) {
-  return CallHost<PFX_FontNumToName_UTF16>("FX_FontNumToName_UTF16", font, buffer, capacityUnits, ver);
+  return CallHost<PFX_FontNumToName_UTF16, "FX_FontNumToName_UTF16">(font, buffer, capacityUnits, ver);
 }
 
-FXBOOL FX_IsSMuFLFont(int16_t font, EVERSION ver) { return CallHost<PFX_IsSMuFLFont>("FX_IsSMuFLFont", font, ver); }
+FXBOOL FX_IsSMuFLFont(int16_t font, EVERSION ver) { return CallHost<PFX_IsSMuFLFont, "FX_IsSMuFLFont">(font, ver); }
 
 void FX_MidiNoteToString(int16_t midiNote, char* buffer, int32_t capacity, int16_t withOctave, EVERSION ver) {
-  CallHost<PFX_MidiNoteToString>("FX_MidiNoteToString", midiNote, buffer, capacity, withOctave, ver);
+  CallHost<PFX_MidiNoteToString, "FX_MidiNoteToString">(midiNote, buffer, capacity, withOctave, ver);
 }
 
 int16_t FX_StringToMidiNote(const char* name, EVERSION ver) {
-  return CallHost<PFX_StringToMidiNote>("FX_StringToMidiNote", name, ver);
+  return CallHost<PFX_StringToMidiNote, "FX_StringToMidiNote">(name, ver);
 }
 
 // ---- caret commands ------------------------------------------------------------------------------
 // Without Finale's parser nothing is parsed: the position comes back unchanged.
 const WCHAR* FX_ParseCaretCommand_UTF16(const WCHAR* position, uint16_t* parsed, EXTAG rawTextTag, ETextStyle* style,
                                         EVERSION ver) {
-  const auto host = HostFunction<PFX_ParseCaretCommand_UTF16>("FX_ParseCaretCommand_UTF16");
+  const auto host = HostFunction<PFX_ParseCaretCommand_UTF16, "FX_ParseCaretCommand_UTF16">();
   if (host == nullptr) {
     if (parsed != nullptr) *parsed = 0;
     return position;
@@ -272,22 +350,24 @@ const WCHAR* FX_ParseCaretCommand_UTF16(const WCHAR* position, uint16_t* parsed,
 
 // ---- syllables of lyric texts -----------------------------------------------------------------
 const WCHAR* FX_GetSyllable_UTF16(const WCHAR* position, int32_t skip, EXTAG tag, ETextStyle* style, EVERSION ver) {
-  return CallHost<PFX_GetSyllable_UTF16>("FX_GetSyllable_UTF16", position, skip, tag, style, ver);
+  return CallHost<PFX_GetSyllable_UTF16, "FX_GetSyllable_UTF16">(position, skip, tag, style, ver);
 }
 
 FXBOOL FX_SyllableInfo(EXTAG tag, int16_t text, int16_t syllable, char* buffer, int32_t size, int32_t* length,
                        ETextStyle* style, int16_t* hyphen, int32_t* width, EVERSION ver) {
-  return CallHost<PFX_SyllableInfo>("FX_SyllableInfo", tag, text, syllable, buffer, size, length, style, hyphen,
+  return CallHost<PFX_SyllableInfo, "FX_SyllableInfo">(tag, text, syllable, buffer, size, length, style, hyphen,
                                     width, ver);
 }
 
 // ---- alerts -------------------------------------------------------------------------------------
 int16_t FX_AlertMessage(HWND owner, uint32_t flags, int32_t reserved, const char* text, EVERSION ver) {
-  return CallHost<PFX_AlertMessage>("FX_AlertMessage", owner, flags, reserved, text, ver);
+  return CallHost<PFX_AlertMessage, "FX_AlertMessage">(owner, flags, reserved, text, ver);
 }
 
 int16_t FX_AlertMessage_UTF16(HWND owner, uint32_t flags, int32_t reserved, const WCHAR* text, EVERSION ver) {
-  return CallHost<PFX_AlertMessage_UTF16>("FX_AlertMessage_UTF16", owner, flags, reserved, text, ver);
+  return CallHost<PFX_AlertMessage_UTF16, "FX_AlertMessage_UTF16">(owner, flags, reserved, text, ver);
 }
+
+void ForgetHostFunctions() { Host.ResolvedHostFunctions = ResolvedFunctions{}; }
 
 bool FinaleVersionOK(int /*version*/) { return true; }

@@ -1,8 +1,8 @@
 // The program's call layer for Finale's functions. Every FX_ function that
 // <finale_plugin.h> declares is defined here: it resolves Finale's export of
-// the same name on each call (GetProcAddress on the main module) and passes
-// the call on; a name Finale does not export counts as a failed call (0, null
-// or nothing). Edit blocks are counted on the way through, so that the
+// the same name on its first use (GetProcAddress on the main module), keeps
+// the address in Host.ResolvedHostFunctions and passes the call on; a name
+// Finale does not export counts as a failed call (0, null or nothing). Edit blocks are counted on the way through, so that the
 // program can close every block it opened.
 #pragma once
 
@@ -24,6 +24,12 @@ void FX_EndAllFinaleEdit();
 // an id 0 or a repeated one is renumbered), unused note slots zeroed, and,
 // while Host.CanAddNoteRecordToRests (host_globals.h) is set, a rest with no note
 // record given one (count 1, note flags 0x80000000) and the floating bit.
+
+// Forgets every function resolved so far; each is resolved again at its next
+// call. Finale's exports do not change while it runs, but a test that
+// withdraws or replaces one needs the call layer to see it (the test and
+// benchmark programs call this whenever the stand-in's export table changes).
+void ForgetHostFunctions();
 
 // The program accepts every host version.
 bool FinaleVersionOK(int version);

@@ -17,6 +17,15 @@ constexpr int kCaretFontBytes = 50;
 constexpr int kCaretSizeBytes = 10;
 constexpr int kCaretEffectsBytes = 50;
 
+// Finale's functions as the call layer resolved them (fx_calls.h), by their
+// place in its table of names: `known` once resolved, `address` null when
+// Finale does not offer the function.
+struct ResolvedFunctions {
+  static constexpr int kCapacity = 64;
+  FARPROC address[kCapacity] = {};
+  bool known[kCapacity] = {};
+};
+
 class TCanvas;    // the class library's canvas
 class TRegistry;  // the class library's registry object
 
@@ -65,6 +74,8 @@ struct HostFacts {
   // Host edit blocks opened through FX_StartFinaleEdit(_UTF16) and not yet
   // closed through FX_EndFinaleEdit (fx_calls.h).
   int FinaleEditDepth = 0;
+  // The addresses of Finale's functions, resolved on first use (fx_calls.h).
+  ResolvedFunctions ResolvedHostFunctions;
   // Finale's four layer preference records; valid after LoadLayerPrefs
   // (entry_lookup.h).
   EDTLayerPrefs LayerPrefs[4] = {};

@@ -1,5 +1,5 @@
-// The call layer: Finale's functions resolved by name on each call, a missing
-// name as a failed call, and the accounting of edit blocks.
+// The call layer: Finale's functions resolved by name on first use and kept,
+// a missing name as a failed call, and the accounting of edit blocks.
 #include <gtest/gtest.h>
 
 #include <finale_standin.h>
@@ -84,6 +84,60 @@ TEST_F(FxCallsTest, AWithdrawnNameFailsAndARestoredOneWorksAgain) {
     finale_standin::RestoreFunctions();
     EXPECT_EQ(row.call(), answer) << "the name resolves again once Finale offers it";
   }
+}
+
+TEST_F(FxCallsTest, ANameWithdrawnBeforeItsFirstUseFailsUntilRestored) {
+  for (const HostCall& row : SomeHostCalls()) {
+    SCOPED_TRACE(row.name);
+    finale_standin::WithdrawFunction(row.name);
+    EXPECT_EQ(row.call(), 0) << "never resolved: a failed call";
+    EXPECT_EQ(row.call(), 0) << "the missing name is kept as missing";
+
+    finale_standin::RestoreFunctions();
+    EXPECT_NE(row.call(), 0) << "resolved once Finale offers it";
+  }
+}
+
+// Finale's exports stay as they are while it runs, so a resolved address is
+// kept; only a change of the export table makes the call layer look again.
+TEST_F(FxCallsTest, AResolvedAddressIsKeptUntilTheExportsAreSaidToHaveChanged) {
+  struct ListenAgain {
+    ~ListenAgain() { win_standin::SetExportsChangedListener(&ForgetHostFunctions); }
+  } listenAgain;
+  const int layers = FX_GetMaxLayers(kVersionCurrent);
+  ASSERT_NE(layers, 0);
+
+  win_standin::SetExportsChangedListener(nullptr);
+  finale_standin::WithdrawFunction("FX_GetMaxLayers");
+  EXPECT_EQ(FX_GetMaxLayers(kVersionCurrent), layers) << "the address resolved at the first call";
+
+  ForgetHostFunctions();
+  EXPECT_EQ(FX_GetMaxLayers(kVersionCurrent), 0) << "resolved again: the name is withdrawn";
+
+  finale_standin::RestoreFunctions();
+  EXPECT_EQ(FX_GetMaxLayers(kVersionCurrent), 0) << "nobody said the table changed";
+  ForgetHostFunctions();
+  EXPECT_EQ(FX_GetMaxLayers(kVersionCurrent), layers);
+}
+
+TEST_F(FxCallsTest, AFunctionReplacedAfterUseIsTheReplacementAtTheNextCall) {
+  const auto real = reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(nullptr), "FX_EndFinaleEdit"));
+  ASSERT_NE(real, nullptr);
+  FX_StartFinaleEdit("Real", kVersionCurrent);
+  EXPECT_EQ(FX_EndFinaleEdit(kVersionCurrent), 1);
+  ASSERT_EQ(finale_standin::CompletedEditBlocks().size(), 1u);
+
+  win_standin::PublishExport("FX_EndFinaleEdit", reinterpret_cast<void*>(&CountingEndFinaleEdit));
+  Host.FinaleEditDepth = 1;  // a block to close, without opening one in the stand-in
+  FX_EndFinaleEdit(kVersionCurrent);
+  EXPECT_EQ(gHostEndCalls, 1) << "the replacement answered";
+
+  win_standin::PublishExport("FX_EndFinaleEdit", real);
+  FX_StartFinaleEdit("Again", kVersionCurrent);
+  FX_EndFinaleEdit(kVersionCurrent);
+  EXPECT_EQ(gHostEndCalls, 1) << "the replacement was not called again";
+  ASSERT_EQ(finale_standin::CompletedEditBlocks().size(), 2u) << "the real one closed the block";
+  EXPECT_EQ(finale_standin::CompletedEditBlocks()[1].title, u"Again");
 }
 
 TEST_F(FxCallsTest, AFunctionWithoutResultIsSkippedWhenMissing) {

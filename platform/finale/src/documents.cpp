@@ -20,7 +20,10 @@ Document* FindDocument(DocumentId id) {
   return nullptr;
 }
 
-Document* CurrentOrNull() { return S().current ? FindDocument(*S().current) : nullptr; }
+void SetCurrent(std::optional<DocumentId> id) {
+  S().current = id;
+  S().currentDocument = id ? FindDocument(*id) : nullptr;
+}
 
 Document& Current() {
   Document* doc = CurrentOrNull();
@@ -41,7 +44,7 @@ DocumentId NewDocument(const std::u16string& name) {
   doc->data.SetFonts(std::move(fonts));
   const DocumentId id = doc->id;
   S().documents.push_back(std::move(doc));
-  S().current = id;
+  SetCurrent(id);
   UpdateMainWindowTitle();
   return id;
 }
@@ -52,12 +55,7 @@ void CloseDocument(DocumentId id) {
   if (it == docs.end()) throw std::logic_error("stand-in: CloseDocument of a document that is not open");
   if ((*it)->window && IsWindow((*it)->window)) DestroyWindow((*it)->window);
   docs.erase(it);
-  if (S().current == id) {
-    if (docs.empty())
-      S().current.reset();
-    else
-      S().current = docs.back()->id;
-  }
+  if (S().current == id) SetCurrent(docs.empty() ? std::nullopt : std::optional<DocumentId>(docs.back()->id));
   UpdateMainWindowTitle();
 }
 
@@ -71,7 +69,7 @@ std::optional<DocumentId> CurrentDocument() { return S().current; }
 
 void SetCurrentDocument(DocumentId id) {
   if (!FindDocument(id)) throw std::logic_error("stand-in: SetCurrentDocument of a document that is not open");
-  S().current = id;
+  SetCurrent(id);
   UpdateMainWindowTitle();
 }
 

@@ -1,6 +1,7 @@
 #include "entry_cells.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -46,13 +47,15 @@ struct OpenTuplet {
 // notes for each governing tuplet, outermost first; grace notes take 0.
 void DeriveActualDurations(const RecordStore& records, std::vector<EXENTRY>& entries) {
   std::vector<OpenTuplet> open[2];
+  // A document without tuplets has none to look for at each entry.
+  const bool anyTuplets = records.HoldsAny(kTagTuplet);
   for (EXENTRY& e : entries) {
     std::vector<OpenTuplet>& voice = open[(e.flags & kEntryVoice2) != 0 ? 1 : 0];
     if ((e.flags & kEntryGraceNote) != 0) {
       e.actualDuration = 0;
       continue;
     }
-    for (int16_t inci = 0;; ++inci) {
+    for (int16_t inci = 0; anyTuplets; ++inci) {
       EDataID key{};
       key.entryDetail.entryNumber = e.entryNumber;
       key.entryDetail.inci = inci;
@@ -105,20 +108,22 @@ void NumberNotes(EXENTRY& e) {
 class GivenNumbersSoFar {
  public:
   bool Contains(int32_t number) const {
-    return many_.empty() ? std::find(few_.begin(), few_.end(), number) != few_.end() : many_.count(number) > 0;
+    return many_.empty() ? std::find(few_.begin(), few_.begin() + fewCount_, number) != few_.begin() + fewCount_
+                         : many_.count(number) > 0;
   }
   void Add(int32_t number) {
-    if (!many_.empty() || few_.size() == kFew) {
+    if (!many_.empty() || fewCount_ == kFew) {
       if (many_.empty()) many_.insert(few_.begin(), few_.end());
       many_.insert(number);
     } else {
-      few_.push_back(number);
+      few_[fewCount_++] = number;
     }
   }
 
  private:
   static constexpr size_t kFew = 32;
-  std::vector<int32_t> few_;
+  std::array<int32_t, kFew> few_;
+  size_t fewCount_ = 0;
   std::unordered_set<int32_t> many_;
 };
 
@@ -160,7 +165,6 @@ bool StoreCell(DocumentData& data, const CellKey& cell, std::vector<EXENTRY>& en
 
   EntryPool& pool = data.pool;
   const std::vector<int32_t> before = pool.Cell(cell);
-  const std::vector<EXENTRY> stored = pool.Entries(cell);
   int32_t nextNumber = pool.NextNumber();
   std::set<CellKey> touched;
   GivenNumbersSoFar kept;
@@ -191,26 +195,36 @@ bool StoreCell(DocumentData& data, const CellKey& cell, std::vector<EXENTRY>& en
 
   // Entries that leave the document go with their 'eteE' record and the
   // details their flags announce.
-  for (const EXENTRY& gone : stored) {
-    const int32_t number = gone.entryNumber;
+  // (The cell still holds them: it changes below.)
+  for (const int32_t number : before) {
     if (kept.Contains(number)) continue;
+    uint32_t flags = 0;
+    uint16_t flags2 = 0;
     const auto found = deleted != nullptr ? deleted->find(number) : std::map<int32_t, EXENTRY>::const_iterator{};
-    const EXENTRY& as = deleted != nullptr && found != deleted->end() ? found->second : gone;
-    const uint32_t flags = as.flags;
-    const uint16_t flags2 = as.flags2;
+    if (deleted != nullptr && found != deleted->end()) {
+      flags = found->second.flags;
+      flags2 = found->second.flags2;
+    } else if (const std::optional<HeldEntry> gone = pool.Find(number)) {
+      flags = gone->entry.flags;
+      flags2 = gone->entry.flags2;
+    }
     data.records.Erase(kTagEntry, {number, 0, 0});
     data.records.EraseEntryDetails(number, [flags, flags2](EXTAG tag) { return AnnouncedDetail(tag, flags, flags2); });
   }
 
   pool.SetEntries(cell, entries);
   // The links change only where the order did.
-  std::vector<int32_t> numbers;
-  numbers.reserve(entries.size());
-  for (const EXENTRY& e : entries) {
-    const int32_t number = e.entryNumber;  // copied out: the field may be misaligned
-    numbers.push_back(number);
+  bool sameOrder = entries.size() == before.size();
+  for (size_t i = 0; sameOrder && i < entries.size(); ++i) sameOrder = entries[i].entryNumber == before[i];
+  if (!sameOrder) {
+    std::vector<int32_t> numbers;
+    numbers.reserve(entries.size());
+    for (const EXENTRY& e : entries) {
+      const int32_t number = e.entryNumber;  // copied out: the field may be misaligned
+      numbers.push_back(number);
+    }
+    Relink(data, numbers);
   }
-  if (numbers != before) Relink(data, numbers);
   for (const CellKey& other : touched) Relink(data, pool.Cell(other));
   return true;
 }

@@ -88,11 +88,12 @@ FXBOOL SaveTGF(EXTGF2005a* frame, EVERSION) {
   detail::FrameBox& box = BoxOf(frame);
   detail::Document* doc = detail::FindDocument(box.doc);
   if (!doc || !TrimToHeaderCount(box)) return 0;
-  std::vector<EXENTRY> entries = box.entries;
-  if (!detail::StoreCell(doc->data, {box.header.staff, box.header.measure, box.header.layer}, entries,
-                            detail::GivenNumbers::Renumber, &box.deleted)) return 0;
+  // The copy gets the numbers and positions given (a malformed frame is
+  // refused before anything changes).
+  if (!detail::StoreCell(doc->data, {box.header.staff, box.header.measure, box.header.layer}, box.entries,
+                         detail::GivenNumbers::Renumber, &box.deleted))
+    return 0;
   box.deleted.clear();
-  box.entries = std::move(entries);  // the numbers and positions given
   SyncHeader(box);
   return 1;
 }

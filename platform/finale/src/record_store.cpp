@@ -102,6 +102,13 @@ std::optional<RecordBytes> RecordStore::Find(EXTAG tag, const StoreKey& key) con
   return RecordBytes(r->second);
 }
 
+bool RecordStore::HoldsAny(EXTAG tag) const {
+  const EXTAG stored = StoredTag(tag);
+  if (stored == kTagEntry && entryRecords_.FirstFrom(0)) return true;
+  auto t = tags_.find(stored);
+  return t != tags_.end() && !t->second.empty();
+}
+
 void RecordStore::KeepBefore(EXTAG storedTag, const std::map<StoreKey, Bytes>& records, const StoreKey& key) {
   if (!changes_) return;
   auto it = records.find(key);

@@ -39,6 +39,8 @@ class RecordStore {
   // Deletes as FX_DeleteEData does: per the tag's policy, later records of
   // the same list move down one index.
   bool Delete(EXTAG tag, const StoreKey& key);
+  // Whether any record of the tag is stored.
+  bool HoldsAny(EXTAG tag) const;
   // The first stored key after `key`, in key order.
   std::optional<StoreKey> After(EXTAG tag, const StoreKey& key) const;
   // A new number for a list group (one past the highest in use, at least 1).

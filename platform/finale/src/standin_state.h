@@ -72,6 +72,9 @@ struct MassEditBox {
 struct State {
   std::vector<std::unique_ptr<Document>> documents;
   std::optional<DocumentId> current;
+  // The current document itself, kept with `current` (SetCurrent): every
+  // call of Finale's asks for it, so it is not searched for each time.
+  Document* currentDocument = nullptr;
   DocumentId nextDocumentId = 1;
   std::function<bool(const std::u16string&)> opener;
   std::vector<std::u16string> openRequests;
@@ -116,7 +119,10 @@ struct State {
 
 State& S();
 Document* FindDocument(DocumentId id);
-Document* CurrentOrNull();
+// The current document, or null when none is open.
+inline Document* CurrentOrNull() { return S().currentDocument; }
+// Makes the open document `id` (or none) the current one.
+void SetCurrent(std::optional<DocumentId> id);
 // The current document; throws std::logic_error when none is open.
 Document& Current();
 

@@ -71,6 +71,11 @@ void SetOpenProcessFailure(DWORD error);
 void PublishExport(const char* name, void* fn);
 void WithdrawExport(const char* name);  // hides a published name
 void RestoreExports();                  // undoes every withdrawal
+// Called after every publication, withdrawal and restoration (and so at every
+// Reset); kept through Reset. A plug-in resolves each export once and keeps
+// the address, as it may with a real executable's exports: tests and
+// benchmarks that change the table mid-run use this to have it resolve again.
+void SetExportsChangedListener(std::function<void()> listener);
 // File name reported by GetModuleFileNameW; a null module is the main module
 // (default "C:\Program Files\Finale\Finale.exe").
 void SetModuleFileName(HMODULE module, std::u16string path);

@@ -38,8 +38,7 @@ ModuleState& State() {
   return state;
 }
 
-// Export names are looked up as they come, without building a string: the
-// plug-in resolves a host function on every call.
+// Export names are looked up as they come, without building a string.
 struct NameHash {
   using is_transparent = void;
   // FNV-1a: names are short, and a cheap hash beats a strong one here.
@@ -50,27 +49,20 @@ struct NameHash {
   }
 };
 
-// A lookup remembered by the address of the name it was asked with; the
-// plug-in asks with the same literal at every call. Valid while the table's
-// generation is unchanged, and only for the same text at that address.
-struct RememberedLookup {
-  const char* address = nullptr;
-  std::string name;
-  uint64_t generation = 0;
-  void* fn = nullptr;
-};
-
 // The export table outlives Reset: the Finale stand-in publishes once.
 struct Exports {
   std::unordered_map<std::string, void*, NameHash, std::equal_to<>> published;
   std::unordered_set<std::string, NameHash, std::equal_to<>> withdrawn;
-  uint64_t generation = 1;  // changes whenever a name is published, withdrawn or restored
-  std::array<RememberedLookup, 512> remembered{};
+  std::function<void()> changed;  // told after every publication, withdrawal or restoration
 };
 
 Exports& ExportTable() {
   static Exports exports;
   return exports;
+}
+
+void ExportsChanged() {
+  if (ExportTable().changed) ExportTable().changed();
 }
 
 Module* Find(HMODULE h) {
@@ -91,17 +83,19 @@ namespace win_standin {
 void PublishExport(const char* name, void* fn) {
   if (name == nullptr || fn == nullptr) throw std::invalid_argument("PublishExport: null name or function");
   ExportTable().published[name] = fn;
-  ++ExportTable().generation;
+  ExportsChanged();
 }
 
 void WithdrawExport(const char* name) {
   ExportTable().withdrawn.insert(name);
-  ++ExportTable().generation;
+  ExportsChanged();
 }
 void RestoreExports() {
   ExportTable().withdrawn.clear();
-  ++ExportTable().generation;
+  ExportsChanged();
 }
+
+void SetExportsChangedListener(std::function<void()> listener) { ExportTable().changed = std::move(listener); }
 
 void SetModuleFileName(HMODULE module, std::u16string path) {
   Module* m = Find(module);
@@ -157,21 +151,12 @@ FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName) {
     SetLastError(ERROR_PROC_NOT_FOUND);
     return nullptr;
   }
-  auto& table = ExportTable();
-  // Fibonacci hashing of the address spreads neighbouring literals apart.
-  const uint64_t mixed = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(lpProcName)) * 0x9E3779B97F4A7C15ull;
-  RememberedLookup& slot = table.remembered[static_cast<size_t>(mixed >> 55)];
+  const auto& table = ExportTable();
+  const std::string_view name(lpProcName);
   void* fn = nullptr;
-  if (slot.address == lpProcName && slot.generation == table.generation &&
-      std::strcmp(slot.name.c_str(), lpProcName) == 0) {
-    fn = slot.fn;
-  } else {
-    const std::string_view name(lpProcName);
-    if (table.withdrawn.empty() || !table.withdrawn.contains(name)) {
-      auto it = table.published.find(name);
-      if (it != table.published.end()) fn = it->second;
-    }
-    slot = {lpProcName, std::string(name), table.generation, fn};
+  if (table.withdrawn.empty() || !table.withdrawn.contains(name)) {
+    auto it = table.published.find(name);
+    if (it != table.published.end()) fn = it->second;
   }
   if (fn == nullptr) SetLastError(ERROR_PROC_NOT_FOUND);
   return reinterpret_cast<FARPROC>(fn);
