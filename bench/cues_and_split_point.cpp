@@ -68,16 +68,6 @@ void LargeScore() {
   qdbench::PluginStartedOnTheDocument();
 }
 
-void Defaults(int utility, TOptionValues& values) {
-  for (int field = 0; field < DialogFieldCount(utility); ++field) {
-    const TDialogField& f = Dialog[static_cast<size_t>(utility)][static_cast<size_t>(field)];
-    values[field].Value = f.Defaults[0];
-    values[field].Text.clear();
-    if (f.IsText != 0 && f.DefaultText != nullptr)
-      for (const WCHAR* c = f.DefaultText; *c != 0; ++c) values[field].Text.push_back(static_cast<char>(*c));
-  }
-}
-
 void Select(int firstSlot, int lastSlot) {
   EREGION region{};
   region.start = {0, static_cast<int16_t>(firstSlot), 1, 0};
@@ -88,7 +78,7 @@ void Select(int firstSlot, int lastSlot) {
 void SplitTheFirstTwoStaves() {
   Select(1, 2);
   TFMisc run;
-  Defaults(kUtilitySmartSplitPoint, run.OptionValues);
+  qdbench::OptionDefaults(kUtilitySmartSplitPoint, run.OptionValues);
   run.Engine(kUtilitySmartSplitPoint, 1, 0, true, true);
   FX_EndAllFinaleEdit();
 }
@@ -96,7 +86,7 @@ void SplitTheFirstTwoStaves() {
 void CueIntoTenStaves() {
   Select(1, 1);
   TFMisc run;
-  Defaults(kUtilityAddCueNotes, run.OptionValues);
+  qdbench::OptionDefaults(kUtilityAddCueNotes, run.OptionValues);
   run.ListSelection.assign(testkit::kLargeScoreStaves, 0);
   for (int row = 1; row <= kCueDestinations; ++row) run.ListSelection[static_cast<size_t>(row)] = 1;
   run.Engine(kUtilityAddCueNotes, 1, 0, true, true);

@@ -53,19 +53,9 @@ void ChordScore() {
   qdbench::PluginStartedOnTheDocument();
 }
 
-void Defaults(int utility, TOptionValues& values) {
-  for (int field = 0; field < DialogFieldCount(utility); ++field) {
-    const TDialogField& f = Dialog[static_cast<size_t>(utility)][static_cast<size_t>(field)];
-    values[field].Value = f.Defaults[0];
-    values[field].Text.clear();
-    if (f.IsText != 0 && f.DefaultText != nullptr)
-      for (const WCHAR* c = f.DefaultText; *c != 0; ++c) values[field].Text.push_back(static_cast<char>(*c));
-  }
-}
-
 void Run(int utility) {
   TFMisc run;
-  Defaults(utility, run.OptionValues);
+  qdbench::OptionDefaults(utility, run.OptionValues);
   run.Engine(utility, 1, 1, true, true);
   FX_EndAllFinaleEdit();
 }
