@@ -8,8 +8,9 @@
 //   over the whole score: it reads every expression, moves every one to its
 //   group's height and writes it back. Floor: every measure expression read
 //   once, and those the tool changes written back as the tool leaves them
-//   (found, with their new bytes, from an untimed run of the tool): the moved
-//   expressions are the tool's output. Goal: at most 2;
+//   (found, with their new bytes, from an untimed run of the tool), through
+//   the same save call: the moved expressions are the tool's output. Goal:
+//   at most 2;
 //   `expressions_written` and `records_written` count what the tool writes.
 // BM_WholeDocumentCreateHairpins: Create Hairpins (utility 44, its default
 //   options) over the whole score: a hairpin between each two successive
@@ -98,7 +99,8 @@ void ScoreWithDynamics() {
 
 // Every measure expression of the document read once, measure by measure
 // with progress; those `writes` holds (by measure, then inci) written back
-// with the bytes it holds for them, and per measure `specSaves[m]` times its
+// with the bytes it holds for them (through `fx_savescoreexpression2009`, as
+// Align/Move saves them), and per measure `specSaves[m]` times its
 // measure spec loaded and saved back unchanged.
 struct ExpressionFloor {
   std::vector<std::vector<std::optional<EDTScoreExpressionWrap>>> writes;
@@ -119,7 +121,9 @@ void ReadEveryExpression(const ExpressionFloor& floor) {
     for (int inci = 0; expression.fxload(m, inci); ++inci) {
       benchmark::DoNotOptimize(expression.vOffset);
       if (writes != nullptr && static_cast<size_t>(inci) < writes->size()) {
-        if (auto after = (*writes)[static_cast<size_t>(inci)]) after->fxsave(m, inci);
+        // Written through the call the tool saves a moved expression with.
+        if (auto after = (*writes)[static_cast<size_t>(inci)])
+          fx_savescoreexpression2009(static_cast<short>(m), static_cast<short>(inci), *after);
       }
     }
     for (int n = at < floor.specSaves.size() ? floor.specSaves[at] : 0; n > 0; --n) {

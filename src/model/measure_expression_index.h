@@ -3,7 +3,7 @@
 // staff would read every expression of every measure again.
 #pragma once
 
-#include <unordered_map>
+#include <span>
 #include <vector>
 
 #include "host/score_expression_wrap.h"
@@ -13,21 +13,33 @@ class TMeasureExpressionIndex {
   // Reads the expressions of measures first..last that carry flag 0x4000.
   TMeasureExpressionIndex(int first, int last);
 
-  // The incis of measure m whose staff field is `staff`, in order; null
+  // The incis of measure m whose staff field is `staff`, in order; empty
   // when there are none (or the measure lies outside the index). Valid while
   // no expression of these measures is created or deleted.
-  const std::vector<int>* Incis(int measure, int staff) const;
-  // Their records as the index read them, in the same order; null with the
-  // incis. A walk that reads each record once, before it changes any, may
-  // take them from here instead of reading them again.
-  const std::vector<EDTScoreExpressionWrap>* Records(int measure, int staff) const;
+  std::span<const int> Incis(int measure, int staff) const;
+  // The incis and, in the same order, their records as the index read them.
+  // A walk that reads each record once, before it changes any, may take
+  // them from here instead of reading them again.
+  struct Held {
+    std::span<const int> incis;
+    std::span<const EDTScoreExpressionWrap> records;
+  };
+  Held Of(int measure, int staff) const;
 
  private:
-  struct StaffExpressions {
-    std::vector<int> incis;
-    std::vector<EDTScoreExpressionWrap> records;
+  // Where the staff's expressions of the measure lie in the flat arrays.
+  struct Range {
+    size_t from = 0;
+    size_t to = 0;
   };
-  const StaffExpressions* Find(int measure, int staff) const;
+  Range Find(int measure, int staff) const;
+
   int first_;
-  std::vector<std::unordered_map<int, StaffExpressions>> measures_;
+  // Every expression read, grouped by measure, then by staff field, incis
+  // rising within a staff; three arrays side by side. A measure's
+  // expressions are [starts_[m - first], starts_[m - first + 1]).
+  std::vector<int> staves_;
+  std::vector<int> incis_;
+  std::vector<EDTScoreExpressionWrap> records_;
+  std::vector<size_t> starts_;
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -34,6 +35,17 @@ struct MeasureWalk {
   int inci = 0;
   int bound = kBound;
   int duration = -1;  // the measure's length for collected items, asked once; -1 not yet
+
+  // The measure's length for an item at `position`, asked of the host once
+  // a measure. It only scales a position inside the measure into the item's
+  // sort key: an item at the measure's start has the key of its measure
+  // whatever the length, so there it is not asked (0 stands for it).
+  int DurationFor(int staff, int position) {
+    if (position == 0 && duration < 0) return 0;
+    if (duration < 0)
+      duration = FX_GetMeasureDuration(static_cast<int16_t>(staff), static_cast<int16_t>(measure), kVersionCurrent);
+    return duration;
+  }
 
   // Deletes the current record; the following ones move down into its inci.
   bool Delete() {
@@ -219,9 +231,10 @@ void TScoreExpressions::Load(const TScoreExpressionsLoad& a) {
   SpreadCache cache;
   TRefPointReader refPoints(a.systems);
   for (int m = a.first; m <= a.last; ++m) {
-    const std::vector<int>* incis = indexed ? a.index->Incis(m, a.staff) : nullptr;
-    if (indexed && incis == nullptr) continue;
-    const std::vector<EDTScoreExpressionWrap>* held = indexed ? a.index->Records(m, a.staff) : nullptr;
+    const TMeasureExpressionIndex::Held here = indexed ? a.index->Of(m, a.staff) : TMeasureExpressionIndex::Held{};
+    const std::span<const int> incis = here.incis;
+    const std::span<const EDTScoreExpressionWrap> held = here.records;
+    if (indexed && incis.empty()) continue;
     EDTMeasureSpec2014 spec{};
     if (!indexed &&
         (!fx_loadmeasurespec(static_cast<short>(m), spec) || (spec.flags & kMeasureHasExpressions) == 0))
@@ -230,12 +243,12 @@ void TScoreExpressions::Load(const TScoreExpressionsLoad& a) {
     size_t next = 0;
     for (; walk.inci < walk.bound; ++walk.inci) {
       if (indexed) {
-        if (next == incis->size()) break;
-        walk.inci = (*incis)[next++];
+        if (next == incis.size()) break;
+        walk.inci = incis[next++];
       }
       EDTScoreExpressionWrap record{};
       if (indexed) {
-        record = (*held)[next - 1];
+        record = held[next - 1];
       } else if (!record.fxload(m, walk.inci)) {
         break;
       }
@@ -268,10 +281,8 @@ void TScoreExpressions::Load(const TScoreExpressionsLoad& a) {
       auto item = std::make_unique<TScoreExpression>(m, walk.inci, record, -1, nullptr, a.staff, nullptr);
       if (a.systems != nullptr) item->ReferenceHeight = refPoints.Of(a.staff, m, record.getedu(), record.getdynumber());
       const int reference = item->ReferenceHeight;
-      AddItem(std::move(item), a.options, FX_GetMeasureDuration(static_cast<int16_t>(a.staff), static_cast<int16_t>(m),
-                                                                kVersionCurrent),
-              record.getedu(), kNoStaffPosition, reference, nullptr, a.staffCode, a.options != nullptr, a.first,
-              a.last);
+      AddItem(std::move(item), a.options, walk.DurationFor(a.staff, record.getedu()), record.getedu(),
+              kNoStaffPosition, reference, nullptr, a.staffCode, a.options != nullptr, a.first, a.last);
     }
   }
 }

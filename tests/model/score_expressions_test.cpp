@@ -8,6 +8,7 @@
 #include <finale_standin.h>
 #include <testkit/score_builder.h>
 
+#include <span>
 #include <tuple>
 #include <vector>
 
@@ -300,10 +301,11 @@ TEST_F(ScoreExpressionsTest, TheIndexCollectsWhatTheFullWalkCollects) {
       EXPECT_EQ(collect(staff, &elsewhere).size(), 1u) << "only measure 2 is indexed";
     }
   }
-  ASSERT_NE(index.Incis(1, 1), nullptr);
-  EXPECT_EQ(*index.Incis(1, 1), (std::vector<int>{0, 2}));
-  EXPECT_EQ(index.Incis(1, 3), nullptr);
-  EXPECT_EQ(index.Incis(4, 1), nullptr);
+  const std::span<const int> incis = index.Incis(1, 1);
+  EXPECT_EQ(std::vector<int>(incis.begin(), incis.end()), (std::vector<int>{0, 2}));
+  EXPECT_TRUE(index.Incis(1, 3).empty());
+  EXPECT_TRUE(index.Incis(4, 1).empty());
+  EXPECT_TRUE(index.Incis(0, 1).empty()) << "before the indexed measures";
 
   // Rescaling moves no inci but writes every record: the index is not used.
   TScoreExpressionsLoad rescale = Walk(1, 3, 4);

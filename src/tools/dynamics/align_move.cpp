@@ -210,7 +210,7 @@ class AlignRun {
           HoldsItems(staff, m) ? m : nextItem_[static_cast<size_t>(m - first + 1)];
   }
   bool HoldsItems(int staff, int measure) const {
-    return index_.Incis(measure, staff) != nullptr || spans_.Spans(staff, measure);
+    return !index_.Incis(measure, staff).empty() || spans_.Spans(staff, measure);
   }
   int NextItemMeasure(int measure) const { return nextItem_[static_cast<size_t>(measure - region_.start.measure)]; }
 

@@ -34,6 +34,7 @@ constexpr int kAvoidCollisions = 15;
 constexpr int kRestartAfter = 17;
 constexpr int kArticulationDynamics = 20;
 constexpr int kStraightenOnly = 21;
+constexpr int kSnapDynamics = 22;
 
 constexpr int kNearest = 0;
 constexpr int kFarthest = 1;
@@ -363,3 +364,84 @@ TEST_F(AlignMoveTest, ArticulationDynamicsAreAnnouncedOnceAndTheRunGoesOn) {
 }
 
 }  // namespace
+
+// Three staves over eight measures, their expressions stored measure by
+// measure with the staves interleaved (so a staff's incis in a measure are
+// not contiguous): dynamics at several positions and heights on both sides,
+// a non-dynamic text that follows its nearest dynamic by time (one of them
+// late in its measure, nearer the next measure's), an expression
+// on all staves that no staff walk takes, an independent 3/4 on staff 2 in
+// measure 3 (its positions are scaled by its own length), and measures 5-6
+// empty on staff 1 (a restart of two splits its groups). Each row runs once;
+// every expression of the score as the run leaves it, as measure, inci,
+// staff, position, horizontal and vertical offset.
+TEST_F(AlignMoveTest, EveryExpressionOfAThreeStaffScoreEndsWhereItDid) {
+  struct Row {
+    const char* what;
+    std::vector<std::pair<int, int>> options;
+    std::vector<std::vector<int>> expected;
+  } rows[] = {
+      {"both sides apart, to the average",
+       {{kAbove, 1}, {kRestartAfter, 2}, {kAvoidCollisions, 0}},
+       {
+          {1, 0, 3, 0, 4, -98}, {1, 1, 2, 2048, 0, -98}, {1, 2, 2, 1024, 0, -28}, {1, 3, 1, 1024, 16, 36},
+          {2, 0, 3, 0, 16, -98}, {2, 1, 3, 512, 0, -59}, {2, 2, 2, 2048, 12, 42}, {2, 3, 1, 1024, 8, -97},
+          {3, 0, 3, 0, 8, 30}, {3, 1, 2, 2048, 4, -98}, {3, 2, 1, 1024, 0, -97}, {4, 0, 3, 0, 0, -98},
+          {4, 1, 2, 2048, 16, -98}, {4, 2, 1, 1024, 12, -97}, {4, 3, 1, 768, 0, -26}, {4, 4, 0, 0, 0, 24},
+          {5, 0, 3, 0, 12, -98}, {5, 1, 2, 2048, 8, -98}, {5, 2, 2, 1024, 0, -58}, {6, 0, 3, 0, 4, -98},
+          {6, 1, 3, 512, 0, -89}, {6, 2, 2, 2048, 0, 42}, {7, 0, 3, 0, 16, 30}, {7, 1, 2, 2048, 12, -98},
+          {7, 2, 1, 1024, 8, -92}, {7, 3, 1, 3584, 0, -36},
+          {8, 0, 3, 0, 8, -98}, {8, 1, 2, 2048, 4, -98}, {8, 2, 1, 1024, 0, -92},
+          {8, 3, 1, 768, 0, -51}}},
+      {"one group, to the farthest, off the lines, snapped",
+       {{kSeparately, 0}, {kMode, kFarthest}, {kMove, -6}, {kSnapDynamics, 1}},
+       {
+          {1, 0, 3, 0, -14, -156}, {1, 1, 2, 2048, -14, -156}, {1, 2, 2, 1024, 0, -86}, {1, 3, 1, 1024, -14, 36},
+          {2, 0, 3, 0, -14, -156}, {2, 1, 3, 512, 0, -117}, {2, 2, 2, 2048, -14, 42}, {2, 3, 1, 1024, -14, -156},
+          {3, 0, 3, 0, -14, 30}, {3, 1, 2, 2048, -14, -156}, {3, 2, 1, 1024, -14, -156}, {4, 0, 3, 0, -14, -156},
+          {4, 1, 2, 2048, -14, -156}, {4, 2, 1, 1024, -14, -156}, {4, 3, 1, 768, 0, -85}, {4, 4, 0, 0, 0, 24},
+          {5, 0, 3, 0, -14, -156}, {5, 1, 2, 2048, -14, -156}, {5, 2, 2, 1024, 0, -116}, {6, 0, 3, 0, -14, -156},
+          {6, 1, 3, 512, 0, -147}, {6, 2, 2, 2048, -14, 42}, {7, 0, 3, 0, -14, 30}, {7, 1, 2, 2048, -14, -156},
+          {7, 2, 1, 1024, -14, -156}, {7, 3, 1, 3584, 0, -100},
+          {8, 0, 3, 0, -14, -156}, {8, 1, 2, 2048, -14, -156},
+          {8, 2, 1, 1024, -14, -156}, {8, 3, 1, 768, 0, -115}}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    testkit::ScoreBuilder b;
+    std::string music = "c5/w";
+    for (int m = 2; m <= 8; ++m) music += " | c5/w";
+    b.Measures(8).Staff("Flute").Layer(1, music).Staff("Oboe").Layer(1, music).Staff("Horn").Layer(1, music);
+    const char* texts[] = {"p", "f", "mf", "espr."};
+    for (int d = 0; d < 4; ++d)
+      b.TextExpression({.text = texts[d], .font = "Maestro", .size = 24, .category = d < 3 ? 1 : 0, .placement = 2});
+    for (int m = 1; m <= 8; ++m) {
+      for (int staff = 3; staff >= 1; --staff) {
+        if (staff == 1 && (m == 5 || m == 6)) continue;
+        const int k = m * 3 + staff;
+        b.Expression({.measure = m, .position = 1024 * (k % 3), .staff = staff, .hOffset = 4 * (k % 5),
+                      .vOffset = k % 4 == 0 ? 30 + 6 * (k % 3) : -70 - 9 * (k % 7), .definition = 1 + k % 3});
+        if (k % 4 == 1)
+          b.Expression({.measure = m, .position = 512 + 256 * (k % 3), .staff = staff, .vOffset = -40 - k,
+                        .definition = 4});
+      }
+      if (m == 4) b.Expression({.measure = m, .staff = 0, .flags = 0, .vOffset = 24, .definition = 2});
+      // Late in measure 7: by time nearer the dynamic of measure 8 than that of its own measure.
+      if (m == 7) b.Expression({.measure = m, .position = 3584, .staff = 1, .vOffset = -50, .definition = 4});
+    }
+    b.Build();
+    PutDynamicsCategory();
+    finale_standin::SetStaffTimeSignature(2, 3, 3, 1024);
+    Select(1, 0, 8, kEndOfMeasure, 1, 3);
+    ASSERT_EQ(Run(row.options), 1);
+    std::vector<std::vector<int>> found;
+    for (int m = 1; m <= 8; ++m) {
+      const std::vector<EDTScoreExpression2009> records = Expressions(m);
+      for (size_t inci = 0; inci < records.size(); ++inci) {
+        const EDTScoreExpression2009& r = records[inci];
+        found.push_back({m, static_cast<int>(inci), r.staff, r.position, r.hOffset, r.vOffset});
+      }
+    }
+    EXPECT_EQ(found, row.expected);
+  }
+}
