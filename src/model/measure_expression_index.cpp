@@ -73,3 +73,9 @@ TMeasureExpressionIndex::Held TMeasureExpressionIndex::Of(int measure, int staff
   return {std::span<const int>(incis_).subspan(held.from, held.to - held.from),
           std::span<const EDTScoreExpressionWrap>(records_).subspan(held.from, held.to - held.from)};
 }
+
+std::span<const int> TMeasureExpressionIndex::StavesIn(int measure) const {
+  if (measure < first_ || static_cast<size_t>(measure - first_) + 1 >= starts_.size()) return {};
+  const size_t at = static_cast<size_t>(measure - first_);
+  return std::span<const int>(staves_).subspan(starts_[at], starts_[at + 1] - starts_[at]);
+}

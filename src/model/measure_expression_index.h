@@ -25,6 +25,9 @@ class TMeasureExpressionIndex {
     std::span<const EDTScoreExpressionWrap> records;
   };
   Held Of(int measure, int staff) const;
+  // The staff fields of measure m's expressions, rising (a staff field
+  // repeats for each of its expressions); empty outside the index.
+  std::span<const int> StavesIn(int measure) const;
 
  private:
   // Where the staff's expressions of the measure lie in the flat arrays.

@@ -182,7 +182,16 @@ class AlignRun {
            const TInstruments* staves)
       : region_(region), o_(options), systems_(systems), staves_(staves),
         spans_(SmS, region.start.measure, region.end.measure),
-        index_(region.start.measure, region.end.measure) {}
+        index_(region.start.measure, region.end.measure) {
+    for (int m = region.start.measure; m <= region.end.measure; ++m) {
+      int previous = 0;
+      for (const int staff : index_.StavesIn(m)) {
+        if (staff == previous) continue;
+        previous = staff;
+        expressionMeasures_[staff].push_back(m);
+      }
+    }
+  }
 
   // One staff from the region's first to its last measure, group by group.
   void Staff(int slot, int staff) {
@@ -204,13 +213,18 @@ class AlignRun {
   void MarkItemMeasures(int staff) {
     const int first = region_.start.measure;
     const int last = region_.end.measure;
+    holdsExpressions_.assign(static_cast<size_t>(last - first + 1), 0);
+    if (const auto found = expressionMeasures_.find(staff); found != expressionMeasures_.end())
+      for (const int m : found->second) holdsExpressions_[static_cast<size_t>(m - first)] = 1;
     nextItem_.assign(static_cast<size_t>(last - first + 2), kNoItem);
     for (int m = last; m >= first; --m)
       nextItem_[static_cast<size_t>(m - first)] =
           HoldsItems(staff, m) ? m : nextItem_[static_cast<size_t>(m - first + 1)];
   }
+  // For the staff MarkItemMeasures last marked, a measure of the region.
   bool HoldsItems(int staff, int measure) const {
-    return !index_.Incis(measure, staff).empty() || spans_.Spans(staff, measure);
+    return holdsExpressions_[static_cast<size_t>(measure - region_.start.measure)] != 0 ||
+           spans_.Spans(staff, measure);
   }
   int NextItemMeasure(int measure) const { return nextItem_[static_cast<size_t>(measure - region_.start.measure)]; }
 
@@ -318,6 +332,10 @@ class AlignRun {
   // The run moves expressions but creates and deletes none: each measure's
   // expressions are read once for all staves.
   TMeasureExpressionIndex index_;
+  // The measures of the region where each staff field has expressions, rising.
+  std::unordered_map<int, std::vector<int>> expressionMeasures_;
+  // Whether the staff holds expressions, by measure of the region.
+  std::vector<char> holdsExpressions_;
   // The staff's next measure that holds items, by measure of the region.
   std::vector<int> nextItem_;
 };
