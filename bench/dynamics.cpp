@@ -9,8 +9,8 @@
 //   group's height and writes it back. Floor: every measure expression read
 //   once, and those the tool changes written back as the tool leaves them
 //   (found, with their new bytes, from an untimed run of the tool), through
-//   the same save call: the moved expressions are the tool's output. Goal:
-//   at most 2;
+//   the same save call and in the order its walk saves them, staff by staff:
+//   the moved expressions are the tool's output. Goal: at most 2;
 //   `expressions_written` and `records_written` count what the tool writes.
 // BM_WholeDocumentCreateHairpins: Create Hairpins (utility 44, its default
 //   options) over the whole score: a hairpin between each two successive
@@ -31,6 +31,7 @@
 #include <finale_standin.h>
 #include <testkit/large_score.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -98,12 +99,9 @@ void ScoreWithDynamics() {
 }
 
 // Every measure expression of the document read once, measure by measure
-// with progress; those `writes` holds (by measure, then inci) written back
-// with the bytes it holds for them (through `fx_savescoreexpression2009`, as
-// Align/Move saves them), and per measure `specSaves[m]` times its
-// measure spec loaded and saved back unchanged.
+// with progress; and per measure `specSaves[m]` times its measure spec
+// loaded and saved back unchanged.
 struct ExpressionFloor {
-  std::vector<std::vector<std::optional<EDTScoreExpressionWrap>>> writes;
   std::vector<int> specSaves;
 };
 
@@ -115,17 +113,8 @@ void ReadEveryExpression(const ExpressionFloor& floor) {
     EDTMeasureSpec2014 spec{};
     if (!fx_loadmeasurespec(static_cast<short>(m), spec)) continue;
     const auto at = static_cast<size_t>(m);
-    const std::vector<std::optional<EDTScoreExpressionWrap>>* writes =
-        at < floor.writes.size() ? &floor.writes[at] : nullptr;
     EDTScoreExpressionWrap expression{};
-    for (int inci = 0; expression.fxload(m, inci); ++inci) {
-      benchmark::DoNotOptimize(expression.vOffset);
-      if (writes != nullptr && static_cast<size_t>(inci) < writes->size()) {
-        // Written through the call the tool saves a moved expression with.
-        if (auto after = (*writes)[static_cast<size_t>(inci)])
-          fx_savescoreexpression2009(static_cast<short>(m), static_cast<short>(inci), *after);
-      }
-    }
+    for (int inci = 0; expression.fxload(m, inci); ++inci) benchmark::DoNotOptimize(expression.vOffset);
     for (int n = at < floor.specSaves.size() ? floor.specSaves[at] : 0; n > 0; --n) {
       fx_loadmeasurespec(static_cast<short>(m), spec);
       fx_savemeasurespec(static_cast<short>(m), spec);
@@ -182,29 +171,52 @@ void AgainstTheFloor(benchmark::State& state, const std::function<void()>& tool,
 void AlignMove() { RunWithDefaults(kUtilityAlignMove); }
 void CreateHairpins() { RunWithDefaults(kUtilityCreateHairpins); }
 
+// An expression as one run of Align/Move leaves it, where it stands.
+struct MovedExpression {
+  int measure;
+  int inci;
+  EDTScoreExpressionWrap after;
+};
+
+// Align/Move's floor: every measure expression read once, measure by measure
+// with progress (ReadEveryExpression), then the expressions the tool moves
+// written as it leaves them, through the call it saves them with and in the
+// order its walk saves them: staff by staff, each staff's measures rising.
+void AlignMoveFloor(const std::vector<MovedExpression>& moved) {
+  ReadEveryExpression(ExpressionFloor{});
+  for (const MovedExpression& e : moved)
+    fx_savescoreexpression2009(static_cast<short>(e.measure), static_cast<short>(e.inci), e.after);
+}
+
 void BM_WholeDocumentAlignMove(benchmark::State& state) {
   ScoreWithDynamics();
-  ExpressionFloor floor;
-  floor.writes.resize(static_cast<size_t>(testkit::kLargeScoreMeasures) + 1);
-  int expressions = 0;
+  std::vector<MovedExpression> moved;
   // The moved expressions as the run leaves them.
   const qdbench::RecordChanges changes = OneRun(AlignMove, [&](const qdbench::RecordChanges& run) {
     std::vector<EDataID> keys = run.ChangedKeys(kTagScoreExpression);
     for (const EDataID& key : run.ChangedKeys(kTagScoreExpressionOther)) keys.push_back(key);
     for (const EDataID& key : keys) {
-      auto& incis = floor.writes[key.other.cmper];
-      const auto inci = static_cast<size_t>(key.other.inci);
-      if (incis.size() <= inci) incis.resize(inci + 1);
       EDTScoreExpressionWrap after{};
       if (!after.fxload(key.other.cmper, key.other.inci)) continue;
-      incis[inci] = after;
-      ++expressions;
+      moved.push_back({key.other.cmper, key.other.inci, after});
     }
   });
-  AgainstTheFloor(state, AlignMove, floor);
+  std::sort(moved.begin(), moved.end(), [](const MovedExpression& a, const MovedExpression& b) {
+    if (a.after.staff != b.after.staff) return a.after.staff < b.after.staff;
+    return a.measure < b.measure || (a.measure == b.measure && a.inci < b.inci);
+  });
+  const int expressions = static_cast<int>(moved.size());
+  qdbench::AgainstTheFloor(state, {.floor = [&moved] { AlignMoveFloor(moved); },
+                                   .tool = AlignMove,
+                                   .beforeEach = [] {
+                                     ClearShapeCache();
+                                     FX_StartFinaleEdit_UTF16(u"Measured", kVersionCurrent);
+                                   },
+                                   .afterEach = [] { FX_EndAllFinaleEdit(); }});
+  ClearShapeCache();
   state.counters["expressions_written"] = expressions;
   state.counters["records_written"] = changes.Written();
-  state.SetLabel("floor: every expression read, the moved ones saved as the tool leaves them");
+  state.SetLabel("floor: every expression read, the moved ones saved as the tool leaves them, staff by staff");
 }
 
 void BM_WholeDocumentCreateHairpins(benchmark::State& state) {
