@@ -112,8 +112,9 @@ class Numbers {
 // Four layer frames made up entry by entry, with what real frames hold and
 // what damaged ones may: chords up to and past twelve notes, rests with and
 // without a note record, voice-2 runs, grace notes, hidden entries, bit 0 set
-// and clear, tuplet and tiny durations, starts that fall back, layers not
-// loaded or empty, and now and then more positions than a table holds.
+// and clear, tuplet and tiny durations, starts that fall back, layers in the
+// rhythm of the layer above, layers not loaded or empty, and now and then
+// more positions than a table holds.
 class MadeUpMeasure {
  public:
   explicit MadeUpMeasure(uint64_t seed) {
@@ -122,6 +123,16 @@ class MadeUpMeasure {
     for (size_t layer = 0; layer < 4; ++layer) {
       if (n.Chance(12)) continue;  // not loaded
       std::vector<EXENTRY>& entries = entries_[layer];
+      if (layer > 0 && !entries_[layer - 1].empty() && n.Chance(25)) {
+        // The rhythm of the layer above, with other notes.
+        entries = entries_[layer - 1];
+        for (EXENTRY& e : entries) {
+          e.notes[0].displacement = static_cast<int16_t>(n.Below(24) - 10);
+          if (n.Chance(30)) e.flags ^= kEntryStemUp | kEntryHidden;
+        }
+        Hold(layer);
+        continue;
+      }
       const int count = crowded && layer == 0 ? 200 + n.Below(12) : n.Below(10);
       static constexpr int16_t kDurations[] = {1024, 512, 256, 2048, 683, 341, 1365, 768, 3, 1, 4096, 128};
       int32_t voice1 = n.Chance(20) ? n.Below(600) - 100 : 0;
@@ -162,10 +173,7 @@ class MadeUpMeasure {
         if (!grace) cursor = e.position + e.actualDuration;
         entries.push_back(e);
       }
-      frames_[layer].layer = static_cast<int16_t>(layer);
-      frames_[layer].entries = entries.empty() ? nullptr : entries.data();
-      frames_[layer].entryCount = static_cast<int16_t>(entries.size());
-      loaded_[layer] = &frames_[layer];
+      Hold(layer);
     }
   }
   MadeUpMeasure(const MadeUpMeasure&) = delete;
@@ -173,6 +181,14 @@ class MadeUpMeasure {
   const LayerFrames& frames() const { return loaded_; }
 
  private:
+  void Hold(size_t layer) {
+    std::vector<EXENTRY>& entries = entries_[layer];
+    frames_[layer].layer = static_cast<int16_t>(layer);
+    frames_[layer].entries = entries.empty() ? nullptr : entries.data();
+    frames_[layer].entryCount = static_cast<int16_t>(entries.size());
+    loaded_[layer] = &frames_[layer];
+  }
+
   std::array<std::vector<EXENTRY>, 4> entries_;
   std::array<EXTGF2005a, 4> frames_{};
   LayerFrames loaded_{};
@@ -197,8 +213,8 @@ TEST_F(TimeStepTablesTest, MadeUpMeasuresGiveTheTablesTheyGaveBefore) {
     int firstSeed, lastSeed;
     uint64_t digest;
   } rows[] = {
-      {0, 19, 0x58292cb5f597905full},  {20, 39, 0x22af7d46f23eaa14ull}, {40, 59, 0xda592c19dd1989ebull},
-      {60, 79, 0xd6404d40adfcb0abull}, {80, 99, 0xf71e2379d04e4b8full},
+      {0, 19, 0xc6aec905918dc368ull},  {20, 39, 0xbd08694b56b8c51bull}, {40, 59, 0x949e88cffca2ac9cull},
+      {60, 79, 0x9205628bd74a61e5ull}, {80, 99, 0x6f8507139913516aull},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE("measures " + std::to_string(row.firstSeed) + " to " + std::to_string(row.lastSeed));
