@@ -47,6 +47,41 @@ bool NudgeAfterGraceNote(const EXTGF2005a& frame, std::vector<int32_t>& starts, 
   return moved;
 }
 
+// Entry `index` of a layer and voice takes slots in step j for a strand
+// whose first column is `baseSlot`: a step that holds fewer slots than the
+// base repeats its last slot up to the base first; then the entry's notes
+// from the top down, a rest as one slot, as many as the step still holds.
+[[gnu::always_inline]] inline void PutEntry(TStepDesc& step, int j, int index, const EXENTRY& e, int layer,
+                                            int voice, int baseSlot, TNInfoPart& part) {
+  int count = step.slotCount;
+  if (count > 0 && count < baseSlot) {
+    const int padded = std::min(baseSlot, kSlotsPerStep);
+    const TStepSlot last = step.slots[static_cast<size_t>(count - 1)];
+    for (; count < padded; ++count) step.slots[static_cast<size_t>(count)] = last;
+    step.slotCount = static_cast<uint8_t>(count);
+  }
+  const bool note = IsNote(e);
+  const int notes = note ? std::clamp<int>(e.noteCount, 0, kMaxNotesPerEntry) : 1;
+  const int placed = std::min(notes, kSlotsPerStep - count);
+  if (placed <= 0) return;
+  TStepSlot slot{index, static_cast<uint8_t>(voice), static_cast<uint8_t>(layer), 0};
+  for (int k = 0; k < placed; ++k) {
+    if (note) slot.noteIndex = static_cast<uint8_t>(notes - 1 - k);
+    step.slots[static_cast<size_t>(count + k)] = slot;
+  }
+  count += placed;
+  step.slotCount = static_cast<uint8_t>(count);
+  part.lastStep = std::max(part.lastStep, j);
+  part.highestSlot = std::max(part.highestSlot, count - 1);
+  if (note) {
+    step.allRest = 0;
+    step.noteCount = static_cast<uint8_t>(step.noteCount + placed);
+    part.noteCount += placed;
+    if (!IsUpper(e)) part.upper = 0;
+  }
+  part.width = std::max(part.width, count - baseSlot);
+}
+
 // One pass's work at one step: the entries of the pass's layer and voice
 // that sound at the step's time take slots.
 struct Pass {
@@ -124,48 +159,17 @@ struct Pass {
   }
 
   // A sounding entry of the pass's layer and voice takes slots in step j,
-  // unless it is hidden and left out, or its grace differs from slot 0's. A
-  // step that holds fewer slots than the strand's base repeats its last slot
-  // up to the base first.
+  // unless it is hidden and left out, or its grace differs from slot 0's.
   void Take(int j, int i, const EXENTRY& e) {
     if (skipFlagged && (e.flags & kEntryHidden) != 0) return;
     TStepDesc& step = table.steps[static_cast<size_t>(j)];
-    if (const int count = step.slotCount; count > 0) {
+    if (step.slotCount > 0) {
       const EXENTRY* first = EntryOf(step.slots[0], frames);
       if (first != nullptr && IsGrace(*first) != IsGrace(e)) return;
-      const int padded = std::min(baseSlot, kSlotsPerStep);
-      if (count < padded) {
-        std::fill(step.slots.begin() + count, step.slots.begin() + padded, step.slots[static_cast<size_t>(count - 1)]);
-        step.slotCount = static_cast<uint8_t>(padded);
-      }
     }
-    Place(step, j, i, e);
-  }
-
-  // The entry's notes from the top down, a rest as one slot; a full step drops the rest.
-  void Place(TStepDesc& step, int j, int index, const EXENTRY& e) {
-    TNInfoPart& part = Part();
-    const bool note = IsNote(e);
-    const int notes = note ? std::clamp<int>(e.noteCount, 0, kMaxNotesPerEntry) : 1;
-    const int count = step.slotCount;
-    const int placed = std::min(notes, kSlotsPerStep - count);
-    if (placed <= 0) return;
-    for (int k = 0; k < placed; ++k)
-      step.slots[static_cast<size_t>(count + k)] = {index, static_cast<uint8_t>(voice), static_cast<uint8_t>(layer),
-                                                    static_cast<uint8_t>(note ? notes - 1 - k : 0)};
-    step.slotCount = static_cast<uint8_t>(count + placed);
-    part.lastStep = std::max(part.lastStep, j);
-    part.highestSlot = std::max(part.highestSlot, count + placed - 1);
-    if (note) {
-      step.allRest = 0;
-      step.noteCount = static_cast<uint8_t>(step.noteCount + placed);
-      part.noteCount += placed;
-      if (!IsUpper(e)) part.upper = 0;
-    }
-    part.width = std::max(part.width, count + placed - baseSlot);
+    PutEntry(step, j, i, e, layer, voice, baseSlot, Part());
   }
 };
-
 // Rewrites the columns of the steps p and q span: q's columns from p's base
 // slot on, then those between p's highest slot and q's base, then p's.
 void ExchangeColumns(TNInfo& table, const TNInfoPart& p, const TNInfoPart& q) {
@@ -266,6 +270,27 @@ size_t CollectStepTimes(std::vector<std::pair<int32_t, bool>>& times, const Laye
   return count;
 }
 
+using StepTime = std::pair<int32_t, bool>;
+
+// The ordered starts a and b merged into `out`, one per start, a break when
+// any entry starting there begins one; their number.
+size_t MergeStepTimes(const StepTime* a, size_t aCount, const StepTime* b, size_t bCount, StepTime* out) {
+  size_t count = 0;
+  auto put = [&](const StepTime& t) {
+    if (count > 0 && out[count - 1].first == t.first) {
+      out[count - 1].second = out[count - 1].second || t.second;
+    } else {
+      out[count++] = t;
+    }
+  };
+  size_t i = 0;
+  size_t k = 0;
+  while (i < aCount && k < bCount) put(b[k].first < a[i].first ? b[k++] : a[i++]);
+  while (i < aCount) put(a[i++]);
+  while (k < bCount) put(b[k++]);
+  return count;
+}
+
 // Where the first of the collected starts after `time` stands in them.
 size_t NextStepTime(const std::vector<std::pair<int32_t, bool>>& times, size_t count, int32_t time) {
   const auto end = times.begin() + static_cast<std::ptrdiff_t>(count);
@@ -285,56 +310,258 @@ void TNInfo::clear() {
   parts.clear();
 }
 
-bool FillNInfo(TNInfo& table, int32_t startEdu, int32_t endEdu, const LayerFrames& frames,
-               std::string_view skipLayers, bool voicesApart, bool layersApart, bool dropDuplicateColumns,
-               bool skipFlagged) {
-  table.clear();
-  std::array<bool, kLayers> hasGraceNotes{};
-  std::array<std::array<bool, 2>, kLayers> hasVoice{};
-  std::array<std::array<bool, 2>, kLayers> inOrder{};  // the voice's starts never fall back
+// One fill of a table: what it learns of the four frames first; the walk
+// that serves while no start can move (no layer it fills holds a grace
+// note), its steps known before its passes; and the walk that follows the
+// nudges of grace notes, finding each next step as it goes.
+class TimeStepFill {
+ public:
+  TimeStepFill(TNInfo& table, const LayerFrames& frames, std::string_view skipLayers, bool skipFlagged)
+      : table_(table), frames_(frames), skipFlagged_(skipFlagged) {
+    for (int layer = 0; layer < kLayers; ++layer)
+      filled_[static_cast<size_t>(layer)] = !LayerSkipped(skipLayers, layer);
+  }
+
+  bool Run(int32_t startEdu, int32_t endEdu, bool voicesApart, bool layersApart, bool dropDuplicateColumns) {
+    table_.clear();
+    Scan(startEdu, endEdu);
+    // A measure of more positions than the table holds takes the walk that
+    // finds it out step by step, which leaves the table as far as it got.
+    const bool built = (!graceNotesFilled_ && WalkWithoutNudges(startEdu)) ||
+                       WalkFollowingNudges(startEdu, endEdu);
+    if (!built) return false;
+    if (!(voicesApart && layersApart)) OrderVoices(table_, frames_, voicesApart, layersApart);
+    if (dropDuplicateColumns) DropDuplicateColumns(table_);
+    return true;
+  }
+
+ private:
+  void Scan(int32_t from, int32_t to);
+  void ListVoices(int layer);
+  bool WalkWithoutNudges(int32_t startEdu);
+  void WalkVoice(int layer, int voice, bool listed, const std::array<bool, kTimeSteps + 1>& breakBefore);
+  template <typename EntryAt>
+  void WalkVoice(int layer, int voice, const std::array<bool, kTimeSteps + 1>& breakBefore, EntryAt entryAt,
+                 size_t entryCount);
+  bool WalkFollowingNudges(int32_t startEdu, int32_t endEdu);
+
+  TNInfo& table_;
+  const LayerFrames& frames_;
+  const bool skipFlagged_;
+  std::array<bool, kLayers> filled_{};
+  std::array<bool, kLayers> hasGraceNotes_{};  // only they nudge starts
+  std::array<std::array<bool, 2>, kLayers> hasVoice_{};
+  std::array<std::array<bool, 2>, kLayers> inOrder_{};  // the voice's starts never fall back
+  bool graceNotesFilled_ = false;                        // in a layer that is filled
+  size_t stepTimes_ = 0;  // the starts after the first step's and before the end
+};
+
+// Each voice's entries of the layer, in frame order, in the table's lists.
+void TimeStepFill::ListVoices(int layer) {
+  const EXTGF2005a* frame = frames_[static_cast<size_t>(layer)];
+  std::array<std::vector<int>, 2>& voices = table_.voiceEntries_[static_cast<size_t>(layer)];
+  voices[0].clear();
+  voices[1].clear();
+  for (int i = 0; i < EntryCount(frame); ++i) voices[static_cast<size_t>(VoiceOf(frame->entries[i]))].push_back(i);
+}
+
+// One look at every entry: what the walks need to know of each layer's
+// entries, and the distinct starts after `from` and before `to` in the four
+// frames, in order, each with whether an entry starting there begins a
+// break, at the front of the table's startTimes_ (their number in
+// `stepTimes_`). Each layer's starts are put in order on their own (they
+// mostly are) and merged into those before.
+void TimeStepFill::Scan(int32_t from, int32_t to) {
+  size_t total = 0;
+  for (const EXTGF2005a* frame : frames_) total += static_cast<size_t>(EntryCount(frame));
+  std::vector<StepTime>& merged = table_.startTimes_;
+  std::vector<StepTime>& spare = table_.mergeRoom_;
+  std::vector<StepTime>& layerTimes = table_.layerTimes_;
+  for (std::vector<StepTime>* room : {&merged, &spare, &layerTimes})
+    if (room->size() < total) room->resize(total);
+  size_t count = 0;
   for (int layer = 0; layer < kLayers; ++layer) {
-    std::vector<int32_t>& starts = table.starts[static_cast<size_t>(layer)];
-    const EXTGF2005a* frame = frames[static_cast<size_t>(layer)];
-    starts.resize(static_cast<size_t>(EntryCount(frame)));
-    for (int voice = 0; voice < 2; ++voice) {
-      table.voiceEntries_[static_cast<size_t>(layer)][static_cast<size_t>(voice)].clear();
-      inOrder[static_cast<size_t>(layer)][static_cast<size_t>(voice)] = true;
-    }
-    for (int i = 0; i < EntryCount(frame); ++i) {
+    const auto l = static_cast<size_t>(layer);
+    const EXTGF2005a* frame = frames_[l];
+    const int entryCount = EntryCount(frame);
+    StepTime* const times = layerTimes.data();
+    // Kept in locals while the starts are written.
+    std::array<bool, 2> inOrder{true, true};
+    std::array<bool, 2> hasVoice{};
+    std::array<int32_t, 2> lastStart{};
+    uint32_t anyFlags = 0;
+    uint32_t before = 0;  // the flags of the entry before
+    size_t taken = 0;
+    bool ordered = true;
+    for (int i = 0; i < entryCount; ++i) {
       const EXENTRY& e = frame->entries[i];
       const int32_t start = e.position;
-      starts[static_cast<size_t>(i)] = start;
-      hasGraceNotes[static_cast<size_t>(layer)] |= IsGrace(e);
+      anyFlags |= e.flags;
       const auto voice = static_cast<size_t>(VoiceOf(e));
-      hasVoice[static_cast<size_t>(layer)][voice] = true;
-      std::vector<int>& entries = table.voiceEntries_[static_cast<size_t>(layer)][voice];
-      if (!entries.empty() && starts[static_cast<size_t>(entries.back())] > start)
-        inOrder[static_cast<size_t>(layer)][voice] = false;
-      entries.push_back(i);
+      if (hasVoice[voice] && lastStart[voice] > start) inOrder[voice] = false;
+      hasVoice[voice] = true;
+      lastStart[voice] = start;
+      // As BeginsBreak: a voice-2 entry after a voice-1 entry, or after a
+      // voice-2 entry whose bit 0 differs.
+      const bool brk = i > 0 && (e.flags & kEntryVoice2) != 0 &&
+                       ((before & kEntryVoice2) == 0 || ((before ^ e.flags) & kEntryStemUp) != 0);
+      before = e.flags;
+      if (start <= from || start >= to) continue;
+      if (taken > 0 && times[taken - 1].first > start) ordered = false;
+      times[taken++] = {start, brk};
+    }
+    inOrder_[l] = inOrder;
+    hasVoice_[l] = hasVoice;
+    hasGraceNotes_[l] = (anyFlags & kEntryGraceNote) != 0;
+    if (filled_[l] && hasGraceNotes_[l]) graceNotesFilled_ = true;
+    if (taken == 0) continue;
+    if (!ordered)
+      std::sort(layerTimes.begin(), layerTimes.begin() + static_cast<std::ptrdiff_t>(taken),
+                [](const StepTime& a, const StepTime& b) { return a.first < b.first; });
+    // Layers in the same rhythm add only their breaks.
+    const auto sameStart = [](const StepTime& a, const StepTime& b) { return a.first == b.first; };
+    if (taken == count && std::equal(merged.begin(), merged.begin() + static_cast<std::ptrdiff_t>(count),
+                                     layerTimes.begin(), sameStart)) {
+      for (size_t k = 0; k < count; ++k) merged[k].second = merged[k].second || layerTimes[k].second;
+      continue;
+    }
+    count = MergeStepTimes(merged.data(), count, layerTimes.data(), taken, spare.data());
+    std::swap(merged, spare);
+  }
+  stepTimes_ = count;
+}
+
+bool TimeStepFill::WalkWithoutNudges(int32_t startEdu) {
+  const size_t later = stepTimes_;
+  // The step after the last holds the end mark, so 199 steps at most.
+  if (later + 1 > static_cast<size_t>(kTimeSteps - 1)) return false;
+  if (std::find(filled_.begin(), filled_.end(), true) == filled_.end()) return true;  // no pass: nothing written
+  const int stepCount = static_cast<int>(later) + 1;
+  // Whether a strand ends before the step: at a break, and at the end.
+  std::array<bool, kTimeSteps + 1> breakBefore{};  // read from 1 to stepCount
+  table_.steps[0].position = startEdu;
+  table_.steps[0].allRest = 1;
+  for (int j = 1; j < stepCount; ++j) {
+    TStepDesc& step = table_.steps[static_cast<size_t>(j)];
+    std::tie(step.position, breakBefore[static_cast<size_t>(j)]) = table_.startTimes_[static_cast<size_t>(j - 1)];
+    step.allRest = 1;
+  }
+  breakBefore[static_cast<size_t>(stepCount)] = true;
+  table_.steps[static_cast<size_t>(stepCount)].slotCount = kStepEndMark;
+  table_.touchedSteps_ = stepCount + 1;
+  table_.stepCount = stepCount;
+  // A pass with no entry of its voice places nothing; only the first pass
+  // would run without one, and it too would change nothing.
+  for (int layer = 0; layer < kLayers; ++layer) {
+    const auto l = static_cast<size_t>(layer);
+    if (!filled_[l]) continue;
+    const bool bothVoices = hasVoice_[l][0] && hasVoice_[l][1];
+    if (bothVoices) ListVoices(layer);
+    for (int voice = 0; voice < 2; ++voice)
+      if (hasVoice_[l][static_cast<size_t>(voice)]) WalkVoice(layer, voice, bothVoices, breakBefore);
+  }
+  return true;
+}
+
+// One pass over the known steps: the entries of the layer and voice that
+// sound at each step take slots, in frame order; a strand ends at each break
+// and at the end, and is kept when it placed a slot. A layer of one voice is
+// walked in its frame, one of two through the voice's list (`listed`).
+void TimeStepFill::WalkVoice(int layer, int voice, bool listed, const std::array<bool, kTimeSteps + 1>& breakBefore) {
+  const auto l = static_cast<size_t>(layer);
+  if (!listed) {
+    WalkVoice(layer, voice, breakBefore, [](size_t k) { return static_cast<int>(k); },
+              static_cast<size_t>(EntryCount(frames_[l])));
+    return;
+  }
+  const std::vector<int>& entries = table_.voiceEntries_[l][static_cast<size_t>(voice)];
+  WalkVoice(layer, voice, breakBefore, [&entries](size_t k) { return entries[k]; }, entries.size());
+}
+
+template <typename EntryAt>
+void TimeStepFill::WalkVoice(int layer, int voice, const std::array<bool, kTimeSteps + 1>& breakBefore,
+                             EntryAt entryAt, size_t entryCount) {
+  // Kept in locals: the slots written below could otherwise be taken to
+  // change them.
+  const EXENTRY* const frameEntries = frames_[static_cast<size_t>(layer)]->entries;
+  const bool ordered = inOrder_[static_cast<size_t>(layer)][static_cast<size_t>(voice)];
+  const bool skipFlagged = skipFlagged_;
+  const int base = table_.columnCount;
+  const int stepCount = table_.stepCount;
+  TStepDesc* const steps = table_.steps.data();
+  int columns = base;
+  TNInfoPart strand{layer, voice, 0, 0, 0, 0, base, 0, 1};
+  auto startOf = [frameEntries](int i) { return int64_t{frameEntries[i].position}; };
+  auto endOf = [frameEntries](int i) { return int64_t{frameEntries[i].position} + frameEntries[i].actualDuration; };
+  // Neither the entry nor slot 0's can be a grace note here, so only a
+  // hidden entry left out keeps a sounding entry from its slots.
+  auto take = [&](TStepDesc& step, int j, int i) {
+    const EXENTRY& e = frameEntries[i];
+    if (skipFlagged && (e.flags & kEntryHidden) != 0) return;
+    PutEntry(step, j, i, e, layer, voice, base, strand);
+  };
+  size_t cursor = 0;  // with `ordered`: entries before it sound no more
+  for (int j = 0; j < stepCount; ++j) {
+    TStepDesc& step = steps[j];
+    const int64_t time = step.position;
+    const int64_t late = time + kSoundingTolerance;
+    if (ordered) {
+      while (cursor < entryCount && startOf(entryAt(cursor)) < time && endOf(entryAt(cursor)) <= late) ++cursor;
+      for (size_t k = cursor; k < entryCount; ++k) {
+        const int i = entryAt(k);
+        const int64_t start = startOf(i);
+        if (start > late) break;
+        if (start == time || endOf(i) > late) take(step, j, i);
+      }
+    } else {
+      for (size_t k = 0; k < entryCount; ++k) {
+        const int i = entryAt(k);
+        const int64_t start = startOf(i);
+        if (start == time || (start <= late && endOf(i) > late)) take(step, j, i);
+      }
+    }
+    columns = std::max<int>(columns, step.slotCount);
+    if (breakBefore[static_cast<size_t>(j + 1)]) {
+      if (strand.width != 0) {
+        strand.width = strand.highestSlot - base + 1;
+        table_.parts.push_back(strand);
+      }
+      strand = {layer, voice, 0, 0, j + 1, 0, base, strand.highestSlot, 1};
     }
   }
-  table.startTimeCount_ = CollectStepTimes(table.startTimes_, table.starts, frames);
-  table.startTimesStale_ = false;
+  table_.columnCount = columns;
+}
+
+bool TimeStepFill::WalkFollowingNudges(int32_t startEdu, int32_t endEdu) {
+  for (int layer = 0; layer < kLayers; ++layer) {
+    ListVoices(layer);
+    std::vector<int32_t>& starts = table_.starts[static_cast<size_t>(layer)];
+    const EXTGF2005a* frame = frames_[static_cast<size_t>(layer)];
+    starts.resize(static_cast<size_t>(EntryCount(frame)));
+    for (int i = 0; i < EntryCount(frame); ++i) starts[static_cast<size_t>(i)] = frame->entries[i].position;
+  }
+  table_.startTimeCount_ = CollectStepTimes(table_.startTimes_, table_.starts, frames_);
+  table_.startTimesStale_ = false;
   bool firstPass = true;
   bool startsMoved = false;
   for (int layer = 0; layer < kLayers; ++layer) {
-    if (LayerSkipped(skipLayers, layer)) continue;
+    if (!filled_[static_cast<size_t>(layer)]) continue;
     for (int voice = 0; voice < 2; ++voice) {
       // A pass with no entry of its voice places nothing; while no start has
       // moved it walks the first pass's steps and ends where it did, so it
       // changes nothing and need not run.
-      if (!firstPass && !startsMoved && !hasVoice[static_cast<size_t>(layer)][static_cast<size_t>(voice)]) continue;
-      const int base = table.columnCount;
-      Pass pass{table, frames, layer, voice, base, skipFlagged, hasGraceNotes};
-      if (!hasGraceNotes[static_cast<size_t>(layer)] && inOrder[static_cast<size_t>(layer)][static_cast<size_t>(voice)])
-        pass.inOrder = &table.voiceEntries_[static_cast<size_t>(layer)][static_cast<size_t>(voice)];
+      if (!firstPass && !startsMoved && !hasVoice_[static_cast<size_t>(layer)][static_cast<size_t>(voice)]) continue;
+      const int base = table_.columnCount;
+      Pass pass{table_, frames_, layer, voice, base, skipFlagged_, hasGraceNotes_};
+      if (!hasGraceNotes_[static_cast<size_t>(layer)] && inOrder_[static_cast<size_t>(layer)][static_cast<size_t>(voice)])
+        pass.inOrder = &table_.voiceEntries_[static_cast<size_t>(layer)][static_cast<size_t>(voice)];
       pass.StartStrand(0, 0);
       int j = 0;
       int32_t time = startEdu;
-      size_t nextTime = NextStepTime(table.startTimes_, table.startTimeCount_, time);
+      size_t nextTime = NextStepTime(table_.startTimes_, table_.startTimeCount_, time);
       for (;;) {
-        table.touchedSteps_ = std::max(table.touchedSteps_, j + 1);
-        TStepDesc& step = table.steps[static_cast<size_t>(j)];
+        table_.touchedSteps_ = std::max(table_.touchedSteps_, j + 1);
+        TStepDesc& step = table_.steps[static_cast<size_t>(j)];
         if (firstPass) {
           step.position = time;
           step.slotCount = 0;
@@ -344,20 +571,20 @@ bool FillNInfo(TNInfo& table, int32_t startEdu, int32_t endEdu, const LayerFrame
           return false;
         }
         if (pass.PlaceEntries(j, time)) {
-          table.startTimesStale_ = true;
+          table_.startTimesStale_ = true;
           startsMoved = true;
         }
-        table.columnCount = std::max<int32_t>(table.columnCount, step.slotCount);
+        table_.columnCount = std::max<int32_t>(table_.columnCount, step.slotCount);
         // The next start after this step: found in the ordered starts once,
         // then taken one after the other until a nudge moves one.
-        if (table.startTimesStale_) {
-          table.startTimeCount_ = CollectStepTimes(table.startTimes_, table.starts, frames);
-          table.startTimesStale_ = false;
-          nextTime = NextStepTime(table.startTimes_, table.startTimeCount_, time);
+        if (table_.startTimesStale_) {
+          table_.startTimeCount_ = CollectStepTimes(table_.startTimes_, table_.starts, frames_);
+          table_.startTimesStale_ = false;
+          nextTime = NextStepTime(table_.startTimes_, table_.startTimeCount_, time);
         }
         bool brk = false;
-        if (nextTime < table.startTimeCount_) {
-          std::tie(time, brk) = table.startTimes_[nextTime++];
+        if (nextTime < table_.startTimeCount_) {
+          std::tie(time, brk) = table_.startTimes_[nextTime++];
         } else {
           time = kNoLaterEdu;
         }
@@ -372,16 +599,21 @@ bool FillNInfo(TNInfo& table, int32_t startEdu, int32_t endEdu, const LayerFrame
         // The step after the last holds the end mark, so 199 steps at most.
         if (j >= kTimeSteps - 1) return false;
       }
-      table.parts.pop_back();  // the strand that would start after the end
-      table.touchedSteps_ = std::max(table.touchedSteps_, j + 1);
-      table.steps[static_cast<size_t>(j)].slotCount = kStepEndMark;
-      table.stepCount = j;
+      table_.parts.pop_back();  // the strand that would start after the end
+      table_.touchedSteps_ = std::max(table_.touchedSteps_, j + 1);
+      table_.steps[static_cast<size_t>(j)].slotCount = kStepEndMark;
+      table_.stepCount = j;
       firstPass = false;
     }
   }
-  if (!(voicesApart && layersApart)) OrderVoices(table, frames, voicesApart, layersApart);
-  if (dropDuplicateColumns) DropDuplicateColumns(table);
   return true;
+}
+
+bool FillNInfo(TNInfo& table, int32_t startEdu, int32_t endEdu, const LayerFrames& frames,
+               std::string_view skipLayers, bool voicesApart, bool layersApart, bool dropDuplicateColumns,
+               bool skipFlagged) {
+  return TimeStepFill(table, frames, skipLayers, skipFlagged).Run(startEdu, endEdu, voicesApart, layersApart,
+                                                                  dropDuplicateColumns);
 }
 
 void SortStep(TStepDesc& step, const LayerFrames& frames) {

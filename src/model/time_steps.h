@@ -72,16 +72,21 @@ class TNInfo {
   int32_t columnCount = 0;  // the largest slot count of any step
   std::array<TStepDesc, kTimeSteps> steps{};
   std::vector<TNInfoPart> parts;  // in the order found (after the voice order, the order of the swaps)
-  // The entries' starts the fill works on, grace notes nudged; the frames
-  // keep theirs. Kept here so that their room is reused from fill to fill.
+  // The entries' starts a fill with grace notes works on, nudged; the
+  // frames keep theirs. Kept here so that their room is reused from fill to
+  // fill.
   LayerStarts starts;
 
  private:
-  friend bool FillNInfo(TNInfo&, int32_t, int32_t, const LayerFrames&, std::string_view, bool, bool, bool, bool);
+  friend class TimeStepFill;
   int32_t touchedSteps_ = 0;  // steps the last fill wrote, which clear() empties again
   // The distinct starts in order, each with whether an entry starting there
-  // begins a break: nextEDU over `starts`, rebuilt when a nudge moves one.
+  // begins a break (nextEDU over the starts); with grace notes rebuilt when
+  // a nudge moves one. With the two below, the room to collect and merge
+  // them in.
   std::vector<std::pair<int32_t, bool>> startTimes_;
+  std::vector<std::pair<int32_t, bool>> mergeRoom_;
+  std::vector<std::pair<int32_t, bool>> layerTimes_;
   size_t startTimeCount_ = 0;
   bool startTimesStale_ = true;
   // The entries of each layer and voice, in frame order.
