@@ -20,7 +20,8 @@
 // Both sides are timed the same way (wall and CPU time), in alternating
 // order, and undone (untimed) after each run. Counters: each side's times and
 // their ratio (goal: at most 1.3), and the frames each side loaded and saved
-// in one run (the tool loads each frame once). The program defaults to 6
+// in one run (the tool loads each frame once), and `result_digest`, a
+// fingerprint of the music one run leaves. The program defaults to 6
 // repetitions, reporting only the aggregates; command-line flags override
 // both.
 #include <benchmark/benchmark.h>
@@ -30,6 +31,7 @@
 #include <testkit/large_score.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -92,6 +94,19 @@ class ToolOutput {
   const std::vector<EXENTRY>& Of(int slot, int measure, int layer) const {
     return frames_[Index(slot, measure, layer)];
   }
+  // A fingerprint of that music (FNV-1a over every frame's entries, entry
+  // numbers aside, cut to 48 bits so that a counter holds it exactly): the
+  // same before and after a change to the tool's speed.
+  double Digest() const {
+    uint64_t hash = 1469598103934665603ull;
+    for (std::vector<EXENTRY> entries : frames_) {
+      for (EXENTRY& e : entries) e.entryNumber = 0;  // numbers differ from run to run
+      const auto* bytes = reinterpret_cast<const unsigned char*>(entries.data());
+      for (size_t i = 0; i < entries.size() * sizeof(EXENTRY); ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
+      hash = (hash ^ entries.size()) * 1099511628211ull;
+    }
+    return static_cast<double>(hash & ((uint64_t{1} << 48) - 1));
+  }
 
  private:
   std::vector<EXENTRY>& Of(int slot, int measure, int layer) { return frames_[Index(slot, measure, layer)]; }
@@ -144,6 +159,7 @@ void BM_WholeDocumentProcessParts(benchmark::State& state) {
   state.counters["tool_saves"] = tool.saves;
   state.counters["floor_loads"] = floor.loads;
   state.counters["floor_saves"] = floor.saves;
+  state.counters["result_digest"] = output.Digest();
 }
 
 BENCHMARK(BM_WholeDocumentProcessParts)->Apply(qdbench::WithSpread);

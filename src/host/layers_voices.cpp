@@ -230,9 +230,7 @@ bool ClearEmptyLayersAndVoices(EXTGF2005a* frames[4], int32_t start, int32_t end
     bool voice2Deleted = false;
     if (removeVoice2 && !RemoveVoice2(frame, voice2Deleted)) return firstPass;
 
-    bool onlyPlaceholders = true;
-    for (int i = 0; i < frame->entryCount; ++i) onlyPlaceholders = onlyPlaceholders && IsPlaceholder(frame->entries[i]);
-    if (onlyPlaceholders) {
+    if (std::all_of(frame->entries, frame->entries + frame->entryCount, IsPlaceholder)) {
       frame->entryCount = 0;
       continue;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <cstring>
 #include <span>
 #include <string>
 #include <vector>
@@ -100,8 +101,16 @@ bool StartsAt(const EXENTRY& entry, int32_t position) {
   return std::abs(entry.position - position) <= kStartTolerance;
 }
 
+// Every note slot zero and the count 0, as ClearAllNotes leaves an entry; the
+// extraction clears several entries at every step, so the fixed-size clear
+// is written out here where the compiler can see its size.
+void ClearNotes(EXENTRY& entry) {
+  std::memset(entry.notes, 0, sizeof entry.notes);
+  entry.noteCount = 0;
+}
+
 void MakeHiddenRest(EXENTRY& entry) {
-  ClearAllNotes(entry);
+  ClearNotes(entry);
   entry.flags = (entry.flags & ~kEntryHasNotes) | kEntryHidden;
 }
 
@@ -259,35 +268,42 @@ bool PrepareProcessPartSettings(TOptionValues& values, int mode) {
 EXNOTE* LeaveOnlyNote(const LayerFrames& frames, TStepDesc& step, int kept, bool inherit, EXENTRY*& result) {
   const int n = step.slotCount;
   int keptIndex = kept - 1;  // -1: none kept
-  EXENTRY* keptEntry = &EntryOf(frames, step.slots[static_cast<size_t>(std::max(keptIndex, 0))]);
-  EXNOTE* keptNote = keptIndex >= 0 ? &keptEntry->notes[step.slots[static_cast<size_t>(keptIndex)].noteIndex]
-                                    : &keptEntry->notes[0];
+  const TStepSlot* keptSlot = keptIndex >= 0 ? &step.slots[static_cast<size_t>(keptIndex)] : nullptr;
+  EXENTRY* keptEntry = &EntryOf(frames, keptSlot != nullptr ? *keptSlot : step.slots[0]);
+  EXNOTE* keptNote = &keptEntry->notes[keptSlot != nullptr ? keptSlot->noteIndex : 0];
   result = nullptr;
   // The layers and voices whose chord this step reduced.
   std::array<std::array<bool, 2>, kLayers> reduced{};
+  // The slot before, when it made its entry a hidden rest: the other notes
+  // of that chord find it so already (no note of it left to compare, nothing
+  // else of it changed), and it would only be cleared again.
+  const TStepSlot* hiddenBefore = nullptr;
   for (int i = 0; i < n; ++i) {
     const TStepSlot& slot = step.slots[static_cast<size_t>(i)];
+    if (hiddenBefore != nullptr && hiddenBefore->layer == slot.layer && hiddenBefore->entryIndex == slot.entryIndex &&
+        hiddenBefore->voice2 == slot.voice2)
+      continue;
+    hiddenBefore = nullptr;
     EXENTRY& d = EntryOf(frames, slot);
-    const EXNOTE& f = d.notes[slot.noteIndex];
-    if (i != keptIndex && f.displacement == keptNote->displacement && f.alteration == keptNote->alteration &&
-        (f.flags & kNoteShowAccidental) != 0)
-      keptNote->flags |= kNoteShowAccidental;
     if (i == keptIndex) {
       if (!IsNote(d)) {
-        ClearAllNotes(d);
+        ClearNotes(d);
         d.flags |= kEntryFloatingRest;
         keptNote = &d.notes[0];
       }
       result = &d;
       continue;
     }
+    const EXNOTE& f = d.notes[slot.noteIndex];
+    if ((f.flags & kNoteShowAccidental) != 0 && f.displacement == keptNote->displacement &&
+        f.alteration == keptNote->alteration)
+      keptNote->flags |= kNoteShowAccidental;
     bool& voiceReduced = reduced[slot.layer][slot.voice2 != 0 ? 1 : 0];
     if (voiceReduced) continue;
-    if (keptIndex >= 0) {
-      const TStepSlot& keptSlot = step.slots[static_cast<size_t>(keptIndex)];
-      if (slot.layer == keptSlot.layer && slot.entryIndex == keptSlot.entryIndex) {
+    if (keptSlot != nullptr) {
+      if (slot.layer == keptSlot->layer && slot.entryIndex == keptSlot->entryIndex) {
         const EXNOTE note = *keptNote;
-        ClearAllNotes(d);
+        ClearNotes(d);
         d.notes[0] = note;
         d.noteCount = 1;
         keptNote = &d.notes[0];
@@ -300,23 +316,27 @@ EXNOTE* LeaveOnlyNote(const LayerFrames& frames, TStepDesc& step, int kept, bool
         const int16_t ownId = d.notes[0].noteID;
         if (IsNote(*keptEntry)) {
           const EXNOTE note = *keptNote;
-          ClearAllNotes(d);
+          ClearNotes(d);
           d.notes[0] = note;
           d.notes[0].noteID = ownId;
           d.noteCount = 1;
           d.flags |= kEntryHasNotes;
         } else {
-          ClearAllNotes(d);
+          ClearNotes(d);
           d.flags &= ~kEntryHasNotes;
         }
         MakeHiddenRest(*keptEntry);
         keptEntry = &d;
         keptNote = &d.notes[0];
         keptIndex = i;
+        keptSlot = &slot;
         continue;
       }
     }
-    if (StartsAt(d, step.position)) MakeHiddenRest(d);
+    if (StartsAt(d, step.position)) {
+      MakeHiddenRest(d);
+      hiddenBefore = &slot;
+    }
   }
   if (result == nullptr) {
     result = keptEntry;
@@ -388,7 +408,7 @@ bool ProcessStaffMeasure(int staffList, int measure, int slot, int32_t lo, int32
       note = &kept->notes[0];
       if (!o.keepSingleNotes) {
         if (IsNote(*kept)) changed = true;
-        ClearAllNotes(*kept);
+        ClearNotes(*kept);
         kept->flags &= ~kEntryHasNotes;
         note->displacement = 0;
       }

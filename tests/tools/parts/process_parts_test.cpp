@@ -7,6 +7,8 @@
 #include <testkit/score_builder.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <iterator>
 #include <string>
 #include <tuple>
@@ -391,6 +393,98 @@ TEST_F(ProcessPartsTest, SavedFramesAreChainedInFrameOrder) {
         EXPECT_EQ(next, following) << "layer " << layer + 1 << ", entry " << i;
       }
     }
+  }
+}
+
+// The music a run leaves, fingerprinted over every field of every entry of
+// every cell (entry numbers aside) on a score that holds chords, ties, a
+// tuplet, rests, voice 2, hidden entries and an ignored layer, with option
+// sets that take the Standard and Custom paths, inheritance, single notes
+// dropped, every layer loaded and the page's choices turned round; the last
+// row walks the staves as a distribution target, with the measure results in
+// the fingerprint. The fingerprints were taken before the walk was made
+// cheaper and hold it to the same output.
+TEST_F(ProcessPartsTest, TheMusicARunLeavesIsTheSameAsBefore) {
+  constexpr int kStaves = 3;
+  constexpr int kMeasures = 4;
+  struct Row {
+    const char* name;
+    int mode;
+    std::vector<std::pair<OptionRow, int>> options;
+    std::vector<std::pair<OptionRow, int>> page;
+    const char* ignore;  // null: the default
+    bool target;         // ProcessParts per staff and measure with measure results
+    const char* digest;
+  } rows[] = {
+      {"the Standard tab's defaults", kStandard, {}, {}, nullptr, false, "a04673478db9062f"},
+      {"line 2 from the bottom", kStandard, {{kPartVoiceLine, 2}, {kPartCountedFrom, 1}}, {}, nullptr, false, "0e38f06013f11485"},
+      {"Custom, lower notes, inheritance", kCustom,
+       {{PartChordNoteRow(2), 2}, {PartChordNoteRow(3), 3}, {PartChordNoteRow(4), 0}, {kPartInherit, 1}}, {},
+       nullptr, false, "2806c581be17eb9b"},
+      {"single notes dropped, every layer loaded", kCustom, {{kPartCustomKeepSingle, 0}}, {}, "", false, "fc228dd4c22671cf"},
+      {"voice order, rests kept, measures kept, hidden entries counted", kStandard, {},
+       {{kPageVoiceOrder, 1}, {kPageOptimizeRests, 0}, {kPageClearEmpty, 0}, {kPageIgnoreHidden, 0}}, "4", false,
+       "86021a2b52f3a4a2"},
+      {"a distribution target", kCustom, {{PartChordNoteRow(3), 2}}, {}, nullptr, true, "3a33f327f94c5541"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ResetOptions();
+    testkit::ScoreBuilder()
+        .Measures(kMeasures)
+        .Staff("Horn 1")
+        .Layer(1, "<c4 e4 g4>/q <d4 f4>/q~ <d4 f4>/q r/q | 3:2(<c4 e4>/e d4/e <e4 g4>/e) c4/q@8000 <f4 a4>/h | "
+                  "c5/h {e4/q f4/q} <g4 b4>/h | r/w")
+        .Layer(2, "c4/q c4/q r/h | e4/h <c4 g4>/h | r/h d4/q d4/q | <c4 e4>/w")
+        .Staff("Horn 2")
+        .Layer(1, "r/e r/e <c4 e4>/q r/h | <f#4 a4>/q. b4/e r/h | r/w | <c4 e4 g4 b4>/h r/h")
+        .Layer(2, "c4/e c4/e c4/h. | r/h <d4 f4>/h | <e4 g4>/h~ <e4 g4>/h | r/w@8000")
+        .Layer(3, "g5/w | r/w | g5/w | g5/w")
+        .Staff("Horn 3", "bass")
+        .Layer(1, "r/w@8000 | r/w@8000 | c3/w | r/w")
+        .Layer(2, "<c3 e3>/h <d3 f3>/h | r/w | r/w | <bb2 d3 f3>/w")
+        .Build();
+    for (const auto& [option, value] : row.options) options_[option.field].Value = value;
+    for (const auto& [option, value] : row.page) page_[option.field].Value = value;
+    if (row.ignore != nullptr) kPartIgnoreLayers.Text(options_) = row.ignore;
+    uint64_t hash = 1469598103934665603ull;
+    const auto mix = [&hash](const void* data, size_t size) {
+      const auto* bytes = static_cast<const unsigned char*>(data);
+      for (size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
+    };
+    if (row.target) {
+      PrepareProcessPartSettings(options_, row.mode);
+      TPartMeasInfo info;
+      for (int staff = 1; staff <= kStaves; ++staff)
+        for (int measure = 1; measure <= kMeasures; ++measure)
+          EXPECT_FALSE(ProcessParts(0, measure, staff, 0, kEndOfMeasure, options_, page_, true, &info, staff, 2));
+      mix(&info.LowestBefore, sizeof info.LowestBefore);
+      mix(&info.LowestAfter, sizeof info.LowestAfter);
+      mix(info.MeasureFlags.data(), info.MeasureFlags.size() * sizeof(uint32_t));
+    } else {
+      Select(1, 0, kMeasures, kEndOfMeasure, 1, kStaves);
+      TFMisc kernel;
+      std::copy(std::begin(options_), std::end(options_), std::begin(kernel.OptionValues));
+      std::copy(std::begin(page_), std::end(page_), std::begin(kernel.ExtraValues[0]));
+      kernel.Mode = row.mode;  // the tab the run was started from
+      ASSERT_EQ(kernel.Engine(kUtilityProcessParts, 1, 0, true, true), 1);
+      FX_EndAllFinaleEdit();
+    }
+    std::string music;
+    for (int16_t staff = 1; staff <= kStaves; ++staff)
+      for (int16_t measure = 1; measure <= kMeasures; ++measure)
+        for (int16_t layer = 0; layer < 4; ++layer) {
+          std::vector<EXENTRY> entries = finale_standin::GetCell(staff, measure, layer);
+          for (EXENTRY& entry : entries) entry.entryNumber = 0;
+          mix(entries.data(), entries.size() * sizeof(EXENTRY));
+          const size_t count = entries.size();
+          mix(&count, sizeof count);
+          music += std::to_string(staff) + "." + std::to_string(measure) + "." + std::to_string(layer + 1) + " " +
+                   testkit::MusicOf(staff, measure, layer + 1) + "\n";
+        }
+    char digest[17];
+    std::snprintf(digest, sizeof digest, "%016llx", static_cast<unsigned long long>(hash));
+    EXPECT_EQ(std::string(digest), row.digest) << music;
   }
 }
 
