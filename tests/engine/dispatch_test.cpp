@@ -24,6 +24,17 @@ class DispatchTest : public EngineTest {
   void BuildScore() {
     testkit::ScoreBuilder().Measures(6).Staff("One").Layer(1, "c4/w | c4/w | c4/w | c4/w | c4/w | c4/w").Build();
   }
+  // One staff, one measure, and one text expression definition in the
+  // document ("p"), all selected.
+  void BuildScoreWithADynamic() {
+    testkit::ScoreBuilder()
+        .Measures(1)
+        .Staff("One")
+        .Layer(1, "c4/w")
+        .TextExpression({.number = 1, .text = "p", .font = "Maestro", .size = 24})
+        .Build();
+    Select(1, 0, 1, kEndOfMeasure, 1, 1);
+  }
 };
 
 TEST_F(DispatchTest, TransposeOpensOneUndoBlockTitledAfterItsMenuEntry) {
@@ -281,13 +292,7 @@ TEST_F(DispatchTest, ASeatThatOnlyAsksItsQuestionAsksItAndLeavesNoUndoStep) {
 }
 
 TEST_F(DispatchTest, ADefinitionAddedBetweenTwoRunsIsSeenByTheSecond) {
-  testkit::ScoreBuilder()
-      .Measures(1)
-      .Staff("One")
-      .Layer(1, "c4/w")
-      .TextExpression({.number = 1, .text = "p", .font = "Maestro", .size = 24})
-      .Build();
-  Select(1, 0, 1, kEndOfMeasure, 1, 1);
+  BuildScoreWithADynamic();
   run_.OptionValues[1].Value = 1;
   ASSERT_EQ(run_.Engine(kUtilityTranspose, 1, 0, true, true), 1);
   EXPECT_EQ(TE2012->Count(), 1);
@@ -304,13 +309,7 @@ TEST_F(DispatchTest, ADefinitionAddedBetweenTwoRunsIsSeenByTheSecond) {
 // itself: the model and the cache stay as they are for it, and the next run
 // that reads them finds them up to date.
 TEST_F(DispatchTest, ARunThatReadsNoDefinitionLeavesTheModelsAsTheyAre) {
-  testkit::ScoreBuilder()
-      .Measures(1)
-      .Staff("One")
-      .Layer(1, "c4/w")
-      .TextExpression({.number = 1, .text = "p", .font = "Maestro", .size = 24})
-      .Build();
-  Select(1, 0, 1, kEndOfMeasure, 1, 1);
+  BuildScoreWithADynamic();
   ASSERT_EQ(run_.Engine(kUtilityCalculateDuration, 1, 0, true, true), 1);
   EXPECT_EQ(TE2012->Count(), 0);
   EXPECT_EQ(TE->Count(), 0);

@@ -7,12 +7,14 @@
 #include <win_standin.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "frame/globals.h"
 #include "host/fx_calls.h"
 #include "host/fx_delete_entries.h"
+#include "replaced_export.h"
 
 namespace {
 
@@ -121,18 +123,17 @@ TEST_F(FxCallsTest, AResolvedAddressIsKeptUntilTheExportsAreSaidToHaveChanged) {
 }
 
 TEST_F(FxCallsTest, AFunctionReplacedAfterUseIsTheReplacementAtTheNextCall) {
-  const auto real = reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(nullptr), "FX_EndFinaleEdit"));
-  ASSERT_NE(real, nullptr);
   FX_StartFinaleEdit("Real", kVersionCurrent);
   EXPECT_EQ(FX_EndFinaleEdit(kVersionCurrent), 1);
   ASSERT_EQ(finale_standin::CompletedEditBlocks().size(), 1u);
 
-  win_standin::PublishExport("FX_EndFinaleEdit", reinterpret_cast<void*>(&CountingEndFinaleEdit));
+  ReplacedExport counting("FX_EndFinaleEdit", &CountingEndFinaleEdit);
+  ASSERT_NE(counting.Original<PFX_EndFinaleEdit>(), nullptr);
   Host.FinaleEditDepth = 1;  // a block to close, without opening one in the stand-in
   FX_EndFinaleEdit(kVersionCurrent);
   EXPECT_EQ(gHostEndCalls, 1) << "the replacement answered";
 
-  win_standin::PublishExport("FX_EndFinaleEdit", real);
+  counting.Restore();
   FX_StartFinaleEdit("Again", kVersionCurrent);
   FX_EndFinaleEdit(kVersionCurrent);
   EXPECT_EQ(gHostEndCalls, 1) << "the replacement was not called again";
@@ -167,7 +168,7 @@ TEST_F(FxCallsTest, EndAllClosesEveryNestedBlock) {
 }
 
 TEST_F(FxCallsTest, EndAllCallsTheHostOncePerOpenBlock) {
-  win_standin::PublishExport("FX_EndFinaleEdit", reinterpret_cast<void*>(&CountingEndFinaleEdit));
+  const ReplacedExport counting("FX_EndFinaleEdit", &CountingEndFinaleEdit);
   FX_StartFinaleEdit("One", kVersionCurrent);
   FX_StartFinaleEdit("Two", kVersionCurrent);
 
@@ -180,7 +181,7 @@ TEST_F(FxCallsTest, EndAllCallsTheHostOncePerOpenBlock) {
 }
 
 TEST_F(FxCallsTest, EndingWithNothingOpenAnswersOneWithoutAskingFinale) {
-  win_standin::PublishExport("FX_EndFinaleEdit", reinterpret_cast<void*>(&CountingEndFinaleEdit));
+  const ReplacedExport counting("FX_EndFinaleEdit", &CountingEndFinaleEdit);
   EXPECT_EQ(FX_EndFinaleEdit(kVersionCurrent), 1);
   EXPECT_EQ(gHostEndCalls, 0);
   EXPECT_EQ(Host.FinaleEditDepth, 0) << "the depth never goes below 0";
@@ -233,8 +234,12 @@ class DeletePreservingEnharmonicsTest : public FxCallsTest {
  protected:
   void SetUp() override {
     FxCallsTest::SetUp();
-    win_standin::PublishExport("FX_DeleteEXENTRY", reinterpret_cast<void*>(&RespellingDeleteEXENTRY));
+    respellingDelete.emplace("FX_DeleteEXENTRY", &RespellingDeleteEXENTRY);
     BuildFrame();
+  }
+  void TearDown() override {
+    respellingDelete.reset();
+    FxCallsTest::TearDown();
   }
   // Five two-note entries, numbered 100 to 104; entry i has levels i and i + 2.
   void BuildFrame() {
@@ -254,6 +259,7 @@ class DeletePreservingEnharmonicsTest : public FxCallsTest {
     frame.entryCount = static_cast<int16_t>(gFrameEntries.size());
   }
   EXTGF2005a frame{};
+  std::optional<ReplacedExport> respellingDelete;
 };
 
 TEST_F(DeletePreservingEnharmonicsTest, RemainingNotesKeepTheirSpelling) {

@@ -16,6 +16,7 @@
 #include "host/fx_calls.h"
 #include "host/host_globals.h"
 #include "host/loaded_frame.h"
+#include "replaced_export.h"
 
 namespace {
 
@@ -93,10 +94,9 @@ TEST_F(RestRecordsTest, NoteIdsAreKeptWhereTheyAreUnique) {
   frame->entries[0] = Entry(kEntryLegal | kEntryHasNotes, {Note(0, 7), Note(2, 3), Note(4, 0), Note(6, 3)});
   // What Finale is handed: the ids as they reach it.
   SeenIds().clear();
-  const FARPROC real = GetProcAddress(GetModuleHandleW(nullptr), "FX_DeleteEXENTRY");
-  win_standin::PublishExport("FX_DeleteEXENTRY", reinterpret_cast<void*>(&RecordingDelete));
+  ReplacedExport recording("FX_DeleteEXENTRY", &RecordingDelete);
   FX_DeleteEXENTRY(frame.get(), 0, 0, kVersionCurrent);
-  win_standin::PublishExport("FX_DeleteEXENTRY", reinterpret_cast<void*>(real));
+  recording.Restore();
   const std::vector<int16_t>& seen = SeenIds();
   EXPECT_EQ(seen, (std::vector<int16_t>{7, 3, 8, 9}));
 }

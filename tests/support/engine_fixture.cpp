@@ -11,6 +11,7 @@
 #include "frame/globals.h"
 #include "host/fx_calls.h"
 #include "host/fx_records.h"
+#include "menu_driver.h"
 #include "message_box_driver.h"
 #include "model/text_expression_layouts.h"
 #include "tools/seat_table.h"
@@ -123,3 +124,14 @@ void EngineTest::Defaults(int utility) {
 }
 
 void EngineTest::AnswerBox(const char16_t* button) { ::AnswerBox(button, boxes_); }
+
+testing::AssertionResult EngineTest::GoFromMenu(const std::u16string& menuItem) {
+  std::string shown;
+  for (const char16_t c : menuItem) shown += c < 0x80 ? static_cast<char>(c) : '?';
+  StartPluginIn(finale_standin::Language::English);
+  if (!ChooseMenuItem(menuItem)) return testing::AssertionFailure() << "no menu item \"" << shown << "\"";
+  TDActOpt* dialog = ModelessOptionsDialog();
+  if (dialog == nullptr) return testing::AssertionFailure() << "\"" << shown << "\" opened no options dialog";
+  ClickButton(*dialog, u"Go");
+  return testing::AssertionSuccess();
+}

@@ -2,6 +2,8 @@
 // Finale, with a log of the entry frames the run loads, saves and frees.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <finale_plugin.h>
 #include <finale_standin.h>
 #include <testkit/modal.h>
@@ -44,6 +46,10 @@ class EngineTest : public LibraryTest {
   // Fills the run's option values with the options table's defaults of
   // `utility` (variant 1), texts included.
   void Defaults(int utility);
+  // A run from the menu with the options as they stand: the plug-in started
+  // with English menus, the item chosen and "Go" pressed in the options dialog
+  // it opens. Fails when there is no such item or no dialog opens.
+  static testing::AssertionResult GoFromMenu(const std::u16string& menuItem);
   // Expects the next program message box, records its text and presses `button`.
   void AnswerBox(const char16_t* button);
   std::vector<std::u16string> boxes_;

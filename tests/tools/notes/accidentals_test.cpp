@@ -18,6 +18,7 @@
 #include "forms/dact_opt.h"
 #include "forms/utility_ids.h"
 #include "menu_driver.h"
+#include "replaced_export.h"
 
 namespace {
 
@@ -133,8 +134,8 @@ FXBOOL RecordingExecute(int32_t command, EVERSION ver) {
 TEST_F(AccidentalsTest, FromTheMenuFinaleChecksTheSelectionFirstThenOneUndoStep) {
   testkit::ScoreBuilder().Measures(2).Staff("Violin").Layer(1, "f#4@1000000/q f#4@1000000/q r/h | r/w").Build();
   StartPluginIn(finale_standin::Language::English);
-  realExecute = reinterpret_cast<PFX_ExecuteMenuItem>(GetProcAddress(GetModuleHandleW(nullptr), "FX_ExecuteMenuItem"));
-  win_standin::PublishExport("FX_ExecuteMenuItem", reinterpret_cast<void*>(&RecordingExecute));
+  ReplacedExport recording("FX_ExecuteMenuItem", &RecordingExecute);
+  realExecute = recording.Original<PFX_ExecuteMenuItem>();
   CommandsSent().clear();
   Select(1, 0, 1, kEndOfMeasure, 1, 1);
   ASSERT_TRUE(ChooseMenuItem(u"QD &Accidentals..."));
@@ -142,7 +143,7 @@ TEST_F(AccidentalsTest, FromTheMenuFinaleChecksTheSelectionFirstThenOneUndoStep)
   ASSERT_NE(dialog, nullptr);
   for (int field : {kUnfreeze, kCheck, kSharpsFlats, kNaturals, kTies, kSystemSharpsFlats}) SetCheck(*dialog, field, false);
   ClickButton(*dialog, u"Go");
-  win_standin::PublishExport("FX_ExecuteMenuItem", reinterpret_cast<void*>(realExecute));
+  recording.Restore();
   EXPECT_EQ(CommandsSent(), (std::vector<std::pair<int32_t, int>>{{33000, 0}, {16021, 0}}))
       << "update the layout, check the accidentals, before the undo block";
   EXPECT_EQ(testkit::MusicOf(1, 1), "f#4@1000000/q f#4/q r/h");

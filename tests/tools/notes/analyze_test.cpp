@@ -27,6 +27,7 @@
 #include "host/fx_records.h"
 #include "host/host_globals.h"
 #include "menu_driver.h"
+#include "replaced_export.h"
 
 namespace {
 
@@ -415,15 +416,14 @@ TEST_F(AnalyzeTest, FortyStavesGiveTheFindingsOfThePairwiseComparisonInItsOrder)
     Select(1, 0, 3, kEndOfMeasure, 1, 40);
     LogFrames();
     Frames() = FrameLog{};
-    const HMODULE host = GetModuleHandleW(nullptr);
-    gHostSave = reinterpret_cast<PFX_SaveEData>(GetProcAddress(host, "FX_SaveEData"));
-    gHostCreate = reinterpret_cast<PFX_CreateEData>(GetProcAddress(host, "FX_CreateEData"));
-    win_standin::PublishExport("FX_SaveEData", reinterpret_cast<void*>(&CountedSave));
-    win_standin::PublishExport("FX_CreateEData", reinterpret_cast<void*>(&CountedCreate));
+    ReplacedExport countedSave("FX_SaveEData", &CountedSave);
+    ReplacedExport countedCreate("FX_CreateEData", &CountedCreate);
+    gHostSave = countedSave.Original<PFX_SaveEData>();
+    gHostCreate = countedCreate.Original<PFX_CreateEData>();
     RecordWrites().clear();
     Run(row.change);
-    win_standin::PublishExport("FX_SaveEData", reinterpret_cast<void*>(gHostSave));
-    win_standin::PublishExport("FX_CreateEData", reinterpret_cast<void*>(gHostCreate));
+    countedSave.Restore();
+    countedCreate.Restore();
     const auto [shapes, digest] = ShapeDigest();
     EXPECT_EQ(shapes, row.shapes);
     EXPECT_EQ(digest, row.digest);

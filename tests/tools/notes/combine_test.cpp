@@ -163,11 +163,7 @@ TEST_F(CombineTest, TheCommandCombinesAndIsOneUndoStep) {
       .Staff("Rhythm").Layer(1, "g4/h g4/h")
       .Build();
   Select(1, 0, 1, kEndOfMeasure, 1, 2);
-  StartPluginIn(finale_standin::Language::English);
-  ASSERT_TRUE(ChooseMenuItem(u"QD &Combine Rhythms and Pitches..."));
-  TDActOpt* dialog = ModelessOptionsDialog();
-  ASSERT_NE(dialog, nullptr);
-  ClickButton(*dialog, u"Go");
+  ASSERT_TRUE(GoFromMenu(u"QD &Combine Rhythms and Pitches..."));
   EXPECT_EQ(MusicOf(2, 1), "c5/h d5/h");
   for (const EXENTRY& e : finale_standin::GetCell(2, 1, 0)) EXPECT_EQ(e.flags2 & 0x0004, 0x0004) << "took pitches";
   EXPECT_EQ(finale_standin::UndoSteps().back(), u"QD Combine Rhythms and Pitches");

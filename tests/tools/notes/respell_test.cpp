@@ -16,6 +16,7 @@
 
 #include "engine_fixture.h"
 #include "menu_driver.h"
+#include "replaced_export.h"
 
 namespace {
 
@@ -197,7 +198,6 @@ int16_t CountedNoteToMidi(const EXNOTE* note, uint16_t key, EVERSION ver) {
 TEST_F(RespellTest, APassagePlayedFourTimesAsksFinaleNoMoreThanPlayedTwice) {
   const std::string once = "c4/q db4/q d4/q f#4/q | c4/q db4/q d4/q f#4/q | c4/q db4/q d4/q gb4/q | ";
   const std::string lower = "f#4/q g4/q gb4/q r/q | a#4/q b4/q c5/q c#5/q | d5/q db5/q c5/q r/q | ";
-  gHostNoteToMidi = reinterpret_cast<PFX_NoteToMidi>(GetProcAddress(GetModuleHandleW(nullptr), "FX_NoteToMidi"));
   std::vector<int> questions;
   for (int times : {2, 4}) {
     SCOPED_TRACE(times);
@@ -211,10 +211,11 @@ TEST_F(RespellTest, APassagePlayedFourTimesAsksFinaleNoMoreThanPlayedTwice) {
     }
     builder.Staff("Flute").Layer(1, upper.substr(0, upper.size() - 3)).Layer(2, second.substr(0, second.size() - 3));
     builder.Build();
-    win_standin::PublishExport("FX_NoteToMidi", reinterpret_cast<void*>(&CountedNoteToMidi));
+    ReplacedExport counted("FX_NoteToMidi", &CountedNoteToMidi);
+    gHostNoteToMidi = counted.Original<PFX_NoteToMidi>();
     gKeyNumberQuestions = 0;
     RespellFromMenu(1, 3 * times);
-    win_standin::PublishExport("FX_NoteToMidi", reinterpret_cast<void*>(gHostNoteToMidi));
+    counted.Restore();
     questions.push_back(gKeyNumberQuestions);
     // A rising chromatic line in sharps under C and G major.
     for (int i = 0; i < times; ++i)

@@ -20,6 +20,7 @@
 #include "host/fx_records.h"
 #include "host/host_globals.h"
 #include "host/loaded_frame.h"
+#include "replaced_export.h"
 
 namespace {
 
@@ -308,15 +309,14 @@ TEST_F(CueNotesTest, TheSourceClefsReachEveryDestinationReadOnce) {
   source.clef = kList;
   source.flags = kFrameHolderClefList;
   ASSERT_TRUE(fx_savedetail(kTagFrameHolder, 1, 2, &source, sizeof source, 0));
-  RealLoadEData() = reinterpret_cast<PFX_LoadEData>(
-      reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(nullptr), "FX_LoadEData")));
-  win_standin::PublishExport("FX_LoadEData", reinterpret_cast<void*>(&CountingLoadEData));
+  ReplacedExport counting("FX_LoadEData", &CountingLoadEData);
+  RealLoadEData() = counting.Original<PFX_LoadEData>();
   HolderLoads().clear();
 
   Select(1, 0, 2, kEndOfMeasure, 1, 1);
   EXPECT_EQ(Run({0, 1, 1}), 1);
 
-  win_standin::PublishExport("FX_LoadEData", reinterpret_cast<void*>(RealLoadEData()));
+  counting.Restore();
   for (int staff : {2, 3}) {
     SCOPED_TRACE(staff);
     EDTGfhold2004 copied{};
@@ -339,13 +339,12 @@ FXBOOL RefusedInsert(EXTGF2005a*, int16_t, int16_t, EVERSION) { return 0; }
 // the alert says so; nothing is written past the frame's entries.
 TEST_F(CueNotesTest, ARefusedInsertCopiesNothingAndAlerts) {
   FluteAndTwoStaves("c5/q d5/q e5/h");
-  const auto real = GetProcAddress(GetModuleHandleW(nullptr), "FX_InsertEXENTRY");
-  win_standin::PublishExport("FX_InsertEXENTRY", reinterpret_cast<void*>(&RefusedInsert));
+  ReplacedExport refused("FX_InsertEXENTRY", &RefusedInsert);
   Select(1, 0, 1, kEndOfMeasure, 1, 1);
   boxes_.clear();
   AnswerBox(u"OkBtn");
   EXPECT_EQ(Run({0, 1}), 1);
-  win_standin::PublishExport("FX_InsertEXENTRY", reinterpret_cast<void*>(real));
+  refused.Restore();
   ASSERT_EQ(boxes_.size(), 1U);
   EXPECT_EQ(boxes_[0].substr(0, 42), u"There was a problem creating the cue notes");
   EXPECT_EQ(testkit::MusicOf(2, 1, 4), "");

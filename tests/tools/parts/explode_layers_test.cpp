@@ -385,11 +385,7 @@ TEST_F(ExplodeTest, EachFrameOfAMeasureIsLoadedAndSavedOnce) {
 TEST_F(ExplodeTest, TheCommandExplodesAndIsOneUndoStep) {
   testkit::ScoreBuilder().Measures(2).Staff("Choir").Layer(1, "<c4 e4>/h <d4 f4>/h | g4/h r/h").Build();
   Select(1, 0, 2, kEndOfMeasure, 1, 1);
-  StartPluginIn(finale_standin::Language::English);
-  ASSERT_TRUE(ChooseMenuItem(u"QD Exp&lode to Layers..."));
-  TDActOpt* dialog = ModelessOptionsDialog();
-  ASSERT_NE(dialog, nullptr);
-  ClickButton(*dialog, u"Go");
+  ASSERT_TRUE(GoFromMenu(u"QD Exp&lode to Layers..."));
   EXPECT_EQ(MusicOf(1, 1, 1), "e4/h f4/h");
   EXPECT_EQ(MusicOf(1, 1, 2), "c4/h d4/h");
   EXPECT_EQ(MusicOf(1, 2, 1), "g4/h r/h@1000000");

@@ -59,67 +59,79 @@ class StepDriverTest : public EngineTest {
 const std::u16string kExplosion = u"QD Smart &Explosion of multi-part staves...";
 const std::u16string kDistribution = u"QD &Smart Distribution of grouped parts ...";
 
-TEST_F(StepDriverTest, AGroupKeepingItsOwnMusicTypesNoEditingKeys) {
-  testkit::ScoreBuilder().Measures(2).Staff("Horn 1").Layer(1, "c5/w | e5/w").Staff("Horn 2").Layer(1, "c4/w | e4/w").Build();
-  TDActOpt* dialog = Run(kDistribution, 2, 1, 2);
-  ASSERT_NE(dialog, nullptr);
-  EXPECT_EQ(dialog->OKBtn->Caption(), UnicodeString(u"Wait"));
-  EXPECT_FALSE(dialog->OKBtn->Enabled());
-  Finish();
-  EXPECT_EQ(Edits(), std::vector<std::string>{});
-  EXPECT_EQ(testkit::MusicOf(1, 1), "c5/w");
-  EXPECT_EQ(testkit::MusicOf(2, 2), "e4/w");
-  ExpectEnded(*dialog);
-}
-
-TEST_F(StepDriverTest, AStaffOfTwoPartsIsClearedCopiedAndPastedOntoTheStaffBelow) {
-  testkit::ScoreBuilder().Measures(2).Staff("Horns").Layer(1, "<c4 e4>/w | <d4 f4>/w").Staff("Horn 2").Build();
-  TDActOpt* dialog = Run(kExplosion, 2, 1, 1);
-  ASSERT_NE(dialog, nullptr);
-  Finish();
-  EXPECT_EQ(Edits(), (std::vector<std::string>{"Finale cleared measures 1-2, staff 2.",
-                                               "Finale copied measures 1-2, staff 1.",
-                                               "Finale pasted into measures 1-2, staff 2."}));
-  EXPECT_EQ(testkit::MusicOf(1, 1) + " | " + testkit::MusicOf(1, 2), "e4/w | f4/w");
-  EXPECT_EQ(testkit::MusicOf(2, 1) + " | " + testkit::MusicOf(2, 2), "c4/w | d4/w");
-  ExpectEnded(*dialog);
-}
-
-// Two targets fed from one staff over the same measures: the second is
-// pasted from what the first copied.
-TEST_F(StepDriverTest, ARepeatedSourceIsNotCopiedAgain) {
-  testkit::ScoreBuilder().Measures(1).Staff("Horns").Layer(1, "<c4 e4 g4>/w").Staff("Horn 2").Staff("Horn 3").Build();
-  TDActOpt* dialog = Run(kExplosion, 1, 1, 1, false, 3);
-  ASSERT_NE(dialog, nullptr);
-  Finish();
-  EXPECT_EQ(Edits(), (std::vector<std::string>{
-                         "Finale cleared measures 1-1, staff 3.", "Finale copied measures 1-1, staff 1.",
-                         "Finale pasted into measures 1-1, staff 3.", "Finale cleared measures 1-1, staff 2.",
-                         "Finale pasted into measures 1-1, staff 2."}));
-  ExpectEnded(*dialog);
-}
-
-// The markings cross in measure 2, which starts a region; the second staff
-// takes its music from the first in both, so one paste serves both.
-TEST_F(StepDriverTest, OnePasteServesSuccessiveRegionsOfOneSource) {
-  testkit::ScoreBuilder b;
-  b.Measures(2).Staff("Horns").Layer(1, "<c4 e4>/w | <d4 f4>/w").Staff("Horn 2");
-  b.TextExpression({.text = "1."}).TextExpression({.text = "2."});
-  b.Expression({.measure = 1, .staff = 1, .vOffset = 40, .definition = 1});
-  b.Expression({.measure = 1, .staff = 1, .vOffset = 20, .definition = 2});
-  b.Expression({.measure = 2, .staff = 1, .vOffset = 40, .definition = 2});
-  b.Expression({.measure = 2, .staff = 1, .vOffset = 20, .definition = 1});
-  b.Build();
-  TDActOpt* dialog = Run(kExplosion, 2, 1, 1);
-  ASSERT_NE(dialog, nullptr);
-  Finish();
-  EXPECT_EQ(Edits(), (std::vector<std::string>{"Finale cleared measures 1-2, staff 2.",
-                                               "Finale copied measures 1-2, staff 1.",
-                                               "Finale pasted into measures 1-2, staff 2."}));
-  // Each region keeps the part its markings name.
-  EXPECT_EQ(testkit::MusicOf(1, 1) + " | " + testkit::MusicOf(1, 2), "e4/w | d4/w");
-  EXPECT_EQ(testkit::MusicOf(2, 1) + " | " + testkit::MusicOf(2, 2), "c4/w | f4/w");
-  ExpectEnded(*dialog);
+// Runs that end well: Go reads "Wait", disabled, while the steps go on; the
+// keys typed show as Finale's edits; each staff ends with the part it is
+// given (measures joined by " | "); and the run ends as every run does.
+TEST_F(StepDriverTest, EachRunTypesOnlyTheEditsItsTargetsNeed) {
+  struct Row {
+    const char* what;
+    void (*build)();
+    const std::u16string& item;
+    int last, lastSlot, mostParts;
+    std::vector<std::string> edits;
+    std::vector<std::string> staves;  // the music of each staff after the run
+  };
+  const Row rows[] = {
+      {"a group keeping its own music types no editing keys",
+       [] {
+         testkit::ScoreBuilder()
+             .Measures(2).Staff("Horn 1").Layer(1, "c5/w | e5/w").Staff("Horn 2").Layer(1, "c4/w | e4/w").Build();
+       },
+       kDistribution, 2, 2, 2, {}, {"c5/w | e5/w", "c4/w | e4/w"}},
+      {"a staff of two parts is cleared, copied and pasted onto the staff below",
+       [] { testkit::ScoreBuilder().Measures(2).Staff("Horns").Layer(1, "<c4 e4>/w | <d4 f4>/w").Staff("Horn 2").Build(); },
+       kExplosion, 2, 1, 2,
+       {"Finale cleared measures 1-2, staff 2.", "Finale copied measures 1-2, staff 1.",
+        "Finale pasted into measures 1-2, staff 2."},
+       {"e4/w | f4/w", "c4/w | d4/w"}},
+      // Two targets fed from one staff over the same measures: the second is
+      // pasted from what the first copied.
+      {"a repeated source is not copied again",
+       [] { testkit::ScoreBuilder().Measures(1).Staff("Horns").Layer(1, "<c4 e4 g4>/w").Staff("Horn 2").Staff("Horn 3").Build(); },
+       kExplosion, 1, 1, 3,
+       {"Finale cleared measures 1-1, staff 3.", "Finale copied measures 1-1, staff 1.",
+        "Finale pasted into measures 1-1, staff 3.", "Finale cleared measures 1-1, staff 2.",
+        "Finale pasted into measures 1-1, staff 2."},
+       {"g4/w", "e4/w", "c4/w"}},
+      // The markings cross in measure 2, which starts a region; the second
+      // staff takes its music from the first in both, so one paste serves both,
+      // and each region keeps the part its markings name.
+      {"one paste serves successive regions of one source",
+       [] {
+         testkit::ScoreBuilder b;
+         b.Measures(2).Staff("Horns").Layer(1, "<c4 e4>/w | <d4 f4>/w").Staff("Horn 2");
+         b.TextExpression({.text = "1."}).TextExpression({.text = "2."});
+         b.Expression({.measure = 1, .staff = 1, .vOffset = 40, .definition = 1});
+         b.Expression({.measure = 1, .staff = 1, .vOffset = 20, .definition = 2});
+         b.Expression({.measure = 2, .staff = 1, .vOffset = 40, .definition = 2});
+         b.Expression({.measure = 2, .staff = 1, .vOffset = 20, .definition = 1});
+         b.Build();
+       },
+       kExplosion, 2, 1, 2,
+       {"Finale cleared measures 1-2, staff 2.", "Finale copied measures 1-2, staff 1.",
+        "Finale pasted into measures 1-2, staff 2."},
+       {"e4/w | d4/w", "c4/w | f4/w"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    row.build();
+    const auto editsBefore = static_cast<std::ptrdiff_t>(Edits().size());  // those of the rows before
+    TDActOpt* dialog = Run(row.item, row.last, 1, row.lastSlot, false, row.mostParts);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->OKBtn->Caption(), UnicodeString(u"Wait"));
+    EXPECT_FALSE(dialog->OKBtn->Enabled());
+    Finish();
+    const std::vector<std::string> edits = Edits();
+    EXPECT_EQ(std::vector<std::string>(edits.begin() + editsBefore, edits.end()), row.edits);
+    for (size_t k = 0; k < row.staves.size(); ++k) {
+      const int staff = static_cast<int>(k) + 1;
+      std::string music = testkit::MusicOf(staff, 1);
+      for (int measure = 2; measure <= row.last; ++measure) music += " | " + testkit::MusicOf(staff, measure);
+      EXPECT_EQ(music, row.staves[k]) << "staff " << staff;
+    }
+    ExpectEnded(*dialog);
+    StopPluginAndDialogs();
+  }
 }
 
 TEST_F(StepDriverTest, AnotherDocumentInFrontStopsTheRunBeforeItTypesIntoIt) {

@@ -16,6 +16,7 @@
 #include "chart_fixture.h"
 #include "host/fx_records.h"
 #include "model/individual_positions.h"
+#include "replaced_export.h"
 
 namespace {
 
@@ -182,17 +183,16 @@ TEST_F(BeatChartModelTest, TheStepWritesOnlyTheRecordsThatChange) {
     ChartWrites writes;
     gChartWrites = &writes;
     gDrops = &row.drops;
-    HMODULE host = GetModuleHandleW(nullptr);
-    gRealSave = reinterpret_cast<PFX_SaveEData>(GetProcAddress(host, "FX_SaveEData"));
-    gRealDelete = reinterpret_cast<PFX_DeleteEData>(GetProcAddress(host, "FX_DeleteEData"));
-    win_standin::PublishExport("FX_SaveEData", reinterpret_cast<void*>(&CountingChartSave));
-    win_standin::PublishExport("FX_DeleteEData", reinterpret_cast<void*>(&CountingChartDelete));
+    ReplacedExport countingSave("FX_SaveEData", &CountingChartSave);
+    ReplacedExport countingDelete("FX_DeleteEData", &CountingChartDelete);
+    gRealSave = countingSave.Original<PFX_SaveEData>();
+    gRealDelete = countingDelete.Original<PFX_DeleteEData>();
     TFMisc run;
     LoadInto(run, 1);
     bool skip = false;
     run.DoMeasureStuff(skip, 0, DropNamed);
-    win_standin::PublishExport("FX_SaveEData", reinterpret_cast<void*>(gRealSave));
-    win_standin::PublishExport("FX_DeleteEData", reinterpret_cast<void*>(gRealDelete));
+    countingSave.Restore();
+    countingDelete.Restore();
     const Chart saved = ChartOf(1);
     std::vector<int32_t> times;
     for (const ChartPoint& point : saved.points) times.push_back(point.time);

@@ -16,6 +16,7 @@
 #include "forms/utility_ids.h"
 #include "host/fx_records.h"
 #include "tools/spacing/remove_extraneous.h"
+#include "replaced_export.h"
 
 namespace {
 
@@ -238,13 +239,12 @@ FXBOOL RefusingChartSave(EXTAG tag, const EDataID* key, const void* buffer, uint
 }
 
 TEST_F(SpacingEditsTest, AFailedChartWriteFailsTheRunAndCountsNothing) {
-  HMODULE host = GetModuleHandleW(nullptr);
-  realSave = reinterpret_cast<decltype(realSave)>(GetProcAddress(host, "FX_SaveEData"));
+  ReplacedExport refusing("FX_SaveEData", &RefusingChartSave);
+  realSave = refusing.Original<decltype(realSave)>();
   ASSERT_NE(realSave, nullptr);
-  win_standin::PublishExport("FX_SaveEData", reinterpret_cast<void*>(&RefusingChartSave));
   const size_t done = finale_standin::DoneUndoSteps();
   const int result = RunOn(Quarters(), kUtilityLeadingWhiteSpace, {{0, 12}});
-  win_standin::PublishExport("FX_SaveEData", reinterpret_cast<void*>(realSave));
+  refusing.Restore();
   EXPECT_EQ(result, 1);
   ASSERT_FALSE(finale_standin::MassEdits().empty());
   EXPECT_TRUE(finale_standin::MassEdits().back().endedCancelled) << "the run ended as failed";

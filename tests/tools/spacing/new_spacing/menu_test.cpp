@@ -153,6 +153,10 @@ TEST_F(NewSpacingMenuTest, TheGoCaptionNamesTheStepDue) {
   std::vector<ToolSeat> seats(ToolSeatTable().begin(), ToolSeatTable().end());
   for (ToolSeat& seat : seats)
     if (seat.utility == kUtilityNewSpacing) seat.prepareWalk = NoteCaptionThenPrepare;
+  // German comes last: the plug-in is linked into this program, so stopping
+  // it unloads nothing, and a start keeps the German that an earlier start
+  // found in Finale's menus. Finale and the host program load the library
+  // afresh at every start, where each start finds its own language.
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Build();
