@@ -13,7 +13,10 @@
 //   edit block: the frames the run changes (the extraction leaves every
 //   entry of layer 1 asking for its accidentals to be checked again) saved
 //   as one untimed run leaves them, since they are its output and the store
-//   keeps their old bytes for undo, the others unchanged; the records the run
+//   keeps their old bytes for undo, the others unchanged, each saved frame
+//   re-chained once after its save (the extraction re-chains every frame it
+//   saves: one entry record read per entry that has a successor, as in the
+//   floor of Process extracted parts); the records the run
 //   changes or makes besides the frames written as it leaves them (none
 //   here). Goal: at most 2, since the rule reads each frame three times
 //   (planning, marking removal, extraction) and writes it once. Here the
@@ -44,6 +47,7 @@
 #include "engine/misc_kernel.h"
 #include "forms/plugin_state.h"
 #include "forms/utility_ids.h"
+#include "host/entry_frames.h"
 #include "host/fx_calls.h"
 #include "host/host_globals.h"
 #include "support/against_the_floor.h"
@@ -128,7 +132,8 @@ struct RunsFrames {
 RunsFrames floorFrames;
 
 // Each frame the run loads, loaded once measure by measure, the ones it
-// saves written back as it leaves them; the records it changes besides.
+// saves written back as it leaves them and re-chained once; the records it
+// changes besides.
 void LoadSaveTheRunsFrames() {
   FX_StartFinaleEdit_UTF16(u"Floor", kVersionCurrent);
   for (size_t i = 0; i < floorFrames.loaded.size(); ++i) {
@@ -140,6 +145,7 @@ void LoadSaveTheRunsFrames() {
     if (floorFrames.saved[i]) {
       floorFrames.asLeft->Into(frame);
       FX_SaveTGF(frame, kVersionCurrent);
+      VerifyEntries(frame, 0);
     }
     FX_FreeTGF(frame, kVersionCurrent);
   }
