@@ -13,18 +13,18 @@
 //   edit block: the frames the run changes (the extraction leaves every
 //   entry of layer 1 asking for its accidentals to be checked again) saved
 //   as one untimed run leaves them, since they are its output and the store
-//   keeps their old bytes for undo, the others unchanged, each saved frame
+//   keeps their old bytes for undo, the others unchanged; each saved frame
 //   re-chained once after its save (the extraction re-chains every frame it
 //   saves: one entry record read per entry that has a successor, as in the
-//   floor of Process extracted parts); the records the run
-//   changes or makes besides the frames written as it leaves them (none
-//   here). Goal: at most 2, since the rule reads each frame three times
-//   (planning, marking removal, extraction) and writes it once. Here the
-//   removal reads none: no measure holds a marking or a group name. The
-//   dynamics alignment (after each region, and phrase by phrase at the end
-//   of the group) reads a target's frames only where a run of empty measures
-//   could part two of its dynamics: here none, as the score holds no
-//   dynamics.
+//   floor of Process extracted parts); the records the run changes or makes
+//   besides the frames written as it leaves them (none here).
+// Goal: at most 2, since the rule reads each frame three times (planning,
+//   marking removal, extraction) and writes it once. Here the removal reads
+//   none: no measure holds a marking, and no group brackets a staff alone.
+//   The dynamics alignment (after each region, and phrase by phrase at the
+//   end of the group) reads a target's frames only where a run of empty
+//   measures could part two of its dynamics: here none, as the score holds
+//   no dynamics.
 // Both sides are timed the same way (wall and CPU time), in alternating
 // order, and undone (untimed) after each run; the run leaves an undo step
 // per step and per dynamics alignment, which are all taken back. Counters:
