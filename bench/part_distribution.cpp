@@ -8,18 +8,29 @@
 //   the first step after the tool keys, without Backspace, Ctrl+C or Ctrl+V.
 //   The run is driven as Finale drives it: the menu command through Engine,
 //   then one step per invocation until the run has ended.
-// The floor loads every frame the run loads, once, and saves the ones the
-//   run saves, unchanged, through the same host calls, inside one edit block.
-//   Goal: at most 2. Besides planning and the extraction, the run reads the
-//   measures that hold markings again to remove them; the dynamics
-//   alignment (after each region, and phrase by phrase at the end of the
-//   group) reads a target's frames only where a run of empty measures could
-//   part two of its dynamics: here none, as the score holds no dynamics.
+// The floor loads every frame the run loads, once, measure by measure, and
+//   saves the ones the run saves, through the same host calls, inside one
+//   edit block: the frames the run changes (the extraction leaves every
+//   entry of layer 1 asking for its accidentals to be checked again) saved
+//   as one untimed run leaves them, since they are its output and the store
+//   keeps their old bytes for undo, the others unchanged; each saved frame
+//   re-chained once after its save (the extraction re-chains every frame it
+//   saves: one entry record read per entry that has a successor, as in the
+//   floor of Process extracted parts); the records the run changes or makes
+//   besides the frames written as it leaves them (none here).
+// Goal: at most 2, since the rule reads each frame three times (planning,
+//   marking removal, extraction) and writes it once. Here the removal reads
+//   none: no measure holds a marking, and no group brackets a staff alone.
+//   The dynamics alignment (after each region, and phrase by phrase at the
+//   end of the group) reads a target's frames only where a run of empty
+//   measures could part two of its dynamics: here none, as the score holds
+//   no dynamics.
 // Both sides are timed the same way (wall and CPU time), in alternating
 // order, and undone (untimed) after each run; the run leaves an undo step
 // per step and per dynamics alignment, which are all taken back. Counters:
 // each side's times and their ratio, the frames the run loaded (every call
-// and distinct) and saved, and the music edits it typed (none).
+// and distinct), saved and changed, the music edits it typed (none), and
+// `result_digest`, a fingerprint of the music the run leaves in the group.
 #include <benchmark/benchmark.h>
 
 #include <finale_plugin.h>
@@ -28,12 +39,15 @@
 #include <win_standin.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <memory>
 #include <tuple>
 #include <vector>
 
 #include "engine/misc_kernel.h"
 #include "forms/plugin_state.h"
 #include "forms/utility_ids.h"
+#include "host/entry_frames.h"
 #include "host/fx_calls.h"
 #include "host/host_globals.h"
 #include "support/against_the_floor.h"
@@ -90,21 +104,52 @@ void Settle() {
   while (finale_standin::DoneUndoSteps() > stepsBefore + 1) finale_standin::Undo();
 }
 
-qdbench::FrameTally tool;
-std::vector<std::tuple<int, int, int>> floorFrames;  // (measure, slot, layer)
+// A fingerprint of the music in the group's frames (entry numbers aside, as
+// they differ from run to run).
+uint64_t GroupDigest() {
+  uint64_t hash = 1469598103934665603ull;
+  for (int16_t m = 1; m <= testkit::kLargeScoreMeasures; ++m)
+    for (int16_t staff = 1; staff <= kGroupStaves; ++staff)
+      for (int16_t layer = 0; layer < testkit::kLargeScoreLayers; ++layer) {
+        std::vector<EXENTRY> entries = finale_standin::GetCell(staff, m, layer);
+        for (EXENTRY& e : entries) e.entryNumber = 0;
+        const auto* bytes = reinterpret_cast<const unsigned char*>(entries.data());
+        for (size_t i = 0; i < entries.size() * sizeof(EXENTRY); ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
+        hash = (hash ^ entries.size()) * 1099511628211ull;
+      }
+  return hash;
+}
+
+// What the floor does, taken from one untimed run of the tool: the frames it
+// loads, in the floor's order, which of them it saves, and what it leaves in
+// the frames and records it changes.
+struct RunsFrames {
+  std::vector<std::tuple<int, int, int>> loaded;  // (measure, slot, layer), each once
+  std::vector<bool> saved;                        // by the index of `loaded`
+  std::unique_ptr<qdbench::FramesAsLeft> asLeft;
+  std::unique_ptr<qdbench::RecordChanges> records;
+};
+RunsFrames floorFrames;
 
 // Each frame the run loads, loaded once measure by measure, the ones it
-// saves written back unchanged.
+// saves written back as it leaves them and re-chained once; the records it
+// changes besides.
 void LoadSaveTheRunsFrames() {
   FX_StartFinaleEdit_UTF16(u"Floor", kVersionCurrent);
-  for (const auto& [measure, slot, layer] : floorFrames) {
+  for (size_t i = 0; i < floorFrames.loaded.size(); ++i) {
+    const auto& [measure, slot, layer] = floorFrames.loaded[i];
     EXTGF2005a* frame = FX_LoadTGF(0, static_cast<int16_t>(slot), static_cast<int16_t>(measure),
                                    static_cast<int16_t>(layer), 1, kVersionCurrent);
     if (frame == nullptr) continue;
     benchmark::DoNotOptimize(frame->entryCount);
-    if (tool.saved.count({slot, measure, layer}) != 0) FX_SaveTGF(frame, kVersionCurrent);
+    if (floorFrames.saved[i]) {
+      floorFrames.asLeft->Into(frame);
+      FX_SaveTGF(frame, kVersionCurrent);
+      VerifyEntries(frame, 0);
+    }
     FX_FreeTGF(frame, kVersionCurrent);
   }
+  floorFrames.records->WriteAsLeft();
   FX_EndFinaleEdit(kVersionCurrent);
 }
 
@@ -113,13 +158,25 @@ void BM_GroupDistributedInPlace(benchmark::State& state) {
   SelectTheGroup();
   stepsBefore = finale_standin::DoneUndoSteps();
   const size_t editsBefore = finale_standin::MusicEdits().size();
-  tool = qdbench::TallyFrames(DistributeInPlace);
-  floorFrames.clear();
-  for (const auto& [slot, measure, layer] : tool.loaded) floorFrames.emplace_back(measure, slot, layer);
-  std::sort(floorFrames.begin(), floorFrames.end());
-  const size_t edits = finale_standin::MusicEdits().size() - editsBefore;
-  Settle();
-  qdbench::UndoAndForget();
+  qdbench::FrameTally tool;
+  size_t edits = 0;
+  uint64_t digest = 0;
+  floorFrames.records = std::make_unique<qdbench::RecordChanges>();
+  floorFrames.asLeft = std::make_unique<qdbench::FramesAsLeft>([&] {
+    tool = qdbench::TallyFrames(DistributeInPlace);
+    edits = finale_standin::MusicEdits().size() - editsBefore;
+    win_standin::Pump();
+    floorFrames.records->CompareKeepingOutput();
+    digest = GroupDigest();
+  });
+  // FramesAsLeft took the last step back; the others follow.
+  while (finale_standin::DoneUndoSteps() > stepsBefore) finale_standin::Undo();
+  floorFrames.loaded.clear();
+  for (const auto& [slot, measure, layer] : tool.loaded) floorFrames.loaded.emplace_back(measure, slot, layer);
+  std::sort(floorFrames.loaded.begin(), floorFrames.loaded.end());
+  floorFrames.saved.clear();
+  for (const auto& [measure, slot, layer] : floorFrames.loaded)
+    floorFrames.saved.push_back(tool.saved.count({slot, measure, layer}) != 0);
   qdbench::AgainstTheFloor(state, {.floor = LoadSaveTheRunsFrames,
                                    .tool = DistributeInPlace,
                                    .beforeEach =
@@ -132,7 +189,10 @@ void BM_GroupDistributedInPlace(benchmark::State& state) {
   state.counters["tool_distinct_loads"] = static_cast<double>(tool.loaded.size());
   state.counters["tool_saves"] = tool.saves;
   state.counters["tool_distinct_saves"] = static_cast<double>(tool.saved.size());
+  state.counters["frames_changed"] = floorFrames.asLeft->Count();
+  state.counters["records_written"] = floorFrames.records->Written();
   state.counters["music_edits"] = static_cast<double>(edits);
+  state.counters["result_digest"] = static_cast<double>(digest);
 }
 
 BENCHMARK(BM_GroupDistributedInPlace)->Apply(qdbench::WithSpread);

@@ -51,6 +51,19 @@ constexpr int32_t kPlayersTutti = 255;
 // Inserts the entry before the first one that stands lower, or appends it.
 void AddPA(const TPartAss& entry, TPartAssList& list);
 
+// A text expression placed on one staff alone in a measure, as the part
+// markings see it.
+struct TMarking {
+  int inci = 0;        // of the measure expression record
+  int staff = 0;
+  int position = 0;    // EDU from the measure's start
+  int height = 0;
+  int definition = 0;  // text expression number
+};
+// The measure's text expressions placed on one staff alone, in record order:
+// one walk over the measure's expressions, for all of its staves.
+std::vector<TMarking> MeasureMarkings(int measure);
+
 // One region of the plan: measures and positions, and per target (counted
 // from the engine's TargetOffset) the source staff and line it takes.
 struct TRegionInfo {
@@ -141,14 +154,19 @@ class TPartDistribution {
   // Parses one marking (the text may change) into entries of `list`; true
   // when the run removes such a marking.
   bool MakePA(std::string& text, TPartAssList& list, int height, int spare, bool enclosed);
-  // Whether any of the first `sources` staves carries a marking expression
-  // in the measure before `endEdu`.
-  bool HasMarkings(int measure, int sources, int32_t endEdu) const;
+  // Whether any of the first `sources` staves carries one of the measure's
+  // `markings` before `endEdu`.
+  bool HasMarkings(const std::vector<TMarking>& markings, int sources, int32_t endEdu) const;
   // Reading mode: fills the marked fields of the staff's step table and
-  // returns the largest part named (0 none), lowering `minPart`. Delete
-  // mode: deletes the marking expressions the run removes; 0.
+  // returns the largest part named (0 none), lowering `minPart`; `Marked`
+  // tells whether it marked a slot. Delete mode: deletes the marking
+  // expressions the run removes; 0. The first form reads the measure's
+  // expressions itself; the second takes them, as MeasureMarkings read them
+  // (reading mode only: a deletion moves the later records).
   int InterpretAssignments(int measure, int staffIndex, const LayerFrames& frames, bool deleteMode, int32_t startEdu,
                            int32_t endEdu, int& minPart, const TGroups* groups);
+  int InterpretAssignments(int measure, int staffIndex, const LayerFrames& frames, const std::vector<TMarking>& markings,
+                           int32_t startEdu, int32_t endEdu, int& minPart, const TGroups* groups);
 
   // ---- region planning (region_planning.cpp) ----
   bool CalcRegions();
@@ -177,6 +195,8 @@ class TPartDistribution {
   void FinalAlign();
   // The settings ProcessParts gets for one target in one region.
   void ExtractionSettings(int regionIndex, int target, bool otherSource, TOptionValues& settings) const;
+  // Processes one measure of a target with the settings of a region.
+  void CallProcessParts(int regionIndex, int measure, int target, int targetStaff, const TOptionValues& settings);
   // The last measure of the phrase of target staff `staff` that starts at `start`.
   int PhraseEnd(int staff, int start) const;
 
@@ -189,6 +209,8 @@ class TPartDistribution {
   EMUSICPOINT GroupStart{};
   EMUSICPOINT GroupEnd{};
   std::array<std::unique_ptr<TNInfo>, kMostGroupStaves> StepTables;
+  // Whether the step table of a source staff holds marks read since its last fill.
+  std::array<bool, kMostGroupStaves> Marked{};
   std::array<TPartMeasInfo, kMostGroupStaves> MeasInfo;
   int CurrentPart = 0;
   int GroupIndex = 0;

@@ -74,24 +74,10 @@ std::string MarkingText(const TTxtExprRec& definition) {
   return Upper(Trimmed(std::string(buffer.data())));
 }
 
-// A measure expression of the staff as the markings see it.
-struct Marking {
-  int inci = 0;
-  int position = 0;
-  int height = 0;
-  int definition = 0;
-};
-
 // The text expressions placed on the staff alone in the measure before `endEdu`.
-std::vector<Marking> LoadMarkings(int measure, int staff, int32_t endEdu) {
-  std::vector<Marking> markings;
-  for (int inci = 0; inci < kMostExpressionsPerMeasure; ++inci) {
-    EDTScoreExpressionWrap record{};
-    if (!record.fxload(measure, inci)) break;
-    if ((record.getflag() & kExprShapeFlag) != 0 || (record.getflag() & kExprOneStaffFlag) == 0) continue;
-    if (record.getinst() != staff || record.getedu() >= endEdu) continue;
-    markings.push_back({inci, record.getedu(), record.getlineadd(), record.getdynumber()});
-  }
+std::vector<TMarking> LoadMarkings(int measure, int staff, int32_t endEdu) {
+  std::vector<TMarking> markings = MeasureMarkings(measure);
+  std::erase_if(markings, [&](const TMarking& m) { return m.staff != staff || m.position >= endEdu; });
   return markings;
 }
 
@@ -115,9 +101,23 @@ void AddPA(const TPartAss& entry, TPartAssList& list) {
   list.insert(lower, entry);
 }
 
-bool TPartDistribution::HasMarkings(int measure, int sources, int32_t endEdu) const {
-  for (int s = 0; s < sources; ++s)
-    if (!LoadMarkings(measure, StaffAt(s), endEdu).empty()) return true;
+std::vector<TMarking> MeasureMarkings(int measure) {
+  std::vector<TMarking> markings;
+  for (int inci = 0; inci < kMostExpressionsPerMeasure; ++inci) {
+    EDTScoreExpressionWrap record{};
+    if (!record.fxload(measure, inci)) break;
+    if ((record.getflag() & kExprShapeFlag) != 0 || (record.getflag() & kExprOneStaffFlag) == 0) continue;
+    markings.push_back({inci, record.getinst(), record.getedu(), record.getlineadd(), record.getdynumber()});
+  }
+  return markings;
+}
+
+bool TPartDistribution::HasMarkings(const std::vector<TMarking>& markings, int sources, int32_t endEdu) const {
+  for (const TMarking& marking : markings) {
+    if (marking.position >= endEdu) continue;
+    for (int s = 0; s < sources; ++s)
+      if (marking.staff == StaffAt(s)) return true;
+  }
   return false;
 }
 
@@ -256,7 +256,7 @@ bool TPartDistribution::MakePA(std::string& text, TPartAssList& list, int height
 int TPartDistribution::InterpretAssignments(int measure, int staffIndex, const LayerFrames& frames, bool deleteMode,
                                             int32_t startEdu, int32_t endEdu, int& minPart, const TGroups* groups) {
   const int staff = StaffAt(staffIndex);
-  const std::vector<Marking> markings = LoadMarkings(measure, staff, endEdu);
+  const std::vector<TMarking> markings = LoadMarkings(measure, staff, endEdu);
   if (deleteMode) {
     for (auto it = markings.rbegin(); it != markings.rend(); ++it) {
       if (startEdu != 0 && it->position < startEdu) continue;
@@ -269,8 +269,16 @@ int TPartDistribution::InterpretAssignments(int measure, int staffIndex, const L
     }
     return 0;
   }
+  return InterpretAssignments(measure, staffIndex, frames, markings, startEdu, endEdu, minPart, groups);
+}
+
+int TPartDistribution::InterpretAssignments(int measure, int staffIndex, const LayerFrames& frames,
+                                            const std::vector<TMarking>& markings, int32_t startEdu, int32_t endEdu,
+                                            int& minPart, const TGroups* groups) {
+  const int staff = StaffAt(staffIndex);
+  const auto ours = [&](const TMarking& m) { return m.staff == staff && m.position < endEdu; };
   // Nothing to read at any step: the table keeps its empty marks.
-  if (markings.empty() && groups == nullptr) return 0;
+  if (groups == nullptr && std::none_of(markings.begin(), markings.end(), ours)) return 0;
   TNInfo& table = *StepTables[static_cast<size_t>(staffIndex)];
   const int32_t duration = SafeGetMeasureDuration(static_cast<short>(staff), static_cast<short>(measure));
   int highest = 0;
@@ -285,7 +293,7 @@ int TPartDistribution::InterpretAssignments(int measure, int staffIndex, const L
     const int32_t low = (t + 4 * previous) / 5;
     const int32_t high = (next + 4 * t) / 5;
     for (auto it = markings.rbegin(); it != markings.rend(); ++it) {
-      if ((t != 0 && it->position < low) || it->position >= high) continue;
+      if (!ours(*it) || (t != 0 && it->position < low) || it->position >= high) continue;
       const TTxtExprRec* definition = DefinitionOf(it->definition);
       if (definition == nullptr) continue;
       std::string text = MarkingText(*definition);
@@ -337,6 +345,7 @@ int TPartDistribution::InterpretAssignments(int measure, int staffIndex, const L
       if (slot >= static_cast<size_t>(kSlotsPerStep)) break;
       if (!all && entry.Players == 0) continue;
       TStepSlot& s = into.slots[slot];
+      Marked[static_cast<size_t>(staffIndex)] = true;
       if (all) s.MarkedPart = static_cast<uint8_t>(entry.Part);
       s.MarkedPlayers = static_cast<uint8_t>(named > step.slotCount && entry.Players == 0 ? named : entry.Players);
       highest = std::max(highest, entry.Part);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -81,14 +82,48 @@ void ErrorPreparing() {
                 0, 0);
 }
 
-// The document's groups, for the group-name markings, in the first measure of a system.
-std::unique_ptr<TGroups> GroupsAt(const TStaffSystems& systems, int measure) {
-  const int system = systems.GetSystemOfMeasure(measure);
-  const bool first = system >= 1 && system <= systems.Count() &&
-                     systems.Systems[static_cast<size_t>(system - 1)].startMeasure == measure;
-  if (!first && !(system == 0 && measure == 1)) return nullptr;
-  return std::make_unique<TGroups>(false, false);
-}
+// The document's groups, read once a planning when a measure first needs
+// them, and which source staves a group brackets alone: their names are
+// markings too.
+class GroupNames {
+ public:
+  GroupNames(const TStaffSystems& systems, std::span<const int> staves) : systems_(systems), staves_(staves) {}
+  // The groups, in the first measure of a system; null elsewhere, and for a
+  // staff no group brackets alone.
+  const TGroups* At(int measure, int s) {
+    if (!SystemStart(measure)) return nullptr;
+    Load();
+    return alone_[static_cast<size_t>(s)] ? groups_.get() : nullptr;
+  }
+  // Whether a group name of some source staff is read in the measure.
+  bool AnyAt(int measure) {
+    if (!SystemStart(measure)) return false;
+    Load();
+    return std::find(alone_.begin(), alone_.end(), true) != alone_.end();
+  }
+
+ private:
+  bool SystemStart(int measure) const {
+    const int system = systems_.GetSystemOfMeasure(measure);
+    const bool first = system >= 1 && system <= systems_.Count() &&
+                       systems_.Systems[static_cast<size_t>(system - 1)].startMeasure == measure;
+    return first || (system == 0 && measure == 1);
+  }
+  void Load() {
+    if (groups_ != nullptr) return;
+    groups_ = std::make_unique<TGroups>(false, false);
+    alone_.assign(staves_.size(), false);
+    for (const TGroupRec& group : groups_->Items) {
+      if (group.Record.firstStaff != group.Record.lastStaff) continue;
+      for (size_t s = 0; s < staves_.size(); ++s)
+        if (staves_[s] == group.Record.firstStaff) alone_[s] = true;
+    }
+  }
+  const TStaffSystems& systems_;
+  std::span<const int> staves_;
+  std::unique_ptr<TGroups> groups_;
+  std::vector<bool> alone_;
+};
 
 bool HasNotes(const TNInfo& table, bool restsCount) {
   if (table.stepCount == 0) return false;
@@ -100,6 +135,7 @@ bool HasNotes(const TNInfo& table, bool restsCount) {
 
 bool TPartDistribution::FillTable(int s, const LayerFrames& frames, int32_t startEdu, int32_t endEdu) {
   TNInfo& table = *StepTables[static_cast<size_t>(s)];
+  Marked[static_cast<size_t>(s)] = false;
   return FillNInfo(table, startEdu, endEdu, frames, Options.ignoreLayers, Options.voiceOrder, Options.layerOrder,
                    Options.midMeasureChanges, Options.ignoreHidden);
 }
@@ -118,6 +154,9 @@ bool TPartDistribution::CalcRegions() {
   const int staffList = GroupStart.staffList;
   auto edit = std::make_unique<PlanningEdit>(Region, last - first + 1);
   StaffFrames frames(sources);
+  std::vector<int> staves(static_cast<size_t>(std::max(sources, 0)));
+  for (int s = 0; s < sources; ++s) staves[static_cast<size_t>(s)] = StaffAt(s);
+  GroupNames groupNames(systems, staves);
 
   int h = first;
   int32_t startEdu = 0;
@@ -140,7 +179,7 @@ bool TPartDistribution::CalcRegions() {
         startEdu = 0;
         continue;
       }
-      const std::unique_ptr<TGroups> groups = GroupsAt(systems, i);
+      const std::vector<TMarking> markings = MeasureMarkings(i);
       frames.Load(staffList, i, FirstSlot);
       int maxPart = 0;
       int minPart = kNoneNamed;
@@ -152,7 +191,8 @@ bool TPartDistribution::CalcRegions() {
           Failed = true;
           return false;
         }
-        maxPart = std::max(maxPart, InterpretAssignments(i, s, frames[s], false, startEdu, limit, minPart, groups.get()));
+        maxPart = std::max(maxPart, InterpretAssignments(i, s, frames[s], markings, startEdu, limit, minPart,
+                                                         groupNames.At(i, s)));
         slotSum += StepTables[static_cast<size_t>(s)]->columnCount;
       }
       const int lowest = std::max(1, std::min(minPart, globalMin));
@@ -176,8 +216,10 @@ bool TPartDistribution::CalcRegions() {
       d = sumNew > available || tooLow ? i - 1 : i;
       bool conflict = false;
       if (!mustEnd || d == i) {
-        // Does the measure agree with what the region holds so far?
+        // Does the measure agree with what the region holds so far? A staff
+        // without marks has nothing to disagree with.
         for (int s = 0; s < sources && !conflict; ++s) {
+          if (!Marked[static_cast<size_t>(s)]) continue;
           const TNInfo& table = *StepTables[static_cast<size_t>(s)];
           std::array<bool, kSlotsPerStep> firstCrossed{};
           for (int k = 0; k < table.stepCount && !conflict; ++k) {
@@ -213,7 +255,10 @@ bool TPartDistribution::CalcRegions() {
             const TNInfo& table = *StepTables[static_cast<size_t>(s)];
             auto& row = T[static_cast<size_t>(s)];
             int& players = P[static_cast<size_t>(s)];
-            for (int k = 0; k < table.stepCount; ++k) {
+            // A staff without marks takes nothing over; its players carry
+            // on, a tutti from its first step before the cut.
+            const int steps = Marked[static_cast<size_t>(s)] ? table.stepCount : 0;
+            for (int k = 0; k < steps; ++k) {
               const TStepDesc& step = table.steps[static_cast<size_t>(k)];
               if (step.position >= cut) break;
               for (int line = 0; line < kSlotsPerStep; ++line) {
@@ -242,6 +287,9 @@ bool TPartDistribution::CalcRegions() {
               }
               if (tutti < 0 && players == kPlayersTutti && step.position < cut) tutti = s;
             }
+            if (!Marked[static_cast<size_t>(s)] && tutti < 0 && players == kPlayersTutti && table.stepCount > 0 &&
+                table.steps[0].position < cut)
+              tutti = s;
             if (players != kPlayersTutti && players > newParts[static_cast<size_t>(s)]) {
               sumNew += players - newParts[static_cast<size_t>(s)];
               newParts[static_cast<size_t>(s)] = players;
@@ -374,12 +422,11 @@ bool TPartDistribution::CalcRegions() {
     PlanningEdit removal(Region, last - first + 1);
     for (int m = first; m <= last; ++m) {
       removal.Step(m);
-      const std::unique_ptr<TGroups> groups = GroupsAt(systems, m);
       const int32_t from = m == first ? Region.start.position : 0;
       const int32_t to = m == last && Region.end.position != 0 ? Region.end.position : kNoCut;
       // Nothing to remove and no group name to read: planning has read the
       // measure's frames already, and reading them again would change nothing.
-      if (groups == nullptr && !HasMarkings(m, sources, to)) continue;
+      if (!groupNames.AnyAt(m) && !HasMarkings(MeasureMarkings(m), sources, to)) continue;
       frames.Load(staffList, m, FirstSlot);
       for (int s = 0; s < sources; ++s) {
         if (!FillTable(s, frames[s], from, to)) {
@@ -387,8 +434,10 @@ bool TPartDistribution::CalcRegions() {
           return false;
         }
         int minPart = kNoneNamed;
-        InterpretAssignments(m, s, frames[s], false, from, to, minPart, groups.get());
-        InterpretAssignments(m, s, frames[s], true, from, to, minPart, groups.get());
+        // The staff's markings as they stand: a deletion on the staff above
+        // has moved the records after it.
+        InterpretAssignments(m, s, frames[s], false, from, to, minPart, groupNames.At(m, s));
+        InterpretAssignments(m, s, frames[s], true, from, to, minPart, nullptr);
       }
       frames.Free();
     }

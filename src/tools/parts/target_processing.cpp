@@ -109,9 +109,14 @@ int TPartDistribution::PhraseEnd(int staff, int start) const {
 }
 
 void TPartDistribution::CallProcessParts(int regionIndex, int measure, int target, int targetStaff, bool otherSource) {
-  const TRegionInfo& q = Regions[static_cast<size_t>(regionIndex)];
   TOptionValues settings;
   ExtractionSettings(regionIndex, target, otherSource, settings);
+  CallProcessParts(regionIndex, measure, target, targetStaff, settings);
+}
+
+void TPartDistribution::CallProcessParts(int regionIndex, int measure, int target, int targetStaff,
+                                         const TOptionValues& settings) {
+  const TRegionInfo& q = Regions[static_cast<size_t>(regionIndex)];
   const int32_t lo = measure == q.StartMeasure ? q.StartEdu : 0;
   const int32_t hi = measure == q.EndMeasure ? q.EndEdu : kEndOfMeasure;
   ProcessParts(GroupStart.staffList, measure, FirstSlot + TargetOffset + target, lo, hi, settings,
@@ -141,6 +146,9 @@ bool TPartDistribution::ProcessTarget() {
     SmS.CopyMA(sourceStaff, targetStaff, first, last, true);
   }
   {
+    // The region's settings for the target, the same in each of its measures.
+    TOptionValues settings;
+    ExtractionSettings(CurrentRegion, t, false, settings);
     FXMASSEDIT edit = FX_StartMassEdit(&Region, r.EndMeasure - first + 1, kVersionCurrent);
     bool cancelled = false;
     const ScopeGuard endEdit([&] { FX_EndMassEdit(edit, cancelled ? 1 : 0, kVersionCurrent); });
@@ -157,7 +165,7 @@ bool TPartDistribution::ProcessTarget() {
         const bool otherSource = before.Source[k] != 0 && r.Source[k] != 0 && before.Source[k] != r.Source[k];
         CallProcessParts(CurrentRegion - 1, i, t, targetStaff, otherSource);
       }
-      CallProcessParts(CurrentRegion, i, t, targetStaff, false);
+      CallProcessParts(CurrentRegion, i, t, targetStaff, settings);
       if (i == r.EndMeasure && r.EndEdu != kEndOfMeasure && CurrentRegion + 1 < static_cast<int>(Regions.size()) &&
           Regions[static_cast<size_t>(CurrentRegion + 1)].LastTarget < t)
         CallProcessParts(CurrentRegion + 1, i, t, targetStaff, false);

@@ -5,6 +5,7 @@
 #include <testkit/score_builder.h>
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -161,8 +162,9 @@ TEST_F(PartDistributionTest, PlansOfMarkingsAndVoices) {
 }
 
 // The markings are removed in a second pass over the region; it reads again
-// only the measures that hold markings (or start a system, for the group
-// names), and leaves the others as planning read them.
+// only the measures that hold markings (or start a system where a group
+// brackets a source staff alone, for its name), and leaves the others as
+// planning read them.
 TEST_F(PartDistributionTest, RemovingTheMarkingsRereadsOnlyTheMeasuresThatHoldThem) {
   Score({{"c5/w", "c5/w", "c5/w", "c5/w"}, {"c4/w", "c4/w", "c4/w", "c4/w"}}, {{1, 3, "1."}, {2, 3, "2."}});
   auto engine = Group(1, 2, 1, 4);
@@ -174,9 +176,53 @@ TEST_F(PartDistributionTest, RemovingTheMarkingsRereadsOnlyTheMeasuresThatHoldTh
     for (const auto& [m, slot, layer] : Frames().loads) n += m == measure && slot == 1 && layer == 0 ? 1 : 0;
     return n;
   };
+  EXPECT_EQ(loads(1), 1) << "a system starts, but no group brackets a staff alone";
   EXPECT_EQ(loads(2), 1);
   EXPECT_EQ(loads(3), 2);
   EXPECT_EQ(loads(4), 1);
+}
+
+// The name of a group that brackets a staff alone marks its parts where a
+// system starts, as a text would: "2.1." names the top note part 2. A group
+// of both staves names nothing.
+TEST_F(PartDistributionTest, TheNameOfAGroupOfOneStaffMarksItsParts) {
+  struct Row {
+    const char* name;
+    int16_t first, last;
+    std::vector<std::string> plan;
+  } rows[] = {
+      {"a group of the staff alone", 1, 1, {"1-2: 1/1 1/0"}},
+      {"a group of both staves", 1, 2, {"1-2: 1/0 1/1"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Use(kUtilitySmartExplosion);
+    kDistNewStaves.Slot(run_.OptionValues).Value = 0;
+    Score({{"<c4 e4>/w", "<d4 f4>/w"}, {"", ""}});
+    constexpr uint16_t kBlock = 41;
+    constexpr uint16_t kRawTextKind = 0x626C;  // 'bl'
+    EDTTextBlock2004 text{};
+    text.rawText = static_cast<int16_t>(kBlock);
+    text.rawTextKind = kRawTextKind;
+    std::vector<uint8_t> textBytes(sizeof(EDTTextBlock), 0);
+    std::memcpy(textBytes.data(), &text, sizeof text);
+    finale_standin::PutRecord(kTagTextBlock, finale_standin::OtherKey(kBlock), textBytes);
+    const std::u16string name = u"2.1.";
+    std::vector<uint8_t> raw((name.size() + 1) * 2, 0);
+    std::memcpy(raw.data(), name.data(), name.size() * 2);
+    finale_standin::PutRecord(MakeExtag('t', 'x', 0, 0) | kRawTextKind, finale_standin::OtherKey(kBlock), raw);
+    EDTGroupSpec spec{};
+    spec.firstStaff = row.first;
+    spec.lastStaff = row.last;
+    spec.fullNameBlock = static_cast<int16_t>(kBlock);
+    std::vector<uint8_t> specBytes(sizeof spec);
+    std::memcpy(specBytes.data(), &spec, sizeof spec);
+    finale_standin::PutRecord(kTagGroupSpec, finale_standin::DetailKey(0, 1), specBytes);
+    auto engine = Group(1, 1, 1, 2);
+    EXPECT_TRUE(engine->CalcRegions());
+    EXPECT_FALSE(engine->Failed);
+    EXPECT_EQ(Plan(*engine), row.plan);
+  }
 }
 
 TEST_F(PartDistributionTest, AnExplodedStaffAtTheBottomAsksForAStaffAndGetsIt) {

@@ -193,4 +193,77 @@ TEST_F(StepDriverTest, OlderHostsGetTheirToolChosenByMenuKeys) {
   }
 }
 
+
+// What a run stepped to its end leaves on every staff of the group, measure
+// by measure, and that no marking it removes is left: part markings on two
+// staves of one measure (the second staff's records move when the first's
+// are deleted), a measure without markings that carries the plan of the one
+// before, a2 in unison, and a group of one part per staff that stays as it is
+// (a measure's lone whole rest goes, as the extraction leaves an empty measure).
+TEST_F(StepDriverTest, EachStaffKeepsThePartsItsPlanNamesToTheEnd) {
+  struct Mark {
+    int staff, measure;
+    std::string text;
+  };
+  struct Row {
+    const char* name;
+    const std::u16string* item;
+    std::vector<std::vector<std::string>> staves;  // music per measure, "" empty
+    std::vector<Mark> marks;
+    int lastSlot;
+    std::vector<std::string> music;  // per staff, measures joined by " | ", "-" empty
+  };
+  const Row rows[] = {
+      {"parts named on two staves of a measure, carried into the next", &kDistribution,
+       {{"<c4 e4>/w", "<d4 f4>/w"}, {"c5/w", "d5/w"}, {"", ""}},
+       {{1, 1, "1.2."}, {2, 1, "3."}},
+       3,
+       {"e4/w | f4/w", "c4/w | d4/w", "c5/w | d5/w"}},
+      {"a2 in unison, then two parts", &kExplosion,
+       {{"c5/w", "<c4 e4>/w"}, {"", ""}},
+       {{1, 1, "a2"}},
+       1,
+       {"c5/w | e4/w", "c5/w | c4/w"}},
+      {"one part per staff stays", &kDistribution,
+       {{"c5/h d5/h", "e5/w", "r/w"}, {"c4/q d4/q e4/h", "r/w", "g4/w"}},
+       {},
+       2,
+       {"c5/h d5/h | e5/w | -", "c4/q d4/q e4/h | - | g4/w"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    testkit::ScoreBuilder b;
+    const int measures = static_cast<int>(row.staves[0].size());
+    b.Measures(measures);
+    int n = 0;
+    for (const auto& staff : row.staves) {
+      b.Staff("Staff " + std::to_string(++n));
+      for (size_t m = 0; m < staff.size(); ++m)
+        if (!staff[m].empty()) b.Layer(1, staff[m], static_cast<int>(m) + 1);
+    }
+    int definition = 0;
+    for (const Mark& mark : row.marks) {
+      b.TextExpression({.text = mark.text});
+      b.Expression({.measure = mark.measure, .staff = mark.staff, .vOffset = 20, .definition = ++definition});
+    }
+    b.Build();
+    TDActOpt* dialog = Run(*row.item, measures, 1, row.lastSlot);
+    ASSERT_NE(dialog, nullptr);
+    Finish();
+    std::vector<std::string> music;
+    for (int staff = 1; staff <= static_cast<int>(row.music.size()); ++staff) {
+      std::string line;
+      for (int m = 1; m <= measures; ++m) {
+        const std::string measure = testkit::MusicOf(staff, m);
+        line += (m > 1 ? " | " : "") + (measure.empty() ? std::string("-") : measure);
+      }
+      music.push_back(line);
+    }
+    EXPECT_EQ(music, row.music);
+    for (int m = 1; m <= measures; ++m) EXPECT_TRUE(Expressions(m).empty()) << "measure " << m;
+    ExpectEnded(*dialog);
+    StopPluginAndDialogs();
+  }
+}
+
 }  // namespace
