@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <memory>
 #include <span>
@@ -82,13 +83,15 @@ constexpr size_t kNameBlock = 56;    // a note name of up to kPitchNameCapacity 
 using NumberText = CellText<kNumberBlock>;
 using MidiText = CellText<kMidiBlock>;
 using NameText = CellText<kNameBlock>;
+constexpr size_t kShortName = 16;    // the part of a name's block most names fit in
 
 // Writes the cell's block at `at`, where there is room for all of it; the
 // end of its text.
 template <size_t N>
 char* WriteCell(char* at, const CellText<N>& cell) {
+  const uint8_t length = cell.length;  // read before the copy, which might overlap it for all the compiler knows
   std::memcpy(at, cell.text.data(), N);
-  return at + cell.length;
+  return at + length;
 }
 
 // The texts of positions and durations with their separator, each formatted
@@ -99,14 +102,20 @@ class ValueTexts {
   ValueTexts(int64_t step, char point, char separator) : step_(step), point_(point), separator_(separator) {}
   char* Write(char* at, int64_t thousandths) {
     Slot& slot = slots_[(static_cast<uint64_t>(thousandths) * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits)];
-    if (slot.text.length == 0 || slot.value != thousandths) Make(slot, thousandths);
-    return WriteCell(at, slot.text);
+    if (slot.value != thousandths) Make(slot, thousandths);
+    const uint8_t length = slot.text.length;
+    std::memcpy(at, slot.text.text.data(), kNumberBlock);
+    return at + length;
   }
 
  private:
   static constexpr int kSlotBits = 8;
-  struct Slot {
-    int64_t value = 0;
+  // No position or duration comes near the smallest 64-bit number (an
+  // entry's EDUs are 32-bit, a row holds fewer than 2^20 columns): a slot
+  // holding it is empty.
+  static constexpr int64_t kEmpty = std::numeric_limits<int64_t>::min();
+  struct alignas(64) Slot {
+    int64_t value = kEmpty;
     NumberText text;
   };
   void Make(Slot& slot, int64_t thousandths) const {
@@ -272,11 +281,11 @@ class PitchCells {
     uint16_t tail = 0;  // the rest of the flags
     std::memcpy(&head, &note, sizeof head);
     std::memcpy(&tail, reinterpret_cast<const char*>(&note) + sizeof head, sizeof tail);
-    Slot& slot = slots_[((head ^ (uint64_t{key} << 40) ^ tail) * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits)];
-    if (slot.texts == nullptr || slot.head != head || slot.tail != tail || slot.key != key) {
+    const uint32_t tailAndKey = tail | uint32_t{key} << 16;
+    Slot& slot = slots_[((head ^ uint64_t{tailAndKey} << 32) * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits)];
+    if (slot.head != head || slot.tailAndKey != tailAndKey || slot.texts == nullptr) {
       slot.head = head;
-      slot.tail = tail;
-      slot.key = key;
+      slot.tailAndKey = tailAndKey;
       slot.texts = &TextsOf(FX_NoteToMidi(&note, key, kVersionCurrent));
     }
     return slot.texts;
@@ -300,10 +309,9 @@ class PitchCells {
   }
 
   static constexpr int kSlotBits = 8;
-  struct Slot {
+  struct alignas(32) Slot {
     uint64_t head = 0;
-    uint16_t tail = 0;
-    uint16_t key = 0;
+    uint32_t tailAndKey = 0;
     const PitchTexts* texts = nullptr;  // null: the slot is empty
   };
   char separator_;
@@ -492,7 +500,15 @@ void WriteRows(TextBuffer& out, const ExportOptions& options, int slot, int staf
 
   out.Append(heads[2]);
   at = out.End();
-  for (const Column& column : columns) at = WriteCell(at, column.pitch->name);
+  for (const Column& column : columns) {
+    // Names are short: the first part of the block holds them, the rest is
+    // copied only for a long one.
+    const NameText& cell = column.pitch->name;
+    const uint8_t length = cell.length;
+    std::memcpy(at, cell.text.data(), kShortName);
+    if (length > kShortName) std::memcpy(at + kShortName, cell.text.data() + kShortName, kNameBlock - kShortName);
+    at += length;
+  }
   out.Advance(at);
   out.Append(kLineEnd);
 
