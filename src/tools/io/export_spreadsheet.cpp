@@ -333,15 +333,6 @@ struct RunFlags {
   Columns columns;  // the staff's columns
 };
 
-// What the walk of one staff carries from measure to measure.
-struct StaffWalk {
-  std::vector<OpenTuplet> tuplets;
-  bool chainOpen = false;
-  int64_t chainStart = 0;
-  int64_t chainDuration = 0;
-  PitchCell chainPitch = nullptr;  // the pitch cells of the chain's last entry
-};
-
 // The duration of `entry` in thousandths under the staff's open tuplets,
 // those it starts joining them first; a tuplet whose span is covered leaves.
 int64_t TupletDuration(const EXENTRY& entry, std::vector<OpenTuplet>& tuplets) {
@@ -392,80 +383,92 @@ class MeasureKey {
   uint16_t key_ = 0;
 };
 
-// The entries of one measure's layer-1 frame: a column for each, or the tie
-// chain it joins. The walk's state stays in locals meanwhile.
-void ExportMeasure(const EXTGF2005a& frame, int measure, int staff, StaffWalk& walk, RunFlags& flags) {
-  const int count = std::max<int>(frame.entryCount, 0);
-  flags.columns.Reserve(static_cast<size_t>(count));
-  Column* column = flags.columns.End();
-  MeasureKey key(measure, staff);
+// The columns of one staff over the region's measures: one for each entry
+// of its layer-1 frames, or the tie chain the entry joins. What the walk
+// carries from entry to entry stays in locals.
+void GatherColumns(TMiscKernel& run, const EREGION& region, int slot, int staff, RunFlags& flags) {
+  std::vector<OpenTuplet> tuplets;  // the open tuplets
   bool rounded = flags.rounded;
-  int measureCell = measure > 0 ? measure : 0;  // the measure's number until it is written
-  int64_t running = 0;                           // the running position in the measure, thousandths
-  // No tuplet open, host values not taken, and the running position on
-  // whole EDUs: a plain entry then takes its notated duration as it is, and
-  // the snap cannot move its end (both ends lie on whole EDUs).
-  bool exact = !rounded && walk.tuplets.empty();
-  bool chainOpen = walk.chainOpen;
-  int64_t chainStart = walk.chainStart;
-  int64_t chainDuration = walk.chainDuration;
-  PitchCell chainPitch = walk.chainPitch;
-  for (int i = 0; i < count; ++i) {
-    const EXENTRY& entry = frame.entries[i];
-    const uint32_t entryFlags = entry.flags;
-    const bool voice2 = (entryFlags & kEntryVoice2) != 0;
-    int64_t position = running;
-    int64_t duration = int64_t{entry.duration} * kThousandths;
-    if (!exact || (entryFlags & kNotPlain) != 0 || entry.duration != entry.actualDuration) {
-      const int64_t hostPosition = int64_t{entry.position} * kThousandths;
-      const int64_t hostDuration = int64_t{entry.actualDuration} * kThousandths;
-      if (voice2) position = hostPosition;
-      duration = 0;
-      if ((entryFlags & kEntryGraceNote) == 0) {
-        duration = (entryFlags & kEntryHasTuplets) != 0 || !walk.tuplets.empty()
-                       ? TupletDuration(entry, walk.tuplets)
-                       : int64_t{entry.duration} * kThousandths;
-        if (!rounded && std::llabs(duration - hostDuration) >= kThousandths) {
-          ShowTupletMessage();
-          rounded = true;
+  // The tie chain: its start, its duration so far and the pitch cells of its
+  // last entry.
+  bool chainOpen = false;
+  int64_t chainStart = 0;
+  int64_t chainDuration = 0;
+  PitchCell chainPitch = flags.pitches.Rest();
+  for (int measure = region.start.measure; measure <= region.end.measure; ++measure) {
+    run.CurrentMeasure = measure;
+    const LoadedFrame frame(region.start.staffList, slot, measure, 0, kLoadOption);
+    if (frame.get() == nullptr) continue;
+    const int count = std::max<int>(frame->entryCount, 0);
+    flags.columns.Reserve(static_cast<size_t>(count));
+    Column* column = flags.columns.End();
+    MeasureKey key(measure, staff);
+    int measureCell = measure > 0 ? measure : 0;  // the measure's number until it is written
+    int64_t running = 0;                           // the running position in the measure, thousandths
+    // No tuplet open, host values not taken, and the running position on
+    // whole EDUs: a plain entry then takes its notated duration as it is,
+    // and the snap cannot move its end (both ends lie on whole EDUs).
+    bool exact = !rounded && tuplets.empty();
+    for (int i = 0; i < count; ++i) {
+      const EXENTRY& entry = frame->entries[i];
+      const uint32_t entryFlags = entry.flags;
+      const bool voice2 = (entryFlags & kEntryVoice2) != 0;
+      int64_t position = running;
+      int64_t duration = int64_t{entry.duration} * kThousandths;
+      if (!exact || (entryFlags & kNotPlain) != 0 || entry.duration != entry.actualDuration) {
+        const int64_t hostPosition = int64_t{entry.position} * kThousandths;
+        const int64_t hostDuration = int64_t{entry.actualDuration} * kThousandths;
+        if (voice2) position = hostPosition;
+        duration = 0;
+        if ((entryFlags & kEntryGraceNote) == 0) {
+          duration = (entryFlags & kEntryHasTuplets) != 0 || !tuplets.empty()
+                         ? TupletDuration(entry, tuplets)
+                         : int64_t{entry.duration} * kThousandths;
+          if (!rounded && std::llabs(duration - hostDuration) >= kThousandths) {
+            ShowTupletMessage();
+            rounded = true;
+          }
+          if (rounded) {
+            duration = hostDuration;
+            position = hostPosition;
+          }
+          const int64_t end = hostPosition + hostDuration;
+          if (end % kSnapGrid == 0 && std::llabs(end - (position + duration)) < kSnapDistance)
+            duration = end - position;
         }
-        if (rounded) {
-          duration = hostDuration;
-          position = hostPosition;
-        }
-        const int64_t end = hostPosition + hostDuration;
-        if (end % kSnapGrid == 0 && std::llabs(end - (position + duration)) < kSnapDistance)
-          duration = end - position;
+        exact = !rounded && tuplets.empty() && (voice2 ? running : position + duration) % kThousandths == 0;
       }
-      exact = !rounded && walk.tuplets.empty() && (voice2 ? running : position + duration) % kThousandths == 0;
-    }
 
-    const bool hasNotes = (entryFlags & kEntryHasNotes) != 0 && entry.noteCount > 0;
-    const PitchCell pitch = hasNotes ? flags.pitches.Of(entry.notes[0], key.Get()) : flags.pitches.Rest();
-    if (hasNotes && (entry.notes[0].flags & kNoteTiedForward) != 0) {
-      if (!chainOpen) chainStart = position;
-      chainOpen = true;
-      chainDuration += duration;
-      chainPitch = pitch;
-    } else {
-      if (chainOpen) {
-        *column++ = {chainStart, chainDuration + duration, pitch, 0};
+      const bool hasNotes = (entryFlags & kEntryHasNotes) != 0 && entry.noteCount > 0;
+      const PitchCell pitch = hasNotes ? flags.pitches.Of(entry.notes[0], key.Get()) : flags.pitches.Rest();
+      if (hasNotes && (entry.notes[0].flags & kNoteTiedForward) != 0) {
+        if (!chainOpen) chainStart = position;
+        chainOpen = true;
+        chainDuration += duration;
+        chainPitch = pitch;
       } else {
-        *column++ = {position, duration, pitch, measureCell};
-        measureCell = 0;
+        if (chainOpen) {
+          *column++ = {chainStart, chainDuration + duration, pitch, 0};
+        } else {
+          *column++ = {position, duration, pitch, measureCell};
+          measureCell = 0;
+        }
+        chainOpen = false;
+        chainStart = 0;
+        chainDuration = 0;
       }
-      chainOpen = false;
-      chainStart = 0;
-      chainDuration = 0;
+      if (!voice2) running = position + duration;
     }
-    if (!voice2) running = position + duration;
+    flags.columns.Advance(column);
   }
-  flags.columns.Advance(column);
+  // A tie chain still open at the end of the row gets its column.
+  if (chainOpen) {
+    flags.columns.Reserve(1);
+    Column* end = flags.columns.End();
+    *end++ = {chainStart, chainDuration, chainPitch, 0};
+    flags.columns.Advance(end);
+  }
   flags.rounded = rounded;
-  walk.chainOpen = chainOpen;
-  walk.chainStart = chainStart;
-  walk.chainDuration = chainDuration;
-  walk.chainPitch = chainPitch;
 }
 
 // Writes the staff's five rows after their heads, one row at a time over
@@ -583,8 +586,7 @@ std::string ExportFilePath(const std::string& name) {
 bool Export(TMiscKernel& run, int) {
   const ExportOptions options = ReadOptions(run.OptionValues);
   const EREGION region = *Host.PSelRegion;
-  const int list = region.start.staffList;
-  const TInstruments staves(list);
+  const TInstruments staves(region.start.staffList);
   FileHandle file(CreateFileA(options.path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                               nullptr));
   std::ostringstream status;  // carries the file's state to CheckFile
@@ -615,20 +617,7 @@ bool Export(TMiscKernel& run, int) {
     const int staff = staves.SlotToInst(slot);
     const std::string name = slot >= 1 && slot <= staves.Count() ? NarrowName(staves.Items[slot - 1].Name) : "";
     flags.columns.Clear();
-    StaffWalk walk;
-    walk.chainPitch = flags.pitches.Rest();
-    for (int measure = region.start.measure; measure <= region.end.measure; ++measure) {
-      run.CurrentMeasure = measure;
-      const LoadedFrame frame(list, slot, measure, 0, kLoadOption);
-      if (frame.get() != nullptr) ExportMeasure(*frame.get(), measure, staff, walk, flags);
-    }
-    // A tie chain still open at the end of the row gets its column.
-    if (walk.chainOpen) {
-      flags.columns.Reserve(1);
-      Column* end = flags.columns.End();
-      *end++ = {walk.chainStart, walk.chainDuration, walk.chainPitch, 0};
-      flags.columns.Advance(end);
-    }
+    GatherColumns(run, region, slot, staff, flags);
     WriteRows(text, options, slot, staff, name, flags);
   }
   bool written = file.Write(text.View());
