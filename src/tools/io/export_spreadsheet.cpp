@@ -480,8 +480,8 @@ void WriteRows(TextBuffer& out, const ExportOptions& options, int slot, int staf
   char head[32];
   std::snprintf(head, sizeof head, "%2d. [%d]", slot, staff);
   const std::string heads[kStaffRows] = {std::string(head) + s + name + s + "measure" + s,
-                                            std::string{s} + s + "position" + s, std::string{s} + s + "pitch" + s,
-                                            std::string{s} + s + "MIDI pitch" + s, std::string{s} + s + "duration" + s};
+                                         std::string{s} + s + "position" + s, std::string{s} + s + "pitch" + s,
+                                         std::string{s} + s + "MIDI pitch" + s, std::string{s} + s + "duration" + s};
   size_t headsLength = 0;
   for (const std::string& h : heads) headsLength += h.size() + kLineEnd.size();
   out.Reserve(headsLength + kLineEnd.size() + columns.size() * kLongestColumn);

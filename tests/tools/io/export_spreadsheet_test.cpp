@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "engine_fixture.h"
 #include "forms/utility_ids.h"
 #include "host/fx_calls.h"
@@ -34,8 +36,11 @@ class ExportTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
+    // Named after the process too: test runs of other worktrees share the
+    // temporary folder.
     folder_ = fs::temp_directory_path() /
-              ("qd_export_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("qd_export_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+               std::to_string(::getpid()));
     fs::create_directories(folder_);
     path_ = (folder_ / "out.txt").string();
     Defaults(kUtilityExportToSpreadsheet);
