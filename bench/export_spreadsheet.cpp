@@ -6,6 +6,13 @@
 // over its frames, so the export loads each layer-1 frame once (counter
 // loads_per_frame, goal 1) and stays within 1.3 of the floor (ratio_wall,
 // ratio_cpu). Both sides are timed the same way, in alternating order.
+// It also reports output_digest, a fingerprint of the file one run writes
+// (the low 48 bits of its FNV-1a hash): compare it with the build before a
+// change to the export's speed.
+// BM_WholeDocumentExportAgainstItsHostCalls: the same export against the
+// host calls its rule cannot do without: besides every layer-1 frame loaded
+// once, the key of each staff and measure whose frame holds a note, asked
+// once (FX_GetKeySig; every frame of the large score holds notes).
 // BM_WholeDocumentExportAgainstItsOutput: the same export against a second
 // floor that also formats the entries' numbers into one buffer and writes
 // it once, so that the export's own excess shows apart from its output.
@@ -71,6 +78,28 @@ void Floor() {
   FX_EndFinaleEdit(kVersionCurrent);
 }
 
+// The same frames loaded once each, and the key of each staff and measure
+// asked once, as the export asks it for the notes' MIDI numbers.
+void FloorWithKeys() {
+  FX_StartFinaleEdit_UTF16(u"Floor", kVersionCurrent);
+  for (int16_t slot = 1; slot <= kStaves; ++slot)
+    for (int16_t m = 1; m <= kMeasures; ++m) {
+      EXTGF2005a* frame = FX_LoadTGF(0, slot, m, 0, 1, kVersionCurrent);
+      if (frame == nullptr) continue;
+      benchmark::DoNotOptimize(FX_GetKeySig(m, slot, 0, 0, kVersionCurrent));
+      FX_FreeTGF(frame, kVersionCurrent);
+    }
+  FX_EndFinaleEdit(kVersionCurrent);
+}
+
+// The low 48 bits of the FNV-1a hash of the file the export wrote.
+double OutputDigest() {
+  std::ifstream in(OutputPath(), std::ios::binary);
+  uint64_t hash = 1469598103934665603ull;
+  for (char c; in.get(c);) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  return static_cast<double>(hash & ((uint64_t{1} << 48) - 1));
+}
+
 // The same frames loaded once each, and the numbers the export writes of
 // each entry (measure, position and duration in thousandths with three
 // digits after the point, the first note's MIDI number from the host)
@@ -121,11 +150,22 @@ void BM_WholeDocumentExport(benchmark::State& state) {
   loads = 0;
   Export();
   state.counters["loads_per_frame"] = static_cast<double>(loads) / kFrames;
+  state.counters["output_digest"] = OutputDigest();
   qdbench::UndoAndForget();
   qdbench::AgainstTheFloor(state, {.floor = Floor, .tool = Export});
   std::filesystem::remove(OutputPath());
 }
 BENCHMARK(BM_WholeDocumentExport)->Apply(qdbench::WithSpread);
+
+// Against the frames and the keys the rule asks for.
+void BM_WholeDocumentExportAgainstItsHostCalls(benchmark::State& state) {
+  LargeScore();
+  Export();
+  qdbench::UndoAndForget();
+  qdbench::AgainstTheFloor(state, {.floor = FloorWithKeys, .tool = Export});
+  std::filesystem::remove(OutputPath());
+}
+BENCHMARK(BM_WholeDocumentExportAgainstItsHostCalls)->Apply(qdbench::WithSpread);
 
 // Against the second floor, which formats and writes the same numbers.
 void BM_WholeDocumentExportAgainstItsOutput(benchmark::State& state) {

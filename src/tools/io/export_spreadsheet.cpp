@@ -11,8 +11,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <memory>
+#include <span>
 #include <sstream>
 #include <string_view>
 #include <vector>
@@ -57,60 +59,75 @@ int64_t TruncationStep(int digits) {
   return step;
 }
 
-// A cell's text kept to be written again: the block is copied whole, of
-// which the first `length` characters count (0: nothing kept yet).
+// A cell's text followed by the separator, kept to be written again: the
+// block is copied whole, of which the first `length` characters count (0:
+// nothing kept yet).
 template <size_t N>
 struct CellText {
   std::array<char, N> text{};
   uint8_t length = 0;
 };
 template <size_t N>
-constexpr CellText<N> TextCell(std::string_view text) {
+CellText<N> TextCell(std::string_view text, char separator) {
   CellText<N> cell;
-  for (size_t i = 0; i < text.size() && i < N; ++i) cell.text[i] = text[i];
-  cell.length = static_cast<uint8_t>(std::min(text.size(), N));
+  const size_t n = std::min(text.size(), N - 1);
+  std::memcpy(cell.text.data(), text.data(), n);
+  cell.text[n] = separator;
+  cell.length = static_cast<uint8_t>(n + 1);
   return cell;
 }
-constexpr size_t kNumberBlock = kLongestNumber;  // a position or duration
-constexpr size_t kMidiBlock = 8;                 // a MIDI number of 16 bits, or "rest"
+constexpr size_t kNumberBlock = 32;  // a position or duration (kLongestNumber) and the separator
+constexpr size_t kMidiBlock = 8;     // a MIDI number of 16 bits, or "rest", and the separator
 constexpr int kPitchNameCapacity = 50;
-constexpr size_t kNameBlock = 56;                // a note name of up to kPitchNameCapacity - 1 characters
+constexpr size_t kNameBlock = 56;    // a note name of up to kPitchNameCapacity - 1 characters and the separator
 using NumberText = CellText<kNumberBlock>;
 using MidiText = CellText<kMidiBlock>;
 using NameText = CellText<kNameBlock>;
+constexpr size_t kShortName = 16;    // the part of a name's block most names fit in
 
 // Writes the cell's block at `at`, where there is room for all of it; the
 // end of its text.
 template <size_t N>
 char* WriteCell(char* at, const CellText<N>& cell) {
+  const uint8_t length = cell.length;  // read before the copy, which might overlap it for all the compiler knows
   std::memcpy(at, cell.text.data(), N);
-  return at + cell.length;
+  return at + length;
 }
 
-// The texts of positions and durations, each formatted once and kept in a
-// small table by value: music repeats its positions and durations, so most
-// cells are copies of a text already made.
+// The texts of positions and durations with their separator, each formatted
+// once and kept in a small table by value: music repeats its positions and
+// durations, so most cells are copies of a text already made.
 class ValueTexts {
  public:
-  ValueTexts(int64_t step, char point) : step_(step), point_(point) {}
+  ValueTexts(int64_t step, char point, char separator) : step_(step), point_(point), separator_(separator) {}
   char* Write(char* at, int64_t thousandths) {
     Slot& slot = slots_[(static_cast<uint64_t>(thousandths) * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits)];
-    if (slot.text.length == 0 || slot.value != thousandths) {
-      slot.value = thousandths;
-      char* const begin = slot.text.text.data();
-      slot.text.length = static_cast<uint8_t>(WriteExportValue(begin, thousandths, step_, point_) - begin);
-    }
-    return WriteCell(at, slot.text);
+    if (slot.value != thousandths) Make(slot, thousandths);
+    const uint8_t length = slot.text.length;
+    std::memcpy(at, slot.text.text.data(), kNumberBlock);
+    return at + length;
   }
 
  private:
   static constexpr int kSlotBits = 8;
-  struct Slot {
-    int64_t value = 0;
+  // No position or duration comes near the smallest 64-bit number (an
+  // entry's EDUs are 32-bit, a row holds fewer than 2^20 columns): a slot
+  // holding it is empty.
+  static constexpr int64_t kEmpty = std::numeric_limits<int64_t>::min();
+  struct alignas(64) Slot {
+    int64_t value = kEmpty;
     NumberText text;
   };
+  void Make(Slot& slot, int64_t thousandths) const {
+    slot.value = thousandths;
+    char* const begin = slot.text.text.data();
+    char* const end = WriteExportValue(begin, thousandths, step_, point_);
+    *end = separator_;
+    slot.text.length = static_cast<uint8_t>(end + 1 - begin);
+  }
   int64_t step_;
   char point_;
+  char separator_;
   std::array<Slot, size_t{1} << kSlotBits> slots_{};
 };
 
@@ -127,7 +144,9 @@ constexpr int64_t kSnapGrid = 128;          // an entry's end on this grid pulls
 constexpr int64_t kSnapDistance = 10;       // ... when it lies this close
 constexpr int64_t kTupletDone = 10;         // a tuplet whose remaining span falls below this leaves the list
 constexpr int16_t kLoadOption = 1;
+constexpr uint32_t kNotPlain = kEntryGraceNote | kEntryVoice2 | kEntryHasTuplets;  // entries the full rule times
 constexpr std::string_view kLineEnd = "\r\n";
+constexpr size_t kStaffRows = 5;  // measure, position, pitch, MIDI pitch, duration
 
 // The options of one run.
 struct ExportOptions {
@@ -169,24 +188,21 @@ bool UsableTuplet(const EDTTuplet2005& t) {
 }
 
 // What the pitch cells of an entry say: the note's name and its MIDI
-// number, or "rest" in both.
+// number, or "rest" in both, each with its separator.
 struct PitchTexts {
   NameText name;
   MidiText midi;
 };
-constexpr PitchTexts kRestTexts{.name = TextCell<kNameBlock>("rest"), .midi = TextCell<kMidiBlock>("rest")};
 using PitchCell = const PitchTexts*;
 
-// One row's text, written cell by cell straight into its buffer: Reserve
+// The file's text, written cell by cell straight into its buffer: Reserve
 // makes room, then cells are written from End() on and their end handed to
 // Advance.
-class RowText {
+class TextBuffer {
  public:
   void Reserve(size_t n) {
     if (static_cast<size_t>(limit_ - end_) < n) Grow(n);
   }
-  // Empties the row; its room stays.
-  void Clear() { end_ = text_.get(); }
   char* End() const { return end_; }
   void Advance(char* end) { end_ = end; }
   void Append(std::string_view part) {
@@ -212,122 +228,71 @@ class RowText {
   char* limit_ = nullptr;
 };
 
-// The five rows of one staff, filled column by column; one set of rows
-// serves the staves in turn, keeping the room it made.
-class StaffRows {
+// One column of a staff's rows: what its cells say.
+struct Column {
+  int64_t position;
+  int64_t duration;
+  PitchCell pitch;
+  int measure;  // 0: an empty measure cell
+};
+
+// The columns of the staff being exported, written through a cursor: Reserve
+// makes room, then columns are written from End() on and their end handed
+// to Advance. Its room serves every staff.
+class Columns {
  public:
-  static constexpr size_t kRows = 5;
-
-  explicit StaffRows(const ExportOptions& options) : separator_(options.separator) {}
-
-  // Starts the rows of a staff with their heads, with room for
-  // `expectedColumns` columns.
-  void Begin(const ExportOptions& options, int slot, int staff, const std::string& name, size_t expectedColumns) {
-    for (RowText& row : rows_) row.Clear();
-    Reserve(expectedColumns);
-    char head[32];
-    std::snprintf(head, sizeof head, "%2d. [%d]", slot, staff);
-    const char s = options.separator;
-    rows_[0].Append(std::string(head) + s + name + s + "measure" + s);
-    const char* names[] = {"position", "pitch", "MIDI pitch", "duration"};
-    for (int i = 0; i < 4; ++i) rows_[i + 1].Append(std::string{s} + s + names[i] + s);
+  void Reserve(size_t n) {
+    if (capacity_ - size_ < n) Grow(n);
   }
-
-  // Room for `columns` more columns.
-  void Reserve(size_t columns) {
-    for (size_t row = 0; row < kRows; ++row) rows_[row].Reserve(columns * kLongestCell[row]);
-  }
-
-  // One column, where Reserve made room for it: the measure's number unless
-  // `measure` is 0 (an empty cell), the position, the pitch cells and the
-  // duration.
-  void Add(int measure, int64_t position, PitchCell pitch, int64_t duration, ValueTexts& values) {
-    const char s = separator_;
-    char* at = rows_[0].End();
-    if (measure > 0) at = std::to_chars(at, at + kLongestNumber, measure).ptr;
-    *at++ = s;
-    rows_[0].Advance(at);
-    at = values.Write(rows_[1].End(), position);
-    *at++ = s;
-    rows_[1].Advance(at);
-    at = WriteCell(rows_[2].End(), pitch->name);
-    *at++ = s;
-    rows_[2].Advance(at);
-    at = WriteCell(rows_[3].End(), pitch->midi);
-    *at++ = s;
-    rows_[3].Advance(at);
-    at = values.Write(rows_[4].End(), duration);
-    *at++ = s;
-    rows_[4].Advance(at);
-  }
-
-  void AppendTo(std::string& out) const {
-    for (const RowText& row : rows_) (out += row.View()) += kLineEnd;
-    out += kLineEnd;
-  }
+  void Clear() { size_ = 0; }
+  Column* End() const { return items_.get() + size_; }
+  void Advance(Column* end) { size_ = static_cast<size_t>(end - items_.get()); }
+  std::span<const Column> View() const { return {items_.get(), size_}; }
 
  private:
-  // The most a column writes into each row, its separator included (the
-  // blocks are copied whole).
-  static constexpr std::array<size_t, kRows> kLongestCell = {kLongestNumber + 1, kNumberBlock + 1, kNameBlock + 1,
-                                                             kMidiBlock + 1, kNumberBlock + 1};
-  char separator_;
-  RowText rows_[kRows];
+  void Grow(size_t more) {
+    const size_t capacity = std::max(2 * capacity_, size_ + more);
+    auto grown = std::make_unique_for_overwrite<Column[]>(capacity);
+    if (size_ > 0) std::memcpy(grown.get(), items_.get(), size_ * sizeof(Column));
+    items_ = std::move(grown);
+    capacity_ = capacity;
+  }
+  std::unique_ptr<Column[]> items_;
+  size_t size_ = 0;
+  size_t capacity_ = 0;
 };
 
-// What the walk of one staff carries from entry to entry.
-struct StaffWalk {
-  std::vector<OpenTuplet> tuplets;
-  int64_t position = 0;  // running position in the measure, thousandths
-  bool chainOpen = false;
-  int64_t chainStart = 0;
-  int64_t chainDuration = 0;
-  PitchCell chainPitch = &kRestTexts;  // the pitch cells of the chain's last entry
-};
-
-// The duration of `entry` in thousandths, the staff's open tuplets applied.
-int64_t EntryDuration(const EXENTRY& entry, StaffWalk& walk) {
-  int64_t duration = int64_t{entry.duration} * kThousandths;
-  // Only an entry that says it starts tuplets has their records.
-  const bool startsTuplets = (entry.flags & kEntryHasTuplets) != 0;
-  if (!startsTuplets && walk.tuplets.empty()) return duration;
-  for (short inci = 0; startsTuplets; ++inci) {
-    EDTTuplet2005 tuplet{};
-    if (!fx_loadtuplet(entry.entryNumber, inci, tuplet)) break;
-    if (!UsableTuplet(tuplet)) continue;
-    int64_t span = int64_t{tuplet.inTheTimeOf} * tuplet.referenceUnit * kThousandths;
-    for (const OpenTuplet& open : walk.tuplets)
-      if (open.record.unit >= tuplet.unit) span = ScaleByTuplet(span, open.record);
-    walk.tuplets.push_back({tuplet, span});
-  }
-  for (OpenTuplet& open : walk.tuplets) {
-    duration = ScaleByTuplet(duration, open.record);
-    open.remaining -= duration;
-  }
-  std::erase_if(walk.tuplets, [](const OpenTuplet& open) { return open.remaining < kTupletDone; });
-  return duration;
-}
+// The most one column writes into the five rows together (the blocks are
+// copied whole).
+constexpr size_t kLongestColumn = (kLongestNumber + 1) + kNumberBlock + kNameBlock + kMidiBlock + kNumberBlock;
 
 // The pitch cells of first notes, asked of Finale once per note and key in
 // a run: the MIDI number depends on the note and the key alone, its name on
 // the number. A note seen again under its key is found in a small table.
 class PitchCells {
  public:
-  PitchCell Of(const EXENTRY& entry, uint16_t key) {
-    if ((entry.flags & kEntryHasNotes) == 0 || entry.noteCount < 1) return &kRestTexts;
-    const EXNOTE& note = entry.notes[0];
-    uint64_t bits = 0;
-    std::memcpy(&bits, &note, sizeof(uint64_t));  // displacement, alteration, note id and part of the flags
-    Slot& slot = slots_[((bits ^ (uint64_t{key} << 40)) * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits)];
-    if (slot.texts == nullptr || slot.key != key || std::memcmp(&slot.note, &note, sizeof note) != 0) {
-      slot.key = key;
-      std::memcpy(&slot.note, &note, sizeof note);
+  explicit PitchCells(char separator)
+      : separator_(separator),
+        rest_{.name = TextCell<kNameBlock>("rest", separator), .midi = TextCell<kMidiBlock>("rest", separator)} {}
+  PitchCell Rest() const { return &rest_; }
+  // The cells of the entry's first note under `key`; the entry holds notes.
+  PitchCell Of(const EXNOTE& note, uint16_t key) {
+    uint64_t head = 0;  // displacement, alteration, note id and part of the flags
+    uint16_t tail = 0;  // the rest of the flags
+    std::memcpy(&head, &note, sizeof head);
+    std::memcpy(&tail, reinterpret_cast<const char*>(&note) + sizeof head, sizeof tail);
+    const uint32_t tailAndKey = tail | uint32_t{key} << 16;
+    Slot& slot = slots_[((head ^ uint64_t{tailAndKey} << 32) * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits)];
+    if (slot.head != head || slot.tailAndKey != tailAndKey || slot.texts == nullptr) {
+      slot.head = head;
+      slot.tailAndKey = tailAndKey;
       slot.texts = &TextsOf(FX_NoteToMidi(&note, key, kVersionCurrent));
     }
     return slot.texts;
   }
 
  private:
+  static_assert(sizeof(EXNOTE) == sizeof(uint64_t) + sizeof(uint16_t));
   // The cells of a MIDI number: its name asked of Finale once per number (a
   // map keeps each where it was put).
   const PitchTexts& TextsOf(int16_t midi) {
@@ -335,85 +300,233 @@ class PitchCells {
     if (found != texts_.end()) return found->second;
     char name[kPitchNameCapacity] = {};
     FX_MidiNoteToString(midi, name, kPitchNameCapacity, 1, kVersionCurrent);
-    PitchTexts texts{.name = TextCell<kNameBlock>(std::string_view(name, strnlen(name, kPitchNameCapacity - 1))),
-                     .midi = {}};
-    char* const begin = texts.midi.text.data();
-    texts.midi.length = static_cast<uint8_t>(std::to_chars(begin, begin + kMidiBlock, midi).ptr - begin);
+    char number[kMidiBlock];
+    const char* const numberEnd = std::to_chars(number, number + kMidiBlock, midi).ptr;
+    const PitchTexts texts{
+        .name = TextCell<kNameBlock>(std::string_view(name, strnlen(name, kPitchNameCapacity - 1)), separator_),
+        .midi = TextCell<kMidiBlock>(std::string_view(number, static_cast<size_t>(numberEnd - number)), separator_)};
     return texts_.emplace(midi, texts).first->second;
   }
 
   static constexpr int kSlotBits = 8;
-  struct Slot {
-    uint16_t key = 0;
-    EXNOTE note{};
+  struct alignas(32) Slot {
+    uint64_t head = 0;
+    uint32_t tailAndKey = 0;
     const PitchTexts* texts = nullptr;  // null: the slot is empty
   };
+  char separator_;
+  PitchTexts rest_;
   std::array<Slot, size_t{1} << kSlotBits> slots_{};
   std::map<int16_t, PitchTexts> texts_;
 };
 
 // What the run carries from staff to staff.
 struct RunFlags {
-  RunFlags(const ExportOptions& options) : values(TruncationStep(options.digits), options.point) {}
+  explicit RunFlags(const ExportOptions& options)
+      : separator(options.separator),
+        pitches(options.separator),
+        values(TruncationStep(options.digits), options.point, options.separator) {}
+  char separator;
   bool rounded = false;  // the tuplet message was shown: host values from now on
   PitchCells pitches;
   ValueTexts values;
+  Columns columns;  // the staff's columns
 };
 
-// One entry of the staff's walk: a column written, or the entry joins the tie chain.
-void ExportEntry(const EXENTRY& entry, int measure, uint16_t key, bool& measureWritten, StaffWalk& walk,
-                 RunFlags& flags, StaffRows& rows) {
-  const bool grace = (entry.flags & kEntryGraceNote) != 0;
-  const bool voice2 = (entry.flags & kEntryVoice2) != 0;
-  const int64_t hostPosition = int64_t{entry.position} * kThousandths;
-  const int64_t hostDuration = int64_t{entry.actualDuration} * kThousandths;
-  int64_t position = voice2 ? hostPosition : walk.position;
-  int64_t duration = 0;
-  if (!grace) {
-    duration = EntryDuration(entry, walk);
-    if (!flags.rounded && std::llabs(duration - hostDuration) >= kThousandths) {
-      _AlertMessage(0, AnsiString("Error processing tuplets. Output will be rounded to integer values."),
-                    AnsiString("Fehler bei der Verarbeitung von x-Tolen. Die Ausgabe wird auf ganze Zahlen gerundet."),
-                    0, 0);
-      flags.rounded = true;
-    }
-    if (flags.rounded) {
-      duration = hostDuration;
-      position = hostPosition;
-    }
-    const int64_t end = hostPosition + hostDuration;
-    if (end % kSnapGrid == 0 && std::llabs(end - (position + duration)) < kSnapDistance) duration = end - position;
+// The duration of `entry` in thousandths under the staff's open tuplets,
+// those it starts joining them first; a tuplet whose span is covered leaves.
+int64_t TupletDuration(const EXENTRY& entry, std::vector<OpenTuplet>& tuplets) {
+  int64_t duration = int64_t{entry.duration} * kThousandths;
+  // Only an entry that says it starts tuplets has their records.
+  const bool startsTuplets = (entry.flags & kEntryHasTuplets) != 0;
+  for (short inci = 0; startsTuplets; ++inci) {
+    EDTTuplet2005 tuplet{};
+    if (!fx_loadtuplet(entry.entryNumber, inci, tuplet)) break;
+    if (!UsableTuplet(tuplet)) continue;
+    int64_t span = int64_t{tuplet.inTheTimeOf} * tuplet.referenceUnit * kThousandths;
+    for (const OpenTuplet& open : tuplets)
+      if (open.record.unit >= tuplet.unit) span = ScaleByTuplet(span, open.record);
+    tuplets.push_back({tuplet, span});
   }
-
-  const PitchCell pitch = flags.pitches.Of(entry, key);
-  const bool tiedForward = (entry.flags & kEntryHasNotes) != 0 && entry.noteCount > 0 &&
-                           (entry.notes[0].flags & kNoteTiedForward) != 0;
-  if (tiedForward) {
-    if (!walk.chainOpen) walk.chainStart = position;
-    walk.chainOpen = true;
-    walk.chainDuration += duration;
-    walk.chainPitch = pitch;
-  } else {
-    int numbered = 0;
-    if (!measureWritten && !walk.chainOpen) {
-      numbered = measure;
-      measureWritten = true;
-    }
-    rows.Add(numbered, walk.chainOpen ? walk.chainStart : position, pitch, walk.chainDuration + duration,
-             flags.values);
-    walk.chainOpen = false;
-    walk.chainStart = 0;
-    walk.chainDuration = 0;
+  for (OpenTuplet& open : tuplets) {
+    duration = ScaleByTuplet(duration, open.record);
+    open.remaining -= duration;
   }
-  if (!voice2) walk.position = position + duration;
+  std::erase_if(tuplets, [](const OpenTuplet& open) { return open.remaining < kTupletDone; });
+  return duration;
 }
 
-// A tie chain still open at the end of the staff's rows: its column.
-void CloseChain(StaffWalk& walk, StaffRows& rows, ValueTexts& values) {
-  if (!walk.chainOpen) return;
-  rows.Reserve(1);
-  rows.Add(0, walk.chainStart, walk.chainPitch, walk.chainDuration, values);
-  walk.chainOpen = false;
+void ShowTupletMessage() {
+  _AlertMessage(0, AnsiString("Error processing tuplets. Output will be rounded to integer values."),
+                AnsiString("Fehler bei der Verarbeitung von x-Tolen. Die Ausgabe wird auf ganze Zahlen gerundet."), 0,
+                0);
+}
+
+// The key of a staff's measure, asked of Finale when a note first needs it:
+// a measure of rests asks nothing.
+class MeasureKey {
+ public:
+  MeasureKey(int measure, int staff) : measure_(measure), staff_(staff) {}
+  uint16_t Get() {
+    if (!asked_) {
+      key_ = FX_GetKeySig(static_cast<int16_t>(measure_), static_cast<int16_t>(staff_), Runs.transposed ? 1 : 0, 0,
+                          kVersionCurrent);
+      asked_ = true;
+    }
+    return key_;
+  }
+
+ private:
+  int measure_;
+  int staff_;
+  bool asked_ = false;
+  uint16_t key_ = 0;
+};
+
+// The columns of one staff over the region's measures: one for each entry
+// of its layer-1 frames, or the tie chain the entry joins. What the walk
+// carries from entry to entry stays in locals.
+void GatherColumns(TMiscKernel& run, const EREGION& region, int slot, int staff, RunFlags& flags) {
+  std::vector<OpenTuplet> tuplets;  // the open tuplets
+  bool rounded = flags.rounded;
+  // The tie chain: its start, its duration so far and the pitch cells of its
+  // last entry.
+  bool chainOpen = false;
+  int64_t chainStart = 0;
+  int64_t chainDuration = 0;
+  PitchCell chainPitch = flags.pitches.Rest();
+  for (int measure = region.start.measure; measure <= region.end.measure; ++measure) {
+    run.CurrentMeasure = measure;
+    const LoadedFrame frame(region.start.staffList, slot, measure, 0, kLoadOption);
+    if (frame.get() == nullptr) continue;
+    const int count = std::max<int>(frame->entryCount, 0);
+    flags.columns.Reserve(static_cast<size_t>(count));
+    Column* column = flags.columns.End();
+    MeasureKey key(measure, staff);
+    int measureCell = measure > 0 ? measure : 0;  // the measure's number until it is written
+    int64_t running = 0;                           // the running position in the measure, thousandths
+    // No tuplet open, host values not taken, and the running position on
+    // whole EDUs: a plain entry then takes its notated duration as it is,
+    // and the snap cannot move its end (both ends lie on whole EDUs).
+    bool exact = !rounded && tuplets.empty();
+    for (int i = 0; i < count; ++i) {
+      const EXENTRY& entry = frame->entries[i];
+      const uint32_t entryFlags = entry.flags;
+      const bool voice2 = (entryFlags & kEntryVoice2) != 0;
+      int64_t position = running;
+      int64_t duration = int64_t{entry.duration} * kThousandths;
+      if (!exact || (entryFlags & kNotPlain) != 0 || entry.duration != entry.actualDuration) {
+        const int64_t hostPosition = int64_t{entry.position} * kThousandths;
+        const int64_t hostDuration = int64_t{entry.actualDuration} * kThousandths;
+        if (voice2) position = hostPosition;
+        duration = 0;
+        if ((entryFlags & kEntryGraceNote) == 0) {
+          duration = (entryFlags & kEntryHasTuplets) != 0 || !tuplets.empty()
+                         ? TupletDuration(entry, tuplets)
+                         : int64_t{entry.duration} * kThousandths;
+          if (!rounded && std::llabs(duration - hostDuration) >= kThousandths) {
+            ShowTupletMessage();
+            rounded = true;
+          }
+          if (rounded) {
+            duration = hostDuration;
+            position = hostPosition;
+          }
+          const int64_t end = hostPosition + hostDuration;
+          if (end % kSnapGrid == 0 && std::llabs(end - (position + duration)) < kSnapDistance)
+            duration = end - position;
+        }
+        exact = !rounded && tuplets.empty() && (voice2 ? running : position + duration) % kThousandths == 0;
+      }
+
+      const bool hasNotes = (entryFlags & kEntryHasNotes) != 0 && entry.noteCount > 0;
+      const PitchCell pitch = hasNotes ? flags.pitches.Of(entry.notes[0], key.Get()) : flags.pitches.Rest();
+      if (hasNotes && (entry.notes[0].flags & kNoteTiedForward) != 0) {
+        if (!chainOpen) chainStart = position;
+        chainOpen = true;
+        chainDuration += duration;
+        chainPitch = pitch;
+      } else {
+        if (chainOpen) {
+          *column++ = {chainStart, chainDuration + duration, pitch, 0};
+        } else {
+          *column++ = {position, duration, pitch, measureCell};
+          measureCell = 0;
+        }
+        chainOpen = false;
+        chainStart = 0;
+        chainDuration = 0;
+      }
+      if (!voice2) running = position + duration;
+    }
+    flags.columns.Advance(column);
+  }
+  // A tie chain still open at the end of the row gets its column.
+  if (chainOpen) {
+    flags.columns.Reserve(1);
+    Column* end = flags.columns.End();
+    *end++ = {chainStart, chainDuration, chainPitch, 0};
+    flags.columns.Advance(end);
+  }
+  flags.rounded = rounded;
+}
+
+// Writes the staff's five rows after their heads, one row at a time over
+// its columns, each cell followed by the separator; then an empty line.
+void WriteRows(TextBuffer& out, const ExportOptions& options, int slot, int staff, const std::string& name,
+               RunFlags& flags) {
+  const std::span<const Column> columns = flags.columns.View();
+  const char s = options.separator;
+  char head[32];
+  std::snprintf(head, sizeof head, "%2d. [%d]", slot, staff);
+  const std::string heads[kStaffRows] = {std::string(head) + s + name + s + "measure" + s,
+                                         std::string{s} + s + "position" + s, std::string{s} + s + "pitch" + s,
+                                         std::string{s} + s + "MIDI pitch" + s, std::string{s} + s + "duration" + s};
+  size_t headsLength = 0;
+  for (const std::string& h : heads) headsLength += h.size() + kLineEnd.size();
+  out.Reserve(headsLength + kLineEnd.size() + columns.size() * kLongestColumn);
+
+  out.Append(heads[0]);
+  char* at = out.End();
+  for (const Column& column : columns) {
+    if (column.measure > 0) at = std::to_chars(at, at + kLongestNumber, column.measure).ptr;
+    *at++ = s;
+  }
+  out.Advance(at);
+  out.Append(kLineEnd);
+
+  out.Append(heads[1]);
+  at = out.End();
+  for (const Column& column : columns) at = flags.values.Write(at, column.position);
+  out.Advance(at);
+  out.Append(kLineEnd);
+
+  out.Append(heads[2]);
+  at = out.End();
+  for (const Column& column : columns) {
+    // Names are short: the first part of the block holds them, the rest is
+    // copied only for a long one.
+    const NameText& cell = column.pitch->name;
+    const uint8_t length = cell.length;
+    std::memcpy(at, cell.text.data(), kShortName);
+    if (length > kShortName) std::memcpy(at + kShortName, cell.text.data() + kShortName, kNameBlock - kShortName);
+    at += length;
+  }
+  out.Advance(at);
+  out.Append(kLineEnd);
+
+  out.Append(heads[3]);
+  at = out.End();
+  for (const Column& column : columns) at = WriteCell(at, column.pitch->midi);
+  out.Advance(at);
+  out.Append(kLineEnd);
+
+  out.Append(heads[4]);
+  at = out.End();
+  for (const Column& column : columns) at = flags.values.Write(at, column.duration);
+  out.Advance(at);
+  out.Append(kLineEnd);
+  out.Append(kLineEnd);
 }
 
 // The staff's name in the file's code page; characters it lacks become "?".
@@ -473,8 +586,7 @@ std::string ExportFilePath(const std::string& name) {
 bool Export(TMiscKernel& run, int) {
   const ExportOptions options = ReadOptions(run.OptionValues);
   const EREGION region = *Host.PSelRegion;
-  const int list = region.start.staffList;
-  const TInstruments staves(list);
+  const TInstruments staves(region.start.staffList);
   FileHandle file(CreateFileA(options.path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                               nullptr));
   std::ostringstream status;  // carries the file's state to CheckFile
@@ -484,15 +596,19 @@ bool Export(TMiscKernel& run, int) {
   }
   const char s = options.separator;
   // The whole file, written at once at the end.
-  std::string text;
-  constexpr size_t kMostReserved = size_t{1} << 26;
-  text.reserve(std::min(kMostReserved, static_cast<size_t>(std::max(region.end.slot - region.start.slot + 1, 1)) *
-                                           static_cast<size_t>(std::max(region.end.measure - region.start.measure + 1, 1)) *
-                                           5 * 4 * 12));
-  ((text += std::string("Staff no. [ID]") + s + "Staff Name" + s + "Data Type" + s + "Data") += kLineEnd) += kLineEnd;
+  TextBuffer text;
+  text.Append(std::string("Staff no. [ID]") + s + "Staff Name" + s + "Data Type" + s + "Data");
+  text.Append(kLineEnd);
+  text.Append(kLineEnd);
 
   RunFlags flags(options);
-  StaffRows rows(options);
+  // Room for four columns a measure from the start, and for what they
+  // write, as the staves usually need it.
+  const auto measures = static_cast<size_t>(std::max(region.end.measure - region.start.measure + 1, 1));
+  const auto slots = static_cast<size_t>(std::max(region.end.slot - region.start.slot + 1, 1));
+  flags.columns.Reserve(measures * 4);
+  constexpr size_t kMostReserved = size_t{1} << 26;
+  text.Reserve(std::min(kMostReserved, slots * measures * 4 * kStaffRows * 12));
   for (int slot = region.start.slot; slot <= region.end.slot; ++slot) {
     if (run.MassEdit != nullptr &&
         FX_MassEditProgress(run.MassEdit, 1, static_cast<int16_t>(slot), region.start.measure, -1,
@@ -500,27 +616,11 @@ bool Export(TMiscKernel& run, int) {
       break;
     const int staff = staves.SlotToInst(slot);
     const std::string name = slot >= 1 && slot <= staves.Count() ? NarrowName(staves.Items[slot - 1].Name) : "";
-    // Room for four columns a measure from the start.
-    rows.Begin(options, slot, staff, name,
-               static_cast<size_t>(std::max(region.end.measure - region.start.measure + 1, 1)) * 4);
-    StaffWalk walk;
-    for (int measure = region.start.measure; measure <= region.end.measure; ++measure) {
-      run.CurrentMeasure = measure;
-      const uint16_t key =
-          FX_GetKeySig(static_cast<int16_t>(measure), static_cast<int16_t>(staff), Runs.transposed ? 1 : 0, 0,
-                       kVersionCurrent);
-      const LoadedFrame frame(list, slot, measure, 0, kLoadOption);
-      walk.position = 0;
-      bool measureWritten = false;
-      if (frame.get() == nullptr) continue;
-      rows.Reserve(static_cast<size_t>(std::max<int>(frame->entryCount, 0)));
-      for (int i = 0; i < frame->entryCount; ++i)
-        ExportEntry(frame->entries[i], measure, key, measureWritten, walk, flags, rows);
-    }
-    CloseChain(walk, rows, flags.values);
-    rows.AppendTo(text);
+    flags.columns.Clear();
+    GatherColumns(run, region, slot, staff, flags);
+    WriteRows(text, options, slot, staff, name, flags);
   }
-  bool written = file.Write(text);
+  bool written = file.Write(text.View());
   if (!file.Close()) written = false;
   if (!written) status.setstate(std::ios::badbit);
   return CheckFile(status);

@@ -11,9 +11,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "engine_fixture.h"
 #include "forms/utility_ids.h"
@@ -33,8 +36,11 @@ class ExportTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
+    // Named after the process too: test runs of other worktrees share the
+    // temporary folder.
     folder_ = fs::temp_directory_path() /
-              ("qd_export_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("qd_export_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+               std::to_string(::getpid()));
     fs::create_directories(folder_);
     path_ = (folder_ / "out.txt").string();
     Defaults(kUtilityExportToSpreadsheet);
@@ -158,6 +164,15 @@ TEST_F(ExportTest, RowsOfRhythms) {
         ",,pitch,C5,E4,F4,rest,",
         ",,MIDI pitch,72,64,65,rest,",
         ",,duration,2048.000,1024.000,1024.000,2048.000,"}},
+      // The triplet of 10-EDU notes ends between EDUs, off the snap's grid;
+      // the note after it starts there and snaps onto its end at 32 EDU.
+      {"a note after a tuplet off the EDU grid snaps onto its end", "1/4", "3:2(c5/10 d5/10 e5/10) f5/12", 3,
+       ",L", ".",
+       {" 1. [1],Staff,measure,1,,,,",
+        ",,position,0.000,6.666,13.332,19.998,",
+        ",,pitch,C5,D5,E5,F5,",
+        ",,MIDI pitch,72,74,76,77,",
+        ",,duration,6.666,6.666,6.666,12.002,"}},
       {"thousandths kept beyond 16,777 EDU", "20/4",
        "r/w r/w r/w r/w r/q 3:2(c5/e d5/e e5/e) r/h", 3, ",L", ".",
        {" 1. [1],Staff,measure,1,,,,,,,,,",
@@ -234,6 +249,38 @@ TEST_F(ExportTest, TheSameNoteTakesEachMeasuresKey) {
   ASSERT_EQ(rows.size(), 5u);
   EXPECT_EQ(rows[3], ",,MIDI pitch,60,67,62,69,60,67,") << "a step above the tonic in D is D";
   EXPECT_EQ(rows[2].substr(0, 16), ",,pitch,C4,G4,D4");
+}
+
+PFX_GetKeySig gHostKeySig = nullptr;
+std::map<std::pair<int, int>, int>& KeyQuestions() {
+  static std::map<std::pair<int, int>, int> asked;
+  return asked;
+}
+uint16_t CountedKeySig(int16_t measure, int16_t staff, int16_t transposed, int16_t reserved, EVERSION ver) {
+  ++KeyQuestions()[{measure, staff}];
+  return gHostKeySig(measure, staff, transposed, reserved, ver);
+}
+
+// The key of a staff's measure is asked once, when a note needs it for its
+// MIDI number: a measure of rests asks none.
+TEST_F(ExportTest, EachStaffAsksTheKeyOfItsMeasuresWithNotesOnce) {
+  testkit::ScoreBuilder()
+      .Measures(3, "2/4")
+      .Staff("One").Layer(1, "c4/q d4/q | r/h | e4/q r/q")
+      .Staff("Two").Layer(1, "r/h | f4/h | r/q <g4 b4>/q")
+      .Build();
+  HMODULE host = GetModuleHandleW(nullptr);
+  // Once in place the wrapper stays; wrapping it again would call itself.
+  if (GetProcAddress(host, "FX_GetKeySig") != reinterpret_cast<FARPROC>(&CountedKeySig)) {
+    gHostKeySig = reinterpret_cast<PFX_GetKeySig>(GetProcAddress(host, "FX_GetKeySig"));
+    ASSERT_NE(gHostKeySig, nullptr);
+    win_standin::PublishExport("FX_GetKeySig", reinterpret_cast<void*>(&CountedKeySig));
+  }
+  KeyQuestions().clear();
+  EXPECT_EQ(Run(1, 2, 1, 3), 1);
+  const std::map<std::pair<int, int>, int> expected = {{{1, 1}, 1}, {{3, 1}, 1}, {{2, 2}, 1}, {{3, 2}, 1}};
+  EXPECT_EQ(KeyQuestions(), expected);
+  EXPECT_EQ(Lines()[4], ",,pitch,C4,D4,rest,E4,rest,");
 }
 
 // The cells of a row after its three head cells.
