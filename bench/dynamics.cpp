@@ -16,7 +16,8 @@
 //   dynamics of a staff (19960 hairpins). Floor: every measure expression
 //   read once, and the hairpins with their measure assignments and the
 //   measure specs they flag written as one untimed run of the tool leaves
-//   them (the hairpins are the tool's output), then each new hairpin read
+//   them (the hairpins are the tool's output), after the measure durations
+//   their ends are placed by asked once each, then each new hairpin read
 //   once through its measure assignment, as the smart-shape cache the run
 //   refreshes holds it. `records_per_hairpin` counts
 //   the records a hairpin takes. Goal: at most 2.
@@ -35,7 +36,9 @@
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/misc_kernel.h"
@@ -211,10 +214,13 @@ void BM_WholeDocumentAlignMove(benchmark::State& state) {
 // once (the measure spec first, the expressions only where it says it has
 // some, as the tool's index reads them); then the hairpins with their
 // measure assignments and the measure specs they flag, written as one
-// untimed run of the tool leaves them (`output`); after the mass edit each
-// new hairpin read once, through its measure assignment, as the run's
-// refreshed smart-shape cache must hold it.
-void HairpinFloor(const qdbench::RecordChanges& output, const std::vector<EDataID>& assignments) {
+// untimed run of the tool leaves them (`output`), after the durations their
+// ends are placed by (`durations`: staff, measure; staff 0 the measure's
+// own), each asked once; after the mass edit each new hairpin read once,
+// through its measure assignment, as the run's refreshed smart-shape cache
+// must hold it.
+void HairpinFloor(const qdbench::RecordChanges& output, const std::vector<EDataID>& assignments,
+                  const std::vector<std::pair<int, int>>& durations) {
   const EREGION region = *Host.DocRegion;
   FXMASSEDIT massEdit = FX_StartMassEdit(&region, region.end.slot - region.start.slot + 1, kVersionCurrent);
   for (int m = region.start.measure; m <= region.end.measure; ++m) {
@@ -225,6 +231,9 @@ void HairpinFloor(const qdbench::RecordChanges& output, const std::vector<EDataI
   }
   for (int slot = region.start.slot; slot <= region.end.slot; ++slot)
     FX_MassEditProgress(massEdit, 1, static_cast<int16_t>(slot), region.start.measure, -1, kVersionCurrent);
+  for (const auto& [staff, measure] : durations)
+    benchmark::DoNotOptimize(
+        FX_GetMeasureDuration(static_cast<int16_t>(staff), static_cast<int16_t>(measure), kVersionCurrent));
   output.WriteAsLeft();
   FX_EndMassEdit(massEdit, 0, kVersionCurrent);
   for (const EDataID& key : assignments) {
@@ -245,6 +254,18 @@ void BM_WholeDocumentCreateHairpins(benchmark::State& state) {
   CreateHairpins();
   FX_EndAllFinaleEdit();
   changes.CompareKeepingOutput();
+  // The staves and measures where the hairpins start and end, with each
+  // measure's own duration.
+  std::set<std::pair<int, int>> ends;
+  for (const EDataID& key : changes.MadeKeys(kTagSmartShape)) {
+    EDTSmartShapeNative shape{};
+    if (!fx_loadsmartshape(key.other.cmper, shape)) continue;
+    for (const SSTERMSEG* end : {&shape.start, &shape.end}) {
+      ends.insert({end->endPoint.staff, end->endPoint.measure});
+      ends.insert({0, end->endPoint.measure});
+    }
+  }
+  const std::vector<std::pair<int, int>> durations(ends.begin(), ends.end());
   qdbench::UndoAndForget();
   ClearShapeCache();
   const int hairpins = changes.Made(kTagSmartShape);
@@ -252,7 +273,9 @@ void BM_WholeDocumentCreateHairpins(benchmark::State& state) {
   if (hairpins != kExpected) state.SkipWithError("not a hairpin between every two dynamics");
   int hairpinsAfter = 0;
   const std::vector<EDataID> assignments = changes.MadeKeys(kTagSmartShapeMeasMark);
-  qdbench::AgainstTheFloor(state, {.floor = [&changes, &assignments] { HairpinFloor(changes, assignments); },
+  qdbench::AgainstTheFloor(state, {.floor = [&changes, &assignments, &durations] {
+                                     HairpinFloor(changes, assignments, durations);
+                                   },
                                    .tool = [&hairpinsAfter] {
                                      CreateHairpins();
                                      hairpinsAfter = SmS.Count();

@@ -66,12 +66,14 @@ class HairpinRun {
  public:
   // FX_GetMeasureDuration(staff, measure); staff 0: the measure's own.
   int32_t Duration(int staff, int measure) {
-    const uint64_t key = static_cast<uint64_t>(static_cast<uint32_t>(staff)) << 32 | static_cast<uint32_t>(measure);
-    const auto known = durations_.find(key);
-    if (known != durations_.end()) return known->second;
-    const int32_t duration =
-        FX_GetMeasureDuration(static_cast<int16_t>(staff), static_cast<int16_t>(measure), kVersionCurrent);
-    durations_.emplace(key, duration);
+    if (staff < 0 || measure < 0)
+      return FX_GetMeasureDuration(static_cast<int16_t>(staff), static_cast<int16_t>(measure), kVersionCurrent);
+    if (static_cast<size_t>(staff) >= durations_.size()) durations_.resize(static_cast<size_t>(staff) + 1);
+    std::vector<int32_t>& ofStaff = durations_[static_cast<size_t>(staff)];
+    if (static_cast<size_t>(measure) >= ofStaff.size()) ofStaff.resize(static_cast<size_t>(measure) + 1, kNotAsked);
+    int32_t& duration = ofStaff[static_cast<size_t>(measure)];
+    if (duration == kNotAsked)
+      duration = FX_GetMeasureDuration(static_cast<int16_t>(staff), static_cast<int16_t>(measure), kVersionCurrent);
     return duration;
   }
   // The definition's levels (LevelsOf), read once a run.
@@ -90,7 +92,8 @@ class HairpinRun {
   }
 
  private:
-  std::unordered_map<uint64_t, int32_t> durations_;
+  static constexpr int32_t kNotAsked = -1;  // no duration Finale gives
+  std::vector<std::vector<int32_t>> durations_;  // by staff (0: the measure's own), then measure
   std::unordered_map<const TTxtExprRec*, std::optional<Levels>> levels_;
   std::vector<bool> flagged_;
 };
