@@ -19,11 +19,11 @@
 //   tool reads chords, not music): it reads what the walk's prologue reads
 //   (the chord fonts and preferences, and the suffixes 1..1999 once, which
 //   the rule searches for every new name), then staff by staff the staff's
-//   spec and measure by measure its key and every chord record, those the
-//   tool renames saved with the bytes the tool leaves in them, and at the end
-//   the suffixes the tool makes, written as it leaves them (all from one
-//   untimed run): the renamed chords and their new suffixes are the tool's
-//   output. `suffix_elements_made` and `records_per_chord` count that
+//   spec and measure by measure its keys (concert and shown) and every chord
+//   record, those the tool renames saved with the bytes the tool leaves in
+//   them, and at the end the suffixes the tool makes, written as it leaves
+//   them (all from one untimed run): the renamed chords and their new
+//   suffixes are the tool's output. `suffix_elements_made` and `records_per_chord` count that
 //   output beyond the chords. Goal: at most 2.
 // Both sides are timed the same way (wall and CPU time), in alternating
 // order, and undone (untimed) after each run. Counters: each side's times,
@@ -162,14 +162,16 @@ void RenameEveryChord() {
 // measure: (inci, record) in inci order.
 using ChordsAsLeft = std::vector<std::vector<std::pair<int, EDTChord>>>;
 
-size_t ChordCell(int staff, int measure) { return static_cast<size_t>(staff) * (kMeasures + 1) + static_cast<size_t>(measure); }
+size_t ChordCell(int staff, int measure) {
+  return static_cast<size_t>(staff) * (kMeasures + 1) + static_cast<size_t>(measure);
+}
 
 // Custom Chord Styles' floor, in one edit block: the walk's prologue (the
 // chord fonts, the chord preferences and the document's suffixes, read once
 // a run: the rule looks every new name up among them); staff by staff its
-// spec, and measure by measure its key in concert pitch and every chord
-// record, those the tool changes saved with the bytes it leaves in them;
-// then the suffixes the tool makes written as it leaves them.
+// spec, and measure by measure its key in concert pitch and as shown and
+// every chord record, those the tool changes saved with the bytes it leaves
+// in them; then the suffixes the tool makes written as it leaves them.
 void ChordFloor(const ChordsAsLeft& left, const qdbench::RecordChanges& output) {
   FX_StartFinaleEdit_UTF16(u"Floor", kVersionCurrent);
   EEnigmaFont font{};
@@ -189,7 +191,9 @@ void ChordFloor(const ChordsAsLeft& left, const qdbench::RecordChanges& output) 
     EDTStaffSpec2014 spec{};
     fx_loadother(kTagStaffSpec, staff, 0, &spec, static_cast<int>(sizeof spec));
     for (int m = 1; m <= kMeasures; ++m) {
-      benchmark::DoNotOptimize(FX_GetKeySig(static_cast<int16_t>(m), static_cast<int16_t>(staff), 0, 0, kVersionCurrent));
+      for (int16_t shown = 0; shown <= 1; ++shown)
+        benchmark::DoNotOptimize(
+            FX_GetKeySig(static_cast<int16_t>(m), static_cast<int16_t>(staff), shown, 0, kVersionCurrent));
       const std::vector<std::pair<int, EDTChord>>& changed = left[ChordCell(staff, m)];
       auto next = changed.begin();
       for (int inci = 0; fx_loaddetail(kTagChord, staff, m, &chord, sizeof chord, inci); ++inci)
@@ -234,7 +238,8 @@ void BM_ChordStylesEveryBeat(benchmark::State& state) {
     if (fx_loaddetail(kTagChord, key.detail.cmper1, key.detail.cmper2, &chord, sizeof chord, key.detail.inci))
       left[ChordCell(key.detail.cmper1, key.detail.cmper2)].emplace_back(key.detail.inci, chord);
   }
-  for (auto& chords : left) std::sort(chords.begin(), chords.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (auto& chords : left)
+    std::sort(chords.begin(), chords.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   qdbench::UndoAndForget();
   const int chords = changes.Changed(kTagChord);
   qdbench::WholeScoreAgainstTheFloor(state, RenameEveryChord, [&left, &changes] { ChordFloor(left, changes); });
@@ -242,7 +247,9 @@ void BM_ChordStylesEveryBeat(benchmark::State& state) {
   state.counters["suffix_elements_made"] = changes.Made(kTagChordSuffix);
   state.counters["records_per_chord"] =
       chords > 0 ? static_cast<double>(changes.Written() - chords) / chords : 0;
-  state.SetLabel("floor: suffixes read once, every chord read with its staff's key, the renamed ones and the new suffixes written as left");
+  state.SetLabel(
+      "floor: suffixes read once, every chord read with its staff's keys, the renamed ones and the new suffixes "
+      "written as left");
 }
 
 BENCHMARK(BM_WholeDocumentAnalyze)->Apply(qdbench::WithSpread);

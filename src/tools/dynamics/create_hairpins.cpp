@@ -168,8 +168,8 @@ void Place(HairpinRun& run, const TExpression& from, const TExpression& to, bool
   EDTSmartShapeNative record{};
   record.type = crescendo ? kShapeCrescendo : kShapeDecrescendo;
   record.flags = kHairpinFlags;
-  SetEnd(record.start, from.Staff, startMeasure, ToMeasureTime(run, startPosition, from.Staff, startMeasure), startHeight,
-         o.openingWidth);
+  SetEnd(record.start, from.Staff, startMeasure, ToMeasureTime(run, startPosition, from.Staff, startMeasure),
+         startHeight, o.openingWidth);
   SetEnd(record.end, to.Staff, endMeasure, ToMeasureTime(run, endPosition, to.Staff, endMeasure), endHeight,
          o.openingWidth);
   record.shapeControl.first.height = static_cast<int16_t>(o.openingWidth);

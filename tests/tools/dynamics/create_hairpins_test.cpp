@@ -276,7 +276,10 @@ TEST_F(CreateHairpinsTest, TheRecordsARunLeavesOnSeveralStaves) {
     uint64_t digest;
   } rows[] = {
       {"the defaults", {}, 21, 3893485386560713964ull},
-      {"wide offsets, the ends stepping back a measure", {{kRightOffset, 1500}, {kLeftOffset, 700}}, 12, 15817679726722569176ull},
+      {"wide offsets, the ends stepping back a measure",
+       {{kRightOffset, 1500}, {kLeftOffset, 700}},
+       12,
+       15817679726722569176ull},
       {"one measure wide at most", {{kMaximumWidth, 1}}, 15, 5019017112571951469ull},
   };
   for (const Row& row : rows) {
