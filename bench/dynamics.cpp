@@ -15,10 +15,13 @@
 // BM_WholeDocumentCreateHairpins: Create Hairpins (utility 44, its default
 //   options) over the whole score: a hairpin between each two successive
 //   dynamics of a staff (19960 hairpins). Floor: every measure expression
-//   read once, and for each hairpin the measure specs of the measures it is
-//   assigned to loaded and saved back unchanged, as the tool marks them. What the floor cannot write, the new shapes with their
-//   measure assignments, is the tool's excess, counted as
-//   `records_per_hairpin`. Goal: at most 2.
+//   read once, and the hairpins with their measure assignments and the
+//   measure specs they flag written as one untimed run of the tool leaves
+//   them (the hairpins are the tool's output), after the measure durations
+//   their ends are placed by asked once each, then each new hairpin read
+//   once through its measure assignment, as the smart-shape cache the run
+//   refreshes holds it. `records_per_hairpin` counts
+//   the records a hairpin takes. Goal: at most 2.
 //
 // Both sides are timed the same way (wall and CPU time), in alternating
 // order, inside an edit block each, and undone (untimed) after each run.
@@ -35,7 +38,9 @@
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/misc_kernel.h"
@@ -45,6 +50,7 @@
 #include "host/fx_calls.h"
 #include "host/fx_records.h"
 #include "host/score_expression_wrap.h"
+#include "model/smart_shape_records.h"
 #include "model/smart_shapes.h"
 #include "model/text_expression_layouts.h"
 #include "support/against_the_floor.h"
@@ -219,22 +225,83 @@ void BM_WholeDocumentAlignMove(benchmark::State& state) {
   state.SetLabel("floor: every expression read, the moved ones saved as the tool leaves them, staff by staff");
 }
 
+// Create Hairpins' floor, inside a mass edit over the document with one
+// progress step per staff, as the tool's: every measure's expressions read
+// once (the measure spec first, the expressions only where it says it has
+// some, as the tool's index reads them); then the hairpins with their
+// measure assignments and the measure specs they flag, written as one
+// untimed run of the tool leaves them (`output`), after the durations their
+// ends are placed by (`durations`: staff, measure; staff 0 the measure's
+// own), each asked once; after the mass edit each new hairpin read once,
+// through its measure assignment, as the run's refreshed smart-shape cache
+// must hold it.
+void HairpinFloor(const qdbench::RecordChanges& output, const std::vector<EDataID>& assignments,
+                  const std::vector<std::pair<int, int>>& durations) {
+  const EREGION region = *Host.DocRegion;
+  FXMASSEDIT massEdit = FX_StartMassEdit(&region, region.end.slot - region.start.slot + 1, kVersionCurrent);
+  for (int m = region.start.measure; m <= region.end.measure; ++m) {
+    EDTMeasureSpec2014 spec{};
+    if (!fx_loadmeasurespec(static_cast<short>(m), spec) || (spec.flags & kMeasureHasExpressions) == 0) continue;
+    EDTScoreExpressionWrap expression{};
+    for (int inci = 0; expression.fxload(m, inci); ++inci) benchmark::DoNotOptimize(expression.vOffset);
+  }
+  for (int slot = region.start.slot; slot <= region.end.slot; ++slot)
+    FX_MassEditProgress(massEdit, 1, static_cast<int16_t>(slot), region.start.measure, -1, kVersionCurrent);
+  for (const auto& [staff, measure] : durations)
+    benchmark::DoNotOptimize(
+        FX_GetMeasureDuration(static_cast<int16_t>(staff), static_cast<int16_t>(measure), kVersionCurrent));
+  output.WriteAsLeft();
+  FX_EndMassEdit(massEdit, 0, kVersionCurrent);
+  for (const EDataID& key : assignments) {
+    EDTSmartShapeMeasMarkNative mark{};
+    if (!fx_loadother(kTagSmartShapeMeasMark, key.other.cmper, key.other.inci, &mark, sizeof mark)) continue;
+    EDTSmartShapeNative shape{};
+    benchmark::DoNotOptimize(fx_loadsmartshape(ShapeNumberOf(mark), shape));
+  }
+}
+
 void BM_WholeDocumentCreateHairpins(benchmark::State& state) {
   ScoreWithDynamics();
-  const qdbench::RecordChanges changes = OneRun(CreateHairpins);
+  // The hairpins, their assignments and the flagged measure specs, as one
+  // untimed run leaves them.
+  ClearShapeCache();
+  qdbench::RecordChanges changes;
+  FX_StartFinaleEdit_UTF16(u"Measured", kVersionCurrent);
+  CreateHairpins();
+  FX_EndAllFinaleEdit();
+  changes.CompareKeepingOutput();
+  // The staves and measures where the hairpins start and end, with each
+  // measure's own duration.
+  std::set<std::pair<int, int>> ends;
+  for (const EDataID& key : changes.MadeKeys(kTagSmartShape)) {
+    EDTSmartShapeNative shape{};
+    if (!fx_loadsmartshape(key.other.cmper, shape)) continue;
+    for (const SSTERMSEG* end : {&shape.start, &shape.end}) {
+      ends.insert({end->endPoint.staff, end->endPoint.measure});
+      ends.insert({0, end->endPoint.measure});
+    }
+  }
+  const std::vector<std::pair<int, int>> durations(ends.begin(), ends.end());
+  qdbench::UndoAndForget();
+  ClearShapeCache();
   const int hairpins = changes.Made(kTagSmartShape);
   constexpr int kExpected = testkit::kLargeScoreStaves * (testkit::kLargeScoreMeasures - 1);
   if (hairpins != kExpected) state.SkipWithError("not a hairpin between every two dynamics");
-  // The tool marks the spec of every measure a hairpin is assigned to, once
-  // per hairpin.
-  ExpressionFloor floor;
-  floor.specSaves.assign(static_cast<size_t>(testkit::kLargeScoreMeasures) + 1, 0);
-  for (const EDataID& key : changes.MadeKeys(kTagSmartShapeMeasMark)) ++floor.specSaves[key.other.cmper];
   int hairpinsAfter = 0;
-  AgainstTheFloor(state, [&hairpinsAfter] {
-    CreateHairpins();
-    hairpinsAfter = SmS.Count();
-  }, floor);
+  const std::vector<EDataID> assignments = changes.MadeKeys(kTagSmartShapeMeasMark);
+  qdbench::AgainstTheFloor(state, {.floor = [&changes, &assignments, &durations] {
+                                     HairpinFloor(changes, assignments, durations);
+                                   },
+                                   .tool = [&hairpinsAfter] {
+                                     CreateHairpins();
+                                     hairpinsAfter = SmS.Count();
+                                   },
+                                   .beforeEach = [] {
+                                     ClearShapeCache();
+                                     FX_StartFinaleEdit_UTF16(u"Measured", kVersionCurrent);
+                                   },
+                                   .afterEach = [] { FX_EndAllFinaleEdit(); }});
+  ClearShapeCache();
   if (hairpinsAfter != kExpected) state.SkipWithError("a timed run made other hairpins");
   state.counters["hairpins"] = hairpins;
   state.counters["records_per_hairpin"] =
@@ -243,7 +310,7 @@ void BM_WholeDocumentCreateHairpins(benchmark::State& state) {
                          hairpins
                    : 0;
   state.counters["records_written"] = changes.Written();
-  state.SetLabel("floor: every expression read, the specs of each hairpin's measures saved unchanged; excess: records_per_hairpin");
+  state.SetLabel("floor: every expression read, the hairpins, assignments and measure flags written as left");
 }
 
 BENCHMARK(BM_WholeDocumentAlignMove)->Apply(qdbench::WithSpread);

@@ -16,11 +16,15 @@
 //   measure (80,000 chords; every fourth a B, renamed to H before its suffix),
 //   with 1500 suffixes in the document. The suffixes are read once a run
 //   into an index that serves every lookup. Its floor loads no frame (the
-//   tool reads chords, not music): staff by staff and measure by measure,
-//   as the staff walk goes, it reads every chord record and writes back
-//   unchanged those the tool changes. The suffixes the tool makes for its
-//   new names are its excess, counted as `suffix_elements_made` and
-//   `records_per_chord`. Goal: at most 2.
+//   tool reads chords, not music): it reads what the walk's prologue reads
+//   (the chord fonts and preferences, and the suffixes 1..1999 once, which
+//   the rule searches for every new name), then staff by staff the staff's
+//   spec and measure by measure its keys (concert and shown) and every chord
+//   record, those the tool renames saved with the bytes the tool leaves in
+//   them, and at the end the suffixes the tool makes, written as it leaves
+//   them (all from one untimed run): the renamed chords and their new
+//   suffixes are the tool's output. `suffix_elements_made` and `records_per_chord` count that
+//   output beyond the chords. Goal: at most 2.
 // Both sides are timed the same way (wall and CPU time), in alternating
 // order, and undone (untimed) after each run. Counters: each side's times,
 // their ratio, and what the tool wrote. The program defaults to 6
@@ -32,9 +36,11 @@
 #include <finale_standin.h>
 #include <testkit/large_score.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/misc_kernel.h"
@@ -52,6 +58,9 @@ constexpr int kStaves = testkit::kLargeScoreStaves;
 constexpr int kMeasures = testkit::kLargeScoreMeasures;
 constexpr int kLayers = testkit::kLargeScoreLayers;
 constexpr int kSuffixes = 1500;
+constexpr int kLastLookedUpSuffix = 1999;  // the suffixes the rule searches for a name
+constexpr int kChordSymbolFont = 4;        // 'pfdf' items
+constexpr int kChordAlterationFont = 5;
 
 void Host() {
   qdbench::PluginStartedOnTheDocument();
@@ -149,18 +158,52 @@ void RenameEveryChord() {
   FX_EndAllFinaleEdit();
 }
 
-// The chord records of every staff and measure read, staff by staff as the
-// staff walk goes, and those `saves` names ([staff][measure] bits by inci)
-// written back unchanged, inside one edit block.
-void ReadEveryChord(const std::vector<std::vector<uint8_t>>& saves) {
+// The chords one run of the tool changes, as it leaves them, by staff and
+// measure: (inci, record) in inci order.
+using ChordsAsLeft = std::vector<std::vector<std::pair<int, EDTChord>>>;
+
+size_t ChordCell(int staff, int measure) {
+  return static_cast<size_t>(staff) * (kMeasures + 1) + static_cast<size_t>(measure);
+}
+
+// Custom Chord Styles' floor, in one edit block: the walk's prologue (the
+// chord fonts, the chord preferences and the document's suffixes, read once
+// a run: the rule looks every new name up among them); staff by staff its
+// spec, and measure by measure its key in concert pitch and as shown and
+// every chord record, those the tool changes saved with the bytes it leaves
+// in them; then the suffixes the tool makes written as it leaves them.
+void ChordFloor(const ChordsAsLeft& left, const qdbench::RecordChanges& output) {
   FX_StartFinaleEdit_UTF16(u"Floor", kVersionCurrent);
+  EEnigmaFont font{};
+  fx_loadglobal(kTagDefaultFonts, kChordSymbolFont, &font, sizeof font);
+  fx_loadglobal(kTagDefaultFonts, kChordAlterationFont, &font, sizeof font);
+  EDTChordPrefs prefs{};
+  fx_loadglobal(kTagChordPrefs, 0, &prefs, sizeof prefs);
+  for (int number = 1; number <= kLastLookedUpSuffix; ++number) {
+    EDTChordSuffix2012 element{};
+    for (int inci = 0; fx_loadother(kTagChordSuffix, number, inci, &element, sizeof element); ++inci)
+      benchmark::DoNotOptimize(element.character);
+    EDTChordSuffixCompanion companion{};
+    benchmark::DoNotOptimize(fx_loadother(kTagChordSuffixCompanion, number, 0, &companion, sizeof companion));
+  }
   EDTChord chord{};
-  for (int staff = 1; staff <= kStaves; ++staff)
+  for (int staff = 1; staff <= kStaves; ++staff) {
+    EDTStaffSpec2014 spec{};
+    fx_loadother(kTagStaffSpec, staff, 0, &spec, static_cast<int>(sizeof spec));
     for (int m = 1; m <= kMeasures; ++m) {
-      const uint8_t bits = saves[static_cast<size_t>(staff)][static_cast<size_t>(m)];
+      for (int16_t shown = 0; shown <= 1; ++shown)
+        benchmark::DoNotOptimize(
+            FX_GetKeySig(static_cast<int16_t>(m), static_cast<int16_t>(staff), shown, 0, kVersionCurrent));
+      const std::vector<std::pair<int, EDTChord>>& changed = left[ChordCell(staff, m)];
+      auto next = changed.begin();
       for (int inci = 0; fx_loaddetail(kTagChord, staff, m, &chord, sizeof chord, inci); ++inci)
-        if ((bits >> inci & 1) != 0) fx_savedetail(kTagChord, staff, m, &chord, sizeof chord, inci);
+        if (next != changed.end() && next->first == inci) {
+          fx_savedetail(kTagChord, staff, m, &next->second, sizeof next->second, inci);
+          ++next;
+        }
     }
+  }
+  output.WriteAsLeftBut(kTagChord);
   FX_EndFinaleEdit(kVersionCurrent);
 }
 
@@ -188,18 +231,25 @@ void BM_ChordStylesEveryBeat(benchmark::State& state) {
   qdbench::BuiltOnce(ChordScore);
   qdbench::RecordChanges changes;
   RenameEveryChord();
-  changes.Compare();
+  changes.CompareKeepingOutput();
+  ChordsAsLeft left(ChordCell(kStaves + 1, 0));
+  for (const EDataID& key : changes.ChangedKeys(kTagChord)) {
+    EDTChord chord{};
+    if (fx_loaddetail(kTagChord, key.detail.cmper1, key.detail.cmper2, &chord, sizeof chord, key.detail.inci))
+      left[ChordCell(key.detail.cmper1, key.detail.cmper2)].emplace_back(key.detail.inci, chord);
+  }
+  for (auto& chords : left)
+    std::sort(chords.begin(), chords.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   qdbench::UndoAndForget();
-  std::vector<std::vector<uint8_t>> saves(kStaves + 1, std::vector<uint8_t>(kMeasures + 1, 0));
-  for (const EDataID& key : changes.ChangedKeys(kTagChord))
-    saves[key.detail.cmper1][key.detail.cmper2] |= static_cast<uint8_t>(1u << key.detail.inci);
   const int chords = changes.Changed(kTagChord);
-  qdbench::WholeScoreAgainstTheFloor(state, RenameEveryChord, [&saves] { ReadEveryChord(saves); });
+  qdbench::WholeScoreAgainstTheFloor(state, RenameEveryChord, [&left, &changes] { ChordFloor(left, changes); });
   state.counters["chords_written"] = chords;
   state.counters["suffix_elements_made"] = changes.Made(kTagChordSuffix);
   state.counters["records_per_chord"] =
       chords > 0 ? static_cast<double>(changes.Written() - chords) / chords : 0;
-  state.SetLabel("floor: every chord read, the renamed ones saved unchanged, no frame; excess: records_per_chord");
+  state.SetLabel(
+      "floor: suffixes read once, every chord read with its staff's keys, the renamed ones and the new suffixes "
+      "written as left");
 }
 
 BENCHMARK(BM_WholeDocumentAnalyze)->Apply(qdbench::WithSpread);

@@ -148,6 +148,18 @@ void RecordChanges::WriteAsLeft() const {
   }
 }
 
+void RecordChanges::WriteAsLeftBut(EXTAG skipped) const {
+  for (const Output& record : output_) {
+    if (record.tag == skipped) continue;
+    EDataID key = record.key;
+    const auto size = static_cast<uint32_t>(record.bytes.size());
+    if (record.made)
+      benchmark::DoNotOptimize(FX_CreateEData(record.tag, &key, record.bytes.data(), size, kVersionCurrent));
+    else
+      benchmark::DoNotOptimize(FX_SaveEData(record.tag, &key, record.bytes.data(), size, kVersionCurrent));
+  }
+}
+
 int RecordChanges::Written() const {
   int n = 0;
   for (const auto* counts : {&changed_, &made_, &removed_})

@@ -82,6 +82,9 @@ class RecordChanges {
   // when asked to). A floor's share of a tool whose new records are its
   // output; entry links are left to the frames.
   void WriteAsLeft() const;
+  // The same for every tag but `skipped`, for a floor that writes the
+  // records of that tag itself, in the order its walk reaches them.
+  void WriteAsLeftBut(EXTAG skipped) const;
   // Compare, keeping the bytes WriteAsLeft writes.
   void CompareKeepingOutput();
 

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/misc_kernel.h"
 #include "forms/messages.h"
@@ -36,17 +38,6 @@ struct HairpinState : TToolState {
   HairpinOptions options;
 };
 
-void BeginCreateHairpins(TMiscKernel& run) { run.State<HairpinState>().options = HairpinOptions::Read(run.OptionValues); }
-
-// The definition of a text item when the model classifies it as dynamics.
-const TTxtExprRec* DynamicOf(const TExpression& item) {
-  if (item.Follower || !item.IsText()) return nullptr;
-  const int number = item.DyNumber();
-  if (number < 1 || number > TE->Count()) return nullptr;
-  const TTxtExprRec* definition = TE->Get(number - 1);
-  return definition->dynamic != 0 ? definition : nullptr;
-}
-
 struct Levels {
   int start = 0;
   int end = 0;
@@ -66,6 +57,58 @@ std::optional<Levels> LevelsOf(const TTxtExprRec& definition) {
   return levels;
 }
 
+// What a run keeps across its staves: the measure durations it has asked
+// Finale for (they do not change while hairpins are made), the levels read
+// from each dynamics definition, and the measures whose smart-shape flag it
+// has saved already (one save a measure leaves the same flag as one a
+// hairpin).
+class HairpinRun {
+ public:
+  // FX_GetMeasureDuration(staff, measure); staff 0: the measure's own.
+  int32_t Duration(int staff, int measure) {
+    if (staff < 0 || measure < 0)
+      return FX_GetMeasureDuration(static_cast<int16_t>(staff), static_cast<int16_t>(measure), kVersionCurrent);
+    if (static_cast<size_t>(staff) >= durations_.size()) durations_.resize(static_cast<size_t>(staff) + 1);
+    std::vector<int32_t>& ofStaff = durations_[static_cast<size_t>(staff)];
+    if (static_cast<size_t>(measure) >= ofStaff.size()) ofStaff.resize(static_cast<size_t>(measure) + 1, kNotAsked);
+    int32_t& duration = ofStaff[static_cast<size_t>(measure)];
+    if (duration == kNotAsked)
+      duration = FX_GetMeasureDuration(static_cast<int16_t>(staff), static_cast<int16_t>(measure), kVersionCurrent);
+    return duration;
+  }
+  // The definition's levels (LevelsOf), read once a run.
+  const std::optional<Levels>& LevelsOnce(const TTxtExprRec& definition) {
+    const auto known = levels_.find(&definition);
+    if (known != levels_.end()) return known->second;
+    return levels_.emplace(&definition, LevelsOf(definition)).first->second;
+  }
+  // True the first time a run asks for the measure.
+  bool FirstFlagOf(int measure) {
+    const auto at = static_cast<size_t>(measure);
+    if (at >= flagged_.size()) flagged_.resize(at + 1, false);
+    if (flagged_[at]) return false;
+    flagged_[at] = true;
+    return true;
+  }
+
+ private:
+  static constexpr int32_t kNotAsked = -1;  // no duration Finale gives
+  std::vector<std::vector<int32_t>> durations_;  // by staff (0: the measure's own), then measure
+  std::unordered_map<const TTxtExprRec*, std::optional<Levels>> levels_;
+  std::vector<bool> flagged_;
+};
+
+void BeginCreateHairpins(TMiscKernel& run) { run.State<HairpinState>().options = HairpinOptions::Read(run.OptionValues); }
+
+// The definition of a text item when the model classifies it as dynamics.
+const TTxtExprRec* DynamicOf(const TExpression& item) {
+  if (item.Follower || !item.IsText()) return nullptr;
+  const int number = item.DyNumber();
+  if (number < 1 || number > TE->Count()) return nullptr;
+  const TTxtExprRec* definition = TE->Get(number - 1);
+  return definition->dynamic != 0 ? definition : nullptr;
+}
+
 bool IsDynamicText(const std::string& marking) {
   std::string copy = marking;
   int start = 0;
@@ -73,14 +116,16 @@ bool IsDynamicText(const std::string& marking) {
   return ParseDynamics(copy, start, end);
 }
 
-int Duration(int staff, int measure) {
-  return SafeGetMeasureDuration(static_cast<short>(staff), static_cast<short>(measure));
+// The staff's duration of the measure; a whole when Finale does not know it.
+int Duration(HairpinRun& run, int staff, int measure) {
+  const int32_t duration = run.Duration(staff, measure);
+  return duration == 0 ? kNoDuration : duration;
 }
 
 // A position from the staff's duration of the measure to the measure's own.
-int32_t ToMeasureTime(int32_t position, int staff, int measure) {
-  int64_t own = FX_GetMeasureDuration(0, static_cast<int16_t>(measure), kVersionCurrent);
-  int64_t staffs = FX_GetMeasureDuration(static_cast<int16_t>(staff), static_cast<int16_t>(measure), kVersionCurrent);
+int32_t ToMeasureTime(HairpinRun& run, int32_t position, int staff, int measure) {
+  int64_t own = run.Duration(0, measure);
+  int64_t staffs = run.Duration(staff, measure);
   if (own == 0) own = kNoDuration;
   if (staffs == 0) staffs = kNoDuration;
   return static_cast<int32_t>(position * own / staffs);
@@ -98,7 +143,8 @@ void SetEnd(SSTERMSEG& end, int staff, int measure, int32_t position, int height
 }
 
 // The hairpin from the dynamic `from` to the dynamic `to`, when it fits.
-void Place(const TExpression& from, const TExpression& to, bool crescendo, const HairpinOptions& o) {
+void Place(HairpinRun& run, const TExpression& from, const TExpression& to, bool crescendo,
+           const HairpinOptions& o) {
   int startHeight = from.GetY(from.Measure, from.Measure) + from.ReferenceHeight + kHeightAboveDynamic;
   int endHeight = to.GetY(to.Measure, to.Measure) + to.ReferenceHeight + kHeightAboveDynamic;
   const int difference = endHeight - startHeight;
@@ -106,12 +152,12 @@ void Place(const TExpression& from, const TExpression& to, bool crescendo, const
   endHeight -= difference / 4;
 
   const int startMeasure = from.Measure;
-  const int32_t startPosition = std::min(from.Position + o.leftOffset, Duration(from.Staff, startMeasure) - 1);
+  const int32_t startPosition = std::min(from.Position + o.leftOffset, Duration(run, from.Staff, startMeasure) - 1);
   int endMeasure = to.Measure;
   int32_t endPosition = to.Position - o.rightOffset;
   while (endPosition < 0 && endMeasure > 1) {
     --endMeasure;
-    endPosition += Duration(from.Staff, endMeasure);
+    endPosition += Duration(run, from.Staff, endMeasure);
   }
   if (endPosition < 0) endPosition = 0;
   // The start must come before the end in time: dynamics closer than the
@@ -122,9 +168,9 @@ void Place(const TExpression& from, const TExpression& to, bool crescendo, const
   EDTSmartShapeNative record{};
   record.type = crescendo ? kShapeCrescendo : kShapeDecrescendo;
   record.flags = kHairpinFlags;
-  SetEnd(record.start, from.Staff, startMeasure, ToMeasureTime(startPosition, from.Staff, startMeasure), startHeight,
-         o.openingWidth);
-  SetEnd(record.end, to.Staff, endMeasure, ToMeasureTime(endPosition, to.Staff, endMeasure), endHeight,
+  SetEnd(record.start, from.Staff, startMeasure, ToMeasureTime(run, startPosition, from.Staff, startMeasure),
+         startHeight, o.openingWidth);
+  SetEnd(record.end, to.Staff, endMeasure, ToMeasureTime(run, endPosition, to.Staff, endMeasure), endHeight,
          o.openingWidth);
   record.shapeControl.first.height = static_cast<int16_t>(o.openingWidth);
   record.shapeControl.flags = kHairpinContext;
@@ -132,10 +178,41 @@ void Place(const TExpression& from, const TExpression& to, bool crescendo, const
   if (!fx_createsmartshape(number, record)) return;
   CreateMeasureAssignmentRecordsAndCenterShapes(record, number);
   for (int m = startMeasure; m <= endMeasure; ++m) {
+    if (!run.FirstFlagOf(m)) continue;
     EDTMeasureSpec2014 spec{};
     if (!fx_loadmeasurespec(static_cast<short>(m), spec)) continue;
     spec.flags12 |= kMeasureHasSmartShapes;
     fx_savemeasurespec(static_cast<short>(m), spec);
+  }
+}
+
+// The hairpins of one staff's sorted list (CreateHairpins), with what the
+// run keeps across its staves.
+void PlaceHairpins(HairpinRun& run, const TExpressions& sorted, const HairpinOptions& o) {
+  if ((!o.left.empty() && !IsDynamicText(o.left)) || (!o.right.empty() && !IsDynamicText(o.right))) {
+    _AlertMessage(0, AnsiString("Could not identify the specified dynamics expressions"),
+                  AnsiString("Die angegebenen Dynamikbezeichnungen konnten nicht identifiziert werden"), 0, 0);
+    return;
+  }
+  const TExpression* last = nullptr;
+  const TTxtExprRec* lastDefinition = nullptr;
+  for (const std::unique_ptr<TExpression>& held : sorted.Items) {
+    const TExpression& item = *held;
+    if (item.Follower) continue;
+    const TTxtExprRec* definition = DynamicOf(item);
+    if (definition == nullptr) continue;
+    if (last != nullptr) {
+      const std::optional<Levels>& before = run.LevelsOnce(*lastDefinition);
+      const std::optional<Levels>& now = run.LevelsOnce(*definition);
+      const bool marked = (o.left.empty() || lastDefinition->Text() == o.left) &&
+                          (o.right.empty() || definition->Text() == o.right);
+      if (before && now && marked && before->end != now->start) {
+        const bool crescendo = now->start > before->end;
+        if (crescendo ? o.crescendos : o.decrescendos) Place(run, *last, item, crescendo, o);
+      }
+    }
+    last = &item;
+    lastDefinition = definition;
   }
 }
 
@@ -170,32 +247,9 @@ HairpinOptions HairpinOptions::Read(const TOptionValues& values) {
   return o;
 }
 
-void CreateHairpins(const TExpressions& sorted, const HairpinOptions& o) {
-  if ((!o.left.empty() && !IsDynamicText(o.left)) || (!o.right.empty() && !IsDynamicText(o.right))) {
-    _AlertMessage(0, AnsiString("Could not identify the specified dynamics expressions"),
-                  AnsiString("Die angegebenen Dynamikbezeichnungen konnten nicht identifiziert werden"), 0, 0);
-    return;
-  }
-  const TExpression* last = nullptr;
-  const TTxtExprRec* lastDefinition = nullptr;
-  for (const std::unique_ptr<TExpression>& held : sorted.Items) {
-    const TExpression& item = *held;
-    if (item.Follower) continue;
-    const TTxtExprRec* definition = DynamicOf(item);
-    if (definition == nullptr) continue;
-    if (last != nullptr) {
-      const std::optional<Levels> before = LevelsOf(*lastDefinition);
-      const std::optional<Levels> now = LevelsOf(*definition);
-      const bool marked = (o.left.empty() || lastDefinition->Text() == o.left) &&
-                          (o.right.empty() || definition->Text() == o.right);
-      if (before && now && marked && before->end != now->start) {
-        const bool crescendo = now->start > before->end;
-        if (crescendo ? o.crescendos : o.decrescendos) Place(*last, item, crescendo, o);
-      }
-    }
-    last = &item;
-    lastDefinition = definition;
-  }
+void CreateHairpins(const TExpressions& sorted, const HairpinOptions& options) {
+  HairpinRun run;
+  PlaceHairpins(run, sorted, options);
 }
 
 bool RunCreateHairpins(TMiscKernel& run, int) {
@@ -210,6 +264,7 @@ bool RunCreateHairpins(TMiscKernel& run, int) {
   // Hairpins are no expressions: each measure's expressions are read once
   // for all staves.
   const TMeasureExpressionIndex index(region.start.measure, region.end.measure);
+  HairpinRun hairpins;
   bool cancelled = false;
   {
     FXMASSEDIT massEdit = FX_StartMassEdit(&region, region.end.slot - region.start.slot + 1, kVersionCurrent);
@@ -235,7 +290,7 @@ bool RunCreateHairpins(TMiscKernel& run, int) {
       TScoreExpressions expressions;
       expressions.Load(load);
       expressions.Sort();
-      CreateHairpins(expressions, options);
+      PlaceHairpins(hairpins, expressions, options);
     }
   }
   // The new hairpins join the cache.

@@ -9,7 +9,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/misc_kernel.h"
@@ -179,7 +181,7 @@ class SuffixIndex {
   }
   // The first suffix with exactly these elements; 0 when none.
   int Find(const Suffix& elements) const {
-    const auto at = byElements_.find(KeyOf(elements));
+    const auto at = byElements_.find(ViewOf(elements));
     return at == byElements_.end() ? 0 : at->second;
   }
   // Of the suffixes with a companion whose elements equal the tail of
@@ -218,6 +220,14 @@ class SuffixIndex {
 
  private:
   static bool Indexed(int number) { return number >= 1 && number <= kLastIndexedSuffix; }
+  // The elements' bytes, as the index keys them.
+  static std::string_view ViewOf(const Suffix& elements) {
+    return {reinterpret_cast<const char*>(elements.data()), elements.size() * sizeof(EDTChordSuffix2012)};
+  }
+  struct KeyHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+  };
   static std::string KeyOf(const Suffix& elements) {
     std::string key(elements.size() * sizeof(EDTChordSuffix2012), '\0');
     if (!elements.empty()) std::memcpy(key.data(), elements.data(), key.size());
@@ -225,7 +235,7 @@ class SuffixIndex {
   }
   std::vector<Suffix> suffixes_;
   std::vector<std::optional<EDTChordSuffixCompanion>> companions_;
-  std::unordered_map<std::string, int> byElements_;
+  std::unordered_map<std::string, int, KeyHash, std::equal_to<>> byElements_;
 };
 
 struct ChordStylesState : TToolState {
@@ -237,6 +247,12 @@ struct ChordStylesState : TToolState {
   int separatorFontNumber = 0;   // option 14
   SuffixIndex suffixes;
   std::unique_ptr<TCanvas> ownCanvas;  // for typed names when no options dialog is attached
+  // What a run keeps, since none of it changes while chords are renamed: the
+  // widths of the typed names, by text; each chord word read as a note, by
+  // staff, keys and word; the list of elements in hand, its room reused.
+  std::unordered_map<std::u16string, int> typedWidths;
+  std::unordered_map<uint64_t, std::pair<int, int>> shownPitches;
+  Suffix list;
 };
 
 // A chord read as a note: its letter and accidental as shown.
@@ -248,9 +264,15 @@ struct ShownPitch {
 // One chord's words, renamed in place.
 class ChordRenamer {
  public:
-  ChordRenamer(TMiscKernel& run, ChordStylesState& state, const EDTStaffSpec2014& spec, uint16_t concertKey,
-               uint16_t shownKey)
-      : run_(run), s_(state), o_(state.options), spec_(spec), concertKey_(concertKey), shownKey_(shownKey) {}
+  ChordRenamer(TMiscKernel& run, ChordStylesState& state, int staff, const EDTStaffSpec2014& spec,
+               uint16_t concertKey, uint16_t shownKey)
+      : run_(run),
+        s_(state),
+        o_(state.options),
+        staff_(staff),
+        spec_(spec),
+        concertKey_(concertKey),
+        shownKey_(shownKey) {}
 
   // True when the chord changed and its record is to be saved.
   bool Rename(uint16_t& root, uint16_t& suffix, uint16_t& bass, int16_t& vPos) {
@@ -267,7 +289,19 @@ class ChordRenamer {
   }
 
  private:
+  // The word read as a note, asked of Finale once a run for each staff, keys
+  // and degree with alteration.
   ShownPitch Shown(uint16_t word) const {
+    const uint64_t key = static_cast<uint64_t>(static_cast<uint16_t>(staff_)) << 48 |
+                         static_cast<uint64_t>(concertKey_) << 32 | static_cast<uint64_t>(shownKey_) << 16 |
+                         (word & (kChordDegreeMask | kChordAlterationMask));
+    const auto known = s_.shownPitches.find(key);
+    if (known != s_.shownPitches.end()) return {known->second.first, known->second.second};
+    const ShownPitch shown = AskShown(word);
+    s_.shownPitches.emplace(key, std::pair<int, int>{shown.letter, shown.accidental});
+    return shown;
+  }
+  ShownPitch AskShown(uint16_t word) const {
     EXNOTE note{};
     note.displacement = static_cast<int16_t>(word & kChordDegreeMask);
     note.alteration = static_cast<int16_t>(SignedNibble((word & kChordAlterationMask) >> 8));
@@ -281,6 +315,13 @@ class ChordRenamer {
 
   // The width of a typed name in EVPU, measured in the letters' font.
   int TypedWidth(const std::u16string& text) {
+    const auto known = s_.typedWidths.find(text);
+    if (known != s_.typedWidths.end()) return known->second;
+    const int width = MeasureTyped(text);
+    s_.typedWidths.emplace(text, width);
+    return width;
+  }
+  int MeasureTyped(const std::u16string& text) {
     TCanvas* canvas = nullptr;
     if (run_.OptionsDialog != nullptr) canvas = run_.OptionsDialog->Canvas();
     if (canvas == nullptr) {
@@ -381,10 +422,12 @@ class ChordRenamer {
   // The rename: none when Finale refused the new suffix.
   std::optional<bool> Core(uint16_t& root, uint16_t& suffix, uint16_t& bass, int16_t& vPos) {
     const int mode = run_.Mode;
-    Suffix list;
+    Suffix& list = s_.list;
+    list.clear();
     EDTChordSuffixCompanion companion{};
     if ((root & kChordSuffixShown) != 0 && suffix != 0) {
-      list = s_.suffixes.Elements(suffix);
+      const Suffix& elements = s_.suffixes.Elements(suffix);
+      list.assign(elements.begin(), elements.end());
       if (const auto& held = s_.suffixes.Companion(suffix)) companion = *held;
     }
     // A hidden root: an earlier run made this chord. Only its suffix's
@@ -399,7 +442,6 @@ class ChordRenamer {
       return false;
     }
     const ShownPitch shownRoot = Shown(root);
-    const ShownPitch shownBass = Shown(bass);
     if ((mode == kModeH || mode == kModeSolfege) && (shownRoot.accidental < -1 || shownRoot.accidental > 1)) {
       if (!messageShown_) {
         messageShown_ = true;
@@ -434,6 +476,9 @@ class ChordRenamer {
     if ((movesBass && o_.leftAlign) || (mode == kModeTranspose && o_.leftAlign && o_.fixLeftAlign && !list.empty()))
       rootWidth = RootWidth(shownRoot);
     if (movesBass) {
+      // Read only where it is used; this mode transposes nothing, so the
+      // word is still the one the chord came with.
+      const ShownPitch shownBass = Shown(bass);
       if (shownBass.accidental < -2 || shownBass.accidental > 2) return false;
       bass = static_cast<uint16_t>(bass & ~kChordRootShown);
       vPos = static_cast<int16_t>(o_.chordV + (o_.relative ? vPos : 0));
@@ -521,6 +566,7 @@ class ChordRenamer {
   TMiscKernel& run_;
   ChordStylesState& s_;
   const ChordStyleOptions& o_;
+  int staff_;
   const EDTStaffSpec2014& spec_;
   uint16_t concertKey_;
   uint16_t shownKey_;
@@ -553,7 +599,7 @@ bool PrepareChordStyles(TMiscKernel& run, WalkStep&) {
 bool ChordsOfMeasure(TMiscKernel& run, WalkStep& step) {
   if (!MeasureChords()) return false;
   if (!step.firstShownLayer) return true;
-  ChordRenamer renamer(run, run.State<ChordStylesState>(), step.staffSpec, step.concertKey, step.shownKey);
+  ChordRenamer renamer(run, run.State<ChordStylesState>(), step.staff, step.staffSpec, step.concertKey, step.shownKey);
   EDTChord chord{};
   for (int inci = 0; fx_loaddetail(kTagChord, step.staff, step.measure, &chord, sizeof chord, inci); ++inci)
     if (renamer.Rename(chord.root, chord.suffix, chord.bass, chord.vPos))
@@ -564,7 +610,7 @@ bool ChordsOfMeasure(TMiscKernel& run, WalkStep& step) {
 // The chords of an entry are records of their own, not the frame.
 bool ChordsOfEntry(TMiscKernel& run, WalkStep& step) {
   const int32_t entry = step.Entry().entryNumber;
-  ChordRenamer renamer(run, run.State<ChordStylesState>(), step.staffSpec, step.concertKey, step.shownKey);
+  ChordRenamer renamer(run, run.State<ChordStylesState>(), step.staff, step.staffSpec, step.concertKey, step.shownKey);
   EDTEntryChord chord{};
   for (int inci = 0; fx_loadentrydetail(kTagEntryChord, entry, inci, &chord, sizeof chord); ++inci)
     if (renamer.Rename(chord.root, chord.suffix, chord.bass, chord.vPos))

@@ -27,6 +27,7 @@ namespace {
 using finale_standin::OtherKey;
 
 constexpr int kLeftMarking = 2;
+constexpr int kLeftOffset = 4;
 constexpr int kRightOffset = 5;
 constexpr int kMaximumWidth = 6;
 constexpr uint32_t kStandardHostVersion = 0x1B100000;
@@ -243,6 +244,54 @@ TEST_F(CreateHairpinsTest, AMarkingThatIsADynamicChoosesThePairs) {
   ASSERT_EQ(shapes.size(), 1u) << "only the pair that starts at an f";
   EXPECT_EQ(int16_t{shapes[0].type}, kShapeDecrescendo);
   EXPECT_EQ(int32_t{shapes[0].start.endPoint.position}, 2048 + 256);
+}
+
+// Every record of the document folded into one number (FNV-1a): tag, key
+// and bytes, in the store's key order.
+uint64_t RecordDigest() {
+  uint64_t hash = 1469598103934665603ull;
+  const auto add = [&hash](const uint8_t* bytes, size_t size) {
+    for (size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
+  };
+  for (const finale_standin::Record& record : finale_standin::AllRecords()) {
+    add(reinterpret_cast<const uint8_t*>(&record.tag), sizeof record.tag);
+    add(reinterpret_cast<const uint8_t*>(&record.key), sizeof record.key);
+    add(record.bytes.data(), record.bytes.size());
+  }
+  return hash;
+}
+
+// A run keeps what it has asked Finale (durations, levels) across its
+// staves and flags each measure once: the records it leaves on three staves
+// of dynamics that share measures, hairpins across bar lines and into the
+// 3/4 measure among them, are those it left when it asked for every hairpin
+// again (digests taken then); and undo gives the document back.
+TEST_F(CreateHairpinsTest, TheRecordsARunLeavesOnSeveralStaves) {
+  const std::vector<Dynamic> dynamics = {{"p", 1, 0},    {"f", 2, 512}, {"mf", 3, 0},  {"pp", 4, 1024},
+                                         {"ff", 5, 100}, {"fp", 5, 2048}, {"mp", 6, 0}, {"f", 6, 3000}};
+  struct Row {
+    const char* what;
+    std::vector<std::pair<int, int>> options;
+    int shapes;
+    uint64_t digest;
+  } rows[] = {
+      {"the defaults", {}, 21, 3893485386560713964ull},
+      {"wide offsets, the ends stepping back a measure",
+       {{kRightOffset, 1500}, {kLeftOffset, 700}},
+       12,
+       15817679726722569176ull},
+      {"one measure wide at most", {{kMaximumWidth, 1}}, 15, 5019017112571951469ull},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Build(dynamics, 6, 3);
+    const uint64_t before = RecordDigest();
+    ASSERT_EQ(Run(row.options), 1);
+    EXPECT_EQ(static_cast<int>(Shapes().size()), row.shapes);
+    EXPECT_EQ(RecordDigest(), row.digest);
+    ASSERT_TRUE(finale_standin::Undo());
+    EXPECT_EQ(RecordDigest(), before);
+  }
 }
 
 }  // namespace

@@ -363,4 +363,79 @@ TEST_F(ChordStylesTest, FromTheMenuThePageOfGoIsTheRunsPage) {
   EXPECT_EQ(SuffixCount(), 3);
 }
 
+// Every record of the document folded into one number (FNV-1a): tag, key
+// and bytes, in the store's key order.
+uint64_t RecordDigest() {
+  uint64_t hash = 1469598103934665603ull;
+  const auto add = [&hash](const uint8_t* bytes, size_t size) {
+    for (size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
+  };
+  for (const fs::Record& record : fs::AllRecords()) {
+    add(reinterpret_cast<const uint8_t*>(&record.tag), sizeof record.tag);
+    add(reinterpret_cast<const uint8_t*>(&record.key), sizeof record.key);
+    add(record.bytes.data(), record.bytes.size());
+  }
+  return hash;
+}
+
+// A run keeps each chord word's reading, each typed name's width and the
+// list in hand across its chords: on two staves, one transposing, with a
+// key change, every degree and alteration on every page leaves the records
+// it left when it asked Finale for every chord again (digests taken then),
+// and undo gives the document back.
+TEST_F(ChordStylesTest, TheRecordsARunLeavesAcrossStavesAndKeys) {
+  struct Row {
+    const char* name;
+    int mode;
+    std::function<void(TOptionValues&)> change;
+    uint64_t digest;
+  } rows[] = {
+      {"page 1, special names", 1, SpecialH, 1332530649471944614ull},
+      {"page 2", 2, nullptr, 16303239993843308786ull},
+      {"page 4, basses left-aligned", 4, [](TOptionValues& o) { o[23].Value = 1; }, 10051628277098593396ull},
+      {"page 4, behind the suffix", 4, [](TOptionValues& o) { o[24].Value = 0; }, 4012447173239157364ull},
+      {"page 5, up a minor third with the left alignment fixed", 5,
+       [](TOptionValues& o) {
+         o[25].Text = "min3";
+         o[23].Value = 1;
+         o[29].Value = 1;
+       },
+       12659744048238884914ull},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    testkit::ScoreBuilder()
+        .Measures(4)
+        .Key("Eb major", 3)
+        .Staff("Lead")
+        .Layer(1, "c4/w | c4/w | c4/w | c4/w")
+        .Staff("Horn")
+        .Transposition(-4, -1)
+        .Layer(1, "c4/w | c4/w | c4/w | c4/w")
+        .Build();
+    Select(1, 0, 4, kEndOfMeasure, 1, 2);
+    PutSuffix(1, kMaj7);
+    PutCompanion(1, 7);
+    PutSuffix(2, {{'7', 0, 0, kArial, 12, 0}});
+    PutSuffix(3, {{'s', 0, 0, kArial, 12, 0}, {'u', 24, 0, kArial, 12, 0}, {'s', 48, 0, kArial, 12, 0},
+                  {'B', 72, 0, kArial, 12, 0}, {'b', 96, 0, 0x1200, 0, 0}});
+    for (uint16_t staff = 1; staff <= 2; ++staff)
+      for (uint16_t measure = 1; measure <= 4; ++measure)
+        for (int16_t inci = 0; inci < 7; ++inci) {
+          EDTChord chord{};
+          const int alteration = (inci + measure + staff) % 2;  // no double accidental in either key
+          chord.root = Word(inci, alteration, (inci % 4 == 3 ? 0 : kShown) | kSuffixShown);
+          chord.bass = Word((inci + 2) % 7, -alteration, inci % 2 == 0 ? kShown : 0);
+          chord.suffix = static_cast<uint16_t>(1 + (inci + measure) % 3);
+          chord.vPos = static_cast<int16_t>(inci);
+          testkit::PutRecordAs(kTagChord, fs::DetailKey(staff, measure, inci), chord);
+        }
+    const uint64_t before = RecordDigest();
+    Run(row.mode, row.change);
+    EXPECT_EQ(RecordDigest(), row.digest);
+    ASSERT_TRUE(fs::Undo());
+    EXPECT_EQ(RecordDigest(), before);
+  }
+}
+
 }  // namespace
