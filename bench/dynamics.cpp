@@ -105,26 +105,16 @@ void ScoreWithDynamics() {
 }
 
 // Every measure expression of the document read once, measure by measure
-// with progress; and per measure `specSaves[m]` times its measure spec
-// loaded and saved back unchanged.
-struct ExpressionFloor {
-  std::vector<int> specSaves;
-};
-
-void ReadEveryExpression(const ExpressionFloor& floor) {
+// with progress.
+void ReadEveryExpression() {
   const EREGION region = *Host.DocRegion;
   FXMASSEDIT massEdit = FX_StartMassEdit(&region, region.end.measure, kVersionCurrent);
   for (int m = region.start.measure; m <= region.end.measure; ++m) {
     FX_MassEditProgress(massEdit, 1, 0, static_cast<int16_t>(m), -1, kVersionCurrent);
     EDTMeasureSpec2014 spec{};
     if (!fx_loadmeasurespec(static_cast<short>(m), spec)) continue;
-    const auto at = static_cast<size_t>(m);
     EDTScoreExpressionWrap expression{};
     for (int inci = 0; expression.fxload(m, inci); ++inci) benchmark::DoNotOptimize(expression.vOffset);
-    for (int n = at < floor.specSaves.size() ? floor.specSaves[at] : 0; n > 0; --n) {
-      fx_loadmeasurespec(static_cast<short>(m), spec);
-      fx_savemeasurespec(static_cast<short>(m), spec);
-    }
   }
   FX_EndMassEdit(massEdit, 0, kVersionCurrent);
 }
@@ -161,19 +151,6 @@ qdbench::RecordChanges OneRun(const std::function<void()>& tool,
   return changes;
 }
 
-// The tool against its floor; each side runs inside an edit block of its own
-// (opened and closed untimed), so that it can be undone.
-void AgainstTheFloor(benchmark::State& state, const std::function<void()>& tool, const ExpressionFloor& floor) {
-  qdbench::AgainstTheFloor(state, {.floor = [&floor] { ReadEveryExpression(floor); },
-                                   .tool = tool,
-                                   .beforeEach = [] {
-                                     ClearShapeCache();
-                                     FX_StartFinaleEdit_UTF16(u"Measured", kVersionCurrent);
-                                   },
-                                   .afterEach = [] { FX_EndAllFinaleEdit(); }});
-  ClearShapeCache();
-}
-
 void AlignMove() { RunWithDefaults(kUtilityAlignMove); }
 void CreateHairpins() { RunWithDefaults(kUtilityCreateHairpins); }
 
@@ -189,7 +166,7 @@ struct MovedExpression {
 // written as it leaves them, through the call it saves them with and in the
 // order its walk saves them: staff by staff, each staff's measures rising.
 void AlignMoveFloor(const std::vector<MovedExpression>& moved) {
-  ReadEveryExpression(ExpressionFloor{});
+  ReadEveryExpression();
   for (const MovedExpression& e : moved)
     fx_savescoreexpression2009(static_cast<short>(e.measure), static_cast<short>(e.inci), e.after);
 }
