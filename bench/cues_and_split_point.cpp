@@ -28,14 +28,10 @@
 #include <finale_plugin.h>
 #include <finale_standin.h>
 #include <testkit/large_score.h>
-#include <win_standin.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <functional>
-#include <map>
-#include <set>
-#include <tuple>
+#include <optional>
 #include <vector>
 
 #include "engine/misc_kernel.h"
@@ -93,63 +89,21 @@ void CueIntoTenStaves() {
   FX_EndAllFinaleEdit();
 }
 
-// The frames one run saves, counted through Finale's export.
-std::set<std::tuple<int, int, int>> saved;
-int saves = 0;
-PFX_SaveTGF realSave = nullptr;
-FXBOOL CountingSave(EXTGF2005a* frame, EVERSION v) {
-  ++saves;
-  saved.insert({frame->slot, frame->measure, frame->layer});
-  return realSave(frame, v);
-}
-void CountSaves(const std::function<void()>& run) {
-  HMODULE host = GetModuleHandleW(nullptr);
-  realSave = reinterpret_cast<PFX_SaveTGF>(GetProcAddress(host, "FX_SaveTGF"));
-  win_standin::PublishExport("FX_SaveTGF", reinterpret_cast<void*>(&CountingSave));
-  saved.clear();
-  saves = 0;
-  run();
+// The frames one run saves, counted through Finale's exports (the run is
+// then undone), and what it leaves in them: its output, written by the floor.
+struct Output {
+  qdbench::FrameTally tally;
+  std::optional<qdbench::FramesAsLeft> asLeft;
+  bool Saves(int slot, int m, int layer) const { return tally.saved.count({slot, m, layer}) != 0; }
+};
+Output OutputOf(const std::function<void()>& run) {
+  Output output{qdbench::TallyFrames(run), std::nullopt};
   qdbench::UndoAndForget();
-  win_standin::PublishExport("FX_SaveTGF", reinterpret_cast<void*>(realSave));
+  output.asLeft.emplace(run);
+  return output;
 }
 
-// The entries of the frames a run saves, as it leaves them: taken after one
-// run (undone then); an entry the run made has its number cleared, so that
-// the floor's save hands out a new one as the tool's did.
-using FrameKey = std::tuple<int, int, int>;
-using FrameEntries = std::map<FrameKey, std::vector<EXENTRY>>;
-FrameEntries EntriesAsLeft(const std::function<void()>& run, const std::set<FrameKey>& frames) {
-  std::map<FrameKey, std::vector<int32_t>> numbersBefore;
-  const auto cell = [](const FrameKey& k) {
-    return finale_standin::GetCell(static_cast<int16_t>(std::get<0>(k)), static_cast<int16_t>(std::get<1>(k)),
-                                   static_cast<int16_t>(std::get<2>(k)));
-  };
-  for (const FrameKey& k : frames)
-    for (const EXENTRY& e : cell(k)) numbersBefore[k].push_back(e.entryNumber);
-  run();
-  FrameEntries left;
-  for (const FrameKey& k : frames) {
-    std::vector<EXENTRY> entries = cell(k);
-    const std::vector<int32_t>& before = numbersBefore[k];
-    for (EXENTRY& e : entries)
-      if (std::find(before.begin(), before.end(), e.entryNumber) == before.end()) e.entryNumber = 0;
-    left.emplace(k, std::move(entries));
-  }
-  qdbench::UndoAndForget();
-  return left;
-}
-
-// Gives a loaded frame the entries a run left in it, and saves it.
-void SaveAsLeft(EXTGF2005a* frame, const std::vector<EXENTRY>& entries) {
-  const int have = frame->entryCount;
-  const int want = static_cast<int>(entries.size());
-  if (want > have) FX_InsertEXENTRY(frame, static_cast<int16_t>(have), static_cast<int16_t>(want - have), kVersionCurrent);
-  if (want < have) FX_DeleteEXENTRY(frame, static_cast<int16_t>(want), static_cast<int16_t>(have - want), kVersionCurrent);
-  std::copy(entries.begin(), entries.end(), frame->entries);
-  FX_SaveTGF(frame, kVersionCurrent);
-}
-
-FrameEntries cuesAsLeft;
+Output cues;
 
 // A fingerprint of the music a run leaves in the first `staves` staves (FNV-1a
 // over every cell's entries, cut to 48 bits so that a counter holds it
@@ -193,11 +147,8 @@ void CueFloor() {
       EXTGF2005a* cue = load(slot, m, kCueLayer);
       if (cue != nullptr) {
         benchmark::DoNotOptimize(cue->entryCount);
-        auto left = cuesAsLeft.find({slot, m, kCueLayer});
-        if (left != cuesAsLeft.end())
-          SaveAsLeft(cue, left->second);
-        else
-          FX_SaveTGF(cue, kVersionCurrent);
+        cues.asLeft->Into(cue);
+        FX_SaveTGF(cue, kVersionCurrent);
         FX_FreeTGF(cue, kVersionCurrent);
       }
       if (source != nullptr) FX_FreeTGF(source, kVersionCurrent);
@@ -208,27 +159,16 @@ void CueFloor() {
 
 void BM_SmartSplitPoint(benchmark::State& state) {
   qdbench::BuiltOnce(LargeScore);
-  CountSaves(SplitTheFirstTwoStaves);
-  const std::set<std::tuple<int, int, int>> toolSaves = saved;
-  const int toolSaveCount = saves;
-  const FrameEntries asLeft = EntriesAsLeft(SplitTheFirstTwoStaves, toolSaves);
-  qdbench::WholeScoreAgainstTheFloor(state, SplitTheFirstTwoStaves, [&] {
-    FX_StartFinaleEdit_UTF16(u"Floor", kVersionCurrent);
-    for (int m = 1; m <= testkit::kLargeScoreMeasures; ++m)
-      for (int slot = 1; slot <= 2; ++slot)
-        for (int layer = 0; layer < kLayers; ++layer) {
-          EXTGF2005a* frame = FX_LoadTGF(0, static_cast<int16_t>(slot), static_cast<int16_t>(m),
-                                         static_cast<int16_t>(layer), 1, kVersionCurrent);
-          if (frame == nullptr) continue;
-          benchmark::DoNotOptimize(frame->entryCount);
-          auto left = asLeft.find({slot, m, layer});
-          if (left != asLeft.end()) SaveAsLeft(frame, left->second);
-          FX_FreeTGF(frame, kVersionCurrent);
-        }
-    FX_EndFinaleEdit(kVersionCurrent);
-  });
-  state.counters["tool_saves"] = toolSaveCount;
-  state.counters["frames_saved"] = static_cast<double>(toolSaves.size());
+  const Output split = OutputOf(SplitTheFirstTwoStaves);
+  const qdbench::FloorWalk walk{
+      .staves = 2,
+      .measures = testkit::kLargeScoreMeasures,
+      .layers = kLayers,
+      .saves = [&split](int slot, int m, int layer) { return split.Saves(slot, m, layer); },
+      .leaves = [&split](EXTGF2005a* frame) { split.asLeft->Into(frame); }};
+  qdbench::WholeScoreAgainstTheFloor(state, SplitTheFirstTwoStaves, [&walk] { qdbench::WalkTheFloor(walk); });
+  state.counters["tool_saves"] = split.tally.saves;
+  state.counters["frames_saved"] = static_cast<double>(split.tally.saved.size());
   state.counters["result_digest"] = DigestAfter(SplitTheFirstTwoStaves, 2);
 }
 
@@ -238,14 +178,9 @@ void BM_AddCueNotes(benchmark::State& state) {
   CueIntoTenStaves();
   records.Compare();
   qdbench::UndoAndForget();
-  CountSaves(CueIntoTenStaves);
-  const int toolSaveCount = saves;
-  std::set<FrameKey> cueFrames;
-  for (const FrameKey& k : saved)
-    if (std::get<2>(k) == kCueLayer) cueFrames.insert(k);
-  cuesAsLeft = EntriesAsLeft(CueIntoTenStaves, cueFrames);
+  cues = OutputOf(CueIntoTenStaves);
   qdbench::WholeScoreAgainstTheFloor(state, CueIntoTenStaves, CueFloor);
-  state.counters["tool_saves"] = toolSaveCount;
+  state.counters["tool_saves"] = cues.tally.saves;
   state.counters["size_records_made"] = records.Made(kTagEntrySize);
   state.counters["result_digest"] = DigestAfter(CueIntoTenStaves, kCueDestinations + 1);
 }

@@ -30,10 +30,6 @@
 #include <finale_standin.h>
 #include <testkit/large_score.h>
 
-#include <algorithm>
-#include <cstddef>
-#include <cstring>
-#include <functional>
 #include <vector>
 
 #include "engine/misc_kernel.h"
@@ -137,97 +133,19 @@ void BM_WholeDocumentFindText(benchmark::State& state) {
   qdbench::WholeScoreAgainstTheFloor(state, FindOddities, [&walk] { qdbench::WalkTheFloor(walk); });
   state.SetLabel("floor: every frame loaded, none saved, every measure expression read");
 }
-// Entries of the score, counted in the document.
-long EntriesOfTheScore() {
-  long entries = 0;
-  for (int16_t m = 1; m <= testkit::kLargeScoreMeasures; ++m)
-    for (int16_t staff = 1; staff <= testkit::kLargeScoreStaves; ++staff)
-      for (int16_t layer = 0; layer < testkit::kLargeScoreLayers; ++layer)
-        entries += static_cast<long>(finale_standin::GetCell(staff, m, layer).size());
-  return entries;
-}
-
-size_t Cell(int slot, int measure, int layer) {
-  return (static_cast<size_t>(measure - 1) * testkit::kLargeScoreStaves + static_cast<size_t>(slot - 1)) *
-             testkit::kLargeScoreLayers +
-         static_cast<size_t>(layer);
-}
-
-// A frame as a run leaves it: its entries, those the run added unnumbered
-// (the store numbers them when the frame is saved), and where they stand.
-struct FrameAsLeft {
-  std::vector<EXENTRY> entries;
-  std::vector<int16_t> added;  // ascending
-};
-
-// The frames (by Cell) of the 3/4 measures as one run of `tool` leaves them
-// (empty: the run left the frame as it was), then the run undone.
-std::vector<FrameAsLeft> TripleMetreFramesAsLeft(const std::function<void()>& tool) {
-  const size_t cells = Cell(1, testkit::kLargeScoreMeasures + 1, 0);
-  std::vector<std::vector<EXENTRY>> before(cells);
-  const auto each = [](const auto& visit) {
-    for (int16_t m = 5; m <= testkit::kLargeScoreMeasures; m = static_cast<int16_t>(m + 5))
-      for (int16_t slot = 1; slot <= testkit::kLargeScoreStaves; ++slot)
-        for (int16_t layer = 0; layer < testkit::kLargeScoreLayers; ++layer) visit(slot, m, layer);
-  };
-  each([&](int16_t slot, int16_t m, int16_t layer) {
-    before[Cell(slot, m, layer)] = finale_standin::GetCell(slot, m, layer);
-  });
-  tool();
-  std::vector<FrameAsLeft> left(cells);
-  each([&](int16_t slot, int16_t m, int16_t layer) {
-    const std::vector<EXENTRY>& old = before[Cell(slot, m, layer)];
-    std::vector<EXENTRY> now = finale_standin::GetCell(slot, m, layer);
-    if (now.size() == old.size() && std::memcmp(now.data(), old.data(), now.size() * sizeof(EXENTRY)) == 0) return;
-    FrameAsLeft& frame = left[Cell(slot, m, layer)];
-    for (size_t i = 0; i < now.size(); ++i) {
-      const bool kept = std::any_of(old.begin(), old.end(),
-                                    [&](const EXENTRY& e) { return e.entryNumber == now[i].entryNumber; });
-      if (kept) continue;
-      now[i].entryNumber = 0;
-      frame.added.push_back(static_cast<int16_t>(i));
-    }
-    frame.entries = std::move(now);
-  });
-  qdbench::UndoAndForget();
-  return left;
-}
-
-// Every frame loaded, those of the 3/4 measures saved: as the tool leaves
-// them where it changes them (the entries it adds inserted where they
-// stand), unchanged where it does not.
-void LoadEveryFrameWriteTheResult(const std::vector<FrameAsLeft>& left) {
-  FX_StartFinaleEdit_UTF16(u"Floor", kVersionCurrent);
-  for (int m = 1; m <= testkit::kLargeScoreMeasures; ++m)
-    for (int slot = 1; slot <= testkit::kLargeScoreStaves; ++slot)
-      for (int layer = 0; layer < testkit::kLargeScoreLayers; ++layer) {
-        EXTGF2005a* frame = FX_LoadTGF(0, static_cast<int16_t>(slot), static_cast<int16_t>(m),
-                                       static_cast<int16_t>(layer), 1, kVersionCurrent);
-        if (frame == nullptr) continue;
-        benchmark::DoNotOptimize(frame->entryCount);
-        if (TripleMetreFrames(slot, m, layer)) {
-          const FrameAsLeft& result = left[Cell(slot, m, layer)];
-          for (int16_t at : result.added) FX_InsertEXENTRY(frame, at, 1, kVersionCurrent);
-          if (!result.entries.empty() && static_cast<size_t>(frame->entryCount) == result.entries.size())
-            std::memcpy(frame->entries, result.entries.data(), result.entries.size() * sizeof(EXENTRY));
-          FX_SaveTGF(frame, kVersionCurrent);
-        }
-        FX_FreeTGF(frame, kVersionCurrent);
-      }
-  FX_EndFinaleEdit(kVersionCurrent);
-}
-
 void BM_WholeDocumentRests(benchmark::State& state) {
   qdbench::BuiltOnce(LargeScore);
-  const long before = EntriesOfTheScore();
-  const qdbench::ChangedFrames split([&] {
-    SplitAndCentreRests();
-    state.counters["entries_added"] = static_cast<double>(EntriesOfTheScore() - before);
-  });
-  // The split rests are the tool's output: the floor writes them.
-  const std::vector<FrameAsLeft> left = TripleMetreFramesAsLeft(SplitAndCentreRests);
-  qdbench::WholeScoreAgainstTheFloor(state, SplitAndCentreRests, [&left] { LoadEveryFrameWriteTheResult(left); });
-  state.counters["frames_saved"] = split.Count();
+  // The split rests are the tool's output: the floor writes them, inserted
+  // where they stand, in the frames of the 3/4 measures.
+  const qdbench::FramesAsLeft left(SplitAndCentreRests);
+  const qdbench::FloorWalk walk{.staves = testkit::kLargeScoreStaves,
+                                .measures = testkit::kLargeScoreMeasures,
+                                .layers = testkit::kLargeScoreLayers,
+                                .saves = TripleMetreFrames,
+                                .leaves = [&left](EXTGF2005a* frame) { left.Into(frame); }};
+  qdbench::WholeScoreAgainstTheFloor(state, SplitAndCentreRests, [&walk] { qdbench::WalkTheFloor(walk); });
+  state.counters["entries_added"] = left.Inserted() - left.Deleted();
+  state.counters["frames_saved"] = left.Count();
   state.SetLabel("floor: every frame loaded, the 3/4 measures' frames saved as the tool leaves them");
 }
 

@@ -22,8 +22,7 @@
 #include <finale_standin.h>
 #include <testkit/large_score.h>
 
-#include <algorithm>
-#include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -84,58 +83,59 @@ constexpr int kStaves = testkit::kLargeScoreStaves;
 constexpr int kMeasures = testkit::kLargeScoreMeasures;
 constexpr int kLayers = testkit::kLargeScoreLayers;
 
-// Layer 1 of every staff and measure, by staff and measure (from 0), and
-// the tuplets a step leaves, by entry.
-struct Written {
-  std::vector<std::vector<EXENTRY>> cells;
-  std::vector<std::pair<int32_t, EDTTuplet2005>> tuplets;
-};
-
-Written LayerOneNow() {
-  Written written;
+// The tuplets on the entries of layer 1, by entry.
+using Tuplets = std::vector<std::pair<int32_t, EDTTuplet2005>>;
+Tuplets LayerOneTuplets() {
+  Tuplets tuplets;
   for (int staff = 1; staff <= kStaves; ++staff)
-    for (int m = 1; m <= kMeasures; ++m) {
-      std::vector<EXENTRY> cell = fs::GetCell(static_cast<int16_t>(staff), static_cast<int16_t>(m), 0);
-      for (const EXENTRY& entry : cell) {
+    for (int m = 1; m <= kMeasures; ++m)
+      for (const EXENTRY& entry : fs::GetCell(static_cast<int16_t>(staff), static_cast<int16_t>(m), 0)) {
         EDTTuplet2005 tuplet{};
         if ((entry.flags & kEntryHasTuplets) != 0 && fx_loadtuplet(entry.entryNumber, 0, tuplet))
-          written.tuplets.emplace_back(entry.entryNumber, tuplet);
+          tuplets.emplace_back(entry.entryNumber, tuplet);
       }
-      written.cells.push_back(std::move(cell));
-    }
-  return written;
+  return tuplets;
 }
 
-// What the first step leaves and what the second leaves (the music as it
-// was before the run), from one untimed run of the tool whose first step's
-// end is seen by a copy of its seat.
+// What the first step leaves (its frames and the tuplets it adds) and what
+// the second leaves (the frames as they were before the run), from one
+// untimed run of the tool whose first step's end is seen by a copy of its
+// seat.
 struct StepsWrite {
-  Written first, second;
+  std::optional<qdbench::ScoreFrames> firstEnd;
+  Tuplets tuplets;
+  std::optional<qdbench::FramesAsLeft> first, second;
 };
 StepsWrite& Steps() {
   static StepsWrite steps;
   return steps;
 }
 void SeeTheFirstStepEnd(TMiscKernel& run, bool failed) {
-  if (!run.State<NewSpacingState>().step2) Steps().first = LayerOneNow();
+  if (!run.State<NewSpacingState>().step2) {
+    Steps().firstEnd.emplace();
+    Steps().tuplets = LayerOneTuplets();
+  }
   NewSpacingSeat().stepEnd(run, failed);
 }
 void TakeWhatTheStepsWrite() {
   std::vector<ToolSeat> seats(ToolSeatTable().begin(), ToolSeatTable().end());
   for (ToolSeat& seat : seats)
     if (seat.utility == kUtilityNewSpacing) seat.stepEnd = SeeTheFirstStepEnd;
-  Steps().second = LayerOneNow();
-  Steps().second.tuplets.clear();
+  const qdbench::ScoreFrames before;
   RegisterToolSeats(seats);
   NewSpacingRun();
   RegisterToolSeats(ToolSeatTable());
   qdbench::UndoAndForget();
+  StepsWrite& steps = Steps();
+  steps.first.emplace(before, *steps.firstEnd);
+  steps.second.emplace(*steps.firstEnd, before);
+  steps.firstEnd.reset();
 }
 
-// One pass of the floor: every frame loaded, layer 1 written as `written`
-// holds it (none when null), each frame freed; per measure its duration
+// One pass of the floor: every frame loaded, layer 1 saved as `written`
+// leaves it (none when null), each frame freed; per measure its duration
 // first when `durations`.
-void Pass(const Written* written, bool durations) {
+void Pass(const qdbench::FramesAsLeft* written, bool durations) {
   for (int m = 1; m <= kMeasures; ++m) {
     if (durations) benchmark::DoNotOptimize(FX_GetMeasureDuration(0, static_cast<int16_t>(m), kVersionCurrent));
     for (int slot = 1; slot <= kStaves; ++slot)
@@ -145,10 +145,7 @@ void Pass(const Written* written, bool durations) {
         if (frame == nullptr) continue;
         benchmark::DoNotOptimize(frame->entryCount);
         if (written != nullptr && layer == 0) {
-          const std::vector<EXENTRY>& entries =
-              written->cells[static_cast<size_t>(slot - 1) * kMeasures + static_cast<size_t>(m - 1)];
-          if (entries.size() == static_cast<size_t>(frame->entryCount))
-            std::copy(entries.begin(), entries.end(), frame->entries);
+          written->Into(frame);
           FX_SaveTGF(frame, kVersionCurrent);
         }
         FX_FreeTGF(frame, kVersionCurrent);
@@ -159,10 +156,10 @@ void Pass(const Written* written, bool durations) {
 void ThreeWalks() {
   FX_StartFinaleEdit_UTF16(u"Floor", kVersionCurrent);
   Pass(nullptr, false);
-  Pass(&Steps().first, true);
-  for (const auto& [entry, tuplet] : Steps().first.tuplets) fx_savetuplet(entry, 0, tuplet);
-  Pass(&Steps().second, false);
-  for (const auto& [entry, tuplet] : Steps().first.tuplets) fx_deleteentrydetail(kTagTuplet, entry, 0);
+  Pass(&*Steps().first, true);
+  for (const auto& [entry, tuplet] : Steps().tuplets) fx_savetuplet(entry, 0, tuplet);
+  Pass(&*Steps().second, false);
+  for (const auto& [entry, tuplet] : Steps().tuplets) fx_deleteentrydetail(kTagTuplet, entry, 0);
   FX_EndFinaleEdit(kVersionCurrent);
 }
 

@@ -24,9 +24,6 @@
 #include <finale_standin.h>
 #include <testkit/large_score.h>
 
-#include <functional>
-#include <map>
-#include <tuple>
 #include <vector>
 
 #include "engine/misc_kernel.h"
@@ -60,37 +57,9 @@ void Run(int utility) {
   FX_EndAllFinaleEdit();
 }
 
-using Frame = std::tuple<int, int, int>;  // slot, measure, layer
-using FrameOutput = std::map<Frame, std::vector<EXENTRY>>;
-
-// The entries one run of a utility leaves in the frames `kept` names, read
-// back after it; the run is then undone (all untimed).
-FrameOutput OutputOf(int utility, const std::function<bool(int slot, int measure, int layer)>& kept) {
-  Run(utility);
-  FrameOutput output;
-  for (int slot = 1; slot <= testkit::kLargeScoreStaves; ++slot)
-    for (int m = 1; m <= testkit::kLargeScoreMeasures; ++m)
-      for (int layer = 0; layer < testkit::kLargeScoreLayers; ++layer) {
-        if (!kept(slot, m, layer)) continue;
-        EXTGF2005a* frame = FX_LoadTGF(0, static_cast<int16_t>(slot), static_cast<int16_t>(m),
-                                       static_cast<int16_t>(layer), 1, kVersionCurrent);
-        if (frame == nullptr) continue;
-        output[{slot, m, layer}].assign(frame->entries, frame->entries + frame->entryCount);
-        FX_FreeTGF(frame, kVersionCurrent);
-      }
-  qdbench::UndoAndForget();
-  return output;
-}
-
-// Replaces the entries of a loaded frame by `entries`: the frame's own
-// deleted, the new ones inserted and filled (numbered when saved).
-void ReplaceEntries(EXTGF2005a* frame, const std::vector<EXENTRY>& entries) {
-  if (frame->entryCount > 0) FX_DeleteEXENTRY(frame, 0, frame->entryCount, kVersionCurrent);
-  FX_InsertEXENTRY(frame, 0, static_cast<int16_t>(entries.size()), kVersionCurrent);
-  for (size_t k = 0; k < entries.size(); ++k) {
-    frame->entries[k] = entries[k];
-    frame->entries[k].entryNumber = 0;
-  }
+// The frames one run of a utility changes, as it leaves them (untimed).
+qdbench::FramesAsLeft OutputOf(int utility) {
+  return qdbench::FramesAsLeft([utility] { Run(utility); });
 }
 
 void LoadAndFree(int slot, int m, int layer) {
@@ -101,7 +70,7 @@ void LoadAndFree(int slot, int m, int layer) {
   FX_FreeTGF(frame, kVersionCurrent);
 }
 
-void ExplodeFloor(const FrameOutput& voices) {
+void ExplodeFloor(const qdbench::FramesAsLeft& voices) {
   FX_StartFinaleEdit_UTF16(u"Floor", kVersionCurrent);
   for (int slot = 1; slot <= testkit::kLargeScoreStaves; ++slot)
     for (int m = 1; m <= testkit::kLargeScoreMeasures; ++m) LoadAndFree(slot, m, 1);
@@ -111,8 +80,7 @@ void ExplodeFloor(const FrameOutput& voices) {
         EXTGF2005a* frame = FX_LoadTGF(0, static_cast<int16_t>(slot), static_cast<int16_t>(m),
                                        static_cast<int16_t>(layer), 1, kVersionCurrent);
         if (frame == nullptr) continue;
-        if (const auto voice = voices.find({slot, m, layer}); voice != voices.end())
-          ReplaceEntries(frame, voice->second);
+        voices.Into(frame);
         FX_SaveTGF(frame, kVersionCurrent);
         FX_FreeTGF(frame, kVersionCurrent);
       }
@@ -122,7 +90,7 @@ void ExplodeFloor(const FrameOutput& voices) {
 void BM_WholeDocumentExplodeToLayers(benchmark::State& state) {
   qdbench::BuiltOnce(ChordScore);
   finale_standin::SetSelection(finale_standin::DocumentRegion());
-  const FrameOutput voices = OutputOf(kUtilityExplodeToLayers, [](int, int, int layer) { return layer < 2; });
+  const qdbench::FramesAsLeft voices = OutputOf(kUtilityExplodeToLayers);
   qdbench::WholeScoreAgainstTheFloor(state, [] { Run(kUtilityExplodeToLayers); }, [&voices] { ExplodeFloor(voices); });
 }
 
@@ -132,19 +100,16 @@ void BM_CombineTwoStaves(benchmark::State& state) {
   two.start.slot = 1;
   two.end.slot = 2;
   finale_standin::SetSelection(two);
-  const FrameOutput rhythm =
-      OutputOf(kUtilityCombineRhythmsAndPitches, [](int slot, int, int layer) { return slot == 2 && layer == 0; });
+  const qdbench::FramesAsLeft rhythm = OutputOf(kUtilityCombineRhythmsAndPitches);
   // Measure by measure, the pitch staff's frame, then the rhythm staff's,
-  // written as the tool leaves it: the same entries, their notes replaced.
+  // written as the tool leaves it.
   auto floor = [&rhythm] {
     FX_StartFinaleEdit_UTF16(u"Floor", kVersionCurrent);
     for (int m = 1; m <= testkit::kLargeScoreMeasures; ++m) {
       LoadAndFree(1, m, 0);
       EXTGF2005a* frame = FX_LoadTGF(0, 2, static_cast<int16_t>(m), 0, 1, kVersionCurrent);
       if (frame == nullptr) continue;
-      const std::vector<EXENTRY>& out = rhythm.at({2, m, 0});
-      for (int k = 0; k < frame->entryCount && static_cast<size_t>(k) < out.size(); ++k)
-        frame->entries[k] = out[static_cast<size_t>(k)];
+      rhythm.Into(frame);
       FX_SaveTGF(frame, kVersionCurrent);
       FX_FreeTGF(frame, kVersionCurrent);
     }

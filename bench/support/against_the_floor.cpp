@@ -198,13 +198,20 @@ uint64_t Fingerprint(const std::vector<EXENTRY>& entries) {
   return hash ^ entries.size();
 }
 
+// Every frame, in the order of CellIndex.
 template <typename Visit>
-void EveryCell(Visit visit) {
+void EveryFrameOfTheScore(Visit visit) {
   for (int m = 1; m <= testkit::kLargeScoreMeasures; ++m)
     for (int slot = 1; slot <= testkit::kLargeScoreStaves; ++slot)
-      for (int layer = 0; layer < testkit::kLargeScoreLayers; ++layer)
-        visit(slot, m, layer,
-              finale_standin::GetCell(static_cast<int16_t>(slot), static_cast<int16_t>(m), static_cast<int16_t>(layer)));
+      for (int layer = 0; layer < testkit::kLargeScoreLayers; ++layer) visit(slot, m, layer);
+}
+
+template <typename Visit>
+void EveryCell(Visit visit) {
+  EveryFrameOfTheScore([&visit](int slot, int m, int layer) {
+    visit(slot, m, layer,
+          finale_standin::GetCell(static_cast<int16_t>(slot), static_cast<int16_t>(m), static_cast<int16_t>(layer)));
+  });
 }
 
 }  // namespace
@@ -233,47 +240,210 @@ bool ChangedFrames::operator()(int slot, int measure, int layer) const {
 
 namespace {
 
-// An entry packed: its fields before the notes, the notes it holds, its
-// fields after them.
+// An entry packed as the store keeps it: the note slots it keeps (those up
+// to the note count, or all of them when a slot beyond it holds anything),
+// its fields before the notes and those slots, its fields after them.
 constexpr size_t kEntryHead = offsetof(EXENTRY, notes);
 constexpr size_t kEntryTail = sizeof(EXENTRY) - offsetof(EXENTRY, position);
 
-void PackEntries(const std::vector<EXENTRY>& entries, std::vector<uint8_t>& out) {
+uint8_t SlotsKept(const EXENTRY& entry) {
+  static constexpr uint8_t kNoNotes[sizeof(EXNOTE) * kMaxNotesPerEntry] = {};
+  if (entry.noteCount < 0 || entry.noteCount > kMaxNotesPerEntry) return kMaxNotesPerEntry;
+  const size_t used = sizeof(EXNOTE) * static_cast<size_t>(entry.noteCount);
+  const bool restEmpty =
+      std::memcmp(reinterpret_cast<const uint8_t*>(&entry) + kEntryHead + used, kNoNotes, sizeof kNoNotes - used) == 0;
+  return static_cast<uint8_t>(restEmpty ? entry.noteCount : kMaxNotesPerEntry);
+}
+
+// Marks a packed entry whose slots must be emptied first: the frame it is
+// unpacked into holds an entry there that keeps more of them.
+constexpr uint8_t kEmptySlotsFirst = 0x80;
+
+// Packs `entries`; `slotsThere` (when not empty) gives, by entry, the slots
+// the entry a frame holds in its place keeps.
+void PackEntries(const std::vector<EXENTRY>& entries, std::vector<uint8_t>& out,
+                 const std::vector<uint8_t>& slotsThere = {}) {
   const auto count = static_cast<uint32_t>(entries.size());
   const auto* countBytes = reinterpret_cast<const uint8_t*>(&count);
   out.insert(out.end(), countBytes, countBytes + sizeof count);
-  for (const EXENTRY& entry : entries) {
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const EXENTRY& entry = entries[i];
     const auto* bytes = reinterpret_cast<const uint8_t*>(&entry);
-    const size_t notes = static_cast<size_t>(std::clamp<int>(entry.noteCount, 0, kMaxNotesPerEntry));
-    out.insert(out.end(), bytes, bytes + kEntryHead + notes * sizeof(EXNOTE));
+    const uint8_t slots = SlotsKept(entry);
+    out.push_back(!slotsThere.empty() && slotsThere[i] > slots ? slots | kEmptySlotsFirst : slots);
+    out.insert(out.end(), bytes, bytes + kEntryHead + slots * sizeof(EXNOTE));
     out.insert(out.end(), bytes + offsetof(EXENTRY, position), bytes + sizeof(EXENTRY));
   }
 }
 
+// Unpacks `count` entries into `entries` (their slots emptied first where
+// marked), returning where the packed entries end.
+const uint8_t* UnpackEntries(const uint8_t* at, uint32_t count, EXENTRY* entries) {
+  for (uint32_t i = 0; i < count; ++i) {
+    auto* entry = reinterpret_cast<uint8_t*>(&entries[i]);
+    const uint8_t mark = *at++;
+    const size_t slots = mark & ~kEmptySlotsFirst;
+    if ((mark & kEmptySlotsFirst) != 0) std::memset(entry + kEntryHead, 0, sizeof(EXNOTE) * kMaxNotesPerEntry);
+    const size_t kept = kEntryHead + slots * sizeof(EXNOTE);
+    std::memcpy(entry, at, kept);
+    at += kept;
+    std::memcpy(entry + offsetof(EXENTRY, position), at, kEntryTail);
+    at += kEntryTail;
+  }
+  return at;
+}
+
+template <typename T>
+void Put(std::vector<uint8_t>& out, T value) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(&value);
+  out.insert(out.end(), bytes, bytes + sizeof value);
+}
+
+template <typename T>
+T Take(const uint8_t*& at) {
+  T value{};
+  std::memcpy(&value, at, sizeof value);
+  at += sizeof value;
+  return value;
+}
+
+// A stretch of a frame's entries: where it begins and how many it holds.
+struct Stretch {
+  int16_t first;
+  int16_t count;
+};
+
+// The stretches of the entries `marked` picks out, first first.
+std::vector<Stretch> Stretches(const std::vector<bool>& marked) {
+  std::vector<Stretch> stretches;
+  for (size_t i = 0; i < marked.size(); ++i) {
+    if (!marked[i]) continue;
+    if (!stretches.empty() && static_cast<size_t>(stretches.back().first + stretches.back().count) == i)
+      ++stretches.back().count;
+    else
+      stretches.push_back({static_cast<int16_t>(i), 1});
+  }
+  return stretches;
+}
+
+using EntriesAt = std::function<std::vector<EXENTRY>(int slot, int measure, int layer)>;
+
+std::vector<EXENTRY> CellNow(int slot, int measure, int layer) {
+  return finale_standin::GetCell(static_cast<int16_t>(slot), static_cast<int16_t>(measure),
+                                 static_cast<int16_t>(layer));
+}
+
 }  // namespace
 
-FramesAsLeft::FramesAsLeft(const std::function<void()>& run) {
-  const size_t cells = CellIndex(1, testkit::kLargeScoreMeasures + 1, 0);
-  std::vector<uint64_t> before(cells);
-  EveryCell([&](int slot, int m, int layer, const std::vector<EXENTRY>& entries) {
-    before[CellIndex(slot, m, layer)] = Fingerprint(entries);
-  });
-  std::vector<size_t> counts(cells);
-  EveryCell([&](int slot, int m, int layer, const std::vector<EXENTRY>& entries) {
-    counts[CellIndex(slot, m, layer)] = entries.size();
-  });
-  run();
-  start_.assign(cells, -1);
-  EveryCell([&](int slot, int m, int layer, const std::vector<EXENTRY>& entries) {
-    const size_t at = CellIndex(slot, m, layer);
-    if (before[at] == Fingerprint(entries)) return;
-    if (entries.size() != counts[at]) throw std::logic_error("FramesAsLeft: the run changed a frame's entry count");
-    start_[at] = static_cast<int64_t>(bytes_.size());
+ScoreFrames::ScoreFrames() {
+  start_.reserve(CellIndex(1, testkit::kLargeScoreMeasures + 1, 0) + 1);
+  EveryCell([&](int, int, int, const std::vector<EXENTRY>& entries) {
+    start_.push_back(bytes_.size());
     PackEntries(entries, bytes_);
+  });
+  start_.push_back(bytes_.size());
+  bytes_.shrink_to_fit();
+}
+
+std::vector<EXENTRY> ScoreFrames::Entries(int slot, int measure, int layer) const {
+  const uint8_t* at = bytes_.data() + start_[CellIndex(slot, measure, layer)];
+  std::vector<EXENTRY> entries(Take<uint32_t>(at));
+  UnpackEntries(at, static_cast<uint32_t>(entries.size()), entries.data());
+  return entries;
+}
+
+// What FramesAsLeft keeps of every frame before the run: a fingerprint of
+// its entries, their numbers and the note slots each keeps.
+struct FramesAsLeft::Before {
+  std::vector<uint64_t> print;  // by frame
+  std::vector<size_t> first;    // where a frame's entries begin, by frame, and one past the last
+  std::vector<int32_t> numbers;
+  std::vector<uint8_t> slots;
+
+  explicit Before(const EntriesAt& entriesAt) {
+    const size_t cells = CellIndex(1, testkit::kLargeScoreMeasures + 1, 0);
+    print.assign(cells, 0);
+    first.assign(cells + 1, 0);
+    EveryFrameOfTheScore([&](int slot, int m, int layer) {
+      const std::vector<EXENTRY> entries = entriesAt(slot, m, layer);
+      const size_t at = CellIndex(slot, m, layer);
+      print[at] = Fingerprint(entries);
+      first[at] = numbers.size();
+      for (const EXENTRY& entry : entries) {
+        numbers.push_back(entry.entryNumber);
+        slots.push_back(SlotsKept(entry));
+      }
+    });
+    first[cells] = numbers.size();
+  }
+};
+
+FramesAsLeft::FramesAsLeft(const std::function<void()>& run) {
+  const Before before(CellNow);
+  run();
+  Keep(before, CellNow);
+  UndoAndForget();
+}
+
+FramesAsLeft::FramesAsLeft(const ScoreFrames& before, const ScoreFrames& after) {
+  const auto entriesOf = [](const ScoreFrames& frames) {
+    return [&frames](int slot, int m, int layer) { return frames.Entries(slot, m, layer); };
+  };
+  Keep(Before(entriesOf(before)), entriesOf(after));
+}
+
+// A changed frame is kept as: the number of entries before, the stretches to
+// delete (last first) and to insert (first first), each a count and its
+// stretches, then the entries as left, packed.
+void FramesAsLeft::Keep(const Before& before, const EntriesAt& after) {
+  const size_t cells = CellIndex(1, testkit::kLargeScoreMeasures + 1, 0);
+  start_.assign(cells, -1);
+  EveryFrameOfTheScore([&](int slot, int m, int layer) {
+    std::vector<EXENTRY> entries = after(slot, m, layer);
+    const size_t at = CellIndex(slot, m, layer);
+    if (before.print[at] == Fingerprint(entries)) return;
+    const auto own = before.numbers.begin() + static_cast<std::ptrdiff_t>(before.first[at]);
+    const auto ownEnd = before.numbers.begin() + static_cast<std::ptrdiff_t>(before.first[at + 1]);
+    std::vector<bool> inserted(entries.size(), false);
+    std::vector<bool> deleted(static_cast<size_t>(ownEnd - own), true);
+    for (size_t i = 0; i < entries.size(); ++i) {
+      const auto kept = std::find(own, ownEnd, entries[i].entryNumber);
+      if (kept != ownEnd) {
+        deleted[static_cast<size_t>(kept - own)] = false;
+        continue;
+      }
+      inserted[i] = true;
+      entries[i].entryNumber = 0;
+      ++inserted_;
+    }
+    deleted_ += static_cast<int>(std::count(deleted.begin(), deleted.end(), true));
+    std::vector<Stretch> deletions = Stretches(deleted);
+    std::reverse(deletions.begin(), deletions.end());
+    const std::vector<Stretch> insertions = Stretches(inserted);
+    // What the frame holds at each place once the calls are made: an
+    // inserted entry is empty, the others are the frame's own that stay, in
+    // their order.
+    std::vector<uint8_t> slotsThere(entries.size(), 0);
+    size_t stays = 0;
+    for (size_t i = 0; i < entries.size(); ++i) {
+      if (inserted[i]) continue;
+      while (deleted[stays]) ++stays;
+      slotsThere[i] = before.slots[before.first[at] + stays++];
+    }
+    start_[at] = static_cast<int64_t>(bytes_.size());
+    Put(bytes_, static_cast<uint32_t>(ownEnd - own));
+    const std::vector<Stretch>* const both[] = {&deletions, &insertions};
+    for (const std::vector<Stretch>* stretches : both) {
+      Put(bytes_, static_cast<uint32_t>(stretches->size()));
+      for (const Stretch& stretch : *stretches) {
+        Put(bytes_, stretch.first);
+        Put(bytes_, stretch.count);
+      }
+    }
+    PackEntries(entries, bytes_, slotsThere);
     ++count_;
   });
   bytes_.shrink_to_fit();
-  UndoAndForget();
 }
 
 bool FramesAsLeft::operator()(int slot, int measure, int layer) const {
@@ -284,20 +454,21 @@ bool FramesAsLeft::operator()(int slot, int measure, int layer) const {
 void FramesAsLeft::Into(EXTGF2005a* frame) const {
   if (!(*this)(frame->slot, frame->measure, frame->layer)) return;
   const uint8_t* at = bytes_.data() + start_[CellIndex(frame->slot, frame->measure, frame->layer)];
-  uint32_t count = 0;
-  std::memcpy(&count, at, sizeof count);
-  at += sizeof count;
-  if (static_cast<int>(count) != frame->entryCount) throw std::logic_error("FramesAsLeft: a frame of another length");
-  for (uint32_t i = 0; i < count; ++i) {
-    auto* entry = reinterpret_cast<uint8_t*>(&frame->entries[i]);
-    std::memcpy(entry, at, kEntryHead);
-    at += kEntryHead;
-    const size_t notes = static_cast<size_t>(std::clamp<int>(frame->entries[i].noteCount, 0, kMaxNotesPerEntry));
-    std::memcpy(entry + kEntryHead, at, notes * sizeof(EXNOTE));
-    at += notes * sizeof(EXNOTE);
-    std::memcpy(entry + offsetof(EXENTRY, position), at, kEntryTail);
-    at += kEntryTail;
+  if (Take<uint32_t>(at) != static_cast<uint32_t>(frame->entryCount))
+    throw std::logic_error("FramesAsLeft: a frame of another length");
+  for (uint32_t n = Take<uint32_t>(at); n > 0; --n) {
+    const auto stretch = Take<Stretch>(at);
+    if (FX_DeleteEXENTRY(frame, stretch.first, stretch.count, kVersionCurrent) == 0)
+      throw std::logic_error("FramesAsLeft: the host refused a deletion");
   }
+  for (uint32_t n = Take<uint32_t>(at); n > 0; --n) {
+    const auto stretch = Take<Stretch>(at);
+    if (FX_InsertEXENTRY(frame, stretch.first, stretch.count, kVersionCurrent) == 0)
+      throw std::logic_error("FramesAsLeft: the host refused an insertion");
+  }
+  const auto count = Take<uint32_t>(at);
+  if (count != static_cast<uint32_t>(frame->entryCount)) throw std::logic_error("FramesAsLeft: a frame of another length");
+  UnpackEntries(at, count, frame->entries);
 }
 
 namespace {

@@ -118,26 +118,62 @@ class ChangedFrames {
   int count_ = 0;
 };
 
-// The layer frames of the large score as one run of a tool leaves them, for
-// a floor that saves the tool's output: the entries of every frame the run
-// changed, kept packed (the notes an entry holds, not its empty slots), from
-// one untimed run, which is then undone. The run may change entries but not
-// their number.
-class FramesAsLeft {
+// The entries of every layer frame of the large score at one moment, kept
+// packed (the notes an entry holds, not its empty slots), for FramesAsLeft
+// to compare with another moment: one taken inside a run (at the end of a
+// step, say) or before it. Untimed: it copies every cell.
+class ScoreFrames {
  public:
-  explicit FramesAsLeft(const std::function<void()>& run);
-  // Whether the run changed the frame's entries.
-  bool operator()(int slot, int measure, int layer) const;
-  // Writes the run's entries into a loaded copy of a frame it changed; a
-  // frame it left alone stays as it is.
-  void Into(EXTGF2005a* frame) const;
-  int Count() const { return count_; }
+  // The frames as they stand now.
+  ScoreFrames();
+  // The entries of the frame, unpacked.
+  std::vector<EXENTRY> Entries(int slot, int measure, int layer) const;
 
  private:
-  // Where a changed frame's entries begin in `bytes_`; -1: unchanged.
+  // Where each frame's entries begin in `bytes_`, by frame, and one past
+  // the last.
+  std::vector<size_t> start_;
+  std::vector<uint8_t> bytes_;
+};
+
+// The layer frames of the large score as one run of a tool leaves them, for
+// a floor that saves the tool's output: the entries of every frame the run
+// changed, kept packed, and the entries it inserted into the frame and
+// deleted from it. An entry is the frame's own when its number was in the
+// frame before the run; any other (a new one, or one the run brought from
+// another frame) is inserted, unnumbered, so that the store numbers it when
+// the frame is saved, and an entry of the frame the run left out is deleted.
+class FramesAsLeft {
+ public:
+  // From one untimed run, which is then undone.
+  explicit FramesAsLeft(const std::function<void()>& run);
+  // From `before` to `after` (two moments of one run, in either order).
+  FramesAsLeft(const ScoreFrames& before, const ScoreFrames& after);
+  // Whether the run changed the frame's entries.
+  bool operator()(int slot, int measure, int layer) const;
+  // Makes a loaded copy of a frame the run changed, holding the entries it
+  // held before the run, hold what the run left in it, with the host calls
+  // that takes: the deleted entries deleted, a call for each stretch of
+  // them, last first; each stretch of inserted entries inserted where it
+  // stands, first first; then the run's entries written in. A frame it left
+  // alone stays as it is. Throws on a frame of another length.
+  void Into(EXTGF2005a* frame) const;
+  // The frames the run changed; the entries it inserted and deleted, over
+  // all of them.
+  int Count() const { return count_; }
+  int Inserted() const { return inserted_; }
+  int Deleted() const { return deleted_; }
+
+ private:
+  struct Before;
+  void Keep(const Before& before, const std::function<std::vector<EXENTRY>(int, int, int)>& after);
+  // Where a changed frame's calls and entries begin in `bytes_`; -1:
+  // unchanged.
   std::vector<int64_t> start_;
   std::vector<uint8_t> bytes_;
   int count_ = 0;
+  int inserted_ = 0;
+  int deleted_ = 0;
 };
 
 // The layer frames (slot, measure, layer) one run loads and saves, counted
