@@ -1,6 +1,10 @@
 // The Beam Breaker over a large score (40 staves, 500 measures, four layers)
-// through Engine (utility 8), against the floor: loading, saving and freeing
-// every entry frame through the same host calls inside one edit block.
+// through Engine (utility 8), against the floor: every measure's spec read
+// (the beat the secondary breaks divide by), every entry frame loaded and
+// freed through the same host calls inside one edit block, the frames whose
+// beaming the tool changes saved as it leaves them and the secondary beam
+// breaks it stores written as it leaves them (both from one untimed run: the
+// new beaming is the tool's output).
 //
 // BM_WholeDocumentBeamBreaker: primary beams on beats where 32nds stand,
 //   and secondary beams, over the whole score, whose layers hold by turns a
@@ -24,6 +28,7 @@
 #include "engine/misc_kernel.h"
 #include "forms/utility_ids.h"
 #include "host/fx_calls.h"
+#include "host/fx_records.h"
 #include "support/against_the_floor.h"
 #include "support/plugin_started.h"
 
@@ -83,14 +88,31 @@ void BreakBeams() {
   FX_EndAllFinaleEdit();
 }
 
-// The tool over the whole score against loading and saving every frame.
-void AgainstTheFloor(benchmark::State& state, const std::function<void()>& tool) {
+// The tool over the whole score against its output written through the
+// walk it cannot do without.
+void BM_WholeDocumentBeamBreaker(benchmark::State& state) {
   LargeScore();
-  qdbench::WholeScoreAgainstTheFloor(state, tool);
-  state.SetLabel("floor: every frame loaded and saved unchanged");
+  qdbench::RecordChanges breaks;
+  const qdbench::FramesAsLeft asLeft([&breaks] {
+    BreakBeams();
+    breaks.CompareKeepingOutput();
+  });
+  const qdbench::FloorWalk walk{.staves = testkit::kLargeScoreStaves,
+                                .measures = testkit::kLargeScoreMeasures,
+                                .layers = testkit::kLargeScoreLayers,
+                                .saves = [&asLeft](int slot, int m, int layer) { return asLeft(slot, m, layer); },
+                                .eachMeasure =
+                                    [](int m) {
+                                      EDTMeasureSpec2014 spec{};
+                                      benchmark::DoNotOptimize(fx_loadmeasurespec(static_cast<short>(m), spec));
+                                    },
+                                .besides = [&breaks] { breaks.WriteAsLeft(); },
+                                .leaves = [&asLeft](EXTGF2005a* frame) { asLeft.Into(frame); }};
+  qdbench::WholeScoreAgainstTheFloor(state, BreakBeams, [&walk] { qdbench::WalkTheFloor(walk); });
+  state.counters["frames_saved"] = asLeft.Count();
+  state.counters["breaks_written"] = breaks.Written();
+  state.SetLabel("floor: every measure spec read, every frame loaded, the rebeamed frames and the breaks written as left");
 }
-
-void BM_WholeDocumentBeamBreaker(benchmark::State& state) { AgainstTheFloor(state, BreakBeams); }
 
 BENCHMARK(BM_WholeDocumentBeamBreaker)->Apply(qdbench::WithSpread);
 
