@@ -199,6 +199,62 @@ TEST_F(SBBKernelTest, UtilityEightRunsAKernelFromItsOptions) {
   EXPECT_EQ(fs::MassEdits().back().steps, 1);
 }
 
+// Every cell of a score whose layers hold by turns 16ths, eighths in pairs,
+// quarters and 32nds with a rest, after one run of utility 8 over the whole
+// score (primary beams broken on beats holding 32nds, secondary beams too):
+// what each cell is left holding, and every break stored.
+TEST_F(SBBKernelTest, AWholeRunLeavesEveryCellBeamedByItsOwnMusic) {
+  const std::string sixteenths = "c5/s@800 d5/s e5/s f5/s g5/s a5/s b5/s c6/s d6/h";
+  const std::string eighths = "c5/e@800 d5/e e5/e@800 f5/e g5/e@800 a5/e b5/e@800 c6/e";
+  const std::string quarters = "<c5 e5>/q <d5 f5>/q <e5 g5>/q <f5 a5>/q";
+  const std::string thirtySeconds = "c5/t@800 d5/t e5/t f5/t g5/e r/q d6/h";
+  const auto measures = [](std::initializer_list<std::string> cells) {
+    std::string music;
+    for (const std::string& cell : cells) music += (music.empty() ? "" : " | ") + cell;
+    return music;
+  };
+  testkit::ScoreBuilder()
+      .Measures(4)
+      .Staff("Flute")
+      .Layer(1, measures({sixteenths, eighths, quarters, thirtySeconds}))
+      .Layer(2, measures({thirtySeconds, sixteenths, eighths, quarters}))
+      .Staff("Oboe")
+      .Layer(1, measures({eighths, quarters, thirtySeconds, sixteenths}))
+      .Layer(2, measures({quarters, thirtySeconds, sixteenths, eighths}))
+      .Build();
+  Select(1, 0, 4, kEndOfMeasure, 1, 2);
+  TOptionValues& o = run_.OptionValues;
+  o[0].Value = 1;     // "/Primary/*Break primary beams on beats?"
+  o[1].Value = 1024;  // "EDUs per beat:"
+  o[2].Value = 1;     // "But only when note values are smaller than ..."
+  o[3].Value = 256;   // "... EDUs:"
+  o[6].Value = 1;     // "/Secondary/*Break secondary beams?"
+  o[7].Value = 2;
+  o[8].Value = 2;
+  o[14].Value = 1;    // "*Simplify these beamed rests?"
+  ASSERT_EQ(run_.Engine(kUtilityBeamBreaker, 1, 1, true, true), 1);
+
+  const std::string sixteenthsAfter = "c5/s@800 d5/s e5/s f5/s g5/s@400 a5/s b5/s c6/s d6/h";
+  const std::string thirtySecondsAfter = "c5/t@800 d5/t e5/t f5/t g5/e r/q@800 d6/h";
+  const std::map<std::pair<int, int>, std::vector<std::string>> after = {
+      {{1, 1}, {sixteenthsAfter, thirtySecondsAfter}}, {{1, 2}, {eighths, sixteenthsAfter}},
+      {{1, 3}, {quarters, eighths}},                   {{1, 4}, {thirtySecondsAfter, quarters}},
+      {{2, 1}, {eighths, quarters}},                   {{2, 2}, {quarters, thirtySecondsAfter}},
+      {{2, 3}, {thirtySecondsAfter, sixteenthsAfter}}, {{2, 4}, {sixteenthsAfter, eighths}}};
+  for (const auto& [cell, layers] : after)
+    for (int layer = 1; layer <= 2; ++layer) {
+      SCOPED_TRACE("staff " + std::to_string(cell.first) + ", measure " + std::to_string(cell.second) + ", layer " +
+                   std::to_string(layer));
+      EXPECT_EQ(testkit::MusicOf(cell.first, cell.second, layer), layers[static_cast<size_t>(layer - 1)]);
+    }
+  // At the beat in every group of eight 16ths (their fifth entry; entries
+  // numbered staff by staff, measure by measure, layer by layer); the four
+  // equal 32nds stay together.
+  EXPECT_EQ(SecondaryBreaks(),
+            (std::map<int32_t, std::vector<uint8_t>>{{5, kAllBeams}, {29, kAllBeams}, {91, kAllBeams}, {100, kAllBeams}}));
+  EXPECT_EQ(fs::UndoSteps(), std::vector<std::u16string>{u"QD Beam Breaker"});
+}
+
 TEST_F(SBBKernelTest, AGroupOutsideItsFrameIsReportedNotBroken) {
   Build("c5/s@800 d5/s e5/s f5/s g5/s a5/s b5/s c6/s d6/h");
   EXTGF2005a* frame = FX_LoadTGF(0, 1, 1, 0, 1, kVersionCurrent);
