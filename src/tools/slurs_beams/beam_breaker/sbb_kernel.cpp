@@ -266,6 +266,12 @@ void TSBBKernel::BeamedRests(int i, bool& lastScanFoundRest) {
 
 bool TSBBKernel::calldobreak(EXTGF2005a* frame, int start, int count, int longest, int shortest) {
   if (start < 0) return false;
+  // A group too small to divide, with no rest before it to take in, stays
+  // as it is whatever the unit: most groups of a measure (single quarters,
+  // pairs of eighths) end here.
+  if (count < kSmallestDividedGroup && (start == 0 || !IsRest(frame->entries[start - 1])) &&
+      start < frame->entryCount && start + count <= frame->entryCount)
+    return false;
   if (dobreak(frame, start, count, longest, shortest, 0)) return true;
   for (int64_t unit = measureSpec.beatDuration; unit > 0 && unit >= int64_t{kUnitsPerShortest} * shortest;
        unit /= 2) {
@@ -290,15 +296,17 @@ bool TSBBKernel::calldobreak(EXTGF2005a* frame, int start, int count, int longes
 
 bool TSBBKernel::dobreak(EXTGF2005a* frame, int start, int count, int longest, int shortest, int mode) {
   if (Tools.sbbDepth >= kMaxNesting) return false;
-  ++Tools.sbbDepth;
-  const auto leave = ScopeGuard([] { --Tools.sbbDepth; });
   if (start < 0 || start >= frame->entryCount) {
     AddError(" (lastbeamstart invalid in TSBBKernel::dobreak)");
     return false;
   }
+  // Most groups a measure holds are too small to divide: they leave before
+  // the nesting is counted.
   if (count < kSmallestDividedGroup ||
       (count == kSmallestDividedGroup && longest == shortest && !break4))
     return false;
+  ++Tools.sbbDepth;
+  const auto leave = ScopeGuard([] { --Tools.sbbDepth; });
   TSBBdata data;
   data.frame = frame;
   data.start = start;
