@@ -13,7 +13,11 @@
 //   one untimed run: the store's cost of the changed cells and of their undo
 //   copies is the output's), its entries re-chained once after the save (the
 //   rule re-chains every saved frame: one entry record read per entry that
-//   has a successor), and freed, inside one edit block. What the floor
+//   has a successor), and freed, inside one edit block. Once a measure it
+//   brings the smart-shape cache up to date and reads the measure's
+//   attributes (the rest optimiser needs its time signature), and in each
+//   staff's measure the run leaves empty it searches for the hairpins and
+//   measure expressions the staff loses there. What the floor
 //   cannot do is the tool's own: the time steps, the steps, the rest
 //   optimiser, the staff spec, key and smart shapes it asks per staff and
 //   measure, its merges, moves and deletions of entries.
@@ -31,6 +35,7 @@
 #include <testkit/large_score.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -39,8 +44,11 @@
 #include "forms/utility_ids.h"
 #include "host/entry_frames.h"
 #include "host/fx_calls.h"
+#include "host/fx_records.h"
+#include "model/smart_shapes.h"
 #include "support/against_the_floor.h"
 #include "support/plugin_started.h"
+#include "tools/parts/process_parts.h"
 
 namespace {
 
@@ -94,6 +102,13 @@ class ToolOutput {
   const std::vector<EXENTRY>& Of(int slot, int measure, int layer) const {
     return frames_[Index(slot, measure, layer)];
   }
+  // Whether the run leaves the staff's measure without entries in any layer
+  // it loads (then it deletes the staff's hairpins and expressions there).
+  bool LeftEmpty(int slot, int measure) const {
+    for (int layer = 0; layer < kLoadedLayers; ++layer)
+      if (!Of(slot, measure, layer).empty()) return false;
+    return true;
+  }
   // A fingerprint of that music (FNV-1a over every frame's entries, entry
   // numbers aside, cut to 48 bits so that a counter holds it exactly): the
   // same before and after a change to the tool's speed.
@@ -120,8 +135,19 @@ class ToolOutput {
 // saved as the tool leaves it and re-chained once.
 void LoadSaveTheToolsFrames(const ToolOutput& output) {
   FX_StartFinaleEdit_UTF16(u"Floor", kVersionCurrent);
-  for (int m = 1; m <= testkit::kLargeScoreMeasures; ++m)
-    for (int slot = 1; slot <= testkit::kLargeScoreStaves; ++slot)
+  // Each slot's staff, asked once a run as the walk asks it.
+  std::array<int, testkit::kLargeScoreStaves + 1> staffOf{};
+  for (int slot = 1; slot <= testkit::kLargeScoreStaves; ++slot)
+    staffOf[static_cast<size_t>(slot)] = FX_SlotToInst(static_cast<int16_t>(slot), 0, kVersionCurrent);
+  for (int m = 1; m <= testkit::kLargeScoreMeasures; ++m) {
+    // Once a measure: the smart-shape cache brought up to date (the rule
+    // refreshes it for every staff's measure) and the measure's attributes
+    // (the rest optimiser's time signature).
+    SmS.Update(m, m);
+    EDTMeasureSpec spec{};
+    fx_loadmeasurespec(static_cast<short>(m), spec);
+    benchmark::DoNotOptimize(spec);
+    for (int slot = 1; slot <= testkit::kLargeScoreStaves; ++slot) {
       for (int layer = 0; layer < kLoadedLayers; ++layer) {
         EXTGF2005a* frame = FX_LoadTGF(0, static_cast<int16_t>(slot), static_cast<int16_t>(m),
                                        static_cast<int16_t>(layer), 1, kVersionCurrent);
@@ -136,6 +162,20 @@ void LoadSaveTheToolsFrames(const ToolOutput& output) {
         VerifyEntries(frame, 0);
         FX_FreeTGF(frame, kVersionCurrent);
       }
+      // A measure left empty loses the staff's hairpins and expressions
+      // there: both are searched for.
+      if (!output.LeftEmpty(slot, m)) continue;
+      const int staff = staffOf[static_cast<size_t>(slot)];
+      SmS.DeleteHairpins(staff, m);
+      EREGION region{};
+      region.start.slot = static_cast<int16_t>(slot);
+      region.start.measure = static_cast<int16_t>(m);
+      region.end.slot = static_cast<int16_t>(slot);
+      region.end.measure = static_cast<int16_t>(m);
+      region.end.position = kEndOfMeasure;
+      ClearScoreExpressions(m, m, region, staff, false, true);
+    }
+  }
   FX_EndFinaleEdit(kVersionCurrent);
 }
 

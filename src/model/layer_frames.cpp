@@ -19,10 +19,6 @@ void ForEachEntry(std::span<const LayerFrames> staves, Visit visit) {
 
 }  // namespace
 
-bool LayerSkipped(std::string_view skipLayers, int layer) {
-  return skipLayers.find(static_cast<char>('1' + layer)) != std::string_view::npos;
-}
-
 int LoadLayers(int staffList, int measure, int slot, LayerFrames& frames, std::string_view skipLayers) {
   int holding = 0;
   for (int layer = 0; layer < static_cast<int>(frames.size()); ++layer) {

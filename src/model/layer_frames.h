@@ -15,7 +15,14 @@ using LayerFrames = std::array<EXTGF2005a*, 4>;
 constexpr int32_t kNoLaterEdu = 2147483647;
 
 // Whether `skipLayers` holds the digit of the layer (1 to 4 for layers 0 to 3).
-bool LayerSkipped(std::string_view skipLayers, int layer);
+// Asked for every layer of every staff and measure of a walk, and the text is
+// a few characters, so it is read here rather than searched through a call.
+inline bool LayerSkipped(std::string_view skipLayers, int layer) {
+  const char digit = static_cast<char>('1' + layer);
+  for (const char c : skipLayers)
+    if (c == digit) return true;
+  return false;
+}
 
 // Loads layers 0 to 3 of a staff list's slot and measure (load option 1),
 // leaving null the skipped layers and those Finale does not give. `frames`

@@ -9,7 +9,9 @@
 #include <finale_standin.h>
 #include <testkit/score_builder.h>
 
+#include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model_fixture.h"
@@ -191,6 +193,25 @@ TEST_F(TimeStepsTest, SkippedLayersAreNeitherLoadedNorFilled) {
   Layers missing("", 9);
   EXPECT_EQ(missing.held, 0);
   EXPECT_EQ(missing.frames, (LayerFrames{})) << "a measure Finale does not have gives no frames";
+}
+
+// The ignore text as a user types it: digits 1 to 4 name layers, anything
+// else (commas, spaces, other digits) names none.
+TEST(LayerSkippedTest, OnlyTheDigitsOneToFourNameLayers) {
+  struct Row {
+    std::string_view text;
+    std::array<bool, 4> skipped;
+  };
+  const Row rows[] = {
+      {"", {false, false, false, false}},     {"3,4", {false, false, true, true}},
+      {"4 , 1", {true, false, false, true}},  {"1234", {true, true, true, true}},
+      {"0,5,9", {false, false, false, false}}, {"22", {false, true, false, false}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.text));
+    for (int layer = 0; layer < 4; ++layer)
+      EXPECT_EQ(LayerSkipped(row.text, layer), row.skipped[static_cast<size_t>(layer)]) << "layer " << layer + 1;
+  }
 }
 
 TEST_F(TimeStepsTest, SortingAStepPutsTheLowestNoteFirst) {
