@@ -486,46 +486,32 @@ void WriteRows(TextBuffer& out, const ExportOptions& options, int slot, int staf
   for (const std::string& h : heads) headsLength += h.size() + kLineEnd.size();
   out.Reserve(headsLength + kLineEnd.size() + columns.size() * kLongestColumn);
 
-  out.Append(heads[0]);
-  char* at = out.End();
-  for (const Column& column : columns) {
+  // One row: its head, then each column's cell as `cell(at, column)` writes
+  // it, then the line end.
+  const auto row = [&](int which, auto cell) {
+    out.Append(heads[which]);
+    char* at = out.End();
+    for (const Column& column : columns) at = cell(at, column);
+    out.Advance(at);
+    out.Append(kLineEnd);
+  };
+  row(0, [s](char* at, const Column& column) {
     if (column.measure > 0) at = std::to_chars(at, at + kLongestNumber, column.measure).ptr;
     *at++ = s;
-  }
-  out.Advance(at);
-  out.Append(kLineEnd);
-
-  out.Append(heads[1]);
-  at = out.End();
-  for (const Column& column : columns) at = flags.values.Write(at, column.position);
-  out.Advance(at);
-  out.Append(kLineEnd);
-
-  out.Append(heads[2]);
-  at = out.End();
-  for (const Column& column : columns) {
+    return at;
+  });
+  row(1, [&flags](char* at, const Column& column) { return flags.values.Write(at, column.position); });
+  row(2, [](char* at, const Column& column) {
     // Names are short: the first part of the block holds them, the rest is
     // copied only for a long one.
     const NameText& cell = column.pitch->name;
     const uint8_t length = cell.length;
     std::memcpy(at, cell.text.data(), kShortName);
     if (length > kShortName) std::memcpy(at + kShortName, cell.text.data() + kShortName, kNameBlock - kShortName);
-    at += length;
-  }
-  out.Advance(at);
-  out.Append(kLineEnd);
-
-  out.Append(heads[3]);
-  at = out.End();
-  for (const Column& column : columns) at = WriteCell(at, column.pitch->midi);
-  out.Advance(at);
-  out.Append(kLineEnd);
-
-  out.Append(heads[4]);
-  at = out.End();
-  for (const Column& column : columns) at = flags.values.Write(at, column.duration);
-  out.Advance(at);
-  out.Append(kLineEnd);
+    return at + length;
+  });
+  row(3, [](char* at, const Column& column) { return WriteCell(at, column.pitch->midi); });
+  row(4, [&flags](char* at, const Column& column) { return flags.values.Write(at, column.duration); });
   out.Append(kLineEnd);
 }
 
