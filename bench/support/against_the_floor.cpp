@@ -24,6 +24,9 @@
 namespace qdbench {
 namespace {
 
+// No record carries tag 0: WriteAsLeft skips nothing through it.
+constexpr EXTAG kNoTag = 0;
+
 double CpuSeconds() {
   timespec t{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
@@ -137,16 +140,7 @@ void RecordChanges::CompareKeepingOutput() {
   }
 }
 
-void RecordChanges::WriteAsLeft() const {
-  for (const Output& record : output_) {
-    EDataID key = record.key;
-    const auto size = static_cast<uint32_t>(record.bytes.size());
-    if (record.made)
-      benchmark::DoNotOptimize(FX_CreateEData(record.tag, &key, record.bytes.data(), size, kVersionCurrent));
-    else
-      benchmark::DoNotOptimize(FX_SaveEData(record.tag, &key, record.bytes.data(), size, kVersionCurrent));
-  }
-}
+void RecordChanges::WriteAsLeft() const { WriteAsLeftBut(kNoTag); }
 
 void RecordChanges::WriteAsLeftBut(EXTAG skipped) const {
   for (const Output& record : output_) {
