@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
   args.push_back(aggregates.data());
   for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
   int count = static_cast<int>(args.size());
+  args.push_back(nullptr);  // argv[argc] is null, as for any main
   benchmark::Initialize(&count, args.data());
   if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
   benchmark::RunSpecifiedBenchmarks();
