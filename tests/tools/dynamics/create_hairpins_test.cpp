@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <finale_standin.h>
+#include <testkit/record_digest.h>
 #include <testkit/score_builder.h>
 
 #include <string>
@@ -246,21 +247,6 @@ TEST_F(CreateHairpinsTest, AMarkingThatIsADynamicChoosesThePairs) {
   EXPECT_EQ(int32_t{shapes[0].start.endPoint.position}, 2048 + 256);
 }
 
-// Every record of the document folded into one number (FNV-1a): tag, key
-// and bytes, in the store's key order.
-uint64_t RecordDigest() {
-  uint64_t hash = 1469598103934665603ull;
-  const auto add = [&hash](const uint8_t* bytes, size_t size) {
-    for (size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
-  };
-  for (const finale_standin::Record& record : finale_standin::AllRecords()) {
-    add(reinterpret_cast<const uint8_t*>(&record.tag), sizeof record.tag);
-    add(reinterpret_cast<const uint8_t*>(&record.key), sizeof record.key);
-    add(record.bytes.data(), record.bytes.size());
-  }
-  return hash;
-}
-
 // A run keeps what it has asked Finale (durations, levels) across its
 // staves and flags each measure once: the records it leaves on three staves
 // of dynamics that share measures, hairpins across bar lines and into the
@@ -285,12 +271,12 @@ TEST_F(CreateHairpinsTest, TheRecordsARunLeavesOnSeveralStaves) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     Build(dynamics, 6, 3);
-    const uint64_t before = RecordDigest();
+    const uint64_t before = testkit::RecordDigest();
     ASSERT_EQ(Run(row.options), 1);
     EXPECT_EQ(static_cast<int>(Shapes().size()), row.shapes);
-    EXPECT_EQ(RecordDigest(), row.digest);
+    EXPECT_EQ(testkit::RecordDigest(), row.digest);
     ASSERT_TRUE(finale_standin::Undo());
-    EXPECT_EQ(RecordDigest(), before);
+    EXPECT_EQ(testkit::RecordDigest(), before);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <finale_standin.h>
+#include <testkit/record_digest.h>
 #include <testkit/score_builder.h>
 #include <testkit/typed_records.h>
 
@@ -363,21 +364,6 @@ TEST_F(ChordStylesTest, FromTheMenuThePageOfGoIsTheRunsPage) {
   EXPECT_EQ(SuffixCount(), 3);
 }
 
-// Every record of the document folded into one number (FNV-1a): tag, key
-// and bytes, in the store's key order.
-uint64_t RecordDigest() {
-  uint64_t hash = 1469598103934665603ull;
-  const auto add = [&hash](const uint8_t* bytes, size_t size) {
-    for (size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
-  };
-  for (const fs::Record& record : fs::AllRecords()) {
-    add(reinterpret_cast<const uint8_t*>(&record.tag), sizeof record.tag);
-    add(reinterpret_cast<const uint8_t*>(&record.key), sizeof record.key);
-    add(record.bytes.data(), record.bytes.size());
-  }
-  return hash;
-}
-
 // A run keeps each chord word's reading, each typed name's width and the
 // list in hand across its chords: on two staves, one transposing, with a
 // key change, every degree and alteration on every page leaves the records
@@ -430,11 +416,11 @@ TEST_F(ChordStylesTest, TheRecordsARunLeavesAcrossStavesAndKeys) {
           chord.vPos = static_cast<int16_t>(inci);
           testkit::PutRecordAs(kTagChord, fs::DetailKey(staff, measure, inci), chord);
         }
-    const uint64_t before = RecordDigest();
+    const uint64_t before = testkit::RecordDigest();
     Run(row.mode, row.change);
-    EXPECT_EQ(RecordDigest(), row.digest);
+    EXPECT_EQ(testkit::RecordDigest(), row.digest);
     ASSERT_TRUE(fs::Undo());
-    EXPECT_EQ(RecordDigest(), before);
+    EXPECT_EQ(testkit::RecordDigest(), before);
   }
 }
 
