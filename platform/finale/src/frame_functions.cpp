@@ -99,8 +99,8 @@ FXBOOL SaveTGF(EXTGF2005a* frame, EVERSION) {
 }
 
 void FreeTGF(EXTGF2005a* frame, EVERSION) {
-  BoxOf(frame);
-  detail::S().frames.erase(frame);
+  if (detail::S().frames.erase(frame) == 0)
+    throw std::logic_error("stand-in: a frame that FX_LoadTGF did not hand out (or that was freed)");
 }
 
 FXBOOL InsertEXENTRY(EXTGF2005a* frame, int16_t index, int16_t count, EVERSION) {

@@ -13,6 +13,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace finale_standin::detail {
@@ -79,7 +80,9 @@ struct State {
   std::function<bool(const std::u16string&)> opener;
   std::vector<std::u16string> openRequests;
 
-  std::map<const EXTGF2005a*, std::unique_ptr<FrameBox>> frames;
+  // The open frames by the pointer handed out. Hashed: finding or dropping one
+  // costs the same however many a plug-in holds open at once.
+  std::unordered_map<const EXTGF2005a*, std::unique_ptr<FrameBox>> frames;
   int failFrameLoadIn = 0;  // FX_LoadTGF calls until the one that fails; 0 = none
 
   std::vector<OpenBlock> openBlocks;
