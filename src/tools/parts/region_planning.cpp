@@ -95,12 +95,6 @@ class GroupNames {
     Load();
     return alone_[static_cast<size_t>(s)] ? groups_.get() : nullptr;
   }
-  // Whether a group name of some source staff is read in the measure.
-  bool AnyAt(int measure) {
-    if (!SystemStart(measure)) return false;
-    Load();
-    return std::find(alone_.begin(), alone_.end(), true) != alone_.end();
-  }
 
  private:
   bool SystemStart(int measure) const {
@@ -419,27 +413,25 @@ bool TPartDistribution::CalcRegions() {
 
   Kernel->TitleMsg("Deleting part specifications ...");
   if (Options.removeNumbers || Options.players) {
+    // Reading the markings again would only mark step tables planning is
+    // done with: it read every measure it examined in the same windows (a
+    // measure's first look spans it from the region's start to its end),
+    // and asked about any lone I it met; a lone I in a measure it skipped
+    // is asked about by the deletion that meets it. So the removal only
+    // deletes, which reads the measure's expressions and no frame.
+    const LayerFrames noFrames{};
     PlanningEdit removal(Region, last - first + 1);
     for (int m = first; m <= last; ++m) {
       removal.Step(m);
       const int32_t from = m == first ? Region.start.position : 0;
       const int32_t to = m == last && Region.end.position != 0 ? Region.end.position : kNoCut;
-      // Nothing to remove and no group name to read: planning has read the
-      // measure's frames already, and reading them again would change nothing.
-      if (!groupNames.AnyAt(m) && !HasMarkings(MeasureMarkings(m), sources, to)) continue;
-      frames.Load(staffList, m, FirstSlot);
+      if (!HasMarkings(MeasureMarkings(m), sources, to)) continue;
       for (int s = 0; s < sources; ++s) {
-        if (!FillTable(s, frames[s], from, to)) {
-          Failed = true;
-          return false;
-        }
         int minPart = kNoneNamed;
         // The staff's markings as they stand: a deletion on the staff above
         // has moved the records after it.
-        InterpretAssignments(m, s, frames[s], false, from, to, minPart, groupNames.At(m, s));
-        InterpretAssignments(m, s, frames[s], true, from, to, minPart, nullptr);
+        InterpretAssignments(m, s, noFrames, true, from, to, minPart, nullptr);
       }
-      frames.Free();
     }
   }
 
