@@ -425,8 +425,14 @@ bool TPartDistribution::CalcRegions() {
       removal.Step(m);
       const int32_t from = m == first ? Region.start.position : 0;
       const int32_t to = m == last && Region.end.position != 0 ? Region.end.position : kNoCut;
-      if (!HasMarkings(MeasureMarkings(m), sources, to)) continue;
+      const std::vector<TMarking> markings = MeasureMarkings(m);
       for (int s = 0; s < sources; ++s) {
+        // A deletion moves the records after it, but leaves every other
+        // marking on its staff, so the staves that carry none are known now.
+        const int staff = staves[static_cast<size_t>(s)];
+        if (std::none_of(markings.begin(), markings.end(),
+                         [&](const TMarking& marking) { return marking.staff == staff && marking.position < to; }))
+          continue;
         int minPart = kNoneNamed;
         // The staff's markings as they stand: a deletion on the staff above
         // has moved the records after it.
