@@ -49,7 +49,9 @@ class PlanningEdit {
   bool ended_ = false;
 };
 
-// The layer frames of every source staff in one measure, freed on every way out.
+// The layer frames of every source staff in one measure, freed on every way
+// out. They stay loaded until another measure is loaded: a region that ends
+// with a conflict or a cut in a measure is followed by one that starts in it.
 class StaffFrames {
  public:
   explicit StaffFrames(int staves) : frames_(static_cast<size_t>(staves)) {
@@ -59,18 +61,22 @@ class StaffFrames {
   StaffFrames(const StaffFrames&) = delete;
   StaffFrames& operator=(const StaffFrames&) = delete;
   void Load(int staffList, int measure, int firstSlot) {
+    if (measure == measure_) return;
     Free();
     for (size_t s = 0; s < frames_.size(); ++s)
       LoadLayers(staffList, measure, firstSlot + static_cast<int>(s), frames_[s], "");
+    measure_ = measure;
   }
   void Free() {
     for (LayerFrames& f : frames_) FreeLayers(f);
+    measure_ = 0;
   }
   const LayerFrames& operator[](int s) const { return frames_[static_cast<size_t>(s)]; }
   std::span<const LayerFrames> All() const { return frames_; }
 
  private:
   std::vector<LayerFrames> frames_;
+  int measure_ = 0;  // the measure loaded; 0 none
 };
 
 void ErrorPreparing() {
@@ -325,7 +331,6 @@ bool TPartDistribution::CalcRegions() {
       // where this one began.
       if (cut <= startEdu) cut = kNoCut;
       if (cut != kNoCut) mustEnd = true;
-      frames.Free();
       if (!mustEnd) {
         startEdu = 0;
         continue;
@@ -335,6 +340,7 @@ bool TPartDistribution::CalcRegions() {
     int total = 0;
     for (int s = 0; s < sources; ++s) total += Parts[static_cast<size_t>(s)];
     if ((total > available && globalMin == kNoneNamed) || (globalMin != kNoneNamed && total - globalMin + 1 > available)) {
+      frames.Free();
       edit->End(false);
       return MoreStaves(total, d, false);
     }
@@ -409,6 +415,7 @@ bool TPartDistribution::CalcRegions() {
       startEdu = cut;
     }
   }
+  frames.Free();
   edit->End(false);
 
   Kernel->TitleMsg("Deleting part specifications ...");

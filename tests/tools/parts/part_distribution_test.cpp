@@ -179,6 +179,47 @@ TEST_F(PartDistributionTest, RemovingTheMarkingsReadsNoFrameAgain) {
   }
 }
 
+// A region that ends in a measure, at a conflict on its first step or at a
+// cut inside it, is followed by one that starts there; planning reads the
+// measure's frames once for both.
+TEST_F(PartDistributionTest, RegionsMeetingInAMeasureReadItsFramesOnce) {
+  struct Row {
+    const char* name;
+    std::vector<std::vector<std::string>> staves;
+    std::vector<Mark> marks;
+    std::vector<std::string> plan;
+    int secondStart;  // EDU of the second region in its first measure
+  } rows[] = {
+      {"a2, then 1.: the second measure conflicts", {{"c4/w", "d4/w"}, {"", ""}}, {{1, 1, "a2"}, {1, 2, "1."}},
+       {"1-1: 1/0u 1/1u", "2-2: 1/0u"}, 0},
+      {"1.2., then 2.1. at the half: a cut", {{"<c4 e4>/h <d4 f4>/h", "<c4 e4>/w"}, {"", ""}},
+       {{1, 1, "1.2."}, {1, 1, "2.1.", 2048}}, {"1-1: 1/0 1/1", "1-2: 1/1 1/0"}, 2048},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Use(kUtilitySmartExplosion);
+    kDistNewStaves.Slot(run_.OptionValues).Value = 0;
+    kDistMostParts.Slot(run_.OptionValues).Value = 3;
+    kDistRemoveNumbers.Slot(run_.OptionValues).Value = 0;
+    kDistPlayers.Slot(run_.OptionValues).Value = 0;
+    Score(row.staves, row.marks);
+    auto engine = Group(1, 1, 1, static_cast<int>(row.staves[0].size()));
+    // The first plan grows the group onto the staff below and plans again;
+    // the markings stay for the second.
+    ASSERT_TRUE(engine->CalcRegions());
+    LogFrames();
+    Frames().loads.clear();
+    ASSERT_TRUE(engine->CalcRegions());
+    EXPECT_EQ(Plan(*engine), row.plan);
+    ASSERT_EQ(engine->Regions.size(), 2U);
+    EXPECT_EQ(engine->Regions[1].StartEdu, row.secondStart);
+    for (int measure = 1; measure <= static_cast<int>(row.staves[0].size()); ++measure)
+      for (int layer = 0; layer < 4; ++layer)
+        EXPECT_EQ(std::count(Frames().loads.begin(), Frames().loads.end(), std::make_tuple(measure, 1, layer)), 1)
+            << "measure " << measure << ", layer " << layer;
+  }
+}
+
 // A lone I in a measure planning skips (no source staff holds an entry) is
 // first met by the removal, which asks about it once and deletes it only
 // when it is taken for part 1.
