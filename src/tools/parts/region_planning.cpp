@@ -421,11 +421,12 @@ bool TPartDistribution::CalcRegions() {
   Kernel->TitleMsg("Deleting part specifications ...");
   if (Options.removeNumbers || Options.players) {
     // Reading the markings again would only mark step tables planning is
-    // done with: it read every measure it examined in the same windows (a
-    // measure's first look spans it from the region's start to its end),
-    // and asked about any lone I it met; a lone I in a measure it skipped
-    // is asked about by the deletion that meets it. So the removal only
-    // deletes, which reads the measure's expressions and no frame.
+    // done with: planning read every measure it examined in the same
+    // windows (its first look at a measure spans all of it that the
+    // selection holds), and asked about any lone I it met; a lone I in a
+    // measure it skipped is asked about by the deletion that meets it. So
+    // the removal only deletes, which reads the measure's expressions and
+    // no frame.
     const LayerFrames noFrames{};
     PlanningEdit removal(Region, last - first + 1);
     for (int m = first; m <= last; ++m) {
