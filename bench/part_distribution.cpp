@@ -19,8 +19,9 @@
 //   floor of Process extracted parts); the records the run changes or makes
 //   besides the frames written as it leaves them (none here).
 // Goal: at most 2, since the rule reads each frame three times (planning,
-//   marking removal, extraction) and writes it once. Here the removal reads
-//   none: no measure holds a marking, and no group brackets a staff alone.
+//   marking removal, extraction) and writes it once. The removal reads no
+//   frame: planning has read every marking, and the deletion reads the
+//   measures' expressions only (here none holds a marking).
 //   The dynamics alignment (after each region, and phrase by phrase at the
 //   end of the group) reads a target's frames only where a run of empty
 //   measures could part two of its dynamics: here none, as the score holds

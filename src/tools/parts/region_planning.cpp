@@ -49,7 +49,9 @@ class PlanningEdit {
   bool ended_ = false;
 };
 
-// The layer frames of every source staff in one measure, freed on every way out.
+// The layer frames of every source staff in one measure, freed on every way
+// out. They stay loaded until another measure is loaded: a region that ends
+// with a conflict or a cut in a measure is followed by one that starts in it.
 class StaffFrames {
  public:
   explicit StaffFrames(int staves) : frames_(static_cast<size_t>(staves)) {
@@ -59,18 +61,22 @@ class StaffFrames {
   StaffFrames(const StaffFrames&) = delete;
   StaffFrames& operator=(const StaffFrames&) = delete;
   void Load(int staffList, int measure, int firstSlot) {
+    if (measure == measure_) return;
     Free();
     for (size_t s = 0; s < frames_.size(); ++s)
       LoadLayers(staffList, measure, firstSlot + static_cast<int>(s), frames_[s], "");
+    measure_ = measure;
   }
   void Free() {
     for (LayerFrames& f : frames_) FreeLayers(f);
+    measure_ = 0;
   }
   const LayerFrames& operator[](int s) const { return frames_[static_cast<size_t>(s)]; }
   std::span<const LayerFrames> All() const { return frames_; }
 
  private:
   std::vector<LayerFrames> frames_;
+  int measure_ = 0;  // the measure loaded; 0 none
 };
 
 void ErrorPreparing() {
@@ -94,12 +100,6 @@ class GroupNames {
     if (!SystemStart(measure)) return nullptr;
     Load();
     return alone_[static_cast<size_t>(s)] ? groups_.get() : nullptr;
-  }
-  // Whether a group name of some source staff is read in the measure.
-  bool AnyAt(int measure) {
-    if (!SystemStart(measure)) return false;
-    Load();
-    return std::find(alone_.begin(), alone_.end(), true) != alone_.end();
   }
 
  private:
@@ -331,7 +331,6 @@ bool TPartDistribution::CalcRegions() {
       // where this one began.
       if (cut <= startEdu) cut = kNoCut;
       if (cut != kNoCut) mustEnd = true;
-      frames.Free();
       if (!mustEnd) {
         startEdu = 0;
         continue;
@@ -341,6 +340,7 @@ bool TPartDistribution::CalcRegions() {
     int total = 0;
     for (int s = 0; s < sources; ++s) total += Parts[static_cast<size_t>(s)];
     if ((total > available && globalMin == kNoneNamed) || (globalMin != kNoneNamed && total - globalMin + 1 > available)) {
+      frames.Free();
       edit->End(false);
       return MoreStaves(total, d, false);
     }
@@ -415,31 +415,37 @@ bool TPartDistribution::CalcRegions() {
       startEdu = cut;
     }
   }
+  frames.Free();
   edit->End(false);
 
   Kernel->TitleMsg("Deleting part specifications ...");
   if (Options.removeNumbers || Options.players) {
+    // Reading the markings again would only mark step tables planning is
+    // done with: planning read every measure it examined in the same
+    // windows (its first look at a measure spans all of it that the
+    // selection holds), and asked about any lone I it met; a lone I in a
+    // measure it skipped is asked about by the deletion that meets it. So
+    // the removal only deletes, which reads the measure's expressions and
+    // no frame.
+    const LayerFrames noFrames{};
     PlanningEdit removal(Region, last - first + 1);
     for (int m = first; m <= last; ++m) {
       removal.Step(m);
       const int32_t from = m == first ? Region.start.position : 0;
       const int32_t to = m == last && Region.end.position != 0 ? Region.end.position : kNoCut;
-      // Nothing to remove and no group name to read: planning has read the
-      // measure's frames already, and reading them again would change nothing.
-      if (!groupNames.AnyAt(m) && !HasMarkings(MeasureMarkings(m), sources, to)) continue;
-      frames.Load(staffList, m, FirstSlot);
+      const std::vector<TMarking> markings = MeasureMarkings(m);
       for (int s = 0; s < sources; ++s) {
-        if (!FillTable(s, frames[s], from, to)) {
-          Failed = true;
-          return false;
-        }
+        // A deletion moves the records after it, but leaves every other
+        // marking on its staff, so the staves that carry none are known now.
+        const int staff = staves[static_cast<size_t>(s)];
+        if (std::none_of(markings.begin(), markings.end(),
+                         [&](const TMarking& marking) { return marking.staff == staff && marking.position < to; }))
+          continue;
         int minPart = kNoneNamed;
         // The staff's markings as they stand: a deletion on the staff above
         // has moved the records after it.
-        InterpretAssignments(m, s, frames[s], false, from, to, minPart, groupNames.At(m, s));
-        InterpretAssignments(m, s, frames[s], true, from, to, minPart, nullptr);
+        InterpretAssignments(m, s, noFrames, true, from, to, minPart, nullptr);
       }
-      frames.Free();
     }
   }
 

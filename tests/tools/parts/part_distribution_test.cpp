@@ -161,25 +161,86 @@ TEST_F(PartDistributionTest, PlansOfMarkingsAndVoices) {
   }
 }
 
-// The markings are removed in a second pass over the region; it reads again
-// only the measures that hold markings (or start a system where a group
-// brackets a source staff alone, for its name), and leaves the others as
-// planning read them.
-TEST_F(PartDistributionTest, RemovingTheMarkingsRereadsOnlyTheMeasuresThatHoldThem) {
+// The markings are removed in a second pass over the region. Planning has
+// read every measure's markings and frames; the removal reads the
+// expressions of the measures that hold markings and no frame again.
+TEST_F(PartDistributionTest, RemovingTheMarkingsReadsNoFrameAgain) {
   Score({{"c5/w", "c5/w", "c5/w", "c5/w"}, {"c4/w", "c4/w", "c4/w", "c4/w"}}, {{1, 3, "1."}, {2, 3, "2."}});
   auto engine = Group(1, 2, 1, 4);
   LogFrames();
   ASSERT_TRUE(engine->CalcRegions());
   EXPECT_TRUE(Expressions(3).empty()) << "both markings removed";
-  const auto loads = [](int measure) {
-    int n = 0;
-    for (const auto& [m, slot, layer] : Frames().loads) n += m == measure && slot == 1 && layer == 0 ? 1 : 0;
-    return n;
+  for (int measure = 1; measure <= 4; ++measure) {
+    SCOPED_TRACE(measure);
+    for (int slot = 1; slot <= 2; ++slot)
+      for (int layer = 0; layer < 4; ++layer)
+        EXPECT_EQ(std::count(Frames().loads.begin(), Frames().loads.end(), std::make_tuple(measure, slot, layer)), 1)
+            << "slot " << slot << ", layer " << layer;
+  }
+}
+
+// A region that ends in a measure, at a conflict on its first step or at a
+// cut inside it, is followed by one that starts there; planning reads the
+// measure's frames once for both.
+TEST_F(PartDistributionTest, RegionsMeetingInAMeasureReadItsFramesOnce) {
+  struct Row {
+    const char* name;
+    std::vector<std::vector<std::string>> staves;
+    std::vector<Mark> marks;
+    std::vector<std::string> plan;
+    int secondStart;  // EDU of the second region in its first measure
+  } rows[] = {
+      {"a2, then 1.: the second measure conflicts", {{"c4/w", "d4/w"}, {"", ""}}, {{1, 1, "a2"}, {1, 2, "1."}},
+       {"1-1: 1/0u 1/1u", "2-2: 1/0u"}, 0},
+      {"1.2., then 2.1. at the half: a cut", {{"<c4 e4>/h <d4 f4>/h", "<c4 e4>/w"}, {"", ""}},
+       {{1, 1, "1.2."}, {1, 1, "2.1.", 2048}}, {"1-1: 1/0 1/1", "1-2: 1/1 1/0"}, 2048},
   };
-  EXPECT_EQ(loads(1), 1) << "a system starts, but no group brackets a staff alone";
-  EXPECT_EQ(loads(2), 1);
-  EXPECT_EQ(loads(3), 2);
-  EXPECT_EQ(loads(4), 1);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Use(kUtilitySmartExplosion);
+    kDistNewStaves.Slot(run_.OptionValues).Value = 0;
+    kDistMostParts.Slot(run_.OptionValues).Value = 3;
+    kDistRemoveNumbers.Slot(run_.OptionValues).Value = 0;
+    kDistPlayers.Slot(run_.OptionValues).Value = 0;
+    Score(row.staves, row.marks);
+    auto engine = Group(1, 1, 1, static_cast<int>(row.staves[0].size()));
+    // The first plan grows the group onto the staff below and plans again;
+    // the markings stay for the second.
+    ASSERT_TRUE(engine->CalcRegions());
+    LogFrames();
+    Frames().loads.clear();
+    ASSERT_TRUE(engine->CalcRegions());
+    EXPECT_EQ(Plan(*engine), row.plan);
+    ASSERT_EQ(engine->Regions.size(), 2U);
+    EXPECT_EQ(engine->Regions[1].StartEdu, row.secondStart);
+    for (int measure = 1; measure <= static_cast<int>(row.staves[0].size()); ++measure)
+      for (int layer = 0; layer < 4; ++layer)
+        EXPECT_EQ(std::count(Frames().loads.begin(), Frames().loads.end(), std::make_tuple(measure, 1, layer)), 1)
+            << "measure " << measure << ", layer " << layer;
+  }
+}
+
+// A lone I in a measure planning skips (no source staff holds an entry) is
+// first met by the removal, which asks about it once and deletes it only
+// when it is taken for part 1.
+TEST_F(PartDistributionTest, ALoneIInAnEmptyMeasureIsAskedAboutByTheRemoval) {
+  struct Row {
+    const char16_t* answer;
+    size_t left;  // expressions left in measure 2
+  } rows[] = {{u"YesBtn", 0}, {u"NoBtn", 1}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.left);
+    Score({{"c4/w", "", "d4/w"}, {"e4/w", "", "f4/w"}}, {{1, 2, "I"}});
+    const size_t before = boxes_.size();
+    auto engine = Group(1, 2, 1, 3);
+    AnswerBox(row.answer);
+    ASSERT_TRUE(engine->CalcRegions());
+    EXPECT_EQ(Plan(*engine), std::vector<std::string>{"1-3: 1/0 2/0"});
+    EXPECT_EQ(Expressions(2).size(), row.left);
+    ASSERT_EQ(boxes_.size(), before + 1);
+    EXPECT_EQ(boxes_.back(),
+              u"A single capital I without enclosure was found. Can this safely be interpreted as instrument 1.?");
+  }
 }
 
 // The name of a group that brackets a staff alone marks its parts where a
