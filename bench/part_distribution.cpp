@@ -17,7 +17,10 @@
 //   re-chained once after its save (the extraction re-chains every frame it
 //   saves: one entry record read per entry that has a successor, as in the
 //   floor of Process extracted parts); the records the run changes or makes
-//   besides the frames written as it leaves them (none here).
+//   besides the frames written as it leaves them (none here); and, once a
+//   measure, what planning asks of it besides the frames: the frame holders
+//   of the group's staves until one names a frame, and the measure's
+//   expressions.
 // Goal: at most 2, since the rule reads each frame three times (planning,
 //   marking removal, extraction) and writes it once. The removal reads no
 //   frame: planning has read every marking, and the deletion reads the
@@ -40,6 +43,7 @@
 #include <win_standin.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <tuple>
@@ -50,7 +54,9 @@
 #include "forms/utility_ids.h"
 #include "host/entry_frames.h"
 #include "host/fx_calls.h"
+#include "host/fx_records.h"
 #include "host/host_globals.h"
+#include "host/score_expression_wrap.h"
 #include "support/against_the_floor.h"
 #include "support/plugin_started.h"
 #include "tools/parts/part_distribution.h"
@@ -132,13 +138,34 @@ struct RunsFrames {
 };
 RunsFrames floorFrames;
 
+// What planning asks of a measure besides its frames: whether any staff of
+// the group holds music there (the frame holders, staff by staff, until one
+// names a frame) and the measure's expressions, where the part markings are.
+void ReadWhatPlanningAsksOfTheMeasure(int measure) {
+  for (int staff = 1; staff <= kGroupStaves; ++staff) {
+    std::array<int16_t, 6> holder{};
+    if (!fx_loaddetail(kTagFrameHolder, staff, measure, holder.data(), sizeof holder, 0)) continue;
+    if (std::any_of(holder.begin() + 2, holder.end(), [](int16_t frame) { return frame != 0; })) break;
+  }
+  for (int inci = 0;; ++inci) {
+    EDTScoreExpressionWrap record{};
+    if (!record.fxload(measure, inci)) break;
+    benchmark::DoNotOptimize(record.getflag());
+  }
+}
+
 // Each frame the run loads, loaded once measure by measure, the ones it
 // saves written back as it leaves them and re-chained once; the records it
 // changes besides.
 void LoadSaveTheRunsFrames() {
   FX_StartFinaleEdit_UTF16(u"Floor", kVersionCurrent);
+  int lastMeasure = 0;
   for (size_t i = 0; i < floorFrames.loaded.size(); ++i) {
     const auto& [measure, slot, layer] = floorFrames.loaded[i];
+    if (measure != lastMeasure) {
+      ReadWhatPlanningAsksOfTheMeasure(measure);
+      lastMeasure = measure;
+    }
     EXTGF2005a* frame = FX_LoadTGF(0, static_cast<int16_t>(slot), static_cast<int16_t>(measure),
                                    static_cast<int16_t>(layer), 1, kVersionCurrent);
     if (frame == nullptr) continue;
