@@ -12,12 +12,14 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "forms/dialog_field.h"
 #include "forms/option_rows.h"
 #include "model/instruments.h"
+#include "model/measure_expression_index.h"
 #include "model/time_steps.h"
 #include "tools/parts/process_parts.h"
 
@@ -201,8 +203,13 @@ class TPartDistribution {
   int PhraseEnd(int staff, int start) const;
   // Brings the smart-shape cache up to date for measures first..last.
   void RefreshShapes(int first, int last);
-  // Aligns the dynamics of one staff over the region's measures with `AlignOptions`.
-  void AlignStaffDynamics(const EREGION& region);
+  // Aligns the dynamics of one staff over the region's measures with
+  // `AlignOptions`, taking the measure expressions from `index` when given.
+  void AlignStaffDynamics(const EREGION& region, const TMeasureExpressionIndex* index = nullptr);
+  // The measure expressions of measures first..last: `none` where this
+  // invocation found none there before, else read into `read`.
+  const TMeasureExpressionIndex& ExpressionsOf(int first, int last, const TMeasureExpressionIndex& none,
+                                               std::optional<TMeasureExpressionIndex>& read);
   // What the work of one invocation has read and may take again: Finale
   // acts between invocations, so each one forgets it, and so does whatever
   // may create measure expressions or smart shapes (a paste's copies, the

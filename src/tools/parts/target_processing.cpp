@@ -3,6 +3,7 @@
 // its dynamics are aligned in.
 #include <algorithm>
 #include <climits>
+#include <optional>
 #include <string>
 
 #include "engine/misc_kernel.h"
@@ -215,21 +216,25 @@ void TPartDistribution::RefreshShapes(int first, int last) {
   EmptyShapesLast = empty ? last : -1;
 }
 
-void TPartDistribution::AlignStaffDynamics(const EREGION& region) {
+void TPartDistribution::AlignStaffDynamics(const EREGION& region, const TMeasureExpressionIndex* index) {
   const int first = region.start.measure;
   const int last = region.end.measure;
+  const TMeasureExpressionIndex none(1, 0);
+  std::optional<TMeasureExpressionIndex> read;
+  if (index == nullptr) index = &ExpressionsOf(first, last, none, read);
+  AlignDynamics(region, AlignOptions, false, nullptr, &Instruments, nullptr, -1, index);
+}
+
+const TMeasureExpressionIndex& TPartDistribution::ExpressionsOf(int first, int last,
+                                                                const TMeasureExpressionIndex& none,
+                                                                std::optional<TMeasureExpressionIndex>& read) {
   // Measures found without any measure expression earlier in this
   // invocation are not read again: the alignments and extractions between
   // create none, and neither moves nor deletes any where there is none.
-  if (first >= QuietFirst && last <= QuietLast) {
-    const TMeasureExpressionIndex none(1, 0);
-    AlignDynamics(region, AlignOptions, false, nullptr, &Instruments, nullptr, -1, &none);
-    return;
-  }
-  const TMeasureExpressionIndex index(first, last);
-  AlignDynamics(region, AlignOptions, false, nullptr, &Instruments, nullptr, -1, &index);
+  if (first >= QuietFirst && last <= QuietLast) return none;
+  const TMeasureExpressionIndex& index = read.emplace(first, last);
   for (int m = first; m <= last; ++m)
-    if (!index.StavesIn(m).empty()) return;
+    if (!index.StavesIn(m).empty()) return index;
   // Joined to the measures known before when the two meet.
   if (QuietFirst <= QuietLast && first <= QuietLast + 1 && last + 1 >= QuietFirst) {
     QuietFirst = std::min(QuietFirst, first);
@@ -238,6 +243,7 @@ void TPartDistribution::AlignStaffDynamics(const EREGION& region) {
     QuietFirst = first;
     QuietLast = last;
   }
+  return index;
 }
 
 bool TPartDistribution::RepairV2s(const EMUSICPOINT& sourcePoint, int lastMeasure, const EMUSICPOINT& targetPoint,
@@ -313,6 +319,13 @@ void TPartDistribution::FinalAlign() {
   bool cancelled = false;
   const ScopeGuard endEdit([&] { FX_EndMassEdit(edit, cancelled ? 1 : 0, kVersionCurrent); });
   Kernel->TitleMsg("Aligning dynamics ...");
+  // The alignments below move expressions but create and delete none, and
+  // each reads only its own staff's expressions in its own measures, once:
+  // one index of the group's measures serves them all, as one index serves
+  // the staves of an Align/Move run.
+  const TMeasureExpressionIndex none(1, 0);
+  std::optional<TMeasureExpressionIndex> read;
+  const TMeasureExpressionIndex& index = ExpressionsOf(Region.start.measure, Region.end.measure, none, read);
   for (int s = TargetOffset; s < StaffCount; ++s) {
     if (edit != nullptr && FX_MassEditProgress(edit, 1, static_cast<int16_t>(FirstSlot + s),
                                                static_cast<int16_t>(Region.start.measure), -1, kVersionCurrent) == 0) {
@@ -325,7 +338,7 @@ void TPartDistribution::FinalAlign() {
       AlignOptions[kAlignAlign].Value = 1;
       AlignOptions[kAlignEachSystem].Value = 0;
       AlignOptions[kAlignRestart].Value = Options.restartAlignment;
-      AlignStaffDynamics(StaffRegion(GroupStart.staffList, FirstSlot + s, start, j));
+      AlignStaffDynamics(StaffRegion(GroupStart.staffList, FirstSlot + s, start, j), &index);
       start = j + 1;
     }
   }

@@ -288,6 +288,51 @@ TEST_F(TargetProcessingTest, TheFinalAlignmentAlignsEachTargetsPhrasesApart) {
   }
 }
 
+// Both target staves hold dynamics in the same measures; the first is
+// aligned in two phrases, the second as one. Each staff's dynamics end
+// where its own alignment puts them, whichever staff was aligned first.
+TEST_F(TargetProcessingTest, TheFinalAlignmentAlignsEveryTargetStaffByItsOwnPhrases) {
+  testkit::ScoreBuilder b;
+  b.Measures(5)
+      .Staff("Horn 1")
+      .Layer(1, "c5/w | c5/w | r/w | c5/w | c5/w")
+      .Staff("Horn 2")
+      .Layer(1, "c4/w | c4/w | c4/w | c4/w | c4/w");
+  const std::pair<int, int> heights[2][4] = {{{1, -200}, {2, -260}, {4, -180}, {5, -220}},
+                                             {{1, -150}, {2, -170}, {4, -300}, {5, -160}}};
+  int definition = 0;
+  for (int staff = 1; staff <= 2; ++staff)
+    for (const auto& [measure, height] : heights[staff - 1]) {
+      b.TextExpression({.text = "p", .font = "Maestro", .size = 24, .category = 1, .placement = 2});
+      b.Expression({.measure = measure, .staff = staff, .vOffset = height, .definition = ++definition});
+    }
+  b.Build();
+  PutDynamicsCategory();
+  TE->Load();
+  TE2012->Load();
+  auto engine = Engine();
+  EREGION group{};
+  group.start = {0, 1, 1, 0};
+  group.end = {0, 2, 5, kEndOfMeasure};
+  engine->InitGroup(group);
+  engine->MeasInfo[0].MeasureFlags = {0, 0, 7, 0, 0};
+  engine->MeasInfo[1].MeasureFlags = {0, 0, 0, 0, 0};
+  engine->FinalAlign();
+  const auto height = [](int measure, int staff) {
+    for (const EDTScoreExpression2009& e : Expressions(measure))
+      if (e.staff == staff) return int{e.vOffset};
+    return INT32_MIN;
+  };
+  std::vector<int> first;
+  std::vector<int> second;
+  for (const int measure : {1, 2, 4, 5}) {
+    first.push_back(height(measure, 1));
+    second.push_back(height(measure, 2));
+  }
+  EXPECT_EQ(first, std::vector<int>({-260, -260, -220, -220}));
+  EXPECT_EQ(second, std::vector<int>({-300, -300, -300, -300}));
+}
+
 // A step that processes its targets in place reads the measures' smart
 // shapes and measure expressions for the first target and takes what it
 // found empty for the others and the final alignment. The next step reads
