@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <climits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -179,10 +180,10 @@ bool HasDynamicsArticulation(const EXENTRY& entry) {
 class AlignRun {
  public:
   AlignRun(const EREGION& region, const AlignMoveOptions& options, const TStaffSystems* systems,
-           const TInstruments* staves)
+           const TInstruments* staves, const TMeasureExpressionIndex* index)
       : region_(region), o_(options), systems_(systems), staves_(staves),
         spans_(SmS, region.start.measure, region.end.measure),
-        index_(region.start.measure, region.end.measure) {
+        index_(index != nullptr ? *index : ownIndex_.emplace(region.start.measure, region.end.measure)) {
     for (int m = region.start.measure; m <= region.end.measure; ++m) {
       int previous = 0;
       for (const int staff : index_.StavesIn(m)) {
@@ -330,8 +331,10 @@ class AlignRun {
   const TInstruments* staves_;
   ShapeSpans spans_;
   // The run moves expressions but creates and deletes none: each measure's
-  // expressions are read once for all staves.
-  TMeasureExpressionIndex index_;
+  // expressions are read once for all staves, by the run itself unless its
+  // caller hands it an index.
+  std::optional<TMeasureExpressionIndex> ownIndex_;
+  const TMeasureExpressionIndex& index_;
   // The measures of the region where each staff field has expressions, rising.
   std::unordered_map<int, std::vector<int>> expressionMeasures_;
   // Whether the staff holds expressions, by measure of the region.
@@ -361,7 +364,8 @@ void ConvertDynamicsArticulations() {
 }
 
 bool AlignDynamics(EREGION region, TOptionValues& values, bool refreshCache, const TStaffSystems* systems,
-                   const TInstruments* staves, FXMASSEDIT progress, int progressSize) {
+                   const TInstruments* staves, FXMASSEDIT progress, int progressSize,
+                   const TMeasureExpressionIndex* index) {
   if (!kAboveBelowSeparately.Checked(values) && (!kAlignAbove.Checked(values) || !kAlignBelow.Checked(values)))
     kAboveBelowSeparately.Slot(values).Value = 1;
   const AlignMoveOptions options = AlignMoveOptions::Read(values);
@@ -383,7 +387,7 @@ bool AlignDynamics(EREGION region, TOptionValues& values, bool refreshCache, con
     if (ownMassEdit && massEdit != nullptr) FX_EndMassEdit(massEdit, cancelled ? 1 : 0, kVersionCurrent);
   });
 
-  AlignRun run(region, options, systems, staves);
+  AlignRun run(region, options, systems, staves, index);
   for (int slot = region.start.slot; slot <= region.end.slot; ++slot) {
     if (reports && FX_MassEditProgress(massEdit, 1, static_cast<int16_t>(slot), region.start.measure, -1,
                                        kVersionCurrent) == 0) {

@@ -12,12 +12,14 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "forms/dialog_field.h"
 #include "forms/option_rows.h"
 #include "model/instruments.h"
+#include "model/measure_expression_index.h"
 #include "model/time_steps.h"
 #include "tools/parts/process_parts.h"
 
@@ -199,6 +201,20 @@ class TPartDistribution {
   void CallProcessParts(int regionIndex, int measure, int target, int targetStaff, const TOptionValues& settings);
   // The last measure of the phrase of target staff `staff` that starts at `start`.
   int PhraseEnd(int staff, int start) const;
+  // Brings the smart-shape cache up to date for measures first..last.
+  void RefreshShapes(int first, int last);
+  // Aligns the dynamics of one staff over the region's measures with
+  // `AlignOptions`, taking the measure expressions from `index` when given.
+  void AlignStaffDynamics(const EREGION& region, const TMeasureExpressionIndex* index = nullptr);
+  // The measure expressions of measures first..last: `none` where this
+  // invocation found none there before, else read into `read`.
+  const TMeasureExpressionIndex& ExpressionsOf(int first, int last, const TMeasureExpressionIndex& none,
+                                               std::optional<TMeasureExpressionIndex>& read);
+  // What the work of one invocation has read and may take again: Finale
+  // acts between invocations, so each one forgets it, and so does whatever
+  // may create measure expressions or smart shapes (a paste's copies, the
+  // planning of a group).
+  void ForgetStepReads();
 
   // ---- data ----
   bool IsDistribution = false;
@@ -244,6 +260,13 @@ class TPartDistribution {
   std::string Document;  // the title of Finale's window when the run began
   PartDistributionOptions Options;
   int LastMidMeasureWarning = 0;  // the measure of the last mid-measure warning; 0 none
+  // Read in this invocation (ForgetStepReads): measures QuietFirst..QuietLast
+  // hold no measure expression; the smart-shape cache was last refreshed over
+  // EmptyShapesFirst..EmptyShapesLast and found no shape there.
+  int QuietFirst = 0;
+  int QuietLast = -1;
+  int EmptyShapesFirst = 0;
+  int EmptyShapesLast = -1;
 
  private:
   // Builds the step table of source staff s over [startEdu, endEdu) from

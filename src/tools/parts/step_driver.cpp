@@ -185,6 +185,7 @@ bool TPartDistribution::NextGroup() {
 
 bool TPartDistribution::DistributePartsGo(const EREGION& region) {
   if (!MinFinale(kLowestYear)) return false;
+  ForgetStepReads();
   InitGroup(region);
   SourceCount = StaffCount;
   TargetOffset = 0;
@@ -221,6 +222,7 @@ bool TPartDistribution::RegionGo() {
 }
 
 bool TPartDistribution::NextStep() {
+  ForgetStepReads();
   // Steps type into whatever document is in front: another one must not be
   // cleared or overwritten.
   if (FinaleFileChanged(Document)) {

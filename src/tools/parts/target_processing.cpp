@@ -3,6 +3,7 @@
 // its dynamics are aligned in.
 #include <algorithm>
 #include <climits>
+#include <optional>
 #include <string>
 
 #include "engine/misc_kernel.h"
@@ -13,6 +14,7 @@
 #include "host/loaded_frame.h"
 #include "host/scope_guard.h"
 #include "host/staff_styles.h"
+#include "model/measure_expression_index.h"
 #include "model/score_expressions.h"
 #include "model/smart_shapes.h"
 #include "tools/dynamics/align_move.h"
@@ -132,10 +134,11 @@ bool TPartDistribution::ProcessTarget() {
   TPartMeasInfo& info = MeasInfo[static_cast<size_t>(index)];
   info.LowestBefore = INT32_MAX;
   info.LowestAfter = INT32_MAX;
-  SmS.Update(r.StartMeasure, r.EndMeasure);
+  RefreshShapes(r.StartMeasure, r.EndMeasure);
   const int first = r.StartMeasure;
   const int sourceStaff = Instruments.SlotToInst(SourcePoint.slot);
   if (Pasted) {
+    ForgetStepReads();
     const int last = Regions[static_cast<size_t>(RunEnd)].EndMeasure;
     if (sourceStaff != 0 && SourcePoint.slot < TargetPoint.slot &&
         !RepairV2s(SourcePoint, last, TargetPoint, targetStaff))
@@ -187,9 +190,60 @@ bool TPartDistribution::ProcessTarget() {
     FX_EndAllFinaleEdit();
     FX_StartFinaleEdit("QD Align Dynamics", kVersionCurrent);
   }
-  AlignDynamics(StaffRegion(GroupStart.staffList, FirstSlot + index, r.StartMeasure, r.EndMeasure), AlignOptions,
-                false, nullptr, &Instruments, nullptr, -1);
+  AlignStaffDynamics(StaffRegion(GroupStart.staffList, FirstSlot + index, r.StartMeasure, r.EndMeasure));
   return true;
+}
+
+void TPartDistribution::ForgetStepReads() {
+  QuietFirst = 0;
+  QuietLast = -1;
+  EmptyShapesFirst = 0;
+  EmptyShapesLast = -1;
+}
+
+void TPartDistribution::RefreshShapes(int first, int last) {
+  // An empty cache stays right within one invocation: the steps create,
+  // move and delete shapes only through the cache (copying the measure-
+  // attached ones, deleting hairpins and slurs, aligning), so with nothing
+  // in it they change none, and a refresh over the same measures would find
+  // what the last one found.
+  if (first == EmptyShapesFirst && last == EmptyShapesLast && SmS.Count() == 0 && SmS.FirstMeasure == first &&
+      SmS.LastMeasure == last)
+    return;
+  SmS.Update(first, last);
+  const bool empty = SmS.Count() == 0;
+  EmptyShapesFirst = empty ? first : 0;
+  EmptyShapesLast = empty ? last : -1;
+}
+
+void TPartDistribution::AlignStaffDynamics(const EREGION& region, const TMeasureExpressionIndex* index) {
+  const int first = region.start.measure;
+  const int last = region.end.measure;
+  const TMeasureExpressionIndex none(1, 0);
+  std::optional<TMeasureExpressionIndex> read;
+  if (index == nullptr) index = &ExpressionsOf(first, last, none, read);
+  AlignDynamics(region, AlignOptions, false, nullptr, &Instruments, nullptr, -1, index);
+}
+
+const TMeasureExpressionIndex& TPartDistribution::ExpressionsOf(int first, int last,
+                                                                const TMeasureExpressionIndex& none,
+                                                                std::optional<TMeasureExpressionIndex>& read) {
+  // Measures found without any measure expression earlier in this
+  // invocation are not read again: the alignments and extractions between
+  // create none, and neither moves nor deletes any where there is none.
+  if (first >= QuietFirst && last <= QuietLast) return none;
+  const TMeasureExpressionIndex& index = read.emplace(first, last);
+  for (int m = first; m <= last; ++m)
+    if (!index.StavesIn(m).empty()) return index;
+  // Joined to the measures known before when the two meet.
+  if (QuietFirst <= QuietLast && first <= QuietLast + 1 && last + 1 >= QuietFirst) {
+    QuietFirst = std::min(QuietFirst, first);
+    QuietLast = std::max(QuietLast, last);
+  } else {
+    QuietFirst = first;
+    QuietLast = last;
+  }
+  return index;
 }
 
 bool TPartDistribution::RepairV2s(const EMUSICPOINT& sourcePoint, int lastMeasure, const EMUSICPOINT& targetPoint,
@@ -260,11 +314,18 @@ bool TPartDistribution::RepairV2s(const EMUSICPOINT& sourcePoint, int lastMeasur
 }
 
 void TPartDistribution::FinalAlign() {
-  SmS.Update(Region.start.measure, Region.end.measure);
+  RefreshShapes(Region.start.measure, Region.end.measure);
   FXMASSEDIT edit = FX_StartMassEdit(&Region, std::max(StaffCount - TargetOffset, 1), kVersionCurrent);
   bool cancelled = false;
   const ScopeGuard endEdit([&] { FX_EndMassEdit(edit, cancelled ? 1 : 0, kVersionCurrent); });
   Kernel->TitleMsg("Aligning dynamics ...");
+  // The alignments below move expressions but create and delete none, and
+  // each reads only its own staff's expressions in its own measures, once:
+  // one index of the group's measures serves them all, as one index serves
+  // the staves of an Align/Move run.
+  const TMeasureExpressionIndex none(1, 0);
+  std::optional<TMeasureExpressionIndex> read;
+  const TMeasureExpressionIndex& index = ExpressionsOf(Region.start.measure, Region.end.measure, none, read);
   for (int s = TargetOffset; s < StaffCount; ++s) {
     if (edit != nullptr && FX_MassEditProgress(edit, 1, static_cast<int16_t>(FirstSlot + s),
                                                static_cast<int16_t>(Region.start.measure), -1, kVersionCurrent) == 0) {
@@ -277,8 +338,7 @@ void TPartDistribution::FinalAlign() {
       AlignOptions[kAlignAlign].Value = 1;
       AlignOptions[kAlignEachSystem].Value = 0;
       AlignOptions[kAlignRestart].Value = Options.restartAlignment;
-      AlignDynamics(StaffRegion(GroupStart.staffList, FirstSlot + s, start, j), AlignOptions, false, nullptr,
-                    &Instruments, nullptr, -1);
+      AlignStaffDynamics(StaffRegion(GroupStart.staffList, FirstSlot + s, start, j), &index);
       start = j + 1;
     }
   }

@@ -13,13 +13,33 @@
 
 #include "engine_fixture.h"
 #include "forms/utility_ids.h"
+#include "host/fx_records.h"
+#include "host/score_expression_wrap.h"
+#include "host/window_state.h"
 #include "message_box_driver.h"
+#include "model/smart_shape_records.h"
+#include "model/smart_shapes.h"
 #include "model/text_expressions_2012.h"
+#include "replaced_export.h"
 #include "textexpr/text_expressions.h"
 #include "tools/parts/part_distribution.h"
 #include "tools/parts/process_parts.h"
 
 namespace {
+
+// Counts the reads of measure assignments of smart shapes ('otMx').
+int& ShapeAssignmentReads() {
+  static int reads = 0;
+  return reads;
+}
+PFX_LoadEData& RealLoadEData() {
+  static PFX_LoadEData real = nullptr;
+  return real;
+}
+FXBOOL CountingLoadEData(EXTAG tag, EDataID* key, void* buffer, uint32_t* size, EVERSION ver) {
+  if (tag == kTagSmartShapeMeasMark) ++ShapeAssignmentReads();
+  return RealLoadEData()(tag, key, buffer, size, ver);
+}
 
 class TargetProcessingTest : public EngineTest {
  protected:
@@ -266,6 +286,126 @@ TEST_F(TargetProcessingTest, TheFinalAlignmentAlignsEachTargetsPhrasesApart) {
     EXPECT_EQ(height(4), row.apart ? -220 : -260);
     EXPECT_EQ(height(5), row.apart ? -220 : -260);
   }
+}
+
+// Both target staves hold dynamics in the same measures; the first is
+// aligned in two phrases, the second as one. Each staff's dynamics end
+// where its own alignment puts them, whichever staff was aligned first.
+TEST_F(TargetProcessingTest, TheFinalAlignmentAlignsEveryTargetStaffByItsOwnPhrases) {
+  testkit::ScoreBuilder b;
+  b.Measures(5)
+      .Staff("Horn 1")
+      .Layer(1, "c5/w | c5/w | r/w | c5/w | c5/w")
+      .Staff("Horn 2")
+      .Layer(1, "c4/w | c4/w | c4/w | c4/w | c4/w");
+  const std::pair<int, int> heights[2][4] = {{{1, -200}, {2, -260}, {4, -180}, {5, -220}},
+                                             {{1, -150}, {2, -170}, {4, -300}, {5, -160}}};
+  int definition = 0;
+  for (int staff = 1; staff <= 2; ++staff)
+    for (const auto& [measure, height] : heights[staff - 1]) {
+      b.TextExpression({.text = "p", .font = "Maestro", .size = 24, .category = 1, .placement = 2});
+      b.Expression({.measure = measure, .staff = staff, .vOffset = height, .definition = ++definition});
+    }
+  b.Build();
+  PutDynamicsCategory();
+  TE->Load();
+  TE2012->Load();
+  auto engine = Engine();
+  EREGION group{};
+  group.start = {0, 1, 1, 0};
+  group.end = {0, 2, 5, kEndOfMeasure};
+  engine->InitGroup(group);
+  engine->MeasInfo[0].MeasureFlags = {0, 0, 7, 0, 0};
+  engine->MeasInfo[1].MeasureFlags = {0, 0, 0, 0, 0};
+  engine->FinalAlign();
+  const auto height = [](int measure, int staff) {
+    for (const EDTScoreExpression2009& e : Expressions(measure))
+      if (e.staff == staff) return int{e.vOffset};
+    return INT32_MIN;
+  };
+  std::vector<int> first;
+  std::vector<int> second;
+  for (const int measure : {1, 2, 4, 5}) {
+    first.push_back(height(measure, 1));
+    second.push_back(height(measure, 2));
+  }
+  EXPECT_EQ(first, std::vector<int>({-260, -260, -220, -220}));
+  EXPECT_EQ(second, std::vector<int>({-300, -300, -300, -300}));
+}
+
+// A step that processes its targets in place reads the measures' smart
+// shapes and measure expressions for the first target and takes what it
+// found empty for the others and the final alignment. The next step reads
+// them again: Finale acts between steps. Here a hairpin and two dynamics
+// come between two steps over the same two measures, and the second step
+// caches the hairpin and aligns the dynamics.
+TEST_F(TargetProcessingTest, AStepTakesEmptyMeasuresOnceAndTheNextStepReadsThemAgain) {
+  testkit::ScoreBuilder b;
+  b.Measures(2).Staff("Horn 1").Layer(1, "c5/w | c5/w").Staff("Horn 2").Layer(1, "c4/w | c4/w");
+  b.TextExpression({.text = "p", .font = "Maestro", .size = 24, .category = 1, .placement = 2});
+  b.Build();
+  PutDynamicsCategory();
+  TE->Load();
+  TE2012->Load();
+  auto engine = Engine();
+  EREGION group{};
+  group.start = {0, 1, 1, 0};
+  group.end = {0, 2, 2, kEndOfMeasure};
+  engine->InitGroup(group);
+  engine->SourceCount = engine->StaffCount;
+  TRegionInfo region;
+  region.StartMeasure = 1;
+  region.EndMeasure = 2;
+  region.LastTarget = 1;
+  region.Source[0] = 1;
+  region.Source[1] = 2;
+  FinaleFileChanged(engine->Document);
+  // One step from the last target of the region to the end of the run.
+  const auto step = [&] {
+    engine->Regions = {region};
+    engine->CurrentRegion = 0;
+    engine->CurrentPart = 1;
+    engine->ProcessPending = true;
+    engine->GroupIndex = 0;
+    for (TPartMeasInfo& info : engine->MeasInfo) info.MeasureFlags.clear();
+    return engine->NextStep();
+  };
+
+  ReplacedExport counting("FX_LoadEData", &CountingLoadEData);
+  RealLoadEData() = counting.Original<PFX_LoadEData>();
+  ShapeAssignmentReads() = 0;
+  EXPECT_FALSE(step()) << "the run ends after its last region";
+  EXPECT_EQ(ShapeAssignmentReads(), 2) << "measures 1 and 2 once, not once per target and again at the end";
+  EXPECT_EQ(SmS.Count(), 0);
+
+  EDTSmartShapeNative hairpin{};
+  hairpin.type = kShapeDecrescendo;
+  hairpin.start.endPoint = {1, 1, 0};
+  hairpin.end.endPoint = {1, 2, 1024};
+  int number = 65535;
+  ASSERT_TRUE(fx_createsmartshape(number, hairpin));
+  CreateMeasureAssignmentRecordsAndCenterShapes(hairpin, number);
+  for (const auto& [measure, height] : {std::pair{1, -200}, std::pair{2, -260}}) {
+    EDTMeasureSpec2014 spec{};
+    ASSERT_TRUE(fx_loadmeasurespec(static_cast<short>(measure), spec));
+    spec.flags |= kMeasureHasExpressions;
+    ASSERT_TRUE(fx_savemeasurespec(static_cast<short>(measure), spec));
+    EDTScoreExpressionWrap dynamic{};
+    dynamic.setdynumber(1);
+    dynamic.staff = 1;
+    dynamic.flags = kExprOneStaff;
+    dynamic.vOffset = static_cast<int16_t>(height);
+    int inci = -1;
+    ASSERT_TRUE(dynamic.fxcreate(measure, inci));
+  }
+  EXPECT_FALSE(step());
+  counting.Restore();
+  EXPECT_EQ(SmS.Count(), 1) << "the hairpin made between the steps";
+  const std::vector<EDTScoreExpression2009> first = Expressions(1);
+  const std::vector<EDTScoreExpression2009> second = Expressions(2);
+  ASSERT_EQ(first.size(), 1U);
+  ASSERT_EQ(second.size(), 1U);
+  EXPECT_EQ(first[0].vOffset, second[0].vOffset) << "the dynamics made between the steps are aligned";
 }
 
 }  // namespace
