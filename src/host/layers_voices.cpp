@@ -1,7 +1,6 @@
 #include "host/layers_voices.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 
 #include "host/durations.h"
@@ -273,55 +272,70 @@ bool SimplifyV2Launches(EXTGF2005a* frame) {
   return changed;
 }
 
+namespace {
+
+// The first voice-2 simplification of a frame, where an entry launches
+// voice 2 (elsewhere it has nothing to do); the frame is looked at again
+// after it. Whether it changed something.
+bool FirstSimplification(EXTGF2005a* frame, FrameLook& look) {
+  if (!look.Launches()) return false;
+  const bool changed = SimplifyV2Launches(frame);
+  look = Look(frame);
+  return changed;
+}
+
+// When the tidy-up stops at a layer, the layers after it still get their
+// first simplification, and the result tells whether any frame's changed
+// something.
+bool StopAfter(EXTGF2005a* frames[4], int layer, bool firstPass) {
+  for (int later = layer + 1; later < 4; ++later) {
+    if (frames[later] == nullptr) continue;
+    FrameLook look = Look(frames[later]);
+    firstPass = FirstSimplification(frames[later], look) || firstPass;
+  }
+  return firstPass;
+}
+
+}  // namespace
+
 bool ClearEmptyLayersAndVoices(EXTGF2005a* frames[4], int32_t start, int32_t end, bool removeVoice2,
                                std::string_view skipLayers) {
-  // One look over each frame's flags tells what the steps below need to know
-  // of it; the voice-2 simplification runs only where an entry launches
-  // voice 2 (elsewhere it has nothing to do), and the frame is looked at
-  // again after it.
-  std::array<FrameLook, 4> looks;
+  // Each frame is simplified, tidied and left to the closing simplification
+  // on its own, so one layer is done before the next is looked at; one look
+  // over a frame's flags tells what the steps need to know of it.
+  const uint32_t skipped = LayerDigits(skipLayers);
+  uint32_t launchesLeft = 0;  // the layers the closing simplification can change
   bool firstPass = false;
   for (int layer = 0; layer < 4; ++layer) {
     EXTGF2005a* frame = frames[layer];
     if (frame == nullptr) continue;
-    FrameLook& look = looks[static_cast<size_t>(layer)];
-    look = Look(frame);
-    if (!look.Launches()) continue;
-    firstPass = SimplifyV2Launches(frame) || firstPass;
-    look = Look(frame);
-  }
-
-  const uint32_t skipped = LayerDigits(skipLayers);
-  for (int layer = 0; layer < 4; ++layer) {
-    EXTGF2005a* frame = frames[layer];
-    if (frame == nullptr || (skipped & (1u << layer)) != 0) continue;
-    FrameLook& look = looks[static_cast<size_t>(layer)];
+    FrameLook look = Look(frame);
+    firstPass = FirstSimplification(frame, look) || firstPass;
+    if ((skipped & (1u << layer)) != 0) {
+      if (look.Launches()) launchesLeft |= 1u << layer;
+      continue;
+    }
 
     bool voice2Deleted = false;
     if (removeVoice2) {
-      if ((look.any & kEntryVoice2) != 0 && HasVoice2Note(frame)) return firstPass;
+      if ((look.any & kEntryVoice2) != 0 && HasVoice2Note(frame)) return StopAfter(frames, layer, firstPass);
       if ((look.any & kVoice2Bits) != 0) {
         voice2Deleted = RemoveVoice2(frame);
-        if (voice2Deleted) {
-          look = Look(frame);
-        } else {
-          look.any &= ~kEntryVoice2Launch;
-        }
+        if (voice2Deleted) look = Look(frame);
       }
     }
 
     if (look.OnlyPlaceholders()) {
       frame->entryCount = 0;
-      look.any = 0;
       continue;
     }
     bool launches = false;
-    if (!TidyLayer(frame, start, end, voice2Deleted, launches)) return firstPass;
-    look.any = launches ? kEntryVoice2Launch : 0;
+    if (!TidyLayer(frame, start, end, voice2Deleted, launches)) return StopAfter(frames, layer, firstPass);
+    if (launches) launchesLeft |= 1u << layer;
   }
 
   for (int layer = 0; layer < 4; ++layer)
-    if (frames[layer] != nullptr && looks[static_cast<size_t>(layer)].Launches()) SimplifyV2Launches(frames[layer]);
+    if ((launchesLeft & (1u << layer)) != 0) SimplifyV2Launches(frames[layer]);
   return true;
 }
 

@@ -160,6 +160,37 @@ TEST_F(LayersVoicesTest, ClearEmptyLayersKeepsAPlaceholderThatExactlyFillsAGap) 
   EXPECT_EQ(Numbers(f), before);
 }
 
+TEST_F(LayersVoicesTest, ClearEmptyLayersSimplifiesVoice2TwiceEvenInASkippedLayer) {
+  // Rest A launches B, but C does not start where A ends, so A stays in the
+  // first simplification; rest C gives way to its voice-2 run D, which starts
+  // where A ends, so the second one lets B take A's place.
+  testkit::ScoreBuilder().Measures(1).Staff("Piano").Layer(1, "r/q r/q r/q r/q c4/q").Build();
+  LoadedFrame f(0, 1, 1, 0, 0);
+  struct Shape {
+    int32_t position;
+    int32_t duration;
+    uint32_t flags;
+  };
+  const Shape shapes[] = {{0, 1024, kEntryVoice2Launch},
+                          {0, 1024, kEntryVoice2},
+                          {1000, 1048, kEntryVoice2Launch},
+                          {1024, 1024, kEntryVoice2},
+                          {2048, 1024, kEntryHasNotes}};
+  for (int i = 0; i < 5; ++i) {
+    f->entries[i].position = shapes[i].position;
+    f->entries[i].actualDuration = shapes[i].duration;
+    f->entries[i].flags = shapes[i].flags;
+  }
+  const std::vector<int32_t> numbers = Numbers(f);
+  EXTGF2005a* frames[4] = {f.get(), nullptr, nullptr, nullptr};
+
+  EXPECT_TRUE(ClearEmptyLayersAndVoices(frames, 0, 4096, false, "1"));
+
+  EXPECT_EQ(Numbers(f), (std::vector<int32_t>{numbers[1], numbers[3], numbers[4]}));
+  EXPECT_EQ(f->entries[0].flags & kEntryVoice2, 0u);
+  EXPECT_EQ(f->entries[1].flags & kEntryVoice2, 0u);
+}
+
 TEST_F(LayersVoicesTest, RemovingVoice2StopsAtAVoice2NoteBeforeAnyDeletion) {
   testkit::ScoreBuilder().Measures(1).Staff("Piano").Layer(1, "c4/h {e4/q f4/q} g4/q r/q@8000").Build();
   LoadedFrame f(0, 1, 1, 0, 0);
