@@ -38,13 +38,43 @@ bool OrdinaryBeforeEnd(const EXTGF2005a* frame, int k, int32_t end) {
   return false;
 }
 
-// Removes voice 2 from a layer. False (nothing changed) when a voice-2 entry
-// holds notes.
-bool RemoveVoice2(EXTGF2005a* frame, bool& deleted) {
+// What one look over a frame's entry flags tells the tidy-up of a layer.
+struct FrameLook {
+  uint32_t any = 0;    // every entry's flags or'ed
+  uint32_t all = ~0u;  // and'ed (all bits for an empty frame)
+
+  // The voice-2 simplification changes only frames holding a launch.
+  bool Launches() const { return (any & kEntryVoice2Launch) != 0; }
+  bool OnlyPlaceholders() const { return (all & kEntryPlaceholder) != 0; }
+};
+
+FrameLook Look(const EXTGF2005a* frame) {
+  FrameLook look;
   for (int i = 0; i < frame->entryCount; ++i) {
     const uint32_t flags = frame->entries[i].flags;
-    if ((flags & kEntryVoice2) != 0 && (flags & kEntryHasNotes) != 0) return false;
+    look.any |= flags;
+    look.all &= flags;
   }
+  return look;
+}
+
+bool HasVoice2Note(const EXTGF2005a* frame) {
+  for (int i = 0; i < frame->entryCount; ++i)
+    if ((frame->entries[i].flags & (kEntryVoice2 | kEntryHasNotes)) == (kEntryVoice2 | kEntryHasNotes)) return true;
+  return false;
+}
+
+// Whether the first entry at or after `end` is in voice 2 (false when none).
+bool Voice2AtEnd(const EXTGF2005a* frame, int32_t end) {
+  for (int i = 0; i < frame->entryCount; ++i)
+    if (frame->entries[i].position >= end) return (frame->entries[i].flags & kEntryVoice2) != 0;
+  return false;
+}
+
+// Removes voice 2 from a layer that holds no voice-2 note: clears every
+// launch and deletes every voice-2 entry. Whether an entry was deleted.
+bool RemoveVoice2(EXTGF2005a* frame) {
+  bool deleted = false;
   for (int i = 0; i < frame->entryCount;) {
     EXENTRY& e = frame->entries[i];
     e.flags &= ~kEntryVoice2Launch;
@@ -54,28 +84,46 @@ bool RemoveVoice2(EXTGF2005a* frame, bool& deleted) {
     }
     ++i;
   }
-  return true;
+  return deleted;
 }
 
 // Steps 3 and 4 of the tidy-up for one layer. False when the layer's music
 // in the range follows a voice-2 entry (the whole operation stops).
-bool TidyLayer(EXTGF2005a* frame, int32_t start, int32_t end, bool voice2Deleted) {
-  bool voice2AtEnd = false;
-  for (int i = 0; i < frame->entryCount; ++i) {
-    if (frame->entries[i].position >= end) {
-      voice2AtEnd = (frame->entries[i].flags & kEntryVoice2) != 0;
-      break;
-    }
-  }
-
+// `launches` tells afterwards whether an entry of the frame launches voice 2.
+bool TidyLayer(EXTGF2005a* frame, int32_t start, int32_t end, bool voice2Deleted, bool& launches) {
+  // Whether the first entry at or after the end is in voice 2, asked only
+  // when an entry would go: the walk neither moves nor changes that entry,
+  // so the answer is the one the frame gave before it.
+  int voice2AtEnd = -1;  // not asked yet
+  uint32_t anyFlags = 0;  // of the entries passed
   int64_t cursor = 0;
   bool keptForVoice2 = false;
   bool previousInVoice2 = false;
+  const uint32_t clearedWhenKept = kVoice2Bits | (voice2Deleted ? kEntryFreezeStem : 0u);
   int k = 0;
   while (k < frame->entryCount) {
+    // Most entries are ordinary ones inside the range that start where the
+    // music before them ends (or up to 3 EDU before it): they stay, a run at
+    // a time, with nothing asked of the host.
+    if (!keptForVoice2 && !previousInVoice2) {
+      EXENTRY* const entries = frame->entries;
+      const int count = frame->entryCount;
+      for (; k < count; ++k) {
+        EXENTRY& e = entries[k];
+        if (e.position < start || e.position >= end || IsPlaceholder(e) || e.position < cursor - kMaxOnsetLag ||
+            e.position > cursor)
+          break;
+        e.flags &= ~clearedWhenKept;
+        anyFlags |= e.flags;
+        cursor = EndOf(e) + (e.actualDuration == 0 ? 1 : 0);
+      }
+      if (k == count) break;
+    }
+
     EXENTRY& e = frame->entries[k];
     if (e.position < start || e.position >= end) {
       if (e.position < start) previousInVoice2 = (e.flags & kVoice2Bits) != 0;
+      anyFlags |= e.flags;
       cursor = EndOf(e);
       ++k;
       continue;
@@ -86,13 +134,16 @@ bool TidyLayer(EXTGF2005a* frame, int32_t start, int32_t end, bool voice2Deleted
     if (!stays) {
       const int32_t next = NextOrdinaryPosition(frame, k);
       stays = cursor < next && e.position == cursor && EndOf(e) <= next;
-      if (!stays && voice2AtEnd && !OrdinaryBeforeEnd(frame, k, end)) {
+      if (!stays && voice2AtEnd < 0) voice2AtEnd = Voice2AtEnd(frame, end) ? 1 : 0;
+      if (!stays && voice2AtEnd == 1 && !OrdinaryBeforeEnd(frame, k, end)) {
         stays = true;
         keptForVoice2 = true;
       }
     }
     if (!stays) {
-      if (!DeleteOne(frame, k)) ++k;  // a refused delete leaves the entry where it is
+      if (DeleteOne(frame, k)) continue;
+      anyFlags |= frame->entries[k].flags;  // a refused delete leaves the entry where it is
+      ++k;
       continue;
     }
 
@@ -101,8 +152,10 @@ bool TidyLayer(EXTGF2005a* frame, int32_t start, int32_t end, bool voice2Deleted
       kept.flags &= ~kVoice2Bits;
     } else if (k >= 1 && (kept.flags & kEntryVoice2) != 0 && (frame->entries[k - 1].flags & kVoice2Bits) == 0) {
       frame->entries[k - 1].flags |= kEntryVoice2Launch;
+      anyFlags |= kEntryVoice2Launch;
     }
     if (voice2Deleted) kept.flags &= ~kEntryFreezeStem;
+    anyFlags |= kept.flags;
 
     if (cursor >= kept.position) {
       cursor = EndOf(kept) + (kept.actualDuration == 0 ? 1 : 0);
@@ -122,8 +175,9 @@ bool TidyLayer(EXTGF2005a* frame, int32_t start, int32_t end, bool voice2Deleted
     rest.actualDuration = static_cast<int32_t>(gapEnd - cursor);
     rest.duration = static_cast<int16_t>(rest.actualDuration);
     cursor = gapEnd;
-    ++k;
+    ++k;  // the entry after the rest is looked at once more
   }
+  launches = (anyFlags & kEntryVoice2Launch) != 0;
   return true;
 }
 
@@ -218,26 +272,70 @@ bool SimplifyV2Launches(EXTGF2005a* frame) {
   return changed;
 }
 
-bool ClearEmptyLayersAndVoices(EXTGF2005a* frames[4], int32_t start, int32_t end, bool removeVoice2,
-                               const std::string& skipLayers) {
-  bool firstPass = false;
-  for (int layer = 0; layer < 4; ++layer) firstPass = SimplifyV2Launches(frames[layer]) || firstPass;
+namespace {
 
+// The first voice-2 simplification of a frame, where an entry launches
+// voice 2 (elsewhere it has nothing to do); the frame is looked at again
+// after it. Whether it changed something.
+bool FirstSimplification(EXTGF2005a* frame, FrameLook& look) {
+  if (!look.Launches()) return false;
+  const bool changed = SimplifyV2Launches(frame);
+  look = Look(frame);
+  return changed;
+}
+
+// When the tidy-up stops at a layer, the layers after it still get their
+// first simplification, and the result tells whether any frame's changed
+// something.
+bool StopAfter(EXTGF2005a* frames[4], int layer, bool firstPass) {
+  for (int later = layer + 1; later < 4; ++later) {
+    if (frames[later] == nullptr) continue;
+    FrameLook look = Look(frames[later]);
+    firstPass = FirstSimplification(frames[later], look) || firstPass;
+  }
+  return firstPass;
+}
+
+}  // namespace
+
+bool ClearEmptyLayersAndVoices(EXTGF2005a* frames[4], int32_t start, int32_t end, bool removeVoice2,
+                               std::string_view skipLayers) {
+  // Each frame is simplified, tidied and left to the closing simplification
+  // on its own, so one layer is done before the next is looked at; one look
+  // over a frame's flags tells what the steps need to know of it.
+  const uint32_t skipped = LayerDigits(skipLayers);
+  uint32_t launchesLeft = 0;  // the layers the closing simplification can change
+  bool firstPass = false;
   for (int layer = 0; layer < 4; ++layer) {
     EXTGF2005a* frame = frames[layer];
-    if (frame == nullptr || skipLayers.find(static_cast<char>('1' + layer)) != std::string::npos) continue;
+    if (frame == nullptr) continue;
+    FrameLook look = Look(frame);
+    firstPass = FirstSimplification(frame, look) || firstPass;
+    if ((skipped & (1u << layer)) != 0) {
+      if (look.Launches()) launchesLeft |= 1u << layer;
+      continue;
+    }
 
     bool voice2Deleted = false;
-    if (removeVoice2 && !RemoveVoice2(frame, voice2Deleted)) return firstPass;
+    if (removeVoice2) {
+      if ((look.any & kEntryVoice2) != 0 && HasVoice2Note(frame)) return StopAfter(frames, layer, firstPass);
+      if ((look.any & kVoice2Bits) != 0) {
+        voice2Deleted = RemoveVoice2(frame);
+        if (voice2Deleted) look = Look(frame);
+      }
+    }
 
-    if (std::all_of(frame->entries, frame->entries + frame->entryCount, IsPlaceholder)) {
+    if (look.OnlyPlaceholders()) {
       frame->entryCount = 0;
       continue;
     }
-    if (!TidyLayer(frame, start, end, voice2Deleted)) return firstPass;
+    bool launches = false;
+    if (!TidyLayer(frame, start, end, voice2Deleted, launches)) return StopAfter(frames, layer, firstPass);
+    if (launches) launchesLeft |= 1u << layer;
   }
 
-  for (int layer = 0; layer < 4; ++layer) SimplifyV2Launches(frames[layer]);
+  for (int layer = 0; layer < 4; ++layer)
+    if ((launchesLeft & (1u << layer)) != 0) SimplifyV2Launches(frames[layer]);
   return true;
 }
 

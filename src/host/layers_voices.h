@@ -6,13 +6,24 @@
 #include <finale_plugin.h>
 
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 // Moves the music of layer B into the places where layer A holds
 // placeholders (or appends it after A's last entry); B keeps placeholders
 // where its music was. False, with nothing changed, when both layers sound
 // at one position or nothing can be moved.
 bool LayerOptimization(EXTGF2005a* a, EXTGF2005a* b);
+
+// The layers a text of layer digits names, one bit a layer: bit 0 for the
+// digit 1 (layer 0) to bit 3 for the digit 4. Other characters name none.
+// Read once a staff measure by the layer loads and the tidy-up, so it is
+// read here rather than called.
+inline uint32_t LayerDigits(std::string_view text) {
+  uint32_t layers = 0;
+  for (const char c : text)
+    if (c >= '1' && c <= '4') layers |= 1u << (c - '1');
+  return layers;
+}
 
 // Tidies the four layers of a staff measure inside [start, end): removes
 // voice 2 when asked, empties layers of placeholders only, deletes entries
@@ -21,7 +32,7 @@ bool LayerOptimization(EXTGF2005a* a, EXTGF2005a* b);
 // after a full run; when it has to stop early, whether the first voice-2
 // simplification changed something.
 bool ClearEmptyLayersAndVoices(EXTGF2005a* frames[4], int32_t start, int32_t end, bool removeVoice2,
-                               const std::string& skipLayers);
+                               std::string_view skipLayers);
 
 // Drops voice-2 runs of rests after a note and lets a voice-2 run take the
 // place of the rest that launches it. False for a null frame.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/fx_calls.h"
+#include "host/layers_voices.h"
 
 namespace {
 
@@ -20,15 +21,16 @@ void ForEachEntry(std::span<const LayerFrames> staves, Visit visit) {
 }  // namespace
 
 int LoadLayers(int staffList, int measure, int slot, LayerFrames& frames, std::string_view skipLayers) {
+  const uint32_t skipped = LayerDigits(skipLayers);
   int holding = 0;
-  for (int layer = 0; layer < static_cast<int>(frames.size()); ++layer) {
-    frames[static_cast<size_t>(layer)] = nullptr;
-    if (LayerSkipped(skipLayers, layer)) continue;
-    EXTGF2005a* frame = FX_LoadTGF(static_cast<uint16_t>(staffList), static_cast<int16_t>(slot),
-                                   static_cast<int16_t>(measure), static_cast<int16_t>(layer), kLoadForEditing,
-                                   kVersionCurrent);
-    frames[static_cast<size_t>(layer)] = frame;
-    if (Count(frame) > 0) ++holding;
+  for (size_t layer = 0; layer < frames.size(); ++layer) {
+    EXTGF2005a* frame = nullptr;
+    if ((skipped & (1u << layer)) == 0) {
+      frame = FX_LoadTGF(static_cast<uint16_t>(staffList), static_cast<int16_t>(slot), static_cast<int16_t>(measure),
+                         static_cast<int16_t>(layer), kLoadForEditing, kVersionCurrent);
+      if (Count(frame) > 0) ++holding;
+    }
+    frames[layer] = frame;
   }
   return holding;
 }

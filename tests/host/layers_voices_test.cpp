@@ -5,10 +5,15 @@
 #include <testkit/fixture.h>
 #include <testkit/score_builder.h>
 
+#include <array>
+#include <cstring>
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "host/entry_frames.h"
+#include "host/fx_calls.h"
 #include "host/loaded_frame.h"
 
 namespace {
@@ -155,6 +160,37 @@ TEST_F(LayersVoicesTest, ClearEmptyLayersKeepsAPlaceholderThatExactlyFillsAGap) 
   EXPECT_EQ(Numbers(f), before);
 }
 
+TEST_F(LayersVoicesTest, ClearEmptyLayersSimplifiesVoice2TwiceEvenInASkippedLayer) {
+  // Rest A launches B, but C does not start where A ends, so A stays in the
+  // first simplification; rest C gives way to its voice-2 run D, which starts
+  // where A ends, so the second one lets B take A's place.
+  testkit::ScoreBuilder().Measures(1).Staff("Piano").Layer(1, "r/q r/q r/q r/q c4/q").Build();
+  LoadedFrame f(0, 1, 1, 0, 0);
+  struct Shape {
+    int32_t position;
+    int32_t duration;
+    uint32_t flags;
+  };
+  const Shape shapes[] = {{0, 1024, kEntryVoice2Launch},
+                          {0, 1024, kEntryVoice2},
+                          {1000, 1048, kEntryVoice2Launch},
+                          {1024, 1024, kEntryVoice2},
+                          {2048, 1024, kEntryHasNotes}};
+  for (int i = 0; i < 5; ++i) {
+    f->entries[i].position = shapes[i].position;
+    f->entries[i].actualDuration = shapes[i].duration;
+    f->entries[i].flags = shapes[i].flags;
+  }
+  const std::vector<int32_t> numbers = Numbers(f);
+  EXTGF2005a* frames[4] = {f.get(), nullptr, nullptr, nullptr};
+
+  EXPECT_TRUE(ClearEmptyLayersAndVoices(frames, 0, 4096, false, "1"));
+
+  EXPECT_EQ(Numbers(f), (std::vector<int32_t>{numbers[1], numbers[3], numbers[4]}));
+  EXPECT_EQ(f->entries[0].flags & kEntryVoice2, 0u);
+  EXPECT_EQ(f->entries[1].flags & kEntryVoice2, 0u);
+}
+
 TEST_F(LayersVoicesTest, RemovingVoice2StopsAtAVoice2NoteBeforeAnyDeletion) {
   testkit::ScoreBuilder().Measures(1).Staff("Piano").Layer(1, "c4/h {e4/q f4/q} g4/q r/q@8000").Build();
   LoadedFrame f(0, 1, 1, 0, 0);
@@ -183,6 +219,242 @@ TEST_F(LayersVoicesTest, RemovingVoice2DeletesVoice2RestsAndUnfreezesStems) {
   EXPECT_EQ(Numbers(f), (std::vector<int32_t>{c4, g4}));
   EXPECT_EQ(f->entries[0].flags & kEntryFreezeStem, 0u);
   EXPECT_EQ(f->entries[1].flags & kEntryFreezeStem, 0u);
+}
+
+// The tidy-up of the layers done step by step, one walk at a time, as the
+// musical rule reads: the frames the tidy-up leaves are held against it.
+namespace stepwise {
+
+constexpr uint32_t kVoice2Bits = kEntryVoice2Launch | kEntryVoice2;
+
+bool IsPlaceholder(const EXENTRY& e) { return (e.flags & kEntryPlaceholder) != 0; }
+int64_t EndOf(const EXENTRY& e) { return static_cast<int64_t>(e.position) + e.actualDuration; }
+bool DeleteOne(EXTGF2005a* frame, int index) { return FX_DeleteEXENTRY_PreservingEnharmonics(frame, index, 1); }
+
+int32_t NextOrdinaryPosition(const EXTGF2005a* frame, int k) {
+  for (int i = k + 1; i < frame->entryCount; ++i)
+    if (!IsPlaceholder(frame->entries[i])) return frame->entries[i].position;
+  return kNoPosition;
+}
+
+bool OrdinaryBeforeEnd(const EXTGF2005a* frame, int k, int32_t end) {
+  for (int i = k + 1; i < frame->entryCount && frame->entries[i].position < end; ++i)
+    if (!IsPlaceholder(frame->entries[i])) return true;
+  return false;
+}
+
+bool RemoveVoice2(EXTGF2005a* frame, bool& deleted) {
+  for (int i = 0; i < frame->entryCount; ++i)
+    if ((frame->entries[i].flags & kEntryVoice2) != 0 && (frame->entries[i].flags & kEntryHasNotes) != 0)
+      return false;
+  for (int i = 0; i < frame->entryCount;) {
+    EXENTRY& e = frame->entries[i];
+    e.flags &= ~kEntryVoice2Launch;
+    if ((e.flags & kEntryVoice2) != 0 && DeleteOne(frame, i)) {
+      deleted = true;
+      continue;
+    }
+    ++i;
+  }
+  return true;
+}
+
+bool TidyLayer(EXTGF2005a* frame, int32_t start, int32_t end, bool voice2Deleted) {
+  bool voice2AtEnd = false;
+  for (int i = 0; i < frame->entryCount; ++i) {
+    if (frame->entries[i].position >= end) {
+      voice2AtEnd = (frame->entries[i].flags & kEntryVoice2) != 0;
+      break;
+    }
+  }
+  int64_t cursor = 0;
+  bool keptForVoice2 = false;
+  bool previousInVoice2 = false;
+  int k = 0;
+  while (k < frame->entryCount) {
+    EXENTRY& e = frame->entries[k];
+    if (e.position < start || e.position >= end) {
+      if (e.position < start) previousInVoice2 = (e.flags & kVoice2Bits) != 0;
+      cursor = EndOf(e);
+      ++k;
+      continue;
+    }
+    if (previousInVoice2) return false;
+    bool stays = !IsPlaceholder(e) && e.position >= cursor - 3;
+    if (!stays) {
+      const int32_t next = NextOrdinaryPosition(frame, k);
+      stays = cursor < next && e.position == cursor && EndOf(e) <= next;
+      if (!stays && voice2AtEnd && !OrdinaryBeforeEnd(frame, k, end)) {
+        stays = true;
+        keptForVoice2 = true;
+      }
+    }
+    if (!stays) {
+      if (!DeleteOne(frame, k)) ++k;
+      continue;
+    }
+    EXENTRY& kept = frame->entries[k];
+    if (!keptForVoice2) {
+      kept.flags &= ~kVoice2Bits;
+    } else if (k >= 1 && (kept.flags & kEntryVoice2) != 0 && (frame->entries[k - 1].flags & kVoice2Bits) == 0) {
+      frame->entries[k - 1].flags |= kEntryVoice2Launch;
+    }
+    if (voice2Deleted) kept.flags &= ~kEntryFreezeStem;
+    if (cursor >= kept.position) {
+      cursor = EndOf(kept) + (kept.actualDuration == 0 ? 1 : 0);
+      ++k;
+      continue;
+    }
+    const int32_t gapEnd = kept.position;
+    if (!FX_InsertEXENTRY(frame, static_cast<int16_t>(k), 1, kVersionCurrent)) {
+      cursor = EndOf(frame->entries[k]);
+      ++k;
+      continue;
+    }
+    EXENTRY& rest = frame->entries[k];
+    rest.entryNumber = 0;
+    rest.flags = kCreatedRestFlags;
+    rest.position = static_cast<int32_t>(cursor);
+    rest.actualDuration = static_cast<int32_t>(gapEnd - cursor);
+    rest.duration = static_cast<int16_t>(rest.actualDuration);
+    cursor = gapEnd;
+    ++k;
+  }
+  return true;
+}
+
+bool ClearEmptyLayersAndVoices(EXTGF2005a* frames[4], int32_t start, int32_t end, bool removeVoice2,
+                               const std::string& skip) {
+  bool firstPass = false;
+  for (int layer = 0; layer < 4; ++layer) firstPass = SimplifyV2Launches(frames[layer]) || firstPass;
+  for (int layer = 0; layer < 4; ++layer) {
+    EXTGF2005a* frame = frames[layer];
+    if (frame == nullptr || skip.find(static_cast<char>('1' + layer)) != std::string::npos) continue;
+    bool voice2Deleted = false;
+    if (removeVoice2 && !RemoveVoice2(frame, voice2Deleted)) return firstPass;
+    bool onlyPlaceholders = true;
+    for (int i = 0; i < frame->entryCount; ++i) onlyPlaceholders = onlyPlaceholders && IsPlaceholder(frame->entries[i]);
+    if (onlyPlaceholders) {
+      frame->entryCount = 0;
+      continue;
+    }
+    if (!TidyLayer(frame, start, end, voice2Deleted)) return firstPass;
+  }
+  for (int layer = 0; layer < 4; ++layer) SimplifyV2Launches(frames[layer]);
+  return true;
+}
+
+}  // namespace stepwise
+
+// Generated staff measures: four layers of up to seven entries each, notes,
+// rests and placeholders in both voices, launches, frozen stems, entries that
+// overlap, leave gaps or last nothing, some starting before or after the
+// range. Every measure is tidied under every range, skip text and voice-2
+// choice, once by ClearEmptyLayersAndVoices and once step by step, on two
+// loads of the same frames.
+TEST_F(LayersVoicesTest, ClearEmptyLayersLeavesWhatTheStepwiseTidyUpLeaves) {
+  constexpr int kMeasures = 90;
+  std::mt19937 random(20261215u);
+  const auto pick = [&random](uint32_t n) { return static_cast<uint32_t>(random() % n); };
+  testkit::ScoreBuilder().Measures(kMeasures).Staff("Piano").Build();
+
+  // Per measure and layer the fields written over the loaded entries.
+  struct Shape {
+    int32_t position;
+    int32_t actualDuration;
+    uint32_t flags;
+  };
+  std::vector<std::array<std::vector<Shape>, 4>> shapes(kMeasures);
+  constexpr int32_t kDurations[] = {0, 256, 512, 512, 1024, 1024, 2048};
+  constexpr int32_t kShifts[] = {0, 0, 0, 0, -2, -3, -4, -40, 100, 512};
+  for (int m = 0; m < kMeasures; ++m) {
+    for (int layer = 0; layer < 4; ++layer) {
+      const auto count = pick(8);
+      std::vector<EXENTRY> cell;
+      std::vector<Shape>& shape = shapes[static_cast<size_t>(m)][static_cast<size_t>(layer)];
+      int32_t at = static_cast<int32_t>(pick(3)) * 256 - 256;  // some layers start before the measure's range
+      for (uint32_t i = 0; i < count; ++i) {
+        const bool note = pick(5) < 3;
+        cell.push_back(note ? finale_standin::MakeEntry(1024, {finale_standin::MakeNote(static_cast<int16_t>(pick(9)))})
+                            : finale_standin::MakeRest(1024));
+        uint32_t flags = note ? kEntryHasNotes : 0;
+        if (pick(10) < 4) flags |= kEntryPlaceholder;
+        if (pick(10) < 2) flags |= kEntryVoice2;
+        if (pick(10) < 2) flags |= kEntryVoice2Launch;
+        if (pick(10) < 2) flags |= kEntryFreezeStem;
+        at += kShifts[pick(std::size(kShifts))];
+        const int32_t duration = kDurations[pick(std::size(kDurations))];
+        shape.push_back({at, duration, flags});
+        at += duration;
+      }
+      finale_standin::SetCell(1, static_cast<int16_t>(m + 1), static_cast<int16_t>(layer), cell);
+    }
+  }
+
+  struct Range {
+    int32_t start;
+    int32_t end;
+  };
+  const Range ranges[] = {{0, 4096}, {512, 3072}, {0, kNoPosition}, {1024, 1024}};
+  const char* const skips[] = {"", "2", "3,4", "1234"};
+  int stopped = 0;
+  int emptied = 0;
+  int restsMade = 0;
+  for (int m = 1; m <= kMeasures; ++m) {
+    for (const Range& range : ranges) {
+      for (const char* skip : skips) {
+        for (const bool removeVoice2 : {false, true}) {
+          SCOPED_TRACE(testing::Message() << "measure " << m << ", range " << range.start << "-" << range.end
+                                          << ", skip \"" << skip << "\", remove voice 2 " << removeVoice2);
+          std::array<std::unique_ptr<LoadedFrame>, 4> tidied;
+          std::array<std::unique_ptr<LoadedFrame>, 4> stepped;
+          EXTGF2005a* tidiedFrames[4];
+          EXTGF2005a* steppedFrames[4];
+          for (int layer = 0; layer < 4; ++layer) {
+            tidied[layer] = std::make_unique<LoadedFrame>(0, 1, m, layer, 0);
+            stepped[layer] = std::make_unique<LoadedFrame>(0, 1, m, layer, 0);
+            tidiedFrames[layer] = tidied[layer]->get();
+            steppedFrames[layer] = stepped[layer]->get();
+            ASSERT_NE(tidiedFrames[layer], nullptr);
+            const std::vector<Shape>& shape = shapes[static_cast<size_t>(m - 1)][static_cast<size_t>(layer)];
+            ASSERT_EQ(tidiedFrames[layer]->entryCount, static_cast<int>(shape.size()));
+            for (EXTGF2005a* frame : {tidiedFrames[layer], steppedFrames[layer]}) {
+              for (size_t i = 0; i < shape.size(); ++i) {
+                frame->entries[i].position = shape[i].position;
+                frame->entries[i].actualDuration = shape[i].actualDuration;
+                frame->entries[i].duration = static_cast<int16_t>(shape[i].actualDuration);
+                frame->entries[i].flags = shape[i].flags;
+              }
+            }
+          }
+          const bool expected =
+              stepwise::ClearEmptyLayersAndVoices(steppedFrames, range.start, range.end, removeVoice2, skip);
+          EXPECT_EQ(ClearEmptyLayersAndVoices(tidiedFrames, range.start, range.end, removeVoice2, skip), expected);
+          for (int layer = 0; layer < 4; ++layer) {
+            SCOPED_TRACE(testing::Message() << "layer " << layer + 1);
+            const EXTGF2005a& got = *tidiedFrames[layer];
+            const EXTGF2005a& want = *steppedFrames[layer];
+            ASSERT_EQ(got.entryCount, want.entryCount);
+            for (int i = 0; i < want.entryCount; ++i) {
+              SCOPED_TRACE(testing::Message() << "entry " << i);
+              EXPECT_EQ(+got.entries[i].position, +want.entries[i].position);
+              EXPECT_EQ(+got.entries[i].actualDuration, +want.entries[i].actualDuration);
+              EXPECT_EQ(+got.entries[i].flags, +want.entries[i].flags);
+              EXPECT_EQ(std::memcmp(&got.entries[i], &want.entries[i], sizeof(EXENTRY)), 0);
+              if (want.entries[i].entryNumber == 0 && want.entries[i].flags == kCreatedRestFlags) ++restsMade;
+            }
+            if (want.entryCount == 0 && shapes[static_cast<size_t>(m - 1)][static_cast<size_t>(layer)].size() > 0)
+              ++emptied;
+          }
+          if (!expected) ++stopped;
+        }
+      }
+    }
+  }
+  // The measures reach every way the tidy-up can end.
+  EXPECT_GT(stopped, 0);
+  EXPECT_GT(emptied, 0);
+  EXPECT_GT(restsMade, 0);
 }
 
 TEST_F(LayersVoicesTest, MergeV2WhereOKMergesOnlyASingleFittingVoice2Entry) {
