@@ -88,8 +88,19 @@ struct PartPage {
   }
 };
 
-EXENTRY& EntryOf(const LayerFrames& frames, const TStepSlot& slot) {
-  return frames[slot.layer]->entries[slot.entryIndex];
+// Each loaded layer's entries (null for a layer not loaded), taken once the
+// time steps are filled: the extraction changes entries but adds and
+// removes none until the layers are tidied, so the addresses hold till then.
+using LayerEntries = std::array<EXENTRY*, kLayers>;
+
+LayerEntries EntriesOf(const LayerFrames& frames) {
+  LayerEntries entries{};
+  for (size_t p = 0; p < kLayers; ++p) entries[p] = frames[p] != nullptr ? frames[p]->entries : nullptr;
+  return entries;
+}
+
+EXENTRY& EntryAt(const LayerEntries& entries, const TStepSlot& slot) {
+  return entries[slot.layer][slot.entryIndex];
 }
 
 bool StartsAt(const EXENTRY& entry, int32_t position) {
@@ -298,12 +309,12 @@ namespace {
 
 // LeaveOnlyNote, written into the extraction's step loop, which calls it at
 // nearly every step.
-[[gnu::always_inline]] inline EXNOTE* KeepOnlyNote(const LayerFrames& frames, TStepDesc& step, int kept,
+[[gnu::always_inline]] inline EXNOTE* KeepOnlyNote(const LayerEntries& entries, TStepDesc& step, int kept,
                                                    bool inherit, EXENTRY*& result) {
   const int n = step.slotCount;
   int keptIndex = kept - 1;  // -1: none kept
   const TStepSlot* keptSlot = keptIndex >= 0 ? &step.slots[static_cast<size_t>(keptIndex)] : nullptr;
-  EXENTRY* keptEntry = &EntryOf(frames, keptSlot != nullptr ? *keptSlot : step.slots[0]);
+  EXENTRY* keptEntry = &EntryAt(entries, keptSlot != nullptr ? *keptSlot : step.slots[0]);
   EXNOTE* keptNote = &keptEntry->notes[keptSlot != nullptr ? keptSlot->noteIndex : 0];
   result = nullptr;
   // The layers and voices whose chord this step reduced.
@@ -318,7 +329,7 @@ namespace {
         hiddenBefore->voice2 == slot.voice2)
       continue;
     hiddenBefore = nullptr;
-    EXENTRY& d = EntryOf(frames, slot);
+    EXENTRY& d = EntryAt(entries, slot);
     if (i == keptIndex) {
       if (!IsNote(d)) {
         ClearNotes(d);
@@ -383,7 +394,7 @@ namespace {
 }  // namespace
 
 EXNOTE* LeaveOnlyNote(const LayerFrames& frames, TStepDesc& step, int kept, bool inherit, EXENTRY*& result) {
-  return KeepOnlyNote(frames, step, kept, inherit, result);
+  return KeepOnlyNote(EntriesOf(frames), step, kept, inherit, result);
 }
 
 namespace {
@@ -416,6 +427,7 @@ bool ProcessStaffMeasure(int staffList, int measure, int slot, int32_t lo, int32
   // The count is kept here: the loops below write entries, which the
   // compiler cannot tell from the table's fields.
   const int stepCount = table->stepCount;
+  const LayerEntries entries = EntriesOf(frames);
 
   LowestPosition lowest{staff, measure, spec ? &*spec : nullptr, 0, 0};
   if (info != nullptr) {
@@ -438,7 +450,7 @@ bool ProcessStaffMeasure(int staffList, int measure, int slot, int32_t lo, int32
     const int k = o.SlotAt(step.slotCount, mode);
     choice[static_cast<size_t>(s)] = k;
     highest = std::max(highest, k);
-    if (k > 0 && inherit && HasArticulationAssignment(EntryOf(frames, step.slots[static_cast<size_t>(k - 1)])))
+    if (k > 0 && inherit && HasArticulationAssignment(EntryAt(entries, step.slots[static_cast<size_t>(k - 1)])))
       inherit = false;
   }
   if (highest > 1) KeepVoicesContinuous(*table, choice);
@@ -457,7 +469,7 @@ bool ProcessStaffMeasure(int staffList, int measure, int slot, int32_t lo, int32
     EXENTRY* kept = nullptr;
     EXNOTE* note = nullptr;
     if (step.slotCount < kFewestChordNotes) {
-      kept = &EntryOf(frames, step.slots[0]);
+      kept = &EntryAt(entries, step.slots[0]);
       note = &kept->notes[0];
       if (!keepSingleNotes) {
         if (IsNote(*kept)) changed = true;
@@ -466,7 +478,7 @@ bool ProcessStaffMeasure(int staffList, int measure, int slot, int32_t lo, int32
         note->displacement = 0;
       }
     } else {
-      note = KeepOnlyNote(frames, step, choice[static_cast<size_t>(s)], inherit, kept);
+      note = KeepOnlyNote(entries, step, choice[static_cast<size_t>(s)], inherit, kept);
       changed = true;
       if (unfreezeSlurs && (kept->flags2 & kEntry2HasSmartShapes) != 0)
         SmS.UnfreezeNoteAttachedSlurs(staff, measure, kept->entryNumber);
@@ -501,27 +513,28 @@ bool ProcessStaffMeasure(int staffList, int measure, int slot, int32_t lo, int32
     else
       fx_loadmeasurespec(static_cast<short>(measure), measureSpec);
   }
+  int used = 0;  // the layers left holding entries, and the last of them
+  EXTGF2005a* usedFrame = nullptr;
   for (EXTGF2005a* frame : frames) {
     if (frame == nullptr) continue;
     if (optimizeRests) OptimizeRests(measureSpec, *frame, *table);
     if (page.clearEmpty && std::none_of(frame->entries, frame->entries + frame->entryCount, IsNote))
       frame->entryCount = 0;
+    if (frame->entryCount > 0) {
+      ++used;
+      usedFrame = frame;
+    }
   }
 
   // With one layer left its placeholders show.
-  const auto used = std::count_if(frames.begin(), frames.end(),
-                                  [](const EXTGF2005a* f) { return f != nullptr && f->entryCount > 0; });
   if (used == 1) {
-    for (EXTGF2005a* frame : frames) {
-      if (frame == nullptr) continue;
-      for (int i = 0; i < frame->entryCount; ++i) {
-        EXENTRY& entry = frame->entries[i];
-        if ((entry.flags & kEntryHidden) == 0) continue;
-        entry.flags &= ~kEntryShownMarks;
-        if ((entry.flags2 & kEntry2HasSmartShapes) != 0) {
-          entry.flags2 &= ~kEntry2HasSmartShapes;
-          SmS.DeleteNoteAttachedSlurs(entry.entryNumber);
-        }
+    for (int i = 0; i < usedFrame->entryCount; ++i) {
+      EXENTRY& entry = usedFrame->entries[i];
+      if ((entry.flags & kEntryHidden) == 0) continue;
+      entry.flags &= ~kEntryShownMarks;
+      if ((entry.flags2 & kEntry2HasSmartShapes) != 0) {
+        entry.flags2 &= ~kEntry2HasSmartShapes;
+        SmS.DeleteNoteAttachedSlurs(entry.entryNumber);
       }
     }
   }
