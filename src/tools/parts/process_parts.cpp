@@ -329,7 +329,9 @@ namespace {
         hiddenBefore->voice2 == slot.voice2)
       continue;
     hiddenBefore = nullptr;
-    EXENTRY& d = EntryAt(entries, slot);
+    // The kept slot's entry is at hand: the kept entry always belongs to the
+    // kept slot (a takeover below moves both to the slot taking over).
+    EXENTRY& d = i == keptIndex ? *keptEntry : EntryAt(entries, slot);
     if (i == keptIndex) {
       if (!IsNote(d)) {
         ClearNotes(d);
