@@ -586,8 +586,8 @@ bool ProcessStaffMeasure(int staffList, int measure, int slot, int32_t lo, int32
 
 bool ProcessParts(int staffList, int measure, int slot, int32_t lo, int32_t hi, const TOptionValues& options,
                   const TOptionValues& pageValues, bool updateSmartShapes, TPartMeasInfo* info, int staff, int mode) {
-  return ProcessStaffMeasure(staffList, measure, slot, lo, hi, PartOptions::Read(options, mode), PartPage::Read(pageValues),
-                             updateSmartShapes, info, staff, mode, nullptr);
+  return ProcessStaffMeasure(staffList, measure, slot, lo, hi, PartOptions::Read(options, mode),
+                             PartPage::Read(pageValues), updateSmartShapes, info, staff, mode, nullptr);
 }
 
 void ClearScoreExpressions(int first, int last, const EREGION& region, int staff, bool /*whole*/, bool) {
