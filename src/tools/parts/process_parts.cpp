@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -56,18 +57,12 @@ struct PartOptions {
   std::array<int, kMostChordNotes + 1> noteOf{};     // by chord size 2..8
   bool inherit = false;
   std::string ignoreLayers;
+  // The slot kept at a step of n slots (ChooseSlot), for every n a step can
+  // hold: every step asks, so it is worked out once with the run's mode.
+  std::array<int, kSlotsPerStep + 1> slotOf{};
 
-  static PartOptions Read(const TOptionValues& values) {
-    PartOptions o;
-    o.voiceLine = kPartVoiceLine.Value(values);
-    o.fromBottom = kPartCountedFrom.Value(values) == kCountedFromBottom;
-    o.keepSingleNotes = kPartCustomKeepSingle.Checked(values);
-    for (int n = kFewestChordNotes; n <= kMostChordNotes; ++n)
-      o.noteOf[static_cast<size_t>(n)] = PartChordNoteRow(n).Value(values);
-    o.inherit = kPartInherit.Checked(values);
-    o.ignoreLayers = kPartIgnoreLayers.Text(values);
-    return o;
-  }
+  static PartOptions Read(const TOptionValues& values, int mode);
+  int SlotAt(int n, int mode) const;
 };
 
 // The "More ..." page, read by row.
@@ -93,19 +88,35 @@ struct PartPage {
   }
 };
 
-EXENTRY& EntryOf(const LayerFrames& frames, const TStepSlot& slot) {
-  return frames[slot.layer]->entries[slot.entryIndex];
+// Each loaded layer's entries (null for a layer not loaded), taken once the
+// time steps are filled: the extraction changes entries but adds and
+// removes none until the layers are tidied, so the addresses hold till then.
+using LayerEntries = std::array<EXENTRY*, kLayers>;
+
+LayerEntries EntriesOf(const LayerFrames& frames) {
+  LayerEntries entries{};
+  for (size_t p = 0; p < kLayers; ++p) entries[p] = frames[p] != nullptr ? frames[p]->entries : nullptr;
+  return entries;
+}
+
+EXENTRY& EntryAt(const LayerEntries& entries, const TStepSlot& slot) {
+  return entries[slot.layer][slot.entryIndex];
 }
 
 bool StartsAt(const EXENTRY& entry, int32_t position) {
   return std::abs(entry.position - position) <= kStartTolerance;
 }
 
-// Every note slot zero and the count 0, as ClearAllNotes leaves an entry; the
-// extraction clears several entries at every step, so the fixed-size clear
-// is written out here where the compiler can see its size.
+// Every note slot zero and the count 0, as ClearAllNotes leaves an entry.
+// The extraction clears several entries at every step; the slots are cleared
+// in two halves, which the compiler writes as a few wide stores where the
+// whole block would become a string instruction with its slow start.
 void ClearNotes(EXENTRY& entry) {
-  std::memset(entry.notes, 0, sizeof entry.notes);
+  constexpr size_t kHalf = sizeof entry.notes / 2;
+  static_assert(sizeof entry.notes == 2 * kHalf);
+  auto* bytes = reinterpret_cast<unsigned char*>(entry.notes);
+  std::memset(bytes, 0, kHalf);
+  std::memset(bytes + kHalf, 0, kHalf);
   entry.noteCount = 0;
 }
 
@@ -128,6 +139,23 @@ int ChooseSlot(const PartOptions& o, int n, int mode) {
     choice = eight == kMostChordNotes ? n : eight;
   }
   return std::clamp(choice, 0, n);
+}
+
+PartOptions PartOptions::Read(const TOptionValues& values, int mode) {
+  PartOptions o;
+  o.voiceLine = kPartVoiceLine.Value(values);
+  o.fromBottom = kPartCountedFrom.Value(values) == kCountedFromBottom;
+  o.keepSingleNotes = kPartCustomKeepSingle.Checked(values);
+  for (int n = kFewestChordNotes; n <= kMostChordNotes; ++n)
+    o.noteOf[static_cast<size_t>(n)] = PartChordNoteRow(n).Value(values);
+  o.inherit = kPartInherit.Checked(values);
+  o.ignoreLayers = kPartIgnoreLayers.Text(values);
+  for (int n = 0; n <= kSlotsPerStep; ++n) o.slotOf[static_cast<size_t>(n)] = ChooseSlot(o, n, mode);
+  return o;
+}
+
+int PartOptions::SlotAt(int n, int mode) const {
+  return n >= 0 && n <= kSlotsPerStep ? slotOf[static_cast<size_t>(n)] : ChooseSlot(*this, n, mode);
 }
 
 bool HasArticulationAssignment(const EXENTRY& entry) {
@@ -162,26 +190,39 @@ void KeepVoicesContinuous(const TNInfo& table, std::span<int> choice) {
   }
 }
 
-// What step 7 of the extraction does to the kept entry and note.
-void TidyKeptEntry(const PartPage& page, TStepDesc& step, EXENTRY& entry, EXNOTE& note) {
-  if ((note.flags & kNoteFreezeAccidental) != 0 && (note.flags & kNoteShowAccidental) == 0)
-    note.flags = (note.flags | kNoteShowAccidental) & ~kNoteFreezeAccidental;
-  entry.flags &= ~kEntryPlacementBits;
-  if (!IsGrace(entry)) entry.flags &= ~kEntryStemBits;
-  entry.flags2 |= kEntry2CheckAccidentals;
-  note.flags &= ~kNoteShiftBits;
-  if (page.clearDisplacements && !IsGrace(entry)) entry.hOffset = 0;
-  if (page.resetTies) {
-    entry.flags &= ~kEntryFlippedTie;
-    if ((entry.flags & kEntryTieAlterations) != 0) {
+// What step 7 of the extraction does to the kept entry and note, with the
+// page's choices read once for the staff's measure.
+struct KeptEntryTidy {
+  uint32_t entryClears = 0;  // the entry flags a kept entry loses
+  uint32_t graceClears = 0;  // and a kept grace note
+  bool clearDisplacements = false;
+  bool resetTies = false;
+  bool resetAccidentals = false;
+
+  explicit KeptEntryTidy(const PartPage& page)
+      : entryClears(kEntryPlacementBits | kEntryStemBits | (page.resetTies ? kEntryFlippedTie : 0)),
+        graceClears(kEntryPlacementBits | (page.resetTies ? kEntryFlippedTie : 0)),
+        clearDisplacements(page.clearDisplacements),
+        resetTies(page.resetTies),
+        resetAccidentals(page.resetAccidentals) {}
+
+  // True when the step gets the extraction-rest mark.
+  bool Apply(const TStepDesc& step, EXENTRY& entry, EXNOTE& note) const {
+    if ((note.flags & kNoteFreezeAccidental) != 0 && (note.flags & kNoteShowAccidental) == 0)
+      note.flags = (note.flags | kNoteShowAccidental) & ~kNoteFreezeAccidental;
+    const bool grace = IsGrace(entry);
+    entry.flags &= ~(grace ? graceClears : entryClears);
+    entry.flags2 |= kEntry2CheckAccidentals;
+    note.flags &= ~kNoteShiftBits;
+    if (clearDisplacements && !grace) entry.hOffset = 0;
+    if (resetTies && (entry.flags & kEntryTieAlterations) != 0) {
       UnfreezeTies(kTagTieStart, entry.entryNumber, note.noteID);
       UnfreezeTies(kTagTieEnd, entry.entryNumber, note.noteID);
     }
-  }
-  if (IsNote(entry)) {
+    if (!IsNote(entry)) return step.allRest == 0;
     // An accidental's alteration record is one of the note details the entry
     // announces by its flag; without the flag it has none to reset.
-    if (page.resetAccidentals && (entry.flags & kEntryHasNoteDetails) != 0) {
+    if (resetAccidentals && (entry.flags & kEntryHasNoteDetails) != 0) {
       EDTAccidentalMods2012 mod{};
       short inci = 0;
       if (fx_loadaccidentalmod(entry.entryNumber, note.noteID, mod, inci)) {
@@ -189,10 +230,9 @@ void TidyKeptEntry(const PartPage& page, TStepDesc& step, EXENTRY& entry, EXNOTE
         fx_saveaccidentalmod(entry.entryNumber, mod, inci);
       }
     }
-  } else if (step.allRest == 0) {
-    step.extractionRest = 1;
+    return false;
   }
-}
+};
 
 // The lowest vertical position of the frame's entries with notes and of its
 // floating rests, 12 units a step; `stems` counts a down stem of a note.
@@ -265,11 +305,16 @@ bool PrepareProcessPartSettings(TOptionValues& values, int mode) {
   return true;
 }
 
-EXNOTE* LeaveOnlyNote(const LayerFrames& frames, TStepDesc& step, int kept, bool inherit, EXENTRY*& result) {
+namespace {
+
+// LeaveOnlyNote, written into the extraction's step loop, which calls it at
+// nearly every step.
+[[gnu::always_inline]] inline EXNOTE* KeepOnlyNote(const LayerEntries& entries, TStepDesc& step, int kept,
+                                                   bool inherit, EXENTRY*& result) {
   const int n = step.slotCount;
   int keptIndex = kept - 1;  // -1: none kept
   const TStepSlot* keptSlot = keptIndex >= 0 ? &step.slots[static_cast<size_t>(keptIndex)] : nullptr;
-  EXENTRY* keptEntry = &EntryOf(frames, keptSlot != nullptr ? *keptSlot : step.slots[0]);
+  EXENTRY* keptEntry = &EntryAt(entries, keptSlot != nullptr ? *keptSlot : step.slots[0]);
   EXNOTE* keptNote = &keptEntry->notes[keptSlot != nullptr ? keptSlot->noteIndex : 0];
   result = nullptr;
   // The layers and voices whose chord this step reduced.
@@ -284,7 +329,9 @@ EXNOTE* LeaveOnlyNote(const LayerFrames& frames, TStepDesc& step, int kept, bool
         hiddenBefore->voice2 == slot.voice2)
       continue;
     hiddenBefore = nullptr;
-    EXENTRY& d = EntryOf(frames, slot);
+    // The kept slot's entry is at hand: the kept entry always belongs to the
+    // kept slot (a takeover below moves both to the slot taking over).
+    EXENTRY& d = i == keptIndex ? *keptEntry : EntryAt(entries, slot);
     if (i == keptIndex) {
       if (!IsNote(d)) {
         ClearNotes(d);
@@ -346,6 +393,12 @@ EXNOTE* LeaveOnlyNote(const LayerFrames& frames, TStepDesc& step, int kept, bool
   return keptNote;
 }
 
+}  // namespace
+
+EXNOTE* LeaveOnlyNote(const LayerFrames& frames, TStepDesc& step, int kept, bool inherit, EXENTRY*& result) {
+  return KeepOnlyNote(EntriesOf(frames), step, kept, inherit, result);
+}
+
 namespace {
 
 // ProcessParts with the options read, and with the measure's attributes in
@@ -362,8 +415,8 @@ bool ProcessStaffMeasure(int staffList, int measure, int slot, int32_t lo, int32
   }
   if (staff == 0) staff = FX_SlotToInst(static_cast<int16_t>(slot), staffList, kVersionCurrent);
   // Only a distribution target's positions read the staff's attributes.
-  EDTStaffSpec2014 spec{};
-  if (info != nullptr) fx_loadcurrstaffspec(staff, measure, 0, spec);
+  std::optional<EDTStaffSpec2014> spec;
+  if (info != nullptr) fx_loadcurrstaffspec(staff, measure, 0, spec.emplace());
   if (updateSmartShapes) SmS.Update(measure, measure);
 
   TNInfo* table = &Tools.PartSteps;
@@ -373,8 +426,12 @@ bool ProcessStaffMeasure(int staffList, int measure, int slot, int32_t lo, int32
   // Layer 1's entries are re-chained once, after its frame is saved below:
   // every frame whose steps were filled is saved, and the save re-chains
   // what it moved, so a pass here would leave nothing the later one does not.
+  // The count is kept here: the loops below write entries, which the
+  // compiler cannot tell from the table's fields.
+  const int stepCount = table->stepCount;
+  const LayerEntries entries = EntriesOf(frames);
 
-  LowestPosition lowest{staff, measure, &spec, 0, 0};
+  LowestPosition lowest{staff, measure, spec ? &*spec : nullptr, 0, 0};
   if (info != nullptr) {
     lowest.writtenKey = FX_GetKeySig(static_cast<int16_t>(measure), static_cast<int16_t>(staff), 0, 0, kVersionCurrent);
     lowest.shownKey = FX_GetKeySig(static_cast<int16_t>(measure), static_cast<int16_t>(staff),
@@ -383,43 +440,56 @@ bool ProcessStaffMeasure(int staffList, int measure, int slot, int32_t lo, int32
       if (frame != nullptr) info->LowestBefore = lowest.Of(*frame, true, info->LowestBefore);
   }
 
-  // The slot kept at each step.
+  // The slot kept at each step. The articulations only matter while the
+  // entries may inherit, and the voices can only move up where a step keeps
+  // a slot below its first.
   bool inherit = o.inherit;
+  int highest = 0;
   std::array<int, kTimeSteps> choices;  // each step's is written below before it is read
-  const std::span<int> choice(choices.data(), static_cast<size_t>(table->stepCount));
-  for (int s = 0; s < table->stepCount; ++s) {
+  const std::span<int> choice(choices.data(), static_cast<size_t>(stepCount));
+  for (int s = 0; s < stepCount; ++s) {
     const TStepDesc& step = table->steps[static_cast<size_t>(s)];
-    const int k = ChooseSlot(o, step.slotCount, mode);
+    const int k = o.SlotAt(step.slotCount, mode);
     choice[static_cast<size_t>(s)] = k;
-    if (k > 0 && HasArticulationAssignment(EntryOf(frames, step.slots[static_cast<size_t>(k - 1)]))) inherit = false;
+    highest = std::max(highest, k);
+    if (k > 0 && inherit && HasArticulationAssignment(EntryAt(entries, step.slots[static_cast<size_t>(k - 1)])))
+      inherit = false;
   }
-  KeepVoicesContinuous(*table, choice);
+  if (highest > 1) KeepVoicesContinuous(*table, choice);
 
   // Keep one line at every step.
+  const KeptEntryTidy tidy(page);
+  const bool keepSingleNotes = o.keepSingleNotes;
+  const bool unfreezeSlurs = page.unfreezeSlurs;
+  const bool unhideTuplets = page.unhideTuplets;
   bool changed = false;
-  for (int s = 0; s < table->stepCount; ++s) {
+  bool marked = false;  // a step carries the extraction-rest mark
+  for (int s = 0; s < stepCount; ++s) {
     TStepDesc& step = table->steps[static_cast<size_t>(s)];
     if (step.slotCount == 0 || frames[step.slots[0].layer] == nullptr) continue;
     step.extractionRest = 0;
     EXENTRY* kept = nullptr;
     EXNOTE* note = nullptr;
     if (step.slotCount < kFewestChordNotes) {
-      kept = &EntryOf(frames, step.slots[0]);
+      kept = &EntryAt(entries, step.slots[0]);
       note = &kept->notes[0];
-      if (!o.keepSingleNotes) {
+      if (!keepSingleNotes) {
         if (IsNote(*kept)) changed = true;
         ClearNotes(*kept);
         kept->flags &= ~kEntryHasNotes;
         note->displacement = 0;
       }
     } else {
-      note = LeaveOnlyNote(frames, step, choice[static_cast<size_t>(s)], inherit, kept);
+      note = KeepOnlyNote(entries, step, choice[static_cast<size_t>(s)], inherit, kept);
       changed = true;
-      if (page.unfreezeSlurs && (kept->flags2 & kEntry2HasSmartShapes) != 0)
+      if (unfreezeSlurs && (kept->flags2 & kEntry2HasSmartShapes) != 0)
         SmS.UnfreezeNoteAttachedSlurs(staff, measure, kept->entryNumber);
-      if (page.unhideTuplets && (kept->flags & kEntryHasTuplets) != 0) UnhideTuplets(kept->entryNumber);
+      if (unhideTuplets && (kept->flags & kEntryHasTuplets) != 0) UnhideTuplets(kept->entryNumber);
     }
-    TidyKeptEntry(page, step, *kept, *note);
+    if (tidy.Apply(step, *kept, *note)) {
+      step.extractionRest = 1;
+      marked = true;
+    }
   }
 
   // Tidy the layers and let later layers fill the places of hidden rests.
@@ -435,32 +505,38 @@ bool ProcessStaffMeasure(int staffList, int measure, int slot, int32_t lo, int32
     }
   }
 
+  // The rest optimiser merges rests only at marked steps: without a mark it
+  // has nothing to do, and the measure's attributes are not needed.
+  const bool optimizeRests = page.optimizeRests && marked;
   EDTMeasureSpec measureSpec{};
-  if (measureSpecLoaded != nullptr)
-    measureSpec = *measureSpecLoaded;
-  else if (page.optimizeRests)
-    fx_loadmeasurespec(static_cast<short>(measure), measureSpec);
+  if (optimizeRests) {
+    if (measureSpecLoaded != nullptr)
+      measureSpec = *measureSpecLoaded;
+    else
+      fx_loadmeasurespec(static_cast<short>(measure), measureSpec);
+  }
+  int used = 0;  // the layers left holding entries, and the last of them
+  EXTGF2005a* usedFrame = nullptr;
   for (EXTGF2005a* frame : frames) {
     if (frame == nullptr) continue;
-    if (page.optimizeRests) OptimizeRests(measureSpec, *frame, *table);
+    if (optimizeRests) OptimizeRests(measureSpec, *frame, *table);
     if (page.clearEmpty && std::none_of(frame->entries, frame->entries + frame->entryCount, IsNote))
       frame->entryCount = 0;
+    if (frame->entryCount > 0) {
+      ++used;
+      usedFrame = frame;
+    }
   }
 
   // With one layer left its placeholders show.
-  const auto used = std::count_if(frames.begin(), frames.end(),
-                                  [](const EXTGF2005a* f) { return f != nullptr && f->entryCount > 0; });
   if (used == 1) {
-    for (EXTGF2005a* frame : frames) {
-      if (frame == nullptr) continue;
-      for (int i = 0; i < frame->entryCount; ++i) {
-        EXENTRY& entry = frame->entries[i];
-        if ((entry.flags & kEntryHidden) == 0) continue;
-        entry.flags &= ~kEntryShownMarks;
-        if ((entry.flags2 & kEntry2HasSmartShapes) != 0) {
-          entry.flags2 &= ~kEntry2HasSmartShapes;
-          SmS.DeleteNoteAttachedSlurs(entry.entryNumber);
-        }
+    for (int i = 0; i < usedFrame->entryCount; ++i) {
+      EXENTRY& entry = usedFrame->entries[i];
+      if ((entry.flags & kEntryHidden) == 0) continue;
+      entry.flags &= ~kEntryShownMarks;
+      if ((entry.flags2 & kEntry2HasSmartShapes) != 0) {
+        entry.flags2 &= ~kEntry2HasSmartShapes;
+        SmS.DeleteNoteAttachedSlurs(entry.entryNumber);
       }
     }
   }
@@ -510,8 +586,8 @@ bool ProcessStaffMeasure(int staffList, int measure, int slot, int32_t lo, int32
 
 bool ProcessParts(int staffList, int measure, int slot, int32_t lo, int32_t hi, const TOptionValues& options,
                   const TOptionValues& pageValues, bool updateSmartShapes, TPartMeasInfo* info, int staff, int mode) {
-  return ProcessStaffMeasure(staffList, measure, slot, lo, hi, PartOptions::Read(options), PartPage::Read(pageValues),
-                             updateSmartShapes, info, staff, mode, nullptr);
+  return ProcessStaffMeasure(staffList, measure, slot, lo, hi, PartOptions::Read(options, mode),
+                             PartPage::Read(pageValues), updateSmartShapes, info, staff, mode, nullptr);
 }
 
 void ClearScoreExpressions(int first, int last, const EREGION& region, int staff, bool /*whole*/, bool) {
@@ -555,7 +631,7 @@ void BeginProcessParts(TMiscKernel& run) {
   Tools.EntryLinks.clear();
   PrepareProcessPartSettings(run.OptionValues, run.Mode);
   PartsRunState& state = run.State<PartsRunState>();
-  state.options = PartOptions::Read(run.OptionValues);
+  state.options = PartOptions::Read(run.OptionValues, run.Mode);
   state.page = PartPage::Read(run.ExtraValues[0]);
 }
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -21,6 +22,9 @@
 #include "host/fx_calls.h"
 #include "host/fx_records.h"
 #include "host/loaded_frame.h"
+#include "host/scope_guard.h"
+#include "model/layer_frames.h"
+#include "model/time_steps.h"
 
 namespace {
 
@@ -181,6 +185,55 @@ TEST_F(ProcessPartsTest, WithInheritanceTheUpperEntryTakesTheKeptNoteOver) {
     EXPECT_EQ(Layers(), "c4/h r/h |  |  | ");
     EXPECT_EQ(+finale_standin::GetCell(1, 1, 0)[0].entryNumber, inherit ? upper : lower)
         << "the entry that keeps its articulations and slurs";
+  }
+}
+
+// LeaveOnlyNote on the first step of a measure whose two layers start
+// together, as the time steps order its slots (layer 1's notes, then layer
+// 2's, top first): the layers as the step leaves them, and which layer's
+// entry it returns with which note.
+TEST_F(ProcessPartsTest, LeaveOnlyNoteKeepsOneNoteOfTheStep) {
+  struct Row {
+    const char* name;
+    const char* layer1;
+    const char* layer2;
+    int kept;  // the slot kept, 1-based; 0 none
+    bool inherit;
+    const char* left1;  // the layers as left
+    const char* left2;
+    int resultLayer;  // 0 or 1
+    int16_t resultDisplacement;
+  } rows[] = {
+      {"the top note of layer 1's chord", "<e5 g5>/w", "<c4 e4>/w", 1, false, "g5/w", "r/w@8000", 0, 11},
+      {"a note of layer 2's chord", "<e5 g5>/w", "<c4 e4>/w", 3, false, "r/w@8000", "e4/w", 1, 2},
+      {"none kept: the first slot's entry stands in", "<e5 g5>/w", "<c4 e4>/w", 0, false, "r/w@8000", "r/w@8000",
+       0, 0},
+      {"with inheritance the upper entry takes the kept note over", "e5/w", "c4/w", 2, true, "c4/w", "r/w@8000", 0,
+       0},
+      {"without it the upper entry becomes a hidden rest", "e5/w", "c4/w", 2, false, "r/w@8000", "c4/w", 1, 0},
+      {"another part's same note passes its shown accidental on", "<f#5 a5>/w", "<d5 f#5@1000000>/w", 2, false,
+       "f#5@1000000/w", "r/w@8000", 0, 10},
+      {"a note with another alteration does not", "<f#5 a5>/w", "<d5 f5@1000000>/w", 2, false, "f#5/w",
+       "r/w@8000", 0, 10},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    testkit::ScoreBuilder().Measures(1).Staff("Horn").Layer(1, row.layer1).Layer(2, row.layer2).Build();
+    LayerFrames frames{};
+    ScopeGuard freeFrames([&frames] { FreeLayers(frames); });
+    ASSERT_EQ(LoadLayers(0, 1, 1, frames, "3,4"), 2);
+    auto table = std::make_unique<TNInfo>();
+    ASSERT_TRUE(FillNInfo(*table, 0, kEndOfMeasure, frames, "3,4", false, true, true, true));
+    ASSERT_GE(table->steps[0].slotCount, 2);
+    EXENTRY* result = nullptr;
+    const EXNOTE* note = LeaveOnlyNote(frames, table->steps[0], row.kept, row.inherit, result);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result, &frames[static_cast<size_t>(row.resultLayer)]->entries[0]);
+    EXPECT_EQ(note, &result->notes[0]);
+    EXPECT_EQ(note->displacement, row.resultDisplacement);
+    for (EXTGF2005a* frame : {frames[0], frames[1]}) ASSERT_TRUE(FX_SaveTGF(frame, kVersionCurrent));
+    EXPECT_EQ(testkit::MusicOf(1, 1, 1), row.left1);
+    EXPECT_EQ(testkit::MusicOf(1, 1, 2), row.left2);
   }
 }
 
