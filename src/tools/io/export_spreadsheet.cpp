@@ -228,12 +228,34 @@ class TextBuffer {
   char* limit_ = nullptr;
 };
 
+// A measure's number with the separator: a 16-bit number fits.
+constexpr size_t kMeasureBlock = 8;
+using MeasureText = CellText<kMeasureBlock>;
+
+// The measure cells of the region's measures, made once a run: every staff
+// writes the same numbers. A measure below 1 has an empty cell.
+class MeasureTexts {
+ public:
+  MeasureTexts(const EREGION& region, char separator) : first_(region.start.measure) {
+    for (int measure = region.start.measure; measure <= region.end.measure; ++measure) {
+      char number[kMeasureBlock];
+      const char* const end = measure > 0 ? std::to_chars(number, number + kMeasureBlock - 1, measure).ptr : number;
+      texts_.push_back(TextCell<kMeasureBlock>(std::string_view(number, static_cast<size_t>(end - number)), separator));
+    }
+  }
+  const MeasureText& Of(int measure) const { return texts_[static_cast<size_t>(measure - first_)]; }
+
+ private:
+  int first_;
+  std::vector<MeasureText> texts_;
+};
+
 // One column of a staff's rows: what its cells say.
 struct Column {
   int64_t position;
   int64_t duration;
   PitchCell pitch;
-  int measure;  // 0: an empty measure cell
+  const MeasureText* number;  // null: an empty measure cell
 };
 
 // The columns of the staff being exported, written through a cursor: Reserve
@@ -264,7 +286,7 @@ class Columns {
 
 // The most one column writes into the five rows together (the blocks are
 // copied whole).
-constexpr size_t kLongestColumn = (kLongestNumber + 1) + kNumberBlock + kNameBlock + kMidiBlock + kNumberBlock;
+constexpr size_t kLongestColumn = kMeasureBlock + kNumberBlock + kNameBlock + kMidiBlock + kNumberBlock;
 
 // The pitch cells of first notes, asked of Finale once per note and key in
 // a run: the MIDI number depends on the note and the key alone, its name on
@@ -322,14 +344,16 @@ class PitchCells {
 
 // What the run carries from staff to staff.
 struct RunFlags {
-  explicit RunFlags(const ExportOptions& options)
+  RunFlags(const ExportOptions& options, const EREGION& region)
       : separator(options.separator),
         pitches(options.separator),
-        values(TruncationStep(options.digits), options.point, options.separator) {}
+        values(TruncationStep(options.digits), options.point, options.separator),
+        measures(region, options.separator) {}
   char separator;
   bool rounded = false;  // the tuplet message was shown: host values from now on
   PitchCells pitches;
   ValueTexts values;
+  MeasureTexts measures;
   Columns columns;  // the staff's columns
 };
 
@@ -383,92 +407,133 @@ class MeasureKey {
   uint16_t key_ = 0;
 };
 
-// The columns of one staff over the region's measures: one for each entry
-// of its layer-1 frames, or the tie chain the entry joins. What the walk
-// carries from entry to entry stays in locals.
-void GatherColumns(TMiscKernel& run, const EREGION& region, int slot, int staff, RunFlags& flags) {
+// What one staff's walk carries from entry to entry across its measures.
+struct StaffWalk {
   std::vector<OpenTuplet> tuplets;  // the open tuplets
-  bool rounded = flags.rounded;
+  bool rounded = false;             // host values from now on
   // The tie chain: its start, its duration so far and the pitch cells of its
   // last entry.
   bool chainOpen = false;
   int64_t chainStart = 0;
   int64_t chainDuration = 0;
-  PitchCell chainPitch = flags.pitches.Rest();
+  PitchCell chainPitch = nullptr;
+};
+
+// Where an entry stands and how long it lasts, in thousandths; `exact`: no
+// tuplet open, host values not taken, and the running position after the
+// entry on whole EDUs.
+struct EntryTime {
+  int64_t position;
+  int64_t duration;
+  bool exact;
+};
+
+// The time of an entry by the whole rule: tuplets, the tuplet message and
+// host values from then on, the snap onto the grid, grace notes taking no
+// time and voice 2 standing at its own position. Kept out of the loop over
+// the entries, which most entries pass by.
+[[gnu::noinline]] EntryTime TimeEntry(const EXENTRY& entry, int64_t running, StaffWalk& walk) {
+  const uint32_t entryFlags = entry.flags;
+  const bool voice2 = (entryFlags & kEntryVoice2) != 0;
+  const int64_t hostPosition = int64_t{entry.position} * kThousandths;
+  const int64_t hostDuration = int64_t{entry.actualDuration} * kThousandths;
+  int64_t position = voice2 ? hostPosition : running;
+  int64_t duration = 0;
+  if ((entryFlags & kEntryGraceNote) == 0) {
+    duration = (entryFlags & kEntryHasTuplets) != 0 || !walk.tuplets.empty() ? TupletDuration(entry, walk.tuplets)
+                                                                               : int64_t{entry.duration} * kThousandths;
+    if (!walk.rounded && std::llabs(duration - hostDuration) >= kThousandths) {
+      ShowTupletMessage();
+      walk.rounded = true;
+    }
+    if (walk.rounded) {
+      duration = hostDuration;
+      position = hostPosition;
+    }
+    const int64_t end = hostPosition + hostDuration;
+    if (end % kSnapGrid == 0 && std::llabs(end - (position + duration)) < kSnapDistance) duration = end - position;
+  }
+  const bool exact =
+      !walk.rounded && walk.tuplets.empty() && (voice2 ? running : position + duration) % kThousandths == 0;
+  return {position, duration, exact};
+}
+
+// Gathers the columns of one measure's entries from `column` on: one for
+// each entry, or for the tie chain the entry closes; the first that is not
+// in a chain carries the measure's number. The end of what it wrote.
+Column* GatherMeasure(std::span<const EXENTRY> entries, Column* column, const MeasureText* number, MeasureKey& key,
+                      PitchCells& pitches, StaffWalk& walk) {
+  const PitchCell rest = pitches.Rest();
+  bool chainOpen = walk.chainOpen;
+  int64_t chainStart = walk.chainStart;
+  int64_t chainDuration = walk.chainDuration;
+  PitchCell chainPitch = walk.chainPitch;
+  int64_t running = 0;  // the running position in the measure
+  // A plain entry then takes its notated duration as it is, and the snap
+  // cannot move its end (both ends lie on whole EDUs).
+  bool exact = !walk.rounded && walk.tuplets.empty();
+  for (const EXENTRY& entry : entries) {
+    const uint32_t entryFlags = entry.flags;
+    int64_t position = running;
+    int64_t duration = int64_t{entry.duration} * kThousandths;
+    if (exact && (entryFlags & kNotPlain) == 0 && entry.duration == entry.actualDuration) {
+      running += duration;
+    } else {
+      const EntryTime time = TimeEntry(entry, running, walk);
+      position = time.position;
+      duration = time.duration;
+      exact = time.exact;
+      if ((entryFlags & kEntryVoice2) == 0) running = position + duration;
+    }
+
+    const bool hasNotes = (entryFlags & kEntryHasNotes) != 0 && entry.noteCount > 0;
+    const PitchCell pitch = hasNotes ? pitches.Of(entry.notes[0], key.Get()) : rest;
+    if (hasNotes && (entry.notes[0].flags & kNoteTiedForward) != 0) {
+      if (!chainOpen) chainStart = position;
+      chainOpen = true;
+      chainDuration += duration;
+      chainPitch = pitch;
+    } else if (chainOpen) {
+      *column++ = {chainStart, chainDuration + duration, pitch, nullptr};
+      chainOpen = false;
+      chainStart = 0;
+      chainDuration = 0;
+    } else {
+      *column++ = {position, duration, pitch, number};
+      number = nullptr;
+    }
+  }
+  walk.chainOpen = chainOpen;
+  walk.chainStart = chainStart;
+  walk.chainDuration = chainDuration;
+  walk.chainPitch = chainPitch;
+  return column;
+}
+
+// The columns of one staff over the region's measures, from its layer-1
+// frames.
+void GatherColumns(TMiscKernel& run, const EREGION& region, int slot, int staff, RunFlags& flags) {
+  StaffWalk walk;
+  walk.rounded = flags.rounded;
+  walk.chainPitch = flags.pitches.Rest();
   for (int measure = region.start.measure; measure <= region.end.measure; ++measure) {
     run.CurrentMeasure = measure;
     const LoadedFrame frame(region.start.staffList, slot, measure, 0, kLoadOption);
     if (frame.get() == nullptr) continue;
-    const int count = std::max<int>(frame->entryCount, 0);
-    flags.columns.Reserve(static_cast<size_t>(count));
-    Column* column = flags.columns.End();
+    const auto count = static_cast<size_t>(std::max<int>(frame->entryCount, 0));
+    flags.columns.Reserve(count);
     MeasureKey key(measure, staff);
-    int measureCell = measure > 0 ? measure : 0;  // the measure's number until it is written
-    int64_t running = 0;                           // the running position in the measure, thousandths
-    // No tuplet open, host values not taken, and the running position on
-    // whole EDUs: a plain entry then takes its notated duration as it is,
-    // and the snap cannot move its end (both ends lie on whole EDUs).
-    bool exact = !rounded && tuplets.empty();
-    for (int i = 0; i < count; ++i) {
-      const EXENTRY& entry = frame->entries[i];
-      const uint32_t entryFlags = entry.flags;
-      const bool voice2 = (entryFlags & kEntryVoice2) != 0;
-      int64_t position = running;
-      int64_t duration = int64_t{entry.duration} * kThousandths;
-      if (!exact || (entryFlags & kNotPlain) != 0 || entry.duration != entry.actualDuration) {
-        const int64_t hostPosition = int64_t{entry.position} * kThousandths;
-        const int64_t hostDuration = int64_t{entry.actualDuration} * kThousandths;
-        if (voice2) position = hostPosition;
-        duration = 0;
-        if ((entryFlags & kEntryGraceNote) == 0) {
-          duration = (entryFlags & kEntryHasTuplets) != 0 || !tuplets.empty()
-                         ? TupletDuration(entry, tuplets)
-                         : int64_t{entry.duration} * kThousandths;
-          if (!rounded && std::llabs(duration - hostDuration) >= kThousandths) {
-            ShowTupletMessage();
-            rounded = true;
-          }
-          if (rounded) {
-            duration = hostDuration;
-            position = hostPosition;
-          }
-          const int64_t end = hostPosition + hostDuration;
-          if (end % kSnapGrid == 0 && std::llabs(end - (position + duration)) < kSnapDistance)
-            duration = end - position;
-        }
-        exact = !rounded && tuplets.empty() && (voice2 ? running : position + duration) % kThousandths == 0;
-      }
-
-      const bool hasNotes = (entryFlags & kEntryHasNotes) != 0 && entry.noteCount > 0;
-      const PitchCell pitch = hasNotes ? flags.pitches.Of(entry.notes[0], key.Get()) : flags.pitches.Rest();
-      if (hasNotes && (entry.notes[0].flags & kNoteTiedForward) != 0) {
-        if (!chainOpen) chainStart = position;
-        chainOpen = true;
-        chainDuration += duration;
-        chainPitch = pitch;
-      } else {
-        if (chainOpen) {
-          *column++ = {chainStart, chainDuration + duration, pitch, 0};
-        } else {
-          *column++ = {position, duration, pitch, measureCell};
-          measureCell = 0;
-        }
-        chainOpen = false;
-        chainStart = 0;
-        chainDuration = 0;
-      }
-      if (!voice2) running = position + duration;
-    }
-    flags.columns.Advance(column);
+    flags.columns.Advance(GatherMeasure({frame->entries, count}, flags.columns.End(), &flags.measures.Of(measure),
+                                        key, flags.pitches, walk));
   }
   // A tie chain still open at the end of the row gets its column.
-  if (chainOpen) {
+  if (walk.chainOpen) {
     flags.columns.Reserve(1);
     Column* end = flags.columns.End();
-    *end++ = {chainStart, chainDuration, chainPitch, 0};
+    *end++ = {walk.chainStart, walk.chainDuration, walk.chainPitch, nullptr};
     flags.columns.Advance(end);
   }
-  flags.rounded = rounded;
+  flags.rounded = walk.rounded;
 }
 
 // Writes the staff's five rows after their heads, one row at a time over
@@ -496,9 +561,11 @@ void WriteRows(TextBuffer& out, const ExportOptions& options, int slot, int staf
     out.Append(kLineEnd);
   };
   row(0, [s](char* at, const Column& column) {
-    if (column.measure > 0) at = std::to_chars(at, at + kLongestNumber, column.measure).ptr;
-    *at++ = s;
-    return at;
+    if (column.number == nullptr) {
+      *at++ = s;
+      return at;
+    }
+    return WriteCell(at, *column.number);
   });
   row(1, [&flags](char* at, const Column& column) { return flags.values.Write(at, column.position); });
   row(2, [](char* at, const Column& column) {
@@ -587,7 +654,7 @@ bool Export(TMiscKernel& run, int) {
   text.Append(kLineEnd);
   text.Append(kLineEnd);
 
-  RunFlags flags(options);
+  RunFlags flags(options, region);
   // Room for four columns a measure from the start, and for what they
   // write, as the staves usually need it.
   const auto measures = static_cast<size_t>(std::max(region.end.measure - region.start.measure + 1, 1));
