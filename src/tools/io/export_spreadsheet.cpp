@@ -297,23 +297,29 @@ class PitchCells {
       : separator_(separator),
         rest_{.name = TextCell<kNameBlock>("rest", separator), .midi = TextCell<kMidiBlock>("rest", separator)} {}
   PitchCell Rest() const { return &rest_; }
-  // The cells of the entry's first note under `key`; the entry holds notes.
-  PitchCell Of(const EXNOTE& note, uint16_t key) {
+  // The cells of the entry's first note under the key `keyTag` stands for
+  // (KeyTag); the entry holds notes.
+  PitchCell Of(const EXNOTE& note, uint64_t keyTag) {
     uint64_t head = 0;  // displacement, alteration, note id and part of the flags
     uint16_t tail = 0;  // the rest of the flags
     std::memcpy(&head, &note, sizeof head);
     std::memcpy(&tail, reinterpret_cast<const char*>(&note) + sizeof head, sizeof tail);
-    const uint32_t tailAndKey = tail | uint32_t{key} << 16;
-    Slot& slot = slots_[((head ^ uint64_t{tailAndKey} << 32) * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits)];
-    if (slot.head != head || slot.tailAndKey != tailAndKey || slot.texts == nullptr) {
+    const uint64_t tailAndKey = tail | keyTag;
+    Slot& slot = slots_[((head ^ tailAndKey) * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits)];
+    if (slot.head != head || slot.tailAndKey != tailAndKey) {
       slot.head = head;
       slot.tailAndKey = tailAndKey;
-      slot.texts = &TextsOf(FX_NoteToMidi(&note, key, kVersionCurrent));
+      slot.texts = &TextsOf(FX_NoteToMidi(&note, static_cast<uint16_t>(keyTag >> kKeyShift), kVersionCurrent));
     }
     return slot.texts;
   }
+  // A key as Of takes it: beside a note's last flag bits, and marked so
+  // that it never matches an empty slot.
+  static uint64_t KeyTag(uint16_t key) { return uint64_t{key} << kKeyShift | kFilled; }
 
  private:
+  static constexpr int kKeyShift = 16;
+  static constexpr uint64_t kFilled = uint64_t{1} << 63;
   static_assert(sizeof(EXNOTE) == sizeof(uint64_t) + sizeof(uint16_t));
   // The cells of a MIDI number: its name asked of Finale once per number (a
   // map keeps each where it was put).
@@ -333,8 +339,8 @@ class PitchCells {
   static constexpr int kSlotBits = 8;
   struct alignas(32) Slot {
     uint64_t head = 0;
-    uint32_t tailAndKey = 0;
-    const PitchTexts* texts = nullptr;  // null: the slot is empty
+    uint64_t tailAndKey = 0;  // 0: the slot is empty
+    const PitchTexts* texts = nullptr;
   };
   char separator_;
   PitchTexts rest_;
@@ -391,32 +397,24 @@ void ShowTupletMessage() {
 class MeasureKey {
  public:
   MeasureKey(int measure, int staff) : measure_(measure), staff_(staff) {}
-  uint16_t Get() {
-    if (!asked_) {
-      key_ = FX_GetKeySig(static_cast<int16_t>(measure_), static_cast<int16_t>(staff_), Runs.transposed ? 1 : 0, 0,
-                          kVersionCurrent);
-      asked_ = true;
-    }
-    return key_;
+  // The key as PitchCells::Of takes it.
+  uint64_t Tag() {
+    if (tag_ == 0)
+      tag_ = PitchCells::KeyTag(FX_GetKeySig(static_cast<int16_t>(measure_), static_cast<int16_t>(staff_),
+                                             Runs.transposed ? 1 : 0, 0, kVersionCurrent));
+    return tag_;
   }
 
  private:
   int measure_;
   int staff_;
-  bool asked_ = false;
-  uint16_t key_ = 0;
+  uint64_t tag_ = 0;  // 0: not asked yet
 };
 
-// What one staff's walk carries from entry to entry across its measures.
+// What the timing of one staff's entries carries from entry to entry.
 struct StaffWalk {
   std::vector<OpenTuplet> tuplets;  // the open tuplets
   bool rounded = false;             // host values from now on
-  // The tie chain: its start, its duration so far and the pitch cells of its
-  // last entry.
-  bool chainOpen = false;
-  int64_t chainStart = 0;
-  int64_t chainDuration = 0;
-  PitchCell chainPitch = nullptr;
 };
 
 // Where an entry stands and how long it lasts, in thousandths; `exact`: no
@@ -458,79 +456,72 @@ struct EntryTime {
   return {position, duration, exact};
 }
 
-// Gathers the columns of one measure's entries from `column` on: one for
-// each entry, or for the tie chain the entry closes; the first that is not
-// in a chain carries the measure's number. The end of what it wrote.
-Column* GatherMeasure(std::span<const EXENTRY> entries, Column* column, const MeasureText* number, MeasureKey& key,
-                      PitchCells& pitches, StaffWalk& walk) {
-  const PitchCell rest = pitches.Rest();
-  bool chainOpen = walk.chainOpen;
-  int64_t chainStart = walk.chainStart;
-  int64_t chainDuration = walk.chainDuration;
-  PitchCell chainPitch = walk.chainPitch;
-  int64_t running = 0;  // the running position in the measure
-  // A plain entry then takes its notated duration as it is, and the snap
-  // cannot move its end (both ends lie on whole EDUs).
-  bool exact = !walk.rounded && walk.tuplets.empty();
-  for (const EXENTRY& entry : entries) {
-    const uint32_t entryFlags = entry.flags;
-    int64_t position = running;
-    int64_t duration = int64_t{entry.duration} * kThousandths;
-    if (exact && (entryFlags & kNotPlain) == 0 && entry.duration == entry.actualDuration) {
-      running += duration;
-    } else {
-      const EntryTime time = TimeEntry(entry, running, walk);
-      position = time.position;
-      duration = time.duration;
-      exact = time.exact;
-      if ((entryFlags & kEntryVoice2) == 0) running = position + duration;
-    }
-
-    const bool hasNotes = (entryFlags & kEntryHasNotes) != 0 && entry.noteCount > 0;
-    const PitchCell pitch = hasNotes ? pitches.Of(entry.notes[0], key.Get()) : rest;
-    if (hasNotes && (entry.notes[0].flags & kNoteTiedForward) != 0) {
-      if (!chainOpen) chainStart = position;
-      chainOpen = true;
-      chainDuration += duration;
-      chainPitch = pitch;
-    } else if (chainOpen) {
-      *column++ = {chainStart, chainDuration + duration, pitch, nullptr};
-      chainOpen = false;
-      chainStart = 0;
-      chainDuration = 0;
-    } else {
-      *column++ = {position, duration, pitch, number};
-      number = nullptr;
-    }
-  }
-  walk.chainOpen = chainOpen;
-  walk.chainStart = chainStart;
-  walk.chainDuration = chainDuration;
-  walk.chainPitch = chainPitch;
-  return column;
-}
-
 // The columns of one staff over the region's measures, from its layer-1
-// frames.
+// frames: one for each entry, or for the tie chain the entry closes; the
+// first of a measure that is not in a chain carries the measure's number.
+// What the walk carries from entry to entry stays in locals.
 void GatherColumns(TMiscKernel& run, const EREGION& region, int slot, int staff, RunFlags& flags) {
   StaffWalk walk;
   walk.rounded = flags.rounded;
-  walk.chainPitch = flags.pitches.Rest();
+  PitchCells& pitches = flags.pitches;
+  const PitchCell rest = pitches.Rest();
+  // The tie chain: its start, its duration so far and the pitch cells of its
+  // last entry.
+  bool chainOpen = false;
+  int64_t chainStart = 0;
+  int64_t chainDuration = 0;
+  PitchCell chainPitch = rest;
   for (int measure = region.start.measure; measure <= region.end.measure; ++measure) {
     run.CurrentMeasure = measure;
     const LoadedFrame frame(region.start.staffList, slot, measure, 0, kLoadOption);
     if (frame.get() == nullptr) continue;
     const auto count = static_cast<size_t>(std::max<int>(frame->entryCount, 0));
     flags.columns.Reserve(count);
+    Column* column = flags.columns.End();
     MeasureKey key(measure, staff);
-    flags.columns.Advance(GatherMeasure({frame->entries, count}, flags.columns.End(), &flags.measures.Of(measure),
-                                        key, flags.pitches, walk));
+    const MeasureText* number = &flags.measures.Of(measure);  // until it is written
+    int64_t running = 0;                                       // the running position in the measure
+    // A plain entry then takes its notated duration as it is, and the snap
+    // cannot move its end (both ends lie on whole EDUs).
+    bool exact = !walk.rounded && walk.tuplets.empty();
+    for (const EXENTRY& entry : std::span<const EXENTRY>(frame->entries, count)) {
+      const uint32_t entryFlags = entry.flags;
+      int64_t position = running;
+      int64_t duration = int64_t{entry.duration} * kThousandths;
+      if (exact && (entryFlags & kNotPlain) == 0 && entry.duration == entry.actualDuration) {
+        running += duration;
+      } else {
+        const EntryTime time = TimeEntry(entry, running, walk);
+        position = time.position;
+        duration = time.duration;
+        exact = time.exact;
+        if ((entryFlags & kEntryVoice2) == 0) running = position + duration;
+      }
+
+      const bool hasNotes = (entryFlags & kEntryHasNotes) != 0 && entry.noteCount > 0;
+      const PitchCell pitch = hasNotes ? pitches.Of(entry.notes[0], key.Tag()) : rest;
+      if (hasNotes && (entry.notes[0].flags & kNoteTiedForward) != 0) {
+        if (!chainOpen) chainStart = position;
+        chainOpen = true;
+        chainDuration += duration;
+        chainPitch = pitch;
+      } else if (chainOpen) {
+        *column++ = {chainStart, chainDuration + duration, pitch, nullptr};
+        chainOpen = false;
+        chainStart = 0;
+        chainDuration = 0;
+      } else {
+        *column++ = {position, duration, pitch, number};
+        number = nullptr;
+      }
+    }
+    flags.columns.Advance(column);
   }
   // A tie chain still open at the end of the row gets its column.
-  if (walk.chainOpen) {
+  if (chainOpen) {
     flags.columns.Reserve(1);
     Column* end = flags.columns.End();
-    *end++ = {walk.chainStart, walk.chainDuration, walk.chainPitch, nullptr};
+    *end++ = {chainStart, chainDuration, chainPitch, nullptr};
     flags.columns.Advance(end);
   }
   flags.rounded = walk.rounded;
