@@ -100,12 +100,12 @@ char* WriteCell(char* at, const CellText<N>& cell) {
 class ValueTexts {
  public:
   ValueTexts(int64_t step, char point, char separator) : step_(step), point_(point), separator_(separator) {}
-  char* Write(char* at, int64_t thousandths) {
-    Slot& slot = slots_[(static_cast<uint64_t>(thousandths) * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits)];
-    if (slot.value != thousandths) Make(slot, thousandths);
-    const uint8_t length = slot.text.length;
-    std::memcpy(at, slot.text.text.data(), kNumberBlock);
-    return at + length;
+  char* Write(char* at, int64_t thousandths) { return WriteCell(at, Find(thousandths).text); }
+  // The same for a row whose values often repeat the one before: durations
+  // run on unchanged over many columns.
+  char* WriteRepeated(char* at, int64_t thousandths) {
+    if (last_ == nullptr || last_->value != thousandths) last_ = &Find(thousandths);
+    return WriteCell(at, last_->text);
   }
 
  private:
@@ -118,6 +118,11 @@ class ValueTexts {
     int64_t value = kEmpty;
     NumberText text;
   };
+  Slot& Find(int64_t thousandths) {
+    Slot& slot = slots_[(static_cast<uint64_t>(thousandths) * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits)];
+    if (slot.value != thousandths) Make(slot, thousandths);
+    return slot;
+  }
   void Make(Slot& slot, int64_t thousandths) const {
     slot.value = thousandths;
     char* const begin = slot.text.text.data();
@@ -129,6 +134,7 @@ class ValueTexts {
   char point_;
   char separator_;
   std::array<Slot, size_t{1} << kSlotBits> slots_{};
+  const Slot* last_ = nullptr;  // the slot WriteRepeated wrote last
 };
 
 constexpr TextRow kFileName{"file name", 0, u"Filename"};
@@ -236,17 +242,17 @@ using MeasureText = CellText<kMeasureBlock>;
 // writes the same numbers. A measure below 1 has an empty cell.
 class MeasureTexts {
  public:
-  MeasureTexts(const EREGION& region, char separator) : first_(region.start.measure) {
+  MeasureTexts(const EREGION& region, char separator) {
     for (int measure = region.start.measure; measure <= region.end.measure; ++measure) {
       char number[kMeasureBlock];
       const char* const end = measure > 0 ? std::to_chars(number, number + kMeasureBlock - 1, measure).ptr : number;
       texts_.push_back(TextCell<kMeasureBlock>(std::string_view(number, static_cast<size_t>(end - number)), separator));
     }
   }
-  const MeasureText& Of(int measure) const { return texts_[static_cast<size_t>(measure - first_)]; }
+  // The first measure's cell; the others follow it.
+  const MeasureText* First() const { return texts_.data(); }
 
  private:
-  int first_;
   std::vector<MeasureText> texts_;
 };
 
@@ -306,11 +312,7 @@ class PitchCells {
     std::memcpy(&tail, reinterpret_cast<const char*>(&note) + sizeof head, sizeof tail);
     const uint64_t tailAndKey = tail | keyTag;
     Slot& slot = slots_[((head ^ tailAndKey) * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits)];
-    if (slot.head != head || slot.tailAndKey != tailAndKey) {
-      slot.head = head;
-      slot.tailAndKey = tailAndKey;
-      slot.texts = &TextsOf(FX_NoteToMidi(&note, static_cast<uint16_t>(keyTag >> kKeyShift), kVersionCurrent));
-    }
+    if (slot.head != head || slot.tailAndKey != tailAndKey) Refill(slot, note, keyTag);
     return slot.texts;
   }
   // A key as Of takes it: beside a note's last flag bits, and marked so
@@ -320,6 +322,16 @@ class PitchCells {
  private:
   static constexpr int kKeyShift = 16;
   static constexpr uint64_t kFilled = uint64_t{1} << 63;
+  struct Slot;
+  // Puts the note under the key into the slot, with its cells. Kept apart
+  // from Of, which mostly finds a note already there.
+  [[gnu::noinline]] void Refill(Slot& slot, const EXNOTE& note, uint64_t keyTag) {
+    std::memcpy(&slot.head, &note, sizeof slot.head);
+    uint16_t tail = 0;
+    std::memcpy(&tail, reinterpret_cast<const char*>(&note) + sizeof slot.head, sizeof tail);
+    slot.tailAndKey = tail | keyTag;
+    slot.texts = &TextsOf(FX_NoteToMidi(&note, static_cast<uint16_t>(keyTag >> kKeyShift), kVersionCurrent));
+  }
   static_assert(sizeof(EXNOTE) == sizeof(uint64_t) + sizeof(uint16_t));
   // The cells of a MIDI number: its name asked of Finale once per number (a
   // map keeps each where it was put).
@@ -424,6 +436,7 @@ struct EntryTime {
   int64_t position;
   int64_t duration;
   bool exact;
+  bool plain;  // no tuplet open and host values not taken: a measure starts exact
 };
 
 // The time of an entry by the whole rule: tuplets, the tuplet message and
@@ -451,16 +464,17 @@ struct EntryTime {
     const int64_t end = hostPosition + hostDuration;
     if (end % kSnapGrid == 0 && std::llabs(end - (position + duration)) < kSnapDistance) duration = end - position;
   }
-  const bool exact =
-      !walk.rounded && walk.tuplets.empty() && (voice2 ? running : position + duration) % kThousandths == 0;
-  return {position, duration, exact};
+  const bool plain = !walk.rounded && walk.tuplets.empty();
+  const bool exact = plain && (voice2 ? running : position + duration) % kThousandths == 0;
+  return {position, duration, exact, plain};
 }
 
 // The columns of one staff over the region's measures, from its layer-1
 // frames: one for each entry, or for the tie chain the entry closes; the
 // first of a measure that is not in a chain carries the measure's number.
-// What the walk carries from entry to entry stays in locals.
-void GatherColumns(TMiscKernel& run, const EREGION& region, int slot, int staff, RunFlags& flags) {
+// What the walk carries from entry to entry stays in locals; kept a function
+// of its own, so that they stay in registers.
+[[gnu::noinline]] void GatherColumns(TMiscKernel& run, const EREGION& region, int slot, int staff, RunFlags& flags) {
   StaffWalk walk;
   walk.rounded = flags.rounded;
   PitchCells& pitches = flags.pitches;
@@ -471,7 +485,9 @@ void GatherColumns(TMiscKernel& run, const EREGION& region, int slot, int staff,
   int64_t chainStart = 0;
   int64_t chainDuration = 0;
   PitchCell chainPitch = rest;
-  for (int measure = region.start.measure; measure <= region.end.measure; ++measure) {
+  bool plain = !walk.rounded;  // no tuplet open and host values not taken
+  const MeasureText* number = flags.measures.First();  // the next measure's number cell
+  for (int measure = region.start.measure; measure <= region.end.measure; ++measure, ++number) {
     run.CurrentMeasure = measure;
     const LoadedFrame frame(region.start.staffList, slot, measure, 0, kLoadOption);
     if (frame.get() == nullptr) continue;
@@ -479,11 +495,11 @@ void GatherColumns(TMiscKernel& run, const EREGION& region, int slot, int staff,
     flags.columns.Reserve(count);
     Column* column = flags.columns.End();
     MeasureKey key(measure, staff);
-    const MeasureText* number = &flags.measures.Of(measure);  // until it is written
-    int64_t running = 0;                                       // the running position in the measure
+    const MeasureText* numberCell = number;  // until it is written
+    int64_t running = 0;                     // the running position in the measure
     // A plain entry then takes its notated duration as it is, and the snap
     // cannot move its end (both ends lie on whole EDUs).
-    bool exact = !walk.rounded && walk.tuplets.empty();
+    bool exact = plain;
     for (const EXENTRY& entry : std::span<const EXENTRY>(frame->entries, count)) {
       const uint32_t entryFlags = entry.flags;
       int64_t position = running;
@@ -495,6 +511,7 @@ void GatherColumns(TMiscKernel& run, const EREGION& region, int slot, int staff,
         position = time.position;
         duration = time.duration;
         exact = time.exact;
+        plain = time.plain;
         if ((entryFlags & kEntryVoice2) == 0) running = position + duration;
       }
 
@@ -511,8 +528,8 @@ void GatherColumns(TMiscKernel& run, const EREGION& region, int slot, int staff,
         chainStart = 0;
         chainDuration = 0;
       } else {
-        *column++ = {position, duration, pitch, number};
-        number = nullptr;
+        *column++ = {position, duration, pitch, numberCell};
+        numberCell = nullptr;
       }
     }
     flags.columns.Advance(column);
@@ -543,10 +560,12 @@ void WriteRows(TextBuffer& out, const ExportOptions& options, int slot, int staf
   out.Reserve(headsLength + kLineEnd.size() + columns.size() * kLongestColumn);
 
   // One row: its head, then each column's cell as `cell(at, column)` writes
-  // it, then the line end.
+  // it, then the line end. A cell is a few instructions, so the loop takes
+  // several columns a turn.
   const auto row = [&](int which, auto cell) {
     out.Append(heads[which]);
     char* at = out.End();
+#pragma GCC unroll 8
     for (const Column& column : columns) at = cell(at, column);
     out.Advance(at);
     out.Append(kLineEnd);
@@ -569,7 +588,7 @@ void WriteRows(TextBuffer& out, const ExportOptions& options, int slot, int staf
     return at + length;
   });
   row(3, [](char* at, const Column& column) { return WriteCell(at, column.pitch->midi); });
-  row(4, [&flags](char* at, const Column& column) { return flags.values.Write(at, column.duration); });
+  row(4, [&flags](char* at, const Column& column) { return flags.values.WriteRepeated(at, column.duration); });
   out.Append(kLineEnd);
 }
 
