@@ -100,12 +100,11 @@ char* WriteCell(char* at, const CellText<N>& cell) {
 class ValueTexts {
  public:
   ValueTexts(int64_t step, char point, char separator) : step_(step), point_(point), separator_(separator) {}
-  char* Write(char* at, int64_t thousandths) { return WriteCell(at, Find(thousandths).text); }
-  // The same for a row whose values often repeat the one before: durations
-  // run on unchanged over many columns.
-  char* WriteRepeated(char* at, int64_t thousandths) {
-    if (last_ == nullptr || last_->value != thousandths) last_ = &Find(thousandths);
-    return WriteCell(at, last_->text);
+  // The cell of a value.
+  const NumberText& Of(int64_t thousandths) {
+    Slot& slot = slots_[(static_cast<uint64_t>(thousandths) * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits)];
+    if (slot.value != thousandths) Make(slot, thousandths);
+    return slot.text;
   }
 
  private:
@@ -118,12 +117,8 @@ class ValueTexts {
     int64_t value = kEmpty;
     NumberText text;
   };
-  Slot& Find(int64_t thousandths) {
-    Slot& slot = slots_[(static_cast<uint64_t>(thousandths) * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits)];
-    if (slot.value != thousandths) Make(slot, thousandths);
-    return slot;
-  }
-  void Make(Slot& slot, int64_t thousandths) const {
+  // Kept apart from Of, which mostly finds the value already there.
+  [[gnu::noinline]] void Make(Slot& slot, int64_t thousandths) const {
     slot.value = thousandths;
     char* const begin = slot.text.text.data();
     char* const end = WriteExportValue(begin, thousandths, step_, point_);
@@ -134,7 +129,6 @@ class ValueTexts {
   char point_;
   char separator_;
   std::array<Slot, size_t{1} << kSlotBits> slots_{};
-  const Slot* last_ = nullptr;  // the slot WriteRepeated wrote last
 };
 
 constexpr TextRow kFileName{"file name", 0, u"Filename"};
@@ -264,30 +258,35 @@ struct Column {
   const MeasureText* number;  // null: an empty measure cell
 };
 
-// The columns of the staff being exported, written through a cursor: Reserve
-// makes room, then columns are written from End() on and their end handed
-// to Advance. Its room serves every staff.
+// The columns of the staff being exported, written through a cursor: Room
+// makes room after it and hands it back, moved with the columns, then
+// columns are written from it on and their end handed to Advance. Its room
+// serves every staff.
 class Columns {
  public:
-  void Reserve(size_t n) {
-    if (capacity_ - size_ < n) Grow(n);
-  }
   void Clear() { size_ = 0; }
   Column* End() const { return items_.get() + size_; }
+  Column* Room(Column* end, size_t n) {
+    if (static_cast<size_t>(limit_ - end) >= n) return end;
+    Advance(end);
+    Grow(n);
+    return End();
+  }
   void Advance(Column* end) { size_ = static_cast<size_t>(end - items_.get()); }
   std::span<const Column> View() const { return {items_.get(), size_}; }
 
  private:
   void Grow(size_t more) {
-    const size_t capacity = std::max(2 * capacity_, size_ + more);
+    const size_t capacity = std::max(2 * Capacity(), size_ + more);
     auto grown = std::make_unique_for_overwrite<Column[]>(capacity);
     if (size_ > 0) std::memcpy(grown.get(), items_.get(), size_ * sizeof(Column));
     items_ = std::move(grown);
-    capacity_ = capacity;
+    limit_ = items_.get() + capacity;
   }
+  size_t Capacity() const { return static_cast<size_t>(limit_ - items_.get()); }
   std::unique_ptr<Column[]> items_;
+  Column* limit_ = nullptr;
   size_t size_ = 0;
-  size_t capacity_ = 0;
 };
 
 // The most one column writes into the five rows together (the blocks are
@@ -480,20 +479,21 @@ struct EntryTime {
   PitchCells& pitches = flags.pitches;
   const PitchCell rest = pitches.Rest();
   // The tie chain: its start, its duration so far and the pitch cells of its
-  // last entry.
-  bool chainOpen = false;
+  // last entry (null while no chain is open).
   int64_t chainStart = 0;
   int64_t chainDuration = 0;
-  PitchCell chainPitch = rest;
+  PitchCell chainPitch = nullptr;
   bool plain = !walk.rounded;  // no tuplet open and host values not taken
   const MeasureText* number = flags.measures.First();  // the next measure's number cell
-  for (int measure = region.start.measure; measure <= region.end.measure; ++measure, ++number) {
+  Column* column = flags.columns.End();
+  const int list = region.start.staffList;
+  const int last = region.end.measure;
+  for (int measure = region.start.measure; measure <= last; ++measure, ++number) {
     run.CurrentMeasure = measure;
-    const LoadedFrame frame(region.start.staffList, slot, measure, 0, kLoadOption);
+    const LoadedFrame frame(list, slot, measure, 0, kLoadOption);
     if (frame.get() == nullptr) continue;
     const auto count = static_cast<size_t>(std::max<int>(frame->entryCount, 0));
-    flags.columns.Reserve(count);
-    Column* column = flags.columns.End();
+    column = flags.columns.Room(column, count);
     MeasureKey key(measure, staff);
     const MeasureText* numberCell = number;  // until it is written
     int64_t running = 0;                     // the running position in the measure
@@ -518,29 +518,25 @@ struct EntryTime {
       const bool hasNotes = (entryFlags & kEntryHasNotes) != 0 && entry.noteCount > 0;
       const PitchCell pitch = hasNotes ? pitches.Of(entry.notes[0], key.Tag()) : rest;
       if (hasNotes && (entry.notes[0].flags & kNoteTiedForward) != 0) {
-        if (!chainOpen) chainStart = position;
-        chainOpen = true;
+        if (chainPitch == nullptr) chainStart = position;
         chainDuration += duration;
         chainPitch = pitch;
-      } else if (chainOpen) {
+      } else if (chainPitch != nullptr) {
         *column++ = {chainStart, chainDuration + duration, pitch, nullptr};
-        chainOpen = false;
-        chainStart = 0;
         chainDuration = 0;
+        chainPitch = nullptr;
       } else {
         *column++ = {position, duration, pitch, numberCell};
         numberCell = nullptr;
       }
     }
-    flags.columns.Advance(column);
   }
   // A tie chain still open at the end of the row gets its column.
-  if (chainOpen) {
-    flags.columns.Reserve(1);
-    Column* end = flags.columns.End();
-    *end++ = {chainStart, chainDuration, chainPitch, nullptr};
-    flags.columns.Advance(end);
+  if (chainPitch != nullptr) {
+    column = flags.columns.Room(column, 1);
+    *column++ = {chainStart, chainDuration, chainPitch, nullptr};
   }
+  flags.columns.Advance(column);
   flags.rounded = walk.rounded;
 }
 
@@ -565,8 +561,15 @@ void WriteRows(TextBuffer& out, const ExportOptions& options, int slot, int staf
   const auto row = [&](int which, auto cell) {
     out.Append(heads[which]);
     char* at = out.End();
-#pragma GCC unroll 8
-    for (const Column& column : columns) at = cell(at, column);
+    const Column* column = columns.data();
+    const Column* const end = column + columns.size();
+    for (; end - column >= 4; column += 4) {
+      at = cell(at, column[0]);
+      at = cell(at, column[1]);
+      at = cell(at, column[2]);
+      at = cell(at, column[3]);
+    }
+    for (; column != end; ++column) at = cell(at, *column);
     out.Advance(at);
     out.Append(kLineEnd);
   };
@@ -577,7 +580,8 @@ void WriteRows(TextBuffer& out, const ExportOptions& options, int slot, int staf
     }
     return WriteCell(at, *column.number);
   });
-  row(1, [&flags](char* at, const Column& column) { return flags.values.Write(at, column.position); });
+  ValueTexts& values = flags.values;
+  row(1, [&values](char* at, const Column& column) { return WriteCell(at, values.Of(column.position)); });
   row(2, [](char* at, const Column& column) {
     // Names are short: the first part of the block holds them, the rest is
     // copied only for a long one.
@@ -588,7 +592,16 @@ void WriteRows(TextBuffer& out, const ExportOptions& options, int slot, int staf
     return at + length;
   });
   row(3, [](char* at, const Column& column) { return WriteCell(at, column.pitch->midi); });
-  row(4, [&flags](char* at, const Column& column) { return flags.values.WriteRepeated(at, column.duration); });
+  // Durations run on unchanged over many columns: the cell of the one before
+  // is at hand (each lookup is this row's, so it still holds that value).
+  row(4, [&values, last = int64_t{0}, cell = static_cast<const NumberText*>(nullptr)](
+             char* at, const Column& column) mutable {
+    if (cell == nullptr || column.duration != last) {
+      last = column.duration;
+      cell = &values.Of(last);
+    }
+    return WriteCell(at, *cell);
+  });
   out.Append(kLineEnd);
 }
 
@@ -669,7 +682,7 @@ bool Export(TMiscKernel& run, int) {
   // write, as the staves usually need it.
   const auto measures = static_cast<size_t>(std::max(region.end.measure - region.start.measure + 1, 1));
   const auto slots = static_cast<size_t>(std::max(region.end.slot - region.start.slot + 1, 1));
-  flags.columns.Reserve(measures * 4);
+  flags.columns.Advance(flags.columns.Room(flags.columns.End(), measures * 4));
   constexpr size_t kMostReserved = size_t{1} << 26;
   text.Reserve(std::min(kMostReserved, slots * measures * 4 * kStaffRows * 12));
   for (int slot = region.start.slot; slot <= region.end.slot; ++slot) {
