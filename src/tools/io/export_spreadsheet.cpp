@@ -563,6 +563,7 @@ void WriteRows(TextBuffer& out, const ExportOptions& options, int slot, int staf
     char* at = out.End();
     const Column* column = columns.data();
     const Column* const end = column + columns.size();
+#pragma GCC unroll 2
     for (; end - column >= 4; column += 4) {
       at = cell(at, column[0]);
       at = cell(at, column[1]);
