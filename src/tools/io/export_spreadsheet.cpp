@@ -258,12 +258,13 @@ struct Column {
   const MeasureText* number;  // null: an empty measure cell
 };
 
-// The columns of the staff being exported, written through a cursor: Room
-// makes room after it and hands it back, moved with the columns, then
-// columns are written from it on and their end handed to Advance. Its room
-// serves every staff.
+// The columns of the staff being exported, written through a cursor from
+// End: Room makes room after it and hands it back, moved with the columns,
+// then columns are written from it on and their end handed to Advance. Its
+// room serves every staff.
 class Columns {
  public:
+  void Reserve(size_t n) { Advance(Room(End(), n)); }
   void Clear() { size_ = 0; }
   Column* End() const { return items_.get() + size_; }
   Column* Room(Column* end, size_t n) {
@@ -557,7 +558,7 @@ void WriteRows(TextBuffer& out, const ExportOptions& options, int slot, int staf
 
   // One row: its head, then each column's cell as `cell(at, column)` writes
   // it, then the line end. A cell is a few instructions, so the loop takes
-  // several columns a turn.
+  // four columns a turn, and the compiler two such turns.
   const auto row = [&](int which, auto cell) {
     out.Append(heads[which]);
     char* at = out.End();
@@ -595,13 +596,13 @@ void WriteRows(TextBuffer& out, const ExportOptions& options, int slot, int staf
   row(3, [](char* at, const Column& column) { return WriteCell(at, column.pitch->midi); });
   // Durations run on unchanged over many columns: the cell of the one before
   // is at hand (each lookup is this row's, so it still holds that value).
-  row(4, [&values, last = int64_t{0}, cell = static_cast<const NumberText*>(nullptr)](
+  row(4, [&values, last = int64_t{0}, text = static_cast<const NumberText*>(nullptr)](
              char* at, const Column& column) mutable {
-    if (cell == nullptr || column.duration != last) {
+    if (text == nullptr || column.duration != last) {
       last = column.duration;
-      cell = &values.Of(last);
+      text = &values.Of(last);
     }
-    return WriteCell(at, *cell);
+    return WriteCell(at, *text);
   });
   out.Append(kLineEnd);
 }
@@ -683,7 +684,7 @@ bool Export(TMiscKernel& run, int) {
   // write, as the staves usually need it.
   const auto measures = static_cast<size_t>(std::max(region.end.measure - region.start.measure + 1, 1));
   const auto slots = static_cast<size_t>(std::max(region.end.slot - region.start.slot + 1, 1));
-  flags.columns.Advance(flags.columns.Room(flags.columns.End(), measures * 4));
+  flags.columns.Reserve(measures * 4);
   constexpr size_t kMostReserved = size_t{1} << 26;
   text.Reserve(std::min(kMostReserved, slots * measures * 4 * kStaffRows * 12));
   for (int slot = region.start.slot; slot <= region.end.slot; ++slot) {
