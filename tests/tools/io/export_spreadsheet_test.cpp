@@ -234,10 +234,11 @@ TEST_F(ExportTest, RowsRunOnAcrossMeasures) {
 // measures, two digits too, and a measure a tie chain fills without a column
 // of its own has no number.
 TEST_F(ExportTest, MeasureCellsNumberTheRegionsMeasures) {
+  const std::string eightRests = "r/h | r/h | r/h | r/h | r/h | r/h | r/h | r/h | ";
   testkit::ScoreBuilder()
       .Measures(12, "2/4")
-      .Staff("Oboe").Layer(1, "r/h | r/h | r/h | r/h | r/h | r/h | r/h | r/h | c4/q d4/q | e4/q f4/q~ | f4/h~ | f4/q g4/q")
-      .Staff("Horn").Layer(1, "r/h | r/h | r/h | r/h | r/h | r/h | r/h | r/h | r/h | r/h | r/h | a4/h")
+      .Staff("Oboe").Layer(1, eightRests + "c4/q d4/q | e4/q f4/q~ | f4/h~ | f4/q g4/q")
+      .Staff("Horn").Layer(1, eightRests + "r/h | r/h | r/h | a4/h")
       .Build();
   EXPECT_EQ(Run(1, 2, 9, 12), 1);
   const std::vector<std::string> lines = Lines();
