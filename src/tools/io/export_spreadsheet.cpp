@@ -100,30 +100,32 @@ char* WriteCell(char* at, const CellText<N>& cell) {
 class ValueTexts {
  public:
   ValueTexts(int64_t step, char point, char separator) : step_(step), point_(point), separator_(separator) {}
+  // No position or duration comes near the smallest 64-bit number (an
+  // entry's EDUs are 32-bit, a row holds fewer than 2^20 columns): it stands
+  // for no value, as in an empty slot.
+  static constexpr int64_t kNoValue = std::numeric_limits<int64_t>::min();
   // The cell of a value.
   const NumberText& Of(int64_t thousandths) {
     Slot& slot = slots_[(static_cast<uint64_t>(thousandths) * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits)];
-    if (slot.value != thousandths) Make(slot, thousandths);
-    return slot.text;
+    if (slot.value == thousandths) [[likely]]
+      return slot.text;
+    return Make(slot, thousandths);
   }
 
  private:
   static constexpr int kSlotBits = 8;
-  // No position or duration comes near the smallest 64-bit number (an
-  // entry's EDUs are 32-bit, a row holds fewer than 2^20 columns): a slot
-  // holding it is empty.
-  static constexpr int64_t kEmpty = std::numeric_limits<int64_t>::min();
   struct alignas(64) Slot {
-    int64_t value = kEmpty;
+    int64_t value = kNoValue;  // the slot is empty
     NumberText text;
   };
   // Kept apart from Of, which mostly finds the value already there.
-  [[gnu::noinline]] void Make(Slot& slot, int64_t thousandths) const {
+  [[gnu::noinline]] const NumberText& Make(Slot& slot, int64_t thousandths) const {
     slot.value = thousandths;
     char* const begin = slot.text.text.data();
     char* const end = WriteExportValue(begin, thousandths, step_, point_);
     *end = separator_;
     slot.text.length = static_cast<uint8_t>(end + 1 - begin);
+    return slot.text;
   }
   int64_t step_;
   char point_;
@@ -268,7 +270,8 @@ class Columns {
   void Clear() { size_ = 0; }
   Column* End() const { return items_.get() + size_; }
   Column* Room(Column* end, size_t n) {
-    if (static_cast<size_t>(limit_ - end) >= n) return end;
+    if (static_cast<size_t>(limit_ - end) >= n) [[likely]]
+      return end;
     Advance(end);
     Grow(n);
     return End();
@@ -311,9 +314,11 @@ class PitchCells {
     std::memcpy(&head, &note, sizeof head);
     std::memcpy(&tail, reinterpret_cast<const char*>(&note) + sizeof head, sizeof tail);
     const uint64_t tailAndKey = tail | keyTag;
-    Slot& slot = slots_[((head ^ tailAndKey) * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits)];
-    if (slot.head != head || slot.tailAndKey != tailAndKey) Refill(slot, note, keyTag);
-    return slot.texts;
+    const size_t index = ((head ^ tailAndKey) * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits);
+    const Slot& slot = slots_[index];
+    if (slot.head == head && slot.tailAndKey == tailAndKey) [[likely]]
+      return slot.texts;
+    return Refill(index, note, keyTag);
   }
   // A key as Of takes it: beside a note's last flag bits, and marked so
   // that it never matches an empty slot.
@@ -322,15 +327,17 @@ class PitchCells {
  private:
   static constexpr int kKeyShift = 16;
   static constexpr uint64_t kFilled = uint64_t{1} << 63;
-  struct Slot;
-  // Puts the note under the key into the slot, with its cells. Kept apart
-  // from Of, which mostly finds a note already there.
-  [[gnu::noinline]] void Refill(Slot& slot, const EXNOTE& note, uint64_t keyTag) {
+  // Puts the note under the key into the slot at `index`, with its cells,
+  // and hands these out. Kept apart from Of, which mostly finds a note
+  // already there.
+  [[gnu::noinline]] PitchCell Refill(size_t index, const EXNOTE& note, uint64_t keyTag) {
+    Slot& slot = slots_[index];
     std::memcpy(&slot.head, &note, sizeof slot.head);
     uint16_t tail = 0;
     std::memcpy(&tail, reinterpret_cast<const char*>(&note) + sizeof slot.head, sizeof tail);
     slot.tailAndKey = tail | keyTag;
     slot.texts = &TextsOf(FX_NoteToMidi(&note, static_cast<uint16_t>(keyTag >> kKeyShift), kVersionCurrent));
+    return slot.texts;
   }
   static_assert(sizeof(EXNOTE) == sizeof(uint64_t) + sizeof(uint16_t));
   // The cells of a MIDI number: its name asked of Finale once per number (a
@@ -411,7 +418,7 @@ class MeasureKey {
   MeasureKey(int measure, int staff) : measure_(measure), staff_(staff) {}
   // The key as PitchCells::Of takes it.
   uint64_t Tag() {
-    if (tag_ == 0)
+    if (tag_ == 0) [[unlikely]]
       tag_ = PitchCells::KeyTag(FX_GetKeySig(static_cast<int16_t>(measure_), static_cast<int16_t>(staff_),
                                              Runs.transposed ? 1 : 0, 0, kVersionCurrent));
     return tag_;
@@ -492,7 +499,8 @@ struct EntryTime {
   for (int measure = region.start.measure; measure <= last; ++measure, ++number) {
     run.CurrentMeasure = measure;
     const LoadedFrame frame(list, slot, measure, 0, kLoadOption);
-    if (frame.get() == nullptr) continue;
+    if (frame.get() == nullptr) [[unlikely]]
+      continue;
     const auto count = static_cast<size_t>(std::max<int>(frame->entryCount, 0));
     column = flags.columns.Room(column, count);
     MeasureKey key(measure, staff);
@@ -505,7 +513,7 @@ struct EntryTime {
       const uint32_t entryFlags = entry.flags;
       int64_t position = running;
       int64_t duration = int64_t{entry.duration} * kThousandths;
-      if (exact && (entryFlags & kNotPlain) == 0 && entry.duration == entry.actualDuration) {
+      if (exact && (entryFlags & kNotPlain) == 0 && entry.duration == entry.actualDuration) [[likely]] {
         running += duration;
       } else {
         const EntryTime time = TimeEntry(entry, running, walk);
@@ -517,12 +525,14 @@ struct EntryTime {
       }
 
       const bool hasNotes = (entryFlags & kEntryHasNotes) != 0 && entry.noteCount > 0;
-      const PitchCell pitch = hasNotes ? pitches.Of(entry.notes[0], key.Tag()) : rest;
-      if (hasNotes && (entry.notes[0].flags & kNoteTiedForward) != 0) {
+      PitchCell pitch = rest;
+      if (hasNotes) [[likely]]
+        pitch = pitches.Of(entry.notes[0], key.Tag());
+      if (hasNotes && (entry.notes[0].flags & kNoteTiedForward) != 0) [[unlikely]] {
         if (chainPitch == nullptr) chainStart = position;
         chainDuration += duration;
         chainPitch = pitch;
-      } else if (chainPitch != nullptr) {
+      } else if (chainPitch != nullptr) [[unlikely]] {
         *column++ = {chainStart, chainDuration + duration, pitch, nullptr};
         chainDuration = 0;
         chainPitch = nullptr;
@@ -558,13 +568,13 @@ void WriteRows(TextBuffer& out, const ExportOptions& options, int slot, int staf
 
   // One row: its head, then each column's cell as `cell(at, column)` writes
   // it, then the line end. A cell is a few instructions, so the loop takes
-  // four columns a turn, and the compiler two such turns.
+  // four columns a turn, and the compiler four such turns.
   const auto row = [&](int which, auto cell) {
     out.Append(heads[which]);
     char* at = out.End();
     const Column* column = columns.data();
     const Column* const end = column + columns.size();
-#pragma GCC unroll 2
+#pragma GCC unroll 4
     for (; end - column >= 4; column += 4) {
       at = cell(at, column[0]);
       at = cell(at, column[1]);
@@ -576,7 +586,7 @@ void WriteRows(TextBuffer& out, const ExportOptions& options, int slot, int staf
     out.Append(kLineEnd);
   };
   row(0, [s](char* at, const Column& column) {
-    if (column.number == nullptr) {
+    if (column.number == nullptr) [[likely]] {
       *at++ = s;
       return at;
     }
@@ -590,15 +600,16 @@ void WriteRows(TextBuffer& out, const ExportOptions& options, int slot, int staf
     const NameText& cell = column.pitch->name;
     const uint8_t length = cell.length;
     std::memcpy(at, cell.text.data(), kShortName);
-    if (length > kShortName) std::memcpy(at + kShortName, cell.text.data() + kShortName, kNameBlock - kShortName);
+    if (length > kShortName) [[unlikely]]
+      std::memcpy(at + kShortName, cell.text.data() + kShortName, kNameBlock - kShortName);
     return at + length;
   });
   row(3, [](char* at, const Column& column) { return WriteCell(at, column.pitch->midi); });
   // Durations run on unchanged over many columns: the cell of the one before
   // is at hand (each lookup is this row's, so it still holds that value).
-  row(4, [&values, last = int64_t{0}, text = static_cast<const NumberText*>(nullptr)](
+  row(4, [&values, last = ValueTexts::kNoValue, text = static_cast<const NumberText*>(nullptr)](
              char* at, const Column& column) mutable {
-    if (text == nullptr || column.duration != last) {
+    if (column.duration != last) {
       last = column.duration;
       text = &values.Of(last);
     }
