@@ -100,30 +100,32 @@ char* WriteCell(char* at, const CellText<N>& cell) {
 class ValueTexts {
  public:
   ValueTexts(int64_t step, char point, char separator) : step_(step), point_(point), separator_(separator) {}
-  char* Write(char* at, int64_t thousandths) {
+  // No position or duration comes near the smallest 64-bit number (an
+  // entry's EDUs are 32-bit, a row holds fewer than 2^20 columns): it stands
+  // for no value, as in an empty slot.
+  static constexpr int64_t kNoValue = std::numeric_limits<int64_t>::min();
+  // The cell of a value.
+  const NumberText& Of(int64_t thousandths) {
     Slot& slot = slots_[(static_cast<uint64_t>(thousandths) * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits)];
-    if (slot.value != thousandths) Make(slot, thousandths);
-    const uint8_t length = slot.text.length;
-    std::memcpy(at, slot.text.text.data(), kNumberBlock);
-    return at + length;
+    if (slot.value == thousandths) [[likely]]
+      return slot.text;
+    return Make(slot, thousandths);
   }
 
  private:
   static constexpr int kSlotBits = 8;
-  // No position or duration comes near the smallest 64-bit number (an
-  // entry's EDUs are 32-bit, a row holds fewer than 2^20 columns): a slot
-  // holding it is empty.
-  static constexpr int64_t kEmpty = std::numeric_limits<int64_t>::min();
   struct alignas(64) Slot {
-    int64_t value = kEmpty;
+    int64_t value = kNoValue;  // the slot is empty
     NumberText text;
   };
-  void Make(Slot& slot, int64_t thousandths) const {
+  // Kept apart from Of, which mostly finds the value already there.
+  [[gnu::noinline]] const NumberText& Make(Slot& slot, int64_t thousandths) const {
     slot.value = thousandths;
     char* const begin = slot.text.text.data();
     char* const end = WriteExportValue(begin, thousandths, step_, point_);
     *end = separator_;
     slot.text.length = static_cast<uint8_t>(end + 1 - begin);
+    return slot.text;
   }
   int64_t step_;
   char point_;
@@ -228,43 +230,72 @@ class TextBuffer {
   char* limit_ = nullptr;
 };
 
+// A measure's number with the separator: a 16-bit number fits.
+constexpr size_t kMeasureBlock = 8;
+using MeasureText = CellText<kMeasureBlock>;
+
+// The measure cells of the region's measures, made once a run: every staff
+// writes the same numbers. A measure below 1 has an empty cell.
+class MeasureTexts {
+ public:
+  MeasureTexts(const EREGION& region, char separator) {
+    for (int measure = region.start.measure; measure <= region.end.measure; ++measure) {
+      char number[kMeasureBlock];
+      const char* const end = measure > 0 ? std::to_chars(number, number + kMeasureBlock - 1, measure).ptr : number;
+      texts_.push_back(TextCell<kMeasureBlock>(std::string_view(number, static_cast<size_t>(end - number)), separator));
+    }
+  }
+  // The first measure's cell; the others follow it.
+  const MeasureText* First() const { return texts_.data(); }
+
+ private:
+  std::vector<MeasureText> texts_;
+};
+
 // One column of a staff's rows: what its cells say.
 struct Column {
   int64_t position;
   int64_t duration;
   PitchCell pitch;
-  int measure;  // 0: an empty measure cell
+  const MeasureText* number;  // null: an empty measure cell
 };
 
-// The columns of the staff being exported, written through a cursor: Reserve
-// makes room, then columns are written from End() on and their end handed
-// to Advance. Its room serves every staff.
+// The columns of the staff being exported, written through a cursor from
+// End: Room makes room after it and hands it back, moved with the columns,
+// then columns are written from it on and their end handed to Advance. Its
+// room serves every staff.
 class Columns {
  public:
-  void Reserve(size_t n) {
-    if (capacity_ - size_ < n) Grow(n);
-  }
+  void Reserve(size_t n) { Advance(Room(End(), n)); }
   void Clear() { size_ = 0; }
   Column* End() const { return items_.get() + size_; }
+  Column* Room(Column* end, size_t n) {
+    if (static_cast<size_t>(limit_ - end) >= n) [[likely]]
+      return end;
+    Advance(end);
+    Grow(n);
+    return End();
+  }
   void Advance(Column* end) { size_ = static_cast<size_t>(end - items_.get()); }
   std::span<const Column> View() const { return {items_.get(), size_}; }
 
  private:
   void Grow(size_t more) {
-    const size_t capacity = std::max(2 * capacity_, size_ + more);
+    const size_t capacity = std::max(2 * Capacity(), size_ + more);
     auto grown = std::make_unique_for_overwrite<Column[]>(capacity);
     if (size_ > 0) std::memcpy(grown.get(), items_.get(), size_ * sizeof(Column));
     items_ = std::move(grown);
-    capacity_ = capacity;
+    limit_ = items_.get() + capacity;
   }
+  size_t Capacity() const { return static_cast<size_t>(limit_ - items_.get()); }
   std::unique_ptr<Column[]> items_;
+  Column* limit_ = nullptr;
   size_t size_ = 0;
-  size_t capacity_ = 0;
 };
 
 // The most one column writes into the five rows together (the blocks are
 // copied whole).
-constexpr size_t kLongestColumn = (kLongestNumber + 1) + kNumberBlock + kNameBlock + kMidiBlock + kNumberBlock;
+constexpr size_t kLongestColumn = kMeasureBlock + kNumberBlock + kNameBlock + kMidiBlock + kNumberBlock;
 
 // The pitch cells of first notes, asked of Finale once per note and key in
 // a run: the MIDI number depends on the note and the key alone, its name on
@@ -275,23 +306,39 @@ class PitchCells {
       : separator_(separator),
         rest_{.name = TextCell<kNameBlock>("rest", separator), .midi = TextCell<kMidiBlock>("rest", separator)} {}
   PitchCell Rest() const { return &rest_; }
-  // The cells of the entry's first note under `key`; the entry holds notes.
-  PitchCell Of(const EXNOTE& note, uint16_t key) {
+  // The cells of the entry's first note under the key `keyTag` stands for
+  // (KeyTag); the entry holds notes.
+  PitchCell Of(const EXNOTE& note, uint64_t keyTag) {
     uint64_t head = 0;  // displacement, alteration, note id and part of the flags
     uint16_t tail = 0;  // the rest of the flags
     std::memcpy(&head, &note, sizeof head);
     std::memcpy(&tail, reinterpret_cast<const char*>(&note) + sizeof head, sizeof tail);
-    const uint32_t tailAndKey = tail | uint32_t{key} << 16;
-    Slot& slot = slots_[((head ^ uint64_t{tailAndKey} << 32) * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits)];
-    if (slot.head != head || slot.tailAndKey != tailAndKey || slot.texts == nullptr) {
-      slot.head = head;
-      slot.tailAndKey = tailAndKey;
-      slot.texts = &TextsOf(FX_NoteToMidi(&note, key, kVersionCurrent));
-    }
-    return slot.texts;
+    const uint64_t tailAndKey = tail | keyTag;
+    const size_t index = ((head ^ tailAndKey) * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits);
+    const Slot& slot = slots_[index];
+    if (slot.head == head && slot.tailAndKey == tailAndKey) [[likely]]
+      return slot.texts;
+    return Refill(index, note, keyTag);
   }
+  // A key as Of takes it: beside a note's last flag bits, and marked so
+  // that it never matches an empty slot.
+  static uint64_t KeyTag(uint16_t key) { return uint64_t{key} << kKeyShift | kFilled; }
 
  private:
+  static constexpr int kKeyShift = 16;
+  static constexpr uint64_t kFilled = uint64_t{1} << 63;
+  // Puts the note under the key into the slot at `index`, with its cells,
+  // and hands these out. Kept apart from Of, which mostly finds a note
+  // already there.
+  [[gnu::noinline]] PitchCell Refill(size_t index, const EXNOTE& note, uint64_t keyTag) {
+    Slot& slot = slots_[index];
+    std::memcpy(&slot.head, &note, sizeof slot.head);
+    uint16_t tail = 0;
+    std::memcpy(&tail, reinterpret_cast<const char*>(&note) + sizeof slot.head, sizeof tail);
+    slot.tailAndKey = tail | keyTag;
+    slot.texts = &TextsOf(FX_NoteToMidi(&note, static_cast<uint16_t>(keyTag >> kKeyShift), kVersionCurrent));
+    return slot.texts;
+  }
   static_assert(sizeof(EXNOTE) == sizeof(uint64_t) + sizeof(uint16_t));
   // The cells of a MIDI number: its name asked of Finale once per number (a
   // map keeps each where it was put).
@@ -311,8 +358,8 @@ class PitchCells {
   static constexpr int kSlotBits = 8;
   struct alignas(32) Slot {
     uint64_t head = 0;
-    uint32_t tailAndKey = 0;
-    const PitchTexts* texts = nullptr;  // null: the slot is empty
+    uint64_t tailAndKey = 0;  // 0: the slot is empty
+    const PitchTexts* texts = nullptr;
   };
   char separator_;
   PitchTexts rest_;
@@ -322,14 +369,16 @@ class PitchCells {
 
 // What the run carries from staff to staff.
 struct RunFlags {
-  explicit RunFlags(const ExportOptions& options)
+  RunFlags(const ExportOptions& options, const EREGION& region)
       : separator(options.separator),
         pitches(options.separator),
-        values(TruncationStep(options.digits), options.point, options.separator) {}
+        values(TruncationStep(options.digits), options.point, options.separator),
+        measures(region, options.separator) {}
   char separator;
   bool rounded = false;  // the tuplet message was shown: host values from now on
   PitchCells pitches;
   ValueTexts values;
+  MeasureTexts measures;
   Columns columns;  // the staff's columns
 };
 
@@ -367,108 +416,139 @@ void ShowTupletMessage() {
 class MeasureKey {
  public:
   MeasureKey(int measure, int staff) : measure_(measure), staff_(staff) {}
-  uint16_t Get() {
-    if (!asked_) {
-      key_ = FX_GetKeySig(static_cast<int16_t>(measure_), static_cast<int16_t>(staff_), Runs.transposed ? 1 : 0, 0,
-                          kVersionCurrent);
-      asked_ = true;
-    }
-    return key_;
+  // The key as PitchCells::Of takes it.
+  uint64_t Tag() {
+    if (tag_ == 0) [[unlikely]]
+      tag_ = PitchCells::KeyTag(FX_GetKeySig(static_cast<int16_t>(measure_), static_cast<int16_t>(staff_),
+                                             Runs.transposed ? 1 : 0, 0, kVersionCurrent));
+    return tag_;
   }
 
  private:
   int measure_;
   int staff_;
-  bool asked_ = false;
-  uint16_t key_ = 0;
+  uint64_t tag_ = 0;  // 0: not asked yet
 };
 
-// The columns of one staff over the region's measures: one for each entry
-// of its layer-1 frames, or the tie chain the entry joins. What the walk
-// carries from entry to entry stays in locals.
-void GatherColumns(TMiscKernel& run, const EREGION& region, int slot, int staff, RunFlags& flags) {
+// What the timing of one staff's entries carries from entry to entry.
+struct StaffWalk {
   std::vector<OpenTuplet> tuplets;  // the open tuplets
-  bool rounded = flags.rounded;
+  bool rounded = false;             // host values from now on
+};
+
+// Where an entry stands and how long it lasts, in thousandths; `exact`: no
+// tuplet open, host values not taken, and the running position after the
+// entry on whole EDUs.
+struct EntryTime {
+  int64_t position;
+  int64_t duration;
+  bool exact;
+  bool plain;  // no tuplet open and host values not taken: a measure starts exact
+};
+
+// The time of an entry by the whole rule: tuplets, the tuplet message and
+// host values from then on, the snap onto the grid, grace notes taking no
+// time and voice 2 standing at its own position. Kept out of the loop over
+// the entries, which most entries pass by.
+[[gnu::noinline]] EntryTime TimeEntry(const EXENTRY& entry, int64_t running, StaffWalk& walk) {
+  const uint32_t entryFlags = entry.flags;
+  const bool voice2 = (entryFlags & kEntryVoice2) != 0;
+  const int64_t hostPosition = int64_t{entry.position} * kThousandths;
+  const int64_t hostDuration = int64_t{entry.actualDuration} * kThousandths;
+  int64_t position = voice2 ? hostPosition : running;
+  int64_t duration = 0;
+  if ((entryFlags & kEntryGraceNote) == 0) {
+    duration = (entryFlags & kEntryHasTuplets) != 0 || !walk.tuplets.empty() ? TupletDuration(entry, walk.tuplets)
+                                                                               : int64_t{entry.duration} * kThousandths;
+    if (!walk.rounded && std::llabs(duration - hostDuration) >= kThousandths) {
+      ShowTupletMessage();
+      walk.rounded = true;
+    }
+    if (walk.rounded) {
+      duration = hostDuration;
+      position = hostPosition;
+    }
+    const int64_t end = hostPosition + hostDuration;
+    if (end % kSnapGrid == 0 && std::llabs(end - (position + duration)) < kSnapDistance) duration = end - position;
+  }
+  const bool plain = !walk.rounded && walk.tuplets.empty();
+  const bool exact = plain && (voice2 ? running : position + duration) % kThousandths == 0;
+  return {position, duration, exact, plain};
+}
+
+// The columns of one staff over the region's measures, from its layer-1
+// frames: one for each entry, or for the tie chain the entry closes; the
+// first of a measure that is not in a chain carries the measure's number.
+// What the walk carries from entry to entry stays in locals; kept a function
+// of its own, so that they stay in registers.
+[[gnu::noinline]] void GatherColumns(TMiscKernel& run, const EREGION& region, int slot, int staff, RunFlags& flags) {
+  StaffWalk walk;
+  walk.rounded = flags.rounded;
+  PitchCells& pitches = flags.pitches;
+  const PitchCell rest = pitches.Rest();
   // The tie chain: its start, its duration so far and the pitch cells of its
-  // last entry.
-  bool chainOpen = false;
+  // last entry (null while no chain is open).
   int64_t chainStart = 0;
   int64_t chainDuration = 0;
-  PitchCell chainPitch = flags.pitches.Rest();
-  for (int measure = region.start.measure; measure <= region.end.measure; ++measure) {
+  PitchCell chainPitch = nullptr;
+  bool plain = !walk.rounded;  // no tuplet open and host values not taken
+  const MeasureText* number = flags.measures.First();  // the next measure's number cell
+  Column* column = flags.columns.End();
+  const int list = region.start.staffList;
+  const int last = region.end.measure;
+  for (int measure = region.start.measure; measure <= last; ++measure, ++number) {
     run.CurrentMeasure = measure;
-    const LoadedFrame frame(region.start.staffList, slot, measure, 0, kLoadOption);
-    if (frame.get() == nullptr) continue;
-    const int count = std::max<int>(frame->entryCount, 0);
-    flags.columns.Reserve(static_cast<size_t>(count));
-    Column* column = flags.columns.End();
+    const LoadedFrame frame(list, slot, measure, 0, kLoadOption);
+    if (frame.get() == nullptr) [[unlikely]]
+      continue;
+    const auto count = static_cast<size_t>(std::max<int>(frame->entryCount, 0));
+    column = flags.columns.Room(column, count);
     MeasureKey key(measure, staff);
-    int measureCell = measure > 0 ? measure : 0;  // the measure's number until it is written
-    int64_t running = 0;                           // the running position in the measure, thousandths
-    // No tuplet open, host values not taken, and the running position on
-    // whole EDUs: a plain entry then takes its notated duration as it is,
-    // and the snap cannot move its end (both ends lie on whole EDUs).
-    bool exact = !rounded && tuplets.empty();
-    for (int i = 0; i < count; ++i) {
-      const EXENTRY& entry = frame->entries[i];
+    const MeasureText* numberCell = number;  // until it is written
+    int64_t running = 0;                     // the running position in the measure
+    // A plain entry then takes its notated duration as it is, and the snap
+    // cannot move its end (both ends lie on whole EDUs).
+    bool exact = plain;
+    for (const EXENTRY& entry : std::span<const EXENTRY>(frame->entries, count)) {
       const uint32_t entryFlags = entry.flags;
-      const bool voice2 = (entryFlags & kEntryVoice2) != 0;
       int64_t position = running;
       int64_t duration = int64_t{entry.duration} * kThousandths;
-      if (!exact || (entryFlags & kNotPlain) != 0 || entry.duration != entry.actualDuration) {
-        const int64_t hostPosition = int64_t{entry.position} * kThousandths;
-        const int64_t hostDuration = int64_t{entry.actualDuration} * kThousandths;
-        if (voice2) position = hostPosition;
-        duration = 0;
-        if ((entryFlags & kEntryGraceNote) == 0) {
-          duration = (entryFlags & kEntryHasTuplets) != 0 || !tuplets.empty()
-                         ? TupletDuration(entry, tuplets)
-                         : int64_t{entry.duration} * kThousandths;
-          if (!rounded && std::llabs(duration - hostDuration) >= kThousandths) {
-            ShowTupletMessage();
-            rounded = true;
-          }
-          if (rounded) {
-            duration = hostDuration;
-            position = hostPosition;
-          }
-          const int64_t end = hostPosition + hostDuration;
-          if (end % kSnapGrid == 0 && std::llabs(end - (position + duration)) < kSnapDistance)
-            duration = end - position;
-        }
-        exact = !rounded && tuplets.empty() && (voice2 ? running : position + duration) % kThousandths == 0;
+      if (exact && (entryFlags & kNotPlain) == 0 && entry.duration == entry.actualDuration) [[likely]] {
+        running += duration;
+      } else {
+        const EntryTime time = TimeEntry(entry, running, walk);
+        position = time.position;
+        duration = time.duration;
+        exact = time.exact;
+        plain = time.plain;
+        if ((entryFlags & kEntryVoice2) == 0) running = position + duration;
       }
 
       const bool hasNotes = (entryFlags & kEntryHasNotes) != 0 && entry.noteCount > 0;
-      const PitchCell pitch = hasNotes ? flags.pitches.Of(entry.notes[0], key.Get()) : flags.pitches.Rest();
-      if (hasNotes && (entry.notes[0].flags & kNoteTiedForward) != 0) {
-        if (!chainOpen) chainStart = position;
-        chainOpen = true;
+      PitchCell pitch = rest;
+      if (hasNotes) [[likely]]
+        pitch = pitches.Of(entry.notes[0], key.Tag());
+      if (hasNotes && (entry.notes[0].flags & kNoteTiedForward) != 0) [[unlikely]] {
+        if (chainPitch == nullptr) chainStart = position;
         chainDuration += duration;
         chainPitch = pitch;
-      } else {
-        if (chainOpen) {
-          *column++ = {chainStart, chainDuration + duration, pitch, 0};
-        } else {
-          *column++ = {position, duration, pitch, measureCell};
-          measureCell = 0;
-        }
-        chainOpen = false;
-        chainStart = 0;
+      } else if (chainPitch != nullptr) [[unlikely]] {
+        *column++ = {chainStart, chainDuration + duration, pitch, nullptr};
         chainDuration = 0;
+        chainPitch = nullptr;
+      } else {
+        *column++ = {position, duration, pitch, numberCell};
+        numberCell = nullptr;
       }
-      if (!voice2) running = position + duration;
     }
-    flags.columns.Advance(column);
   }
   // A tie chain still open at the end of the row gets its column.
-  if (chainOpen) {
-    flags.columns.Reserve(1);
-    Column* end = flags.columns.End();
-    *end++ = {chainStart, chainDuration, chainPitch, 0};
-    flags.columns.Advance(end);
+  if (chainPitch != nullptr) {
+    column = flags.columns.Room(column, 1);
+    *column++ = {chainStart, chainDuration, chainPitch, nullptr};
   }
-  flags.rounded = rounded;
+  flags.columns.Advance(column);
+  flags.rounded = walk.rounded;
 }
 
 // Writes the staff's five rows after their heads, one row at a time over
@@ -487,31 +567,54 @@ void WriteRows(TextBuffer& out, const ExportOptions& options, int slot, int staf
   out.Reserve(headsLength + kLineEnd.size() + columns.size() * kLongestColumn);
 
   // One row: its head, then each column's cell as `cell(at, column)` writes
-  // it, then the line end.
+  // it, then the line end. A cell is a few instructions, so the loop takes
+  // four columns a turn, and the compiler four such turns.
   const auto row = [&](int which, auto cell) {
     out.Append(heads[which]);
     char* at = out.End();
-    for (const Column& column : columns) at = cell(at, column);
+    const Column* column = columns.data();
+    const Column* const end = column + columns.size();
+#pragma GCC unroll 4
+    for (; end - column >= 4; column += 4) {
+      at = cell(at, column[0]);
+      at = cell(at, column[1]);
+      at = cell(at, column[2]);
+      at = cell(at, column[3]);
+    }
+    for (; column != end; ++column) at = cell(at, *column);
     out.Advance(at);
     out.Append(kLineEnd);
   };
   row(0, [s](char* at, const Column& column) {
-    if (column.measure > 0) at = std::to_chars(at, at + kLongestNumber, column.measure).ptr;
-    *at++ = s;
-    return at;
+    if (column.number == nullptr) [[likely]] {
+      *at++ = s;
+      return at;
+    }
+    return WriteCell(at, *column.number);
   });
-  row(1, [&flags](char* at, const Column& column) { return flags.values.Write(at, column.position); });
+  ValueTexts& values = flags.values;
+  row(1, [&values](char* at, const Column& column) { return WriteCell(at, values.Of(column.position)); });
   row(2, [](char* at, const Column& column) {
     // Names are short: the first part of the block holds them, the rest is
     // copied only for a long one.
     const NameText& cell = column.pitch->name;
     const uint8_t length = cell.length;
     std::memcpy(at, cell.text.data(), kShortName);
-    if (length > kShortName) std::memcpy(at + kShortName, cell.text.data() + kShortName, kNameBlock - kShortName);
+    if (length > kShortName) [[unlikely]]
+      std::memcpy(at + kShortName, cell.text.data() + kShortName, kNameBlock - kShortName);
     return at + length;
   });
   row(3, [](char* at, const Column& column) { return WriteCell(at, column.pitch->midi); });
-  row(4, [&flags](char* at, const Column& column) { return flags.values.Write(at, column.duration); });
+  // Durations run on unchanged over many columns: the cell of the one before
+  // is at hand (each lookup is this row's, so it still holds that value).
+  row(4, [&values, last = ValueTexts::kNoValue, text = static_cast<const NumberText*>(nullptr)](
+             char* at, const Column& column) mutable {
+    if (column.duration != last) {
+      last = column.duration;
+      text = &values.Of(last);
+    }
+    return WriteCell(at, *text);
+  });
   out.Append(kLineEnd);
 }
 
@@ -587,7 +690,7 @@ bool Export(TMiscKernel& run, int) {
   text.Append(kLineEnd);
   text.Append(kLineEnd);
 
-  RunFlags flags(options);
+  RunFlags flags(options, region);
   // Room for four columns a measure from the start, and for what they
   // write, as the staves usually need it.
   const auto measures = static_cast<size_t>(std::max(region.end.measure - region.start.measure + 1, 1));

@@ -230,6 +230,36 @@ TEST_F(ExportTest, RowsRunOnAcrossMeasures) {
                      }));
 }
 
+// A region from measure 9 on: each staff's measure row numbers the region's
+// measures, two digits too, and a measure a tie chain fills without a column
+// of its own has no number.
+TEST_F(ExportTest, MeasureCellsNumberTheRegionsMeasures) {
+  const std::string eightRests = "r/h | r/h | r/h | r/h | r/h | r/h | r/h | r/h | ";
+  testkit::ScoreBuilder()
+      .Measures(12, "2/4")
+      .Staff("Oboe").Layer(1, eightRests + "c4/q d4/q | e4/q f4/q~ | f4/h~ | f4/q g4/q")
+      .Staff("Horn").Layer(1, eightRests + "r/h | r/h | r/h | a4/h")
+      .Build();
+  EXPECT_EQ(Run(1, 2, 9, 12), 1);
+  const std::vector<std::string> lines = Lines();
+  ASSERT_EQ(lines.size(), 14u);
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 2, lines.end()),
+            (std::vector<std::string>{
+                " 1. [1],Oboe,measure,9,,10,,12,",
+                ",,position,0.000,1024.000,0.000,1024.000,1024.000,",
+                ",,pitch,C4,D4,E4,F4,G4,",
+                ",,MIDI pitch,60,62,64,65,67,",
+                ",,duration,1024.000,1024.000,1024.000,4096.000,1024.000,",
+                "",
+                " 2. [2],Horn,measure,9,10,11,12,",
+                ",,position,0.000,0.000,0.000,0.000,",
+                ",,pitch,rest,rest,rest,A4,",
+                ",,MIDI pitch,rest,rest,rest,69,",
+                ",,duration,2048.000,2048.000,2048.000,2048.000,",
+                "",
+            }));
+}
+
 // The same notes, as stored, under another key and then the first again:
 // each column has the pitch its own measure's key gives it.
 TEST_F(ExportTest, TheSameNoteTakesEachMeasuresKey) {
