@@ -415,6 +415,12 @@ void TimeStepFill::Scan(int32_t from, int32_t to) {
     const auto l = static_cast<size_t>(layer);
     const EXTGF2005a* frame = frames_[l];
     const int entryCount = EntryCount(frame);
+    if (entryCount == 0) {  // what the look below finds in a layer without entries
+      inOrder_[l] = {true, true};
+      hasVoice_[l] = {};
+      hasGraceNotes_[l] = false;
+      continue;
+    }
     StepTime* const times = layerTimes.data();
     // Kept in locals while the starts are written.
     std::array<bool, 2> inOrder{true, true};
@@ -469,7 +475,8 @@ bool TimeStepFill::WalkWithoutNudges(int32_t startEdu) {
   if (std::find(filled_.begin(), filled_.end(), true) == filled_.end()) return true;  // no pass: nothing written
   const int stepCount = static_cast<int>(later) + 1;
   // Whether a strand ends before the step: at a break, and at the end.
-  std::array<bool, kTimeSteps + 1> breakBefore{};  // read from 1 to stepCount
+  // Read from 1 to stepCount, each written below first.
+  std::array<bool, kTimeSteps + 1> breakBefore;
   table_.steps[0].position = startEdu;
   table_.steps[0].allRest = 1;
   for (int j = 1; j < stepCount; ++j) {
