@@ -73,16 +73,18 @@ template <bool kKeepStrand = true>
   }
   count += placed;
   step.slotCount = static_cast<uint8_t>(count);
-  if (note) step.allRest = 0;
   if constexpr (kKeepStrand) {
     part.lastStep = std::max(part.lastStep, j);
     part.highestSlot = std::max(part.highestSlot, count - 1);
     if (note) {
+      step.allRest = 0;
       step.noteCount = static_cast<uint8_t>(step.noteCount + placed);
       part.noteCount += placed;
       if (!IsUpper(e)) part.upper = 0;
     }
     part.width = std::max(part.width, count - baseSlot);
+  } else if (note) {
+    step.allRest = 0;
   }
 }
 
@@ -368,6 +370,7 @@ class TimeStepFill {
   void Scan(int32_t from, int32_t to);
   void ListVoices(int layer);
   bool WalkWithoutNudges(int32_t startEdu);
+  template <bool kKeepStrands>
   void WalkVoice(int layer, int voice, bool listed, const std::array<bool, kTimeSteps + 1>& breakBefore);
   template <bool kKeepStrands, typename EntryAt>
   void WalkVoice(int layer, int voice, const std::array<bool, kTimeSteps + 1>& breakBefore, EntryAt entryAt,
@@ -495,8 +498,14 @@ bool TimeStepFill::WalkWithoutNudges(int32_t startEdu) {
     if (!filled_[l]) continue;
     const bool bothVoices = hasVoice_[l][0] && hasVoice_[l][1];
     if (bothVoices) ListVoices(layer);
-    for (int voice = 0; voice < 2; ++voice)
-      if (hasVoice_[l][static_cast<size_t>(voice)]) WalkVoice(layer, voice, bothVoices, breakBefore);
+    for (int voice = 0; voice < 2; ++voice) {
+      if (!hasVoice_[l][static_cast<size_t>(voice)]) continue;
+      if (keepStrands_) {
+        WalkVoice<true>(layer, voice, bothVoices, breakBefore);
+      } else {
+        WalkVoice<false>(layer, voice, bothVoices, breakBefore);
+      }
+    }
   }
   return true;
 }
@@ -505,19 +514,17 @@ bool TimeStepFill::WalkWithoutNudges(int32_t startEdu) {
 // sound at each step take slots, in frame order; a strand ends at each break
 // and at the end, and is kept when it placed a slot. A layer of one voice is
 // walked in its frame, one of two through the voice's list (`listed`).
+// Without `kKeepStrands` no strand is kept and no break is read.
+template <bool kKeepStrands>
 void TimeStepFill::WalkVoice(int layer, int voice, bool listed, const std::array<bool, kTimeSteps + 1>& breakBefore) {
   const auto l = static_cast<size_t>(layer);
-  const auto inFrame = [](size_t k) { return static_cast<int>(k); };
-  const auto frameCount = static_cast<size_t>(EntryCount(frames_[l]));
-  const std::vector<int>& entries = table_.voiceEntries_[l][static_cast<size_t>(voice)];
-  const auto inList = [&entries](size_t k) { return entries[k]; };
-  if (keepStrands_) {
-    if (listed) WalkVoice<true>(layer, voice, breakBefore, inList, entries.size());
-    else WalkVoice<true>(layer, voice, breakBefore, inFrame, frameCount);
-  } else {
-    if (listed) WalkVoice<false>(layer, voice, breakBefore, inList, entries.size());
-    else WalkVoice<false>(layer, voice, breakBefore, inFrame, frameCount);
+  if (!listed) {
+    WalkVoice<kKeepStrands>(layer, voice, breakBefore, [](size_t k) { return static_cast<int>(k); },
+                            static_cast<size_t>(EntryCount(frames_[l])));
+    return;
   }
+  const std::vector<int>& entries = table_.voiceEntries_[l][static_cast<size_t>(voice)];
+  WalkVoice<kKeepStrands>(layer, voice, breakBefore, [&entries](size_t k) { return entries[k]; }, entries.size());
 }
 
 template <bool kKeepStrands, typename EntryAt>
