@@ -156,9 +156,6 @@ class TPartDistribution {
   // Parses one marking (the text may change) into entries of `list`; true
   // when the run removes such a marking.
   bool MakePA(std::string& text, TPartAssList& list, int height, int spare, bool enclosed);
-  // Whether any of the first `sources` staves carries one of the measure's
-  // `markings` before `endEdu`.
-  bool HasMarkings(const std::vector<TMarking>& markings, int sources, int32_t endEdu) const;
   // Reading mode: fills the marked fields of the staff's step table and
   // returns the largest part named (0 none), lowering `minPart`; `Marked`
   // tells whether it marked a slot. Delete mode: deletes the marking

@@ -112,15 +112,6 @@ std::vector<TMarking> MeasureMarkings(int measure) {
   return markings;
 }
 
-bool TPartDistribution::HasMarkings(const std::vector<TMarking>& markings, int sources, int32_t endEdu) const {
-  for (const TMarking& marking : markings) {
-    if (marking.position >= endEdu) continue;
-    for (int s = 0; s < sources; ++s)
-      if (marking.staff == StaffAt(s)) return true;
-  }
-  return false;
-}
-
 bool TPartDistribution::InterpretInstNum(const std::string& text, std::array<int, kMostMarkedParts>& parts,
                                          int& count, bool enclosed, int& style) {
   style = kStyleNone;
