@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -297,9 +298,10 @@ class Columns {
 // copied whole).
 constexpr size_t kLongestColumn = kMeasureBlock + kNumberBlock + kNameBlock + kMidiBlock + kNumberBlock;
 
-// The pitch cells of first notes, asked of Finale once per note and key in
-// a run: the MIDI number depends on the note and the key alone, its name on
-// the number. A note seen again under its key is found in a small table.
+// The pitch cells of first notes, asked of Finale once per pitch and key in
+// a run: a note's MIDI number follows from its displacement and alteration
+// under the key alone (its id and flags play no part), its name from the
+// number. A pitch seen again under its key is found in a small table.
 class PitchCells {
  public:
   explicit PitchCells(char separator)
@@ -309,37 +311,34 @@ class PitchCells {
   // The cells of the entry's first note under the key `keyTag` stands for
   // (KeyTag); the entry holds notes.
   PitchCell Of(const EXNOTE& note, uint64_t keyTag) {
-    uint64_t head = 0;  // displacement, alteration, note id and part of the flags
-    uint16_t tail = 0;  // the rest of the flags
-    std::memcpy(&head, &note, sizeof head);
-    std::memcpy(&tail, reinterpret_cast<const char*>(&note) + sizeof head, sizeof tail);
-    const uint64_t tailAndKey = tail | keyTag;
-    const size_t index = ((head ^ tailAndKey) * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits);
-    const Slot& slot = slots_[index];
-    if (slot.head == head && slot.tailAndKey == tailAndKey) [[likely]]
+    const uint64_t tag = Level(note) | keyTag;
+    const Slot& slot = slots_[(tag * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits)];
+    if (slot.tag == tag) [[likely]]
       return slot.texts;
-    return Refill(index, note, keyTag);
+    return Refill(tag, note, keyTag);
   }
-  // A key as Of takes it: beside a note's last flag bits, and marked so
-  // that it never matches an empty slot.
+  // A key as Of takes it: above a note's displacement and alteration, and
+  // marked so that it never matches an empty slot.
   static uint64_t KeyTag(uint16_t key) { return uint64_t{key} << kKeyShift | kFilled; }
 
  private:
-  static constexpr int kKeyShift = 16;
+  static constexpr int kKeyShift = 32;
   static constexpr uint64_t kFilled = uint64_t{1} << 63;
-  // Puts the note under the key into the slot at `index`, with its cells,
-  // and hands these out. Kept apart from Of, which mostly finds a note
-  // already there.
-  [[gnu::noinline]] PitchCell Refill(size_t index, const EXNOTE& note, uint64_t keyTag) {
-    Slot& slot = slots_[index];
-    std::memcpy(&slot.head, &note, sizeof slot.head);
-    uint16_t tail = 0;
-    std::memcpy(&tail, reinterpret_cast<const char*>(&note) + sizeof slot.head, sizeof tail);
-    slot.tailAndKey = tail | keyTag;
+  // The note's displacement and alteration, side by side.
+  static uint64_t Level(const EXNOTE& note) {
+    static_assert(offsetof(EXNOTE, displacement) == 0 && offsetof(EXNOTE, alteration) == sizeof(int16_t));
+    uint32_t level = 0;
+    std::memcpy(&level, &note, sizeof level);
+    return level;
+  }
+  // Puts the pitch under the key, with its cells, into its slot and hands
+  // these out. Kept apart from Of, which mostly finds the pitch already there.
+  [[gnu::noinline]] PitchCell Refill(uint64_t tag, const EXNOTE& note, uint64_t keyTag) {
+    Slot& slot = slots_[(tag * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits)];
+    slot.tag = tag;
     slot.texts = &TextsOf(FX_NoteToMidi(&note, static_cast<uint16_t>(keyTag >> kKeyShift), kVersionCurrent));
     return slot.texts;
   }
-  static_assert(sizeof(EXNOTE) == sizeof(uint64_t) + sizeof(uint16_t));
   // The cells of a MIDI number: its name asked of Finale once per number (a
   // map keeps each where it was put).
   const PitchTexts& TextsOf(int16_t midi) {
@@ -356,9 +355,8 @@ class PitchCells {
   }
 
   static constexpr int kSlotBits = 8;
-  struct alignas(32) Slot {
-    uint64_t head = 0;
-    uint64_t tailAndKey = 0;  // 0: the slot is empty
+  struct Slot {
+    uint64_t tag = 0;  // 0: the slot is empty
     const PitchTexts* texts = nullptr;
   };
   char separator_;
