@@ -502,7 +502,9 @@ struct EntryTime {
     const auto count = static_cast<size_t>(std::max<int>(frame->entryCount, 0));
     column = flags.columns.Room(column, count);
     MeasureKey key(measure, staff);
-    const MeasureText* numberCell = number;  // until it is written
+    // The measure's number goes on its first column that does not close a
+    // tie chain: this one, unless a chain closes on it.
+    Column* numberAt = column;
     int64_t running = 0;                     // the running position in the measure
     // A plain entry then takes its notated duration as it is, and the snap
     // cannot move its end (both ends lie on whole EDUs).
@@ -531,14 +533,15 @@ struct EntryTime {
         chainDuration += duration;
         chainPitch = pitch;
       } else if (chainPitch != nullptr) [[unlikely]] {
+        if (numberAt == column) ++numberAt;
         *column++ = {chainStart, chainDuration + duration, pitch, nullptr};
         chainDuration = 0;
         chainPitch = nullptr;
       } else {
-        *column++ = {position, duration, pitch, numberCell};
-        numberCell = nullptr;
+        *column++ = {position, duration, pitch, nullptr};
       }
     }
+    if (numberAt != column) numberAt->number = number;
   }
   // A tie chain still open at the end of the row gets its column.
   if (chainPitch != nullptr) {
