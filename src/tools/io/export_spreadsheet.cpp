@@ -90,7 +90,7 @@ constexpr size_t kShortName = 16;    // the part of a name's block most names fi
 // end of its text.
 template <size_t N>
 char* WriteCell(char* at, const CellText<N>& cell) {
-  const uint8_t length = cell.length;  // read before the copy, which might overlap it for all the compiler knows
+  const size_t length = cell.length;  // read before the copy, which might overlap it for all the compiler knows
   std::memcpy(at, cell.text.data(), N);
   return at + length;
 }
