@@ -84,15 +84,23 @@ constexpr size_t kNameBlock = 56;    // a note name of up to kPitchNameCapacity 
 using NumberText = CellText<kNumberBlock>;
 using MidiText = CellText<kMidiBlock>;
 using NameText = CellText<kNameBlock>;
-constexpr size_t kShortName = 16;    // the part of a name's block most names fit in
+constexpr size_t kShortCell = 16;    // the part of a block most texts fit in, separator included
 
+// Writes the first `Copy` characters of the cell's block at `at`, where
+// there is room for all of the block: the whole text when it is no longer.
+// The end of its text.
+template <size_t Copy, size_t N>
+char* WriteCellStart(char* at, const CellText<N>& cell) {
+  static_assert(Copy <= N);
+  const size_t length = cell.length;  // read before the copy, which might overlap it for all the compiler knows
+  std::memcpy(at, cell.text.data(), Copy);
+  return at + length;
+}
 // Writes the cell's block at `at`, where there is room for all of it; the
 // end of its text.
 template <size_t N>
 char* WriteCell(char* at, const CellText<N>& cell) {
-  const size_t length = cell.length;  // read before the copy, which might overlap it for all the compiler knows
-  std::memcpy(at, cell.text.data(), N);
-  return at + length;
+  return WriteCellStart<N>(at, cell);
 }
 
 // The texts of positions and durations with their separator, each formatted
@@ -105,6 +113,8 @@ class ValueTexts {
   // entry's EDUs are 32-bit, a row holds fewer than 2^20 columns): it stands
   // for no value, as in an empty slot.
   static constexpr int64_t kNoValue = std::numeric_limits<int64_t>::min();
+  // The longest text made so far, separator included.
+  size_t Longest() const { return longest_; }
   // The cell of a value.
   const NumberText& Of(int64_t thousandths) {
     Slot& slot = slots_[(static_cast<uint64_t>(thousandths) * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits)];
@@ -120,14 +130,16 @@ class ValueTexts {
     NumberText text;
   };
   // Kept apart from Of, which mostly finds the value already there.
-  [[gnu::noinline]] const NumberText& Make(Slot& slot, int64_t thousandths) const {
+  [[gnu::noinline]] const NumberText& Make(Slot& slot, int64_t thousandths) {
     slot.value = thousandths;
     char* const begin = slot.text.text.data();
     char* const end = WriteExportValue(begin, thousandths, step_, point_);
     *end = separator_;
     slot.text.length = static_cast<uint8_t>(end + 1 - begin);
+    longest_ = std::max<size_t>(longest_, slot.text.length);
     return slot.text;
   }
+  size_t longest_ = 0;
   int64_t step_;
   char point_;
   char separator_;
@@ -208,6 +220,9 @@ class TextBuffer {
   }
   char* End() const { return end_; }
   void Advance(char* end) { end_ = end; }
+  size_t Used() const { return static_cast<size_t>(end_ - text_.get()); }
+  // Drops what was written after the first `used` characters.
+  void Truncate(size_t used) { end_ = text_.get() + used; }
   void Append(std::string_view part) {
     Reserve(part.size());
     std::memcpy(end_, part.data(), part.size());
@@ -216,7 +231,6 @@ class TextBuffer {
   std::string_view View() const { return {text_.get(), Used()}; }
 
  private:
-  size_t Used() const { return static_cast<size_t>(end_ - text_.get()); }
   void Grow(size_t more) {
     const size_t used = text_ ? Used() : 0;
     const size_t capacity = std::max(2 * static_cast<size_t>(limit_ - text_.get()), used + more);
@@ -308,6 +322,8 @@ class PitchCells {
       : separator_(separator),
         rest_{.name = TextCell<kNameBlock>("rest", separator), .midi = TextCell<kMidiBlock>("rest", separator)} {}
   PitchCell Rest() const { return &rest_; }
+  // The longest name made so far ("rest" among them), separator included.
+  size_t LongestName() const { return longestName_; }
   // The cells of the entry's first note under the key `keyTag` stands for
   // (KeyTag); the entry holds notes.
   PitchCell Of(const EXNOTE& note, uint64_t keyTag) {
@@ -351,6 +367,7 @@ class PitchCells {
     const PitchTexts texts{
         .name = TextCell<kNameBlock>(std::string_view(name, strnlen(name, kPitchNameCapacity - 1)), separator_),
         .midi = TextCell<kMidiBlock>(std::string_view(number, static_cast<size_t>(numberEnd - number)), separator_)};
+    longestName_ = std::max<size_t>(longestName_, texts.name.length);
     return texts_.emplace(midi, texts).first->second;
   }
 
@@ -363,6 +380,7 @@ class PitchCells {
   PitchTexts rest_;
   std::array<Slot, size_t{1} << kSlotBits> slots_{};
   std::map<int16_t, PitchTexts> texts_;
+  size_t longestName_ = rest_.name.length;
 };
 
 // What the run carries from staff to staff.
@@ -593,28 +611,39 @@ void WriteRows(TextBuffer& out, const ExportOptions& options, int slot, int staf
     }
     return WriteCell(at, *column.number);
   });
+  // The number rows copy only the short part of each cell's block while
+  // every text made so far fits in it; a row that made a longer one is
+  // written again, copying whole blocks. `text(column)` is the cell's text,
+  // its state as at the row's start for the second time.
   ValueTexts& values = flags.values;
-  row(1, [&values](char* at, const Column& column) { return WriteCell(at, values.Of(column.position)); });
-  row(2, [](char* at, const Column& column) {
-    // Names are short: the first part of the block holds them, the rest is
-    // copied only for a long one.
-    const NameText& cell = column.pitch->name;
-    const uint8_t length = cell.length;
-    std::memcpy(at, cell.text.data(), kShortName);
-    if (length > kShortName) [[unlikely]]
-      std::memcpy(at + kShortName, cell.text.data() + kShortName, kNameBlock - kShortName);
-    return at + length;
-  });
+  const auto numberRow = [&](int which, auto text) {
+    if (values.Longest() <= kShortCell) [[likely]] {
+      const size_t start = out.Used();
+      auto shortText = text;
+      row(which, [&shortText](char* at, const Column& column) {
+        return WriteCellStart<kShortCell>(at, shortText(column));
+      });
+      if (values.Longest() <= kShortCell) [[likely]]
+        return;
+      out.Truncate(start);
+    }
+    row(which, [&text](char* at, const Column& column) { return WriteCell(at, text(column)); });
+  };
+  numberRow(1, [&values](const Column& column) -> const NumberText& { return values.Of(column.position); });
+  if (flags.pitches.LongestName() <= kShortCell) [[likely]]
+    row(2, [](char* at, const Column& column) { return WriteCellStart<kShortCell>(at, column.pitch->name); });
+  else
+    row(2, [](char* at, const Column& column) { return WriteCell(at, column.pitch->name); });
   row(3, [](char* at, const Column& column) { return WriteCell(at, column.pitch->midi); });
   // Durations run on unchanged over many columns: the cell of the one before
   // is at hand (each lookup is this row's, so it still holds that value).
-  row(4, [&values, last = ValueTexts::kNoValue, text = static_cast<const NumberText*>(nullptr)](
-             char* at, const Column& column) mutable {
+  numberRow(4, [&values, last = ValueTexts::kNoValue, text = static_cast<const NumberText*>(nullptr)](
+                   const Column& column) mutable -> const NumberText& {
     if (column.duration != last) {
       last = column.duration;
       text = &values.Of(last);
     }
-    return WriteCell(at, *text);
+    return *text;
   });
   out.Append(kLineEnd);
 }
