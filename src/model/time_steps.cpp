@@ -51,6 +51,8 @@ bool NudgeAfterGraceNote(const EXTGF2005a& frame, std::vector<int32_t>& starts, 
 // whose first column is `baseSlot`: a step that holds fewer slots than the
 // base repeats its last slot up to the base first; then the entry's notes
 // from the top down, a rest as one slot, as many as the step still holds.
+// Without `kKeepStrand` the strand and the step's note count are left alone.
+template <bool kKeepStrand = true>
 [[gnu::always_inline]] inline void PutEntry(TStepDesc& step, int j, int index, const EXENTRY& e, int layer,
                                             int voice, int baseSlot, TNInfoPart& part) {
   int count = step.slotCount;
@@ -71,15 +73,19 @@ bool NudgeAfterGraceNote(const EXTGF2005a& frame, std::vector<int32_t>& starts, 
   }
   count += placed;
   step.slotCount = static_cast<uint8_t>(count);
-  part.lastStep = std::max(part.lastStep, j);
-  part.highestSlot = std::max(part.highestSlot, count - 1);
-  if (note) {
+  if constexpr (kKeepStrand) {
+    part.lastStep = std::max(part.lastStep, j);
+    part.highestSlot = std::max(part.highestSlot, count - 1);
+    if (note) {
+      step.allRest = 0;
+      step.noteCount = static_cast<uint8_t>(step.noteCount + placed);
+      part.noteCount += placed;
+      if (!IsUpper(e)) part.upper = 0;
+    }
+    part.width = std::max(part.width, count - baseSlot);
+  } else if (note) {
     step.allRest = 0;
-    step.noteCount = static_cast<uint8_t>(step.noteCount + placed);
-    part.noteCount += placed;
-    if (!IsUpper(e)) part.upper = 0;
   }
-  part.width = std::max(part.width, count - baseSlot);
 }
 
 // One pass's work at one step: the entries of the pass's layer and voice
@@ -316,8 +322,8 @@ void TNInfo::clear() {
 // nudges of grace notes, finding each next step as it goes.
 class TimeStepFill {
  public:
-  TimeStepFill(TNInfo& table, const LayerFrames& frames, std::string_view skipLayers, bool skipFlagged)
-      : table_(table), frames_(frames), skipFlagged_(skipFlagged) {
+  TimeStepFill(TNInfo& table, const LayerFrames& frames, std::string_view skipLayers, bool skipFlagged, TableUse use)
+      : table_(table), frames_(frames), skipFlagged_(skipFlagged), use_(use) {
     for (int layer = 0; layer < kLayers; ++layer)
       filled_[static_cast<size_t>(layer)] = !LayerSkipped(skipLayers, layer);
   }
@@ -325,22 +331,48 @@ class TimeStepFill {
   bool Run(int32_t startEdu, int32_t endEdu, bool voicesApart, bool layersApart, bool dropDuplicateColumns) {
     table_.clear();
     Scan(startEdu, endEdu);
+    keepStrands_ = use_ == TableUse::Everything || OrderingReadsStrands(voicesApart, layersApart);
     // A measure of more positions than the table holds takes the walk that
     // finds it out step by step, which leaves the table as far as it got.
     const bool built = (!graceNotesFilled_ && WalkWithoutNudges(startEdu)) ||
                        WalkFollowingNudges(startEdu, endEdu);
-    if (!built) return false;
-    if (!(voicesApart && layersApart)) OrderVoices(table_, frames_, voicesApart, layersApart);
-    if (dropDuplicateColumns) DropDuplicateColumns(table_);
-    return true;
+    if (built) {
+      if (keepStrands_ && !(voicesApart && layersApart)) OrderVoices(table_, frames_, voicesApart, layersApart);
+      if (dropDuplicateColumns) DropDuplicateColumns(table_);
+    }
+    if (use_ != TableUse::Everything) table_.parts.clear();
+    return built;
   }
 
  private:
+  // Whether ordering the voices may exchange two strands: two of them start
+  // at the same step only when they come from different passes, and the
+  // passes compared are those of one layer (with `layersApart`) or of one
+  // voice (with `voicesApart`).
+  bool OrderingReadsStrands(bool voicesApart, bool layersApart) const {
+    if (voicesApart && layersApart) return false;
+    std::array<int, 2> layersWithVoice{};
+    int passes = 0;
+    for (size_t l = 0; l < kLayers; ++l) {
+      if (!filled_[l]) continue;
+      if (layersApart && hasVoice_[l][0] && hasVoice_[l][1]) return true;
+      for (size_t v = 0; v < 2; ++v)
+        if (hasVoice_[l][v]) {
+          ++layersWithVoice[v];
+          ++passes;
+        }
+    }
+    if (layersApart) return false;
+    if (voicesApart) return layersWithVoice[0] > 1 || layersWithVoice[1] > 1;
+    return passes > 1;
+  }
+
   void Scan(int32_t from, int32_t to);
   void ListVoices(int layer);
   bool WalkWithoutNudges(int32_t startEdu);
+  template <bool kKeepStrands>
   void WalkVoice(int layer, int voice, bool listed, const std::array<bool, kTimeSteps + 1>& breakBefore);
-  template <typename EntryAt>
+  template <bool kKeepStrands, typename EntryAt>
   void WalkVoice(int layer, int voice, const std::array<bool, kTimeSteps + 1>& breakBefore, EntryAt entryAt,
                  size_t entryCount);
   bool WalkFollowingNudges(int32_t startEdu, int32_t endEdu);
@@ -348,6 +380,8 @@ class TimeStepFill {
   TNInfo& table_;
   const LayerFrames& frames_;
   const bool skipFlagged_;
+  const TableUse use_;
+  bool keepStrands_ = true;  // the strands are kept, or the ordering reads them
   std::array<bool, kLayers> filled_{};
   std::array<bool, kLayers> hasGraceNotes_{};  // only they nudge starts
   std::array<std::array<bool, 2>, kLayers> hasVoice_{};
@@ -384,6 +418,12 @@ void TimeStepFill::Scan(int32_t from, int32_t to) {
     const auto l = static_cast<size_t>(layer);
     const EXTGF2005a* frame = frames_[l];
     const int entryCount = EntryCount(frame);
+    if (entryCount == 0) {  // what the look below finds in a layer without entries
+      inOrder_[l] = {true, true};
+      hasVoice_[l] = {};
+      hasGraceNotes_[l] = false;
+      continue;
+    }
     StepTime* const times = layerTimes.data();
     // Kept in locals while the starts are written.
     std::array<bool, 2> inOrder{true, true};
@@ -438,7 +478,8 @@ bool TimeStepFill::WalkWithoutNudges(int32_t startEdu) {
   if (std::find(filled_.begin(), filled_.end(), true) == filled_.end()) return true;  // no pass: nothing written
   const int stepCount = static_cast<int>(later) + 1;
   // Whether a strand ends before the step: at a break, and at the end.
-  std::array<bool, kTimeSteps + 1> breakBefore{};  // read from 1 to stepCount
+  // Read from 1 to stepCount, each written below first.
+  std::array<bool, kTimeSteps + 1> breakBefore;
   table_.steps[0].position = startEdu;
   table_.steps[0].allRest = 1;
   for (int j = 1; j < stepCount; ++j) {
@@ -457,8 +498,14 @@ bool TimeStepFill::WalkWithoutNudges(int32_t startEdu) {
     if (!filled_[l]) continue;
     const bool bothVoices = hasVoice_[l][0] && hasVoice_[l][1];
     if (bothVoices) ListVoices(layer);
-    for (int voice = 0; voice < 2; ++voice)
-      if (hasVoice_[l][static_cast<size_t>(voice)]) WalkVoice(layer, voice, bothVoices, breakBefore);
+    for (int voice = 0; voice < 2; ++voice) {
+      if (!hasVoice_[l][static_cast<size_t>(voice)]) continue;
+      if (keepStrands_) {
+        WalkVoice<true>(layer, voice, bothVoices, breakBefore);
+      } else {
+        WalkVoice<false>(layer, voice, bothVoices, breakBefore);
+      }
+    }
   }
   return true;
 }
@@ -467,18 +514,20 @@ bool TimeStepFill::WalkWithoutNudges(int32_t startEdu) {
 // sound at each step take slots, in frame order; a strand ends at each break
 // and at the end, and is kept when it placed a slot. A layer of one voice is
 // walked in its frame, one of two through the voice's list (`listed`).
+// Without `kKeepStrands` no strand is kept and no break is read.
+template <bool kKeepStrands>
 void TimeStepFill::WalkVoice(int layer, int voice, bool listed, const std::array<bool, kTimeSteps + 1>& breakBefore) {
   const auto l = static_cast<size_t>(layer);
   if (!listed) {
-    WalkVoice(layer, voice, breakBefore, [](size_t k) { return static_cast<int>(k); },
-              static_cast<size_t>(EntryCount(frames_[l])));
+    WalkVoice<kKeepStrands>(layer, voice, breakBefore, [](size_t k) { return static_cast<int>(k); },
+                            static_cast<size_t>(EntryCount(frames_[l])));
     return;
   }
   const std::vector<int>& entries = table_.voiceEntries_[l][static_cast<size_t>(voice)];
-  WalkVoice(layer, voice, breakBefore, [&entries](size_t k) { return entries[k]; }, entries.size());
+  WalkVoice<kKeepStrands>(layer, voice, breakBefore, [&entries](size_t k) { return entries[k]; }, entries.size());
 }
 
-template <typename EntryAt>
+template <bool kKeepStrands, typename EntryAt>
 void TimeStepFill::WalkVoice(int layer, int voice, const std::array<bool, kTimeSteps + 1>& breakBefore,
                              EntryAt entryAt, size_t entryCount) {
   // Kept in locals: the slots written below could otherwise be taken to
@@ -498,7 +547,7 @@ void TimeStepFill::WalkVoice(int layer, int voice, const std::array<bool, kTimeS
   auto take = [&](TStepDesc& step, int j, int i) {
     const EXENTRY& e = frameEntries[i];
     if (skipFlagged && (e.flags & kEntryHidden) != 0) return;
-    PutEntry(step, j, i, e, layer, voice, base, strand);
+    PutEntry<kKeepStrands>(step, j, i, e, layer, voice, base, strand);
   };
   size_t cursor = 0;  // with `ordered`: entries before it sound no more
   for (int j = 0; j < stepCount; ++j) {
@@ -521,7 +570,7 @@ void TimeStepFill::WalkVoice(int layer, int voice, const std::array<bool, kTimeS
       }
     }
     columns = std::max<int>(columns, step.slotCount);
-    if (breakBefore[static_cast<size_t>(j + 1)]) {
+    if (kKeepStrands && breakBefore[static_cast<size_t>(j + 1)]) {
       if (strand.width != 0) {
         strand.width = strand.highestSlot - base + 1;
         table_.parts.push_back(strand);
@@ -611,8 +660,8 @@ bool TimeStepFill::WalkFollowingNudges(int32_t startEdu, int32_t endEdu) {
 
 bool FillNInfo(TNInfo& table, int32_t startEdu, int32_t endEdu, const LayerFrames& frames,
                std::string_view skipLayers, bool voicesApart, bool layersApart, bool dropDuplicateColumns,
-               bool skipFlagged) {
-  return TimeStepFill(table, frames, skipLayers, skipFlagged).Run(startEdu, endEdu, voicesApart, layersApart,
+               bool skipFlagged, TableUse use) {
+  return TimeStepFill(table, frames, skipLayers, skipFlagged, use).Run(startEdu, endEdu, voicesApart, layersApart,
                                                                   dropDuplicateColumns);
 }
 

@@ -41,7 +41,7 @@ struct TStepSlot {
 struct TStepDesc {
   int32_t position = 0;     // EDU from the measure's start
   uint8_t slotCount = 0;    // kStepEndMark after the last step
-  uint8_t noteCount = 0;    // slots holding notes of note entries
+  uint8_t noteCount = 0;    // slots holding notes of note entries (not counted for StepsAndSlots)
   uint8_t allRest = 0;      // 1 until a slot of a note entry is placed
   // Set by the extraction of one part where the kept entry is a rest while
   // other parts sounded; the rest optimiser merges rests at such steps.
@@ -93,6 +93,14 @@ class TNInfo {
   std::array<std::array<std::vector<int>, 2>, 4> voiceEntries_;
 };
 
+// What a caller reads of a filled table. `Everything`: every field below.
+// `StepsAndSlots`: the step count, the column count, and each step's
+// position, slot count, all-rest flag, marks and slots, the end mark after
+// the last step, and the steps after it empty, each as the full fill leaves
+// it; `parts` is left empty (the strands are followed only where they order
+// the voices) and the steps' note counts are not to be read.
+enum class TableUse : uint8_t { Everything, StepsAndSlots };
+
 // Builds the table from the four layer frames of a staff and measure, for
 // the positions startEdu up to endEdu. `skipLayers` holds the digits (1 to 4)
 // of layers left out; `skipFlagged` leaves out hidden entries. Upper strands
@@ -102,9 +110,11 @@ class TNInfo {
 // False when a later pass finds the end where the first had a step (the
 // starts moved between passes) or when the measure has more than 199
 // positions; the table is then incomplete. The frames are not changed.
+// `use` says what the caller reads; a fill that leaves something out is
+// cheaper and leaves every field it promises as the full fill does.
 bool FillNInfo(TNInfo& table, int32_t startEdu, int32_t endEdu, const LayerFrames& frames,
                std::string_view skipLayers, bool voicesApart, bool layersApart, bool dropDuplicateColumns,
-               bool skipFlagged);
+               bool skipFlagged, TableUse use = TableUse::Everything);
 
 // Orders the step's slots by the displacement of their notes, lowest first
 // (a rest by its first note field).

@@ -208,6 +208,57 @@ class TimeStepTablesTest : public ModelTest {
   TNInfo table;
 };
 
+// The first field a fill for `StepsAndSlots` promises and leaves other than
+// the full fill does ("" when none): the counts, every step with its slots
+// (those after the end mark included), and no strands kept.
+std::string FirstPromisedDifference(const TNInfo& full, const TNInfo& light) {
+  if (light.stepCount != full.stepCount) return "step count";
+  if (light.columnCount != full.columnCount) return "column count";
+  if (!light.parts.empty()) return "strands kept";
+  for (size_t s = 0; s < full.steps.size(); ++s) {
+    const TStepDesc& a = full.steps[s];
+    const TStepDesc& b = light.steps[s];
+    const std::string at = " of step " + std::to_string(s);
+    if (a.position != b.position) return "position" + at;
+    if (a.slotCount != b.slotCount) return "slot count" + at;
+    if (a.allRest != b.allRest) return "all-rest flag" + at;
+    if (a.extractionRest != b.extractionRest) return "extraction-rest mark" + at;
+    for (size_t k = 0; k < a.slots.size(); ++k) {
+      const TStepSlot& x = a.slots[k];
+      const TStepSlot& y = b.slots[k];
+      if (x.entryIndex != y.entryIndex || x.voice2 != y.voice2 || x.layer != y.layer || x.noteIndex != y.noteIndex ||
+          x.MarkedPart != y.MarkedPart || x.MarkedPlayers != y.MarkedPlayers)
+        return "slot " + std::to_string(k) + at;
+    }
+  }
+  return "";
+}
+
+// Every option on the measure, filled in full and for `StepsAndSlots`, each
+// into a table reused from fill to fill; the number of fills that differ,
+// the first one reported.
+int LighterFillsThatDiffer(TNInfo& full, TNInfo& light, const LayerFrames& frames) {
+  int differing = 0;
+  for (std::string_view skip : kSkipTexts)
+    for (const Span& span : kSpans)
+      for (int flags = 0; flags < 16; ++flags) {
+        const bool voicesApart = (flags & 1) != 0;
+        const bool layersApart = (flags & 2) != 0;
+        const bool dropColumns = (flags & 4) != 0;
+        const bool skipFlagged = (flags & 8) != 0;
+        const bool builtFull =
+            FillNInfo(full, span.start, span.end, frames, skip, voicesApart, layersApart, dropColumns, skipFlagged);
+        const bool builtLight = FillNInfo(light, span.start, span.end, frames, skip, voicesApart, layersApart,
+                                          dropColumns, skipFlagged, TableUse::StepsAndSlots);
+        std::string difference = builtFull != builtLight ? "result" : FirstPromisedDifference(full, light);
+        if (difference.empty()) continue;
+        if (differing++ == 0)
+          ADD_FAILURE() << difference << " with skip text \"" << skip << "\", span " << span.start << "-"
+                        << span.end << ", flags " << flags;
+      }
+  return differing;
+}
+
 TEST_F(TimeStepTablesTest, MadeUpMeasuresGiveTheTablesTheyGaveBefore) {
   struct Row {
     int firstSeed, lastSeed;
@@ -256,6 +307,34 @@ TEST_F(TimeStepTablesTest, AWrittenScoreGivesTheTablesItGaveBefore) {
     }
     EXPECT_EQ(digest.value(), row.digest) << std::hex << "0x" << digest.value();
   }
+}
+
+// A fill told that its caller reads only the steps and slots leaves them,
+// and the counts, as the full fill does, over the made-up measures and the
+// written score: voice-2 runs in one layer and across layers, hidden
+// entries and grace notes, under every option.
+TEST_F(TimeStepTablesTest, AFillForTheStepsAndSlotsLeavesThemAsTheFullFill) {
+  TNInfo light;
+  for (int seed = 0; seed < 100; ++seed) {
+    SCOPED_TRACE("made-up measure " + std::to_string(seed));
+    const MadeUpMeasure measure(static_cast<uint64_t>(seed));
+    EXPECT_EQ(LighterFillsThatDiffer(table, light, measure.frames()), 0);
+  }
+  testkit::ScoreBuilder()
+      .Measures(2)
+      .Staff("Flute")
+      .Layer(1, "c5/e@800000 d5/q 3:2(e5/e f5/e g5/e) r/q <c4 e4 g4>/q | c5/h {e4/q f4/q} g4/h")
+      .Layer(2, "r/q. e5/e r/h | <d4 f4 a4 c5>/w@1")
+      .Staff("Cello", "bass")
+      .Layer(1, "c3/q r/q c3/h | 3:2(c3/e d3/e e3/e) 3:2(f3/e g3/e a3/e) r/h")
+      .Layer(3, "r/w | e3/e@800000 f3/w")
+      .Build();
+  for (int slot = 1; slot <= 2; ++slot)
+    for (int m = 1; m <= 2; ++m) {
+      SCOPED_TRACE("staff " + std::to_string(slot) + ", measure " + std::to_string(m));
+      const Loaded loaded(m, slot);
+      EXPECT_EQ(LighterFillsThatDiffer(table, light, loaded.frames), 0);
+    }
 }
 
 }  // namespace

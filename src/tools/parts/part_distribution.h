@@ -271,7 +271,10 @@ class TPartDistribution {
  private:
   // Builds the step table of source staff s over [startEdu, endEdu) from
   // its loaded layer frames; false when the measure cannot be read.
-  bool FillTable(int s, const LayerFrames& frames, int32_t startEdu, int32_t endEdu);
+  // `marksRead`: the staff's part markings (or its group's name) are read
+  // into the table, which then needs every step's note count; otherwise
+  // planning reads only its steps and slots.
+  bool FillTable(int s, const LayerFrames& frames, int32_t startEdu, int32_t endEdu, bool marksRead = true);
   // The staff at the group's slot `FirstSlot` + index.
   int StaffAt(int index) const;
 };

@@ -421,7 +421,7 @@ bool ProcessStaffMeasure(int staffList, int measure, int slot, int32_t lo, int32
 
   TNInfo* table = &Tools.PartSteps;
   if (!FillNInfo(*table, lo, hi, frames, o.ignoreLayers, page.voiceOrder, page.layerOrder, page.midMeasureChanges,
-                 page.ignoreHidden))
+                 page.ignoreHidden, TableUse::StepsAndSlots))
     return false;
   // Layer 1's entries are re-chained once, after its frame is saved below:
   // every frame whose steps were filled is saved, and the save re-chains

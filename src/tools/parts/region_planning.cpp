@@ -133,11 +133,13 @@ bool HasNotes(const TNInfo& table, bool restsCount) {
 
 }  // namespace
 
-bool TPartDistribution::FillTable(int s, const LayerFrames& frames, int32_t startEdu, int32_t endEdu) {
+bool TPartDistribution::FillTable(int s, const LayerFrames& frames, int32_t startEdu, int32_t endEdu,
+                                  bool marksRead) {
   TNInfo& table = *StepTables[static_cast<size_t>(s)];
   Marked[static_cast<size_t>(s)] = false;
   return FillNInfo(table, startEdu, endEdu, frames, Options.ignoreLayers, Options.voiceOrder, Options.layerOrder,
-                   Options.midMeasureChanges, Options.ignoreHidden);
+                   Options.midMeasureChanges, Options.ignoreHidden,
+                   marksRead ? TableUse::Everything : TableUse::StepsAndSlots);
 }
 
 bool TPartDistribution::CalcRegions() {
@@ -185,14 +187,17 @@ bool TPartDistribution::CalcRegions() {
       int minPart = kNoneNamed;
       int slotSum = 0;
       for (int s = 0; s < sources; ++s) {
-        if (!FillTable(s, frames[s], startEdu, limit)) {
+        const TGroups* names = groupNames.At(i, s);
+        const int staff = staves[static_cast<size_t>(s)];
+        const bool marksRead = names != nullptr || std::any_of(markings.begin(), markings.end(),
+                                                               [staff](const TMarking& m) { return m.staff == staff; });
+        if (!FillTable(s, frames[s], startEdu, limit, marksRead)) {
           _AlertMessage(0, AnsiString("Error processing measure %1. Please distribute manually."),
                         AnsiString("Fehler beim Verarbeiten des Taktes %1. Bitte manuell aufteilen."), 0, i);
           Failed = true;
           return false;
         }
-        maxPart = std::max(maxPart, InterpretAssignments(i, s, frames[s], markings, startEdu, limit, minPart,
-                                                         groupNames.At(i, s)));
+        maxPart = std::max(maxPart, InterpretAssignments(i, s, frames[s], markings, startEdu, limit, minPart, names));
         slotSum += StepTables[static_cast<size_t>(s)]->columnCount;
       }
       const int lowest = std::max(1, std::min(minPart, globalMin));
