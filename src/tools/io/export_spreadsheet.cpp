@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -83,15 +84,23 @@ constexpr size_t kNameBlock = 56;    // a note name of up to kPitchNameCapacity 
 using NumberText = CellText<kNumberBlock>;
 using MidiText = CellText<kMidiBlock>;
 using NameText = CellText<kNameBlock>;
-constexpr size_t kShortName = 16;    // the part of a name's block most names fit in
+constexpr size_t kShortCell = 16;    // the part of a block most texts fit in, separator included
 
+// Writes the first `Copy` characters of the cell's block at `at`, where
+// there is room for all of the block: the whole text when it is no longer.
+// The end of its text.
+template <size_t Copy, size_t N>
+char* WriteCellStart(char* at, const CellText<N>& cell) {
+  static_assert(Copy <= N);
+  const size_t length = cell.length;  // read before the copy, which might overlap it for all the compiler knows
+  std::memcpy(at, cell.text.data(), Copy);
+  return at + length;
+}
 // Writes the cell's block at `at`, where there is room for all of it; the
 // end of its text.
 template <size_t N>
 char* WriteCell(char* at, const CellText<N>& cell) {
-  const uint8_t length = cell.length;  // read before the copy, which might overlap it for all the compiler knows
-  std::memcpy(at, cell.text.data(), N);
-  return at + length;
+  return WriteCellStart<N>(at, cell);
 }
 
 // The texts of positions and durations with their separator, each formatted
@@ -104,6 +113,8 @@ class ValueTexts {
   // entry's EDUs are 32-bit, a row holds fewer than 2^20 columns): it stands
   // for no value, as in an empty slot.
   static constexpr int64_t kNoValue = std::numeric_limits<int64_t>::min();
+  // The longest text made so far, separator included.
+  size_t Longest() const { return longest_; }
   // The cell of a value.
   const NumberText& Of(int64_t thousandths) {
     Slot& slot = slots_[(static_cast<uint64_t>(thousandths) * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits)];
@@ -119,14 +130,16 @@ class ValueTexts {
     NumberText text;
   };
   // Kept apart from Of, which mostly finds the value already there.
-  [[gnu::noinline]] const NumberText& Make(Slot& slot, int64_t thousandths) const {
+  [[gnu::noinline]] const NumberText& Make(Slot& slot, int64_t thousandths) {
     slot.value = thousandths;
     char* const begin = slot.text.text.data();
     char* const end = WriteExportValue(begin, thousandths, step_, point_);
     *end = separator_;
     slot.text.length = static_cast<uint8_t>(end + 1 - begin);
+    longest_ = std::max<size_t>(longest_, slot.text.length);
     return slot.text;
   }
+  size_t longest_ = 0;
   int64_t step_;
   char point_;
   char separator_;
@@ -207,6 +220,9 @@ class TextBuffer {
   }
   char* End() const { return end_; }
   void Advance(char* end) { end_ = end; }
+  size_t Used() const { return static_cast<size_t>(end_ - text_.get()); }
+  // Drops what was written after the first `used` characters.
+  void Truncate(size_t used) { end_ = text_.get() + used; }
   void Append(std::string_view part) {
     Reserve(part.size());
     std::memcpy(end_, part.data(), part.size());
@@ -215,7 +231,6 @@ class TextBuffer {
   std::string_view View() const { return {text_.get(), Used()}; }
 
  private:
-  size_t Used() const { return static_cast<size_t>(end_ - text_.get()); }
   void Grow(size_t more) {
     const size_t used = text_ ? Used() : 0;
     const size_t capacity = std::max(2 * static_cast<size_t>(limit_ - text_.get()), used + more);
@@ -297,49 +312,49 @@ class Columns {
 // copied whole).
 constexpr size_t kLongestColumn = kMeasureBlock + kNumberBlock + kNameBlock + kMidiBlock + kNumberBlock;
 
-// The pitch cells of first notes, asked of Finale once per note and key in
-// a run: the MIDI number depends on the note and the key alone, its name on
-// the number. A note seen again under its key is found in a small table.
+// The pitch cells of first notes, asked of Finale once per pitch and key in
+// a run: a note's MIDI number follows from its displacement and alteration
+// under the key alone (its id and flags play no part), its name from the
+// number. A pitch seen again under its key is found in a small table.
 class PitchCells {
  public:
   explicit PitchCells(char separator)
       : separator_(separator),
         rest_{.name = TextCell<kNameBlock>("rest", separator), .midi = TextCell<kMidiBlock>("rest", separator)} {}
   PitchCell Rest() const { return &rest_; }
+  // The longest name made so far ("rest" among them), separator included.
+  size_t LongestName() const { return longestName_; }
   // The cells of the entry's first note under the key `keyTag` stands for
   // (KeyTag); the entry holds notes.
   PitchCell Of(const EXNOTE& note, uint64_t keyTag) {
-    uint64_t head = 0;  // displacement, alteration, note id and part of the flags
-    uint16_t tail = 0;  // the rest of the flags
-    std::memcpy(&head, &note, sizeof head);
-    std::memcpy(&tail, reinterpret_cast<const char*>(&note) + sizeof head, sizeof tail);
-    const uint64_t tailAndKey = tail | keyTag;
-    const size_t index = ((head ^ tailAndKey) * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits);
-    const Slot& slot = slots_[index];
-    if (slot.head == head && slot.tailAndKey == tailAndKey) [[likely]]
+    const uint64_t tag = Level(note) | keyTag;
+    const Slot& slot = slots_[(tag * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits)];
+    if (slot.tag == tag) [[likely]]
       return slot.texts;
-    return Refill(index, note, keyTag);
+    return Refill(tag, note, keyTag);
   }
-  // A key as Of takes it: beside a note's last flag bits, and marked so
-  // that it never matches an empty slot.
+  // A key as Of takes it: above a note's displacement and alteration, and
+  // marked so that it never matches an empty slot.
   static uint64_t KeyTag(uint16_t key) { return uint64_t{key} << kKeyShift | kFilled; }
 
  private:
-  static constexpr int kKeyShift = 16;
+  static constexpr int kKeyShift = 32;
   static constexpr uint64_t kFilled = uint64_t{1} << 63;
-  // Puts the note under the key into the slot at `index`, with its cells,
-  // and hands these out. Kept apart from Of, which mostly finds a note
-  // already there.
-  [[gnu::noinline]] PitchCell Refill(size_t index, const EXNOTE& note, uint64_t keyTag) {
-    Slot& slot = slots_[index];
-    std::memcpy(&slot.head, &note, sizeof slot.head);
-    uint16_t tail = 0;
-    std::memcpy(&tail, reinterpret_cast<const char*>(&note) + sizeof slot.head, sizeof tail);
-    slot.tailAndKey = tail | keyTag;
+  // The note's displacement and alteration, side by side.
+  static uint64_t Level(const EXNOTE& note) {
+    static_assert(offsetof(EXNOTE, displacement) == 0 && offsetof(EXNOTE, alteration) == sizeof(int16_t));
+    uint32_t level = 0;
+    std::memcpy(&level, &note, sizeof level);
+    return level;
+  }
+  // Puts the pitch under the key, with its cells, into its slot and hands
+  // these out. Kept apart from Of, which mostly finds the pitch already there.
+  [[gnu::noinline]] PitchCell Refill(uint64_t tag, const EXNOTE& note, uint64_t keyTag) {
+    Slot& slot = slots_[(tag * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits)];
+    slot.tag = tag;
     slot.texts = &TextsOf(FX_NoteToMidi(&note, static_cast<uint16_t>(keyTag >> kKeyShift), kVersionCurrent));
     return slot.texts;
   }
-  static_assert(sizeof(EXNOTE) == sizeof(uint64_t) + sizeof(uint16_t));
   // The cells of a MIDI number: its name asked of Finale once per number (a
   // map keeps each where it was put).
   const PitchTexts& TextsOf(int16_t midi) {
@@ -352,19 +367,20 @@ class PitchCells {
     const PitchTexts texts{
         .name = TextCell<kNameBlock>(std::string_view(name, strnlen(name, kPitchNameCapacity - 1)), separator_),
         .midi = TextCell<kMidiBlock>(std::string_view(number, static_cast<size_t>(numberEnd - number)), separator_)};
+    longestName_ = std::max<size_t>(longestName_, texts.name.length);
     return texts_.emplace(midi, texts).first->second;
   }
 
   static constexpr int kSlotBits = 8;
-  struct alignas(32) Slot {
-    uint64_t head = 0;
-    uint64_t tailAndKey = 0;  // 0: the slot is empty
+  struct Slot {
+    uint64_t tag = 0;  // 0: the slot is empty
     const PitchTexts* texts = nullptr;
   };
   char separator_;
   PitchTexts rest_;
   std::array<Slot, size_t{1} << kSlotBits> slots_{};
   std::map<int16_t, PitchTexts> texts_;
+  size_t longestName_ = rest_.name.length;
 };
 
 // What the run carries from staff to staff.
@@ -504,7 +520,9 @@ struct EntryTime {
     const auto count = static_cast<size_t>(std::max<int>(frame->entryCount, 0));
     column = flags.columns.Room(column, count);
     MeasureKey key(measure, staff);
-    const MeasureText* numberCell = number;  // until it is written
+    // The measure's number goes on its first column that does not close a
+    // tie chain: this one, unless a chain closes on it.
+    Column* numberAt = column;
     int64_t running = 0;                     // the running position in the measure
     // A plain entry then takes its notated duration as it is, and the snap
     // cannot move its end (both ends lie on whole EDUs).
@@ -533,14 +551,15 @@ struct EntryTime {
         chainDuration += duration;
         chainPitch = pitch;
       } else if (chainPitch != nullptr) [[unlikely]] {
+        if (numberAt == column) ++numberAt;
         *column++ = {chainStart, chainDuration + duration, pitch, nullptr};
         chainDuration = 0;
         chainPitch = nullptr;
       } else {
-        *column++ = {position, duration, pitch, numberCell};
-        numberCell = nullptr;
+        *column++ = {position, duration, pitch, nullptr};
       }
     }
+    if (numberAt != column) numberAt->number = number;
   }
   // A tie chain still open at the end of the row gets its column.
   if (chainPitch != nullptr) {
@@ -592,28 +611,39 @@ void WriteRows(TextBuffer& out, const ExportOptions& options, int slot, int staf
     }
     return WriteCell(at, *column.number);
   });
+  // The number rows copy only the short part of each cell's block while
+  // every text made so far fits in it; a row that made a longer one is
+  // written again, copying whole blocks. `text(column)` is the cell's text,
+  // its state as at the row's start for the second time.
   ValueTexts& values = flags.values;
-  row(1, [&values](char* at, const Column& column) { return WriteCell(at, values.Of(column.position)); });
-  row(2, [](char* at, const Column& column) {
-    // Names are short: the first part of the block holds them, the rest is
-    // copied only for a long one.
-    const NameText& cell = column.pitch->name;
-    const uint8_t length = cell.length;
-    std::memcpy(at, cell.text.data(), kShortName);
-    if (length > kShortName) [[unlikely]]
-      std::memcpy(at + kShortName, cell.text.data() + kShortName, kNameBlock - kShortName);
-    return at + length;
-  });
+  const auto numberRow = [&](int which, auto text) {
+    if (values.Longest() <= kShortCell) [[likely]] {
+      const size_t start = out.Used();
+      auto shortText = text;
+      row(which, [&shortText](char* at, const Column& column) {
+        return WriteCellStart<kShortCell>(at, shortText(column));
+      });
+      if (values.Longest() <= kShortCell) [[likely]]
+        return;
+      out.Truncate(start);
+    }
+    row(which, [&text](char* at, const Column& column) { return WriteCell(at, text(column)); });
+  };
+  numberRow(1, [&values](const Column& column) -> const NumberText& { return values.Of(column.position); });
+  if (flags.pitches.LongestName() <= kShortCell) [[likely]]
+    row(2, [](char* at, const Column& column) { return WriteCellStart<kShortCell>(at, column.pitch->name); });
+  else
+    row(2, [](char* at, const Column& column) { return WriteCell(at, column.pitch->name); });
   row(3, [](char* at, const Column& column) { return WriteCell(at, column.pitch->midi); });
   // Durations run on unchanged over many columns: the cell of the one before
   // is at hand (each lookup is this row's, so it still holds that value).
-  row(4, [&values, last = ValueTexts::kNoValue, text = static_cast<const NumberText*>(nullptr)](
-             char* at, const Column& column) mutable {
+  numberRow(4, [&values, last = ValueTexts::kNoValue, text = static_cast<const NumberText*>(nullptr)](
+                   const Column& column) mutable -> const NumberText& {
     if (column.duration != last) {
       last = column.duration;
       text = &values.Of(last);
     }
-    return WriteCell(at, *text);
+    return *text;
   });
   out.Append(kLineEnd);
 }

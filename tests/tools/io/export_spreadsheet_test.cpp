@@ -369,6 +369,25 @@ TEST_F(ExportTest, EveryCellSaysItsOwnValueAmongHundreds) {
   EXPECT_EQ(CellsOf(rows[4]), durations);
 }
 
+// A tie chain of a hundred measures, each a single EDU stretched by its
+// tuplet to over a million quarters: the chain's duration needs seventeen
+// characters, more than the cells of short numbers before it in its row.
+TEST_F(ExportTest, LongNumbersAreWrittenWhole) {
+  constexpr int kChain = 100;
+  std::string music = "c4/q d4/q e4/q f4/q";
+  for (int m = 1; m <= kChain; ++m) music += m < kChain ? " | 1/1:32767/32767(c4/1~)" : " | 1/1:32767/32767(c4/1)";
+  testkit::ScoreBuilder().Measures(kChain + 1, "4/4").Staff("Staff").Layer(1, music).Build();
+  EXPECT_EQ(Run(1, 1, 1, kChain + 1), 1);
+  const int64_t chain = int64_t{kChain} * 32767 * 32767 * 1000;
+  const std::string whole = FormatExportValue(chain, 2, '.');
+  ASSERT_EQ(whole, "107367628900.000");
+  const std::vector<std::string> rows = Rows();
+  ASSERT_EQ(rows.size(), 5u);
+  EXPECT_EQ(rows[1], ",,position,0.000,1024.000,2048.000,3072.000,0.000,");
+  EXPECT_EQ(rows[4], ",,duration,1024.000,1024.000,1024.000,1024.000," + whole + ",");
+  EXPECT_TRUE(finale_standin::Alerts().empty());
+}
+
 TEST_F(ExportTest, StaffNameOutsideTheCodePageGetsQuestionMarks) {
   testkit::ScoreBuilder().Measures(1, "1/4").Staff("Fl\xC3\xBBte \xE2\x99\xAD").Layer(1, "c4/q").Build();
   EXPECT_EQ(Run(1, 1), 1);
