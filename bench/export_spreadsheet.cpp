@@ -26,6 +26,7 @@
 #include <charconv>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 
@@ -145,36 +146,32 @@ void Export() {
   FX_EndAllFinaleEdit();
 }
 
-void BM_WholeDocumentExport(benchmark::State& state) {
+// The score built and exported once untimed (`untimed` reads what that run
+// did), then the export against `floor`; the file is removed afterwards.
+void ExportAgainst(benchmark::State& state, void (*floor)(), const std::function<void()>& untimed = {}) {
   LargeScore();
   loads = 0;
   Export();
-  state.counters["loads_per_frame"] = static_cast<double>(loads) / kFrames;
-  state.counters["output_digest"] = OutputDigest();
+  if (untimed) untimed();
   qdbench::UndoAndForget();
-  qdbench::AgainstTheFloor(state, {.floor = Floor, .tool = Export});
+  qdbench::AgainstTheFloor(state, {.floor = floor, .tool = Export});
   std::filesystem::remove(OutputPath());
+}
+
+void BM_WholeDocumentExport(benchmark::State& state) {
+  ExportAgainst(state, Floor, [&state] {
+    state.counters["loads_per_frame"] = static_cast<double>(loads) / kFrames;
+    state.counters["output_digest"] = OutputDigest();
+  });
 }
 BENCHMARK(BM_WholeDocumentExport)->Apply(qdbench::WithSpread);
 
 // Against the frames and the keys the rule asks for.
-void BM_WholeDocumentExportAgainstItsHostCalls(benchmark::State& state) {
-  LargeScore();
-  Export();
-  qdbench::UndoAndForget();
-  qdbench::AgainstTheFloor(state, {.floor = FloorWithKeys, .tool = Export});
-  std::filesystem::remove(OutputPath());
-}
+void BM_WholeDocumentExportAgainstItsHostCalls(benchmark::State& state) { ExportAgainst(state, FloorWithKeys); }
 BENCHMARK(BM_WholeDocumentExportAgainstItsHostCalls)->Apply(qdbench::WithSpread);
 
 // Against the second floor, which formats and writes the same numbers.
-void BM_WholeDocumentExportAgainstItsOutput(benchmark::State& state) {
-  LargeScore();
-  Export();
-  qdbench::UndoAndForget();
-  qdbench::AgainstTheFloor(state, {.floor = FloorWithOutput, .tool = Export});
-  std::filesystem::remove(OutputPath());
-}
+void BM_WholeDocumentExportAgainstItsOutput(benchmark::State& state) { ExportAgainst(state, FloorWithOutput); }
 BENCHMARK(BM_WholeDocumentExportAgainstItsOutput)->Apply(qdbench::WithSpread);
 
 }  // namespace
