@@ -52,6 +52,22 @@ class TargetProcessingTest : public EngineTest {
     testkit::ScoreBuilder().Measures(8).Staff("Horns").Staff("Horn 2").Staff("Horn 3").Build();
   }
   std::unique_ptr<TPartDistribution> Engine() { return std::make_unique<TPartDistribution>(run_); }
+  // An engine whose group is staves 1..lastStaff over measures 1..lastMeasure.
+  std::unique_ptr<TPartDistribution> EngineOverGroup(int16_t lastStaff, int16_t lastMeasure) {
+    auto engine = Engine();
+    EREGION group{};
+    group.start = {0, 1, 1, 0};
+    group.end = {0, lastStaff, lastMeasure, kEndOfMeasure};
+    engine->InitGroup(group);
+    return engine;
+  }
+  // The dynamics category, and the definitions as the engine loads them
+  // before every run.
+  static void LoadDynamicsDefinitions() {
+    PutDynamicsCategory();
+    TE->Load();
+    TE2012->Load();
+  }
   // Notes kept from chords of 2 to 7 notes.
   static std::vector<int> ChordNotes(const TOptionValues& settings) {
     std::vector<int> notes;
@@ -199,11 +215,7 @@ TEST_F(TargetProcessingTest, ARegionStartingMidMeasureProcessesThatMeasureTwice)
     const char* music = "<c4 e4>/w | <e4 g4>/h <f4 a4>/h";
     testkit::ScoreBuilder().Measures(2).Staff("Horns").Layer(1, music).Staff("Horn 2").Layer(1, music).Build();
     kDistAlignDynamics.Slot(run_.OptionValues).Value = 0;
-    auto engine = Engine();
-    EREGION group{};
-    group.start = {0, 1, 1, 0};
-    group.end = {0, 2, 2, kEndOfMeasure};
-    engine->InitGroup(group);
+    auto engine = EngineOverGroup(2, 2);
     TRegionInfo first;
     first.StartMeasure = 1;
     first.EndMeasure = 2;
@@ -258,16 +270,9 @@ TEST_F(TargetProcessingTest, TheFinalAlignmentAlignsEachTargetsPhrasesApart) {
       b.Expression({.measure = measure, .staff = 1, .vOffset = height, .definition = ++definition});
     }
     b.Build();
-    PutDynamicsCategory();
-    // The definitions as the engine loads them before every run.
-    TE->Load();
-    TE2012->Load();
+    LoadDynamicsDefinitions();
     kDistAlignPhrases.Slot(run_.OptionValues).Value = row.phrases ? 1 : 0;
-    auto engine = Engine();
-    EREGION group{};
-    group.start = {0, 1, 1, 0};
-    group.end = {0, 2, 5, kEndOfMeasure};
-    engine->InitGroup(group);
+    auto engine = EngineOverGroup(2, 5);
     engine->TargetOffset = row.targetOffset;
     engine->MeasInfo[0].MeasureFlags = {0, 0, 7, 0, 0};
     engine->FinalAlign();
@@ -307,14 +312,8 @@ TEST_F(TargetProcessingTest, TheFinalAlignmentAlignsEveryTargetStaffByItsOwnPhra
       b.Expression({.measure = measure, .staff = staff, .vOffset = height, .definition = ++definition});
     }
   b.Build();
-  PutDynamicsCategory();
-  TE->Load();
-  TE2012->Load();
-  auto engine = Engine();
-  EREGION group{};
-  group.start = {0, 1, 1, 0};
-  group.end = {0, 2, 5, kEndOfMeasure};
-  engine->InitGroup(group);
+  LoadDynamicsDefinitions();
+  auto engine = EngineOverGroup(2, 5);
   engine->MeasInfo[0].MeasureFlags = {0, 0, 7, 0, 0};
   engine->MeasInfo[1].MeasureFlags = {0, 0, 0, 0, 0};
   engine->FinalAlign();
@@ -344,14 +343,8 @@ TEST_F(TargetProcessingTest, AStepTakesEmptyMeasuresOnceAndTheNextStepReadsThemA
   b.Measures(2).Staff("Horn 1").Layer(1, "c5/w | c5/w").Staff("Horn 2").Layer(1, "c4/w | c4/w");
   b.TextExpression({.text = "p", .font = "Maestro", .size = 24, .category = 1, .placement = 2});
   b.Build();
-  PutDynamicsCategory();
-  TE->Load();
-  TE2012->Load();
-  auto engine = Engine();
-  EREGION group{};
-  group.start = {0, 1, 1, 0};
-  group.end = {0, 2, 2, kEndOfMeasure};
-  engine->InitGroup(group);
+  LoadDynamicsDefinitions();
+  auto engine = EngineOverGroup(2, 2);
   engine->SourceCount = engine->StaffCount;
   TRegionInfo region;
   region.StartMeasure = 1;
