@@ -2,6 +2,9 @@
 
 #include "document_changes.h"
 
+#include <stdexcept>
+#include <string>
+
 namespace finale_standin::detail {
 namespace {
 
@@ -23,13 +26,19 @@ std::optional<typename Map::mapped_type> Lookup(const Map& map, const typename M
 
 }  // namespace
 
-std::optional<uint16_t> DocumentData::Key(int16_t measure) const { return Lookup(keys_, measure); }
+std::optional<uint16_t> DocumentData::Key(int16_t measure) const {
+  if (measure < 0 || static_cast<size_t>(measure) >= keys_.size()) return std::nullopt;
+  return keys_[static_cast<size_t>(measure)];
+}
 
 void DocumentData::SetKey(int16_t measure, std::optional<uint16_t> word) {
+  if (measure < 0) throw std::logic_error("stand-in: a key for measure " + std::to_string(measure));
   const std::optional<uint16_t> before = Key(measure);
   if (before == word) return;
   if (changes_) changes_->KeepKey(measure, before);
-  Assign(keys_, measure, word);
+  const auto at = static_cast<size_t>(measure);
+  if (at >= keys_.size()) keys_.resize(at + 1);
+  keys_[at] = word;
 }
 
 std::optional<StaffTime> DocumentData::OwnTime(StaffMeasure at) const { return Lookup(ownTimes_, at); }

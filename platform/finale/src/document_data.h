@@ -46,7 +46,9 @@ class DocumentData {
   void RecordChangesInto(DocumentChanges* changes);
 
  private:
-  std::map<int16_t, uint16_t> keys_;
+  // Indexed by measure number: every measure of a score has its key, and
+  // tools ask for it once a measure and staff.
+  std::vector<std::optional<uint16_t>> keys_;
   std::map<StaffMeasure, StaffTime> ownTimes_;
   std::vector<std::u16string> fonts_;
   DocumentChanges* changes_ = nullptr;

@@ -496,6 +496,28 @@ TEST_F(RecordStoreTest, AMeasureMadeWithoutDataBehindTheLastTakesThePreviousOnes
   EXPECT_EQ(zeros.beats, 0);
 }
 
+// The key an appended measure takes from the one before it leaves with the
+// measure on undo and comes back with it on redo.
+TEST_F(RecordStoreTest, AnAppendedMeasuresKeyFollowsUndoAndRedo) {
+  AddStaff();
+  AddMeasure({3, 1024, 0x0102, 300});
+  AddMeasure({3, 1024, 0x0103, 300});
+  const auto keySig = RequiredHostFunction<PFX_GetKeySig>("FX_GetKeySig");
+  const auto keyOf = [keySig](int16_t measure) { return keySig(measure, 1, 0, 0, kVersionCurrent); };
+  FX_StartFinaleEdit_UTF16(u"Append", kVersionCurrent);
+  EDataID key = OtherKey(3);
+  ASSERT_TRUE(fx.create(kTagMeasureSpec, &key, nullptr, 0, kVersionCurrent));
+  FX_EndFinaleEdit(kVersionCurrent);
+  EXPECT_EQ(keyOf(3), 0x0103);
+  ASSERT_TRUE(Undo());
+  EXPECT_EQ(MeasureCount(), 2);
+  EXPECT_EQ(keyOf(3), 0) << "no key is left behind for a measure that is gone";
+  EXPECT_EQ(keyOf(2), 0x0103);
+  EXPECT_EQ(keyOf(1), 0x0102);
+  ASSERT_TRUE(Redo());
+  EXPECT_EQ(keyOf(3), 0x0103);
+}
+
 TEST_F(RecordStoreTest, RebarringARegionIsRecordedAndChangesNothing) {
   AddStaff();
   AddMeasure({4, 1024, 0, 240});
