@@ -5,6 +5,7 @@
 #include "forms/designed_control.h"
 #include "forms/messages.h"
 #include "frame/globals.h"
+#include "frame/hot_key_box.h"
 #include "frame/menu_cache.h"
 #include "frame/options_form.h"
 #include "host/option_text.h"
@@ -62,38 +63,32 @@ void TAddKeyAssForm::BuildControls() {
   Font()->SetHeight(-11);
   SetPosition(poScreenCenter);
 
-  HotKeyBox = MakeControl<TGroupBox>(this, this, u"HotKeyBox", 8, 4, 209, 65);
-  HotKeyBox->SetCaption(u"Key to remap");
-  Label1 = MakeControl<TLabel>(this, HotKeyBox, u"Label1", 8, 25, 21, 13);
-  Label1->SetCaption(u"key:");
-  HotKey = MakeControl<TComboBox>(this, HotKeyBox, u"HotKey", 32, 24, 69, 21);
-  _Shift = MakeControl<TCheckBox>(this, HotKeyBox, u"_Shift", 108, 16, 45, 17);
-  _Shift->SetCaption(u"Shift");
-  _Ctrl = MakeControl<TCheckBox>(this, HotKeyBox, u"_Ctrl", 156, 16, 45, 17);
-  _Ctrl->SetCaption(u"Ctrl");
-  _Alt = MakeControl<TCheckBox>(this, HotKeyBox, u"_Alt", 108, 36, 45, 17);
-  _Alt->SetCaption(u"Alt");
-  Listen1 = MakeControl<TButton>(this, HotKeyBox, u"Listen1", 156, 38, 45, 17);
-  Listen1->SetCaption(u"Listen");
+  const THotKeyBox remapped = BuildHotKeyBox(
+      this, this, {u"HotKeyBox", u"Label1", u"HotKey", u"_Shift", u"_Ctrl", u"_Alt", u"Listen1"}, 8, 4,
+      u"Key to remap", 25);
+  HotKeyBox = remapped.Box;
+  Label1 = remapped.Label;
+  HotKey = remapped.Key;
+  _Shift = remapped.Shift;
+  _Ctrl = remapped.Ctrl;
+  _Alt = remapped.Alt;
+  Listen1 = remapped.Listen;
 
   Action = MakeControl<TRadioGroup>(this, this, u"Action", 236, 4, 129, 65);
   Action->SetCaption(u"replace with");
   Action->Items()->Add(u"other/same key");
   Action->Items()->Add(u"menu command");
 
-  NewKeyBox = MakeControl<TGroupBox>(this, this, u"NewKeyBox", 8, 96, 209, 65);
-  NewKeyBox->SetCaption(u"replaced by");
-  Label2 = MakeControl<TLabel>(this, NewKeyBox, u"Label2", 8, 25, 21, 13);
-  Label2->SetCaption(u"key:");
-  NewKey = MakeControl<TComboBox>(this, NewKeyBox, u"NewKey", 32, 24, 69, 21);
-  nshift = MakeControl<TCheckBox>(this, NewKeyBox, u"nshift", 108, 16, 45, 17);
-  nshift->SetCaption(u"Shift");
-  nctrl = MakeControl<TCheckBox>(this, NewKeyBox, u"nctrl", 156, 16, 45, 17);
-  nctrl->SetCaption(u"Ctrl");
-  nalt = MakeControl<TCheckBox>(this, NewKeyBox, u"nalt", 108, 36, 45, 17);
-  nalt->SetCaption(u"Alt");
-  Listen2 = MakeControl<TButton>(this, NewKeyBox, u"Listen2", 156, 38, 45, 17);
-  Listen2->SetCaption(u"Listen");
+  const THotKeyBox replacement = BuildHotKeyBox(
+      this, this, {u"NewKeyBox", u"Label2", u"NewKey", u"nshift", u"nctrl", u"nalt", u"Listen2"}, 8, 96,
+      u"replaced by", 25);
+  NewKeyBox = replacement.Box;
+  Label2 = replacement.Label;
+  NewKey = replacement.Key;
+  nshift = replacement.Shift;
+  nctrl = replacement.Ctrl;
+  nalt = replacement.Alt;
+  Listen2 = replacement.Listen;
 
   MenuLabel = MakeControl<TLabel>(this, this, u"MenuLabel", 8, 80, 100, 13);
   MenuLabel->SetCaption(u"select menu command:");

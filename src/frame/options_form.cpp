@@ -12,6 +12,7 @@
 #include "frame/add_key_ass_form.h"
 #include "frame/frame_services.h"
 #include "frame/globals.h"
+#include "frame/hot_key_box.h"
 #include "frame/program_options.h"
 #include "host/scope_guard.h"
 #include "host/window_properties.h"
@@ -144,19 +145,16 @@ void TOptionsForm::BuildControls() {
   Label3->SetCaption(
       u"The new Browser for Text Expressions is a replacement for Finale's own selection list. Use the "
       u"hotkey specified below for quicker access.");
-  HotKeyBox = MakeControl<TGroupBox>(this, Panel1, u"HotKeyBox", 20, 90, 209, 65);
-  HotKeyBox->SetCaption(u"Hotkey for Browser for Text Expressions");
-  Label1 = MakeControl<TLabel>(this, HotKeyBox, u"Label1", 8, 27, 21, 13);
-  Label1->SetCaption(u"key:");
-  HotKey = MakeControl<TComboBox>(this, HotKeyBox, u"HotKey", 32, 24, 69, 21);
-  _shift = MakeControl<TCheckBox>(this, HotKeyBox, u"_shift", 108, 16, 45, 17);
-  _shift->SetCaption(u"Shift");
-  _Ctrl = MakeControl<TCheckBox>(this, HotKeyBox, u"_Ctrl", 156, 16, 45, 17);
-  _Ctrl->SetCaption(u"Ctrl");
-  _Alt = MakeControl<TCheckBox>(this, HotKeyBox, u"_Alt", 108, 36, 45, 17);
-  _Alt->SetCaption(u"Alt");
-  Listen1 = MakeControl<TButton>(this, HotKeyBox, u"Listen1", 156, 38, 45, 17);
-  Listen1->SetCaption(u"Listen");
+  const THotKeyBox hotkey = BuildHotKeyBox(
+      this, Panel1, {u"HotKeyBox", u"Label1", u"HotKey", u"_shift", u"_Ctrl", u"_Alt", u"Listen1"}, 20, 90,
+      u"Hotkey for Browser for Text Expressions", 27);
+  HotKeyBox = hotkey.Box;
+  Label1 = hotkey.Label;
+  HotKey = hotkey.Key;
+  _shift = hotkey.Shift;
+  _Ctrl = hotkey.Ctrl;
+  _Alt = hotkey.Alt;
+  Listen1 = hotkey.Listen;
 
   Panel2 = MakeControl<TPanel>(this, this, u"Panel2", 270, 8, 249, 165);
   Label2 = MakeControl<TLabel>(this, Panel2, u"Label2", 16, 8, 217, 77);

@@ -5,6 +5,7 @@
 #include "engine/misc_kernel.h"
 #include "forms/designed_control.h"
 #include "forms/plugin_state.h"
+#include "host/host_globals.h"
 #include "host/window_properties.h"
 #include "tools/io/batch_state.h"
 
@@ -57,6 +58,12 @@ void TBatchFilesForm::BuildFolderLists(int folderHeight, int fileHeight, const c
   ListBox = MakeControl<TFileListBox>(this, Panel1, u"ListBox", 176, kListsTop, 221, fileHeight);
   ListBox->SetMultiSelect(true);
   ListBox->SetMask(mask);
+}
+
+void TBatchFilesForm::TakeSavedValues(const char* title) {
+  TakeDefaultValues();
+  SetCaption(UnicodeString(AnsiString(title)) + UnicodeString(AnsiString(Host.QDVersion.c_str())));
+  load(false, "");
 }
 
 void TBatchFilesForm::BuildButtons() {

@@ -56,6 +56,13 @@ class TBatchFilesForm : public QDForm {
   void BuildPathField(int top);
   void BuildFolderLists(int folderHeight, int fileHeight, const char16_t* mask);
   void BuildButtons();
+  // After the controls are built: the designed defaults, the caption (the
+  // dialog's title with the plug-in's version) and the values the user saved.
+  void TakeSavedValues(const char* title);
+
+  // Whether this kind of batch runs: a second Go then would open another
+  // document in the middle of the keys typed for the current one.
+  bool BatchRunning() const { return *running_ != nullptr; }
 
   // Shows the folder typed in the path field with the files matching `mask`.
   void ShowFolder(const UnicodeString& mask);

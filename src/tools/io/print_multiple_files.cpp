@@ -17,9 +17,7 @@ constexpr int kCopiesFirstHiddenYear = 2007;
 
 TPrintMultipleFiles::TPrintMultipleFiles(TComponent* owner) : TBatchFilesForm(owner, Runs.PrintingFiles) {
   BuildControls();
-  TakeDefaultValues();
-  SetCaption(UnicodeString(AnsiString(kCaption)) + UnicodeString(AnsiString(Host.QDVersion.c_str())));
-  load(false, "");
+  TakeSavedValues(kCaption);
 }
 
 TPrintMultipleFiles::~TPrintMultipleFiles() {
@@ -89,9 +87,7 @@ void TPrintMultipleFiles::edPathChange(TObject*) {
 }
 
 void TPrintMultipleFiles::OkButtonClick(TObject*) {
-  // A second Go while a batch runs would open another document in the middle
-  // of the keys typed for the current one.
-  if (Runs.PrintingFiles != nullptr) return;
+  if (BatchRunning()) return;
   save("");
   if (ListBox->SelCount() <= 0) return;
 

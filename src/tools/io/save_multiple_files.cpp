@@ -17,9 +17,7 @@ constexpr const char* kCaption = "Quodeck: Save Multiple Files As Audio";
 
 TFSaveMultipleFiles::TFSaveMultipleFiles(TComponent* owner) : TBatchFilesForm(owner, Runs.SavingFiles) {
   BuildControls();
-  TakeDefaultValues();
-  SetCaption(UnicodeString(AnsiString(kCaption)) + UnicodeString(AnsiString(Host.QDVersion.c_str())));
-  load(false, "");
+  TakeSavedValues(kCaption);
 }
 
 TFSaveMultipleFiles::~TFSaveMultipleFiles() {
@@ -71,9 +69,8 @@ void TFSaveMultipleFiles::edPathChange(TObject*) {
 }
 
 void TFSaveMultipleFiles::OkButtonClick(TObject*) {
-  // A second Go while a batch runs would snapshot a batch file's instruments
-  // and open another document in the middle of the keys typed for this one.
-  if (Runs.SavingFiles != nullptr) return;
+  // (A second Go would also snapshot a batch file's instruments.)
+  if (BatchRunning()) return;
   save("");
   if (cbCopyInstruments->Checked()) {
     Instruments = std::make_unique<TInstrumentList>();
