@@ -247,6 +247,26 @@ TEST_F(PlaybackTest, TremoloRatesFollowTheirStrokesOnAHalfNote) {
   }
 }
 
+// "Go" over a chord with a one-stroke tremolo: four copies of the chord in
+// layer 4, each note marked as a playback note when the added notes are
+// hidden, and left as the written chord's notes when they are shown.
+TEST_F(PlaybackTest, TremoloCopiesOfAChordAreMarkedAsPlaybackNotesWhenHidden) {
+  for (const bool hide : {true, false}) {
+    SCOPED_TRACE(hide ? "hidden" : "shown");
+    Build("<c5 e5>/h r/h");
+    Articulate(1, 0, 1, kOneStroke);
+    Defaults(kUtilityPlayback);
+    run_.OptionValues[kTrills].Value = 1;
+    run_.OptionValues[kHideNotes].Value = hide ? 1 : 0;
+    ASSERT_EQ(Run(kPlaybackApply), 1);
+    std::vector<uint32_t> flags;
+    for (const EXENTRY& e : finale_standin::GetCell(1, 1, 3))
+      if ((e.flags & kEntryHasNotes) != 0)
+        for (int i = 0; i < e.noteCount; ++i) flags.push_back(uint32_t{e.notes[i].flags});
+    EXPECT_EQ(flags, std::vector<uint32_t>(8, hide ? 0x00200000u : 0u));
+  }
+}
+
 // The staccato shift stays with options 11 and 24; an articulated entry
 // without a staccato loses a shift an earlier run left.
 TEST_F(PlaybackTest, StaccatoNotesKeepTheirShiftAndOthersLoseAnOldOne) {
