@@ -366,6 +366,10 @@ bool ImportMidi(TMiscKernel& run) {
     }
     run.LoadLists();
     if (newStaff) {
+      // A linked part shown takes no new staff. Filling the staff at the
+      // region's first slot instead would wipe music the user did not ask to
+      // clear (that staff is cleared only with "Clear staff" on and "Create
+      // new click track" off), so the import stops here and says why.
       if (Runs.inpart) {
         Alert(msg::kInPart, msg::kInPartGerman);
         return false;

@@ -253,6 +253,9 @@ TEST_F(MidiImportTest, BadFilesChangeNothing) {
   }
 }
 
+// With "Create new click track" on, a part view (which takes no new staff)
+// stops the import just as a staff Finale refuses does: the staff at the
+// region's first slot is not emptied and filled with clicks in its place.
 TEST_F(MidiImportTest, NoStaffAddedWhileAPartIsShownOrWhenFinaleRefusesIt) {
   for (const bool part : {true, false}) {
     SCOPED_TRACE(part ? "part shown" : "staff refused");
