@@ -4,10 +4,12 @@
 #include <finale_plugin.h>
 #include <vcl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "engine/misc_kernel.h"
@@ -143,6 +145,33 @@ bool MarkerFollows(const std::vector<LEventRec>& events, size_t from) {
   return false;
 }
 
+// Loads the spec of a measure of the document; false when there is none.
+bool LoadMeasureSpec(int32_t measure, EDTMeasureSpec2014& spec) {
+  return measure >= 1 && measure <= std::numeric_limits<int16_t>::max() &&
+         fx_loadmeasurespec(static_cast<short>(measure), spec);
+}
+
+bool MeasureExists(int32_t measure) {
+  EDTMeasureSpec2014 spec{};
+  return LoadMeasureSpec(measure, spec);
+}
+
+// Whether the file goes on past the document's end, from event `from` on (the
+// first one in a measure the document lacks). A file that ends on the
+// document's last barline still lists the end of its track there, and the
+// window's end event when the region reaches the last measure: bare points at
+// the start of the measure after the last one, which hold nothing that lacks
+// a measure.
+bool FileGoesPastDocument(const std::vector<LEventRec>& events, size_t from) {
+  const int32_t afterLast = events[from].measure;
+  if (afterLast > 1 && !MeasureExists(afterLast - 1)) return true;
+  for (size_t i = from; i < events.size(); ++i) {
+    const LEventRec& event = events[i];
+    if (event.measure != afterLast || event.tickInMeasure != 0 || !event.marker.empty()) return true;
+  }
+  return false;
+}
+
 // The click staff: a new staff at `slot` of the score's list, spaced and
 // given its look; 0 (nothing changed) when Finale refuses it.
 int AddClickStaff(TMiscKernel& run, int slot) {
@@ -242,6 +271,7 @@ std::string MyFloatToStr(double value, int precision, int digits) {
 }
 
 bool TMidiRead::DoConversion(TOptionValues& values, int staff, TMiscKernel& kernel, int pass) {
+  stoppedAtDocumentEnd_ = false;
   if (!ReadAll(pass == 2)) return false;
   if (events_.empty()) return false;
   if (events_.back().measure < firstMeasure_) {
@@ -252,22 +282,36 @@ bool TMidiRead::DoConversion(TOptionValues& values, int staff, TMiscKernel& kern
   int32_t ticksPerBeat = initialTimeSig_.ticksPerBeat;
   bool reported = false;
   const int style = (kBold.Checked(values) ? 1 : 0) + (kItalics.Checked(values) ? 2 : 0);
+  // With "Import Time Signatures" the meter in force holds from an event's
+  // measure until the next event's or the region's end, so that measures of
+  // the region where the file has no event take it too (a file with a single
+  // time signature lists events only at its start and at its end). The first
+  // measure not yet given it; 0 before the first event.
+  const bool carryMeter = pass == 1 && kImportTimeSigs.Checked(values);
+  int32_t carryFrom = 0;
+  const auto carryUpTo = [&](int32_t until) {
+    if (!carryMeter || carryFrom == 0) return;
+    for (int32_t m = std::max(carryFrom, firstMeasure_); m <= std::min(until, lastMeasure_); ++m) {
+      EDTMeasureSpec2014 spec{};
+      if (!LoadMeasureSpec(m, spec)) break;
+      CheckTimeSignature(spec, reported, numerator, ticksPerBeat, values, m, division_);
+    }
+    carryFrom = std::max(carryFrom, until + 1);
+  };
   for (size_t i = 0; i < events_.size(); ++i) {
     LEventRec& event = events_[i];
+    carryUpTo(event.measure - 1);
     if (event.numerator != 0) numerator = event.numerator;
     if (event.ticksPerBeat != 0) ticksPerBeat = event.ticksPerBeat;
-    if (event.measure < 1 || event.measure > std::numeric_limits<int16_t>::max() ||
-        !fx_loadmeasurespec(static_cast<short>(event.measure), kernel.MeasureSpec)) {
-      // The document ends here. Pass 2 fails when markers are left that have
-      // no measure to go to; what was attached stays.
-      if (pass == 2 && MarkerFollows(events_, i)) {
-        stoppedAtDocumentEnd_ = true;
-        return false;
-      }
-      return true;
+    if (!LoadMeasureSpec(event.measure, kernel.MeasureSpec)) {
+      // The document ends here: the walk stops, and what was done stays.
+      // Pass 2 fails when markers are left that have no measure to go to.
+      stoppedAtDocumentEnd_ = FileGoesPastDocument(events_, i);
+      return !(pass == 2 && MarkerFollows(events_, i));
     }
     if (pass == 1) {
       CheckTimeSignature(kernel.MeasureSpec, reported, numerator, ticksPerBeat, values, event.measure, division_);
+      carryFrom = std::max(carryFrom, event.measure + 1);
       continue;
     }
     if (event.marker.empty()) continue;
@@ -281,14 +325,17 @@ bool TMidiRead::DoConversion(TOptionValues& values, int staff, TMiscKernel& kern
     AttachComment(event.measure, staff, position + kMarkerHorizontal.Value(values), kMarkerVertical.Value(values),
                   text, kFont.Text(values), kSize.Value(values), kernel.MeasureSpec, style);
   }
+  carryUpTo(lastMeasure_);
   return true;
 }
 
 bool ReadMidiFile(const uint8_t* image, size_t size, TOptionValues& values, int first, int last, int staff,
-                  TMiscKernel& kernel, int pass) {
-  TMidiRead reader(image, size);
+                  TMiscKernel& kernel, int pass, MidiMessageFunction message, bool* fileGoesPastDocument) {
+  TMidiRead reader(image, size, std::move(message));
   reader.SetWindow(first, last);
-  return reader.DoConversion(values, staff, kernel, pass);
+  const bool converted = reader.DoConversion(values, staff, kernel, pass);
+  if (fileGoesPastDocument != nullptr) *fileGoesPastDocument = reader.StoppedAtDocumentEnd();
+  return converted;
 }
 
 bool ImportMidi(TMiscKernel& run) {
@@ -319,6 +366,10 @@ bool ImportMidi(TMiscKernel& run) {
     }
     run.LoadLists();
     if (newStaff) {
+      // A linked part shown takes no new staff. Filling the staff at the
+      // region's first slot instead would wipe music the user did not ask to
+      // clear (that staff is cleared only with "Clear staff" on and "Create
+      // new click track" off), so the import stops here and says why.
       if (Runs.inpart) {
         Alert(msg::kInPart, msg::kInPartGerman);
         return false;
@@ -335,13 +386,17 @@ bool ImportMidi(TMiscKernel& run) {
     }
   }
   // Pass 2 reads the file again: what the reader says about it was said by pass 1.
-  TMidiRead reader(image->data(), image->size(), clicks ? MidiMessageFunction([](const std::string&, const std::string&) {})
-                                                        : MidiMessageFunction());
-  reader.SetWindow(first, last);
-  const bool converted = reader.DoConversion(values, staff, run, 2);
-  if (!converted) {
-    if (reader.StoppedAtDocumentEnd()) Alert(msg::kNotEnoughMeasures, msg::kNotEnoughMeasures);
-    Alert(msg::kProcessingError, msg::kProcessingErrorGerman);
-  }
+  bool pastDocument = false;
+  const bool converted = ReadMidiFile(
+      image->data(), image->size(), values, first, last, staff, run, 2,
+      clicks ? MidiMessageFunction([](const std::string&, const std::string&) {}) : MidiMessageFunction(),
+      &pastDocument);
+  // Whether the file runs past the document's end is told once, by pass 2: it
+  // counts the file in the document's measures (with the time signatures
+  // pass 1 may have imported), while pass 1 counts in the file's own, by which
+  // a file that fills the document exactly runs over wherever the two
+  // disagree on a measure's length.
+  if (pastDocument) Alert(msg::kNotEnoughMeasures, msg::kNotEnoughMeasures);
+  if (!converted) Alert(msg::kProcessingError, msg::kProcessingErrorGerman);
   return converted;
 }

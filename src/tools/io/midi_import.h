@@ -10,6 +10,7 @@
 
 #include "forms/dialog_field.h"
 #include "forms/option_rows.h"
+#include "tools/io/midi_reader.h"
 
 class TMiscKernel;
 
@@ -48,9 +49,13 @@ inline constexpr const char* kNoNewStaffGerman = "Das System der Klickspur konnt
 std::string MyFloatToStr(double value, int precision, int digits);
 
 // One pass over the file image (1: check the time signatures, 2: attach the
-// markers to `staff`) with the measure window first..last.
+// markers to `staff`) with the measure window first..last. The reader's
+// messages go to `message` (null: the program's message box);
+// `fileGoesPastDocument`, when given, tells whether the walk stopped at the
+// document's end with more of the file to come.
 bool ReadMidiFile(const uint8_t* image, size_t size, TOptionValues& values, int first, int last, int staff,
-                  TMiscKernel& kernel, int pass);
+                  TMiscKernel& kernel, int pass, MidiMessageFunction message = nullptr,
+                  bool* fileGoesPastDocument = nullptr);
 
 // The import; true when the markers were attached.
 bool ImportMidi(TMiscKernel& run);

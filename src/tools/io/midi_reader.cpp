@@ -323,7 +323,12 @@ bool TMidiRead::LoadTrack(int track, bool useDocumentTimeSigs) {
     }
 
     if (status == kSystemExclusive || status == kEscape) {
-      // A system-exclusive packet or an escaped block: its length, then that many bytes.
+      // A system-exclusive packet or an escaped block: its length, then that
+      // many bytes. Read by the length the file gives, not by looking for the
+      // closing F7: a packet of fewer than four data bytes, one split over
+      // several packets (only the last closes with F7) or an escaped block
+      // (none of it closes) would otherwise swallow the events behind it,
+      // up to the next F7 byte or the end of the track.
       uint32_t length = 0;
       if (!ReadNumber(length)) return false;
       if (!observer_) {

@@ -108,7 +108,8 @@ class TMidiRead {
   bool ReadAll(bool useDocumentTimeSigs);
   // The conversion of the MIDI import: pass 1 checks the file's time
   // signatures against the document, pass 2 attaches the markers to `staff`.
-  // True when the walk ran (also when it stopped at the document's end).
+  // True when the walk ran, also when it stopped at the document's end,
+  // except in pass 2 with markers left that have no measure to go to.
   bool DoConversion(TOptionValues& values, int staff, TMiscKernel& kernel, int pass);
 
   const std::vector<LEventRec>& Events() const { return events_; }
@@ -123,7 +124,9 @@ class TMidiRead {
   bool TimeSigsSeen() const { return timeSigsSeen_; }
   // Whether a read ran past the end of the image (its message was shown once).
   bool ReadPastEnd() const { return pastEnd_; }
-  // Whether the conversion stopped at a measure the document lacks.
+  // Whether the conversion stopped at a measure the document lacks with more
+  // of the file to come: not for a file that ends on the document's last
+  // barline.
   bool StoppedAtDocumentEnd() const { return stoppedAtDocumentEnd_; }
 
   // Ticks of measure `measure` by the first listed event at its start that

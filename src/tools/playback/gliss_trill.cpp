@@ -42,7 +42,8 @@ constexpr int kMostSemitonesMoved = 24;
 constexpr int32_t kLongestRest = 8192;
 constexpr int16_t kShapeTrill = 14;
 constexpr uint32_t kTieFlags = kNoteTiedForward | kNoteTiedBackward;
-constexpr uint32_t kPlaybackNoteFlags = kNoteProgramBuilt | 0x00200000;
+constexpr uint32_t kNotePlayback = 0x00200000;  // a note written for playback only
+constexpr uint32_t kPlaybackNoteFlags = kNoteProgramBuilt | kNotePlayback;
 constexpr uint16_t kLayerPrefsPlayback = 0x4000;
 constexpr int kFirstYearWithLayerPrefs = 2002;
 constexpr int kQuestionLayerBusy = 21;
@@ -442,9 +443,13 @@ int AddNoteToTGF(EXTGF2005a& frame, int32_t position, int32_t length, const EXNO
     entry.noteCount = model->noteCount;
     std::copy(std::begin(model->notes), std::end(model->notes), std::begin(entry.notes));
     entry.flags = (entry.flags & ~kEntryHasNotes) | (model->flags & kEntryHasNotes);
-    for (EXNOTE& n : entry.notes) {
-      n.flags &= ~kTieFlags;
-      if (hidden && n.flags != 0) n.flags |= kPlaybackNoteFlags | tieFlag;
+    for (EXNOTE& n : entry.notes) n.flags &= ~kTieFlags;
+    // Hidden copies are marked as playback notes and take the step's tie,
+    // each note of the chord whatever flags the model's note had; the other
+    // bits stay the model's.
+    if (hidden) {
+      const int notes = std::clamp<int>(entry.noteCount, 0, kMaxNotesPerEntry);
+      for (int i = 0; i < notes; ++i) entry.notes[i].flags |= kNotePlayback | tieFlag;
     }
     return index;
   }

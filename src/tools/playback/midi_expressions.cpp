@@ -188,8 +188,12 @@ bool PlayHairpins(TMiscKernel&, const TSmartShape& hairpin, const TOptionValues&
     CreateMidiExpression(staff, 1, 0, kStatusController, kControllerVolume, kVolumeCentre);
     SortBends(1, staff);
   }
-  // The volume goes back to the centre where the next entry after the
-  // hairpin's end entry starts (a barline counts as 512 EDU into the measure).
+  // "Reset to 64 at end?": the ramp leaves the hairpin's target in force, and
+  // the option's own reset is an addition of this writer, for every hairpin:
+  // the volume goes back to 64 where the next entry after the hairpin's end
+  // entry starts (one on a downbeat gets it 512 EDU into its measure), none
+  // after the document's last entry. Without it the check box would change
+  // nothing here.
   int resetMeasure = 0;
   int32_t resetPosition = 0;
   if (kResetAtEnd.Checked(options) && endFound &&

@@ -217,14 +217,17 @@ bool Remove(TMiscKernel& run, const EREGION& region) {
     for (int slot = region.start.slot; slot <= region.end.slot; ++slot) {
       const int staff = FX_SlotToInst(static_cast<int16_t>(slot), region.start.staffList, kVersionCurrent);
       if (RemoveHPoffExpressions(m, staff, hpAsked, hpAnswer, "", askHP)) state.PlaybackChanged = true;
-      // The centres go back only where effects were removed.
-      if (kGlissandi.Checked(options) && CleanBends(m, staff, from, to, kStatusPitchBend, 0)) {
-        state.PlaybackChanged = true;
+      // Each measure starts again from the bend centre, and the region from
+      // the middle volume, whether or not effects were removed there: a bend
+      // or a volume still in force from an earlier measure would otherwise
+      // carry on. Only what was removed counts as found for the message.
+      if (kGlissandi.Checked(options)) {
+        if (CleanBends(m, staff, from, to, kStatusPitchBend, 0)) state.PlaybackChanged = true;
         CreateMidiExpression(staff, m, from, kStatusPitchBend, 0, kBendCentre / kBendDataBase);
         SortBends(m, staff);
       }
-      if (kHairpins.Checked(options) && CleanBends(m, staff, from, to, kStatusController, kControllerVolume)) {
-        state.PlaybackChanged = true;
+      if (kHairpins.Checked(options)) {
+        if (CleanBends(m, staff, from, to, kStatusController, kControllerVolume)) state.PlaybackChanged = true;
         if (m == region.start.measure && kResetAtEnd.Checked(options)) {
           CreateMidiExpression(staff, m, from, kStatusController, kControllerVolume, kVolumeCentre);
           SortBends(m, staff);

@@ -155,6 +155,43 @@ TEST_F(MidiImportTest, MismatchReportedOnceOrTimeSignaturesImported) {
   }
 }
 
+// "Import Time Signatures": each meter of the file holds on, within the
+// region, until the file's next one or the region's end, also in measures
+// where the file has no event. A measure outside the region changes only by
+// an event of its own (measure 1 here, by the file's first time signature).
+TEST_F(MidiImportTest, ImportedMetersHoldUntilTheNextOneOrTheRegionsEnd) {
+  const struct {
+    const char* name;
+    Bytes file;
+    int from, to;
+    std::string beats;  // of measures 1 to 8 afterwards
+  } rows[] = {
+      {"one 3/4 over four measures", File(0, 480, {Cat({TimeSig(0, 3, 2), EndOfTrack(4 * 1440)})}), 1, 8,
+       "33333333"},
+      {"3/4, then 2/4 from measure 3",
+       File(0, 480, {Cat({TimeSig(0, 3, 2), TimeSig(2 * 1440, 2, 2), EndOfTrack(2 * 960)})}), 1, 8, "33222222"},
+      {"a region of measures 3 to 6", File(0, 480, {Cat({TimeSig(0, 3, 2), EndOfTrack(4 * 1440)})}), 3, 6,
+       "34333344"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    testkit::ScoreBuilder().Measures(8).Staff("Click").Build();
+    Options(Write("take.mid", row.file), false, true);
+    run_.OptionValues[kImportTimeSigs].Value = 1;
+    boxes_.clear();
+    Run(kMidiPage, row.from, row.to, 1, 1);
+    EXPECT_TRUE(boxes_.empty());
+    std::string beats;
+    for (int m = 1; m <= 8; ++m) {
+      EDTMeasureSpec2014 spec{};
+      ASSERT_TRUE(fx_loadmeasurespec(static_cast<short>(m), spec));
+      EXPECT_EQ(spec.beatDuration, 1024) << "measure " << m;
+      beats += std::to_string(spec.beats);
+    }
+    EXPECT_EQ(beats, row.beats);
+  }
+}
+
 TEST_F(MidiImportTest, MarkersOfCompoundAndShortMeasuresStandAtTheirPlace) {
   const struct {
     const char* name;
@@ -216,6 +253,9 @@ TEST_F(MidiImportTest, BadFilesChangeNothing) {
   }
 }
 
+// With "Create new click track" on, a part view (which takes no new staff)
+// stops the import just as a staff Finale refuses does: the staff at the
+// region's first slot is not emptied and filled with clicks in its place.
 TEST_F(MidiImportTest, NoStaffAddedWhileAPartIsShownOrWhenFinaleRefusesIt) {
   for (const bool part : {true, false}) {
     SCOPED_TRACE(part ? "part shown" : "staff refused");
@@ -245,6 +285,40 @@ TEST_F(MidiImportTest, MarkersBeyondTheDocumentFailTheRunAndKeepWhatWasAttached)
   EXPECT_EQ(boxes_, (std::vector<std::u16string>{u"Not enough measures in Finale document.",
                                                  u"There was an error processing the file."}));
   EXPECT_EQ(ExpressionTexts(1).size(), 1u);
+}
+
+// A file that goes on past the document's end says so once, in a run with or
+// without the click track (whose first pass reads the file too), and the run
+// keeps what it attached: no marker is left without a measure. The length
+// that counts is the document's: a file that fills it exactly says nothing,
+// also where its own measures are shorter.
+TEST_F(MidiImportTest, AFileLongerThanTheDocumentSaysSoOnce) {
+  const std::u16string notEnough = u"Not enough measures in Finale document.";
+  const struct {
+    const char* name;
+    Bytes file;
+    bool clicks;
+    std::vector<std::u16string> messages;
+  } rows[] = {
+      {"two measures longer", MarkerFile({{0, "a"}, {4 * 1920, ""}}), false, {notEnough}},
+      {"two measures longer, with the click track", MarkerFile({{0, "a"}, {4 * 1920, ""}}), true, {notEnough}},
+      {"an eighth longer", MarkerFile({{0, "a"}, {2 * 1920 + 240, ""}}), false, {notEnough}},
+      {"as long as the document in 3/4 measures", MarkerFile({{0, "a"}, {2 * 1920, ""}}, 3, 2), true,
+       {u"Time signature mismatch at measure 1"}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    testkit::ScoreBuilder().Measures(2).Staff("Click").Build();
+    Options(Write("take.mid", row.file), false, row.clicks);
+    boxes_.clear();
+    for (size_t i = 0; i < row.messages.size(); ++i) AnswerBox(u"OkBtn");
+    const size_t steps = finale_standin::UndoSteps().size();
+    Run(kMidiPage, 1, 2, 1, 1);
+    EXPECT_EQ(boxes_, row.messages);
+    EXPECT_EQ(ExpressionTexts(1).size(), 1u);
+    ASSERT_EQ(finale_standin::UndoSteps().size(), steps + 1);
+    EXPECT_EQ(finale_standin::UndoSteps().back(), u"QD Import");
+  }
 }
 
 TEST_F(MidiImportTest, FileOfTheDocumentsLengthEndsQuietly) {

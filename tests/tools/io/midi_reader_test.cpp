@@ -144,12 +144,18 @@ TEST_F(MidiReaderTest, RunningStatusOnTheFirstEventFails) {
   EXPECT_EQ(r.messages, std::vector<std::string>{midi_messages::kRunningStatus});
 }
 
+// System-exclusive packets and escaped blocks are read by the length they
+// give, not up to an F7 byte: a short packet, one split in two (the first
+// part has no F7) and an escaped block (none) leave the events behind them
+// alone.
 TEST_F(MidiReaderTest, ChannelMessagesSystemExclusiveAndRunningStatusAreReadOver) {
   const ReadResult r = ReadImage(File(
       0, 480,
       {Cat({{0x00, 0xC0, 0x05},                           // program change: one data byte
             NoteOn(0, 60), {0x00, 0x40, 0x00},            // running status: a velocity-0 note-off
             {0x00, 0xF0, 0x03, 0x7E, 0x01, 0xF7},         // a short system-exclusive packet
+            {0x00, 0xF0, 0x03, 0x43, 0x12, 0x00},         // a packet split in two: its first part
+            {0x00, 0xF7, 0x02, 0x01, 0xF7},               // and the rest, which closes it
             {0x00, 0xF7, 0x02, 0x90, 0x3C},               // an escaped block, status bytes inside
             {0x00, 0x3E, 0x40},                           // running status still stands
             Marker(480, "after"), EndOfTrack(0)})}));

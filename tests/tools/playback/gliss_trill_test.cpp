@@ -1,16 +1,19 @@
 // The glissando, trill and tremolo writer: the playback notes of a trill and
 // their parity, forced intervals, tied-over notes, fingered glissandi, bend
-// ramps, notes across a barline, and the questions about a busy layer.
+// ramps, notes across a barline, the questions about a busy layer, and the
+// marks of notes copied from a model.
 #include <gtest/gtest.h>
 
 #include <finale_standin.h>
 #include <testkit/score_builder.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine_fixture.h"
 #include "forms/utility_ids.h"
+#include "host/loaded_frame.h"
 #include "host/per_note_details.h"
 #include "message_box_driver.h"
 #include "tools/playback/gliss_trill.h"
@@ -258,6 +261,44 @@ TEST_F(GlissTrillTest, ABusyPreferredLayerIsAskedAbout) {
                           (finale_standin::GetCell(1, 1, static_cast<int16_t>(layer))[0].flags & kEntryHidden) != 0;
       EXPECT_EQ(hidden, layer == row.layerUsed);
     }
+  }
+}
+
+// A playback note copied from a model (a tremolo's written chord) loses the
+// model's ties; only hidden copies are marked as playback notes, each note of
+// the chord whatever flags it had, and take the tie of their step.
+TEST_F(GlissTrillTest, CopiesOfAModelAreMarkedAsPlaybackNotesOnlyWhenHidden) {
+  struct Row {
+    const char* name;
+    bool hidden;
+    int tie;
+    uint32_t lower, upper;  // the flags of the copy's two notes
+  };
+  const Row rows[] = {
+      {"hidden", true, 0, 0x00200000, 0x01200000},
+      {"hidden, tied on over the barline", true, 1, 0x40200000, 0x41200000},
+      {"hidden, the tied continuation", true, -1, 0x20200000, 0x21200000},
+      {"shown: the model's notes without their ties", false, 1, 0, 0x01000000},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Build("<c5 e5>/h r/h");
+    // The model's lower note has no flags; the upper one shows its accidental
+    // and is tied on.
+    EXENTRY model = Entry(1, 0);
+    ASSERT_EQ(model.noteCount, 2);
+    model.notes[0].flags = 0;
+    model.notes[1].flags = kNoteShowAccidental | kNoteTiedForward;
+    const LoadedFrame frame(0, 1, 1, 3, 0);
+    ASSERT_NE(frame.get(), nullptr);
+    const int index = AddNoteToTGF(*frame.get(), 0, 512, model.notes[0], 0, 0, row.hidden, false, std::nullopt,
+                                   nullptr, &model, row.tie);
+    const EXENTRY& copy = frame->entries[index];
+    ASSERT_EQ(copy.noteCount, 2);
+    EXPECT_EQ(uint32_t{copy.notes[0].flags}, row.lower);
+    EXPECT_EQ(uint32_t{copy.notes[1].flags}, row.upper);
+    EXPECT_EQ(uint32_t{copy.notes[2].flags}, 0u) << "a slot beyond the chord holds no note";
+    EXPECT_EQ(uint32_t{copy.flags} & kEntryHidden, row.hidden ? kEntryHidden : 0u);
   }
 }
 

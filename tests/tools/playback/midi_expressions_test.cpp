@@ -171,6 +171,37 @@ TEST_F(MidiExpressionsTest, HairpinsResetAtTheNextNoteAndSetTheBeginningOnce) {
   EXPECT_EQ(List(3), std::vector<Event>({{512, kCtl, 7, 64}}));
 }
 
+// "Reset to 64 at end?" puts one record behind the hairpin, where the next
+// entry after its end entry starts: 512 EDU into the measure when that entry
+// is on a downbeat, nothing without the option or after the last entry.
+TEST_F(MidiExpressionsTest, TheResetTo64GoesWhereTheNextEntryAfterTheHairpinStarts) {
+  using Placed = std::tuple<int, int32_t, int>;  // measure, position, volume
+  struct Row {
+    const char* name;
+    int measure;
+    int32_t end;  // the hairpin runs from the start of `measure` to here
+    bool reset;
+    std::vector<Placed> behind;  // every volume record at or after the hairpin's end
+  };
+  const Row rows[] = {
+      {"next entry on the downbeat", 1, 2048, true, {{2, 512, 64}}},
+      {"next entry inside the measure", 1, 512, true, {{1, 2048, 64}}},
+      {"no reset asked for", 1, 2048, false, {}},
+      {"after the document's last entry", 2, 2048, true, {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Build(2);
+    ASSERT_TRUE(PlayHairpins(run_, Hairpin(2, row.measure, 0, row.measure, row.end), Options(4, row.reset, false)));
+    std::vector<Placed> behind;
+    for (int m = row.measure; m <= 2; ++m)
+      for (const auto& [position, status, controller, value] : List(m))
+        if (status == kCtl && controller == 7 && (m > row.measure || position >= row.end))
+          behind.emplace_back(m, position, value);
+    EXPECT_EQ(behind, row.behind);
+  }
+}
+
 TEST_F(MidiExpressionsTest, AHairpinOutsideTheRegionOrTooShortWritesNoRamp) {
   Build(3);
   Select(2, 0, 3, kEndOfMeasure, 1, 1);

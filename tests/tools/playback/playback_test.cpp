@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -247,6 +248,26 @@ TEST_F(PlaybackTest, TremoloRatesFollowTheirStrokesOnAHalfNote) {
   }
 }
 
+// "Go" over a chord with a one-stroke tremolo: four copies of the chord in
+// layer 4, each note marked as a playback note when the added notes are
+// hidden, and left as the written chord's notes when they are shown.
+TEST_F(PlaybackTest, TremoloCopiesOfAChordAreMarkedAsPlaybackNotesWhenHidden) {
+  for (const bool hide : {true, false}) {
+    SCOPED_TRACE(hide ? "hidden" : "shown");
+    Build("<c5 e5>/h r/h");
+    Articulate(1, 0, 1, kOneStroke);
+    Defaults(kUtilityPlayback);
+    run_.OptionValues[kTrills].Value = 1;
+    run_.OptionValues[kHideNotes].Value = hide ? 1 : 0;
+    ASSERT_EQ(Run(kPlaybackApply), 1);
+    std::vector<uint32_t> flags;
+    for (const EXENTRY& e : finale_standin::GetCell(1, 1, 3))
+      if ((e.flags & kEntryHasNotes) != 0)
+        for (int i = 0; i < e.noteCount; ++i) flags.push_back(uint32_t{e.notes[i].flags});
+    EXPECT_EQ(flags, std::vector<uint32_t>(8, hide ? 0x00200000u : 0u));
+  }
+}
+
 // The staccato shift stays with options 11 and 24; an articulated entry
 // without a staccato loses a shift an earlier run left.
 TEST_F(PlaybackTest, StaccatoNotesKeepTheirShiftAndOthersLoseAnOldOne) {
@@ -447,24 +468,58 @@ TEST_F(PlaybackTest, RemoveDescendsThroughPlaybackLayersOnly) {
   }
 }
 
-// The remove mode writes a bend centre or a volume reset only where it
-// removed bends or volume changes.
-TEST_F(PlaybackTest, RemoveResetsOnlyWhereItRemoved) {
-  Build("c5/w | c5/w", 2);
-  ASSERT_TRUE(CreateMidiExpression(1, 2, 512, kStatusPitchBend, 0, 70));
-  ASSERT_TRUE(CreateMidiExpression(1, 1, 512, kStatusController, kControllerVolume, 90));
-  run_.OptionValues[kGlissandi].Value = 1;
-  run_.OptionValues[kHairpins].Value = 1;
-  run_.OptionValues[kResetAtEnd].Value = 1;
-  ASSERT_EQ(Run(kPlaybackRemove), 1);
-  const std::vector<EDTMidiExpression> first = LoadMidiExpressions(1, 1);
-  ASSERT_EQ(first.size(), 1u) << "the volume reset of measure 1, no bend centre";
-  EXPECT_EQ(int{first[0].status}, kStatusController);
-  EXPECT_EQ(int{first[0].data2}, 64);
-  const std::vector<EDTMidiExpression> second = LoadMidiExpressions(1, 2);
-  ASSERT_EQ(second.size(), 1u) << "the bend centre of measure 2";
-  EXPECT_EQ(int{second[0].status}, kStatusPitchBend);
-  EXPECT_EQ(int{second[0].data2}, 64);
+// The remove mode puts a bend centre at the start of every measure of every
+// staff of the region (at the region's start position in its first measure)
+// and, with "Reset to 64 at end?", the volume 64 at the region's start, also
+// where it removed nothing; only a removal spares the "nothing found" message.
+TEST_F(PlaybackTest, RemoveResetsEveryMeasureEvenWhereNothingWasRemoved) {
+  using Event = std::tuple<int32_t, int, int>;  // position, status, value
+  const Event bendCentre{1024, kStatusPitchBend, 8192}, volume64{1024, kStatusController, 64},
+      nextBendCentre{0, kStatusPitchBend, 8192};
+  struct Row {
+    const char* name;
+    bool effects;  // a bend and a volume change inside the region on staff 1
+    bool reset;
+    std::vector<Event> firstMeasure, secondMeasure;  // of each staff
+    std::vector<std::u16string> messages;
+  };
+  const Row rows[] = {
+      {"effects removed", true, true, {bendCentre, volume64}, {nextBendCentre}, {}},
+      {"nothing to remove", false, true, {bendCentre, volume64}, {nextBendCentre},
+       {u"No playback effects or notes were found to remove"}},
+      {"no volume reset asked for", true, false, {bendCentre}, {nextBendCentre}, {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    testkit::ScoreBuilder()
+        .Measures(2)
+        .Staff("Violin").Layer(1, "c5/w | c5/w")
+        .Staff("Cello", "bass").Layer(1, "c3/w | c3/w")
+        .Build();
+    if (row.effects) {
+      ASSERT_TRUE(CreateMidiExpression(1, 2, 512, kStatusPitchBend, 0, 70));
+      ASSERT_TRUE(CreateMidiExpression(1, 1, 2048, kStatusController, kControllerVolume, 90));
+    }
+    Select(1, 1024, 2, kEndOfMeasure, 1, 2);
+    Defaults(kUtilityPlayback);
+    run_.OptionValues[kGlissandi].Value = 1;
+    run_.OptionValues[kHairpins].Value = 1;
+    run_.OptionValues[kResetAtEnd].Value = row.reset ? 1 : 0;
+    boxes_.clear();
+    for (size_t i = 0; i < row.messages.size(); ++i) AnswerBox(u"OkBtn");
+    ASSERT_EQ(Run(kPlaybackRemove), 1);
+    EXPECT_EQ(boxes_, row.messages);
+    for (int staff = 1; staff <= 2; ++staff) {
+      SCOPED_TRACE(staff);
+      for (int measure = 1; measure <= 2; ++measure) {
+        std::vector<Event> list;
+        for (const EDTMidiExpression& r : LoadMidiExpressions(staff, measure))
+          list.emplace_back(int32_t{r.position}, int{r.status},
+                            r.status == kStatusPitchBend ? r.data1 + 128 * r.data2 : int{r.data2});
+        EXPECT_EQ(list, measure == 1 ? row.firstMeasure : row.secondMeasure) << "measure " << measure;
+      }
+    }
+  }
 }
 
 TEST_F(PlaybackTest, PlayHasFinalePlayTheSelectionAndChangesNothing) {
