@@ -182,6 +182,24 @@ void DescribePages(TPageControl* pages, DialogLines& out) {
     first = false;
   }
   out.Add(line + Reach(pages));
+  // The shown page's hint, which its help button and the mouse bring up:
+  // every line of a caption but its last, the label's, is there. Its empty
+  // lines are left out.
+  const TTabSheet* shown = pages->ActivePage();
+  if (shown == nullptr || !shown->ShowHint()) return;
+  const std::string hint = Utf8(shown->Hint());
+  std::string lead = "Hint: ";
+  for (std::size_t start = 0; start <= hint.size();) {
+    std::size_t end = hint.find('\n', start);
+    if (end == std::string::npos) end = hint.size();
+    std::string line = Trimmed(hint.substr(start, end - start));
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!Trimmed(line).empty()) {
+      out.Add(lead + line);
+      lead = "  ";
+    }
+    start = end + 1;
+  }
 }
 
 void DescribeList(TCustomListBox* list, const std::string& name, DialogLines& out) {

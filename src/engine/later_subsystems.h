@@ -1,6 +1,6 @@
-// The calls that the score walks and their tools make into subsystems and
-// tools that are not built yet: the parts tools. Each is a named seat, empty (null) until the
-// subsystem or tool that owns it registers its function here
+// The calls that the score walks and their tools make into a subsystem no
+// tool of the library provides: rotating music. Each is a named seat, empty
+// (null) until the subsystem or tool that owns it registers its function here
 // (RegisterLaterSubsystems); an empty seat does nothing and reports no
 // change. The kernel's methods of the same names (misc_kernel.h) call them.
 #pragma once

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr int kOptionKeepHook = 5;  // program option: do not re-hook the keyboard after a run
-
 // Runs the handler of a built tool's seat: true when it ran to its end. A
 // walk seat that only asks its question so far says, after the question,
 // that its tool is not available.
@@ -100,7 +98,8 @@ int TMiscKernel::CallUtility(int utility, int variant, int arg) {
   if (failed) RemovedHandles = 0;
   if (seat->stepEnd != nullptr) seat->stepEnd(*this, failed);
 
-  if (Plugin.SelfInvoke != 0 && Plugin.Options[kOptionKeepHook].Value == 0 && Runs.ReinstallKeyboardHook != nullptr)
+  // With the option on, the invocation that is ending installs the hook anyway.
+  if (Plugin.SelfInvoke != 0 && Plugin.Options[kOptionRehook].Value == 0 && Runs.ReinstallKeyboardHook != nullptr)
     Runs.ReinstallKeyboardHook();
   if (RunAgain) CallUtility(utility, variant, arg);
   return 1;

@@ -6,6 +6,7 @@
 
 #include "engine/sel_region.h"
 #include "forms/messages.h"
+#include "forms/plugin_state.h"
 #include "frame/callform.h"
 #include "frame/frame_services.h"
 #include "frame/globals.h"
@@ -23,7 +24,6 @@ namespace {
 
 constexpr int kHintPauseMs = 1000;
 constexpr int kHintHidePauseMs = 10000;
-constexpr int kOptionRehook = 5;  // "Always re-hook keyboard (compatibility option)"
 constexpr SHORT kKeyHeld = static_cast<SHORT>(0x8000);
 
 const char* const kErrorEnglish =

@@ -141,7 +141,7 @@ std::span<const ToolSeat> ToolSeatTable() {
       LeadingWhiteSpaceSeat(),
       ExpandSpacingSeat(),
       CompressSpacingSeat(),
-      // ---- tools not built yet whose seats hold their rules ----
+      // ---- tools whose preconditions and region rules their seats hold ----
       NewSpacingSeat(),
       SmartDistributionSeat(),
       SmartExplosionSeat(),
@@ -179,8 +179,7 @@ std::span<const DialogSeat> DialogSeatTable() {
   static const std::array kSeats = {
       HarmonicsDialogSeat(),
       BeamBreakerDialogSeat(),
-      // The Staff List Manager comes with its own subsystem; until then its
-      // command says that the tool is not available.
+      // The Staff List Manager keeps Finale's layout while its dialog is open.
       StaffListManagerDialogSeat(),
       TextExpressionSorterDialogSeat(),
       TextExpressionBrowserDialogSeat(),

@@ -229,6 +229,34 @@ TEST_F(DispatchTest, NoSelectionAsksWhetherToProcessTheWholeDocument) {
   for (int m = 1; m <= 6; ++m) EXPECT_EQ(Pitches(1, m), std::vector<int>{72}) << "measure " << m;
 }
 
+int hooksInstalled = 0;
+void CountHookInstall() { ++hooksInstalled; }
+
+// A run that leaves a call of itself pending installs the keyboard hook
+// again only while "Always re-hook keyboard" is off: with it on, the ending
+// invocation installs it.
+TEST_F(DispatchTest, ARunThatCallsItselfAgainReHooksTheKeyboardUnlessTheInvocationWill) {
+  struct Case {
+    int rehook;
+    int selfInvoke;
+    int installs;
+  } cases[] = {{0, 120, 1}, {1, 120, 0}, {0, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "re-hook " << c.rehook << ", pending " << c.selfInvoke);
+    BuildScore();
+    Select(1, 0, 1, kEndOfMeasure, 1, 1);
+    hooksInstalled = 0;
+    Runs.ReinstallKeyboardHook = CountHookInstall;
+    Plugin.Options[kOptionRehook].Value = c.rehook;
+    Plugin.SelfInvoke = c.selfInvoke;
+    run_.OptionValues[1].Value = 1;
+    ASSERT_EQ(run_.Engine(kUtilityTranspose, 1, 0, true, true), 1);
+    EXPECT_EQ(hooksInstalled, c.installs);
+  }
+  Plugin.SelfInvoke = 0;
+  Runs.ReinstallKeyboardHook = nullptr;
+}
+
 TEST_F(DispatchTest, ARegionOfNoMeasuresReturnsTwoWithoutAMassEdit) {
   BuildScore();
   EREGION region = finale_standin::DocumentRegion();

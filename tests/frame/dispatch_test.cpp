@@ -283,7 +283,7 @@ TEST_F(RehookTest, TheCompatibilityOptionHooksTheKeyboardAgainAfterEveryCommand)
   };
   for (const Case& c : {Case{0, 0}, Case{1, 1}}) {
     SCOPED_TRACE(c.option);
-    Plugin.Options[5].Value = c.option;
+    Plugin.Options[kOptionRehook].Value = c.option;
     const HHOOK before = Plugin.HookHandle;
     finale_standin::ChoosePluginItem(kTransposeRow);
     // A hook installed again gets a new handle; only one hook stays installed.

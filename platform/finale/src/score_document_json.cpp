@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
@@ -953,7 +954,20 @@ void SaveScoreDocumentFile(const ScoreDocument& document, const std::string& pat
   try {
     text = WriteScoreDocument(document);  // before the file is touched: a refusal keeps what it held
     // The writer checks the notes; the reader checks more (a tuplet's notes
-    // fill it ...). What it would refuse is not saved: a saved file opens again.
+    // fill it ...). What it would refuse is not saved: a saved file opens
+    // again. The music first, measure by measure, so that the message names
+    // the staff, measure and layer, whatever made the cell.
+    for (const LayerMusic& l : document.music) {
+      for (std::size_t k = 0; k < l.measures.size(); ++k) {
+        try {
+          ParseMeasureMusic(FormatMeasureMusic(l.measures[k]));
+        } catch (const NotationError& e) {
+          throw DocumentError("cannot be written: it would not read back: staff " + std::to_string(l.staff) +
+                              ", measure " + std::to_string(l.firstMeasure + static_cast<int>(k)) + ", layer " +
+                              std::to_string(l.layer) + ": " + e.Message());
+        }
+      }
+    }
     try {
       ReadScoreDocument(text, "the document as written");
     } catch (const DocumentError& e) {
@@ -962,11 +976,30 @@ void SaveScoreDocumentFile(const ScoreDocument& document, const std::string& pat
   } catch (const DocumentError& e) {
     throw DocumentError(path + ": " + e.what());
   }
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) throw DocumentError(path + ": cannot write the file");
-  out << text;
-  out.flush();
-  if (!out) throw DocumentError(path + ": writing the file failed");
+  // Written beside the file and then put in its place: a write that fails
+  // leaves the file as it was, never half of the new one.
+  const std::filesystem::path target(path);
+  std::filesystem::path temporary = target;
+  temporary += ".saving";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    if (!out) throw DocumentError(path + ": cannot write the file");
+    out << text;
+    out.flush();
+    if (!out) {
+      out.close();
+      std::error_code ignored;
+      std::filesystem::remove(temporary, ignored);
+      throw DocumentError(path + ": writing the file failed");
+    }
+  }
+  std::error_code error;
+  std::filesystem::rename(temporary, target, error);
+  if (error) {
+    std::error_code ignored;
+    std::filesystem::remove(temporary, ignored);
+    throw DocumentError(path + ": cannot write the file");
+  }
 }
 
 }  // namespace scoredoc

@@ -54,6 +54,8 @@ bool Incipits(TMiscKernel& run, int) {
     if (last > static_cast<int>(measures.Widths.size())) continue;
     int32_t sum = measures.AddMeasureWidths(n, 0, 0);
 
+    // Without the layout the run stops with its message, as a run that did
+    // what it could: the systems before keep their new widths.
     FTX_LAYOUTINFO info{};
     if (!Host.VarnolixPresent || pFTX_GetLayoutInfo(static_cast<short>(n), &info, 1) != kFtxOk) {
       _AlertMessage(0,
@@ -62,7 +64,7 @@ bool Incipits(TMiscKernel& run, int) {
                     AnsiString("Seitenlayout konnte nicht ermittelt werden. Bitte schauen Sie nach einer neueren "
                                "Version des Varnolix Plug-Ins."),
                     0, 0);
-      return false;
+      break;
     }
     const int64_t pp = info.pageScale;
     const int64_t sp = info.sysScale;

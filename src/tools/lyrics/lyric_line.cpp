@@ -335,8 +335,12 @@ int CLyricInfo::Write(bool toSystemEnd, const TWordExtOptions& options, char mod
     fx_savedetail(kTagLyricDetail, 0, current_.entryNumber, &detail, sizeof detail, 0);
   }
 
-  // What the text was before this step appended to it: the alternative
-  // character replaces the appended syllable rather than following it.
+  // What the text was before this step appended to it. Deliberately, the
+  // alternative character (the next syllable follows closely) replaces the
+  // syllable just appended rather than following it: appended behind it, the
+  // first would stay in the lyric text as a syllable no entry shows, between
+  // the words the user typed, and every run over another break would add
+  // one more.
   std::u16string before;
   const bool keptBefore = !extensions && continuation && mayWrite && LoadText(before);
   const ETextStyle styleBefore = style_;

@@ -21,6 +21,13 @@ constexpr int16_t kDefaultSyllableSize = 12;
 constexpr char16_t kBlank = u' ';
 constexpr char16_t kHyphen = u'-';
 // Option space and soft hyphen: the same code in Windows-1252 and UTF-16.
+// Deliberately only these two codes, not also 0xCA and 0xD0 (the Mac
+// character set's no-break space and dash): in the Windows text the
+// syllables come in those are the letters E-circumflex and Eth. Nor
+// is a UTF-16 character judged by its low byte, which would take the Hebrew
+// alef (U+05D0), the pinyin i-caron (U+01D0) and many more for a soft hyphen
+// or an option space, and the lyric tools would pass over or shift the
+// syllables that begin with them.
 constexpr unsigned char kOptionSpaceByte = 0xA0;
 constexpr unsigned char kSoftHyphenByte = 0xAD;
 constexpr char16_t kOptionSpace = u'\u00A0';

@@ -172,7 +172,9 @@ bool TPartDistribution::CalcRegions() {
     const int32_t regionStartEdu = startEdu;
     int32_t cut = kNoCut;
     int d = h;
+    int examined = h;  // the measure whose look ended the region
     for (int i = h;; ++i) {
+      examined = i;
       edit->Step(i);
       cut = kNoCut;
       if (i == first) startEdu = std::max(startEdu, int32_t{Region.start.position});
@@ -393,7 +395,7 @@ bool TPartDistribution::CalcRegions() {
                                    "supported. Please select the option 'leave original staves untouched'"),
                         AnsiString("Stimmenverteilung in Richtung nach oben (vor Dokument-Takt #%1) wird nicht "
                                    "unterst\xFCtzt. Bitte w\xE4hlen Sie die Option 'Originalsysteme unber\xFChrt lassen'"),
-                        0, d >= h ? d : h);
+                        0, examined);
           edit->End(true);
           Failed = true;
           return false;

@@ -2,10 +2,14 @@
 // records and entries, capturing it back, and round trips through files.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <algorithm>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -204,6 +208,44 @@ TEST_F(ScoreDocumentStandinTest, EditsInFinaleSurviveSaveAndReload) {
   EXPECT_EQ(V(again[0].flags & kEntryFreezeStem), kEntryFreezeStem);
   EXPECT_EQ(V(again[0].notes[0].flags), kNoteShowAccidental);
   EXPECT_EQ(fs::GetRecord(kTagGeneralPrefs, fs::GlobalKey(0)), prefs);
+}
+
+// A tuplet record that a document's raw part puts on a cell whose notes do
+// not fill it opens, and its music shows the tuplet; saved, it would not read
+// back: the save is refused, naming the staff, measure and layer, and the file
+// keeps what it held.
+TEST_F(ScoreDocumentStandinTest, ARawTupletTheNotesDoNotFillIsRefusedOnSave) {
+  ScoreDocument doc = ScoreBuilder().Measures(1).Staff("Flute").Layer(1, "c4/q d4/q e4/q f4/q").Document();
+  EDTTuplet2005 tuplet{};
+  tuplet.count = 3;
+  tuplet.unit = 512;
+  tuplet.inTheTimeOf = 2;
+  tuplet.referenceUnit = 512;
+  std::vector<uint8_t> bytes(sizeof tuplet);
+  std::memcpy(bytes.data(), &tuplet, sizeof tuplet);
+  const scoredoc::RawRecord raw{
+      .tag = kTagTuplet, .shape = scoredoc::KeyShape::kEntryDetail, .cmper = 1, .cmper2 = 0, .inci = 0, .bytes = bytes};
+  doc.records.push_back(raw);
+  scoredoc::InstallScoreDocument(doc, "raw-tuplet");
+  const ScoreDocument captured = scoredoc::CaptureCurrentDocument();
+  EXPECT_EQ(scoredoc::FormatMeasureMusic(*captured.FindMusic(1, 1, 1)), "3/e:2(c4/q@80000 d4/q) e4/q f4/q");
+
+  char name[] = "/tmp/qd-raw-tuplet-XXXXXX";
+  const int fd = mkstemp(name);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(write(fd, "kept", 4), 4);
+  close(fd);
+  try {
+    scoredoc::SaveScoreDocumentFile(captured, name);
+    ADD_FAILURE() << "saved";
+  } catch (const scoredoc::DocumentError& e) {
+    EXPECT_EQ(std::string(e.what()), std::string(name) +
+                                         ": cannot be written: it would not read back: staff 1, measure 1, layer 1: "
+                                         "tuplet 3:2 expects 1536 EDU of notes, holds 2048");
+  }
+  std::ifstream in(name);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), "kept");
+  std::remove(name);
 }
 
 TEST_F(ScoreDocumentStandinTest, GraceNotesTakeNoTimeAndSurviveACapture) {

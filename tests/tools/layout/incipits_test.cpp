@@ -24,8 +24,9 @@ class IncipitsTest : public LayoutTest {
     LayoutTest::TearDown();
   }
   // Two systems of two measures on one page 3000 wide, every scaling 100 %;
-  // the host keeps them as they are.
-  static void Score(int width, int systemScaling = 100) {
+  // the host keeps them as they are. Without the second system's staff list
+  // its layout cannot be read.
+  static void Score(int width, int systemScaling = 100, bool secondList = true) {
     Document(std::vector<int>(4, width));
     Systems({{1, 3}, {3, 5}});
     for (int n = 1; n <= 2; ++n) {
@@ -33,7 +34,7 @@ class IncipitsTest : public LayoutTest {
       spec.scaling = static_cast<int16_t>(systemScaling);
       spec.right = 0;
       Put(kTagStaffSystemSpec, n, 0, spec);
-      List(n, {{1, 0}, {2, -300}});
+      if (n == 1 || secondList) List(n, {{1, 0}, {2, -300}});
     }
     EDTPageSpec page{};
     page.firstSystem = 1;
@@ -81,15 +82,35 @@ TEST_F(IncipitsTest, FieldZeroKeepsTheSystemWithinThePage) {
   }
 }
 
-TEST_F(IncipitsTest, WithoutTheSupportLibraryTheRunSaysSoOnceAndFails) {
+// A layout that cannot be read stops the run with its message; the run
+// still counts as done, with the systems it reached before.
+TEST_F(IncipitsTest, WithoutTheSupportLibraryTheRunSaysSoOnceAndStops) {
   Score(400);
   Host.VarnolixPresent = false;
   AnswerBox(u"OkBtn");
-  EXPECT_FALSE(Run(1, 4, true));
+  EXPECT_TRUE(Run(1, 4, true));
   EXPECT_EQ(boxes_, (std::vector<std::u16string>{u"Failed to get the page layout info. You may need to get a newer "
                                                  u"version of the Varnolix plug-in."}));
   EXPECT_EQ(SystemRecord(1).right, 0);
   EXPECT_EQ(SystemRecord(2).right, 0);
+}
+
+// From the menu: the first system is made as wide as its measures, the
+// second system's layout cannot be read. The message comes once, the first
+// system keeps its width, and the run's mass edit ends as done, not as
+// cancelled.
+TEST_F(IncipitsTest, AFailedLayoutQueryKeepsTheSystemsDoneBefore) {
+  Score(400, 100, false);
+  Select(1, 0, 4, kEndOfMeasure, 1, 2);
+  AnswerBox(u"OkBtn");
+  ASSERT_TRUE(GoFromMenu(u"QD &Incipits..."));
+  EXPECT_EQ(boxes_, (std::vector<std::u16string>{u"Failed to get the page layout info. You may need to get a newer "
+                                                 u"version of the Varnolix plug-in."}));
+  EXPECT_NE(SystemRecord(1).right, 0) << "the first system is narrowed to its two measures";
+  EXPECT_EQ(SystemRecord(2).right, 0);
+  ASSERT_FALSE(finale_standin::MassEdits().empty());
+  EXPECT_TRUE(finale_standin::MassEdits().back().ended);
+  EXPECT_FALSE(finale_standin::MassEdits().back().endedCancelled);
 }
 
 TEST_F(IncipitsTest, ASystemScaledToNothingIsSkipped) {

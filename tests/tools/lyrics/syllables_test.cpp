@@ -112,8 +112,11 @@ TEST_F(SyllablesTest, TheWidthIsSizeTimesCharactersTimesSixteenTwelfthsHalved) {
   EXPECT_EQ(OffsetForWidth(2000000000, 0, 300), INT16_MAX) << "kept within 16 bits";
 }
 
-// In Windows-1252 0xCA is "Ê" and 0xD0 "Ð"; a UTF-16 character is an option
-// space or soft hyphen only as U+00A0 or U+00AD, not by its low byte.
+// A deliberate mend: 0xCA and 0xD0 are not taken for an option space and a
+// soft hyphen as well, because in Windows-1252 they are the letters "Ê" and
+// "Ð"; and a UTF-16 character is an option space or soft hyphen only as
+// U+00A0 or U+00AD, not by its low byte, which would misread the Hebrew alef
+// U+05D0 or the pinyin U+01D0 at the start of a syllable.
 TEST_F(SyllablesTest, OnlyTheNoBreakSpaceAndTheSoftHyphenCount) {
   struct Row {
     unsigned char byte;
@@ -122,6 +125,7 @@ TEST_F(SyllablesTest, OnlyTheNoBreakSpaceAndTheSoftHyphenCount) {
   } rows[] = {
       {0xA0, u'\u00A0', true, false}, {0xAD, u'\u00AD', false, true}, {0xCA, u'\u00CA', false, false},
       {0xD0, u'\u00D0', false, false}, {0x20, u'\u01A0', false, false}, {0x2D, u'\u02AD', false, false},
+      {0xD0, u'\u05D0', false, false}, {0xD0, u'\u01D0', false, false}, {0xCA, u'\u04CA', false, false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(static_cast<int>(row.unit));

@@ -227,7 +227,9 @@ TEST_F(WordExtensionsTest, AMelismaAcrossASystemBreakContinuesOnAnOptionSpace) {
 // 'H': a hyphenated word split by a system break gets option 12's character
 // and a hyphen on the new system's first entry, offset option 13; when the
 // next syllable is closer than option 16, option 17's character with option
-// 18's offset instead, and only that syllable is appended.
+// 18's offset instead. Only that syllable is appended, a deliberate mend: the
+// option-12 syllable, were it appended first, would stay behind in the text
+// with no entry showing it.
 TEST_F(WordExtensionsTest, AWordSplitByASystemBreakGetsItsHyphenCharacter) {
   struct Row {
     const char* what;
@@ -271,6 +273,19 @@ TEST_F(WordExtensionsTest, AWordAcrossABarlineGetsItsCharacterInJ) {
   ASSERT_EQ(created.size(), 1u);
   EXPECT_EQ(created[0].syllable, 3);
   EXPECT_EQ(created[0].hOffset, 0);
+
+  // The next syllable close behind: option 26's character alone, with
+  // option 27's offset, in place of option 21's.
+  Score("c5/q d5/q e5/q f5/q@100000 | c5/e g5/e@100000 r/q r/h | r/w | r/w");
+  PutText(kTagRawTextVerse, 1, u"Hal-le");
+  PutAssignment(kTagVerseAssign, 4, 0, Assignment(1, 1));
+  PutAssignment(kTagVerseAssign, 6, 0, Assignment(1, 2));
+  EXPECT_EQ(Run('J', Options()), 1);
+  EXPECT_EQ(Text(1), u"Hal-le \u00AD ");
+  const auto close = Assignments(kTagVerseAssign, 5);
+  ASSERT_EQ(close.size(), 1u);
+  EXPECT_EQ(close[0].syllable, 3);
+  EXPECT_EQ(close[0].hOffset, -12);
 }
 
 TEST_F(WordExtensionsTest, CaretTextSwitchesFontSizeAndEffects) {

@@ -358,6 +358,40 @@ TEST_F(PartDistributionTest, PlansThatCannotBeMadeStopWithTheirMessage) {
   }
 }
 
+// The upward alert names the measure the planning looked at last: where a
+// marking conflicts with the region so far, the region ends one measure
+// earlier, and the part moves up before that measure.
+TEST_F(PartDistributionTest, TheUpwardAlertNamesTheMeasureExamined) {
+  struct Row {
+    const char* name;
+    int measures;
+    std::vector<Mark> marks;
+    std::u16string message;
+  } rows[] = {
+      {"the region runs to the selection's end", 2, {{2, 1, "1."}},
+       u"Exploding parts in upward direction (before document measure #2) is not supported. Please select the "
+       u"option 'leave original staves untouched'"},
+      {"the region ends before a conflicting marking", 2, {{2, 1, "1."}, {2, 2, "2."}},
+       u"Exploding parts in upward direction (before document measure #2) is not supported. Please select the "
+       u"option 'leave original staves untouched'"},
+      {"a conflict in the third of four measures", 4, {{2, 1, "1."}, {2, 3, "2."}},
+       u"Exploding parts in upward direction (before document measure #3) is not supported. Please select the "
+       u"option 'leave original staves untouched'"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    boxes_.clear();
+    const auto measures = static_cast<size_t>(row.measures);
+    Score({std::vector<std::string>(measures, "r/w"), std::vector<std::string>(measures, "c4/w")}, row.marks);
+    auto engine = Group(1, 2, 1, row.measures);
+    AnswerBox(u"OkBtn");
+    EXPECT_FALSE(engine->CalcRegions());
+    EXPECT_TRUE(engine->Failed);
+    ASSERT_EQ(boxes_.size(), 1U);
+    EXPECT_EQ(boxes_[0], row.message);
+  }
+}
+
 TEST_F(PartDistributionTest, RefusingNewStavesCancelsTheRun) {
   Use(kUtilitySmartExplosion);
   kDistNewStaves.Slot(run_.OptionValues).Value = 0;
