@@ -289,6 +289,9 @@ void PutNarrowEighth() {
                fs::MakeEntry(512, {fs::MakeNote(4)})});
 }
 
+// Where Export to spreadsheet writes its table; the test removes it.
+constexpr char16_t kExportFile[] = u"/tmp/quodeck-repeated-go-export.txt";
+
 // Smart Distribution and Smart Explosion move music with Finale's own clear,
 // copy and paste keys, which Finale's undo does not take back yet: their
 // undo and redo are held against the documents once it does, and then this
@@ -408,7 +411,7 @@ const Row kRows[] = {
     {ToolIdOf(kUtilityCompareEntries, 1), "flute-line.json", {1, 2, 1, 1}, {}, Work::Reads, SecondGo::Runs, {}, {},
      true},
     {ToolIdOf(kUtilityExportToSpreadsheet, 1), "cue-and-click.json", {1, 4, 1, 2},
-     {Field(u"Filename", u"/tmp/quodeck-repeated-go-export.txt")}, Work::Reads},
+     {Field(u"Filename", kExportFile)}, Work::Reads},
     {ToolIdOf(kUtilityImport, 1), "cue-and-click.json", {1, 4, 2, 2},
      {Field(u"Filename:", u"" QD_SOURCE_DIR "/tests/apps/scenarios/data/cue.txt")}},
 };
@@ -422,6 +425,8 @@ class RepeatedGoTest : public EngineTest, public testing::WithParamInterface<Row
   }
   void TearDown() override {
     StopPluginAndDialogs();
+    std::error_code ignored;
+    std::filesystem::remove(Narrow(kExportFile), ignored);
     EngineTest::TearDown();
   }
 };
