@@ -576,7 +576,13 @@ class ChordRenamer {
 bool MeasureChords() { return Host.FinaleVersion > kLastYearOfEntryChords; }
 
 void BeginChordStyles(TMiscKernel& run) {
-  run.State<ChordStylesState>().options = ChordStyleOptions::Read(run.OptionValues);
+  ChordStylesState& state = run.State<ChordStylesState>();
+  state.options = ChordStyleOptions::Read(run.OptionValues);
+  // The widths were measured in the last run's letters and scaling, and the
+  // words read under its chord preferences and staves: a new run (another Go
+  // of the same dialog) measures and reads them afresh.
+  state.typedWidths.clear();
+  state.shownPitches.clear();
 }
 
 // The walk's prologue: the chord fonts and preferences, the fonts of the

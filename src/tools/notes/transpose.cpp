@@ -209,6 +209,11 @@ void BeginTranspose(TMiscKernel& run) {
   TransposeState& state = run.State<TransposeState>();
   state.options = TransposeOptions::Read(run.OptionValues);
   state.interval = ReadInterval(state.options.interval);
+  // The moves under the last key point into the table of the last run: both
+  // go, and the first entry of this run picks its key again.
+  state.key = kNoKey;
+  state.inKey.reset();
+  state.moves.reset();
   if (state.interval) state.moves.emplace(*state.interval);
   state.octaveSteps = kStepsPerOctave * state.options.plusOctaves;
   state.byInterval = !state.options.interval.empty();

@@ -125,8 +125,10 @@ class ChordStylesTest : public EngineTest {
     EngineTest::TearDown();
   }
   // A run on page `mode` with the default options but for `change`.
-  void Run(int mode, const std::function<void(TOptionValues&)>& change = nullptr) {
-    TOptionValues& o = run_.OptionValues;
+  void Run(int mode, const std::function<void(TOptionValues&)>& change = nullptr) { RunOn(run_, mode, change); }
+  // The same on a kernel of the caller's.
+  static void RunOn(TFMisc& run, int mode, const std::function<void(TOptionValues&)>& change = nullptr) {
+    TOptionValues& o = run.OptionValues;
     const char* names[] = {"DO", "RE", "MI", "FA", "SOL", "LA", "SI"};
     o[0].Value = 0;
     for (int i = 0; i < 7; ++i) o[1 + i].Text = names[i];
@@ -153,8 +155,8 @@ class ChordStylesTest : public EngineTest {
     o[28].Value = 1;
     o[29].Value = 0;
     if (change) change(o);
-    run_.Mode = mode;
-    ASSERT_EQ(run_.Engine(kUtilityCustomChordStyles, 1, 0, true, true), 1);
+    run.Mode = mode;
+    ASSERT_EQ(run.Engine(kUtilityCustomChordStyles, 1, 0, true, true), 1);
   }
   static void SpecialH(TOptionValues& o) { o[0].Value = 1; }
 };
@@ -271,6 +273,65 @@ TEST_F(ChordStylesTest, ChordsOfOneKindShareOneSuffixAcrossRuns) {
   EXPECT_EQ(SuffixCount(), 4) << "a repeated run makes no suffix";
   EXPECT_EQ(+ChordAt(2, 0).suffix, 4);
   EXPECT_EQ(+ChordAt(1, 0).root, +Word(6, 0, kSuffixShown)) << "renamed chords stay as they are";
+}
+
+// Go again from the same dialog runs on the same kernel: what the first run
+// measured and read must not outlive it. The second Go, after the options or
+// Finale's chord preferences changed, leaves the records a first Go on a new
+// kernel leaves. Measure 1 holds a C double sharp, which the page refuses
+// (and says so) unless Finale respells it as D.
+TEST_F(ChordStylesTest, ASecondGoAfterAChangeRenamesAsAFirstGoWould) {
+  struct Row {
+    const char* name;
+    std::function<void(TOptionValues&)> change;  // the options of the second Go
+    bool respellSecond;                          // Finale respells chords before the second Go
+  } rows[] = {
+      {"the names' letters twice as large", [](TOptionValues& o) { o[9].Value = 24; }, false},
+      {"the names in another font", [](TOptionValues& o) { o[8].Text = "Times New Roman"; }, false},
+      {"the names scaled", [](TOptionValues& o) { o[10].Value = 150; }, false},
+      {"chords respelled as the key shows them", nullptr, true},
+  };
+  const auto respell = [](bool on) {
+    EDTChordPrefs prefs{};
+    prefs.respell = on ? 1 : 0;
+    testkit::PutRecordAs(kTagChordPrefs, fs::GlobalKey(0), prefs);
+  };
+  const auto build = [&respell] {
+    testkit::ScoreBuilder().Measures(2).Key("Eb major", 2).Staff("Lead").Layer(1, "c4/w | c4/w").Build();
+    Select(1, 0, 2, kEndOfMeasure, 1, 1);
+    PutSuffix(2, {{'7', 0, 0, kArial, 12, 0}});
+    for (int measure = 1; measure <= 2; ++measure)
+      for (int16_t inci = 0; inci < 7; ++inci)
+        PutChord(measure, inci, Word(inci, inci % 2, kShown | kSuffixShown), Word((inci + 3) % 7, 0, kShown), 2);
+    PutChord(1, 7, Word(0, 2, kShown | kSuffixShown), 0, 2);
+    respell(false);
+  };
+  constexpr int kSolfege = 2;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    // A first Go on a kernel of its own, as the second Go is meant to run.
+    build();
+    respell(row.respellSecond);
+    if (!row.respellSecond) AnswerBox(u"OkBtn");
+    {
+      TFMisc fresh;
+      RunOn(fresh, kSolfege, row.change);
+    }
+    const uint64_t wanted = testkit::RecordDigest();
+
+    // Go, the chords put back as they were, then Go again on the same kernel.
+    build();
+    TFMisc kept;
+    AnswerBox(u"OkBtn");
+    RunOn(kept, kSolfege);
+    const uint64_t firstGo = testkit::RecordDigest();
+    ASSERT_TRUE(fs::Undo());
+    respell(row.respellSecond);
+    if (!row.respellSecond) AnswerBox(u"OkBtn");
+    RunOn(kept, kSolfege, row.change);
+    EXPECT_NE(testkit::RecordDigest(), firstGo) << "the change makes a difference";
+    EXPECT_EQ(testkit::RecordDigest(), wanted);
+  }
 }
 
 TEST_F(ChordStylesTest, AHiddenRootOnlyGetsItsSuffixsCompanionMended) {

@@ -110,6 +110,52 @@ TEST_F(TransposeCommandTest, GoTransposesThePassageInOneUndoStepAndCtrlZRestores
   }
 }
 
+// The dialog stays open after Go: the user types another interval and presses
+// Go again, on the same run and its state. Each Go moves the passage by the
+// interval and octaves it reads, each in its own undo step, and Ctrl+Z twice
+// brings back the passage as it was.
+TEST_F(TransposeCommandTest, GoAgainInTheSameDialogMovesByTheIntervalTypedSince) {
+  struct Row {
+    const char16_t* first;
+    const char16_t* second;
+    const char16_t* secondOctaves;
+    std::vector<int> passage;  // measure 2 of the upper staff after both Gos (d4, then f4 a4)
+  } rows[] = {
+      {u"+4", u"-4", u"0", {62, 65, 69}},
+      {u"+4", u"+4", u"0", {72, 75, 79}},       // a fourth up twice in C major: c5, then eb5 g5
+      {u"maj3", u"-min3", u"0", {63, 66, 70}},  // four semitones up, three down
+      {u"+4", u"", u"-1", {55, 58, 62}},        // the fourth up, then an octave down
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.first, row.first + std::char_traits<char16_t>::length(row.first)) + " then " +
+                 std::string(row.second, row.second + std::char_traits<char16_t>::length(row.second)));
+    BuildScore();
+    StartPluginIn(finale_standin::Language::English);
+    const std::vector<std::vector<int>> original = Music();
+    const size_t stepsBefore = finale_standin::DoneUndoSteps();
+
+    TransposeByMenu(u"QD Transp&ose...", row.first, u"0");
+    TDActOpt* dialog = ModelessOptionsDialog();
+    ASSERT_NE(dialog, nullptr) << "the dialog stays open after Go";
+    vcl_standin::UserType(dynamic_cast<TCustomEdit*>(dialog->FieldControls[0]), row.second);
+    vcl_standin::UserType(dynamic_cast<TCustomEdit*>(dialog->FieldControls[1]), row.secondOctaves);
+    vcl_standin::UserClick(dialog->OKBtn);
+    win_standin::Pump();
+
+    std::vector<std::vector<int>> expected = original;
+    expected[1] = row.passage;
+    EXPECT_EQ(Music(), expected);
+    EXPECT_EQ(finale_standin::DoneUndoSteps(), stepsBefore + 2) << "one undo step a Go";
+
+    dialog->Close();
+    win_standin::Pump();
+    TypeKey('Z', VK_CONTROL);
+    TypeKey('Z', VK_CONTROL);
+    EXPECT_EQ(Music(), original);
+    StopPluginAndDialogs();
+  }
+}
+
 // An interval text that reads as no interval refuses the run and says why;
 // one that reads but leaves the range of pitches the score can hold moves no
 // note. Either way Go changes nothing, the octaves included, quickly.

@@ -84,6 +84,15 @@ void BeginCreateSlurs(TMiscKernel& run) {
   CreateSlursState& state = run.State<CreateSlursState>();
   state.options = CreateSlurOptions::Read(run.OptionValues);
   state.made = 0;
+  state.frame = FrameInHand{};
+}
+
+// A frame just loaded: what was learnt of the frame before goes, since
+// Finale may hand the new frame the place of the old one, and the frame in
+// hand is known by its place.
+bool ForgetFrameInHand(TMiscKernel& run, WalkStep&) {
+  run.State<CreateSlursState>().frame = FrameInHand{};
+  return false;
 }
 
 // Before the first staff: the contour settings and the layers' stem rules.
@@ -237,6 +246,7 @@ ToolSeat CreateSlursSeat() {
           .kind = RunKind::StaffWalk,
           .beginRun = BeginCreateSlurs,
           .prepareWalk = PrepareSlurs,
+          .frameStart = ForgetFrameInHand,
           .entryHook = CreateSlurs};
 }
 

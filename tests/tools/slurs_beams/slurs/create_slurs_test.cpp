@@ -10,8 +10,11 @@
 #include <testkit/shape_records.h>
 #include <testkit/typed_records.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
+#include <iterator>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +25,7 @@
 #include "host/fx_records.h"
 #include "chart_spaced_measure.h"
 #include "menu_driver.h"
+#include "replaced_export.h"
 
 namespace {
 
@@ -69,6 +73,93 @@ EDTSmartShapeNative ToolSlur(int32_t first, int32_t last, int inset, int height)
   return r;
 }
 
+// Finale as its allocator may behave: a frame loaded after others were freed
+// gets the first of their places. The plug-in sees frames at a few places of
+// this object's, each standing for a frame of the stand-in's; every frame
+// call is handed on with the frame it stands for.
+class FramesInFreedPlaces {
+ public:
+  FramesInFreedPlaces()
+      : load_("FX_LoadTGF", &Load),
+        save_("FX_SaveTGF", &Save),
+        free_("FX_FreeTGF", &Free),
+        insert_("FX_InsertEXENTRY", &Insert),
+        delete_("FX_DeleteEXENTRY", &Delete),
+        duration_("FX_GetTGFDuration", &Duration),
+        reduce_("FX_ReduceEntries", &Reduce) {
+    self_ = this;
+  }
+  ~FramesInFreedPlaces() { self_ = nullptr; }
+  FramesInFreedPlaces(const FramesInFreedPlaces&) = delete;
+  FramesInFreedPlaces& operator=(const FramesInFreedPlaces&) = delete;
+
+ private:
+  static constexpr size_t kPlaces = 16;
+  struct Place {
+    EXTGF2005a shown{};
+    EXTGF2005a* real = nullptr;
+  };
+  static EXTGF2005a* Load(uint16_t list, int16_t slot, int16_t measure, int16_t layer, int16_t option,
+                          EVERSION version) {
+    EXTGF2005a* real = self_->load_.Original<PFX_LoadTGF>()(list, slot, measure, layer, option, version);
+    if (real == nullptr) return nullptr;
+    Place* const free = std::find_if(std::begin(self_->places_), std::end(self_->places_),
+                                     [](const Place& place) { return place.real == nullptr; });
+    if (free == std::end(self_->places_)) throw std::logic_error("more frames open than the test has places for");
+    Place& place = *free;
+    place.real = real;
+    place.shown = *real;
+    return &place.shown;
+  }
+  // The stand-in's frame, with what the plug-in changed in the header.
+  static Place& PlaceOf(EXTGF2005a* shown) {
+    for (Place& place : self_->places_)
+      if (&place.shown == shown && place.real != nullptr) {
+        *place.real = place.shown;
+        return place;
+      }
+    throw std::logic_error("a frame the test did not hand out");
+  }
+  template <typename Result, typename Call>
+  static Result Handed(EXTGF2005a* shown, Call call) {
+    Place& place = PlaceOf(shown);
+    const Result result = call(place.real);
+    place.shown = *place.real;
+    return result;
+  }
+  static FXBOOL Save(EXTGF2005a* frame, EVERSION version) {
+    return Handed<FXBOOL>(frame, [&](EXTGF2005a* real) { return self_->save_.Original<PFX_SaveTGF>()(real, version); });
+  }
+  static void Free(EXTGF2005a* frame, EVERSION version) {
+    Place& place = PlaceOf(frame);
+    self_->free_.Original<PFX_FreeTGF>()(place.real, version);
+    place.real = nullptr;
+  }
+  static FXBOOL Insert(EXTGF2005a* frame, int16_t index, int16_t count, EVERSION version) {
+    return Handed<FXBOOL>(frame, [&](EXTGF2005a* real) {
+      return self_->insert_.Original<PFX_InsertEXENTRY>()(real, index, count, version);
+    });
+  }
+  static FXBOOL Delete(EXTGF2005a* frame, int16_t first, int16_t count, EVERSION version) {
+    return Handed<FXBOOL>(frame, [&](EXTGF2005a* real) {
+      return self_->delete_.Original<PFX_DeleteEXENTRY>()(real, first, count, version);
+    });
+  }
+  static int32_t Duration(EXTGF2005a* frame, EVERSION version) {
+    return Handed<int32_t>(
+        frame, [&](EXTGF2005a* real) { return self_->duration_.Original<PFX_GetTGFDuration>()(real, version); });
+  }
+  static FXBOOL Reduce(EXTGF2005a* frame, int16_t option, EVERSION version) {
+    return Handed<FXBOOL>(frame, [&](EXTGF2005a* real) {
+      return self_->reduce_.Original<PFX_ReduceEntries>()(real, option, version);
+    });
+  }
+
+  static inline FramesInFreedPlaces* self_ = nullptr;
+  ReplacedExport load_, save_, free_, insert_, delete_, duration_, reduce_;
+  Place places_[kPlaces];
+};
+
 class CreateSlursTest : public EngineTest {
  protected:
   void TearDown() override {
@@ -76,8 +167,10 @@ class CreateSlursTest : public EngineTest {
     EngineTest::TearDown();
   }
   // Runs with the command's example options but for `change`.
-  int Run(const std::function<void(TOptionValues&)>& change = nullptr) {
-    TOptionValues& o = run_.OptionValues;
+  int Run(const std::function<void(TOptionValues&)>& change = nullptr) { return RunOn(run_, change); }
+  // The same on a kernel of the caller's.
+  static int RunOn(TFMisc& run, const std::function<void(TOptionValues&)>& change = nullptr) {
+    TOptionValues& o = run.OptionValues;
     o[kNotesPerSlur].Value = 0;
     o[kDefaultContour].Value = 0;
     o[kEngraver].Value = 0;
@@ -87,7 +180,7 @@ class CreateSlursTest : public EngineTest {
     o[kLeftDistance].Value = 10;
     o[kRightDistance].Value = 10;
     if (change) change(o);
-    return run_.Engine(kUtilityCreateSlurs, 1, 0, true, true);
+    return run.Engine(kUtilityCreateSlurs, 1, 0, true, true);
   }
   static void Build(const std::string& music) {
     testkit::ScoreBuilder().Measures(1).Staff("Violin").Layer(1, music).Build();
@@ -245,6 +338,54 @@ TEST_F(CreateSlursTest, TheDefaultContourMeasuresTheSlurOnTheBeatChart) {
     ASSERT_TRUE(record.has_value());
     EXPECT_EQ(+record->shapeControl.first.inset, row.inset);
     EXPECT_EQ(+record->shapeControl.first.height, row.height);
+  }
+}
+
+// Go again from the same dialog, after a note was moved: the frame of the
+// second run may stand where the first run's frame stood, and the slur must
+// follow the stems as the notes give them now (a slur between stems of both
+// sides is measured otherwise), as on a kernel of its own.
+TEST_F(CreateSlursTest, ASecondGoFollowsTheStemsAsTheyAreNowWhereverItsFrameStands) {
+  const std::vector<uint8_t> contour = {60, 0, 0x9A, 0x01, 30, 0, 130, 0, 0x00, 0x02, 40, 0,
+                                        200, 0, 0x00, 0x03, 50, 0, 0,   0, 0,    0,    0,  0};
+  constexpr int16_t kC6 = 14;  // steps above middle C: its stem goes down
+  constexpr int16_t kE4 = 2;   // its stem goes up, as middle C's does
+  const auto build = [&contour] {
+    Build("c4/q c4/q r/h");
+    fs::PutRecord(kTagSlurContour, fs::OtherKey(65534), contour);
+  };
+  const auto moveSecondNote = [](int16_t step) {
+    std::vector<EXENTRY> cell = fs::GetCell(1, 1, 0);
+    cell[1].notes[0].displacement = step;
+    fs::SetCell(1, 1, 0, cell);
+  };
+  const auto defaultContour = [](TOptionValues& o) { o[kDefaultContour].Value = 1; };
+  struct Row {
+    const char* name;
+    int16_t first, second;  // the second note at the first and at the second Go
+  } rows[] = {{"stems up and down, then both up", kC6, kE4}, {"both stems up, then up and down", kE4, kC6}};
+  FramesInFreedPlaces frames;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    build();
+    moveSecondNote(row.second);
+    {
+      TFMisc fresh;
+      ASSERT_EQ(RunOn(fresh, defaultContour), 1);
+    }
+    const auto wanted = testkit::ShapeRecord(1);
+    ASSERT_TRUE(wanted.has_value());
+
+    build();
+    moveSecondNote(row.first);
+    TFMisc kept;
+    ASSERT_EQ(RunOn(kept, defaultContour), 1);
+    ASSERT_TRUE(fs::Undo());
+    moveSecondNote(row.second);
+    ASSERT_EQ(RunOn(kept, defaultContour), 1);
+    const auto second = testkit::ShapeRecord(1);
+    ASSERT_TRUE(second.has_value());
+    EXPECT_EQ(std::memcmp(&*second, &*wanted, sizeof *second), 0);
   }
 }
 
