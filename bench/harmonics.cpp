@@ -9,9 +9,17 @@
 //   Counters: each side's times and their ratio; the entry frames Harmonics
 //   loads per frame of the score (goal: 2, one per pass, whatever the number
 //   of entries: the second pass reads the stem side from its own frame
-//   instead of loading the staff's layers per entry). The program defaults
-//   to 6 repetitions, reporting only the aggregates; command-line flags
-//   override both.
+//   instead of loading the staff's layers per entry).
+// BM_WholeDocumentHarmonicsAgainstItsOutput: the same run against a floor
+//   that leaves what the run leaves and asks what its rule asks of Finale
+//   besides: every frame loaded and saved holding the entries as the run
+//   leaves them (the sounding notes added), the records the run makes and
+//   changes (noteheads, playback, parentheses and their assignments) written
+//   as it leaves them, and the accidental of every parenthesized note asked
+//   once (FX_GetEntryMetrics2014, `metrics_calls`), as the parentheses' rule
+//   asks it. Goal: <= 2 in instructions (callgrind).
+// The program defaults to 6 repetitions, reporting only the aggregates;
+// command-line flags override both.
 #include <benchmark/benchmark.h>
 
 #include <finale_plugin.h>
@@ -19,7 +27,9 @@
 #include <testkit/reset.h>
 #include <win_standin.h>
 
+#include <algorithm>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 #include "frame/globals.h"
@@ -95,5 +105,79 @@ void BM_WholeDocumentHarmonics(benchmark::State& state) {
 }
 
 BENCHMARK(BM_WholeDocumentHarmonics)->Apply(qdbench::WithSpread);
+
+// The entries of every frame as one run of the tool leaves them, by frame.
+class FramesLeft {
+ public:
+  FramesLeft() : entries_(static_cast<size_t>(kFrames)) {}
+  // Keeps the frames as they are now.
+  void Keep() {
+    for (int16_t staff = 1; staff <= kStaves; ++staff)
+      for (int16_t m = 1; m <= kMeasures; ++m)
+        for (int16_t layer = 0; layer < kLayers; ++layer) {
+          EXTGF2005a* frame = FX_LoadTGF(0, staff, m, layer, 1, kVersionCurrent);
+          if (frame == nullptr) continue;
+          entries_[Index(staff, m, layer)].assign(frame->entries, frame->entries + frame->entryCount);
+          FX_FreeTGF(frame, kVersionCurrent);
+        }
+  }
+  // Writes them into a loaded frame; the run adds notes, never entries.
+  void Into(EXTGF2005a* frame) const {
+    const std::vector<EXENTRY>& left = entries_[Index(frame->slot, frame->measure, frame->layer)];
+    if (left.size() != static_cast<size_t>(frame->entryCount)) throw std::logic_error("a frame of another length");
+    std::copy(left.begin(), left.end(), frame->entries);
+  }
+  // One FX_GetEntryMetrics2014 for each entry whose last note the run added.
+  long AskEveryAddedNote() const {
+    long asked = 0;
+    for (int16_t staff = 1; staff <= kStaves; ++staff)
+      for (int16_t m = 1; m <= kMeasures; ++m)
+        for (int16_t layer = 0; layer < kLayers; ++layer)
+          for (const EXENTRY& entry : entries_[Index(staff, m, layer)]) {
+            if (entry.noteCount < 3) continue;  // the fifth and its sounding note
+            EEntryMetrics2014 metrics{};
+            benchmark::DoNotOptimize(FX_GetEntryMetrics2014(staff, m, entry.entryNumber, &metrics, nullptr, 0,
+                                                            kVersionCurrent));
+            ++asked;
+          }
+    return asked;
+  }
+
+ private:
+  static size_t Index(int staff, int measure, int layer) {
+    return (static_cast<size_t>(measure - 1) * kStaves + static_cast<size_t>(staff - 1)) * kLayers +
+           static_cast<size_t>(layer);
+  }
+  std::vector<std::vector<EXENTRY>> entries_;
+};
+
+void BM_WholeDocumentHarmonicsAgainstItsOutput(benchmark::State& state) {
+  ChordScore();
+  qdbench::RecordChanges records;
+  FramesLeft frames;
+  Harmonics();
+  frames.Keep();
+  records.CompareKeepingOutput();
+  qdbench::UndoAndForget();
+  long asked = 0;
+  const qdbench::FloorWalk walk{.staves = kStaves,
+                                .measures = kMeasures,
+                                .layers = kLayers,
+                                .saves = qdbench::EveryFrame,
+                                .besides =
+                                    [&] {
+                                      records.WriteAsLeft();
+                                      asked = frames.AskEveryAddedNote();
+                                    },
+                                .leaves = [&frames](EXTGF2005a* frame) { frames.Into(frame); }};
+  qdbench::AgainstTheFloor(state, {.floor = [&walk] { qdbench::WalkTheFloor(walk); }, .tool = Harmonics});
+  state.counters["metrics_calls"] = static_cast<double>(asked);
+  state.counters["records_written"] = records.Written();
+  state.SetLabel(
+      "floor: every frame loaded and saved as left, the records written as left, each parenthesized note's "
+      "metrics asked once");
+}
+
+BENCHMARK(BM_WholeDocumentHarmonicsAgainstItsOutput)->Apply(qdbench::WithSpread);
 
 }  // namespace

@@ -1,6 +1,9 @@
 // FX_GetEntryMetrics and FX_GetEntryMetrics2014: where an entry stands on the
 // page, by one rule (README, "Entry metrics"), and the staff's reference
-// height in the measure metrics.
+// height in the measure metrics. Tools ask them once a note, so what they
+// read from the whole score (the measures' left x, the staves' heights and
+// clefs) is worked out once and kept while the records it comes from stay
+// as they were.
 #include "fx_impl.h"
 #include "pitch_rules.h"
 #include "score_queries.h"
@@ -9,6 +12,40 @@
 #include <cstring>
 #include <optional>
 #include <vector>
+
+namespace finale_standin::detail {
+
+// The measures' left x and the staves' reference heights and clefs, each
+// part worked out anew when a record it comes from changed since.
+struct MetricsLayout {
+  struct System {
+    int16_t start = 0;
+    int16_t end = 0;
+    int32_t left = 0;  // with its page's left margin
+  };
+  struct Measures {
+    bool built = false;
+    uint64_t measureRevision = 0;
+    uint64_t systemRevision = 0;
+    uint64_t pageRevision = 0;
+    // widthsBefore[m]: the widths of measures 1 .. m - 1, for m = 1 .. N + 1
+    // (N: the highest measure record).
+    std::vector<int64_t> widthsBefore;
+    std::vector<System> systems;  // 1, 2, 3 ... up to the first missing
+    std::vector<int> systemOf;    // by measure 1 .. N + 1: the first system holding it, -1 none
+  };
+  struct Staves {
+    bool built = false;
+    uint64_t listRevision = 0;
+    uint64_t specRevision = 0;
+    std::vector<std::optional<int32_t>> reference;  // by staff
+    std::vector<int16_t> clef;                      // by staff
+  };
+  Measures measures;
+  Staves staves;
+};
+
+}  // namespace finale_standin::detail
 
 namespace finale_standin::fx {
 namespace {
@@ -33,17 +70,7 @@ int TopLineSteps(int16_t clef) {
   }
 }
 
-// The staff's reference height: the position (byte 8) of its 'SOIu' record
-// in staff list 0, the vertical position of its top line in the system; 0
-// when the staff is not in the list.
-int32_t ReferenceHeight(const detail::DocumentData& data, int16_t staff) {
-  for (int64_t inci = 0;; ++inci) {
-    const auto bytes = data.records.Find(kTagInstrumentUsed, {0, 0, inci});
-    if (!bytes) return 0;
-    const auto used = detail::RecordFromBytes<EDTInstrumentUsed>(*bytes);
-    if (used.staff == staff) return used.position;
-  }
-}
+using Layout = detail::MetricsLayout;
 
 template <typename T>
 std::optional<T> OtherRecord(const detail::DocumentData& data, EXTAG tag, int64_t cmper, int64_t inci = 0) {
@@ -57,27 +84,131 @@ int32_t WidthOf(const detail::DocumentData& data, int16_t measure) {
   return spec ? spec->width : 0;
 }
 
-// The measure's left x on its page (EVPU): the page's left margin ('SOPS'
-// byte 14), its system's left margin ('SOSS' byte 2) and the widths of the
-// system's earlier measures; a measure in no system counts the widths of
-// all earlier measures.
-int32_t MeasureLeft(const detail::DocumentData& data, int16_t measure) {
+// The staves' reference heights: the position (byte 8) of a staff's first
+// 'SOIu' record in staff list 0 (incis 0, 1, 2 ... up to the first gap),
+// the vertical position of its top line in the system; and their clefs (the
+// index at byte 0 of their 'SOIS' records).
+void BuildStaves(const detail::DocumentData& data, Layout::Staves& staves) {
+  staves.reference.clear();
+  staves.clef.clear();
+  for (int64_t inci = 0;; ++inci) {
+    const auto bytes = data.records.Find(kTagInstrumentUsed, {0, 0, inci});
+    if (!bytes) break;
+    const auto used = detail::RecordFromBytes<EDTInstrumentUsed>(*bytes);
+    if (used.staff < 0) continue;
+    const auto at = static_cast<size_t>(used.staff);
+    if (at >= staves.reference.size()) staves.reference.resize(at + 1);
+    if (!staves.reference[at]) staves.reference[at] = used.position;
+  }
+  data.records.ForEachOf(kTagStaffSpec, [&](const detail::StoreKey& key, detail::RecordBytes bytes) {
+    if (key.sub != 0 || key.index != 0 || key.group < 0 || key.group > INT16_MAX) return;
+    const auto at = static_cast<size_t>(key.group);
+    if (at >= staves.clef.size()) staves.clef.resize(at + 1, 0);
+    staves.clef[at] = detail::RecordFromBytes<EDTStaffSpec2014>(bytes).clef;
+  });
+  staves.built = true;
+}
+
+// The measures' widths summed and the systems they stand in.
+void BuildMeasures(const detail::DocumentData& data, Layout::Measures& measures) {
+  const auto last = static_cast<size_t>(data.records.HighestMeasure());
+  measures.widthsBefore.assign(last + 2, 0);
+  for (size_t m = 1; m <= last; ++m)
+    measures.widthsBefore[m + 1] = measures.widthsBefore[m] + WidthOf(data, static_cast<int16_t>(m));
+  // A system's page is the last of the pages 1, 2, 3 ... whose first
+  // system is set and not after it: the run of such pages only grows from
+  // one system to the next.
+  std::vector<EDTPageSpec> pages;
+  for (int64_t page = 1;; ++page) {
+    const auto pageSpec = OtherRecord<EDTPageSpec>(data, kTagPageSpec, page);
+    if (!pageSpec) break;
+    pages.push_back(*pageSpec);
+  }
+  measures.systems.clear();
+  measures.systemOf.assign(last + 2, -1);
+  size_t pagesBefore = 0;
   for (int64_t system = 1;; ++system) {
     const auto spec = OtherRecord<EDTStaffSystemSpec2005>(data, kTagStaffSystemSpec, system);
     if (!spec) break;
-    if (spec->startMeasure > measure || spec->endMeasure <= measure) continue;
+    while (pagesBefore < pages.size() && pages[pagesBefore].firstSystem > 0 &&
+           pages[pagesBefore].firstSystem <= system)
+      ++pagesBefore;
     int32_t left = spec->left;
-    for (int64_t page = 1;; ++page) {
-      const auto pageSpec = OtherRecord<EDTPageSpec>(data, kTagPageSpec, page);
-      if (!pageSpec || pageSpec->firstSystem <= 0 || pageSpec->firstSystem > system) break;
-      left = spec->left + pageSpec->left;
-    }
-    for (int16_t m = spec->startMeasure; m < measure; ++m) left += WidthOf(data, m);
-    return left;
+    if (pagesBefore > 0) left = spec->left + pages[pagesBefore - 1].left;
+    const int index = static_cast<int>(measures.systems.size());
+    measures.systems.push_back({spec->startMeasure, spec->endMeasure, left});
+    const auto from = static_cast<size_t>(std::max<int>(spec->startMeasure, 1));
+    const auto to = std::min(static_cast<size_t>(std::max<int>(spec->endMeasure, 0)), measures.systemOf.size());
+    for (size_t m = from; m < to; ++m)
+      if (measures.systemOf[m] < 0) measures.systemOf[m] = index;
   }
-  int32_t left = 0;
-  for (int16_t m = 1; m < measure; ++m) left += WidthOf(data, m);
-  return left;
+  measures.built = true;
+}
+
+// The document's layout, brought up to date with its records.
+const Layout& LayoutOf(detail::Document& doc) {
+  if (!doc.metricsLayout) doc.metricsLayout = std::make_shared<Layout>();
+  Layout& layout = *doc.metricsLayout;
+  const detail::RecordStore& records = doc.data.records;
+  Layout::Measures& measures = layout.measures;
+  const uint64_t measureRevision = records.Revision(kTagMeasureSpec);
+  const uint64_t systemRevision = records.Revision(kTagStaffSystemSpec);
+  const uint64_t pageRevision = records.Revision(kTagPageSpec);
+  if (!measures.built || measures.measureRevision != measureRevision || measures.systemRevision != systemRevision ||
+      measures.pageRevision != pageRevision) {
+    BuildMeasures(doc.data, measures);
+    measures.measureRevision = measureRevision;
+    measures.systemRevision = systemRevision;
+    measures.pageRevision = pageRevision;
+  }
+  Layout::Staves& staves = layout.staves;
+  const uint64_t listRevision = records.Revision(kTagInstrumentUsed);
+  const uint64_t specRevision = records.Revision(kTagStaffSpec);
+  if (!staves.built || staves.listRevision != listRevision || staves.specRevision != specRevision) {
+    BuildStaves(doc.data, staves);
+    staves.listRevision = listRevision;
+    staves.specRevision = specRevision;
+  }
+  return layout;
+}
+
+// The staff's reference height; 0 when the staff is not in staff list 0.
+int32_t ReferenceHeight(const Layout& layout, int16_t staff) {
+  if (staff < 0 || static_cast<size_t>(staff) >= layout.staves.reference.size()) return 0;
+  return layout.staves.reference[static_cast<size_t>(staff)].value_or(0);
+}
+
+// The index of a staff's clef as its 'SOIS' record holds it; 0 without one.
+int16_t ClefOf(const Layout& layout, int16_t staff) {
+  if (staff < 0 || static_cast<size_t>(staff) >= layout.staves.clef.size()) return 0;
+  return layout.staves.clef[static_cast<size_t>(staff)];
+}
+
+// The widths of measures 1 .. measure - 1.
+int64_t WidthsBefore(const Layout::Measures& measures, int64_t measure) {
+  if (measure <= 1) return 0;
+  const auto at = std::min(static_cast<size_t>(measure), measures.widthsBefore.size() - 1);
+  return measures.widthsBefore[at];
+}
+
+// The measure's left x on its page (EVPU): the page's left margin ('SOPS'
+// byte 14), its system's left margin ('SOSS' byte 2) and the widths of the
+// system's earlier measures; a measure in no system counts the widths of
+// all earlier measures. Its system is the first of the systems 1, 2, 3 ...
+// (up to the first gap) whose measures, from its start measure up to its end
+// measure (the next system's first), hold it.
+int32_t MeasureLeft(const Layout& layout, int16_t measure) {
+  const Layout::Measures& measures = layout.measures;
+  int system = -1;
+  if (measure >= 1 && static_cast<size_t>(measure) < measures.systemOf.size()) {
+    system = measures.systemOf[static_cast<size_t>(measure)];
+  } else {
+    for (size_t i = 0; i < measures.systems.size() && system < 0; ++i)
+      if (measures.systems[i].start <= measure && measure < measures.systems[i].end) system = static_cast<int>(i);
+  }
+  if (system < 0) return static_cast<int32_t>(WidthsBefore(measures, measure));
+  const Layout::System& holder = measures.systems[static_cast<size_t>(system)];
+  return static_cast<int32_t>(holder.left + WidthsBefore(measures, measure) - WidthsBefore(measures, holder.start));
 }
 
 // Where a time of the measure stands from its left edge (EVPU): on the beat
@@ -89,8 +220,9 @@ int32_t TimePlace(const detail::DocumentData& data, int16_t measure, int32_t tim
   if (!spec) return 0;
   const int64_t duration = int64_t{spec->beats} * spec->beatDuration;
   const int mode = spec->flags12 & 0x7;
-  const auto header = OtherRecord<EDTBeatChartHeader>(data, kTagBeatChart, measure);
-  if ((mode != 2 && mode != 6) || !header) {
+  const auto header =
+      mode == 2 || mode == 6 ? OtherRecord<EDTBeatChartHeader>(data, kTagBeatChart, measure) : std::nullopt;
+  if (!header) {
     if (duration <= 0) return 0;
     return static_cast<int32_t>(int64_t{time} * spec->width / duration);
   }
@@ -143,10 +275,10 @@ FXBOOL FillMetrics(int16_t staff, int16_t measure, int32_t entryNumber, EEntryMe
   const std::optional<detail::HeldEntry> held = doc->data.pool.Find(entryNumber);
   if (!held || held->cell.staff != staff || held->cell.measure != measure) return 0;
   const EXENTRY& e = held->entry;
-  const auto staffBytes = doc->data.records.Find(kTagStaffSpec, {staff, 0, 0});
-  const int16_t clef = staffBytes ? detail::RecordFromBytes<EDTStaffSpec2014>(*staffBytes).clef : int16_t{0};
+  const Layout& layout = LayoutOf(*doc);
+  const int16_t clef = ClefOf(layout, staff);
   const uint16_t key = doc->data.Key(measure).value_or(0);
-  const int32_t reference = ReferenceHeight(doc->data, staff);
+  const int32_t reference = ReferenceHeight(layout, staff);
   const int32_t scale = doc->metricsScale;
 
   std::memset(metrics, 0, sizeof *metrics);
@@ -166,7 +298,7 @@ FXBOOL FillMetrics(int16_t staff, int16_t measure, int32_t entryNumber, EEntryMe
     if ((note.flags & kNoteShowAccidental) || note.alteration != 0) metrics->noteFlags[n] |= kMetricsNoteShowsAccidental;
   }
   const int32_t middleLine = reference - kMiddleLineBelowTop;
-  const int32_t measureLeft = MeasureLeft(doc->data, measure);
+  const int32_t measureLeft = MeasureLeft(layout, measure);
   const int32_t left = measureLeft + TimePlace(doc->data, measure, e.position) + e.hOffset;
   const int32_t right = left + kNoteheadWidth;
   metrics->flags = doc->entryMetricsFlags;

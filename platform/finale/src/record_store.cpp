@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstring>
 #include <iterator>
+#include <stdexcept>
 
 namespace finale_standin::detail {
 
@@ -95,6 +96,11 @@ std::optional<RecordBytes> RecordStore::Find(EXTAG tag, const StoreKey& key) con
   const EXTAG stored = StoredTag(tag);
   if (EntryRecordPages::Holds(stored, key))
     if (auto bytes = entryRecords_.Find(key.group)) return bytes;
+  if (IndexesMeasure(stored, key)) {
+    const auto at = static_cast<size_t>(key.group);
+    if (at >= measures_.size() || measures_[at] == nullptr) return std::nullopt;
+    return RecordBytes(*measures_[at]);
+  }
   auto t = tags_.find(stored);
   if (t == tags_.end()) return std::nullopt;
   auto r = t->second.find(key);
@@ -125,6 +131,41 @@ void RecordStore::KeepBefore(EXTAG storedTag, const StoreKey& key, std::optional
 
 int64_t RecordStore::MeasureRun() const { return measureRun_; }
 
+uint64_t RecordStore::Revision(EXTAG tag) const {
+  const EXTAG stored = StoredTag(tag);
+  if (stored == kTagEntry) throw std::logic_error("stand-in: entry link records keep no revision");
+  const auto it = revisions_.find(stored);
+  return it == revisions_.end() ? 0 : it->second;
+}
+
+void RecordStore::Changed(EXTAG storedTag) {
+  if (storedTag != kTagEntry) ++revisions_[storedTag];
+}
+
+bool RecordStore::IndexesMeasure(EXTAG storedTag, const StoreKey& key) {
+  return storedTag == kTagMeasureSpec && key.sub == 0 && key.index == 0 && key.group >= 1 &&
+         key.group <= kIndexedMeasures;
+}
+
+void RecordStore::IndexMeasure(const StoreKey& key, const Bytes* bytes) {
+  const auto at = static_cast<size_t>(key.group);
+  if (bytes == nullptr) {
+    if (at < measures_.size()) measures_[at] = nullptr;
+    while (!measures_.empty() && measures_.back() == nullptr) measures_.pop_back();
+    return;
+  }
+  if (at >= measures_.size()) measures_.resize(at + 1, nullptr);
+  measures_[at] = bytes;
+}
+
+void RecordStore::IndexMeasures() {
+  measures_.clear();
+  const auto t = tags_.find(kTagMeasureSpec);
+  if (t == tags_.end()) return;
+  for (const auto& [key, bytes] : t->second)
+    if (IndexesMeasure(kTagMeasureSpec, key)) IndexMeasure(key, &bytes);
+}
+
 int64_t RecordStore::CountMeasureRun() const {
   int64_t n = 0;
   while (Find(kTagMeasureSpec, {n + 1, 0, 0})) ++n;
@@ -150,6 +191,7 @@ void RecordStore::Put(EXTAG tag, const StoreKey& key, RecordBytes bytes) {
   const std::optional<RecordBytes> now = Find(stored, key);
   if (now && std::ranges::equal(*now, bytes)) return;
   KeepBefore(stored, key, now);
+  Changed(stored);
   if (bytes.size() == EntryRecordPages::kBodyBytes) {
     // It may replace a record of another length, kept in the map.
     if (auto t = tags_.find(stored); t != tags_.end() && t->second.erase(key) > 0 && t->second.empty()) tags_.erase(t);
@@ -172,8 +214,10 @@ void RecordStore::Put(EXTAG tag, const StoreKey& key, Bytes bytes) {
   if (it != records.end() && it->second == bytes) return;
   KeepBefore(stored, records, key);
   ForgetDerived(stored, key);
+  Changed(stored);
   if (it == records.end()) {
-    records.emplace(key, std::move(bytes));
+    const auto made = records.emplace(key, std::move(bytes)).first;
+    if (IndexesMeasure(stored, key)) IndexMeasure(key, &made->second);
     MeasureRecordChanged(stored, key, true);
   } else {
     it->second = std::move(bytes);
@@ -195,6 +239,8 @@ bool RecordStore::Erase(EXTAG tag, const StoreKey& key) {
   if (it == t->second.end()) return false;
   KeepBefore(stored, t->second, key);
   ForgetDerived(stored, key);
+  Changed(stored);
+  if (IndexesMeasure(stored, key)) IndexMeasure(key, nullptr);
   t->second.erase(it);
   if (t->second.empty()) tags_.erase(t);
   MeasureRecordChanged(stored, key, false);
@@ -209,6 +255,7 @@ bool RecordStore::Delete(EXTAG tag, const StoreKey& key) {
   auto& records = t->second;
   KeepBefore(stored, records, key);
   ForgetDerived(stored, key);
+  Changed(stored);
   if (DeletionClosesGap(tag)) {
     for (auto it = records.upper_bound(key); it != records.end() && it->first.SameList(key); ++it) {
       KeepBefore(stored, records, it->first);
@@ -227,7 +274,11 @@ bool RecordStore::Delete(EXTAG tag, const StoreKey& key) {
     for (auto& [k, bytes] : moved) records[{k.group, k.sub, k.index - 1}] = std::move(bytes);
   }
   if (records.empty()) tags_.erase(t);
-  if (stored == StoredTag(kTagMeasureSpec)) measureRun_ = CountMeasureRun();  // a list closed its gap
+  if (stored == kTagMeasureSpec) {
+    // A list closed its gap: its records moved.
+    IndexMeasures();
+    measureRun_ = CountMeasureRun();
+  }
   return true;
 }
 
@@ -318,6 +369,7 @@ void RecordStore::EraseEntryDetails(int32_t entryNumber, const std::function<boo
            it != records.end() && it->first.group == entryNumber;) {
         KeepBefore(t->first, records, it->first);
         ForgetDerived(t->first, it->first);
+        Changed(t->first);
         it = records.erase(it);
       }
     }

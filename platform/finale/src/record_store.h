@@ -12,6 +12,7 @@
 
 #include <array>
 #include <bitset>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -28,6 +29,11 @@ bool DeletionClosesGap(EXTAG tag);
 class RecordStore {
  public:
   using Bytes = std::vector<uint8_t>;
+
+  RecordStore() = default;
+  // One store per document, never copied: the measure index points into it.
+  RecordStore(const RecordStore&) = delete;
+  RecordStore& operator=(const RecordStore&) = delete;
 
   // Stored bodies (current layout), keyed by normalised key; valid until
   // that record changes or leaves.
@@ -62,6 +68,13 @@ class RecordStore {
   // 3 ... up to the first gap. Kept up to date by every change above, so a
   // lookup costs nothing however long the score is.
   int64_t MeasureRun() const;
+  // A number that changes whenever a record of the tag is stored, changed or
+  // removed, undo and redo included (0 while none ever was): what is worked
+  // out from all the records of a tag stays good while it stays the same.
+  // Entry link records ('eteE') have none: asking throws.
+  uint64_t Revision(EXTAG tag) const;
+  // The highest n of a measure record (n, 0, 0), 0 when none.
+  int64_t HighestMeasure() const { return measures_.empty() ? 0 : static_cast<int64_t>(measures_.size()) - 1; }
 
   // A value worked out from one record (the syllables of a raw text), made
   // by make(bytes) on first use and kept until that record changes or
@@ -126,11 +139,27 @@ class RecordStore {
   void MeasureRecordChanged(EXTAG storedTag, const StoreKey& key, bool added);
   // Counts the run of measure records from 1 anew.
   int64_t CountMeasureRun() const;
+  // Whether the record is one of the measure records 1..kIndexedMeasures,
+  // which are also found through `measures_`.
+  static bool IndexesMeasure(EXTAG storedTag, const StoreKey& key);
+  static constexpr int64_t kIndexedMeasures = INT16_MAX;
+  // Points measures_ at the record's bytes (null: it left).
+  void IndexMeasure(const StoreKey& key, const Bytes* bytes);
+  // Points measures_ at every measure record anew.
+  void IndexMeasures();
+  // A record of the tag changed: its revision moves on.
+  void Changed(EXTAG storedTag);
 
   std::map<EXTAG, std::map<StoreKey, Bytes>> tags_;
   EntryRecordPages entryRecords_;
   DocumentChanges* changes_ = nullptr;
   int64_t measureRun_ = 0;  // MeasureRun(): the measure records (1..n, 0, 0) without a gap
+  // The measure records (n, 0, 0) by n, pointing at their bytes in tags_ (a
+  // map keeps a record's bytes where they are while it lives), so that tools
+  // that ask for a measure's record once a note find it without a search;
+  // null where there is none.
+  std::vector<const Bytes*> measures_;
+  std::map<EXTAG, uint64_t> revisions_;  // Revision(), by stored tag
   mutable std::map<std::pair<EXTAG, StoreKey>, std::shared_ptr<const void>> derived_;  // Derived()
 };
 

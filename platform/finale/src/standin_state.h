@@ -18,6 +18,11 @@
 
 namespace finale_standin::detail {
 
+// What FX_GetEntryMetrics works out from a document's layout records (the
+// measures' left x, the staves' heights and clefs), kept while those records
+// stay as they were (entry_metrics.cpp).
+struct MetricsLayout;
+
 struct JournalStep {
   std::u16string title;
   // What the step changed, as it was before it (after it, once undone); null
@@ -38,6 +43,7 @@ struct Document {
   int32_t metricsScale = 10000;               // the scale FX_GetEntryMetrics reports (1/10000)
   uint32_t entryMetricsFlags = 0;             // the flag word FX_GetEntryMetrics reports
   std::set<int16_t> stavesHiddenInPageView;   // FX_GetEntryMetrics fails for them
+  std::shared_ptr<MetricsLayout> metricsLayout;  // made on the first FX_GetEntryMetrics
   std::vector<JournalStep> journal;
   size_t done = 0;  // journal[0 .. done) are done, the rest undone
   HWND window = nullptr;

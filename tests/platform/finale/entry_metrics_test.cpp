@@ -2,6 +2,8 @@
 // reference height by the stand-in's one rule, through Finale's functions.
 #include "finale_test_support.h"
 
+#include <functional>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -98,6 +100,102 @@ TEST_F(EntryMetricsTest, FailsForAnotherStaffAnUnknownEntryAndAStaffHiddenInPage
   EXPECT_FALSE(metrics(1, 2, number, &m, nullptr, 0, kVersionCurrent));
   SetStaffHiddenInPageView(1, false);
   EXPECT_TRUE(metrics(1, 2, number, &m, nullptr, 0, kVersionCurrent));
+}
+
+// Loads a record (zeros when there is none), lets `edit` change it and saves it.
+template <typename T, typename Edit>
+bool Change(EXTAG tag, EDataID key, Edit edit) {
+  T record{};
+  uint32_t size = sizeof record;
+  RequiredHostFunction<PFX_LoadEData>("FX_LoadEData")(tag, &key, &record, &size, kVersionCurrent);
+  edit(record);
+  return RequiredHostFunction<PFX_SaveEData>("FX_SaveEData")(tag, &key, &record, sizeof record, kVersionCurrent) != 0;
+}
+
+// What the layout test reads of an entry's metrics.
+struct Seen {
+  int32_t left;       // the measure's
+  int32_t entryLeft;  // box 1's
+  int32_t reference;
+  int32_t height;  // middle C's
+  bool operator==(const Seen&) const = default;
+  friend std::ostream& operator<<(std::ostream& out, const Seen& s) {
+    return out << "{left " << s.left << ", entry " << s.entryLeft << ", reference " << s.reference << ", height "
+               << s.height << "}";
+  }
+};
+
+// What the metrics read from the whole score (the widths of the measures
+// before the entry's, its system's and page's margins, the staff's place in
+// the system and its clef) follows every edit of those records, and each undo
+// and redo of it, however often the metrics were asked before.
+TEST_F(EntryMetricsTest, FollowTheLayoutRecordsThroughEditsUndoAndRedo) {
+  auto metrics = RequiredHostFunction<PFX_GetEntryMetrics>("FX_GetEntryMetrics");
+  // Measures 1 and 2 (240 wide each) in system 1.
+  EDTStaffSystemSpec2005 system{};
+  system.startMeasure = 1;
+  system.endMeasure = 3;
+  PutRecord(kTagStaffSystemSpec, OtherKey(1), Bytes(system));
+  const int32_t number = Entry(1, 2, MakeEntry(1024, {MakeNote(0)}));
+  const auto seen = [&] {
+    EEntryMetrics m{};
+    EMeasureMetrics mm{};
+    EXPECT_TRUE(metrics(1, 2, number, &m, &mm, 0, kVersionCurrent));
+    return Seen{mm.left, m.box1[kBoxLeft], mm.referenceHeight, m.notes[0].height};
+  };
+  struct Row {
+    const char* what;
+    std::function<bool()> edit;
+    Seen after;
+  };
+  const Row rows[] = {
+      {"the measure before it wider",
+       [] { return Change<EDTMeasureSpec2014>(kTagMeasureSpec, OtherKey(1), [](auto& r) { r.width = 300; }); },
+       {300, 300, -300, -420}},
+      {"its system's left margin",
+       [] { return Change<EDTStaffSystemSpec2005>(kTagStaffSystemSpec, OtherKey(1), [](auto& r) { r.left = 50; }); },
+       {290, 290, -300, -420}},
+      {"its page's left margin",
+       [] {
+         return Change<EDTPageSpec>(kTagPageSpec, OtherKey(1), [](auto& r) {
+           r.firstSystem = 1;
+           r.left = 30;
+         });
+       },
+       {270, 270, -300, -420}},
+      {"a new system beginning with it",
+       [] {
+         return Change<EDTStaffSystemSpec2005>(kTagStaffSystemSpec, OtherKey(1), [](auto& r) { r.endMeasure = 2; }) &&
+                Change<EDTStaffSystemSpec2005>(kTagStaffSystemSpec, OtherKey(2), [](auto& r) {
+                  r.startMeasure = 2;
+                  r.endMeasure = 3;
+                  r.left = 10;
+                });
+       },
+       {10, 10, -300, -420}},
+      {"the staff lower in the system",
+       [] {
+         return Change<EDTInstrumentUsed>(kTagInstrumentUsed, OtherKey(0, 0), [](auto& r) { r.position = -100; });
+       },
+       {240, 240, -100, -220}},
+      {"the staff given a bass clef",
+       [] { return Change<EDTStaffSpec2014>(kTagStaffSpec, OtherKey(1), [](auto& r) { r.clef = 3; }); },
+       {240, 240, -300, -276}},
+  };
+  const Seen before{240, 240, -300, -420};
+  ASSERT_EQ(seen(), before);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    FX_StartFinaleEdit_UTF16(u"Layout", kVersionCurrent);
+    ASSERT_TRUE(row.edit());
+    FX_EndFinaleEdit(kVersionCurrent);
+    EXPECT_EQ(seen(), row.after);
+    ASSERT_TRUE(Undo());
+    EXPECT_EQ(seen(), before) << "undone";
+    ASSERT_TRUE(Redo());
+    EXPECT_EQ(seen(), row.after) << "redone";
+    ASSERT_TRUE(Undo());
+  }
 }
 
 }  // namespace

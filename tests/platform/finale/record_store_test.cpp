@@ -3,6 +3,7 @@
 #include "finale_test_support.h"
 
 #include <cstring>
+#include <functional>
 #include <random>
 #include <string>
 
@@ -516,6 +517,70 @@ TEST_F(RecordStoreTest, AnAppendedMeasuresKeyFollowsUndoAndRedo) {
   EXPECT_EQ(keyOf(1), 0x0102);
   ASSERT_TRUE(Redo());
   EXPECT_EQ(keyOf(3), 0x0103);
+}
+
+// Measure records are found by measure number, apart from the other
+// records: every save, creation and deletion, and each undo and redo of them,
+// must show at once in what a load of the measure finds.
+TEST_F(RecordStoreTest, AMeasuresRecordIsFoundAsEveryEditUndoAndRedoLeavesIt) {
+  AddStaff();
+  for (int16_t width : {100, 200, 300}) AddMeasure({4, 1024, 0, width});
+  // The width of each of measures 1 to 4; -1 where none loads.
+  const auto widths = [this] {
+    std::vector<int> found;
+    for (uint16_t m = 1; m <= 4; ++m) {
+      EDTMeasureSpec2014 spec{};
+      uint32_t size = sizeof spec;
+      found.push_back(fx.load(kTagMeasureSpec, K(OtherKey(m)), &spec, &size, kVersionCurrent) ? spec.width : -1);
+    }
+    return found;
+  };
+  const auto save = [this](uint16_t measure, int16_t inci, int16_t width) {
+    EDTMeasureSpec2014 spec{};
+    spec.beats = 4;
+    spec.beatDuration = 1024;
+    spec.width = width;
+    return fx.save(kTagMeasureSpec, K(OtherKey(measure, inci)), &spec, sizeof spec, kVersionCurrent) != 0;
+  };
+  struct Step {
+    const char* what;
+    std::function<bool()> edit;
+    std::vector<int> after;
+  };
+  const Step steps[] = {
+      {"a measure saved with a new width", [&] { return save(2, 0, 222); }, {100, 222, 300, -1}},
+      {"a measure created after the last",
+       [&] {
+         EDataID key = OtherKey(4);
+         return fx.create(kTagMeasureSpec, &key, nullptr, 0, kVersionCurrent) != 0;
+       },
+       {100, 222, 300, 300}},
+      {"a measure deleted", [&] { return fx.erase(kTagMeasureSpec, K(OtherKey(3)), kVersionCurrent) != 0; },
+       {100, 222, -1, 300}},
+      {"the next record of a deleted measure's list takes its place",
+       [&] { return save(2, 1, 777) && fx.erase(kTagMeasureSpec, K(OtherKey(2)), kVersionCurrent) != 0; },
+       {100, 777, -1, 300}},
+  };
+  std::vector<std::vector<int>> states{widths()};
+  ASSERT_EQ(states.back(), (std::vector<int>{100, 200, 300, -1}));
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    FX_StartFinaleEdit_UTF16(u"Measure", kVersionCurrent);
+    ASSERT_TRUE(step.edit());
+    FX_EndFinaleEdit(kVersionCurrent);
+    EXPECT_EQ(widths(), step.after);
+    states.push_back(widths());
+  }
+  for (size_t undone = states.size() - 1; undone > 0; --undone) {
+    SCOPED_TRACE(steps[undone - 1].what);
+    ASSERT_TRUE(Undo());
+    EXPECT_EQ(widths(), states[undone - 1]) << "undone";
+  }
+  for (size_t redone = 1; redone < states.size(); ++redone) {
+    SCOPED_TRACE(steps[redone - 1].what);
+    ASSERT_TRUE(Redo());
+    EXPECT_EQ(widths(), states[redone]) << "redone";
+  }
 }
 
 TEST_F(RecordStoreTest, RebarringARegionIsRecordedAndChangesNothing) {
