@@ -166,11 +166,30 @@ bool ReduceDistortion(TMiscKernel& run, const ProportionalityOptions& options) {
   return moved;
 }
 
+// Every point lasts and spans something: what CalcRatios checks before it
+// divides.
+bool InOrder(const TMiscKernel& run) {
+  for (int i = 1; i <= run.BeatChartCount; ++i)
+    if (run.Efflen(i) < 0 || run.EDUlen(i) <= 0) return false;
+  return true;
+}
+
 BeatChartEditResult Edit(TMiscKernel& run, int depth, bool& skipEntries) {
   if (run.BeatChartCount < 2) return {};
   skipEntries = true;
-  const bool changed = ReduceDistMain(run, run.State<ProportionalityState>().options, depth);
-  return {.changed = changed, .repeat = changed};
+  const ProportionalityOptions& options = run.State<ProportionalityState>().options;
+  // "Make notes as tight as possible" rebuilds the chart from the tightest
+  // positions and sets the measure's width to them; the step writes the
+  // width back whatever the edit reports, so the tight chart goes with it
+  // even when no span is widened. Points out of order leave the measure as
+  // it was loaded, its width too.
+  const EDTMeasureSpec2014 loaded = run.MeasureSpec;
+  const bool tightened = depth == 0 && options.tightest && !run.isManualPositioning();
+  const bool widened = ReduceDistMain(run, options, depth);
+  if (!tightened || widened) return {.changed = widened, .repeat = widened};
+  if (InOrder(run)) return {.changed = true, .repeat = false};
+  run.MeasureSpec = loaded;
+  return {};
 }
 
 }  // namespace
