@@ -129,8 +129,8 @@ TEST_F(ProportionalityTest, A64thTakesTheSmallerRatioOfItsNearestNormalNeighbour
     TFMisc run;
     LoadInto(run, 1);
     ASSERT_TRUE(CalcRatios(run));
-    EXPECT_EQ(run.Ratios[1], row.ratio);
-    EXPECT_EQ(run.Ratios[2], 97);
+    EXPECT_EQ(run.State<ProportionalityState>().Ratios[1], row.ratio);
+    EXPECT_EQ(run.State<ProportionalityState>().Ratios[2], 97);
   }
 }
 
@@ -170,8 +170,8 @@ TEST_F(ProportionalityTest, SpansPastTheLastPointReadZeroWhateverALongerChartLef
     SCOPED_TRACE(k);
     EXPECT_EQ(CanAdjust(after, k), CanAdjust(alone, k));
   }
-  EXPECT_EQ(after.Posilen(5), 0);
-  EXPECT_EQ(after.Posilen(6), 0);
+  EXPECT_EQ(after.Chart.Posilen(5), 0);
+  EXPECT_EQ(after.Chart.Posilen(6), 0);
 }
 
 TEST_F(ProportionalityTest, AFactorBelow1000WidensNothingNegativeIncluded) {
@@ -187,7 +187,7 @@ TEST_F(ProportionalityTest, AFactorBelow1000WidensNothingNegativeIncluded) {
     TFMisc run;
     LoadInto(run, 1);
     moveBCHright(run, options, 2, row.factor);
-    EXPECT_EQ(run.BeatChart[2].position - run.BeatChart[1].position, row.span);
+    EXPECT_EQ(run.Chart.BeatChart[2].position - run.Chart.BeatChart[1].position, row.span);
   }
 }
 
