@@ -193,7 +193,7 @@ int RunSpacing(int utility) {
   }
   run.Engine(utility, 1, 1, true, true);
   FX_EndAllFinaleEdit();
-  return run.BeatChartSaves;
+  return run.Chart.BeatChartSaves;
 }
 
 // The charts one run saves (its saves, whatever each had to write). The

@@ -1,6 +1,5 @@
 // The beat chart of one measure as a run holds it: loading, placing the
-// points on their logical positions, rewriting and saving, and the per-measure
-// step of the measure-major walk that carries the spacing tools' edits.
+// points on their logical positions, rewriting and saving.
 //
 // Positions, end positions, the total width and the measure's width are
 // 16-bit in Finale's records: every sum is worked out wide and limited to the
@@ -11,9 +10,8 @@
 #include <cstring>
 #include <limits>
 
-#include "engine/misc_kernel.h"
+#include "engine/beat_chart.h"
 #include "host/fx_records.h"
-#include "host/scope_guard.h"
 
 namespace {
 
@@ -23,7 +21,6 @@ constexpr int kModeBeatChartToo = 6;
 constexpr int kNoMinimum = 2;           // minimum positions below this carry no information
 constexpr int kManualMinimumWidth = 1;  // a header minimum width that marks a manual chart
 constexpr int kTightSpareWidth = 22;    // EVPU after the tightest chart for the barline
-constexpr int kMaxRepetitions = 10;
 constexpr int kPerMille = 1000;
 constexpr int kRecordSize = 12;
 
@@ -34,12 +31,20 @@ int16_t Stored16(int64_t value) {
 
 }  // namespace
 
-bool TMiscKernel::isManualPositioning() const {
+void TBeatChart::BeginRun() {
+  BeatChartSaved = false;
+  BeatChartSavedMeasure = 0;
+  BeatChartSaveFailures = 0;
+  BeatChartSaves = 0;
+  RemovedHandles = 0;
+}
+
+bool TBeatChart::isManualPositioning() const {
   if (BeatChartHeader.minimumWidth < kNoMinimum) return true;
   return BeatChartCount > 0 && BeatChart[static_cast<size_t>(BeatChartCount)].minimumPosition < kNoMinimum;
 }
 
-void TMiscKernel::LoadBeatChart(int measure) {
+void TBeatChart::LoadBeatChart(int measure) {
   BeatChartMeasure = measure;
   BeatChartLoaded = false;
   const int mode = MeasureSpec.flags12 & kPositioningModeMask;
@@ -66,7 +71,7 @@ void TMiscKernel::LoadBeatChart(int measure) {
   BeatChartLoaded = true;
 }
 
-void TMiscKernel::logBC(bool skipDropped) {
+void TBeatChart::logBC(bool skipDropped) {
   const int n = BeatChartCount;
   LogicalPositions.assign(static_cast<size_t>(n) + 2, 0);
   auto point = [this](int i) -> EDTBeatChartPoint& { return BeatChart[static_cast<size_t>(i)]; };
@@ -86,7 +91,7 @@ void TMiscKernel::logBC(bool skipDropped) {
   LogicalPositions[static_cast<size_t>(n) + 1] = static_cast<int>(s);
 }
 
-int TMiscKernel::EDUlen(int i) const {
+int TBeatChart::EDUlen(int i) const {
   const int n = BeatChartCount;
   if (i <= 0) return 0;
   if (i < n) return BeatChart[static_cast<size_t>(i) + 1].time - BeatChart[static_cast<size_t>(i)].time;
@@ -94,21 +99,21 @@ int TMiscKernel::EDUlen(int i) const {
   return 1024;
 }
 
-int TMiscKernel::Posilen(int i) const {
+int TBeatChart::Posilen(int i) const {
   if (i <= 0) return BeatChart[1].position;
   if (i >= static_cast<int>(BeatChart.size())) return 0;
   const EDTBeatChartPoint& point = BeatChart[static_cast<size_t>(i)];
   return point.endPosition - point.position;
 }
 
-int TMiscKernel::Efflen(int i) const {
+int TBeatChart::Efflen(int i) const {
   const int count = static_cast<int>(LogicalPositions.size());
   if (i <= 0) return count > 1 ? LogicalPositions[1] : 0;
   if (i + 1 >= count) return 0;
   return LogicalPositions[static_cast<size_t>(i) + 1] - LogicalPositions[static_cast<size_t>(i)];
 }
 
-void TMiscKernel::add2BCH(int from, int amount) {
+void TBeatChart::add2BCH(int from, int amount) {
   const int n = BeatChartCount;
   for (int i = std::max(from, 1); i <= n; ++i) {
     EDTBeatChartPoint& point = BeatChart[static_cast<size_t>(i)];
@@ -124,7 +129,7 @@ void TMiscKernel::add2BCH(int from, int amount) {
   logBC(false);
 }
 
-void TMiscKernel::EnsureBeatChartIsManual(bool tightest) {
+void TBeatChart::EnsureBeatChartIsManual(bool tightest) {
   const int n = BeatChartCount;
   if (n == 0 || isManualPositioning()) return;
   int64_t b = BeatChart[1].minimumPosition;
@@ -146,7 +151,7 @@ void TMiscKernel::EnsureBeatChartIsManual(bool tightest) {
   logBC(false);
 }
 
-void TMiscKernel::ClearMovedBCH() {
+void TBeatChart::ClearMovedBCH() {
   const size_t size = static_cast<size_t>(BeatChartCount) + 2;
   std::fill(AddedSpace.begin(), AddedSpace.end(), 0);
   std::fill(SpaceFactors.begin(), SpaceFactors.end(), kPerMille);
@@ -154,7 +159,7 @@ void TMiscKernel::ClearMovedBCH() {
   if (SpaceFactors.size() < size) SpaceFactors.resize(size, kPerMille);
 }
 
-int TMiscKernel::CalcBCpos(int time) const {
+int TBeatChart::CalcBCpos(int time) const {
   const int n = BeatChartCount;
   int i = 0;
   while (i < n && BeatChart[static_cast<size_t>(i) + 1].time < time) ++i;
@@ -167,7 +172,7 @@ int TMiscKernel::CalcBCpos(int time) const {
   return static_cast<int>(std::clamp<int64_t>(result, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
-bool TMiscKernel::SaveBeatChart(int measure, bool dropMarked) {
+bool TBeatChart::SaveBeatChart(int measure, bool dropMarked) {
   ++BeatChartSaves;
   DropPoint[1] = false;  // the first point always stays
   logBC(dropMarked);
@@ -175,10 +180,10 @@ bool TMiscKernel::SaveBeatChart(int measure, bool dropMarked) {
   // Finale holds exactly the n points the step loaded or last wrote here: a
   // record it already holds as it is needs no write, and no stale record
   // can follow the last kept point.
-  const bool known = StoredChartMeasure == measure && StoredChartCount == n;
-  StoredChartMeasure = 0;  // known again only once every write went through
+  const bool known = StoredMeasure == measure && StoredCount == n;
+  StoredMeasure = 0;  // known again only once every write went through
   auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
-  bool written = (known && same(BeatChartHeader, StoredChartHeader)) ||
+  bool written = (known && same(BeatChartHeader, StoredHeader)) ||
                  fx_saveother(kTagBeatChart, measure, 0, &BeatChartHeader, kRecordSize);
   int index = 0;
   int last = n;
@@ -220,44 +225,9 @@ bool TMiscKernel::SaveBeatChart(int measure, bool dropMarked) {
   return true;
 }
 
-void TMiscKernel::RememberStoredChart(int measure) {
-  StoredChartMeasure = measure;
-  StoredChartCount = BeatChartCount;
-  StoredChartHeader = BeatChartHeader;
+void TBeatChart::RememberStoredChart(int measure) {
+  StoredMeasure = measure;
+  StoredCount = BeatChartCount;
+  StoredHeader = BeatChartHeader;
   std::copy_n(BeatChart.begin() + 1, BeatChartCount, StoredChart.begin() + 1);
-}
-
-void TMiscKernel::DoMeasureStuff(bool& skipEntries, int depth, BeatChartEdit edit) {
-  // What the step knows of Finale's chart holds only inside the step.
-  const ScopeGuard forget([this, depth] {
-    if (depth == 0) StoredChartMeasure = 0;
-  });
-  // A repetition goes on with the chart as it was just saved.
-  if (depth == 0) {
-    StoredChartMeasure = 0;
-    LoadBeatChart(CurrentMeasure);
-    // A chart cut at the most points may have more records behind them.
-    if (BeatChartLoaded && BeatChartCount < kBeatChartMaxPoints) RememberStoredChart(CurrentMeasure);
-  }
-  if (BeatChartLoaded) {
-    if (depth == 0) {
-      const size_t size = static_cast<size_t>(BeatChartCount) + 2;
-      AddedSpace.reserve(size);
-      SpaceFactors.reserve(size);
-      ClearMovedBCH();
-    }
-    logBC(false);
-    const EDTMeasureSpec2014 unedited = MeasureSpec;
-    const BeatChartEditResult result = edit != nullptr ? edit(*this, depth, skipEntries) : BeatChartEditResult{};
-    const bool saved = result.changed && SaveBeatChart(CurrentMeasure, true);
-    // A chart Finale would not take leaves the measure's width as it was.
-    if (result.changed && !saved) MeasureSpec = unedited;
-    if (saved) {
-      if (RemovedHandles > 0) ClearMovedBCH();
-      if (result.repeat && depth < kMaxRepetitions) DoMeasureStuff(skipEntries, depth + 1, edit);
-      if (depth == 0) ++BeatChartsWritten;
-      BeatChartMeasure = CurrentMeasure;
-    }
-  }
-  if (depth == 0) fx_savemeasurespec(static_cast<short>(CurrentMeasure), MeasureSpec);
 }

@@ -1,6 +1,7 @@
 // Engine: the one road every utility run takes, from the menu, from Go of a
 // modeless options dialog, from the batch timer or from itself.
 #include <string>
+#include <utility>
 
 #include "engine/misc_kernel.h"
 #include "engine/tool_seats.h"
@@ -69,7 +70,6 @@ int TMiscKernel::Engine(int utility, int variant, int arg, bool startEdit, bool 
   if (getRegions) FX_GetCurERegions(&Host.Immediate_SelRegion, &Host.Immediate_DocRegion, kVersionCurrent);
 
   int result = 1;
-  RemovedHandles = 0;
   RunAgain = false;
   Host.CanAddNoteRecordToRests = true;
 
@@ -87,21 +87,23 @@ int TMiscKernel::Engine(int utility, int variant, int arg, bool startEdit, bool 
   result = seat->kind == RunKind::EngineRun ? RunEngineTool(*this, *seat, arg) : CallUtility(utility, variant, arg);
 
   if (startEdit && Host.FinaleEditDepth > 0) FX_EndFinaleEdit(kVersionCurrent);
-  if (RemovedHandles > 0) AlertMessage(0, kMsgRemovedHandles, kTitleBeatChartOptimizer, RemovedHandles, true);
+  // The points the run removed are reported once.
+  if (const int removed = std::exchange(Chart.RemovedHandles, 0); removed > 0)
+    AlertMessage(0, kMsgRemovedHandles, kTitleBeatChartOptimizer, removed, true);
 
   // A run that saved a beat chart has it redrawn by the seat that redraws
   // beat charts (its variants 2 and 3); those variants themselves do not.
   const ToolSeat* redraw = BeatChartRedrawSeat();
   const bool redrawing = seat->redrawsBeatChart && variant != 1;
-  if (BeatChartSaved && BeatChartSavedMeasure > 0 && redraw != nullptr && !redrawing) {
-    BeatChartSaved = false;
+  if (Chart.BeatChartSaved && Chart.BeatChartSavedMeasure > 0 && redraw != nullptr && !redrawing) {
+    Chart.BeatChartSaved = false;
     if (startEdit) DoStartFinaleEdit(redraw->utility, kVariantRefreshBeatChart);
     // The measure whose chart was saved last, alone, on the selected staves
     // (all staves without a selection).
     const EREGION kept = Host.Immediate_SelRegion;
     EREGION region = kept.start.measure == 0 ? Host.Immediate_DocRegion : kept;
-    region.start.measure = static_cast<int16_t>(BeatChartSavedMeasure);
-    region.end.measure = static_cast<int16_t>(BeatChartSavedMeasure);
+    region.start.measure = static_cast<int16_t>(Chart.BeatChartSavedMeasure);
+    region.end.measure = static_cast<int16_t>(Chart.BeatChartSavedMeasure);
     region.start.position = 0;
     region.end.position = kEndOfMeasure;
     const int32_t written = BeatChartsWritten;
@@ -111,7 +113,7 @@ int TMiscKernel::Engine(int utility, int variant, int arg, bool startEdit, bool 
       Engine(redraw->utility, refreshVariant, arg, false, false);
     }
     BeatChartsWritten = written;
-    BeatChartSaved = false;
+    Chart.BeatChartSaved = false;
     if (startEdit && Host.FinaleEditDepth > 0) FX_EndFinaleEdit(kVersionCurrent);
     FX_SetCurERegion(&kept, kVersionCurrent);
     Host.Immediate_SelRegion = kept;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/beat_chart.h"
 #include "engine/run_globals.h"
 #include "forms/options_kernel.h"
 #include "host/eu16string.h"
@@ -106,43 +107,12 @@ class TMiscKernel : public TOptionsKernel {
   void FX_Paste(const EMUSICPOINT& source, int16_t endMeasure, const EMUSICPOINT& destination, bool = false,
                 int = 0, bool = false, bool = false);
 
-  // ---- the beat chart of the current measure (engine/beat_chart.cpp) ----
-  // Its chart takes the measure and is loaded only when the measure is
-  // spaced by it (positioning mode 2 or 6 in MeasureSpec, which the caller
-  // loaded) and its header loads: then BeatChartLoaded.
-  void LoadBeatChart(int measure);
-  // Writes the header and the points, leaving out the marked ones with
-  // dropMarked (their records deleted from the end, counted in
-  // RemovedHandles); the run's chart then holds what was written, the kept
-  // points in order. False when a write failed: the chart then counts as
-  // not saved.
-  bool SaveBeatChart(int measure, bool dropMarked);
-  // The logical positions of the points (LogicalPositions), setting each
-  // counted point's end position to the next counted point's position.
-  void logBC(bool skipDropped);
-  // The chart's minimum positions carry no information.
-  bool isManualPositioning() const;
-  // Duration (EDU), span and logical span of point i (0 = before point 1).
-  int EDUlen(int i) const;
-  int Posilen(int i) const;
-  int Efflen(int i) const;
-  // Moves the points from `from` on, the total width and the measure's width
-  // by `amount`, then places the chart again.
-  void add2BCH(int from, int amount);
-  // Turns a chart with minimum positions into plain positions (the tightest
-  // ones with `tightest`, which also sets the measure's width to them + 22).
-  void EnsureBeatChartIsManual(bool tightest);
-  // Every AddedSpace 0 and every SpaceFactors 1000, for n + 2 entries.
-  void ClearMovedBCH();
-  // The logical position of a time (EDU) in the measure.
-  int CalcBCpos(int time) const;
   // The per-measure step of the measure-major walk: loads the current
-  // measure's chart, runs the spacing tool's edit on it (none: the chart is
-  // only placed), saves and repeats as the edit says, and writes MeasureSpec
-  // back at depth 0. skipEntries tells the walk to leave the measure's entries.
+  // measure's chart into Chart, runs the spacing tool's edit on it (none: the
+  // chart is only placed), saves and repeats as the edit says, and writes
+  // MeasureSpec back at depth 0. skipEntries tells the walk to leave the
+  // measure's entries.
   void DoMeasureStuff(bool& skipEntries, int depth, BeatChartEdit edit = nullptr);
-  // Notes the run's chart as what Finale holds for the measure.
-  void RememberStoredChart(int measure);
 
   // Calls into subsystems not built yet (later_subsystems.h): each does
   // nothing and reports no change while its seat is empty.
@@ -174,37 +144,9 @@ class TMiscKernel : public TOptionsKernel {
   double RandomB = 0;                    // variable b of option formulas; drawn by each measure walk
   int32_t PlaybackLayers = 0;            // layers the playback hooks filled on the walk's staff
   EDTMeasureSpec2014 MeasureSpec{};      // spec of CurrentMeasure
-
-  // ---- the beat chart LoadBeatChart loaded last ----
-  static constexpr int kBeatChartMaxPoints = 1999;
-  EDTBeatChartHeader BeatChartHeader{};
-  // Points 1..BeatChartCount (index 0 unused); the two entries past the last
-  // point are cleared at every load, so that reading beyond the chart finds
-  // zeros rather than what a longer chart left.
-  std::array<EDTBeatChartPoint, kBeatChartMaxPoints + 3> BeatChart{};
-  std::array<bool, kBeatChartMaxPoints + 3> DropPoint{};  // remove the point when saving
-  int32_t BeatChartCount = 0;            // points loaded, 0..1999
-  bool BeatChartLoaded = false;          // the measure is spaced by its chart and the header loaded
-  int32_t BeatChartMeasure = 0;          // the measure last loaded, then the last one the step wrote
-  std::vector<int> LogicalPositions;     // 0..n+1, by logBC
-  std::vector<int> AddedSpace;           // per point: space added to its span in this measure
-  std::vector<int> SpaceFactors;         // per point: cumulative widening in per mille
-  std::vector<int> Ratios;               // Proportionality's per-point figures, 1..n
-  std::vector<int> DurationLogs;
-  std::vector<int> MeanRatios;
-  bool BeatChartSaved = false;           // SaveBeatChart wrote BeatChartSavedMeasure
-  int32_t BeatChartSavedMeasure = 0;
-  int32_t BeatChartSaveFailures = 0;     // saves of this run whose writes failed
-  int32_t BeatChartSaves = 0;            // SaveBeatChart calls of this run, whatever they had to write
-  int32_t RemovedHandles = 0;            // points dropped by SaveBeatChart; Engine reports them
-  // What the per-measure step knows Finale holds of its measure's chart: the
-  // records as loaded, then as last written (header and points 1..count),
-  // while StoredChartMeasure names the measure (0: nothing known). Saving
-  // leaves alone a record Finale already holds as it is.
-  int32_t StoredChartMeasure = 0;
-  int32_t StoredChartCount = 0;
-  EDTBeatChartHeader StoredChartHeader{};
-  std::array<EDTBeatChartPoint, kBeatChartMaxPoints + 1> StoredChart{};
+  // The beat chart of the measure the run is at (engine/beat_chart.h), with
+  // what the run's saves counted; its measure spec is MeasureSpec.
+  TBeatChart Chart{MeasureSpec};
   bool Modeless = false;                 // the options dialog of this run stays open
   bool SelectionToolActive = false;      // Finale's Selection tool was active when the run started
   HWND HostWindow = Host.hMainWindow;         // Finale's main window at construction

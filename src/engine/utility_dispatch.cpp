@@ -33,10 +33,8 @@ int TMiscKernel::CallUtility(int utility, int variant, int arg) {
   ChangedFrom = 0;
   ChangedTo = 0;
   // What the beat-chart step counts belongs to this run alone.
-  BeatChartSaved = false;
+  Chart.BeginRun();
   BeatChartsWritten = 0;
-  BeatChartSaveFailures = 0;
-  BeatChartSaves = 0;
   Host.CanAddNoteRecordToRests = true;
 
   const ToolSeat* seat = SeatOf(utility);
@@ -76,7 +74,6 @@ int TMiscKernel::CallUtility(int utility, int variant, int arg) {
     if (TE->sortKeysPrepared == 0) TE->PrepareSortRecs();
   }
   PrepareData();
-  RemovedHandles = 0;
 
   RegionMeasures = region->end.measure - region->start.measure + 1;
   if (RegionMeasures <= 0) return 2;
@@ -95,7 +92,8 @@ int TMiscKernel::CallUtility(int utility, int variant, int arg) {
     FX_EndMassEdit(MassEdit, failed ? 1 : 0, kVersionCurrent);
     MassEdit = nullptr;
   }
-  if (failed) RemovedHandles = 0;
+  // A failed run reports no points removed.
+  if (failed) Chart.RemovedHandles = 0;
   if (seat->stepEnd != nullptr) seat->stepEnd(*this, failed);
 
   // With the option on, the invocation that is ending installs the hook anyway.

@@ -304,8 +304,8 @@ TEST_F(WalkContractTest, WithoutItsOwnMeasureStepAMeasureGoesThroughTheBeatChart
   static std::vector<std::string>* seen = nullptr;
   seen = &charts;
   S().measureStart = [](TMiscKernel& run, WalkStep& step) {
-    seen->push_back("m" + std::to_string(step.measure) + " chart of m" + std::to_string(run.BeatChartMeasure) +
-                    (run.BeatChartLoaded ? " loaded" : ""));
+    seen->push_back("m" + std::to_string(step.measure) + " chart of m" + std::to_string(run.Chart.BeatChartMeasure) +
+                    (run.Chart.BeatChartLoaded ? " loaded" : ""));
   };
   ASSERT_EQ(Run(), 1);
   EXPECT_EQ(charts, (std::vector<std::string>{"m1 chart of m1", "m2 chart of m2 loaded"}));

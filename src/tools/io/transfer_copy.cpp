@@ -168,24 +168,24 @@ int CopyMeasures(TMiscKernel& run, TransferStore& store, const EREGION& region, 
     const bool loaded = fx_loadmeasurespec(static_cast<short>(m), spec);
     store.MeasureSpecs.push_back(loaded ? std::optional(spec) : std::nullopt);
     run.MeasureSpec = loaded ? spec : EDTMeasureSpec2014{};
-    run.BeatChartCount = 0;
-    run.BeatChartLoaded = false;
+    run.Chart.BeatChartCount = 0;
+    run.Chart.BeatChartLoaded = false;
     if (charts) {
-      run.LoadBeatChart(m);
-      if (run.BeatChartLoaded) {
+      run.Chart.LoadBeatChart(m);
+      if (run.Chart.BeatChartLoaded) {
         const int relative = m - region.start.measure;
         TBeatChartElement header{relative, {}};
-        std::memcpy(header.record.data(), &run.BeatChartHeader, header.record.size());
+        std::memcpy(header.record.data(), &run.Chart.BeatChartHeader, header.record.size());
         store.BeatChartElements.push_back(header);
-        for (int i = 1; i <= run.BeatChartCount; ++i) {
+        for (int i = 1; i <= run.Chart.BeatChartCount; ++i) {
           TBeatChartElement point{relative, {}};
-          std::memcpy(point.record.data(), &run.BeatChart[static_cast<size_t>(i)], point.record.size());
+          std::memcpy(point.record.data(), &run.Chart.BeatChart[static_cast<size_t>(i)], point.record.size());
           store.BeatChartElements.push_back(point);
         }
-        if (run.BeatChartCount > 0) ++count;
+        if (run.Chart.BeatChartCount > 0) ++count;
       }
     }
-    const bool hasPoints = run.BeatChartLoaded && run.BeatChartCount > 0;
+    const bool hasPoints = run.Chart.BeatChartLoaded && run.Chart.BeatChartCount > 0;
     if (attributes && loaded && !hasPoints) ++count;
   }
   return count;

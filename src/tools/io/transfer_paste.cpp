@@ -158,6 +158,7 @@ void PasteSystems(const TransferStore& store) {
 
 // The stored charts whose target measure exists; the number written.
 int PasteBeatCharts(TMiscKernel& run, const TransferStore& store, int start) {
+  TBeatChart& chart = run.Chart;
   const int last = Host.DocRegion->end.measure;
   int written = 0;
   const std::vector<TBeatChartElement>& elements = store.BeatChartElements;
@@ -166,15 +167,15 @@ int PasteBeatCharts(TMiscKernel& run, const TransferStore& store, int start) {
     while (next < elements.size() && elements[next].measure == elements[first].measure) ++next;
     const int measure = start + elements[first].measure;
     const int points = static_cast<int>(next - first) - 1;
-    if (measure <= last && points <= TMiscKernel::kBeatChartMaxPoints) {
-      std::memcpy(&run.BeatChartHeader, elements[first].record.data(), sizeof run.BeatChartHeader);
+    if (measure <= last && points <= TBeatChart::kBeatChartMaxPoints) {
+      std::memcpy(&chart.BeatChartHeader, elements[first].record.data(), sizeof chart.BeatChartHeader);
       for (int i = 1; i <= points; ++i)
-        std::memcpy(&run.BeatChart[static_cast<size_t>(i)], elements[first + static_cast<size_t>(i)].record.data(),
+        std::memcpy(&chart.BeatChart[static_cast<size_t>(i)], elements[first + static_cast<size_t>(i)].record.data(),
                     sizeof(EDTBeatChartPoint));
-      run.BeatChart[static_cast<size_t>(points) + 1] = EDTBeatChartPoint{};
-      run.BeatChart[static_cast<size_t>(points) + 2] = EDTBeatChartPoint{};
-      run.BeatChartCount = points;
-      if (run.SaveBeatChart(measure, false)) {
+      chart.BeatChart[static_cast<size_t>(points) + 1] = EDTBeatChartPoint{};
+      chart.BeatChart[static_cast<size_t>(points) + 2] = EDTBeatChartPoint{};
+      chart.BeatChartCount = points;
+      if (chart.SaveBeatChart(measure, false)) {
         ++written;
         ++run.BeatChartsWritten;
       }

@@ -48,21 +48,22 @@ int16_t Stored16(int64_t value) {
 }  // namespace
 
 bool ExpandSpacing(TMiscKernel& run, int amount, bool includeBarlineSpace) {
-  run.EnsureBeatChartIsManual(false);
-  const int n = run.BeatChartCount;
-  auto time = [&run](int i) -> int64_t {
-    return i == 0 ? run.BeatChartHeader.totalDuration : run.BeatChart[static_cast<size_t>(i)].time;
+  TBeatChart& chart = run.Chart;
+  chart.EnsureBeatChartIsManual(false);
+  const int n = chart.BeatChartCount;
+  auto time = [&chart](int i) -> int64_t {
+    return i == 0 ? chart.BeatChartHeader.totalDuration : chart.BeatChart[static_cast<size_t>(i)].time;
   };
-  const SelectedTimes times = SelectedTimesOfMeasure(run, run.BeatChartHeader.totalDuration);
+  const SelectedTimes times = SelectedTimesOfMeasure(run, chart.BeatChartHeader.totalDuration);
   int i = 0;
-  while (i < n && run.BeatChart[static_cast<size_t>(i) + 1].time <= times.start) ++i;
+  while (i < n && chart.BeatChart[static_cast<size_t>(i) + 1].time <= times.start) ++i;
   int j = i;
   while (j <= n && time(j) < times.end) ++j;
   if (!includeBarlineSpace) {
     if (i == 0 && j > 1) i = 1;
     if (j == n + 1 && i < n) j = n;
   }
-  const std::vector<int> logical = run.LogicalPositions;
+  const std::vector<int> logical = chart.LogicalPositions;
   const int64_t lj = logical[static_cast<size_t>(j)];
   const int64_t li = logical[static_cast<size_t>(i)];
   if (j == i || lj - li <= 0 || (amount < 0 && amount + lj < 0)) return false;
@@ -73,14 +74,15 @@ bool ExpandSpacing(TMiscKernel& run, int amount, bool includeBarlineSpace) {
       moved = lk + amount;
     else if (k > i)
       moved = lk + amount * (lk - li) / (lj - li);
-    run.BeatChart[static_cast<size_t>(k)].position = Stored16(moved);
-    if (k > 1) run.BeatChart[static_cast<size_t>(k) - 1].endPosition = run.BeatChart[static_cast<size_t>(k)].position;
+    EDTBeatChartPoint& point = chart.BeatChart[static_cast<size_t>(k)];
+    point.position = Stored16(moved);
+    if (k > 1) chart.BeatChart[static_cast<size_t>(k) - 1].endPosition = point.position;
   }
-  run.BeatChartHeader.minimumWidth = 1;
-  run.BeatChartHeader.totalWidth = Stored16(int64_t{logical[static_cast<size_t>(n) + 1]} + amount);
-  if (n > 0) run.BeatChart[static_cast<size_t>(n)].endPosition = run.BeatChartHeader.totalWidth;
+  chart.BeatChartHeader.minimumWidth = 1;
+  chart.BeatChartHeader.totalWidth = Stored16(int64_t{logical[static_cast<size_t>(n) + 1]} + amount);
+  if (n > 0) chart.BeatChart[static_cast<size_t>(n)].endPosition = chart.BeatChartHeader.totalWidth;
   run.MeasureSpec.width = Stored16(int64_t{run.MeasureSpec.width} + amount);
-  run.logBC(false);
+  chart.logBC(false);
   return true;
 }
 

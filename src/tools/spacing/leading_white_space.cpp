@@ -32,12 +32,13 @@ BeatChartEditResult Edit(TMiscKernel& run, int, bool& skipEntries) {
 }  // namespace
 
 bool ModifyLeadingWhiteSpace(TMiscKernel& run, const LeadingWhiteSpaceOptions& options) {
-  run.EnsureBeatChartIsManual(false);
-  const int first = run.BeatChart[1].position;
-  if (options.always || options.limit < first) run.add2BCH(1, options.limit - first);
+  TBeatChart& chart = run.Chart;
+  chart.EnsureBeatChartIsManual(false);
+  const int first = chart.BeatChart[1].position;
+  if (options.always || options.limit < first) chart.add2BCH(1, options.limit - first);
   if (options.subtract != 0) {
-    const int subtract = std::min(options.subtract, static_cast<int>(run.BeatChart[1].position));
-    if (subtract != 0) run.add2BCH(1, -subtract);
+    const int subtract = std::min(options.subtract, static_cast<int>(chart.BeatChart[1].position));
+    if (subtract != 0) chart.add2BCH(1, -subtract);
   }
   return true;
 }

@@ -30,17 +30,6 @@ constexpr int kSameDuration = 4;      // EDU within which two durations count as
 constexpr int kPerMille = 1000;
 constexpr int64_t kLeastWidening = 1010;
 
-struct ProportionalityState : TToolState {
-  ProportionalityOptions options;
-  std::vector<int> run;      // the spans of one point's run of equal durations
-  std::vector<int> counted;  // those of them that count, sorted
-  // Per point: its duration and its nearest point of a normal duration after
-  // and before it (IgnoreRatiosWithSmallDenominator, after every widening).
-  std::vector<int> durations;
-  std::vector<int> following;
-  std::vector<int> preceding;
-};
-
 void BeginProportionality(TMiscKernel& run) {
   ProportionalityOptions& options = run.State<ProportionalityState>().options;
   const TOptionValues& values = run.OptionValues;
@@ -59,30 +48,59 @@ int At(const std::vector<int>& values, int i) {
   return i >= 0 && static_cast<size_t>(i) < values.size() ? values[static_cast<size_t>(i)] : 0;
 }
 
-bool CalcMeanRatios(TMiscKernel& run) {
-  const int n = run.BeatChartCount;
-  run.MeanRatios.assign(static_cast<size_t>(n) + 2, 0);
-  ProportionalityState& state = run.State<ProportionalityState>();
+void IgnoreSmallDenominators(const TBeatChart& chart, ProportionalityState& state, std::vector<int>& ratios) {
+  const int n = chart.BeatChartCount;
+  // The nearest point of a normal duration after and before each point (0:
+  // none), found in one pass each way rather than searched for every point.
+  const auto size = static_cast<size_t>(n) + 2;
+  state.durations.assign(size, 0);
+  state.following.assign(size, 0);
+  state.preceding.assign(size, 0);
+  for (int k = 1; k <= n; ++k) state.durations[static_cast<size_t>(k)] = chart.EDUlen(k);
+  auto normal = [&state](int k) { return state.durations[static_cast<size_t>(k)] >= kShortestNormal; };
+  for (int k = n, next = 0; k >= 1; --k) {
+    state.following[static_cast<size_t>(k)] = next;
+    if (normal(k)) next = k;
+  }
+  for (int k = 1, last = 0; k <= n; ++k) {
+    state.preceding[static_cast<size_t>(k)] = last;
+    if (normal(k)) last = k;
+  }
+  for (int i = 1; i <= n; ++i) {
+    if (normal(i)) continue;
+    const int after = state.following[static_cast<size_t>(i)];
+    const int before = state.preceding[static_cast<size_t>(i)];
+    int& value = ratios[static_cast<size_t>(i)];
+    if (after != 0 && ratios[static_cast<size_t>(after)] < value)
+      value = ratios[static_cast<size_t>(after)];
+    else if (before != 0 && ratios[static_cast<size_t>(before)] < value)
+      value = ratios[static_cast<size_t>(before)];
+  }
+}
+
+bool CalcMeanRatios(const TBeatChart& chart, ProportionalityState& state) {
+  const int n = chart.BeatChartCount;
+  state.MeanRatios.assign(static_cast<size_t>(n) + 2, 0);
   std::vector<int>& spans = state.run;
   std::vector<int>& counted = state.counted;
   // Each point's duration, read once: the neighbours' are compared for every point.
   std::vector<int>& durations = state.durations;
   durations.assign(static_cast<size_t>(n) + 2, 0);
-  for (int k = 1; k <= n; ++k) durations[static_cast<size_t>(k)] = run.EDUlen(k);
+  for (int k = 1; k <= n; ++k) durations[static_cast<size_t>(k)] = chart.EDUlen(k);
   for (int i = 1; i <= n; ++i) {
     const int d = durations[static_cast<size_t>(i)];
-    const int e = run.Efflen(i);
+    const int e = chart.Efflen(i);
     if (e < 0) {
       OutOfOrder();
       return false;
     }
     auto same = [&](int k) { return std::abs(durations[static_cast<size_t>(k)] - d) <= kSameDuration; };
     spans.clear();
-    for (int k = i - 1; k >= 1 && same(k); --k) spans.push_back(run.Efflen(k));
-    for (int k = i; k <= n && same(k); ++k) spans.push_back(run.Efflen(k));
+    for (int k = i - 1; k >= 1 && same(k); --k) spans.push_back(chart.Efflen(k));
+    for (int k = i; k <= n && same(k); ++k) spans.push_back(chart.Efflen(k));
     if (spans.size() == 1) {
       // A run of one point: its own span is its typical one.
-      run.MeanRatios[static_cast<size_t>(i)] = static_cast<int>(int64_t{e} * kPerMille / d);
+      state.MeanRatios[static_cast<size_t>(i)] = static_cast<int>(int64_t{e} * kPerMille / d);
       continue;
     }
     int64_t sum = 0;
@@ -119,10 +137,30 @@ bool CalcMeanRatios(TMiscKernel& run) {
       if (count > 0) mean = sum / count;
       typical = mean;
     }
-    run.MeanRatios[static_cast<size_t>(i)] = static_cast<int>(typical * kPerMille / d);
+    state.MeanRatios[static_cast<size_t>(i)] = static_cast<int>(typical * kPerMille / d);
   }
-  IgnoreRatiosWithSmallDenominator(run, run.MeanRatios);
+  IgnoreSmallDenominators(chart, state, state.MeanRatios);
   return true;
+}
+
+bool CalcRatiosOf(const TBeatChart& chart, ProportionalityState& state) {
+  const int n = chart.BeatChartCount;
+  state.Ratios.assign(static_cast<size_t>(n) + 2, 0);
+  state.DurationLogs.assign(static_cast<size_t>(n) + 2, 0);
+  for (int i = 1; i <= n; ++i) {
+    const int e = chart.Efflen(i);
+    const int d = chart.EDUlen(i);
+    // A point at the time of the next one (or after it) has no duration to
+    // divide by: the points are out of order just as with a negative span.
+    if (e < 0 || d <= 0) {
+      OutOfOrder();
+      return false;
+    }
+    state.Ratios[static_cast<size_t>(i)] = static_cast<int>(int64_t{e} * kPerMille / d);
+    state.DurationLogs[static_cast<size_t>(i)] = std::bit_width(static_cast<unsigned>(d)) - 1;
+  }
+  IgnoreSmallDenominators(chart, state, state.Ratios);
+  return CalcMeanRatios(chart, state);
 }
 
 // The target's reduction for durations far apart: g log2 steps from
@@ -134,17 +172,18 @@ int64_t Reduced(int64_t factor, int g, const ProportionalityOptions& options) {
 }
 
 bool ReduceDistortion(TMiscKernel& run, const ProportionalityOptions& options) {
-  if (!CalcRatios(run)) return false;
-  const int n = run.BeatChartCount;
+  ProportionalityState& state = run.State<ProportionalityState>();
+  if (!CalcRatiosOf(run.Chart, state)) return false;
+  const int n = run.Chart.BeatChartCount;
   const int64_t p = options.minimumPercent;
   bool moved = false;
   for (int i = 1; i <= n; ++i) {
     if (i < n) {
-      const int64_t c = At(run.MeanRatios, i + 1);
-      const int64_t ratio = At(run.Ratios, i);
+      const int64_t c = At(state.MeanRatios, i + 1);
+      const int64_t ratio = At(state.Ratios, i);
       if (ratio > 0 && ratio < c * p / 100 - 1 && CanAdjust(run, i - 1) && CanAdjust(run, i) &&
           CanAdjust(run, i - 2)) {
-        const int g = std::abs(At(run.DurationLogs, i + 1) - At(run.DurationLogs, i));
+        const int g = std::abs(At(state.DurationLogs, i + 1) - At(state.DurationLogs, i));
         const int64_t f = Reduced(c * p * 10 / ratio, g, options);
         if (f >= kLeastWidening) {
           moveBCHright(run, options, i + 1, f);
@@ -153,11 +192,11 @@ bool ReduceDistortion(TMiscKernel& run, const ProportionalityOptions& options) {
       }
     }
     if (i > 1) {
-      const int64_t c = At(run.MeanRatios, i - 1);
-      const int64_t ratio = At(run.Ratios, i);
+      const int64_t c = At(state.MeanRatios, i - 1);
+      const int64_t ratio = At(state.Ratios, i);
       if (ratio > 0 && ratio < c * p / 100 - 1 && CanAdjust(run, i - 1) && CanAdjust(run, i - 2)) {
         const int64_t percent = i == n ? options.lastNotePercent : p;
-        const int g = std::abs(At(run.DurationLogs, i - 1) - At(run.DurationLogs, i));
+        const int g = std::abs(At(state.DurationLogs, i - 1) - At(state.DurationLogs, i));
         moveBCHright(run, options, i + 1, Reduced(c * percent * 10 / ratio, g, options));
         moved = true;
       }
@@ -166,99 +205,75 @@ bool ReduceDistortion(TMiscKernel& run, const ProportionalityOptions& options) {
   return moved;
 }
 
+// Every point lasts and spans something: what CalcRatios checks before it
+// divides.
+bool InOrder(const TBeatChart& chart) {
+  for (int i = 1; i <= chart.BeatChartCount; ++i)
+    if (chart.Efflen(i) < 0 || chart.EDUlen(i) <= 0) return false;
+  return true;
+}
+
 BeatChartEditResult Edit(TMiscKernel& run, int depth, bool& skipEntries) {
-  if (run.BeatChartCount < 2) return {};
+  if (run.Chart.BeatChartCount < 2) return {};
   skipEntries = true;
-  const bool changed = ReduceDistMain(run, run.State<ProportionalityState>().options, depth);
-  return {.changed = changed, .repeat = changed};
+  const ProportionalityOptions& options = run.State<ProportionalityState>().options;
+  // "Make notes as tight as possible" rebuilds the chart from the tightest
+  // positions and sets the measure's width to them; the step writes the
+  // width back whatever the edit reports, so the tight chart goes with it
+  // even when no span is widened. Points out of order leave the measure as
+  // it was loaded, its width too.
+  const EDTMeasureSpec2014 loaded = run.MeasureSpec;
+  const bool tightened = depth == 0 && options.tightest && !run.Chart.isManualPositioning();
+  const bool widened = ReduceDistMain(run, options, depth);
+  if (!tightened || widened) return {.changed = widened, .repeat = widened};
+  if (InOrder(run.Chart)) return {.changed = true, .repeat = false};
+  run.MeasureSpec = loaded;
+  return {};
 }
 
 }  // namespace
 
 bool ReduceDistMain(TMiscKernel& run, const ProportionalityOptions& options, int depth) {
-  if (depth == 0) run.EnsureBeatChartIsManual(options.tightest);
-  run.logBC(false);
+  if (depth == 0) run.Chart.EnsureBeatChartIsManual(options.tightest);
+  run.Chart.logBC(false);
   return ReduceDistortion(run, options);
 }
 
-bool CalcRatios(TMiscKernel& run) {
-  const int n = run.BeatChartCount;
-  run.Ratios.assign(static_cast<size_t>(n) + 2, 0);
-  run.DurationLogs.assign(static_cast<size_t>(n) + 2, 0);
-  for (int i = 1; i <= n; ++i) {
-    const int e = run.Efflen(i);
-    const int d = run.EDUlen(i);
-    // A point at the time of the next one (or after it) has no duration to
-    // divide by: the points are out of order just as with a negative span.
-    if (e < 0 || d <= 0) {
-      OutOfOrder();
-      return false;
-    }
-    run.Ratios[static_cast<size_t>(i)] = static_cast<int>(int64_t{e} * kPerMille / d);
-    run.DurationLogs[static_cast<size_t>(i)] = std::bit_width(static_cast<unsigned>(d)) - 1;
-  }
-  IgnoreRatiosWithSmallDenominator(run, run.Ratios);
-  return CalcMeanRatios(run);
-}
+bool CalcRatios(TMiscKernel& run) { return CalcRatiosOf(run.Chart, run.State<ProportionalityState>()); }
 
 void IgnoreRatiosWithSmallDenominator(TMiscKernel& run, std::vector<int>& ratios) {
-  const int n = run.BeatChartCount;
-  // The nearest point of a normal duration after and before each point (0:
-  // none), found in one pass each way rather than searched for every point.
-  ProportionalityState& state = run.State<ProportionalityState>();
-  const auto size = static_cast<size_t>(n) + 2;
-  state.durations.assign(size, 0);
-  state.following.assign(size, 0);
-  state.preceding.assign(size, 0);
-  for (int k = 1; k <= n; ++k) state.durations[static_cast<size_t>(k)] = run.EDUlen(k);
-  auto normal = [&state](int k) { return state.durations[static_cast<size_t>(k)] >= kShortestNormal; };
-  for (int k = n, next = 0; k >= 1; --k) {
-    state.following[static_cast<size_t>(k)] = next;
-    if (normal(k)) next = k;
-  }
-  for (int k = 1, last = 0; k <= n; ++k) {
-    state.preceding[static_cast<size_t>(k)] = last;
-    if (normal(k)) last = k;
-  }
-  for (int i = 1; i <= n; ++i) {
-    if (normal(i)) continue;
-    const int after = state.following[static_cast<size_t>(i)];
-    const int before = state.preceding[static_cast<size_t>(i)];
-    int& value = ratios[static_cast<size_t>(i)];
-    if (after != 0 && ratios[static_cast<size_t>(after)] < value)
-      value = ratios[static_cast<size_t>(after)];
-    else if (before != 0 && ratios[static_cast<size_t>(before)] < value)
-      value = ratios[static_cast<size_t>(before)];
-  }
+  IgnoreSmallDenominators(run.Chart, run.State<ProportionalityState>(), ratios);
 }
 
 bool CanAdjust(const TMiscKernel& run, int k) {
   if (k <= 0) return true;
-  const int d = run.EDUlen(k);
-  if (std::abs(run.EDUlen(k + 1) - d) > kSameDuration || std::abs(run.EDUlen(k + 2) - d) > kSameDuration)
+  const TBeatChart& chart = run.Chart;
+  const int d = chart.EDUlen(k);
+  if (std::abs(chart.EDUlen(k + 1) - d) > kSameDuration || std::abs(chart.EDUlen(k + 2) - d) > kSameDuration)
     return true;
-  const int spans[] = {run.Posilen(k), run.Posilen(k + 1), run.Posilen(k + 2)};
+  const int spans[] = {chart.Posilen(k), chart.Posilen(k + 1), chart.Posilen(k + 2)};
   const int least = *std::min_element(std::begin(spans), std::end(spans));
   return std::count_if(std::begin(spans), std::end(spans), [least](int span) { return span != least; }) == 1;
 }
 
 void moveBCHright(TMiscKernel& run, const ProportionalityOptions& options, int index, int64_t factor) {
   if (factor < kPerMille) return;
-  if (index < 1 || static_cast<size_t>(index) >= run.SpaceFactors.size() ||
-      static_cast<size_t>(index) >= run.AddedSpace.size())
+  TBeatChart& chart = run.Chart;
+  if (index < 1 || static_cast<size_t>(index) >= chart.SpaceFactors.size() ||
+      static_cast<size_t>(index) >= chart.AddedSpace.size())
     return;
-  int& spaceFactor = run.SpaceFactors[static_cast<size_t>(index)];
+  int& spaceFactor = chart.SpaceFactors[static_cast<size_t>(index)];
   if (spaceFactor > 0 && int64_t{options.maximumIncrease} * kPerMille / spaceFactor < factor / 10)
     factor = int64_t{options.maximumIncrease} * 10000 / spaceFactor;
   spaceFactor = static_cast<int>(std::min<int64_t>(int64_t{spaceFactor} * factor / kPerMille, INT32_MAX));
-  const int64_t span = run.Posilen(index - 1);
+  const int64_t span = chart.Posilen(index - 1);
   int64_t extra = factor * span / kPerMille - span;
   if (extra == 0) return;
-  int& added = run.AddedSpace[static_cast<size_t>(index)];
+  int& added = chart.AddedSpace[static_cast<size_t>(index)];
   extra = std::min<int64_t>(extra, int64_t{options.maximumAdded} - added);
   if (extra <= 0) return;
   added += static_cast<int>(extra);
-  run.add2BCH(index, static_cast<int>(extra));
+  chart.add2BCH(index, static_cast<int>(extra));
   CalcRatios(run);
 }
 

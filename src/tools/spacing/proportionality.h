@@ -7,10 +7,9 @@
 
 #include <vector>
 
+#include "engine/misc_kernel.h"
 #include "engine/tool_seat.h"
 #include "forms/option_rows.h"
-
-class TMiscKernel;
 
 struct ProportionalityOptions {
   int minimumPercent = 70;      // of the typical space per duration
@@ -22,12 +21,30 @@ struct ProportionalityOptions {
   int reductionPerStep = 10;    // percent per log2 step
 };
 
+// What a run of Proportionality keeps: its options, and its figures of the
+// chart the beat-chart step loaded, points 1..n.
+struct ProportionalityState : TToolState {
+  ProportionalityOptions options;
+  std::vector<int> Ratios;        // space per duration, per mille EVPU per EDU
+  std::vector<int> DurationLogs;  // log2 of the duration
+  std::vector<int> MeanRatios;    // the typical space per duration of its run of equal durations
+  // Working room of the figures, kept to be reused from measure to measure.
+  std::vector<int> run;      // the spans of one point's run of equal durations
+  std::vector<int> counted;  // those of them that count, sorted
+  // Per point: its duration and its nearest point of a normal duration after
+  // and before it (IgnoreRatiosWithSmallDenominator, after every widening).
+  std::vector<int> durations;
+  std::vector<int> following;
+  std::vector<int> preceding;
+};
+
 // One pass over the loaded chart; true when it widened (or tried to widen) a
 // span. At depth 0 the chart is made manual first.
 bool ReduceDistMain(TMiscKernel& run, const ProportionalityOptions& options, int depth);
 // The space per duration of each point (Ratios), its duration's log2
 // (DurationLogs) and the typical space of its neighbours of the same
-// duration (MeanRatios); false after message 8 (a point out of order).
+// duration (MeanRatios), in the run's ProportionalityState; false after
+// message 8 (a point out of order).
 bool CalcRatios(TMiscKernel& run);
 // A point shorter than a 32nd takes the smaller ratio of its nearest normal
 // neighbour, the following one first.

@@ -37,10 +37,11 @@ BeatChartEditResult Edit(TMiscKernel& run, int, bool& skipEntries) {
 }  // namespace
 
 bool RemoveExtraneousBChandles(TMiscKernel& run, int tolerance) {
-  const int n = run.BeatChartCount;
+  TBeatChart& chart = run.Chart;
+  const int n = chart.BeatChartCount;
   if (n < 2) return false;
-  const bool manual = run.isManualPositioning();
-  auto point = [&run](int i) -> EDTBeatChartPoint& { return run.BeatChart[static_cast<size_t>(i)]; };
+  const bool manual = chart.isManualPositioning();
+  auto point = [&chart](int i) -> EDTBeatChartPoint& { return chart.BeatChart[static_cast<size_t>(i)]; };
   int64_t refTime = point(1).time;
   int64_t refPosition = point(1).position;
   int64_t refMinimum = point(1).minimumPosition;
@@ -49,15 +50,15 @@ bool RemoveExtraneousBChandles(TMiscKernel& run, int tolerance) {
   for (int i = 2; i <= n; ++i) {
     const EDTBeatChartPoint& here = point(i);
     const bool last = i == n;
-    const int64_t nextTime = last ? run.BeatChartHeader.totalDuration : point(i + 1).time;
-    const int64_t nextPosition = last ? run.BeatChartHeader.totalWidth : point(i + 1).position;
-    const int64_t nextMinimum = last ? run.BeatChartHeader.minimumWidth : point(i + 1).minimumPosition;
+    const int64_t nextTime = last ? chart.BeatChartHeader.totalDuration : point(i + 1).time;
+    const int64_t nextPosition = last ? chart.BeatChartHeader.totalWidth : point(i + 1).position;
+    const int64_t nextMinimum = last ? chart.BeatChartHeader.minimumWidth : point(i + 1).minimumPosition;
     const int64_t r = Ratio(here.time - refTime, nextTime - here.time);
     const int64_t p = Ratio(here.position - refPosition, nextPosition - here.position);
     const int64_t minimumStep = nextMinimum - here.minimumPosition;
     const int64_t m = manual || minimumStep == 0 ? r : Ratio(here.minimumPosition - refMinimum, minimumStep);
     if (std::llabs(p - r) <= tolerance && std::llabs(m - r) <= tolerance) {
-      run.DropPoint[static_cast<size_t>(i)] = true;
+      chart.DropPoint[static_cast<size_t>(i)] = true;
       point(lastKept).endPosition = here.endPosition;
       marked = true;
     } else {

@@ -28,14 +28,15 @@ BeatChartEditResult Edit(TMiscKernel& run, int, bool& skipEntries) {
 }  // namespace
 
 bool CompressMeasure(TMiscKernel& run, int percent) {
-  run.EnsureBeatChartIsManual(false);
-  const int n = run.BeatChartCount;
+  TBeatChart& chart = run.Chart;
+  chart.EnsureBeatChartIsManual(false);
+  const int n = chart.BeatChartCount;
   for (int i = 2; i <= n; ++i) {
-    EDTBeatChartPoint& point = run.BeatChart[static_cast<size_t>(i)];
+    EDTBeatChartPoint& point = chart.BeatChart[static_cast<size_t>(i)];
     const int64_t moved = int64_t{kPercent - percent} * point.position / kPercent;
     point.position = static_cast<int16_t>(
         std::clamp<int64_t>(moved, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max()));
-    run.BeatChart[static_cast<size_t>(i) - 1].endPosition = point.position;
+    chart.BeatChart[static_cast<size_t>(i) - 1].endPosition = point.position;
   }
   return n >= 2;
 }

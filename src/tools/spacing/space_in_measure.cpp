@@ -41,32 +41,33 @@ BeatChartEditResult Edit(TMiscKernel& run, int, bool& skipEntries) {
 }  // namespace
 
 bool AddSpaceInMeasure(TMiscKernel& run, int amount, SpacePlace place, bool refresh) {
-  run.EnsureBeatChartIsManual(false);
-  const int n = run.BeatChartCount;
+  TBeatChart& chart = run.Chart;
+  chart.EnsureBeatChartIsManual(false);
+  const int n = chart.BeatChartCount;
   if (refresh || place == SpacePlace::End) {
     // add2BCH from behind the last point: only the total width (with the
     // last point's end) and the measure's width move.
-    run.add2BCH(n + 1, amount);
+    chart.add2BCH(n + 1, amount);
     return true;
   }
   int first = 1;
   if (place == SpacePlace::Selection) {
-    const SelectedTimes times = SelectedTimesOfMeasure(run, run.BeatChartHeader.totalDuration);
+    const SelectedTimes times = SelectedTimesOfMeasure(run, chart.BeatChartHeader.totalDuration);
     if (times.endsHere) {
       first = n + 1;
       for (int i = 1; i <= n; ++i)
-        if (run.BeatChart[static_cast<size_t>(i)].time >= times.end) {
+        if (chart.BeatChart[static_cast<size_t>(i)].time >= times.end) {
           first = i;
           break;
         }
     }
   }
   if (amount < 0) {
-    const std::vector<int>& logical = run.LogicalPositions;
+    const std::vector<int>& logical = chart.LogicalPositions;
     const int before = first == 1 ? logical[1] : logical[static_cast<size_t>(first)] - logical[static_cast<size_t>(first) - 1];
     amount = std::max(amount, -std::max(before, 0));
   }
-  run.add2BCH(first, amount);
+  chart.add2BCH(first, amount);
   return true;
 }
 

@@ -12,7 +12,7 @@ ToolSeat SpacingSeat(int utility, BeginRunFunction beginRun, MeasureStep step) {
           .run = RunSpacingWalk};
 }
 
-bool RunSpacingWalk(TMiscKernel& run, int arg) { return run.MainLoop(arg) && run.BeatChartSaveFailures == 0; }
+bool RunSpacingWalk(TMiscKernel& run, int arg) { return run.MainLoop(arg) && run.Chart.BeatChartSaveFailures == 0; }
 
 SelectedTimes SelectedTimesOfMeasure(const TMiscKernel& run, int32_t wholeMeasure) {
   SelectedTimes times{0, wholeMeasure, false};

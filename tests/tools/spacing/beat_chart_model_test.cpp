@@ -46,18 +46,18 @@ TEST_F(BeatChartModelTest, OnlyPositioningModes2And6LoadTheChart) {
     SCOPED_TRACE(mode);
     SetPositioningMode(1, mode);
     TFMisc run;
-    run.BeatChartCount = 77;
+    run.Chart.BeatChartCount = 77;
     LoadInto(run, 1);
     const bool byChart = mode == 2 || mode == 6;
-    EXPECT_EQ(run.BeatChartLoaded, byChart);
-    EXPECT_EQ(run.BeatChartMeasure, 1);
-    EXPECT_EQ(run.BeatChartCount, byChart ? 4 : 77) << "another mode touches nothing else";
+    EXPECT_EQ(run.Chart.BeatChartLoaded, byChart);
+    EXPECT_EQ(run.Chart.BeatChartMeasure, 1);
+    EXPECT_EQ(run.Chart.BeatChartCount, byChart ? 4 : 77) << "another mode touches nothing else";
   }
   SetPositioningMode(2, 2);
   TFMisc run;
   LoadInto(run, 2);
-  EXPECT_FALSE(run.BeatChartLoaded) << "spaced by a chart, but without a header";
-  EXPECT_EQ(run.BeatChartCount, 0);
+  EXPECT_FALSE(run.Chart.BeatChartLoaded) << "spaced by a chart, but without a header";
+  EXPECT_EQ(run.Chart.BeatChartCount, 0);
 }
 
 TEST_F(BeatChartModelTest, DurationsRunToTheTotalAndSpansReadZeroPastALongerChartsEnd) {
@@ -66,7 +66,7 @@ TEST_F(BeatChartModelTest, DurationsRunToTheTotalAndSpansReadZeroPastALongerChar
   TFMisc run;
   LoadInto(run, 1);
   LoadInto(run, 2);
-  ASSERT_EQ(run.BeatChartCount, 2);
+  ASSERT_EQ(run.Chart.BeatChartCount, 2);
   struct Row {
     int point;
     int duration;
@@ -74,8 +74,8 @@ TEST_F(BeatChartModelTest, DurationsRunToTheTotalAndSpansReadZeroPastALongerChar
   } rows[] = {{0, 0, 12}, {1, 2048, 120}, {2, 2048, 120}, {3, 1024, 0}, {4, 1024, 0}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.point);
-    EXPECT_EQ(run.EDUlen(row.point), row.duration);
-    EXPECT_EQ(run.Posilen(row.point), row.span) << "what the six-point chart left there does not count";
+    EXPECT_EQ(run.Chart.EDUlen(row.point), row.duration);
+    EXPECT_EQ(run.Chart.Posilen(row.point), row.span) << "what the six-point chart left there does not count";
   }
 }
 
@@ -83,27 +83,27 @@ TEST_F(BeatChartModelTest, PlacingWithoutMarkedPointsJoinsTheirNeighbours) {
   PutChart(1, EvenChart({0, 512, 1024, 1536, 2048, 3072}, 100, 20));
   TFMisc run;
   LoadInto(run, 1);
-  run.DropPoint[3] = run.DropPoint[4] = true;
-  run.logBC(true);
-  EXPECT_EQ(run.BeatChart[2].endPosition, run.BeatChart[5].position);
-  const std::vector<int>& at = run.LogicalPositions;
+  run.Chart.DropPoint[3] = run.Chart.DropPoint[4] = true;
+  run.Chart.logBC(true);
+  EXPECT_EQ(run.Chart.BeatChart[2].endPosition, run.Chart.BeatChart[5].position);
+  const std::vector<int>& at = run.Chart.LogicalPositions;
   EXPECT_EQ(at, (std::vector<int>{0, 20, 70, 220, 220, 220, 320, 420}));
   EXPECT_EQ(at[3], at[5]);
-  run.logBC(false);
-  EXPECT_EQ(run.LogicalPositions, (std::vector<int>{0, 20, 70, 120, 170, 220, 320, 420}));
+  run.Chart.logBC(false);
+  EXPECT_EQ(run.Chart.LogicalPositions, (std::vector<int>{0, 20, 70, 120, 170, 220, 320, 420}));
 }
 
 TEST_F(BeatChartModelTest, SavingDropsTheMarkedPointsFromTheEnd) {
   PutChart(1, SixPoints());
   TFMisc run;
   LoadInto(run, 1);
-  run.DropPoint[1] = true;  // the first point always stays
-  run.DropPoint[2] = run.DropPoint[5] = true;
-  run.RemovedHandles = 1;
-  ASSERT_TRUE(run.SaveBeatChart(1, true));
-  EXPECT_EQ(run.RemovedHandles, 3);
-  EXPECT_TRUE(run.BeatChartSaved);
-  EXPECT_EQ(run.BeatChartSavedMeasure, 1);
+  run.Chart.DropPoint[1] = true;  // the first point always stays
+  run.Chart.DropPoint[2] = run.Chart.DropPoint[5] = true;
+  run.Chart.RemovedHandles = 1;
+  ASSERT_TRUE(run.Chart.SaveBeatChart(1, true));
+  EXPECT_EQ(run.Chart.RemovedHandles, 3);
+  EXPECT_TRUE(run.Chart.BeatChartSaved);
+  EXPECT_EQ(run.Chart.BeatChartSavedMeasure, 1);
   const Chart saved = ChartOf(1);
   ASSERT_EQ(saved.points.size(), 4u) << saved;
   std::vector<int32_t> times;
@@ -115,13 +115,12 @@ TEST_F(BeatChartModelTest, SavingDropsTheMarkedPointsFromTheEnd) {
   // The run goes on with the chart as saved, as if it had read it back.
   TFMisc reloaded;
   LoadInto(reloaded, 1);
-  ASSERT_EQ(run.BeatChartCount, reloaded.BeatChartCount);
-  for (int i = 1; i <= reloaded.BeatChartCount + 2; ++i) {
+  ASSERT_EQ(run.Chart.BeatChartCount, reloaded.Chart.BeatChartCount);
+  for (int i = 1; i <= reloaded.Chart.BeatChartCount + 2; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(std::memcmp(&run.BeatChart[static_cast<size_t>(i)], &reloaded.BeatChart[static_cast<size_t>(i)],
-                          sizeof(EDTBeatChartPoint)),
-              0);
-    EXPECT_FALSE(run.DropPoint[static_cast<size_t>(i)]);
+    const auto at = static_cast<size_t>(i);
+    EXPECT_EQ(std::memcmp(&run.Chart.BeatChart[at], &reloaded.Chart.BeatChart[at], sizeof(EDTBeatChartPoint)), 0);
+    EXPECT_FALSE(run.Chart.DropPoint[static_cast<size_t>(i)]);
   }
 }
 
@@ -151,7 +150,7 @@ const DropsByDepth* gDrops = nullptr;
 BeatChartEditResult DropNamed(TMiscKernel& run, int depth, bool& skipEntries) {
   skipEntries = true;
   if (static_cast<size_t>(depth) >= gDrops->drops.size()) return {};
-  for (int point : gDrops->drops[static_cast<size_t>(depth)]) run.DropPoint[static_cast<size_t>(point)] = true;
+  for (int point : gDrops->drops[static_cast<size_t>(depth)]) run.Chart.DropPoint[static_cast<size_t>(point)] = true;
   return {.changed = true, .repeat = true};
 }
 
@@ -206,9 +205,9 @@ TEST_F(BeatChartModelTest, TheStepWritesOnlyTheRecordsThatChange) {
     EXPECT_EQ(writes.headerSaves, 0) << "the header did not change";
     EXPECT_EQ(writes.saves, row.saves);
     EXPECT_EQ(writes.deletes, row.deletes);
-    EXPECT_EQ(run.RemovedHandles, row.deletes);
-    EXPECT_EQ(run.BeatChartSaves, row.saveCalls);
-    EXPECT_EQ(run.StoredChartMeasure, 0) << "nothing is known of Finale's chart after the step";
+    EXPECT_EQ(run.Chart.RemovedHandles, row.deletes);
+    EXPECT_EQ(run.Chart.BeatChartSaves, row.saveCalls);
+    EXPECT_EQ(run.Chart.StoredChartMeasure(), 0) << "nothing is known of Finale's chart after the step";
   }
 }
 
@@ -216,8 +215,8 @@ TEST_F(BeatChartModelTest, AStaleLongerChartLosesItsTailWhenSaved) {
   PutChart(1, SixPoints());
   TFMisc run;
   LoadInto(run, 1);
-  run.BeatChartCount = 3;  // as if the chart had been loaded with three points
-  ASSERT_TRUE(run.SaveBeatChart(1, false));
+  run.Chart.BeatChartCount = 3;  // as if the chart had been loaded with three points
+  ASSERT_TRUE(run.Chart.SaveBeatChart(1, false));
   EXPECT_EQ(ChartOf(1).points.size(), 3u);
 }
 
@@ -239,17 +238,17 @@ TEST_F(BeatChartModelTest, MakingTheChartManualTakesTheLargerOrTheTightestSpans)
     SetMeasureWidth(1, 240);
     TFMisc run;
     LoadInto(run, 1);
-    ASSERT_FALSE(run.isManualPositioning());
-    run.EnsureBeatChartIsManual(row.tightest);
+    ASSERT_FALSE(run.Chart.isManualPositioning());
+    run.Chart.EnsureBeatChartIsManual(row.tightest);
     std::vector<int16_t> positions;
-    for (int i = 1; i <= 6; ++i) positions.push_back(run.BeatChart[static_cast<size_t>(i)].position);
+    for (int i = 1; i <= 6; ++i) positions.push_back(run.Chart.BeatChart[static_cast<size_t>(i)].position);
     EXPECT_EQ(positions, row.positions);
-    EXPECT_EQ(run.BeatChartHeader.totalWidth, row.total);
-    EXPECT_EQ(run.BeatChart[6].endPosition, row.total);
+    EXPECT_EQ(run.Chart.BeatChartHeader.totalWidth, row.total);
+    EXPECT_EQ(run.Chart.BeatChart[6].endPosition, row.total);
     EXPECT_EQ(run.MeasureSpec.width, row.width) << "the tightest chart's width + 22";
-    EXPECT_TRUE(run.isManualPositioning());
-    EXPECT_EQ(run.LogicalPositions[1], 10);
-    EXPECT_EQ(run.LogicalPositions[7], row.total);
+    EXPECT_TRUE(run.Chart.isManualPositioning());
+    EXPECT_EQ(run.Chart.LogicalPositions[1], 10);
+    EXPECT_EQ(run.Chart.LogicalPositions[7], row.total);
   }
 }
 
@@ -257,7 +256,7 @@ TEST_F(BeatChartModelTest, ALogicalPositionInterpolatesBetweenItsPoints) {
   PutChart(1, EvenChart({512, 1024, 3072}, 96, 12));
   TFMisc run;
   LoadInto(run, 1);
-  ASSERT_EQ(run.LogicalPositions, (std::vector<int>{0, 60, 108, 300, 396}));
+  ASSERT_EQ(run.Chart.LogicalPositions, (std::vector<int>{0, 60, 108, 300, 396}));
   struct Row {
     int time;
     int position;
@@ -268,7 +267,7 @@ TEST_F(BeatChartModelTest, ALogicalPositionInterpolatesBetweenItsPoints) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.time);
-    EXPECT_EQ(run.CalcBCpos(row.time), row.position);
+    EXPECT_EQ(run.Chart.CalcBCpos(row.time), row.position);
   }
 }
 

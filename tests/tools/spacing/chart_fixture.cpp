@@ -85,12 +85,12 @@ void SetMeasureWidth(int measure, int width) {
 void LoadInto(TMiscKernel& run, int measure) {
   run.CurrentMeasure = measure;
   fx_loadmeasurespec(static_cast<short>(measure), run.MeasureSpec);
-  run.LoadBeatChart(measure);
-  if (run.BeatChartLoaded) {
-    run.AddedSpace.clear();
-    run.SpaceFactors.clear();
-    run.ClearMovedBCH();
-    run.logBC(false);
+  run.Chart.LoadBeatChart(measure);
+  if (run.Chart.BeatChartLoaded) {
+    run.Chart.AddedSpace.clear();
+    run.Chart.SpaceFactors.clear();
+    run.Chart.ClearMovedBCH();
+    run.Chart.logBC(false);
   }
 }
 

@@ -51,13 +51,13 @@ TEST_F(HorizontalMetricsTest, AnEntryStandsWhereTheRunPlacesItsTimeOnTheChart) {
   SetMeasureWidth(2, 300);
   TFMisc run;
   LoadInto(run, 2);
-  ASSERT_TRUE(run.BeatChartLoaded);
+  ASSERT_TRUE(run.Chart.BeatChartLoaded);
   for (int index = 0; index < 4; ++index) {
     SCOPED_TRACE(index);
     const Place place = PlaceOf(2, index);
     EXPECT_EQ(place.measureLeft, 240) << "after measure 1, no system laid out";
     EXPECT_EQ(place.measureWidth, 300);
-    EXPECT_EQ(place.x, 240 + run.CalcBCpos(index * 1024));
+    EXPECT_EQ(place.x, 240 + run.Chart.CalcBCpos(index * 1024));
     EXPECT_EQ(place.right, place.x + 24);
     EXPECT_EQ(place.noteLeft, place.x);
     EXPECT_EQ(place.noteWidth, 24);

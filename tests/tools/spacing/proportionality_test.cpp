@@ -129,8 +129,8 @@ TEST_F(ProportionalityTest, A64thTakesTheSmallerRatioOfItsNearestNormalNeighbour
     TFMisc run;
     LoadInto(run, 1);
     ASSERT_TRUE(CalcRatios(run));
-    EXPECT_EQ(run.Ratios[1], row.ratio);
-    EXPECT_EQ(run.Ratios[2], 97);
+    EXPECT_EQ(run.State<ProportionalityState>().Ratios[1], row.ratio);
+    EXPECT_EQ(run.State<ProportionalityState>().Ratios[2], 97);
   }
 }
 
@@ -170,8 +170,8 @@ TEST_F(ProportionalityTest, SpansPastTheLastPointReadZeroWhateverALongerChartLef
     SCOPED_TRACE(k);
     EXPECT_EQ(CanAdjust(after, k), CanAdjust(alone, k));
   }
-  EXPECT_EQ(after.Posilen(5), 0);
-  EXPECT_EQ(after.Posilen(6), 0);
+  EXPECT_EQ(after.Chart.Posilen(5), 0);
+  EXPECT_EQ(after.Chart.Posilen(6), 0);
 }
 
 TEST_F(ProportionalityTest, AFactorBelow1000WidensNothingNegativeIncluded) {
@@ -187,7 +187,7 @@ TEST_F(ProportionalityTest, AFactorBelow1000WidensNothingNegativeIncluded) {
     TFMisc run;
     LoadInto(run, 1);
     moveBCHright(run, options, 2, row.factor);
-    EXPECT_EQ(run.BeatChart[2].position - run.BeatChart[1].position, row.span);
+    EXPECT_EQ(run.Chart.BeatChart[2].position - run.Chart.BeatChart[1].position, row.span);
   }
 }
 
@@ -200,3 +200,45 @@ TEST_F(ProportionalityTest, ALargeLogDifferenceWithAStrongReductionWidensNothing
 }
 
 }  // namespace
+
+TEST_F(ProportionalityTest, TheTightestChartIsSavedWithTheWidthItSets) {
+  // Four quarters at 57 EVPU from 12 whose tightest positions lie 30 apart:
+  // the tight chart runs 12..132 and the measure becomes 154 wide. Nothing
+  // needs widening, yet the chart must go with the width the step writes.
+  Chart quarters = Spans({1024, 1024, 1024, 1024}, {57, 57, 57, 57});
+  quarters.minimumWidth = 132;
+  for (size_t i = 0; i < quarters.points.size(); ++i)
+    quarters.points[i].minimum = static_cast<int16_t>(12 + 30 * i);
+  Chart tight = Spans({1024, 1024, 1024, 1024}, {30, 30, 30, 30});
+  for (size_t i = 0; i < tight.points.size(); ++i) tight.points[i].minimum = i == 0 ? 0 : 1;
+  // The same with two points at one time: the step shows message 8 and the
+  // measure stays as loaded, its width too.
+  Chart sameTime = quarters;
+  sameTime.points[2].time = sameTime.points[1].time;
+  struct Row {
+    const char* what;
+    Chart chart;
+    int tightest;
+    Chart after;
+    int width;
+    int written;
+  } rows[] = {
+      {"tight: the chart goes with its width", quarters, 1, tight, 154, 1},
+      {"not tight: nothing to widen, nothing written", quarters, 0, quarters, 240, 0},
+      {"tight, out of order: the measure as loaded", sameTime, 1, sameTime, 240, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const bool outOfOrder = row.chart == sameTime;
+    boxes_.clear();
+    if (outOfOrder) AnswerBox(u"OkBtn");
+    ASSERT_EQ(RunOn(row.chart, {{1, row.tightest}}), 1);
+    const Chart after = ChartOf(1);
+    EXPECT_EQ(after, Filled(row.after));
+    EXPECT_EQ(SpecOf(1).width, row.width);
+    EXPECT_EQ(SpecOf(1).width, after.width + (row.tightest != 0 && row.written != 0 ? 22 : 0))
+        << "the notes end where the barline stands";
+    EXPECT_EQ(run_.BeatChartsWritten, row.written);
+    EXPECT_EQ(boxes_.size(), outOfOrder ? 1u : 0u);
+  }
+}

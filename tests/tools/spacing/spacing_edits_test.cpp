@@ -181,9 +181,9 @@ TEST_F(SpacingEditsTest, APointLeftOfItsReferenceHasANegativeRatioAndStays) {
   TFMisc run;
   LoadInto(run, 1);
   ASSERT_TRUE(RemoveExtraneousBChandles(run, 1000));
-  EXPECT_TRUE(run.DropPoint[2]);
-  EXPECT_FALSE(run.DropPoint[3]);
-  EXPECT_FALSE(run.DropPoint[4]);
+  EXPECT_TRUE(run.Chart.DropPoint[2]);
+  EXPECT_FALSE(run.Chart.DropPoint[3]);
+  EXPECT_FALSE(run.Chart.DropPoint[4]);
 }
 
 TEST_F(SpacingEditsTest, MeasuresNotSpacedByTheirChartsAreLeftAloneSilently) {
@@ -248,12 +248,40 @@ TEST_F(SpacingEditsTest, AFailedChartWriteFailsTheRunAndCountsNothing) {
   EXPECT_EQ(result, 1);
   ASSERT_FALSE(finale_standin::MassEdits().empty());
   EXPECT_TRUE(finale_standin::MassEdits().back().endedCancelled) << "the run ended as failed";
-  EXPECT_EQ(run_.BeatChartSaveFailures, 1);
-  EXPECT_FALSE(run_.BeatChartSaved);
+  EXPECT_EQ(run_.Chart.BeatChartSaveFailures, 1);
+  EXPECT_FALSE(run_.Chart.BeatChartSaved);
   EXPECT_EQ(run_.BeatChartsWritten, 0);
   EXPECT_EQ(RefreshSteps(done), 0) << "no refresh of a chart not written";
   EXPECT_EQ(ChartOf(1), Quarters());
   EXPECT_EQ(SpecOf(1).width, 260) << "the width stays with the chart it belongs to";
+}
+
+TEST_F(SpacingEditsTest, EveryGoOfAKernelCountsItsOwnChartsOnly) {
+  // A modeless dialog runs its kernel again: a write that failed in one Go
+  // does not fail the next, and the points removed are reported per Go.
+  {
+    ReplacedExport refusing("FX_SaveEData", &RefusingChartSave);
+    realSave = refusing.Original<decltype(realSave)>();
+    ASSERT_EQ(RunOn(Quarters(), kUtilityLeadingWhiteSpace, {{0, 12}}), 1);
+    ASSERT_TRUE(finale_standin::MassEdits().back().endedCancelled);
+  }
+  const size_t done = finale_standin::DoneUndoSteps();
+  ASSERT_EQ(RunOn(Quarters(), kUtilityLeadingWhiteSpace, {{0, 12}}), 1);
+  EXPECT_FALSE(finale_standin::MassEdits().back().endedCancelled) << "the failure was the first Go's";
+  EXPECT_EQ(run_.Chart.BeatChartSaveFailures, 0);
+  EXPECT_EQ(run_.Chart.BeatChartSaves, 1);
+  EXPECT_EQ(run_.BeatChartsWritten, 1);
+  EXPECT_EQ(RefreshSteps(done), 1);
+  EXPECT_EQ(Positions(ChartOf(1)), (std::vector<int16_t>{12, 72, 132, 192}));
+
+  for (int go = 1; go <= 2; ++go) {
+    SCOPED_TRACE(go);
+    boxes_.clear();
+    AnswerBox(u"OkBtn");
+    ASSERT_EQ(RunOn(Quarters(), kUtilityRemoveBeatChartElements, {{0, 0}}), 1);
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0], u"I removed 3 extraneous beat chart handles.");
+  }
 }
 
 TEST_F(SpacingEditsTest, ResetRepairsTheMeasureFlagsAndSkipsTheEntriesWithoutTheLyricsRepair) {

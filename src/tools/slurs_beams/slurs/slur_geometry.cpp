@@ -35,13 +35,13 @@ int Between(int from, int to, int64_t x, int64_t x0, int64_t x1) {
 }
 
 // The spec of `measure` into run.MeasureSpec (all zero when it does not
-// load), its beat chart into run.BeatChart, and the chart's positions when
+// load), its beat chart into run.Chart, and the chart's positions when
 // the measure is spaced by it.
 void EnterMeasure(TMiscKernel& run, int measure) {
   run.MeasureSpec = EDTMeasureSpec2014{};
   fx_loadmeasurespec(static_cast<short>(measure), run.MeasureSpec);
-  run.LoadBeatChart(measure);
-  if (run.BeatChartLoaded) run.logBC(false);
+  run.Chart.LoadBeatChart(measure);
+  if (run.Chart.BeatChartLoaded) run.Chart.logBC(false);
 }
 
 // Whether the contour has the form the tools write: insets alike in absolute
@@ -77,15 +77,16 @@ void ReadSlurContour(TMiscKernel& run) {
 
 int CalcPosition(TMiscKernel& run, int32_t edu, int measure) {
   const int width = run.MeasureSpec.width;
-  const bool placed = run.BeatChartLoaded && run.LogicalPositions.size() >= static_cast<size_t>(run.BeatChartCount) + 2;
-  const int n = placed ? run.BeatChartCount : 0;
+  const TBeatChart& chart = run.Chart;
+  const bool placed = chart.BeatChartLoaded && chart.LogicalPositions.size() >= static_cast<size_t>(chart.BeatChartCount) + 2;
+  const int n = placed ? chart.BeatChartCount : 0;
   if (n == 0) {
     const int duration = SafeGetMeasureDuration(0, static_cast<short>(measure));
     return Saturated(int64_t{edu} * width / duration);
   }
   // Point i stands at its logical position, where logBC placed it.
-  auto time = [&run](int i) { return run.BeatChart[static_cast<size_t>(i)].time; };
-  auto place = [&run](int i) { return run.LogicalPositions[static_cast<size_t>(i)]; };
+  auto time = [&chart](int i) { return chart.BeatChart[static_cast<size_t>(i)].time; };
+  auto place = [&chart](int i) { return chart.LogicalPositions[static_cast<size_t>(i)]; };
   for (int i = 1; i <= n; ++i) {
     if (time(i) < edu) continue;
     if (time(i) == edu) return place(i);

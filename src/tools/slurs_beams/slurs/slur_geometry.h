@@ -24,7 +24,7 @@ void ReadSlurContour(TMiscKernel& run);
 
 // The horizontal position (EVPU from the measure's start) of a position in
 // time of `measure`, whose spec the run holds in MeasureSpec and whose beat
-// chart it holds in BeatChart, placed by logBC: proportional to time over the
+// chart it holds in Chart, placed by logBC: proportional to time over the
 // measure's width without a chart; with one, on its points' logical positions (a position before the first
 // point is 100, one after the last the measure's width), between two points
 // proportional to time. A measure whose duration Finale does not know counts
@@ -34,7 +34,7 @@ int CalcPosition(TMiscKernel& run, int32_t edu, int measure);
 // The horizontal distance (EVPU) from (firstMeasure, firstEdu) to
 // (lastMeasure, lastEdu): the rest of the first measure, the full width of
 // every measure between, and the way into the last. Loads the measures'
-// specs into run.MeasureSpec and their beat charts into run.BeatChart.
+// specs into run.MeasureSpec and their beat charts into run.Chart.
 int CalculateDistance(TMiscKernel& run, int firstMeasure, int32_t firstEdu, int lastMeasure, int32_t lastEdu);
 
 // The height of a slur over `span` EVPU from the three points of the contour

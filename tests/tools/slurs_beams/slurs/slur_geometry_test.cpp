@@ -25,13 +25,13 @@ using HeldChart = std::vector<std::pair<int32_t, int>>;
 
 // The run holds the chart as placed by logBC.
 void Hold(TMiscKernel& run, const HeldChart& chart) {
-  run.BeatChartLoaded = !chart.empty();
-  run.BeatChartCount = static_cast<int>(chart.size());
-  run.LogicalPositions.assign(chart.size() + 2, 0);
+  run.Chart.BeatChartLoaded = !chart.empty();
+  run.Chart.BeatChartCount = static_cast<int>(chart.size());
+  run.Chart.LogicalPositions.assign(chart.size() + 2, 0);
   for (size_t i = 0; i < chart.size(); ++i) {
-    run.BeatChart[i + 1].time = chart[i].first;
-    run.BeatChart[i + 1].position = 0;  // only the logical positions count
-    run.LogicalPositions[i + 1] = chart[i].second;
+    run.Chart.BeatChart[i + 1].time = chart[i].first;
+    run.Chart.BeatChart[i + 1].position = 0;  // only the logical positions count
+    run.Chart.LogicalPositions[i + 1] = chart[i].second;
   }
 }
 
