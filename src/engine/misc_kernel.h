@@ -58,6 +58,9 @@ class TMiscKernel : public TOptionsKernel {
   // opens the mass edit, runs the seat and its afterRun: 0 refused, 2 empty
   // region, else 1. It names no tool.
   int CallUtility(int utility, int variant, int arg);
+  // What every call of a utility starts from: no measures marked changed, no
+  // repeat asked, the beat chart's counters and the charts written at zero.
+  void BeginCall();
   // The measure-major walk over PSelRegion with the seat's hooks: false when
   // the user cancelled or the seat's preparation refused the run.
   bool MainLoop(int passCode);

@@ -26,15 +26,18 @@ bool RunSeat(TMiscKernel& run, const ToolSeat& seat, int utility, int arg) {
 
 }  // namespace
 
-int TMiscKernel::CallUtility(int utility, int variant, int arg) {
-  Utility = utility;
-  Variant = variant;
+void TMiscKernel::BeginCall() {
   RunAgain = false;
   ChangedFrom = 0;
   ChangedTo = 0;
-  // What the beat-chart step counts belongs to this run alone.
   Chart.BeginRun();
   BeatChartsWritten = 0;
+}
+
+int TMiscKernel::CallUtility(int utility, int variant, int arg) {
+  Utility = utility;
+  Variant = variant;
+  BeginCall();
   Host.CanAddNoteRecordToRests = true;
 
   const ToolSeat* seat = SeatOf(utility);
