@@ -288,7 +288,8 @@ TEST_F(UndoStepTest, ABlockThatLeavesTheDocumentAsItWasLeavesNoStep) {
 
 // A step keeps only what it left changed: saving everything as it is, making
 // a record and deleting it again, and adding an entry and taking it out
-// again, along with one change, cost the step no more than the change alone.
+// again, along with one change, cost the step no more than the change alone
+// and the next entry number, which the entry made moved on.
 TEST_F(UndoStepTest, AStepKeepsOnlyThePiecesItLeftChanged) {
   const std::vector<std::string> before = DocumentState();
   ASSERT_TRUE(start(u"QD Alone", kVersionCurrent));
@@ -313,7 +314,7 @@ TEST_F(UndoStepTest, AStepKeepsOnlyThePiecesItLeftChanged) {
   ASSERT_TRUE(end(kVersionCurrent));
 
   EXPECT_EQ(UndoSteps(), std::vector<std::u16string>{u"QD With everything saved"});
-  EXPECT_EQ(UndoStepBytes(0), alone);
+  EXPECT_EQ(UndoStepBytes(0), alone + sizeof(int32_t));
   EXPECT_EQ(FirstDifference(after, DocumentState()), "");
   ASSERT_TRUE(Undo());
   EXPECT_EQ(FirstDifference(before, DocumentState()), "");
