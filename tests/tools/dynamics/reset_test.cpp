@@ -146,7 +146,10 @@ TEST_F(ResetTest, WithoutHairpinOptionsNothingIsLoadedAndTheRepairsRunTheWalk) {
         EXPECT_EQ(after[i].bytes, before[i].bytes) << i;
       }
     }
-    if (row.field >= 0) {
+    // A run that changed no flag leaves no undo step.
+    const bool changed = row.flags12 != 0 || row.flags14 != 0;
+    ASSERT_EQ(finale_standin::DoneUndoSteps(), changed ? 1u : 0u);
+    if (changed) {
       ASSERT_TRUE(finale_standin::Undo()) << "the next row starts from the flags as they were";
     }
   }

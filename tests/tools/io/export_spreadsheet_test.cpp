@@ -101,8 +101,7 @@ TEST_F(ExportTest, FluteInSlotThreeWritesItsFiveRows) {
                          ",,duration,1024.000,1024.000,1024.000,1024.000,",
                          "",
                      }));
-  ASSERT_FALSE(finale_standin::UndoSteps().empty());
-  EXPECT_EQ(finale_standin::UndoSteps().back(), u"QD Export to spreadsheet");
+  EXPECT_TRUE(finale_standin::UndoSteps().empty()) << "writing the file changes nothing in the document: no undo step";
 }
 
 TEST_F(ExportTest, RowsOfRhythms) {

@@ -172,8 +172,13 @@ TEST_F(RestsTest, FromTheMenuMinimizeLengthensTheNotesBeforeRests) {
     SetCheck(*dialog, kAllowTies, row.ties);
     ClickButton(*dialog, u"Go");
     EXPECT_EQ(testkit::MusicOf(1, 1), row.result);
-    EXPECT_EQ(finale_standin::UndoSteps(), std::vector<std::u16string>{u"QD Rests"});
-    ASSERT_TRUE(finale_standin::Undo());
+    // One undo step when the music changed; a run that left it leaves none.
+    if (row.result == row.music) {
+      EXPECT_TRUE(finale_standin::UndoSteps().empty());
+    } else {
+      EXPECT_EQ(finale_standin::UndoSteps(), std::vector<std::u16string>{u"QD Rests"});
+      ASSERT_TRUE(finale_standin::Undo());
+    }
     EXPECT_EQ(testkit::MusicOf(1, 1), row.music);
     StopPluginAndDialogs();
   }

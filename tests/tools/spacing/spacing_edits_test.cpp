@@ -127,20 +127,25 @@ TEST_F(SpacingEditsTest, TheWalkLoadsNoFrameForTheSpacingTools) {
   }
 }
 
+// The refresh on the last chart saved widens and narrows it again in a block
+// of its own: the measure is as the run left it, so that block leaves no
+// undo step beside the run's.
 TEST_F(SpacingEditsTest, ARunIsOneUndoStepAndTheRefreshAnotherOnTheLastChartSaved) {
   Select(1, 0, 2, kEndOfMeasure, 1, 1);
   PutChart(2, Quarters());
   SetMeasureWidth(2, 260);
   const size_t done = finale_standin::DoneUndoSteps();
+  const size_t blocks = finale_standin::CompletedEditBlocks().size();
   ASSERT_EQ(RunOn(Quarters(), kUtilityExpandSpacing, {{0, 20}}), 1);
-  ASSERT_EQ(finale_standin::DoneUndoSteps(), done + 2);
+  ASSERT_EQ(finale_standin::CompletedEditBlocks().size(), blocks + 2);
+  EXPECT_EQ(finale_standin::CompletedEditBlocks()[blocks].title, u"QD Expand Spacing");
+  EXPECT_EQ(finale_standin::CompletedEditBlocks()[blocks + 1].title, u"QD Refresh Beat Chart Display");
+  ASSERT_EQ(finale_standin::DoneUndoSteps(), done + 1);
   EXPECT_EQ(finale_standin::UndoSteps()[done], u"QD Expand Spacing");
-  EXPECT_EQ(finale_standin::UndoSteps()[done + 1], u"QD Refresh Beat Chart Display");
   EXPECT_EQ(run_.BeatChartsWritten, 2) << "both measures; the dialog does not redraw the selection then";
   EXPECT_EQ(finale_standin::Selection().start.measure, 1) << "the selection is back";
   EXPECT_EQ(finale_standin::Selection().end.measure, 2);
   EXPECT_EQ(SpecOf(2).width, 280) << "the refresh leaves the width as the run left it";
-  ASSERT_TRUE(finale_standin::Undo());
   ASSERT_TRUE(finale_standin::Undo());
   EXPECT_EQ(ChartOf(1), ChartOf(2));
   EXPECT_EQ(Positions(ChartOf(1)), (std::vector<int16_t>{20, 80, 140, 200}));

@@ -180,8 +180,13 @@ TEST_F(CharacterSetConversionTest, ACancelStopsBeforeTheNextTextAndKeepsWhatWasC
     for (size_t i = 0; i < row.converted.size(); ++i) EXPECT_EQ(texts[i], row.converted[i] ? after : before) << i;
     ASSERT_FALSE(finale_standin::MassEdits().empty());
     EXPECT_EQ(finale_standin::MassEdits().back().endedCancelled, row.cancelAtCall != 0);
-    EXPECT_EQ(finale_standin::UndoSteps(), std::vector<std::u16string>{u"QD Character set conversion"});
-    ASSERT_TRUE(finale_standin::Undo());
+    // One undo step for what was converted; a cancel before any text leaves none.
+    if (row.converted[0]) {
+      EXPECT_EQ(finale_standin::UndoSteps(), std::vector<std::u16string>{u"QD Character set conversion"});
+      ASSERT_TRUE(finale_standin::Undo());
+    } else {
+      EXPECT_TRUE(finale_standin::UndoSteps().empty());
+    }
     for (const uint16_t n : {1, 2, 3}) EXPECT_EQ(RawText(kTagRawTextVerse, n), before) << "Ctrl+Z: lyric " << n;
   }
 }

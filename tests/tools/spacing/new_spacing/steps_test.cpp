@@ -435,9 +435,15 @@ TEST_F(NewSpacingStepsTest, ThePreparatoryAndClosingToolsRunSilentlyInsideTheRun
     SubRuns().clear();
     Select(1, 0, 1, kEndOfMeasure, 1, 1);
     const size_t executed = fs::ExecutedMenuItems().size();
+    const size_t blocks = fs::CompletedEditBlocks().size();
     ASSERT_EQ(run_.Engine(kUtilityNewSpacing, 1, 0, true, true), 1);
     EXPECT_EQ(SubRuns(), row.runs);
-    EXPECT_EQ(fs::UndoSteps(), std::vector<std::u16string>{u"QD New Spacing"});
+    // One outermost block, the run's (the music has no lyrics to move, so it
+    // leaves no undo step).
+    std::vector<std::u16string> outermost;
+    for (size_t b = blocks; b < fs::CompletedEditBlocks().size(); ++b)
+      if (fs::CompletedEditBlocks()[b].depth == 0) outermost.push_back(fs::CompletedEditBlocks()[b].title);
+    EXPECT_EQ(outermost, std::vector<std::u16string>{u"QD New Spacing"});
     EXPECT_EQ(std::vector<int32_t>(fs::ExecutedMenuItems().begin() + static_cast<std::ptrdiff_t>(executed),
                                    fs::ExecutedMenuItems().end()),
               row.commands);
