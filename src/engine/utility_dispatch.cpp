@@ -5,14 +5,13 @@
 #include "engine/sel_region.h"
 #include "engine/tool_seats.h"
 #include "forms/plugin_state.h"
+#include "forms/program_option_rows.h"
 #include "host/fx_records.h"
 #include "host/host_globals.h"
 #include "model/text_expressions_2012.h"
 #include "textexpr/text_expressions.h"
 
 namespace {
-
-constexpr int kOptionKeepHook = 5;  // program option: do not re-hook the keyboard after a run
 
 // Runs the handler of a built tool's seat: true when it ran to its end. A
 // walk seat that only asks its question so far says, after the question,
@@ -100,7 +99,11 @@ int TMiscKernel::CallUtility(int utility, int variant, int arg) {
   if (failed) RemovedHandles = 0;
   if (seat->stepEnd != nullptr) seat->stepEnd(*this, failed);
 
-  if (Plugin.SelfInvoke != 0 && Plugin.Options[kOptionKeepHook].Value == 0 && Runs.ReinstallKeyboardHook != nullptr)
+  // With "Always re-hook keyboard" on, the invocation installs the hook again
+  // at its end; without it, a run that leaves its own re-invocation pending
+  // installs it here.
+  if (Plugin.SelfInvoke != 0 && !program_option_rows::kAlwaysRehookKeyboard.Checked(Plugin.Options) &&
+      Runs.ReinstallKeyboardHook != nullptr)
     Runs.ReinstallKeyboardHook();
   if (RunAgain) CallUtility(utility, variant, arg);
   return 1;

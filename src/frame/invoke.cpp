@@ -6,6 +6,7 @@
 
 #include "engine/sel_region.h"
 #include "forms/messages.h"
+#include "forms/program_option_rows.h"
 #include "frame/callform.h"
 #include "frame/frame_services.h"
 #include "frame/globals.h"
@@ -23,7 +24,6 @@ namespace {
 
 constexpr int kHintPauseMs = 1000;
 constexpr int kHintHidePauseMs = 10000;
-constexpr int kOptionRehook = 5;  // "Always re-hook keyboard (compatibility option)"
 constexpr SHORT kKeyHeld = static_cast<SHORT>(0x8000);
 
 const char* const kErrorEnglish =
@@ -149,7 +149,7 @@ int16_t ExtensionInvoke(HWND mainWindow, int16_t index, const EREGION* selection
     --Frame.InPlugIn;
     return 0;
   }
-  if (Plugin.Options[kOptionRehook].Value != 0) HookFinale();
+  if (program_option_rows::kAlwaysRehookKeyboard.Checked(Plugin.Options)) HookFinale();
   --Frame.InPlugIn;
   FX_EndAllFinaleEdit();
   return static_cast<int16_t>(result);

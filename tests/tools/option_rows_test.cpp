@@ -13,6 +13,7 @@
 
 #include "engine/tool_seats.h"
 #include "forms/dialog_table.h"
+#include "forms/program_option_rows.h"
 #include "forms/utility_ids.h"
 #include "tools/dynamics/align_move.h"
 #include "tools/dynamics/convert_score_expressions.h"
@@ -124,6 +125,7 @@ std::vector<ToolOptionRows> EveryToolsRows() {
       PlaybackOptionRows(),
       CombineOptionRows(),         ExplodeToLayersOptionRows(),
       FillPatternOptionRows(),     FillSlurOptionRows(),
+      ProgramOptionRows(),
   };
 }
 
@@ -182,9 +184,7 @@ TEST(OptionRowsTest, EachToolNamesAFieldOnceAndEachNameOnce) {
 // A seat whose utility has a dialog either has its rows listed above or reads
 // none of its values; a new tool that reads options joins the list.
 TEST(OptionRowsTest, EverySeatWithADialogHasItsRowsListedOrReadsNoValue) {
-  const std::set<int> readNothing = {
-      kUtilityProgramOptions,          // the frame's Options dialog reads the page itself
-  };
+  const std::set<int> readNothing = {};  // none so far
   std::set<int> listed;
   for (const ToolOptionRows& tool : EveryToolsRows()) listed.insert(tool.utility);
   for (const ToolSeat& seat : ToolSeatTable()) {
