@@ -8,6 +8,7 @@
 #include "frame/globals.h"
 #include "tools/spacing/new_spacing/walk.h"
 #include "tools/layout/shift_system_optimization.h"
+#include "tools/notes/transpose.h"
 #include "tools/parts/part_distributions.h"
 #include "tools/seat_table.h"
 #include "host/fx_calls.h"
@@ -48,7 +49,7 @@ TEST_F(DispatchTest, TransposeOpensOneUndoBlockTitledAfterItsMenuEntry) {
     Select(1, 0, 1, kEndOfMeasure, 1, 1);
     Host.language = c.language;
     const size_t before = finale_standin::CompletedEditBlocks().size();
-    run_.OptionValues[1].Value = 1;
+    ASSERT_TRUE(SetRows(run_.OptionValues, TransposeOptionRows(), {{"plusOctaves", 1}}));
     ASSERT_EQ(run_.Engine(kUtilityTranspose, 1, 0, true, true), 1);
     ASSERT_EQ(finale_standin::CompletedEditBlocks().size(), before + 1);
     EXPECT_EQ(finale_standin::CompletedEditBlocks().back().title, c.title);
@@ -60,7 +61,7 @@ TEST_F(DispatchTest, NoSecondBlockInsideAnOpenOne) {
   BuildScore();
   Select(1, 0, 1, kEndOfMeasure, 1, 1);
   FX_StartFinaleEdit_UTF16(u"Outer", kVersionCurrent);
-  run_.OptionValues[1].Value = 1;
+  ASSERT_TRUE(SetRows(run_.OptionValues, TransposeOptionRows(), {{"plusOctaves", 1}}));
   ASSERT_EQ(run_.Engine(kUtilityTranspose, 1, 0, true, true), 1);
   EXPECT_EQ(finale_standin::OpenEditDepth(), 0) << "Engine closes the block it found open once";
   ASSERT_EQ(finale_standin::CompletedEditBlocks().size(), 1u);
@@ -172,8 +173,8 @@ TEST_F(DispatchTest, RulesOfToolsNotBuiltYetComeFromTheirSeats) {
     // A second step is due in the document of its first step, whose title
     // the first step remembered.
     if (c.secondStep) FinaleFileChanged(run.State<NewSpacingState>().fileName);
-    run.OptionValues[6].Value = c.complementary;
-    run.OptionValues[9].Value = c.graceNotes;
+    ASSERT_TRUE(SetRows(run.OptionValues, NewSpacingOptionRows(),
+                        {{"complementary", c.complementary}, {"graceNotesIgnored", c.graceNotes}}));
     StandInRan = false;
     boxes_.clear();
     // An alert is closed with OK; a question is answered No.
@@ -217,7 +218,7 @@ TEST_F(DispatchTest, SeatsWithOnlyRulesStillSayTheirToolIsNotAvailable) {
 
 TEST_F(DispatchTest, NoSelectionAsksWhetherToProcessTheWholeDocument) {
   BuildScore();
-  run_.OptionValues[1].Value = 1;
+  ASSERT_TRUE(SetRows(run_.OptionValues, TransposeOptionRows(), {{"plusOctaves", 1}}));
   AnswerBox(u"NoBtn");
   EXPECT_EQ(run_.Engine(kUtilityTranspose, 1, 0, true, true), 0);
   ASSERT_EQ(boxes_.size(), 1u);
@@ -293,7 +294,7 @@ TEST_F(DispatchTest, ASeatThatOnlyAsksItsQuestionAsksItAndLeavesNoUndoStep) {
 
 TEST_F(DispatchTest, ADefinitionAddedBetweenTwoRunsIsSeenByTheSecond) {
   BuildScoreWithADynamic();
-  run_.OptionValues[1].Value = 1;
+  ASSERT_TRUE(SetRows(run_.OptionValues, TransposeOptionRows(), {{"plusOctaves", 1}}));
   ASSERT_EQ(run_.Engine(kUtilityTranspose, 1, 0, true, true), 1);
   EXPECT_EQ(TE2012->Count(), 1);
   EXPECT_EQ(TE->Count(), 1);
@@ -313,7 +314,7 @@ TEST_F(DispatchTest, ARunThatReadsNoDefinitionLeavesTheModelsAsTheyAre) {
   ASSERT_EQ(run_.Engine(kUtilityCalculateDuration, 1, 0, true, true), 1);
   EXPECT_EQ(TE2012->Count(), 0);
   EXPECT_EQ(TE->Count(), 0);
-  run_.OptionValues[1].Value = 1;
+  ASSERT_TRUE(SetRows(run_.OptionValues, TransposeOptionRows(), {{"plusOctaves", 1}}));
   ASSERT_EQ(run_.Engine(kUtilityTranspose, 1, 0, true, true), 1);
   EXPECT_EQ(TE2012->Count(), 1);
   EXPECT_EQ(TE->Count(), 1);
