@@ -192,7 +192,7 @@ TEST_F(SystemToolsTest, ACancelFromTheMenuSaysCanceled) {
   ASSERT_TRUE(ChooseMenuItem(u"QD &Split Staff System..."));
   TDActOpt* dialog = ModelessOptionsDialog();
   ASSERT_NE(dialog, nullptr);
-  SetText(*dialog, 0, u"2");
+  SetText(*dialog, RowField(SplitSystemOptionRows(), "count"), u"2");
   ClickButton(*dialog, u"Go");
   EXPECT_EQ(dialog->Caption(), UnicodeString(u"Canceled."));
   ASSERT_FALSE(finale_standin::MassEdits().empty());
