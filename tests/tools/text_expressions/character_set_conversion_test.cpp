@@ -129,10 +129,11 @@ TEST_F(CharacterSetConversionTest, TheCommandAsksForNoRegionAndConvertsEveryKind
               {"reversed: back", true, u"^font(Times New Roman,1)M\u2020ller"}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    run_.OptionValues[0].Text = Ansi(kConversionFromList);
-    run_.OptionValues[1].Text = Ansi(kConversionToList);
-    run_.OptionValues[2].Value = row.reverse ? 1 : 0;
-    run_.OptionValues[3].Text = " ";
+    ASSERT_TRUE(SetRows(run_.OptionValues, CharacterSetConversionOptionRows(),
+                        {{"from", Ansi(kConversionFromList)},
+                         {"to", Ansi(kConversionToList)},
+                         {"reverse", row.reverse ? 1 : 0},
+                         {"excluded", " "}}));
     EXPECT_EQ(run_.Engine(kUtilityCharacterSetConversion, 1, 1, true, true), 1);
     EXPECT_EQ(RawText(kTagRawTextSection, 3), row.section);
   }
@@ -202,9 +203,8 @@ TEST_F(CharacterSetConversionTest, OnHostsBefore2004TheDefinitionsTextsAreConver
   finale_standin::PutRecord(kTagTextExpressionDef, OtherKey(1), definition);
   Host.hMainWindow = finale_standin::MainWindow();
   Host.FinaleVersion = 2003;
-  run_.OptionValues[0].Text = Ansi(kConversionFromList);
-  run_.OptionValues[1].Text = Ansi(kConversionToList);
-  run_.OptionValues[3].Text = " ";
+  ASSERT_TRUE(SetRows(run_.OptionValues, CharacterSetConversionOptionRows(),
+                      {{"from", Ansi(kConversionFromList)}, {"to", Ansi(kConversionToList)}, {"excluded", " "}}));
   run_.Engine(kUtilityCharacterSetConversion, 1, 1, true, true);
   TE->Load();
   EXPECT_EQ(TE->Get(0)->Text(), "\xDC" "ber");
