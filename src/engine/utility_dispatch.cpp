@@ -5,6 +5,7 @@
 #include "engine/sel_region.h"
 #include "engine/tool_seats.h"
 #include "forms/plugin_state.h"
+#include "forms/program_option_rows.h"
 #include "host/fx_records.h"
 #include "host/host_globals.h"
 #include "model/text_expressions_2012.h"
@@ -99,8 +100,11 @@ int TMiscKernel::CallUtility(int utility, int variant, int arg) {
   if (failed) Chart.RemovedHandles = 0;
   if (seat->stepEnd != nullptr) seat->stepEnd(*this, failed);
 
-  // With the option on, the invocation that is ending installs the hook anyway.
-  if (Plugin.SelfInvoke != 0 && Plugin.Options[kOptionRehook].Value == 0 && Runs.ReinstallKeyboardHook != nullptr)
+  // With "Always re-hook keyboard" on, the invocation installs the hook again
+  // at its end; without it, a run that leaves its own re-invocation pending
+  // installs it here.
+  if (Plugin.SelfInvoke != 0 && !program_option_rows::kAlwaysRehookKeyboard.Checked(Plugin.Options) &&
+      Runs.ReinstallKeyboardHook != nullptr)
     Runs.ReinstallKeyboardHook();
   if (RunAgain) CallUtility(utility, variant, arg);
   return 1;

@@ -22,6 +22,7 @@
 #include "forms/names_unicode.h"
 #include "forms/options_kernel.h"
 #include "forms/plugin_state.h"
+#include "forms/program_option_rows.h"
 #include "forms/utility_ids.h"
 #include "host/fx_records.h"
 #include "host/host_globals.h"
@@ -40,9 +41,9 @@ const WCHAR* CaptionOf(const TDialogField& field) {
   return Host.language == 1 ? field.CaptionDE : field.CaptionEN;
 }
 
-// The program's list height: program option 7 when it lies in 100..1000.
+// The height of the options dialogs' lists, when the program options give one within 100..1000.
 int ListHeight() {
-  const int32_t height = Plugin.Options[7].Value;
+  const int32_t height = program_option_rows::kListHeight.Value(Plugin.Options);
   return height >= 100 && height <= 1000 ? height : 205;
 }
 

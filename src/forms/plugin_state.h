@@ -19,11 +19,6 @@ class TFInfoForm;         // the info window
 class TMsgDlg;            // the message dialog
 class TPartDistribution;  // the engine of a running smart distribution
 
-// Program option 5, "Always re-hook keyboard (compatibility option)": on,
-// every invocation installs the keyboard hook again at its end; off, a run
-// that leaves a re-invocation of itself pending installs it itself.
-constexpr int kOptionRehook = 5;
-
 struct PluginState {
   // ---- Program options ----
   TData Options[kOptionCount];     // the program options page (only 0 to 8 carry options)

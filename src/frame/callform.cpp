@@ -4,6 +4,7 @@
 
 #include "engine/tool_seats.h"
 #include "forms/about_form.h"
+#include "forms/program_option_rows.h"
 #include "frame/frame_services.h"
 #include "frame/globals.h"
 #include "frame/options_form.h"
@@ -14,8 +15,6 @@
 #include "tools/seat_table.h"
 
 namespace {
-
-constexpr int kOptionAutoUpdateLayout = 0;  // program option: update Finale's layout automatically
 
 // The About box: created through the application object, shown modally and
 // destroyed.
@@ -53,7 +52,7 @@ int RunFrameCommand(int toolId) {
     const auto release = ScopeGuard([] { Host.GAvoidUpdateLayout = false; });
     result = seat->openForm();
   }
-  if (Plugin.Options[kOptionAutoUpdateLayout].Value != 0) FX_UpdateLayout(1, 0, kVersionCurrent);
+  if (program_option_rows::kAutoUpdateLayout.Checked(Plugin.Options)) FX_UpdateLayout(1, 0, kVersionCurrent);
   return result;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/sel_region.h"
 #include "forms/messages.h"
 #include "forms/plugin_state.h"
+#include "forms/program_option_rows.h"
 #include "frame/callform.h"
 #include "frame/frame_services.h"
 #include "frame/globals.h"
@@ -149,7 +150,7 @@ int16_t ExtensionInvoke(HWND mainWindow, int16_t index, const EREGION* selection
     --Frame.InPlugIn;
     return 0;
   }
-  if (Plugin.Options[kOptionRehook].Value != 0) HookFinale();
+  if (program_option_rows::kAlwaysRehookKeyboard.Checked(Plugin.Options)) HookFinale();
   --Frame.InPlugIn;
   FX_EndAllFinaleEdit();
   return static_cast<int16_t>(result);

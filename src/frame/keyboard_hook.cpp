@@ -8,6 +8,7 @@
 
 #include "engine/sel_region.h"
 #include "forms/messages.h"
+#include "forms/program_option_rows.h"
 #include "forms/utility_ids.h"
 #include "frame/frame_services.h"
 #include "frame/globals.h"
@@ -18,6 +19,10 @@
 #include "frame/tool_table.h"
 #include "host/fx_calls.h"
 #include "host/window_state.h"
+#include "tools/common/align_move_rows.h"
+#include "tools/notes/cross_staff.h"
+#include "tools/spacing/expand_spacing.h"
+#include "tools/spacing/space_in_measure.h"
 
 namespace {
 
@@ -41,13 +46,9 @@ constexpr int kSpeedyViewIdOld = 50;
 constexpr int kSpeedyViewId = 59648;
 
 constexpr int kToolCrossStaffPreset = ToolIdOf(kUtilityCrossStaff, 1);
-constexpr int kCrossStaffDirection = 10;  // HotData index: 1 next staff, 0 previous
 constexpr int kToolAlignPreset = ToolIdOf(kUtilityAlignMove, 1);
 constexpr int kToolAddRemovePreset = ToolIdOf(kUtilitySpaceInMeasure, 1);
 constexpr int kToolExpandPreset = ToolIdOf(kUtilityExpandSpacing, 1);
-constexpr int kOptionAlignStep = 1;
-constexpr int kOptionSpacingStep = 2;
-constexpr int kOptionAddRemove = 3;
 
 const std::array<const char*, 6> kPaletteTitles = {"Main Tool Palette",   "Smart Shape Palette",
                                                    "Special Tools Palette", "Simple Entry Palette",
@@ -106,14 +107,14 @@ void PostPreset() {
 // The hotkey presets; true when a row matched and the key is swallowed.
 bool HotkeyPreset(int vk, bool s, bool c, bool a) {
   if (!DetectIfSelectionExists()) return false;
-  const int spacingStep = Plugin.Options[kOptionSpacingStep].Value;
-  const int alignStep = Plugin.Options[kOptionAlignStep].Value;
+  const int spacingStep = program_option_rows::kSpacingHotkeyStep.Value(Plugin.Options);
+  const int alignStep = program_option_rows::kAlignHotkeyStep.Value(Plugin.Options);
   if (s && (vk == kKeypadPlus || vk == kKeypadMinus)) {
     const int place = 2 - (a ? 1 : 0) - (a && c ? 1 : 0);
     HotKeyExpand(vk == kKeypadPlus ? spacingStep : -spacingStep, c || a, place);
   } else if (a && !c && !s && (vk == VK_DOWN || vk == VK_UP)) {
     LoadSilently(kUtilityCrossStaff, nullptr);
-    Frame.HotData[kCrossStaffDirection].Value = vk == VK_DOWN ? 1 : 0;
+    cross_staff_rows::kDirection.Slot(Frame.HotData).Value = vk == VK_DOWN ? 1 : 0;  // 1 the next staff, 0 the previous
     Frame.HotKeyStart = kToolCrossStaffPreset;
   } else if (a && !c && !s && (vk == kKeypadPlus || vk == kKeypadMinus || vk == kKeypadTimes)) {
     HotKeyAlign(vk == kKeypadPlus ? alignStep : vk == kKeypadMinus ? -alignStep : 0);
@@ -260,8 +261,10 @@ HWND FindSpeedyWindow(HWND mainWindow) {
 
 void HotKeyAlign(int step) {
   LoadSilently(kUtilityAlignMove, &Frame.HotSubData);
-  Frame.HotData[4].Value = step;       // "Move vertically:"
-  Frame.HotData[5].Value = 1;          // "Align": to farthest element
+  align_move_rows::kMove.Slot(Frame.HotData).Value = step;
+  align_move_rows::kMode.Slot(Frame.HotData).Value = align_move_rows::kModeFarthest;
+  // Align/Move links no page of options of its own: the block of its sub-page
+  // names no row, and its field 9 is cleared as the preset has always done.
   Frame.HotSubData[0][9].Value = 0;
   Frame.HotKeyStart = kToolAlignPreset;
 }
@@ -272,11 +275,14 @@ void HotKeyExpand(int step, bool modifier, int place) {
   FX_GetCurERegions(&selection, &document, kVersionCurrent);
   if (!IsSelection(selection)) return;
   bool addRemove = true;
-  if (place == 2) addRemove = ((Plugin.Options[kOptionAddRemove].Value != 0) != modifier);
+  if (place == 2) addRemove = program_option_rows::kHotkeysAddRemoveSpace.Checked(Plugin.Options) != modifier;
   const int utility = addRemove ? kUtilitySpaceInMeasure : step > 0 ? kUtilityExpandSpacing : kUtilityCompressSpacing;
   LoadSilently(utility, nullptr);
-  Frame.HotData[0].Value = step;
-  if (addRemove) Frame.HotData[1].Value = place;  // "Add after:"
+  const NumberRow& amount = addRemove ? space_in_measure_rows::kSpaceToAdd
+                           : step > 0   ? expand_spacing_rows::kExpandBy
+                                        : expand_spacing_rows::kCompressBy;
+  amount.Slot(Frame.HotData).Value = step;
+  if (addRemove) space_in_measure_rows::kAddAfter.Slot(Frame.HotData).Value = place;
   Frame.HotKeyStart = addRemove ? kToolAddRemovePreset : kToolExpandPreset;
 }
 

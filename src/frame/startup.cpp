@@ -10,6 +10,7 @@
 #include "engine/frame_links.h"
 #include "engine/tool_seats.h"
 #include "forms/message_memory.h"
+#include "forms/program_option_rows.h"
 #include "forms/qd_form.h"
 #include "forms/utility_ids.h"
 #include "frame/frame_services.h"
@@ -28,7 +29,6 @@ constexpr uint32_t kYearOffset = 0xE7000000;  // (word + this) >> 24 counts year
 constexpr int kFirstYear = 2025;
 constexpr int kMenuTitleBuffer = 100;  // bytes read of the language-deciding menu title
 constexpr int kLastItemRow = 80;
-constexpr int kOptionTopMenu = 6;
 constexpr size_t kItemTextUnits = 64;  // units of each text field of the item record
 constexpr uint16_t kHostFlagBit = 1;
 
@@ -161,7 +161,7 @@ int32_t ExtensionInit(HWND mainWindow, uint32_t* result) {
     Services().actionOptions(kUtilityProgramOptions, 1, Plugin.Options, nullptr, nullptr, false, nullptr, false, false,
                            nullptr);
   });
-  Frame.TopMenu = Plugin.Options[kOptionTopMenu].Value != 0;
+  Frame.TopMenu = program_option_rows::kMenuInMenuBar.Checked(Plugin.Options);
   StartUpStep(HookFinale);
   return 1;
 }

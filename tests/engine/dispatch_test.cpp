@@ -4,10 +4,12 @@
 
 #include "engine/run_globals.h"
 #include "engine/tool_seats.h"
+#include "forms/program_option_rows.h"
 #include "forms/utility_ids.h"
 #include "frame/globals.h"
 #include "tools/spacing/new_spacing/walk.h"
 #include "tools/layout/shift_system_optimization.h"
+#include "tools/notes/transpose.h"
 #include "tools/parts/part_distributions.h"
 #include "tools/seat_table.h"
 #include "host/fx_calls.h"
@@ -48,7 +50,7 @@ TEST_F(DispatchTest, TransposeOpensOneUndoBlockTitledAfterItsMenuEntry) {
     Select(1, 0, 1, kEndOfMeasure, 1, 1);
     Host.language = c.language;
     const size_t before = finale_standin::CompletedEditBlocks().size();
-    run_.OptionValues[1].Value = 1;
+    ASSERT_TRUE(SetRows(run_.OptionValues, TransposeOptionRows(), {{"plusOctaves", 1}}));
     ASSERT_EQ(run_.Engine(kUtilityTranspose, 1, 0, true, true), 1);
     ASSERT_EQ(finale_standin::CompletedEditBlocks().size(), before + 1);
     EXPECT_EQ(finale_standin::CompletedEditBlocks().back().title, c.title);
@@ -60,7 +62,7 @@ TEST_F(DispatchTest, NoSecondBlockInsideAnOpenOne) {
   BuildScore();
   Select(1, 0, 1, kEndOfMeasure, 1, 1);
   FX_StartFinaleEdit_UTF16(u"Outer", kVersionCurrent);
-  run_.OptionValues[1].Value = 1;
+  ASSERT_TRUE(SetRows(run_.OptionValues, TransposeOptionRows(), {{"plusOctaves", 1}}));
   ASSERT_EQ(run_.Engine(kUtilityTranspose, 1, 0, true, true), 1);
   EXPECT_EQ(finale_standin::OpenEditDepth(), 0) << "Engine closes the block it found open once";
   ASSERT_EQ(finale_standin::CompletedEditBlocks().size(), 1u);
@@ -172,8 +174,8 @@ TEST_F(DispatchTest, RulesOfToolsNotBuiltYetComeFromTheirSeats) {
     // A second step is due in the document of its first step, whose title
     // the first step remembered.
     if (c.secondStep) FinaleFileChanged(run.State<NewSpacingState>().fileName);
-    run.OptionValues[6].Value = c.complementary;
-    run.OptionValues[9].Value = c.graceNotes;
+    ASSERT_TRUE(SetRows(run.OptionValues, NewSpacingOptionRows(),
+                        {{"complementary", c.complementary}, {"graceNotesIgnored", c.graceNotes}}));
     StandInRan = false;
     boxes_.clear();
     // An alert is closed with OK; a question is answered No.
@@ -217,7 +219,7 @@ TEST_F(DispatchTest, SeatsWithOnlyRulesStillSayTheirToolIsNotAvailable) {
 
 TEST_F(DispatchTest, NoSelectionAsksWhetherToProcessTheWholeDocument) {
   BuildScore();
-  run_.OptionValues[1].Value = 1;
+  ASSERT_TRUE(SetRows(run_.OptionValues, TransposeOptionRows(), {{"plusOctaves", 1}}));
   AnswerBox(u"NoBtn");
   EXPECT_EQ(run_.Engine(kUtilityTranspose, 1, 0, true, true), 0);
   ASSERT_EQ(boxes_.size(), 1u);
@@ -247,9 +249,9 @@ TEST_F(DispatchTest, ARunThatCallsItselfAgainReHooksTheKeyboardUnlessTheInvocati
     Select(1, 0, 1, kEndOfMeasure, 1, 1);
     hooksInstalled = 0;
     Runs.ReinstallKeyboardHook = CountHookInstall;
-    Plugin.Options[kOptionRehook].Value = c.rehook;
+    ASSERT_TRUE(SetRows(Plugin.Options, ProgramOptionRows(), {{"alwaysRehookKeyboard", c.rehook}}));
     Plugin.SelfInvoke = c.selfInvoke;
-    run_.OptionValues[1].Value = 1;
+    ASSERT_TRUE(SetRows(run_.OptionValues, TransposeOptionRows(), {{"plusOctaves", 1}}));
     ASSERT_EQ(run_.Engine(kUtilityTranspose, 1, 0, true, true), 1);
     EXPECT_EQ(hooksInstalled, c.installs);
   }
@@ -321,7 +323,7 @@ TEST_F(DispatchTest, ASeatThatOnlyAsksItsQuestionAsksItAndLeavesNoUndoStep) {
 
 TEST_F(DispatchTest, ADefinitionAddedBetweenTwoRunsIsSeenByTheSecond) {
   BuildScoreWithADynamic();
-  run_.OptionValues[1].Value = 1;
+  ASSERT_TRUE(SetRows(run_.OptionValues, TransposeOptionRows(), {{"plusOctaves", 1}}));
   ASSERT_EQ(run_.Engine(kUtilityTranspose, 1, 0, true, true), 1);
   EXPECT_EQ(TE2012->Count(), 1);
   EXPECT_EQ(TE->Count(), 1);
@@ -341,7 +343,7 @@ TEST_F(DispatchTest, ARunThatReadsNoDefinitionLeavesTheModelsAsTheyAre) {
   ASSERT_EQ(run_.Engine(kUtilityCalculateDuration, 1, 0, true, true), 1);
   EXPECT_EQ(TE2012->Count(), 0);
   EXPECT_EQ(TE->Count(), 0);
-  run_.OptionValues[1].Value = 1;
+  ASSERT_TRUE(SetRows(run_.OptionValues, TransposeOptionRows(), {{"plusOctaves", 1}}));
   ASSERT_EQ(run_.Engine(kUtilityTranspose, 1, 0, true, true), 1);
   EXPECT_EQ(TE2012->Count(), 1);
   EXPECT_EQ(TE->Count(), 1);

@@ -9,14 +9,14 @@
 #include "forms/utility_ids.h"
 #include "frame/globals.h"
 #include "host/loaded_frame.h"
+#include "tools/notes/transpose.h"
 
 namespace {
-
 
 class WalkTest : public EngineTest {
  protected:
   void OctaveUp() {
-    run_.OptionValues[1].Value = 1;  // Plus Octaves
+    ASSERT_TRUE(SetRows(run_.OptionValues, TransposeOptionRows(), {{"plusOctaves", 1}}));
   }
 };
 

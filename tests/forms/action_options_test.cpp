@@ -6,8 +6,11 @@
 #include <stdexcept>
 
 #include "dact_opt_fixture.h"
+#include "forms/program_option_rows.h"
 #include "forms/utility_ids.h"
 #include "frame/startup.h"
+#include "named_options.h"
+#include "tools/notes/transpose.h"
 
 namespace {
 
@@ -43,8 +46,8 @@ TEST_F(ActionOptionsTest, StartUpLoadsTheProgramOptionsSilently) {
       dialog->save(dialog->SettingsSuffix);
     }
     ExtensionInit(finale_standin::MainWindow(), nullptr);
-    EXPECT_EQ(Plugin.Options[7].Value, 205);
-    EXPECT_EQ(Plugin.Options[6].Value, row.topMenu ? 1 : 0);
+    EXPECT_EQ(program_option_rows::kListHeight.Value(Plugin.Options), 205);
+    EXPECT_EQ(program_option_rows::kMenuInMenuBar.Value(Plugin.Options), row.topMenu ? 1 : 0);
     EXPECT_EQ(Frame.TopMenu, row.topMenu);
     EXPECT_TRUE(vcl_standin::ModalCaptions().empty());
     EXPECT_EQ(Screen->FormCount(), 0);
@@ -55,8 +58,9 @@ TEST_F(ActionOptionsTest, PresetsAreReadBackClampedAndLeaveSettingsAndTableAlone
   SaveTranspose(u"5");
   const DialogRow table = Dialog[kUtilityTranspose];
   TOptionValues presets;
-  presets[1].Value = 40;  // above the field's limit of 12
-  presets[3].Value = 1;
+  ASSERT_TRUE(SetRows(presets, TransposeOptionRows(),
+                      {{"plusOctaves", 40},  // above the field's limit of 12
+                       {"fixQuartertones", 1}}));
   TOptionValues values;
   EXPECT_TRUE(ActionOptions(kUtilityTranspose, 1, values, nullptr, nullptr, false, &presets, false, false, nullptr));
   EXPECT_EQ(values[1].Value, 12);
@@ -74,7 +78,7 @@ TEST_F(ActionOptionsTest, PresetsAreReadBackClampedAndLeaveSettingsAndTableAlone
 TEST_F(ActionOptionsTest, TableIsRestoredWhenTheDialogFails) {
   const DialogRow table = Dialog[kUtilityTranspose];
   TOptionValues presets;
-  presets[1].Value = 7;
+  ASSERT_TRUE(SetRows(presets, TransposeOptionRows(), {{"plusOctaves", 7}}));
   TOptionValues values;
   vcl_standin::ExpectModal([](TForm&) { throw std::runtime_error("dialog failed"); });
   EXPECT_THROW(ActionOptions(kUtilityTranspose, 1, values, nullptr, nullptr, true, &presets, false, false, nullptr),

@@ -210,6 +210,7 @@ TEST_F(DActOptRunTest, DefaultsRestoreTheTableButKeepTheThreeBoxes) {
 
 TEST_F(DActOptRunTest, UndoAndRedoTypeIntoFinale) {
   FX_StartFinaleEdit("QD Test", kVersionCurrent);
+  finale_standin::PutRecord(kTagEnclosure, finale_standin::OtherKey(1), std::vector<uint8_t>(12, 1));
   FX_EndFinaleEdit(kVersionCurrent);
   ASSERT_EQ(finale_standin::DoneUndoSteps(), 1u);
   TDActOpt& dialog = OpenModeless(kUtilityTranspose);

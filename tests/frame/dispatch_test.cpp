@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "engine/sel_region.h"
+#include "forms/program_option_rows.h"
 #include "frame/callform.h"
 #include "frame/frame_services.h"
 #include "frame/globals.h"
@@ -16,6 +17,7 @@
 #include "host/host_globals.h"
 #include "frame_fixture.h"
 #include "message_box_driver.h"
+#include "named_options.h"
 #include "testkit/modal.h"
 #include "tools/seat_table.h"
 #include "tools/text_expressions/text_expr_sorter.h"
@@ -283,7 +285,7 @@ TEST_F(RehookTest, TheCompatibilityOptionHooksTheKeyboardAgainAfterEveryCommand)
   };
   for (const Case& c : {Case{0, 0}, Case{1, 1}}) {
     SCOPED_TRACE(c.option);
-    Plugin.Options[kOptionRehook].Value = c.option;
+    ASSERT_TRUE(SetRows(Plugin.Options, ProgramOptionRows(), {{"alwaysRehookKeyboard", c.option}}));
     const HHOOK before = Plugin.HookHandle;
     finale_standin::ChoosePluginItem(kTransposeRow);
     // A hook installed again gets a new handle; only one hook stays installed.

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <string>
 
+#include "forms/program_option_rows.h"
 #include "frame/globals.h"
 #include "frame/keyboard_hook.h"
 #include "frame/menu_rebuild.h"
@@ -20,6 +21,9 @@
 #include "frame_fixture.h"
 #include "host/fx_calls.h"
 #include "message_box_driver.h"
+#include "named_options.h"
+#include "tools/notes/cross_staff.h"
+#include "tools/spacing/space_in_measure.h"
 
 namespace {
 
@@ -102,27 +106,27 @@ TEST_F(KeyboardHookTest, AltArrowsRunCrossStaffSilentlyOnlyWithASelection) {
   for (const Case& c : {Case{VK_DOWN, true, 1}, Case{VK_UP, true, 0}, Case{VK_DOWN, false, -1}}) {
     SCOPED_TRACE(testing::Message() << int(c.key) << " selection " << c.selection);
     UtilityRuns().clear();
-    Frame.HotData[10].Value = 7;
+    ASSERT_TRUE(SetRows(Frame.HotData, CrossStaffOptionRows(), {{"direction", 7}}));
     if (c.selection) Select(); else finale_standin::ClearSelection();
     Hold({VK_MENU});
     Type(c.key);
     win_standin::SetKeyDown(VK_MENU, false);
     if (c.direction < 0) {
       EXPECT_TRUE(UtilityRuns().empty());
-      EXPECT_EQ(Frame.HotData[10].Value, 7);
+      EXPECT_EQ(cross_staff_rows::kDirection.Value(Frame.HotData), 7);
       continue;
     }
     ASSERT_EQ(UtilityRuns().size(), 1u);
     EXPECT_EQ(UtilityRuns()[0].utility, 85);
     EXPECT_TRUE(UtilityRuns()[0].hadPreset);
     EXPECT_TRUE(UtilityRuns()[0].skip) << "no dialog";
-    EXPECT_EQ(Frame.HotData[10].Value, c.direction);
+    EXPECT_EQ(cross_staff_rows::kDirection.Value(Frame.HotData), c.direction);
     EXPECT_EQ(Frame.HotKeyStart, 0) << "the preset is used once";
   }
 }
 
 TEST_F(KeyboardHookTest, ShiftKeypadKeysPrepareTheSpacingPresets) {
-  Plugin.Options[2].Value = 20;
+  ASSERT_TRUE(SetRows(Plugin.Options, ProgramOptionRows(), {{"spacingHotkeyStep", 20}}));
   struct Case {
     std::initializer_list<BYTE> held;
     BYTE key;
@@ -144,8 +148,8 @@ TEST_F(KeyboardHookTest, ShiftKeypadKeysPrepareTheSpacingPresets) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.held.size() << " held, key " << int(c.key) << ", option " << c.addRemoveOption);
     UtilityRuns().clear();
-    Frame.HotData[1].Value = -5;
-    Plugin.Options[3].Value = c.addRemoveOption;
+    ASSERT_TRUE(SetRows(Frame.HotData, SpaceInMeasureOptionRows(), {{"addAfter", -5}}));
+    ASSERT_TRUE(SetRows(Plugin.Options, ProgramOptionRows(), {{"hotkeysAddRemoveSpace", c.addRemoveOption}}));
     Hold(c.held);
     Type(c.key);
     for (BYTE key : c.held) win_standin::SetKeyDown(key, false);

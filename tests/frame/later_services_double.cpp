@@ -6,10 +6,12 @@
 
 #include <string>
 
+#include "forms/program_option_rows.h"
 #include "frame/frame_services.h"
 #include "frame/globals.h"
 #include "frame_fixture.h"
 #include "host/fx_calls.h"
+#include "named_options.h"
 #include "tools/seat_table.h"
 
 namespace {
@@ -32,7 +34,7 @@ bool ActionOptionsDouble(int utility, int variant, TOptionValues& values, TExtra
   LaterServiceCalls().push_back("ActionOptions " + std::to_string(utility) + "/" +
                                 std::to_string(variant) + (show ? " shown" : " silent") +
                                 (grid || presets || modelessOK || skip || kernel ? " with extras" : ""));
-  values[6].Value = Engine().topMenuOption;
+  EXPECT_TRUE(SetRows(values, ProgramOptionRows(), {{"menuInMenuBar", Engine().topMenuOption}}));
   return true;
 }
 

@@ -18,6 +18,7 @@
 
 #include "forms/dact_opt.h"
 #include "forms/message_memory.h"
+#include "forms/program_option_rows.h"
 #include "frame/frame_services.h"
 #include "frame/globals.h"
 #include "frame/library_state.h"
@@ -29,8 +30,6 @@
 namespace {
 
 constexpr char16_t kSettings[] = u"Software\\BRELIMOR";
-constexpr int kOptionTopMenu = 6;
-constexpr int kOptionListHeight = 7;
 
 struct BadValue {
   const char16_t* name;
@@ -119,8 +118,8 @@ std::vector<BadValue> BadValues() {
     EXPECT_TRUE(Plugin.LastAnswers.empty());
   };
   const auto defaultOptions = [] {
-    EXPECT_EQ(Plugin.Options[kOptionListHeight].Value, 205);
-    EXPECT_EQ(Plugin.Options[kOptionTopMenu].Value, 1);
+    EXPECT_EQ(program_option_rows::kListHeight.Value(Plugin.Options), 205);
+    EXPECT_EQ(program_option_rows::kMenuInMenuBar.Value(Plugin.Options), 1);
     EXPECT_TRUE(Frame.TopMenu);
   };
   const auto nothing = [] {};

@@ -29,6 +29,7 @@ class FinaleUndoTest : public QdTest {
 
 TEST_F(FinaleUndoTest, UndoTypesCtrlZAndRedoCtrlY) {
   FX_StartFinaleEdit("QD Test", kVersionCurrent);
+  finale_standin::PutRecord(kTagEnclosure, finale_standin::OtherKey(1), std::vector<uint8_t>(12, 1));
   FX_EndFinaleEdit(kVersionCurrent);
   ASSERT_EQ(finale_standin::DoneUndoSteps(), 1u);
   Undo(false);

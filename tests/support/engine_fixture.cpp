@@ -113,15 +113,7 @@ bool EngineTest::HasExpressionsFlag(int measure) {
   return fx_loadmeasurespec(static_cast<short>(measure), spec) && (spec.flags & kMeasureHasExpressions) != 0;
 }
 
-void EngineTest::Defaults(int utility) {
-  for (int field = 0; field < DialogFieldCount(utility); ++field) {
-    const TDialogField& f = Dialog[static_cast<size_t>(utility)][static_cast<size_t>(field)];
-    run_.OptionValues[field].Value = f.Defaults[0];
-    run_.OptionValues[field].Text.clear();
-    if (f.IsText != 0 && f.DefaultText != nullptr)
-      for (const WCHAR* c = f.DefaultText; *c != 0; ++c) run_.OptionValues[field].Text.push_back(static_cast<char>(*c));
-  }
-}
+void EngineTest::Defaults(int utility) { FillTableDefaults(run_.OptionValues, utility); }
 
 void EngineTest::AnswerBox(const char16_t* button) { ::AnswerBox(button, boxes_); }
 

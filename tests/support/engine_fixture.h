@@ -16,6 +16,7 @@
 
 #include "engine/misc_kernel.h"
 #include "library_state.h"
+#include "named_options.h"
 
 struct FrameLog {
   std::vector<std::tuple<int, int, int>> loads;  // (measure, slot, layer), also failed loads

@@ -7,13 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/tool_seats.h"
 #include "forms/dialog_table.h"
+#include "forms/program_option_rows.h"
 #include "forms/utility_ids.h"
+#include "named_options.h"
 #include "tools/dynamics/align_move.h"
 #include "tools/dynamics/convert_score_expressions.h"
 #include "tools/dynamics/create_hairpins.h"
@@ -124,6 +127,7 @@ std::vector<ToolOptionRows> EveryToolsRows() {
       PlaybackOptionRows(),
       CombineOptionRows(),         ExplodeToLayersOptionRows(),
       FillPatternOptionRows(),     FillSlurOptionRows(),
+      ProgramOptionRows(),
   };
 }
 
@@ -182,9 +186,7 @@ TEST(OptionRowsTest, EachToolNamesAFieldOnceAndEachNameOnce) {
 // A seat whose utility has a dialog either has its rows listed above or reads
 // none of its values; a new tool that reads options joins the list.
 TEST(OptionRowsTest, EverySeatWithADialogHasItsRowsListedOrReadsNoValue) {
-  const std::set<int> readNothing = {
-      kUtilityProgramOptions,          // the frame's Options dialog reads the page itself
-  };
+  const std::set<int> readNothing = {};  // none so far
   std::set<int> listed;
   for (const ToolOptionRows& tool : EveryToolsRows()) listed.insert(tool.utility);
   for (const ToolSeat& seat : ToolSeatTable()) {
@@ -229,6 +231,38 @@ TEST(OptionRowsTest, KindAndCaptionOfATableRow) {
     EXPECT_EQ(Narrow(RowCaption(field)), Narrow(c.caption));
   }
   EXPECT_EQ(RowCaption(Dialog[kUtilityTranspose][kDialogFields - 1]), u"");  // an empty slot
+}
+
+// The tests set a tool's options by its row names: a name the tool does not
+// give, or a value of the wrong sort, fails the test instead of writing a
+// slot nobody reads; the others land in their rows' slots.
+TEST(OptionRowsTest, TheTestsWriteOptionsOnlyThroughRowsTheToolNames) {
+  struct Case {
+    const char* what;
+    RowValues changes;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"a number, a check box and a text", {{"plusOctaves", 2}, {"preserveOriginal", 1}, {"interval", "+4"}}, true},
+      {"a name Transpose does not give", {{"octaves", 2}}, false},
+      {"a text for a number", {{"plusOctaves", "2"}}, false},
+      {"a number for a text", {{"interval", 4}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TOptionValues values;
+    EXPECT_EQ(static_cast<bool>(SetRows(values, TransposeOptionRows(), c.changes)), c.accepted);
+  }
+  TOptionValues values;
+  ASSERT_TRUE(SetRows(values, TransposeOptionRows(), cases[0].changes));
+  EXPECT_EQ(values[RowField(TransposeOptionRows(), "plusOctaves")].Value, 2);
+  EXPECT_EQ(values[RowField(TransposeOptionRows(), "preserveOriginal")].Value, 1);
+  EXPECT_EQ(values[RowField(TransposeOptionRows(), "interval")].Text, "+4");
+  EXPECT_EQ(RowField(TransposeOptionRows(), "plusOctaves"), 1);  // the table's "Plus Octaves"
+  ASSERT_TRUE(SetRows(values, TransposeOptionRows(), {{"plusOctaves", 3}, {"plusOctaves", 4}}));
+  EXPECT_EQ(values[RowField(TransposeOptionRows(), "plusOctaves")].Value, 4)
+      << "a later value of a row replaces an earlier one";
+  EXPECT_THROW(RowField(TransposeOptionRows(), "octaves"), std::invalid_argument);
 }
 
 }  // namespace

@@ -292,14 +292,6 @@ void PutNarrowEighth() {
 // Where Export to spreadsheet writes its table; the test removes it.
 constexpr char16_t kExportFile[] = u"/tmp/quodeck-repeated-go-export.txt";
 
-// Smart Distribution and Smart Explosion move music with Finale's own clear,
-// copy and paste keys, which Finale's undo does not take back yet: their
-// undo and redo are held against the documents once it does, and then this
-// list is emptied (a row of it whose undo comes out right fails, so that it
-// is not forgotten).
-const int kAwaitingUndoOfFinalesOwnEdits[] = {ToolIdOf(kUtilitySmartDistribution, 1),
-                                              ToolIdOf(kUtilitySmartExplosion, 1)};
-
 // One row a command. Each names a score and a passage where the command
 // does real work, with what the user sets for it, as the command's scenario
 // script does.
@@ -524,11 +516,6 @@ TEST_P(RepeatedGoTest, GoTwiceThenUndoAndRedoEveryStep) {
   const testing::AssertionResult undone = SameDocument(before, SavedDocument());
   for (size_t i = 0; i < steps; ++i) TypeKey('Y', VK_CONTROL);
   const testing::AssertionResult redone = SameDocument(after, SavedDocument());
-  if (std::ranges::find(kAwaitingUndoOfFinalesOwnEdits, row.toolId) != std::end(kAwaitingUndoOfFinalesOwnEdits)) {
-    EXPECT_FALSE(undone && redone) << "undo and redo now come out right: take the command off "
-                                      "kAwaitingUndoOfFinalesOwnEdits";
-    return;
-  }
   EXPECT_TRUE(undone) << "after undoing the " << steps << " steps";
   EXPECT_TRUE(redone) << "after redoing the " << steps << " steps";
 }

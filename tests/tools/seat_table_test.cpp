@@ -20,6 +20,7 @@
 #include "forms/utility_ids.h"
 #include "frame/tool_table.h"
 #include "host/fx_calls.h"
+#include "tools/text_expressions/enclosures.h"
 
 namespace {
 
@@ -121,7 +122,9 @@ TEST_F(SeatTableTest, EachSeatIsRunTheWayItsKindSays) {
     LogFrames();
     TFMisc run;
     // Enclosures wants exactly one action: Remove, on no definition.
-    if (seat.utility == kUtilityEnclosures) run.OptionValues[1].Value = 1;
+    if (seat.utility == kUtilityEnclosures) {
+      ASSERT_TRUE(SetRows(run.OptionValues, EnclosuresOptionRows(), {{"remove", 1}}));
+    }
     // Export and Import name no file: they say so.
     if (seat.utility == kUtilityExportToSpreadsheet || seat.utility == kUtilityImport) AnswerBox(u"OkBtn");
     // The score has one unoptimized system and no measure-number region:

@@ -164,12 +164,13 @@ struct EditBlock {
 const std::vector<EditBlock>& CompletedEditBlocks();  // every block closed, in closing order
 int OpenEditDepth();
 // The undo steps of the current document, oldest first, and how many of them
-// are done (the rest are undone and can be redone).
+// are done (the rest are undone and can be redone). A block that changed
+// nothing, and Finale's own edits that changed nothing, leave no step.
 std::vector<std::u16string> UndoSteps();
 size_t DoneUndoSteps();
-// The bytes undo step `step` (0 = the oldest) keeps: the pieces it changed,
-// as they were (or, once undone, as they are after it), with their keys; 0 for a step that changed nothing. Throws
-// std::logic_error for a step that does not exist.
+// The bytes undo step `step` (0 = the oldest) keeps: the pieces it left
+// changed, as they were (or, once undone, as they are after it), with their
+// keys. Throws std::logic_error for a step that does not exist.
 size_t UndoStepBytes(size_t step);
 bool Undo();  // what Ctrl+Z in the main window does; false when nothing to undo
 bool Redo();  // Ctrl+Y

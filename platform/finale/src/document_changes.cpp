@@ -66,8 +66,46 @@ void DocumentChanges::KeepFonts(const std::vector<std::u16string>& now) {
   if (!fonts_) fonts_ = now;
 }
 
-bool DocumentChanges::Empty() const {
-  return records_.empty() && links_.empty() && cells_.empty() && !nextNumber_ && keys_.empty() && ownTimes_.empty() && !fonts_;
+bool DocumentChanges::ChangesDocument() const {
+  return !records_.empty() || !links_.empty() || !cells_.empty() || !keys_.empty() || !ownTimes_.empty() || fonts_.has_value();
+}
+
+void DocumentChanges::DropUnchanged(const DocumentData& data) {
+  std::erase_if(records_, [&data](const auto& kept) {
+    const auto& [address, body] = kept;
+    const std::optional<RecordBytes> now = data.records.Find(address.first, address.second);
+    if (!body || !now) return !body && !now;
+    return std::equal(body->begin(), body->end(), now->begin(), now->end());
+  });
+  std::vector<KeptLink> links;
+  std::vector<Bytes> oddLinks;
+  for (KeptLink& link : links_) {
+    const std::optional<RecordBytes> now = data.records.Find(kTagEntry, StoreKey{link.number, 0, 0});
+    bool same = link.held == now.has_value();
+    if (same && now) {
+      if (link.odd >= 0) {
+        const Bytes& body = oddLinks_[static_cast<size_t>(link.odd)];
+        same = std::equal(body.begin(), body.end(), now->begin(), now->end());
+      } else {
+        same = std::equal(link.body.begin(), link.body.end(), now->begin(), now->end());
+      }
+    }
+    if (same) continue;
+    if (link.odd >= 0) {
+      oddLinks.push_back(std::move(oddLinks_[static_cast<size_t>(link.odd)]));
+      link.odd = static_cast<int32_t>(oddLinks.size() - 1);
+    }
+    links.push_back(link);
+  }
+  links_ = std::move(links);
+  oddLinks_ = std::move(oddLinks);
+  std::erase_if(cells_, [&data](const auto& kept) { return data.pool.CellIs(kept.first, kept.second); });
+  cellBytes_ = 0;
+  for (const auto& [cell, packed] : cells_) cellBytes_ += sizeof cell + sizeof packed.count + packed.size;
+  if (nextNumber_ && *nextNumber_ == data.pool.NextNumber()) nextNumber_.reset();
+  std::erase_if(keys_, [&data](const auto& kept) { return data.Key(kept.first) == kept.second; });
+  std::erase_if(ownTimes_, [&data](const auto& kept) { return data.OwnTime(kept.first) == kept.second; });
+  if (fonts_ && *fonts_ == data.Fonts()) fonts_.reset();
 }
 
 size_t DocumentChanges::KeptBytes() const {

@@ -4,7 +4,7 @@
 // other pieces copied). Undo swaps the kept pieces with
 // the document's own, so that the step then holds them as they were after
 // it, ready for redo, which swaps them back. A step that changed nothing
-// keeps nothing.
+// keeps nothing, and the journal keeps no such step.
 #pragma once
 
 #include "document_data.h"
@@ -44,7 +44,15 @@ class DocumentChanges {
 
   // A number no other step of this process has.
   uint64_t Serial() const { return serial_; }
-  bool Empty() const;
+  // Forgets every kept piece the document holds again as it was kept (a
+  // record written back with its old bytes, an entry deleted after it was
+  // made ...): the step keeps only what it changed. Called as the step
+  // closes.
+  void DropUnchanged(const DocumentData& data);
+  // Whether the step changed the document: a record, an entry, a measure's
+  // key, a staff's own time or the font table. The next entry number alone
+  // does not count: no entry carries the numbers it passed over.
+  bool ChangesDocument() const;
   // The bytes of the kept pieces and of their keys.
   size_t KeptBytes() const;
 

@@ -1,7 +1,9 @@
-// Edit blocks: FX_StartFinaleEdit, FX_StartFinaleEdit_UTF16, FX_EndFinaleEdit.
-// An outermost block over a document is one undo step: while it is open, the
-// document hands the step every piece it changes, as it was before its first
-// change; undo and redo swap those pieces with the document's.
+// Edit blocks: FX_StartFinaleEdit, FX_StartFinaleEdit_UTF16, FX_EndFinaleEdit,
+// and Finale's own edits by keys (OwnEdit). An outermost block over a
+// document is one undo step: while it is open, the document hands the step
+// every piece it changes, as it was before its first change; undo and redo
+// swap those pieces with the document's. A block that changed nothing
+// leaves no step.
 #include "fx_impl.h"
 #include "standin_state.h"
 
@@ -12,18 +14,43 @@
 namespace finale_standin {
 namespace {
 
-FXBOOL OpenBlock(std::u16string title) {
+FXBOOL BeginBlock(std::u16string title, bool finalesOwn) {
   auto& s = detail::S();
   detail::OpenBlock block;
   block.title = std::move(title);
+  block.finalesOwn = finalesOwn;
   if (detail::Document* doc = detail::CurrentOrNull(); doc && s.openBlocks.empty()) {
     block.doc = doc->id;
     block.journaled = true;
+    block.doneAtOpen = doc->done;
     block.changes = std::make_unique<detail::DocumentChanges>();
     doc->data.RecordChangesInto(block.changes.get());
   }
   s.openBlocks.push_back(std::move(block));
   return 1;
+}
+
+// Closes the innermost block; false when none is open. Blocks the plug-in
+// opened are logged.
+bool CloseBlock() {
+  auto& s = detail::S();
+  if (s.openBlocks.empty()) return false;
+  detail::OpenBlock block = std::move(s.openBlocks.back());
+  s.openBlocks.pop_back();
+  if (!block.finalesOwn) s.completedBlocks.push_back({block.title, static_cast<int>(s.openBlocks.size())});
+  if (!block.journaled) return true;
+  detail::Document* doc = detail::FindDocument(block.doc);
+  if (!doc) return true;
+  doc->data.RecordChangesInto(nullptr);
+  block.changes->DropUnchanged(doc->data);
+  // Nothing to undo: no step, and the steps undone before stay ready for
+  // redo. A block in which an undo or redo moved the journal is a step
+  // whatever it left: the undone steps it passed go.
+  if (!block.changes->ChangesDocument() && doc->done == block.doneAtOpen) return true;
+  doc->journal.resize(doc->done);  // a new step drops what was undone
+  doc->journal.push_back({block.title, std::move(block.changes)});
+  doc->done = doc->journal.size();
+  return true;
 }
 
 std::u16string TitleUpTo(const WCHAR* title) {
@@ -36,30 +63,24 @@ std::u16string TitleUpTo(const WCHAR* title) {
 
 namespace fx {
 
-FXBOOL StartFinaleEdit(const char* title, EVERSION) { return OpenBlock(win_standin::Widen(title ? title : "")); }
-
-FXBOOL StartFinaleEdit_UTF16(const WCHAR* title, EVERSION) { return OpenBlock(TitleUpTo(title)); }
-
-// Closing with no block open fails.
-FXBOOL EndFinaleEdit(EVERSION) {
-  auto& s = detail::S();
-  if (s.openBlocks.empty()) return 0;
-  detail::OpenBlock block = std::move(s.openBlocks.back());
-  s.openBlocks.pop_back();
-  s.completedBlocks.push_back({block.title, static_cast<int>(s.openBlocks.size())});
-  if (block.journaled) {
-    if (detail::Document* doc = detail::FindDocument(block.doc)) {
-      doc->data.RecordChangesInto(nullptr);
-      if (block.changes->Empty()) block.changes.reset();
-      doc->journal.resize(doc->done);  // a new step drops what was undone
-      doc->journal.push_back({block.title, std::move(block.changes)});
-      doc->done = doc->journal.size();
-    }
-  }
-  return 1;
+FXBOOL StartFinaleEdit(const char* title, EVERSION) {
+  return BeginBlock(win_standin::Widen(title ? title : ""), false);
 }
 
+FXBOOL StartFinaleEdit_UTF16(const WCHAR* title, EVERSION) { return BeginBlock(TitleUpTo(title), false); }
+
+// Closing with no block open fails.
+FXBOOL EndFinaleEdit(EVERSION) { return CloseBlock() ? 1 : 0; }
+
 }  // namespace fx
+
+namespace detail {
+
+OwnEdit::OwnEdit(std::u16string title) { BeginBlock(std::move(title), true); }
+
+OwnEdit::~OwnEdit() { CloseBlock(); }
+
+}  // namespace detail
 
 const std::vector<EditBlock>& CompletedEditBlocks() { return detail::S().completedBlocks; }
 

@@ -210,6 +210,13 @@ size_t EntryPool::PackedBytes() const {
   return bytes;
 }
 
+bool EntryPool::CellIs(const CellKey& cell, const PackedCell& packed) const {
+  const CellSlot* slot = CellSlotOf(cell);
+  if (!slot || slot->packed.count == 0) return packed.count == 0;
+  return slot->packed.count == packed.count && slot->packed.size == packed.size &&
+         std::memcmp(slot->packed.bytes.get(), packed.bytes.get(), packed.size) == 0;
+}
+
 void EntryPool::Replace(const CellKey& cell, CellSlot& slot, PackedCell packed) {
   if (changes_ && slot.keptBy != changes_->Serial()) {
     slot.keptBy = changes_->Serial();

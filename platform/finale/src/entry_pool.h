@@ -72,6 +72,9 @@ class EntryPool {
   int32_t NextNumber() const { return nextNumber_; }
   // The bytes of every cell's block: the document's entries as the pool packs them.
   size_t PackedBytes() const;
+  // Whether the cell holds exactly the entries of `packed` (an empty block:
+  // no entries).
+  bool CellIs(const CellKey& cell, const PackedCell& packed) const;
 
   // The cell's entries become `entries` (their numbers as they are), in that
   // order; the entries it held that `entries` does not name leave the

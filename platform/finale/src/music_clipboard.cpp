@@ -1,7 +1,8 @@
 // Finale's own editing of the selected music by keys: Backspace clears the
 // selected measures of the selected staves, Ctrl+C copies them, Ctrl+V
 // pastes the copy over the selected measures. Each leaves a line in
-// MusicEdits().
+// MusicEdits(). Clearing and pasting are undo steps of their own, "Clear"
+// and "Paste", as Finale lists its edits; copying changes nothing.
 #include "entry_cells.h"
 #include "music_clipboard.h"
 #include "record_key.h"
@@ -194,6 +195,7 @@ bool ReactToMusicEditKey(uint32_t vk, bool control) {
   Document* doc = CurrentOrNull();
   if (doc == nullptr) return false;
   if (!control && vk == VK_BACK) {
+    const OwnEdit edit(u"Clear");
     Clear(*doc);
     return true;
   }
@@ -202,6 +204,7 @@ bool ReactToMusicEditKey(uint32_t vk, bool control) {
     return true;
   }
   if (control && vk == 'V') {
+    const OwnEdit edit(u"Paste");
     Paste(*doc);
     return true;
   }

@@ -53,8 +53,10 @@ struct Document {
 
 struct OpenBlock {
   std::u16string title;
+  bool finalesOwn = false;  // Finale's own edit (OwnEdit), not logged among the plug-in's blocks
   DocumentId doc = 0;
   bool journaled = false;  // an outermost block over a document
+  size_t doneAtOpen = 0;   // the document's done steps when it opened
   std::unique_ptr<DocumentChanges> changes;  // what it changed so far, when journaled
 };
 
@@ -134,6 +136,19 @@ inline Document* CurrentOrNull() { return S().currentDocument; }
 void SetCurrent(std::optional<DocumentId> id);
 // The current document; throws std::logic_error when none is open.
 Document& Current();
+
+// One of Finale's own edits of the current document (clearing or pasting
+// music by keys), for as long as the object lives: an edit block with that
+// title, journaled by the same rule as the plug-in's blocks (within an open
+// block it is part of that block, else a step of its own), but not logged
+// in CompletedEditBlocks(), which lists the plug-in's.
+class OwnEdit {
+ public:
+  explicit OwnEdit(std::u16string title);
+  ~OwnEdit();
+  OwnEdit(const OwnEdit&) = delete;
+  OwnEdit& operator=(const OwnEdit&) = delete;
+};
 
 // Implemented with the main window: brings its title up to date.
 void UpdateMainWindowTitle();

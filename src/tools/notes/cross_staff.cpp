@@ -35,18 +35,7 @@ constexpr uint32_t kHiddenRest = kEntryLegal | kEntryHidden;
 enum class Pitches { All, Below, Above };
 enum class Direction { Previous, Next };
 
-// The rows of its options dialog that it reads, by name.
-constexpr NumberRow kBeamAdjustment{"beamAdjustment", 0, u"Vertical Beam Adjustment"};
-constexpr CheckRow kFillEmpty{"fillEmpty", 1, u"Fill empty destination measures with invisible whole rests"};
-constexpr CheckRow kRemoveExisting{"removeExisting", 2, u"Remove existing cross-staff data"};
-constexpr CheckRow kSingleNotes{"singleNotes", 3, u"Single Notes"};
-constexpr CheckRow kOctaves{"octaves", 4, u"Octaves"};
-constexpr CheckRow kChords{"chords", 5, u"Chords"};
-constexpr NumberRow kEvery{"every", 6, u"Apply to one entry out of"};
-constexpr NumberRow kStartWith{"startWith", 7, u"Start with which entry number of selection"};
-constexpr NoteNameRow kSplitPoint{"splitPoint", 8, u"Split Point"};
-constexpr ChoiceRow kPitches{"pitches", 9, u"Pitches:[All,Below,Above]"};
-constexpr ChoiceRow kDirection{"direction", 10, u"Cross Notes To Which Staff:[Previous,Next]"};
+using namespace cross_staff_rows;
 constexpr OptionRow kOptionRows[] = {kBeamAdjustment, kFillEmpty, kRemoveExisting, kSingleNotes, kOctaves, kChords,
                                      kEvery, kStartWith, kSplitPoint, kPitches, kDirection};
 

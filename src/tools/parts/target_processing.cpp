@@ -17,6 +17,7 @@
 #include "model/measure_expression_index.h"
 #include "model/score_expressions.h"
 #include "model/smart_shapes.h"
+#include "tools/common/align_move_rows.h"
 #include "tools/dynamics/align_move.h"
 #include "tools/parts/part_distribution.h"
 #include "tools/parts/process_parts.h"
@@ -30,10 +31,6 @@ constexpr uint32_t kFlagsAll = 7;
 constexpr int kLayers = 4;
 constexpr int kYearOfOwnAlignBlock = 2004;
 constexpr int kProcessMode = 2;
-constexpr int kAlignMoveVertically = 4;
-constexpr int kAlignAlign = 5;
-constexpr int kAlignEachSystem = 16;
-constexpr int kAlignRestart = 17;
 constexpr int kUnitsPerStep = 24;
 constexpr int kStaffCodeBase = 96;
 
@@ -181,9 +178,9 @@ bool TPartDistribution::ProcessTarget() {
       kStaffCodeBase;
   info.LowestBefore = std::min(info.LowestBefore, limit);
   info.LowestAfter = std::min(info.LowestAfter, limit);
-  AlignOptions[kAlignMoveVertically].Value = info.LowestAfter - info.LowestBefore;
-  AlignOptions[kAlignAlign].Value = 1;
-  AlignOptions[kAlignEachSystem].Value = 0;
+  align_move_rows::kMove.Slot(AlignOptions).Value = info.LowestAfter - info.LowestBefore;
+  align_move_rows::kMode.Slot(AlignOptions).Value = align_move_rows::kModeFarthest;
+  align_move_rows::kSystemsApart.Slot(AlignOptions).Value = 0;
   Kernel->TitleMsg(("Adjusting dynamics ... measures " + std::to_string(r.StartMeasure) + " to " +
                     std::to_string(r.EndMeasure)).c_str());
   if (Host.FinaleVersion >= kYearOfOwnAlignBlock) {
@@ -334,10 +331,10 @@ void TPartDistribution::FinalAlign() {
     }
     for (int start = Region.start.measure; start <= Region.end.measure;) {
       const int j = PhraseEnd(s, start);
-      AlignOptions[kAlignMoveVertically].Value = 0;
-      AlignOptions[kAlignAlign].Value = 1;
-      AlignOptions[kAlignEachSystem].Value = 0;
-      AlignOptions[kAlignRestart].Value = Options.restartAlignment;
+      align_move_rows::kMove.Slot(AlignOptions).Value = 0;
+      align_move_rows::kMode.Slot(AlignOptions).Value = align_move_rows::kModeFarthest;
+      align_move_rows::kSystemsApart.Slot(AlignOptions).Value = 0;
+      align_move_rows::kRestartAfter.Slot(AlignOptions).Value = Options.restartAlignment;
       AlignStaffDynamics(StaffRegion(GroupStart.staffList, FirstSlot + s, start, j), &index);
       start = j + 1;
     }

@@ -11,9 +11,7 @@
 
 namespace {
 
-constexpr NumberRow kExpandBy{"expandBy", 0, u"Expand spacing by"};
-constexpr NumberRow kCompressBy{"compressBy", 0, u"Compress spacing by"};
-constexpr CheckRow kIncludeBarlineSpace{"includeBarlineSpace", 1, u"Include space between notes and barlines?"};
+using namespace expand_spacing_rows;
 constexpr OptionRow kExpandRows[] = {kExpandBy, kIncludeBarlineSpace};
 constexpr OptionRow kCompressRows[] = {kCompressBy, kIncludeBarlineSpace};
 

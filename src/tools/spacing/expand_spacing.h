@@ -7,6 +7,16 @@
 #include "engine/tool_seat.h"
 #include "forms/option_rows.h"
 
+// The rows of their options dialogs that they read, by name; the spacing
+// hotkeys set the amount through them.
+namespace expand_spacing_rows {
+
+constexpr NumberRow kExpandBy{"expandBy", 0, u"Expand spacing by"};
+constexpr NumberRow kCompressBy{"compressBy", 0, u"Compress spacing by"};
+constexpr CheckRow kIncludeBarlineSpace{"includeBarlineSpace", 1, u"Include space between notes and barlines?"};
+
+}  // namespace expand_spacing_rows
+
 class TMiscKernel;
 
 // Makes the chart manual and stretches the selected time range by `amount`

@@ -8,8 +8,7 @@
 
 namespace {
 
-constexpr NumberRow kSpaceToAdd{"spaceToAdd", 0, u"Space to add as free space (negative=remove)"};
-constexpr ChoiceRow kAddAfter{"addAfter", 1, u"Add after:[beginning,selection,end]"};
+using namespace space_in_measure_rows;
 constexpr OptionRow kOptionRows[] = {kSpaceToAdd, kAddAfter};
 constexpr int kVariantRefreshAdd = 2;
 constexpr int kVariantRefreshRemove = 3;

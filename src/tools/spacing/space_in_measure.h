@@ -8,6 +8,15 @@
 #include "engine/tool_seat.h"
 #include "forms/option_rows.h"
 
+// The rows of its options dialog that it reads, by name; the spacing
+// hotkeys set the amount and the place through them.
+namespace space_in_measure_rows {
+
+constexpr NumberRow kSpaceToAdd{"spaceToAdd", 0, u"Space to add as free space (negative=remove)"};
+constexpr ChoiceRow kAddAfter{"addAfter", 1, u"Add after:[beginning,selection,end]"};
+
+}  // namespace space_in_measure_rows
+
 class TMiscKernel;
 
 // Where the space goes (option 1).

@@ -241,6 +241,10 @@ TEST_F(KeyReactionsTest, AnUndoableEditStepIsAnUnsavedChange) {
   EXPECT_FALSE(HasUnsavedChanges(second_));
   start(u"Transpose", kVersionCurrent);
   end(kVersionCurrent);
+  EXPECT_FALSE(HasUnsavedChanges(second_)) << "a block that changed nothing is no step";
+  start(u"Transpose", kVersionCurrent);
+  PutRecord(kTagEnclosure, OtherKey(1), std::vector<uint8_t>(12, 1));
+  end(kVersionCurrent);
   EXPECT_TRUE(HasUnsavedChanges(second_));
   EXPECT_FALSE(HasUnsavedChanges(first_));
   SetUnsavedChanges(second_, false);  // a test's word wins

@@ -4,9 +4,11 @@
 #include "finale_test_support.h"
 
 #include <score_document.h>
+#include <testkit/keyboard.h>
 #include <testkit/score_builder.h>
 
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -224,18 +226,100 @@ TEST_F(UndoStepTest, EntriesMovedBetweenCellsAndCellsSavedTwiceComeBackWithUndoA
   }
 }
 
-TEST_F(UndoStepTest, AStepThatChangedNothingKeepsNothingAndItsUndoChangesNothing) {
+// A block whose edits leave every record and entry as it found them leaves no
+// step: the user's undo list holds only steps that undo something, and the
+// step undone before it stays ready for redo.
+TEST_F(UndoStepTest, ABlockThatLeavesTheDocumentAsItWasLeavesNoStep) {
+  const std::optional<std::vector<uint8_t>> measureBytes = GetRecord(kTagMeasureSpec, OtherKey(7));
+  ASSERT_TRUE(measureBytes.has_value());
+  const Record measure{kTagMeasureSpec, OtherKey(7), *measureBytes};
+  struct Case {
+    const char* name;
+    std::function<void()> edit;
+  };
+  const std::vector<Case> cases{
+      {"every frame and record saved as it is", [&] { ResaveEverything(); }},
+      {"a record made and deleted again",
+       [&] {
+         EDTOther12 enclosure{};
+         ASSERT_TRUE(saveData(kTagEnclosure, K(OtherKey(60)), &enclosure, sizeof enclosure, kVersionCurrent));
+         ASSERT_TRUE(deleteData(kTagEnclosure, K(OtherKey(60)), kVersionCurrent));
+       }},
+      {"a record changed and changed back",
+       [&] {
+         std::vector<uint8_t> changed = measure.bytes;
+         changed[0] ^= 0xFF;
+         ASSERT_TRUE(saveData(measure.tag, K(measure.key), changed.data(), static_cast<uint32_t>(changed.size()),
+                              kVersionCurrent));
+         ASSERT_TRUE(saveData(measure.tag, K(measure.key), measure.bytes.data(),
+                              static_cast<uint32_t>(measure.bytes.size()), kVersionCurrent));
+       }},
+      {"an entry added and deleted again",
+       [&] {
+         EditFrame(2, 7, 0, [&](EXTGF2005a* frame) {
+           ASSERT_TRUE(insertEntries(frame, 1, 1, kVersionCurrent));
+           frame->entries[1] = MakeEntry(1024, {MakeNote(2)});
+         });
+         EditFrame(2, 7, 0, [&](EXTGF2005a* frame) { ASSERT_TRUE(deleteEntries(frame, 1, 1, kVersionCurrent)); });
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(start(u"QD First", kVersionCurrent));
+    EditFrame(1, 3, 0, [&](EXTGF2005a* frame) { RaiseEveryNote(frame); });
+    ASSERT_TRUE(end(kVersionCurrent));
+    const std::vector<std::string> afterFirst = DocumentState();
+    ASSERT_TRUE(Undo());
+    const std::vector<std::string> before = DocumentState();
+
+    ASSERT_TRUE(start(u"QD Nothing", kVersionCurrent));
+    c.edit();
+    ASSERT_TRUE(end(kVersionCurrent));
+
+    EXPECT_EQ(FirstDifference(before, DocumentState()), "");
+    EXPECT_EQ(UndoSteps(), std::vector<std::u16string>{u"QD First"}) << "no step for the block";
+    EXPECT_EQ(DoneUndoSteps(), 0u);
+    ASSERT_TRUE(Redo()) << "the undone step is still there";
+    EXPECT_EQ(FirstDifference(afterFirst, DocumentState()), "");
+    ASSERT_TRUE(Undo());
+  }
+  EXPECT_EQ(CompletedEditBlocks().size(), 2 * cases.size()) << "the blocks themselves are logged";
+}
+
+// A step keeps only what it left changed: saving everything as it is, making
+// a record and deleting it again, and adding an entry and taking it out
+// again, along with one change, cost the step no more than the change alone
+// and the next entry number, which the entry made moved on.
+TEST_F(UndoStepTest, AStepKeepsOnlyThePiecesItLeftChanged) {
   const std::vector<std::string> before = DocumentState();
-  ASSERT_TRUE(start(u"QD Nothing", kVersionCurrent));
+  ASSERT_TRUE(start(u"QD Alone", kVersionCurrent));
+  EditFrame(3, 40, 0, [&](EXTGF2005a* frame) { RaiseEveryNote(frame); });
+  ASSERT_TRUE(end(kVersionCurrent));
+  const std::vector<std::string> after = DocumentState();
+  const size_t alone = UndoStepBytes(0);
+  ASSERT_GT(alone, 0u);
+  ASSERT_TRUE(Undo());
+
+  ASSERT_TRUE(start(u"QD With everything saved", kVersionCurrent));
   ResaveEverything();
+  EDTOther12 enclosure{};
+  ASSERT_TRUE(saveData(kTagEnclosure, K(OtherKey(60)), &enclosure, sizeof enclosure, kVersionCurrent));
+  ASSERT_TRUE(deleteData(kTagEnclosure, K(OtherKey(60)), kVersionCurrent));
+  EditFrame(2, 7, 0, [&](EXTGF2005a* frame) {
+    ASSERT_TRUE(insertEntries(frame, 1, 1, kVersionCurrent));
+    frame->entries[1] = MakeEntry(1024, {MakeNote(2)});
+  });
+  EditFrame(2, 7, 0, [&](EXTGF2005a* frame) { ASSERT_TRUE(deleteEntries(frame, 1, 1, kVersionCurrent)); });
+  EditFrame(3, 40, 0, [&](EXTGF2005a* frame) { RaiseEveryNote(frame); });
   ASSERT_TRUE(end(kVersionCurrent));
 
-  EXPECT_EQ(UndoSteps(), std::vector<std::u16string>{u"QD Nothing"});
-  EXPECT_EQ(UndoStepBytes(0), 0u);
+  EXPECT_EQ(UndoSteps(), std::vector<std::u16string>{u"QD With everything saved"});
+  EXPECT_EQ(UndoStepBytes(0), alone + sizeof(int32_t));
+  EXPECT_EQ(FirstDifference(after, DocumentState()), "");
   ASSERT_TRUE(Undo());
   EXPECT_EQ(FirstDifference(before, DocumentState()), "");
   ASSERT_TRUE(Redo());
-  EXPECT_EQ(FirstDifference(before, DocumentState()), "");
+  EXPECT_EQ(FirstDifference(after, DocumentState()), "");
 }
 
 // A link record is kept by its entry number whatever its length: in a step
@@ -403,6 +487,60 @@ TEST_F(UndoStepTest, AnUndoInsideAnOpenBlockBelongsToThatBlocksStep) {
   ASSERT_TRUE(Undo());
   EXPECT_EQ(FirstDifference(afterFirst, DocumentState()), "");
   EXPECT_NE(FirstDifference(before, DocumentState()), "");
+}
+
+// Finale's own edits by keys are undo steps of their own, named as Finale's
+// undo list names them: clearing and pasting music over a staff, with the
+// entries' new numbers and the measure expressions the paste appends, come
+// back exactly with undo and redo. Copying changes nothing and is no step.
+TEST_F(UndoStepTest, ClearAndPasteByKeysAreUndoStepsOfTheirOwn) {
+  EDTScoreExpression2009 expression{};
+  expression.definition = 3;
+  expression.staff = 1;
+  expression.flags = kExprOneStaff;
+  PutRecord(kTagScoreExpression, OtherKey(10), Bytes(expression));
+  MainWindow();
+  const auto select = [](int16_t slot) {
+    EREGION region{};
+    region.start = {0, slot, 9, 0};
+    region.end = {0, slot, 11, kEndOfMeasure};
+    SetSelection(region);
+  };
+  const std::vector<std::string> before = DocumentState();
+
+  select(2);
+  testkit::TypeKey(VK_BACK);
+  const std::vector<std::string> cleared = DocumentState();
+  select(1);
+  testkit::TypeKey('C', VK_CONTROL);
+  select(2);
+  testkit::TypeKey('V', VK_CONTROL);
+  const std::vector<std::string> pasted = DocumentState();
+  ASSERT_EQ(MusicEdits().size(), 3u);
+  ASSERT_EQ(GetCell(2, 10, 1).size(), 1u) << "the paste brought the second layer";
+  ASSERT_TRUE(GetRecord(kTagScoreExpression, OtherKey(10, 1)).has_value()) << "and the measure expression";
+
+  EXPECT_EQ(UndoSteps(), (std::vector<std::u16string>{u"Clear", u"Paste"}));
+  EXPECT_TRUE(CompletedEditBlocks().empty()) << "Finale's own edits are no blocks of the plug-in";
+  testkit::TypeKey('Z', VK_CONTROL);
+  EXPECT_EQ(FirstDifference(cleared, DocumentState()), "");
+  testkit::TypeKey('Z', VK_CONTROL);
+  EXPECT_EQ(FirstDifference(before, DocumentState()), "");
+  testkit::TypeKey('Y', VK_CONTROL);
+  testkit::TypeKey('Y', VK_CONTROL);
+  EXPECT_EQ(FirstDifference(pasted, DocumentState()), "");
+
+  // Typed while a block of the plug-in is open, they are part of its step;
+  // a clear of measures already empty is no step at all.
+  ASSERT_TRUE(start(u"QD Run", kVersionCurrent));
+  select(1);
+  testkit::TypeKey(VK_BACK);
+  ASSERT_TRUE(end(kVersionCurrent));
+  select(1);
+  testkit::TypeKey(VK_BACK);
+  EXPECT_EQ(UndoSteps(), (std::vector<std::u16string>{u"Clear", u"Paste", u"QD Run"}));
+  testkit::TypeKey('Z', VK_CONTROL);
+  EXPECT_EQ(FirstDifference(pasted, DocumentState()), "");
 }
 
 }  // namespace

@@ -25,17 +25,6 @@
 
 namespace {
 
-constexpr int kMove = 4;
-constexpr int kMode = 5;
-constexpr int kBelow = 6;
-constexpr int kAbove = 7;
-constexpr int kSeparately = 8;
-constexpr int kAvoidCollisions = 15;
-constexpr int kRestartAfter = 17;
-constexpr int kArticulationDynamics = 20;
-constexpr int kStraightenOnly = 21;
-constexpr int kSnapDynamics = 22;
-
 constexpr int kNearest = 0;
 constexpr int kFarthest = 1;
 constexpr int kAverage = 2;
@@ -81,11 +70,9 @@ class AlignMoveTest : public EngineTest {
     Select(1, 0, measures, kEndOfMeasure, 1, 1);
   }
   // The defaults of the options table, with `changes` over them.
-  int Run(std::vector<std::pair<int, int>> changes) {
-    Defaults(kUtilityAlignMove);
-    for (const auto& [field, value] : changes) run_.OptionValues[field].Value = value;
-    return run_.Engine(kUtilityAlignMove, 1, 0, true, true);
-  }
+  int Run(const RowValues& changes) { return RunTool(run_, AlignMoveOptionRows(), changes); }
+  // The field of Align/Move's row of that name in its dialog.
+  static int Field(const char* row) { return RowField(AlignMoveOptionRows(), row); }
   // "p" at -80 in measure 1 and "f" at -120 in measure 2.
   static void TwoDynamics() { Build(2, {{"p", 1, -80}, {"f", 2, -120}}); }
 };
@@ -93,15 +80,15 @@ class AlignMoveTest : public EngineTest {
 TEST_F(AlignMoveTest, EachModeTakesBothDynamicsToOneHeight) {
   struct Row {
     const char* what;
-    std::vector<std::pair<int, int>> options;
+    RowValues options;
     int expected;
   } rows[] = {
-      {"to the average", {{kMode, kAverage}, {kAvoidCollisions, 0}}, -100},
-      {"to the nearest element", {{kMode, kNearest}, {kAvoidCollisions, 0}}, -80},
-      {"to the farthest element", {{kMode, kFarthest}, {kAvoidCollisions, 0}}, -120},
-      {"to the value on the right, 12 above the limit", {{kMode, kToValue}, {kMove, 12}, {kAvoidCollisions, 0}},
+      {"to the average", {{"mode", kAverage}, {"avoidCollisions", 0}}, -100},
+      {"to the nearest element", {{"mode", kNearest}, {"avoidCollisions", 0}}, -80},
+      {"to the farthest element", {{"mode", kFarthest}, {"avoidCollisions", 0}}, -120},
+      {"to the value on the right, 12 above the limit", {{"mode", kToValue}, {"move", 12}, {"avoidCollisions", 0}},
        -144},
-      {"the average, kept off the staff lines", {{kMode, kAverage}, {kAvoidCollisions, 1}}, -156},
+      {"the average, kept off the staff lines", {{"mode", kAverage}, {"avoidCollisions", 1}}, -156},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -129,8 +116,8 @@ TEST_F(AlignMoveTest, FromTheMenuOneUndoStepInEitherLanguageThatUndoTakesBack) {
     TDActOpt* dialog = ModelessOptionsDialog();
     ASSERT_NE(dialog, nullptr);
     ShowPage(*dialog, 4);
-    EXPECT_EQ(dialog->FieldLabels[kAvoidCollisions]->Caption(), UnicodeString(c.avoidLabel));
-    SetCheck(*dialog, kAvoidCollisions, false);
+    EXPECT_EQ(dialog->FieldLabels[Field("avoidCollisions")]->Caption(), UnicodeString(c.avoidLabel));
+    SetCheck(*dialog, Field("avoidCollisions"), false);
     ClickButton(*dialog, c.go);
     EXPECT_EQ(Heights(1), std::vector<int>{-100});
     EXPECT_EQ(Heights(2), std::vector<int>{-100});
@@ -161,7 +148,7 @@ TEST_F(AlignMoveTest, TheKeypadPresetsRunTheSavedOptionsToTheFarthestElement) {
     TDActOpt* dialog = ModelessOptionsDialog();
     ASSERT_NE(dialog, nullptr);
     ShowPage(*dialog, 4);
-    SetCheck(*dialog, kAvoidCollisions, row.avoidCollisions);
+    SetCheck(*dialog, Field("avoidCollisions"), row.avoidCollisions);
     ClickButton(*dialog, u"Go");
     ASSERT_TRUE(finale_standin::Undo());
     ASSERT_EQ(Heights(2), std::vector<int>{-120});
@@ -185,15 +172,15 @@ TEST_F(AlignMoveTest, OnlyOneSideAlignedSwitchesSeparateSidesOn) {
     SCOPED_TRACE(std::to_string(row.below) + std::to_string(row.above));
     TwoDynamics();
     TOptionValues values;
-    values[kBelow].Value = row.below;
-    values[kAbove].Value = row.above;
-    values[kSeparately].Value = row.separately;
-    values[kRestartAfter].Value = 4;
+    ASSERT_TRUE(SetRows(values, AlignMoveOptionRows(), {{"alignBelow", row.below},
+                                                         {"alignAbove", row.above},
+                                                         {"aboveBelowSeparately", row.separately},
+                                                         {"restartAfter", 4}}));
     EREGION region{};
     region.start = {0, 1, 1, 0};
     region.end = {0, 1, 2, kEndOfMeasure};
     ASSERT_TRUE(AlignDynamics(region, values, true, nullptr, nullptr, nullptr, -1));
-    EXPECT_EQ(values[kSeparately].Value != 0, row.switchedOn);
+    EXPECT_EQ(values[Field("aboveBelowSeparately")].Value != 0, row.switchedOn);
   }
 }
 
@@ -201,12 +188,12 @@ TEST_F(AlignMoveTest, OnlyOneSideAlignedSwitchesSeparateSidesOn) {
 // collisions does nothing; with it, the group above stays at 20 or higher.
 TEST_F(AlignMoveTest, TheSidesOfTheStaffFormOneGroupOrTwo) {
   Build(2, {{"p", 1, 40}, {"f", 2, -80}});
-  ASSERT_EQ(Run({{kAbove, 1}, {kSeparately, 0}, {kMode, kAverage}, {kAvoidCollisions, 1}}), 1);
+  ASSERT_EQ(Run({{"alignAbove", 1}, {"aboveBelowSeparately", 0}, {"mode", kAverage}, {"avoidCollisions", 1}}), 1);
   EXPECT_EQ(Heights(1), std::vector<int>{-20}) << "one group, counted below";
   EXPECT_EQ(Heights(2), std::vector<int>{-20});
 
   Build(2, {{"p", 1, 40}, {"f", 2, -80}});
-  ASSERT_EQ(Run({{kAbove, 1}, {kBelow, 0}, {kMode, kToValue}, {kMove, 12}, {kAvoidCollisions, 1}}), 1);
+  ASSERT_EQ(Run({{"alignAbove", 1}, {"alignBelow", 0}, {"mode", kToValue}, {"move", 12}, {"avoidCollisions", 1}}), 1);
   EXPECT_EQ(Heights(1), std::vector<int>{20}) << "12 - 156 raised off the staff";
   EXPECT_EQ(Heights(2), std::vector<int>{-80}) << "below is not aligned";
 }
@@ -222,7 +209,7 @@ TEST_F(AlignMoveTest, EmptyMeasuresSplitOnlyAGroupAsLongAsTheRestart) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.restartAfter);
     Build(3, {{"p", 1, -80}, {"f", 3, -120}});
-    ASSERT_EQ(Run({{kMode, kAverage}, {kAvoidCollisions, 0}, {kRestartAfter, row.restartAfter}}), 1);
+    ASSERT_EQ(Run({{"mode", kAverage}, {"avoidCollisions", 0}, {"restartAfter", row.restartAfter}}), 1);
     EXPECT_EQ(Heights(1), std::vector<int>{row.first});
     EXPECT_EQ(Heights(3), std::vector<int>{row.third});
   }
@@ -277,7 +264,7 @@ TEST_F(AlignMoveTest, GroupsEndWhereEmptyRunsCompleteAndOnlyThoseFramesAreRead) 
     }
     LogFrames();
     Frames() = FrameLog{};
-    ASSERT_EQ(Run({{kMode, kAverage}, {kAvoidCollisions, 0}, {kRestartAfter, row.restartAfter}}), 1);
+    ASSERT_EQ(Run({{"mode", kAverage}, {"avoidCollisions", 0}, {"restartAfter", row.restartAfter}}), 1);
     std::set<int> read;
     for (const auto& [measure, slot, layer] : Frames().loads) read.insert(measure);
     EXPECT_EQ(read, row.framesRead);
@@ -300,7 +287,7 @@ TEST_F(AlignMoveTest, StraighteningOnlyEvensTheHairpinAndKeepsTheTexts) {
                                .width = 36,
                                .flags = 0x8200};
   Build(2, {{"p", 1, -80}, {"f", 2, -120}}, 0, {hairpin});
-  ASSERT_EQ(Run({{kStraightenOnly, 1}, {kMode, kAverage}, {kAvoidCollisions, 0}}), 1);
+  ASSERT_EQ(Run({{"straightenOnly", 1}, {"mode", kAverage}, {"avoidCollisions", 0}}), 1);
   EXPECT_EQ(Heights(1), std::vector<int>{-80});
   EXPECT_EQ(Heights(2), std::vector<int>{-120});
   EDTSmartShapeNative shape{};
@@ -317,13 +304,13 @@ TEST_F(AlignMoveTest, APercussionStaffIsSkippedWithOneMessagePerLibraryLife) {
     SCOPED_TRACE(run);
     Build(2, {{"p", 1, -80}, {"f", 2, -120}}, kPercussion);
     if (run == 0) AnswerBox(u"OkBtn");
-    ASSERT_EQ(Run({{kMode, kAverage}}), 1);
+    ASSERT_EQ(Run({{"mode", kAverage}}), 1);
     EXPECT_EQ(Heights(1), std::vector<int>{-80});
     EXPECT_EQ(Heights(2), std::vector<int>{-120});
   }
   EXPECT_EQ(boxes_, std::vector<std::u16string>{u"The Align/Move plug-in does not support staves using percussion maps"});
   Select(2, 0, 2, kEndOfMeasure, 1, 1);
-  ASSERT_EQ(Run({{kMode, kAverage}}), 1);
+  ASSERT_EQ(Run({{"mode", kAverage}}), 1);
   EXPECT_EQ(Heights(2), std::vector<int>{-120}) << "from a later measure too";
 }
 
@@ -344,7 +331,7 @@ TEST_F(AlignMoveTest, ACancelEndsTheRunAfterTheStavesDone) {
   PutDynamicsCategory();
   Select(1, 0, 2, kEndOfMeasure, 1, 2);
   finale_standin::CancelMassEditAtProgressCall(2);
-  Run({{kAvoidCollisions, 0}});
+  Run({{"avoidCollisions", 0}});
   EXPECT_EQ(Heights(1), (std::vector<int>{-100, -80}));
   EXPECT_EQ(Heights(2), (std::vector<int>{-100, -120}));
   ASSERT_FALSE(finale_standin::MassEdits().empty());
@@ -355,10 +342,10 @@ TEST_F(AlignMoveTest, ACancelEndsTheRunAfterTheStavesDone) {
 TEST_F(AlignMoveTest, ArticulationDynamicsAreAnnouncedOnceAndTheRunGoesOn) {
   TwoDynamics();
   AnswerBox(u"OkBtn");
-  ASSERT_EQ(Run({{kArticulationDynamics, 1}, {kMode, kAverage}, {kAvoidCollisions, 0}}), 1);
+  ASSERT_EQ(Run({{"articulationDynamics", 1}, {"mode", kAverage}, {"avoidCollisions", 0}}), 1);
   EXPECT_EQ(Heights(1), std::vector<int>{-100});
   TwoDynamics();
-  ASSERT_EQ(Run({{kArticulationDynamics, 1}, {kMode, kFarthest}, {kAvoidCollisions, 0}}), 1);
+  ASSERT_EQ(Run({{"articulationDynamics", 1}, {"mode", kFarthest}, {"avoidCollisions", 0}}), 1);
   EXPECT_EQ(Heights(1), std::vector<int>{-120});
   EXPECT_EQ(boxes_, std::vector<std::u16string>{u"Converting dynamics articulations is currently not implemented."});
 }
@@ -378,11 +365,11 @@ TEST_F(AlignMoveTest, ArticulationDynamicsAreAnnouncedOnceAndTheRunGoesOn) {
 TEST_F(AlignMoveTest, EveryExpressionOfAThreeStaffScoreEndsWhereItDid) {
   struct Row {
     const char* what;
-    std::vector<std::pair<int, int>> options;
+    RowValues options;
     std::vector<std::vector<int>> expected;
   } rows[] = {
       {"both sides apart, to the average",
-       {{kAbove, 1}, {kRestartAfter, 2}, {kAvoidCollisions, 0}},
+       {{"alignAbove", 1}, {"restartAfter", 2}, {"avoidCollisions", 0}},
        {
           {1, 0, 3, 0, 4, -98}, {1, 1, 2, 2048, 0, -98}, {1, 2, 2, 1024, 0, -28}, {1, 3, 1, 1024, 16, 36},
           {2, 0, 3, 0, 16, -98}, {2, 1, 3, 512, 0, -59}, {2, 2, 2, 2048, 12, 42}, {2, 3, 1, 1024, 8, -97},
@@ -394,7 +381,7 @@ TEST_F(AlignMoveTest, EveryExpressionOfAThreeStaffScoreEndsWhereItDid) {
           {8, 0, 3, 0, 8, -98}, {8, 1, 2, 2048, 4, -98}, {8, 2, 1, 1024, 0, -92},
           {8, 3, 1, 768, 0, -51}}},
       {"one group, to the farthest, off the lines, snapped",
-       {{kSeparately, 0}, {kMode, kFarthest}, {kMove, -6}, {kSnapDynamics, 1}},
+       {{"aboveBelowSeparately", 0}, {"mode", kFarthest}, {"move", -6}, {"snapDynamics", 1}},
        {
           {1, 0, 3, 0, -14, -156}, {1, 1, 2, 2048, -14, -156}, {1, 2, 2, 1024, 0, -86}, {1, 3, 1, 1024, -14, 36},
           {2, 0, 3, 0, -14, -156}, {2, 1, 3, 512, 0, -117}, {2, 2, 2, 2048, -14, 42}, {2, 3, 1, 1024, -14, -156},

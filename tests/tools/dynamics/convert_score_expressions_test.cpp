@@ -26,10 +26,6 @@ namespace {
 using finale_standin::DetailKey;
 using finale_standin::OtherKey;
 
-constexpr int kPerStaff = 0;
-constexpr int kFactor = 11;
-constexpr int kTextBlocks = 12;
-constexpr int kMultiline = 15;
 constexpr int kPreferenceSize = 14;
 
 // The text block of the assignment, or 0 when there is none.
@@ -64,12 +60,11 @@ class ConvertScoreExpressionsTest : public EngineTest {
     finale_standin::PutRecord(kTagDefaultFonts, finale_standin::GlobalKey(8), bytes);
     Select(1, 0, 2, kEndOfMeasure, 1, 1);
   }
-  int Run(std::vector<std::pair<int, int>> changes = {}, const std::string& factor = "") {
-    Defaults(kUtilityExpressions);
-    run_.OptionValues[kTextBlocks].Value = 1;
-    for (const auto& [field, value] : changes) run_.OptionValues[field].Value = value;
-    run_.OptionValues[kFactor].Text = factor;
-    return run_.Engine(kUtilityExpressions, 1, 0, true, true);
+  int Run(const RowValues& changes = {}, const std::string& factor = "") {
+    RowValues values = {{"textBlocks", 1}};
+    values.insert(values.end(), changes.begin(), changes.end());
+    values.emplace_back("factor", factor);
+    return RunTool(run_, ExpressionsOptionRows(), values);
   }
 };
 
@@ -164,7 +159,7 @@ TEST_F(ConvertScoreExpressionsTest, TheBlocksItLeavesAlone) {
     SCOPED_TRACE(row.what);
     Build({{.staff = 1, .measure = 1, .text = row.text}});
     const int block = BlockOf(1, 1);
-    ASSERT_EQ(Run({{kMultiline, row.multiline ? 1 : 0}}), 1);
+    ASSERT_EQ(Run({{"multiline", row.multiline ? 1 : 0}}), 1);
     EXPECT_EQ(Expressions(1).size(), row.converted ? 1u : 0u);
     EXPECT_EQ(BlockOf(1, 1), row.converted ? 0 : block);
     EXPECT_EQ(HasExpressionsFlag(1), row.converted);
@@ -197,7 +192,7 @@ TEST_F(ConvertScoreExpressionsTest, OptionZeroSpreadsAnExpressionOfAllStavesPerS
   b.Expression({.measure = 1, .position = 1024, .staff = 0, .flags = 0, .vOffset = 30, .definition = 1});
   b.Build();
   Select(1, 0, 1, kEndOfMeasure, 1, 2);
-  ASSERT_EQ(Run({{kTextBlocks, 0}, {kPerStaff, 1}}), 1);
+  ASSERT_EQ(Run({{"textBlocks", 0}, {"perStaff", 1}}), 1);
   const std::vector<EDTScoreExpression2009> made = Expressions(1);
   ASSERT_EQ(made.size(), 2u);
   for (size_t i = 0; i < made.size(); ++i) {
@@ -216,7 +211,7 @@ TEST_F(ConvertScoreExpressionsTest, FromTheMenuOneUndoStep) {
   TDActOpt* dialog = ModelessOptionsDialog();
   ASSERT_NE(dialog, nullptr);
   ShowPage(*dialog, 3);
-  SetCheck(*dialog, kTextBlocks, true);
+  SetCheck(*dialog, RowField(ExpressionsOptionRows(), "textBlocks"), true);
   ClickButton(*dialog, u"Go");
   EXPECT_EQ(Expressions(1).size(), 1u);
   EXPECT_EQ(BlockOf(1, 1), 0);

@@ -27,10 +27,6 @@ namespace {
 
 using finale_standin::OtherKey;
 
-constexpr int kLeftMarking = 2;
-constexpr int kLeftOffset = 4;
-constexpr int kRightOffset = 5;
-constexpr int kMaximumWidth = 6;
 constexpr uint32_t kStandardHostVersion = 0x1B100000;
 
 struct Dynamic {
@@ -86,11 +82,9 @@ class CreateHairpinsTest : public EngineTest {
     PutDynamicsCategory();
     Select(1, 0, measures, kEndOfMeasure, 1, staves);
   }
-  int Run(std::vector<std::pair<int, int>> changes = {}, const std::string& left = "") {
-    Defaults(kUtilityCreateHairpins);
-    for (const auto& [field, value] : changes) run_.OptionValues[field].Value = value;
-    run_.OptionValues[kLeftMarking].Text = left;
-    return run_.Engine(kUtilityCreateHairpins, 1, 0, true, true);
+  int Run(RowValues changes = {}, const std::string& left = "") {
+    changes.emplace_back("left", left);
+    return RunTool(run_, CreateHairpinsOptionRows(), changes);
   }
 };
 
@@ -161,7 +155,7 @@ TEST_F(CreateHairpinsTest, WhichSuccessiveDynamicsGiveAHairpin) {
     const char* what;
     std::vector<Dynamic> dynamics;
     int measures;
-    std::vector<std::pair<int, int>> options;
+    RowValues options;
     std::vector<Hairpin> expected;
   } rows[] = {
       {"f then fp: equal levels", {{"f", 1, 0}, {"fp", 2, 0}}, 2, {}, {}},
@@ -172,13 +166,13 @@ TEST_F(CreateHairpinsTest, WhichSuccessiveDynamicsGiveAHairpin) {
        {},
        {{kShapeDecrescendo, 1, 256, 1, 3840}}},
       {"two at one position", {{"p", 1, 1024}, {"f", 1, 1024}}, 2, {}, {}},
-      {"five measures wide with a maximum of three", {{"p", 2, 0}, {"f", 6, 1024}}, 6, {{kMaximumWidth, 3}}, {}},
+      {"five measures wide with a maximum of three", {{"p", 2, 0}, {"f", 6, 1024}}, 6, {{"maximumWidth", 3}}, {}},
       // The end steps back past the start: no hairpin that runs backwards.
-      {"dynamics closer than the offsets", {{"p", 3, 0}, {"f", 4, 100}}, 5, {{kRightOffset, 5000}}, {}},
+      {"dynamics closer than the offsets", {{"p", 3, 0}, {"f", 4, 100}}, 5, {{"rightOffset", 5000}}, {}},
       {"the end steps back into a measure of 3/4",
        {{"p", 3, 0}, {"f", 5, 100}},
        5,
-       {{kRightOffset, 256}},
+       {{"rightOffset", 256}},
        {{kShapeCrescendo, 3, 256, 4, 3072 - 156}}},
   };
   for (const Row& row : rows) {
@@ -257,16 +251,16 @@ TEST_F(CreateHairpinsTest, TheRecordsARunLeavesOnSeveralStaves) {
                                          {"ff", 5, 100}, {"fp", 5, 2048}, {"mp", 6, 0}, {"f", 6, 3000}};
   struct Row {
     const char* what;
-    std::vector<std::pair<int, int>> options;
+    RowValues options;
     int shapes;
     uint64_t digest;
   } rows[] = {
       {"the defaults", {}, 21, 3893485386560713964ull},
       {"wide offsets, the ends stepping back a measure",
-       {{kRightOffset, 1500}, {kLeftOffset, 700}},
+       {{"rightOffset", 1500}, {"leftOffset", 700}},
        12,
        15817679726722569176ull},
-      {"one measure wide at most", {{kMaximumWidth, 1}}, 15, 5019017112571951469ull},
+      {"one measure wide at most", {{"maximumWidth", 1}}, 15, 5019017112571951469ull},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);

@@ -14,6 +14,7 @@
 #include "engine_fixture.h"
 #include "forms/utility_ids.h"
 #include "model/smart_shapes.h"
+#include "tools/dynamics/reset.h"
 
 namespace {
 
@@ -23,11 +24,6 @@ T V(T value) {
 }
 
 // Options of Reset by field.
-constexpr int kWidth = 0;
-constexpr int kHorizontal = 1;
-constexpr int kRepairShapeBits = 2;
-constexpr int kRepairExpressionBits = 3;
-constexpr int kRepairLyrics = 4;
 
 class ResetTest : public EngineTest {
  protected:
@@ -56,10 +52,9 @@ class ResetTest : public EngineTest {
         .Build();
     Select(1, 0, 2, kEndOfMeasure, 1, 2);
   }
-  int Run(std::vector<std::pair<int, int>> options) {
+  int Run(const RowValues& options) {
     TFMisc run;
-    for (const auto& [field, value] : options) run.OptionValues[field].Value = value;
-    return run.Engine(kUtilityReset, 1, 0, true, true);
+    return RunTool(run, ResetOptionRows(), options, StartFrom::AsTheyStand);
   }
   static EDTSmartShapeNative Shape(int number) { return testkit::ShapeRecord(number).value(); }
 };
@@ -74,7 +69,7 @@ TEST_F(ResetTest, TheSelectedHairpinsGetTheWidthAndLoseTheBitInOneUndoStep) {
     SCOPED_TRACE(row.what);
     const std::vector<finale_standin::Record> before = finale_standin::AllRecords();
     const size_t done = finale_standin::DoneUndoSteps();
-    ASSERT_EQ(Run({{kWidth, row.width}, {kHorizontal, row.horizontal ? 1 : 0}}), 1);
+    ASSERT_EQ(Run({{"hairpinWidth", row.width}, {"hairpinsHorizontal", row.horizontal ? 1 : 0}}), 1);
 
     for (int number : {1, 3}) {
       SCOPED_TRACE(number);
@@ -108,15 +103,15 @@ TEST_F(ResetTest, TheSelectedHairpinsGetTheWidthAndLoseTheBitInOneUndoStep) {
 TEST_F(ResetTest, WithoutHairpinOptionsNothingIsLoadedAndTheRepairsRunTheWalk) {
   struct Row {
     const char* what;
-    int field;  // -1: no option set
+    const char* row;  // nullptr: no option set
     bool walks;
     uint16_t flags12;  // set in the selected measures' specs
     uint16_t flags14;
   } rows[] = {
-      {"nothing chosen", -1, false, 0, 0},
-      {"smart shape bits", kRepairShapeBits, false, kMeasureHasSmartShapes, 0},
-      {"measure expression bits", kRepairExpressionBits, false, 0, kMeasureHasExpressions},
-      {"lyrics flags", kRepairLyrics, true, 0, 0},
+      {"nothing chosen", nullptr, false, 0, 0},
+      {"smart shape bits", "repairSmartShapeBits", false, kMeasureHasSmartShapes, 0},
+      {"measure expression bits", "repairExpressionBits", false, 0, kMeasureHasExpressions},
+      {"lyrics flags", "repairLyricsFlags", true, 0, 0},
   };
   LogFrames();
   for (const Row& row : rows) {
@@ -124,8 +119,8 @@ TEST_F(ResetTest, WithoutHairpinOptionsNothingIsLoadedAndTheRepairsRunTheWalk) {
     Frames() = FrameLog{};
     SmS = TSmartShapes{};
     const std::vector<finale_standin::Record> before = finale_standin::AllRecords();
-    std::vector<std::pair<int, int>> options;
-    if (row.field >= 0) options.push_back({row.field, 1});
+    RowValues options;
+    if (row.row != nullptr) options.emplace_back(row.row, 1);
     ASSERT_EQ(Run(options), 1);
     EXPECT_EQ(SmS.Count(), 0);
     EXPECT_EQ(SmS.LastMeasure, 0) << "the cache is not loaded";
@@ -146,7 +141,10 @@ TEST_F(ResetTest, WithoutHairpinOptionsNothingIsLoadedAndTheRepairsRunTheWalk) {
         EXPECT_EQ(after[i].bytes, before[i].bytes) << i;
       }
     }
-    if (row.field >= 0) {
+    // A run that changed no flag leaves no undo step.
+    const bool changed = row.flags12 != 0 || row.flags14 != 0;
+    ASSERT_EQ(finale_standin::DoneUndoSteps(), changed ? 1u : 0u);
+    if (changed) {
       ASSERT_TRUE(finale_standin::Undo()) << "the next row starts from the flags as they were";
     }
   }
@@ -154,13 +152,13 @@ TEST_F(ResetTest, WithoutHairpinOptionsNothingIsLoadedAndTheRepairsRunTheWalk) {
 
 TEST_F(ResetTest, AWalkCancelledAtTheProgressBarEndsTheMassEditCancelledAfterTheHairpinsAreDone) {
   finale_standin::CancelMassEditAtProgressCall(1);
-  ASSERT_EQ(Run({{kWidth, 36}, {kRepairLyrics, 1}}), 1);
+  ASSERT_EQ(Run({{"hairpinWidth", 36}, {"repairLyricsFlags", 1}}), 1);
   ASSERT_FALSE(finale_standin::MassEdits().empty());
   EXPECT_TRUE(finale_standin::MassEdits().back().endedCancelled);
   EXPECT_EQ(V(Shape(1).shapeControl.first.height), 36);
 
   finale_standin::CancelMassEditAtProgressCall(1);
-  ASSERT_EQ(Run({{kWidth, 40}}), 1);
+  ASSERT_EQ(Run({{"hairpinWidth", 40}}), 1);
   EXPECT_FALSE(finale_standin::MassEdits().back().endedCancelled) << "no walk, nothing to cancel";
   EXPECT_EQ(V(Shape(1).shapeControl.first.height), 40);
 }
@@ -176,7 +174,7 @@ TEST_F(ResetTest, RepairingLyricsFlagsSetsTheFlagWhereAnAssignmentLacksIt) {
   finale_standin::PutRecord(kTagSectionAssign, finale_standin::EntryDetailKey(cell[3].entryNumber, 1), assignment);
   Select(1, 0, 1, kEndOfMeasure, 1, 1);
   const size_t done = finale_standin::DoneUndoSteps();
-  ASSERT_EQ(Run({{kRepairLyrics, 1}}), 1);
+  ASSERT_EQ(Run({{"repairLyricsFlags", 1}}), 1);
   std::vector<bool> flagged;
   for (const EXENTRY& e : finale_standin::GetCell(1, 1, 0)) flagged.push_back((e.flags & kEntryHasLyrics) != 0);
   EXPECT_EQ(flagged, (std::vector<bool>{true, true, false, false})) << "an assignment at index 1 alone does not count";

@@ -14,14 +14,12 @@
 
 #include "host/fx_records.h"
 #include "import_fixture.h"
+#include "tools/io/import_command.h"
 #include "model/smart_shape_records.h"
 
 namespace {
 
 constexpr int kCuePage = 1;
-constexpr int kFileField = 0;
-constexpr int kImproved = 1;
-constexpr int kStreamerLength = 10;
 
 using Placed = std::tuple<std::string, int, int>;  // text, position, vertical offset
 
@@ -30,8 +28,9 @@ class CueSheetTest : public ImportTest {
   // Imports `text` into a document of `measures` measures of `time` on one staff.
   void Import(const std::string& text, bool improved, int measures = 6, const char* time = "4/4") {
     testkit::ScoreBuilder().Measures(measures, time).Staff("Cues").Build();
-    run_.OptionValues[kFileField].Text = Write("cue.txt", std::vector<uint8_t>(text.begin(), text.end()));
-    run_.OptionValues[kImproved].Value = improved ? 1 : 0;
+    ASSERT_TRUE(SetRows(run_.OptionValues, ImportOptionRows(),
+                        {{"cue file name", Write("cue.txt", std::vector<uint8_t>(text.begin(), text.end()))},
+                         {"improved style", improved ? 1 : 0}}));
     Run(kCuePage, 1, measures, 1, 1);
   }
   static std::vector<Placed> PlacedIn(int measure) {
@@ -148,7 +147,7 @@ TEST_F(CueSheetTest, HitsStandAtTheirBeatWithTheirStreamers) {
       "HIT,2,3,00:01:23.45,,Door,slam\r\n"
       "HIT,3,1,00:02:00.00,,Bell,-\r\n"
       "HIT,1,2,00:00:01.00,,First,x\r\n";
-  run_.OptionValues[kStreamerLength].Value = 4096;
+  ASSERT_TRUE(SetRows(run_.OptionValues, ImportOptionRows(), {{"streamer length", 4096}}));
   Import(sheet, false);
   EXPECT_EQ(PlacedIn(2), (std::vector<Placed>{{" 01:23.45 MM 100", 2048, 160},
                                               {" slam           ", 2048, 104},
@@ -214,7 +213,7 @@ TEST_F(CueSheetTest, MissingOrUnnamedFileChangesNothing) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     testkit::ScoreBuilder().Measures(2).Staff("Cues").Build();
-    run_.OptionValues[kFileField].Text = row.path;
+    ASSERT_TRUE(SetRows(run_.OptionValues, ImportOptionRows(), {{"cue file name", row.path}}));
     boxes_.clear();
     AnswerBox(u"OkBtn");
     Run(kCuePage, 1, 2, 1, 1);

@@ -27,10 +27,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kFileName = 0;
-constexpr int kDigits = 1;
-constexpr int kSeparator = 2;
-constexpr int kPoint = 3;
 
 class ExportTest : public EngineTest {
  protected:
@@ -44,7 +40,7 @@ class ExportTest : public EngineTest {
     fs::create_directories(folder_);
     path_ = (folder_ / "out.txt").string();
     Defaults(kUtilityExportToSpreadsheet);
-    run_.OptionValues[kFileName].Text = path_;
+    ASSERT_TRUE(SetRows(run_.OptionValues, ExportOptionRows(), {{"file name", path_}}));
   }
   void TearDown() override {
     EngineTest::TearDown();
@@ -101,8 +97,7 @@ TEST_F(ExportTest, FluteInSlotThreeWritesItsFiveRows) {
                          ",,duration,1024.000,1024.000,1024.000,1024.000,",
                          "",
                      }));
-  ASSERT_FALSE(finale_standin::UndoSteps().empty());
-  EXPECT_EQ(finale_standin::UndoSteps().back(), u"QD Export to spreadsheet");
+  EXPECT_TRUE(finale_standin::UndoSteps().empty()) << "writing the file changes nothing in the document: no undo step";
 }
 
 TEST_F(ExportTest, RowsOfRhythms) {
@@ -185,10 +180,11 @@ TEST_F(ExportTest, RowsOfRhythms) {
     SCOPED_TRACE(c.name);
     testkit::ScoreBuilder().Measures(1, c.time).Staff("Staff").Layer(1, c.music).Build();
     Defaults(kUtilityExportToSpreadsheet);
-    run_.OptionValues[kFileName].Text = path_;
-    run_.OptionValues[kDigits].Value = c.digits;
-    run_.OptionValues[kSeparator].Text = c.separator;
-    run_.OptionValues[kPoint].Text = c.point;
+    ASSERT_TRUE(SetRows(run_.OptionValues, ExportOptionRows(),
+                        {{"file name", path_},
+                         {"decimal digits", c.digits},
+                         {"column separator", c.separator},
+                         {"decimal point", c.point}}));
     boxes_.clear();
     EXPECT_EQ(Run(1, 1), 1);
     EXPECT_EQ(Rows(), c.rows);
@@ -396,7 +392,8 @@ TEST_F(ExportTest, StaffNameOutsideTheCodePageGetsQuestionMarks) {
 
 TEST_F(ExportTest, UnwritableFileFailsWithTheMessage) {
   testkit::ScoreBuilder().Measures(1).Staff("Staff").Layer(1, "c4/w").Build();
-  run_.OptionValues[kFileName].Text = (folder_ / "missing" / "out.txt").string();
+  ASSERT_TRUE(SetRows(run_.OptionValues, ExportOptionRows(),
+                      {{"file name", (folder_ / "missing" / "out.txt").string()}}));
   AnswerBox(u"OkBtn");
   Run(1, 1);
   EXPECT_EQ(boxes_, std::vector<std::u16string>{u"Could not write to file."});

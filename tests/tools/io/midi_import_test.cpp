@@ -16,6 +16,7 @@
 #include "host/host_globals.h"
 #include "host/loaded_frame.h"
 #include "import_fixture.h"
+#include "tools/io/import_command.h"
 #include "smf_bytes.h"
 
 namespace {
@@ -23,22 +24,16 @@ namespace {
 using namespace smf;
 
 constexpr int kMidiPage = 2;
-constexpr int kFileField = 11;
-constexpr int kNewClickTrack = 12;
-constexpr int kClearStaff = 13;
-constexpr int kImportTimeSigs = 14;
-constexpr int kHitSize = 17;
-constexpr int kHitSymbol = 18;
-constexpr int kBeatDecimals = 19;
 
 class MidiImportTest : public ImportTest {
  protected:
   // Sets the file and the options 12, 13 and 19.
   void Options(const std::string& path, bool newStaff, bool clear, bool decimals = false) {
-    run_.OptionValues[kFileField].Text = path;
-    run_.OptionValues[kNewClickTrack].Value = newStaff ? 1 : 0;
-    run_.OptionValues[kClearStaff].Value = clear ? 1 : 0;
-    run_.OptionValues[kBeatDecimals].Value = decimals ? 1 : 0;
+    ASSERT_TRUE(SetRows(run_.OptionValues, ImportOptionRows(),
+                        {{"midi file name", path},
+                         {"create new click track", newStaff ? 1 : 0},
+                         {"clear staff", clear ? 1 : 0},
+                         {"beat decimals", decimals ? 1 : 0}}));
   }
   // The entries of layer 1 of a staff in a measure: (duration, actual duration).
   static std::vector<std::pair<int, int>> Clicks(int staff, int measure) {
@@ -138,7 +133,7 @@ TEST_F(MidiImportTest, MismatchReportedOnceOrTimeSignaturesImported) {
     SCOPED_TRACE(import);
     testkit::ScoreBuilder().Measures(3).Staff("Click").Build();
     Options(Write("take1.mid", MarkerFile({{1440, "a"}, {2880, "b"}}, 3, 2)), false, true);
-    run_.OptionValues[kImportTimeSigs].Value = import ? 1 : 0;
+    ASSERT_TRUE(SetRows(run_.OptionValues, ImportOptionRows(), {{"import time signatures", import ? 1 : 0}}));
     boxes_.clear();
     if (!import) AnswerBox(u"OkBtn");
     Run(kMidiPage, 1, 3, 1, 1);
@@ -177,7 +172,7 @@ TEST_F(MidiImportTest, ImportedMetersHoldUntilTheNextOneOrTheRegionsEnd) {
     SCOPED_TRACE(row.name);
     testkit::ScoreBuilder().Measures(8).Staff("Click").Build();
     Options(Write("take.mid", row.file), false, true);
-    run_.OptionValues[kImportTimeSigs].Value = 1;
+    ASSERT_TRUE(SetRows(run_.OptionValues, ImportOptionRows(), {{"import time signatures", 1}}));
     boxes_.clear();
     Run(kMidiPage, row.from, row.to, 1, 1);
     EXPECT_TRUE(boxes_.empty());
@@ -210,8 +205,8 @@ TEST_F(MidiImportTest, MarkersOfCompoundAndShortMeasuresStandAtTheirPlace) {
     SCOPED_TRACE(row.name);
     testkit::ScoreBuilder().Measures(4, row.time).Staff("Click").Build();
     Options(Write("take.mid", row.file), false, false, true);
-    run_.OptionValues[kHitSize].Value = 0;
-    run_.OptionValues[kHitSymbol].Value = 0;
+    ASSERT_TRUE(SetRows(run_.OptionValues, ImportOptionRows(),
+                        {{"hit point notehead size", 0}, {"hit point symbol", 0}}));
     Run(kMidiPage, 1, 4, 1, 1);
     for (int m = 1; m <= 4; ++m) {
       SCOPED_TRACE(m);

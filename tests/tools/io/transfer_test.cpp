@@ -626,13 +626,14 @@ TEST_F(TransferTest, CaptionsCountTheMeasuresReadAndWritten) {
     int targetMeasures;
     int pasteAt;
     std::u16string copied, pasted;
+    bool changes;  // the target's measures get other values than they have
   } rows[] = {
       {"charts into a document ending at the second target measure", 6, true, false, 5, 4,
-       u"Loaded data from 3 measures.", u"Saved data to 2 measures."},
+       u"Loaded data from 3 measures.", u"Saved data to 2 measures.", true},
       {"widths alone, no chart", 6, false, false, 3, 1, u"Loaded data from 0 measures.",
-       u"Saved data to 3 measures."},
+       u"Saved data to 3 measures.", false},
       {"attributes of a source missing a spec", 7, false, true, 3, 1, u"Loaded data from 2 measures.",
-       u"Saved data to 2 measures."},
+       u"Saved data to 2 measures.", false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -655,7 +656,9 @@ TEST_F(TransferTest, CaptionsCountTheMeasuresReadAndWritten) {
     Select(row.pasteAt, 0, row.targetMeasures, kEndOfMeasure, 1, 1);
     ClickButton(*dialog, u"&Paste");
     EXPECT_EQ(dialog->Caption(), UnicodeString(row.pasted));
-    EXPECT_EQ(finale_standin::UndoSteps().front(), u"QD Transfer");
+    // Measures written with the values they hold leave no undo step.
+    EXPECT_EQ(finale_standin::UndoSteps(),
+              row.changes ? std::vector<std::u16string>{u"QD Transfer"} : std::vector<std::u16string>{});
     StopPluginAndDialogs();
   }
 }

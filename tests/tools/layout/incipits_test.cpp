@@ -50,7 +50,7 @@ class IncipitsTest : public LayoutTest {
     Host._SelRegion = finale_standin::Selection();
     Host.PSelRegion = &Host._SelRegion;
     Defaults(kUtilityIncipits);
-    run_.OptionValues[0].Value = respectPage ? 1 : 0;
+    EXPECT_TRUE(SetRows(run_.OptionValues, IncipitsOptionRows(), {{"respectPage", respectPage ? 1 : 0}}));
     return IncipitsSeat().run(run_, 1);
   }
 };

@@ -36,12 +36,10 @@ class ScaleStaffPositionsTest : public LayoutTest {
     Systems(ranges);
     finale_standin::KeepLayoutStale(true);
   }
-  int Run(int page, int firstSlot, int lastSlot, std::vector<std::pair<int, int>> changes) {
+  int Run(int page, int firstSlot, int lastSlot, const RowValues& changes) {
     Select(1, 0, 1, kEndOfMeasure, firstSlot, lastSlot);
-    Defaults(kUtilityScaleStaffPositions);
-    for (const auto& [field, value] : changes) run_.OptionValues[field].Value = value;
     run_.Mode = page;
-    return run_.Engine(kUtilityScaleStaffPositions, 1, 0, true, true);
+    return RunTool(run_, ScaleStaffPositionsOptionRows(), changes);
   }
 };
 
@@ -50,23 +48,25 @@ TEST_F(ScaleStaffPositionsTest, ScaleOneSystem) {
     const char* name;
     Staves before;
     int lastSlot;  // of the region; 3 = all staves
-    std::vector<std::pair<int, int>> options;
+    RowValues options;
     Staves after;
   };
   const std::vector<Row> rows = {
       {"50 % moves every staff halfway toward the top one", {{1, -100}, {2, -1000}, {3, -2000}}, 3,
-       {{7, 1}, {8, 50}}, {{1, -100}, {2, -550}, {3, -1050}}},
+       {{"byPercentage", 1}, {"percentage", 50}}, {{1, -100}, {2, -550}, {3, -1050}}},
       {"4000 on negative positions expands to -4000", {{1, 0}, {2, -1000}, {3, -2000}}, 3, {},
        {{1, 0}, {2, -2000}, {3, -4000}}},
       {"a compression without field 11 changes nothing", {{1, 0}, {2, -2000}, {3, -8000}}, 3, {},
        {{1, 0}, {2, -2000}, {3, -8000}}},
-      {"a compression with field 11", {{1, 0}, {2, -2000}, {3, -8000}}, 3, {{11, 1}},
+      {"a compression with field 11", {{1, 0}, {2, -2000}, {3, -8000}}, 3, {{"compress", 1}},
        {{1, 0}, {2, -1000}, {3, -4000}}},
-      {"staves at one height are left alone", {{1, -500}, {2, -500}, {3, -500}}, 3, {{11, 1}},
+      {"staves at one height are left alone", {{1, -500}, {2, -500}, {3, -500}}, 3, {{"compress", 1}},
        {{1, -500}, {2, -500}, {3, -500}}},
-      {"part of the staves: the ones below follow", {{1, 0}, {2, -1000}, {3, -1500}}, 2, {{7, 1}, {8, 50}},
+      {"part of the staves: the ones below follow", {{1, 0}, {2, -1000}, {3, -1500}}, 2,
+       {{"byPercentage", 1}, {"percentage", 50}},
        {{1, 0}, {2, -500}, {3, -1000}}},
-      {"a list without the region's last staff is skipped", {{1, 0}, {3, -1500}}, 2, {{7, 1}, {8, 50}},
+      {"a list without the region's last staff is skipped", {{1, 0}, {3, -1500}}, 2,
+       {{"byPercentage", 1}, {"percentage", 50}},
        {{1, 0}, {3, -1500}}},
   };
   for (const Row& row : rows) {
@@ -85,7 +85,7 @@ TEST_F(ScaleStaffPositionsTest, UnoptimizedSystemsAreReportedOnceAfterTheRun) {
   List(2, {});
   List(3, {});
   AnswerBox(u"OkBtn");
-  ASSERT_EQ(Run(kScale, 1, 3, {{7, 1}, {8, 50}}), 1);
+  ASSERT_EQ(Run(kScale, 1, 3, {{"byPercentage", 1}, {"percentage", 50}}), 1);
   EXPECT_EQ(boxes_, (std::vector<std::u16string>{
                         u"At least one system could not be processed because it is not optimized."}));
   EXPECT_EQ(ListOf(1), (Staves{{1, -100}, {2, -550}, {3, -1050}}));
@@ -114,7 +114,7 @@ TEST_F(ScaleStaffPositionsTest, AlignFacingPages) {
     List(1, {{1, -1000}, {2, -2000}});
     List(2, {{1, -900}, {2, -1800}});
     run_.ListSelection = row.ticked;
-    ASSERT_EQ(Run(kAlign, 1, 3, {{3, 1}, {4, row.subsequent ? 1 : 0}}), 1);
+    ASSERT_EQ(Run(kAlign, 1, 3, {{"firstPageEven", 1}, {"moveSubsequent", row.subsequent ? 1 : 0}}), 1);
     EXPECT_EQ(ListOf(1), (Staves{{1, -1000}, {2, -2000}})) << "the left page stands";
     EXPECT_EQ(ListOf(2), row.right);
   }
@@ -127,7 +127,7 @@ TEST_F(ScaleStaffPositionsTest, AlignSkipsASystemWithoutAFacingOne) {
   List(1, {{1, -900}});
   List(2, {{1, -5000}});  // index 1 on its page: the facing page has no such system
   List(3, {{1, -720}});
-  ASSERT_EQ(Run(kAlign, 1, 3, {{3, 1}}), 1);
+  ASSERT_EQ(Run(kAlign, 1, 3, {{"firstPageEven", 1}}), 1);
   EXPECT_EQ(ListOf(1), (Staves{{1, -900}}));
   EXPECT_EQ(ListOf(2), (Staves{{1, -5000}}));
   EXPECT_EQ(ListOf(3), (Staves{{1, -1125}}));

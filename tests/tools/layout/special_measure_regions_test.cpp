@@ -57,11 +57,9 @@ class SpecialMeasureRegionsTest : public LayoutTest {
     std::sort(out.begin(), out.end());
     return out;
   }
-  int Run(int from, int to, std::vector<std::pair<int, int>> changes) {
+  int Run(int from, int to, const RowValues& changes) {
     Select(from, 0, to, kEndOfMeasure, 1, 1);
-    Defaults(kUtilitySpecialMeasureRegions);
-    for (const auto& [field, value] : changes) run_.OptionValues[field].Value = value;
-    return run_.Engine(kUtilitySpecialMeasureRegions, 1, 0, true, true);
+    return RunTool(run_, SpecialMeasureRegionsOptionRows(), changes);
   }
 };
 
@@ -71,18 +69,19 @@ TEST_F(SpecialMeasureRegionsTest, SectionsAndTheirRegions) {
     int measures, to;
     std::vector<int> finalBarlines;  // style 5
     int backwardRepeat;              // 0: none
-    std::vector<std::pair<int, int>> options;
+    RowValues options;
     std::vector<Region> expected;
     std::vector<int> doubleBarlines;  // measures with style 2 afterwards
   };
   const std::vector<Row> rows = {
-      {"three exercises ending in final barlines", 12, 12, {4, 8, 12}, 0, {{1, 0}},
+      {"three exercises ending in final barlines", 12, 12, {4, 8, 12}, 0, {{"afterRepeats", 0}},
        {{1, 2, 7}, {5, 6, 8}, {9, 10, 9}, {13, 100, 10}}, {}},
-      {"every 3 measures with double barlines", 9, 9, {}, 0, {{0, 0}, {1, 0}, {3, 3}, {4, 1}},
+      {"every 3 measures with double barlines", 9, 9, {}, 0,
+       {{"afterBarlines", 0}, {"afterRepeats", 0}, {"every", 3}, {"doubleBarlines", 1}},
        {{1, 2, 7}, {4, 5, 8}, {7, 8, 9}, {10, 100, 10}}, {3, 6, 9}},
-      {"after the selection alone", 8, 5, {4}, 6, {{0, 0}, {1, 0}},
+      {"after the selection alone", 8, 5, {4}, 6, {{"afterBarlines", 0}, {"afterRepeats", 0}},
        {{1, 2, 7}, {6, 100, 8}}, {}},
-      {"after a backward repeat", 8, 8, {}, 6, {{0, 0}, {2, 0}},
+      {"after a backward repeat", 8, 8, {}, 6, {{"afterBarlines", 0}, {"afterSelection", 0}},
        {{1, 2, 7}, {7, 100, 8}}, {}},
   };
   for (const Row& row : rows) {
@@ -126,7 +125,7 @@ TEST_F(SpecialMeasureRegionsTest, WithoutAModelRegionNothingChanges) {
 TEST_F(SpecialMeasureRegionsTest, NoRegionEndsBeforeItStarts) {
   Document(std::vector<int>(8, 200));
   Model(1, 1, 3, 1);
-  ASSERT_EQ(Run(1, 8, {{0, 0}, {1, 0}, {3, 2}}), 1);
+  ASSERT_EQ(Run(1, 8, {{"afterBarlines", 0}, {"afterRepeats", 0}, {"every", 2}}), 1);
   for (const auto& [first, end, number] : Regions()) {
     SCOPED_TRACE(first);
     EXPECT_LE(first, end);

@@ -18,6 +18,7 @@
 
 #include "forms/dact_opt.h"
 #include "forms/plugin_state.h"
+#include "forms/program_option_rows.h"
 #include "host/host_globals.h"
 #include "layout_fixture.h"
 #include "menu_driver.h"
@@ -456,7 +457,7 @@ TEST_F(StaffListManagerTest, TheLayoutIsHeldWhileOpenAndUpdatedAfterwardsByOptio
     SCOPED_TRACE(option);
     Score(2, 2);
     StartPluginIn(finale_standin::Language::English);
-    Plugin.Options[0].Value = option;
+    ASSERT_TRUE(SetRows(Plugin.Options, ProgramOptionRows(), {{"autoUpdateLayout", option}}));
     const size_t before = finale_standin::LayoutRequests().size();
     Open([&](Form& f) {
       EXPECT_TRUE(Host.GAvoidUpdateLayout);

@@ -17,7 +17,9 @@
 #include "layout_fixture.h"
 #include "menu_driver.h"
 #include "model/staff_systems.h"
+#include "tools/layout/copy_system_optimization.h"
 #include "tools/layout/fit_measures.h"
+#include "tools/layout/shift_system_optimization.h"
 #include "tools/layout/split_system.h"
 
 namespace {
@@ -55,11 +57,7 @@ class SystemToolsTest : public LayoutTest {
     }
     return owners;
   }
-  int Run(int utility, std::vector<std::pair<int, int>> changes = {}) {
-    Defaults(utility);
-    for (const auto& [field, value] : changes) run_.OptionValues[field].Value = value;
-    return run_.Engine(utility, 1, 0, true, true);
-  }
+  int Run(const ToolOptionRows& rows, const RowValues& changes = {}) { return RunTool(run_, rows, changes); }
   static std::vector<int> Lefts(int count) {
     std::vector<int> out;
     for (int n = 1; n <= count; ++n) out.push_back(SystemRecord(n).left);
@@ -74,7 +72,9 @@ TEST_F(SystemToolsTest, FitMeasuresWithTheRangeTypedInAsksForNoRegion) {
   finale_standin::KeepLayoutStale(false);
   finale_standin::SetLayoutGeometry({100000, 4});
   // Nothing selected: with field 0 on the dispatch would ask its question.
-  ASSERT_EQ(Run(kUtilityFitMeasures, {{0, 0}, {1, 3}, {2, 10}, {3, 3}}), 1);
+  ASSERT_EQ(Run(FitMeasuresOptionRows(),
+                {{"useSelection", 0}, {"firstMeasure", 3}, {"lastMeasure", 10}, {"systemCount", 3}}),
+            1);
   EXPECT_TRUE(boxes_.empty()) << "no region question";
   EXPECT_EQ(StoredSystems(), (std::vector<Range>{{1, 3}, {3, 6}, {6, 8}, {8, 11}, {11, 13}}));
   // The pieces split off the third system took its list, and the system
@@ -86,7 +86,7 @@ TEST_F(SystemToolsTest, FitMeasuresReportsAFailedFit) {
   Optimized(2, 3);
   Select(1, 0, 3, kEndOfMeasure, 1, 2);
   Defaults(kUtilityFitMeasures);
-  run_.OptionValues[3].Value = 5;  // 3 measures into 5 systems
+  ASSERT_TRUE(SetRows(run_.OptionValues, FitMeasuresOptionRows(), {{"systemCount", 5}}));  // 3 measures into 5 systems
   EREGION region = finale_standin::Selection();
   Host._SelRegion = region;
   Host.PSelRegion = &Host._SelRegion;
@@ -134,7 +134,7 @@ TEST_F(SystemToolsTest, SplitCutsWhereTheSelectionSays) {
 TEST_F(SystemToolsTest, SplitThroughItsSeatBalancesAndLocksThePieces) {
   Optimized(2, 9);
   Select(2, 0, 3, kEndOfMeasure, 1, 2);
-  ASSERT_EQ(Run(kUtilitySplitStaffSystem, {{0, 3}}), 1);
+  ASSERT_EQ(Run(SplitSystemOptionRows(), {{"count", 3}}), 1);
   EXPECT_EQ(StoredSystems(), (std::vector<Range>{{1, 4}, {4, 7}, {7, 10}, {10, 19}}));
   EXPECT_EQ(Locks(18), (std::vector<Range>{{1, 4}, {4, 7}, {7, 10}}));
   EXPECT_EQ(finale_standin::UndoSteps().back(), u"QD Split Staff System");
@@ -160,7 +160,7 @@ TEST_F(SystemToolsTest, SplitRefusals) {
     Select(row.from, 0, row.to, kEndOfMeasure, 1, 2);
     boxes_.clear();
     AnswerBox(u"OkBtn");
-    Run(kUtilitySplitStaffSystem, {{0, row.count}});
+    Run(SplitSystemOptionRows(), {{"count", row.count}});
     EXPECT_EQ(boxes_, (std::vector<std::u16string>{row.message}));
     EXPECT_EQ(StoredSystems(), before);
     EXPECT_EQ(ListOwners(2), (std::vector<int>{1, 2}));
@@ -192,7 +192,7 @@ TEST_F(SystemToolsTest, ACancelFromTheMenuSaysCanceled) {
   ASSERT_TRUE(ChooseMenuItem(u"QD &Split Staff System..."));
   TDActOpt* dialog = ModelessOptionsDialog();
   ASSERT_NE(dialog, nullptr);
-  SetText(*dialog, 0, u"2");
+  SetText(*dialog, RowField(SplitSystemOptionRows(), "count"), u"2");
   ClickButton(*dialog, u"Go");
   EXPECT_EQ(dialog->Caption(), UnicodeString(u"Canceled."));
   ASSERT_FALSE(finale_standin::MassEdits().empty());
@@ -226,7 +226,7 @@ TEST_F(SystemToolsTest, JoinTwoNeighbours) {
     Select(row.from, 0, row.to, kEndOfMeasure, 1, 2);
     boxes_.clear();
     if (row.expected.empty()) AnswerBox(u"OkBtn");
-    Run(kUtilityJoinStaffSystems);
+    Run(ToolOptionRows{kUtilityJoinStaffSystems, {}});
     if (row.expected.empty()) {
       EXPECT_EQ(boxes_, (std::vector<std::u16string>{u"Please select measures from exactly two systems"}));
       EXPECT_EQ(StoredSystems().size(), 6u);
@@ -265,7 +265,7 @@ TEST_F(SystemToolsTest, ShiftMovesTheOptimizationsFromTheSelectedSystem) {
     Select(first, 0, first, kEndOfMeasure, 1, 2);
     boxes_.clear();
     if (row.message != nullptr) AnswerBox(u"OkBtn");
-    Run(kUtilityShiftSystemOptimization, {{0, row.distance}, {1, row.properties ? 1 : 0}});
+    Run(ShiftSystemOptimizationOptionRows(), {{"distance", row.distance}, {"withProperties", row.properties ? 1 : 0}});
     if (row.message != nullptr) {
       EXPECT_EQ(boxes_, (std::vector<std::u16string>{row.message}));
       EXPECT_EQ(ListOwners(10), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
@@ -308,11 +308,11 @@ TEST_F(SystemToolsTest, CopyOneSystemsListToARange) {
     finale_standin::SetProgressBarAvailable(row.progressBar);
     boxes_.clear();
     if (row.message != nullptr) AnswerBox(u"OkBtn");
-    Run(kUtilityCopySystemOptimization, {{0, row.from},
-                                         {1, row.first},
-                                         {2, row.last},
-                                         {3, row.sameOnly ? 1 : 0},
-                                         {4, row.unoptimized ? 1 : 0}});
+    Run(CopySystemOptimizationOptionRows(), {{"from", row.from},
+                                             {"first", row.first},
+                                             {"last", row.last},
+                                             {"sameStavesOnly", row.sameOnly ? 1 : 0},
+                                             {"unoptimizedToo", row.unoptimized ? 1 : 0}});
     if (row.message != nullptr) {
       EXPECT_EQ(boxes_, (std::vector<std::u16string>{row.message}));
       EXPECT_EQ(ListOf(2), ListFor(2));
@@ -329,7 +329,8 @@ TEST_F(SystemToolsTest, CopyFromSystemZeroCopiesTheGlobalList) {
   Optimized(3, 1);
   const Staves global = ListOf(0);
   ASSERT_FALSE(global.empty());
-  ASSERT_EQ(Run(kUtilityCopySystemOptimization, {{0, 0}, {1, 2}, {2, 3}, {3, 0}}), 1);
+  ASSERT_EQ(Run(CopySystemOptimizationOptionRows(), {{"from", 0}, {"first", 2}, {"last", 3}, {"sameStavesOnly", 0}}),
+            1);
   EXPECT_EQ(ListOf(1), ListFor(1));
   EXPECT_EQ(ListOf(2), global);
   EXPECT_EQ(ListOf(3), global);

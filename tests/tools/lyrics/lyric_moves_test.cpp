@@ -182,7 +182,7 @@ TEST_F(LyricMovesTest, OtherShiftingMovesCentredSyllablesContainingTheText) {
   TDActOpt* dialog = ModelessOptionsDialog();
   ASSERT_NE(dialog, nullptr);
   ShowPage(*dialog, 3);
-  SetText(*dialog, 10, u"-7");
+  SetText(*dialog, RowField(ShiftLyricsOptionRows(), "centredShift1"), u"-7");
   ClickButton(*dialog, u"Go");
   std::vector<std::pair<int, int>> moved;
   for (int32_t entry = 1; entry <= 4; ++entry) {
@@ -211,11 +211,12 @@ TEST_F(LyricMovesTest, ShiftLyricsWithOneDurationGivesItTheShortestShift) {
   } rows[] = {{u"4096", {5, 0}}, {u"2048", {10, 0}}};
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.longest, row.longest + 4));
-    SetText(*dialog, 3, u"4096");
-    SetText(*dialog, 4, row.longest);
+    SetText(*dialog, RowField(ShiftLyricsOptionRows(), "shortest"), u"4096");
+    SetText(*dialog, RowField(ShiftLyricsOptionRows(), "longest"), row.longest);
     ClickButton(*dialog, u"Go");
     EXPECT_EQ(Offsets(kTagVerseAssign, {1, 2}), row.offsets);
-    SetCheck(*dialog, 21, true);  // the second run shifts the shifted syllable again
+    // the second run shifts the shifted syllable again
+    SetCheck(*dialog, RowField(ShiftLyricsOptionRows(), "modifyAdjusted"), true);
   }
 }
 
@@ -243,9 +244,11 @@ TEST_F(LyricMovesTest, ShiftLyricsFindsTheKindsAndDetailsTheDocumentHolds) {
     ASSERT_TRUE(ChooseMenuItem(u"QD &Shift Lyrics..."));
     TDActOpt* dialog = ModelessOptionsDialog();
     ASSERT_NE(dialog, nullptr);
-    SetText(*dialog, 3, u"4096");  // quarters fall below the shortest: the centred syllables' shift
-    SetText(*dialog, 6, u"3");
-    for (int field : {23, 24, 25}) SetCheck(*dialog, field, true);
+    // quarters fall below the shortest: the centred syllables' shift
+    SetText(*dialog, RowField(ShiftLyricsOptionRows(), "shortest"), u"4096");
+    SetText(*dialog, RowField(ShiftLyricsOptionRows(), "plainShift"), u"3");
+    for (const char* row : {"verses", "chorus", "section"})
+      SetCheck(*dialog, RowField(ShiftLyricsOptionRows(), row), true);
     ClickButton(*dialog, u"Go");
     EXPECT_EQ(Offsets(kTagChorusAssign, {1, 2, 3, 4}), row.offsets);
     StopPluginAndDialogs();

@@ -257,7 +257,7 @@ TEST_F(TremolosCommandTest, NoToTheHumanPlaybackQuestionChangesNothing) {
   EXPECT_EQ(Dump(), before);
   ASSERT_FALSE(finale_standin::MassEdits().empty());
   EXPECT_TRUE(finale_standin::MassEdits().back().endedCancelled);
-  EXPECT_EQ(finale_standin::UndoSteps().back(), u"QD Tremolos");
+  EXPECT_TRUE(finale_standin::UndoSteps().empty()) << "and no undo step";
 }
 
 // Playback notes: both notes silenced and the tremolo sounded by hidden

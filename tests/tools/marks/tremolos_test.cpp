@@ -19,9 +19,6 @@
 
 namespace {
 
-constexpr int kDeleteExisting = 6;
-constexpr int kCreatePlaybackNotes = 7;
-constexpr int kOverrideHumanPlayback = 10;
 const std::u16string kQuestion =
     u"Since Human Playback is on, creating playback notes will have no effect unless you select to override Human "
     u"Playback. Continue anyway?";
@@ -81,10 +78,12 @@ TEST_F(TremolosTest, TheHumanPlaybackQuestionComesBeforeTheWalk) {
     if (row.answer) AnswerBox(*row.answer ? u"YesBtn" : u"NoBtn");
     const size_t massEdits = finale_standin::MassEdits().size();
     TFMisc run;
-    run.OptionValues[kDeleteExisting].Value = row.deleteExisting;
-    run.OptionValues[kCreatePlaybackNotes].Value = row.createPlaybackNotes;
-    run.OptionValues[kOverrideHumanPlayback].Value = row.overrideHumanPlayback;
-    EXPECT_EQ(run.Engine(kUtilityTremolos, 1, 0, true, true), 1);
+    EXPECT_EQ(RunTool(run, TremolosOptionRows(),
+                      {{"deleteExisting", row.deleteExisting},
+                       {"createPlaybackNotes", row.createPlaybackNotes},
+                       {"overrideHumanPlayback", row.overrideHumanPlayback}},
+                      StartFrom::AsTheyStand),
+              1);
     FX_EndAllFinaleEdit();
 
     std::vector<std::u16string> expected;

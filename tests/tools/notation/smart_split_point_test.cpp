@@ -72,18 +72,20 @@ TEST_F(SmartSplitPointTest, WhatMovesAndWhatStays) {
   struct Row {
     const char* name;
     std::string upper, lower;
-    std::vector<std::pair<int, int>> options;
+    RowValues options;
     std::string lowest, highest;  // fields 0 and 1; empty: G3 and A4
     std::string result;
   } rows[] = {
-      {"a chord reached and left by steps stays without field 11", "d4/q <c4 e4 g4>/q f4/h", "c3/w", {{11, 0}}, "",
+      {"a chord reached and left by steps stays without field 11", "d4/q <c4 e4 g4>/q f4/h", "c3/w",
+       {{"minimizeIntervals", 0}}, "",
        "", "d4/q <c4 e4 g4>/q f4/h || c3/w"},
       {"A3 under a chord joins the lower entry that starts with it", "<a3 c4 e4>/h r/h", "c3/h r/h", {}, "C4", "A4",
        "<c4 e4>/w || <c3 a3>/w"},
-      {"a chord wider than field 7 loses its bottom note", "<c4 e4 g4 c5 e5>/w", "c3/w", {{11, 0}}, "", "",
+      {"a chord wider than field 7 loses its bottom note", "<c4 e4 g4 c5 e5>/w", "c3/w", {{"minimizeIntervals", 0}},
+       "", "",
        "<e4 g4 c5 e5>/w || <c3 c4>/w"},
       {"an empty lower staff first takes rests in the upper rhythm", "<e3 c4>/q d4/q e4/h", "",
-       {{14, 0}, {3, 0}}, "", "", "c4/q d4/q e4/h || e3/q r/q r/h"},
+       {{"expand", 0}, {"resolveTies", 0}}, "", "", "c4/q d4/q e4/h || e3/q r/q r/h"},
       {"a note below field 0 goes down, the rest of the chord stays", "<c3 c5>/w", "c2/w", {}, "", "",
        "c5/w || <c2 c3>/w"},
       {"a note above field 1 in the lower staff goes up", "c5/w", "<c3 b4>/w", {}, "", "",
@@ -97,7 +99,7 @@ TEST_F(SmartSplitPointTest, WhatMovesAndWhatStays) {
     SCOPED_TRACE(row.name);
     Piano(row.upper, row.lower);
     Defaults(kUtilitySmartSplitPoint);
-    for (const auto& [field, value] : row.options) run_.OptionValues[field].Value = value;
+    ASSERT_TRUE(SetRows(run_.OptionValues, SmartSplitPointOptionRows(), row.options));
     if (!row.lowest.empty()) kSplitLowestTop.Text(run_.OptionValues) = row.lowest;
     if (!row.highest.empty()) kSplitHighestBottom.Text(run_.OptionValues) = row.highest;
     Select(1, 0, 1, kEndOfMeasure, 1, 2);

@@ -23,15 +23,6 @@
 namespace {
 
 // Options by field.
-constexpr int kUnfreeze = 0;
-constexpr int kCheck = 1;
-constexpr int kSharpsFlats = 2;
-constexpr int kNaturals = 3;
-constexpr int kRepetitions = 4;
-constexpr int kWholeChord = 5;
-constexpr int kTies = 6;
-constexpr int kSystemSharpsFlats = 7;
-constexpr int kSystemNaturals = 8;
 
 class AccidentalsTest : public EngineTest {
  protected:
@@ -40,17 +31,18 @@ class AccidentalsTest : public EngineTest {
     EngineTest::TearDown();
   }
   // Runs with exactly these options on.
-  int Run(const std::set<int>& on) {
-    for (int field = 0; field <= kSystemNaturals; ++field) run_.OptionValues[field].Value = on.count(field) ? 1 : 0;
-    return run_.Engine(kUtilityAccidentals, 1, 0, true, true);
+  int Run(const std::set<std::string>& on) {
+    RowValues values;
+    for (const OptionRow& row : AccidentalsOptionRows().rows) values.emplace_back(row.name, on.count(row.name) ? 1 : 0);
+    return RunTool(run_, AccidentalsOptionRows(), values, StartFrom::AsTheyStand);
   }
 };
 
 TEST_F(AccidentalsTest, EachStepDecidesWhichNotesShowTheirAccidentals) {
-  const std::set<int> repetitions = {kRepetitions, kWholeChord};
+  const std::set<std::string> repetitions = {"repetitions", "wholeChord"};
   struct Row {
     const char* name;
-    std::set<int> options;
+    std::set<std::string> options;
     std::string key;
     std::string music;  // two measures of 4/4
     std::string after;  // both measures after the run
@@ -66,18 +58,18 @@ TEST_F(AccidentalsTest, EachStepDecidesWhichNotesShowTheirAccidentals) {
       {"with the whole chord: only an identical chord", repetitions, "C major",
        "<c4@1000000 e4>/q <c4@1000000 g4>/q <c4@1000000 g4>/h | r/w",
        "<c4@1000000 e4>/q <c4@1000000 g4>/q <c4 g4>/h | r/w"},
-      {"without: the same note is enough", {kRepetitions}, "C major",
+      {"without: the same note is enough", {"repetitions"}, "C major",
        "<c4@1000000 e4>/q <c4@1000000 g4>/q r/h | r/w", "<c4@1000000 e4>/q <c4 g4>/q r/h | r/w"},
-      {"a reference tied into its measure says nothing", {kRepetitions}, "C major",
+      {"a reference tied into its measure says nothing", {"repetitions"}, "C major",
        "r/h. c4/q~ | c4@21000000/q c4@1000000/q r/h", "r/h. c4/q~ | c4@20000000/q c4@1000000/q r/h"},
-      {"a tied note hides its accidental", {kTies}, "C major", "f#4@1000000/h~ f#4@21000000/h | r/w",
+      {"a tied note hides its accidental", {"ties"}, "C major", "f#4@1000000/h~ f#4@21000000/h | r/w",
        "f#4@1000000/h~ f#4@20000000/h | r/w"},
-      {"also when only the note before is tied on", {kTies}, "C major", "f#4@1000000/h~ f#4@1000000/h | r/w",
+      {"also when only the note before is tied on", {"ties"}, "C major", "f#4@1000000/h~ f#4@1000000/h | r/w",
        "f#4@1000000/h~ f#4@20000000/h | r/w"},
-      {"checking comes before forcing: shown and frozen", {kCheck, kSharpsFlats}, "C major",
+      {"checking comes before forcing: shown and frozen", {"check", "sharpsFlats"}, "C major",
        "f#4/q c4@1000000/q r/h | r/w", "f#4@1000002/q c4/q r/h | r/w"},
-      {"naturals forced too", {kNaturals}, "C major", "f#4/q c4/q r/h | r/w", "f#4/q c4@1000002/q r/h | r/w"},
-      {"unfrozen, and a hidden accidental is never left frozen", {kUnfreeze}, "C major",
+      {"naturals forced too", {"naturals"}, "C major", "f#4/q c4/q r/h | r/w", "f#4/q c4@1000002/q r/h | r/w"},
+      {"unfrozen, and a hidden accidental is never left frozen", {"unfreeze"}, "C major",
        "f#4@1000002/q c4@2/q r/h | r/w", "f#4@1000000/q c4/q r/h | r/w"},
   };
   for (const Row& row : rows) {
@@ -97,12 +89,12 @@ TEST_F(AccidentalsTest, TheFirstNotesOfEachStaffSystemShowTheirAccidentals) {
       .Build();
   FX_UpdateLayout(1, 0, kVersionCurrent);
   Select(1, 0, 7, kEndOfMeasure, 1, 1);
-  ASSERT_EQ(Run({kSystemSharpsFlats}), 1);
+  ASSERT_EQ(Run({"systemSharpsFlats"}), 1);
   EXPECT_EQ(testkit::MusicOf(1, 1), "<c4 f#4@1000000>/w");
   EXPECT_EQ(testkit::MusicOf(1, 5), "<c4 f#4>/w") << "inside the first system";
   EXPECT_EQ(testkit::MusicOf(1, 6), "<c4 f#4@1000000>/w");
   EXPECT_EQ(testkit::MusicOf(1, 7), "r/h <c4 f#4>/h") << "only at the measure's start";
-  ASSERT_EQ(Run({kSystemNaturals}), 1);
+  ASSERT_EQ(Run({"systemNaturals"}), 1);
   EXPECT_EQ(testkit::MusicOf(1, 1), "<c4@1000000 f#4@1000000>/w");
   EXPECT_EQ(testkit::MusicOf(1, 5), "<c4 f#4>/w");
   EXPECT_EQ(testkit::MusicOf(1, 6), "<c4@1000000 f#4@1000000>/w");
@@ -113,8 +105,8 @@ TEST_F(AccidentalsTest, AKeyWithACustomScaleIsLeftAloneAndSaidSoOnce) {
   Select(1, 0, 1, kEndOfMeasure, 1, 1);
   const std::string before = testkit::MusicOf(1, 1);
   AnswerBox(u"OkBtn");
-  ASSERT_EQ(Run({kCheck, kSharpsFlats, kNaturals}), 1);
-  ASSERT_EQ(Run({kCheck, kSharpsFlats, kNaturals}), 1);  // a second box would be a modal nobody expects
+  ASSERT_EQ(Run({"check", "sharpsFlats", "naturals"}), 1);
+  ASSERT_EQ(Run({"check", "sharpsFlats", "naturals"}), 1);  // a second box would be a modal nobody expects
   EXPECT_EQ(boxes_, std::vector<std::u16string>{u"This plug-in works with standard key signatures only"});
   EXPECT_EQ(testkit::MusicOf(1, 1), before);
   EXPECT_TRUE(Tools.warnedNonLinearKey);
@@ -141,7 +133,8 @@ TEST_F(AccidentalsTest, FromTheMenuFinaleChecksTheSelectionFirstThenOneUndoStep)
   ASSERT_TRUE(ChooseMenuItem(u"QD &Accidentals..."));
   TDActOpt* dialog = ModelessOptionsDialog();
   ASSERT_NE(dialog, nullptr);
-  for (int field : {kUnfreeze, kCheck, kSharpsFlats, kNaturals, kTies, kSystemSharpsFlats}) SetCheck(*dialog, field, false);
+  for (const char* row : {"unfreeze", "check", "sharpsFlats", "naturals", "ties", "systemSharpsFlats"})
+    SetCheck(*dialog, RowField(AccidentalsOptionRows(), row), false);
   ClickButton(*dialog, u"Go");
   recording.Restore();
   EXPECT_EQ(CommandsSent(), (std::vector<std::pair<int32_t, int>>{{33000, 0}, {16021, 0}}))
@@ -157,8 +150,9 @@ TEST_F(AccidentalsTest, TheOptionsReadAsTheirCaptionsSayInBothLanguages) {
   ASSERT_TRUE(ChooseMenuItem(u"QD &Vorzeichen..."));
   TDActOpt* dialog = ModelessOptionsDialog();
   ASSERT_NE(dialog, nullptr);
-  EXPECT_EQ(dialog->FieldLabels[kCheck]->Caption(), UnicodeString(u"Vorzeichen \u00FCberpr\u00FC" u"fen:"));
-  EXPECT_EQ(dialog->FieldLabels[kRepetitions]->Caption(),
+  EXPECT_EQ(dialog->FieldLabels[RowField(AccidentalsOptionRows(), "check")]->Caption(),
+            UnicodeString(u"Vorzeichen \u00FCberpr\u00FC" u"fen:"));
+  EXPECT_EQ(dialog->FieldLabels[RowField(AccidentalsOptionRows(), "repetitions")]->Caption(),
             UnicodeString(u"Vorzeichen bei direkten Repetitionen entfernen:"));
 }
 

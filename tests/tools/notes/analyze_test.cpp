@@ -13,7 +13,6 @@
 #include <win_standin.h>
 
 #include <cstdint>
-#include <functional>
 #include <ios>
 #include <map>
 #include <string>
@@ -33,9 +32,6 @@ namespace {
 
 namespace fs = finale_standin;
 
-constexpr int kIntervals = 0;
-constexpr int kHidden = 1;
-constexpr int kNoteheads = 6;
 
 TEST(AnalyzeIntervals, StepsApartNameTheirInterval) {
   const std::pair<int, int> cases[] = {{0, 1}, {1, 2}, {4, 5}, {-4, 5}, {6, 7}, {7, 8}, {14, 8}, {11, 5}};
@@ -62,17 +58,11 @@ class AnalyzeTest : public EngineTest {
     testkit::ScoreBuilder().Measures(2).Staff("Soprano").Layer(1, upper).Staff("Bass").Layer(1, lower).Build();
     Select(1, 0, 2, kEndOfMeasure, 1, 2);
   }
-  void Run(const std::function<void(TOptionValues&)>& change = nullptr) {
-    TOptionValues& o = run_.OptionValues;
-    o[kIntervals].Text = "1,2,5,8";
-    o[kHidden].Value = 0;
-    o[2].Value = 0;
-    o[3].Value = 1;
-    o[4].Value = 1;
-    o[5].Value = 1;
-    o[kNoteheads].Value = 1;
-    if (change) change(o);
-    ASSERT_EQ(run_.Engine(kUtilityAnalyze, 1, 0, true, true), 1);
+  void Run(const RowValues& change = {}) {
+    RowValues values = {{"intervals", "1,2,5,8"}, {"hidden", 0},         {"voicesApart", 0}, {"layersApart", 1},
+                        {"dropDuplicates", 1},     {"skipHidden", 1},     {"noteheads", 1}};
+    values.insert(values.end(), change.begin(), change.end());
+    ASSERT_EQ(RunTool(run_, AnalyzeOptionRows(), values, StartFrom::AsTheyStand), 1);
   }
 };
 
@@ -148,30 +138,30 @@ TEST_F(AnalyzeTest, OnlyParallelMovementsOfTheWantedIntervalsAreFindings) {
     const char* name;
     std::string upper;
     std::string lower;
-    std::function<void(TOptionValues&)> change;
+    RowValues change;
     int glissandi;
   };
-  const auto hidden = [](TOptionValues& o) { o[kHidden].Value = 1; };
+  const RowValues hidden = {{"hidden", 1}};
   const Case cases[] = {
-      {"parallel fifths", "g4/h a4/h", "c4/h d4/h", nullptr, 2},
-      {"fifths in contrary motion", "g4/h d5/h", "c4/h g3/h", nullptr, 0},
-      {"parallel thirds are not wanted", "e4/h f4/h", "c4/h d4/h", nullptr, 0},
+      {"parallel fifths", "g4/h a4/h", "c4/h d4/h", RowValues{}, 2},
+      {"fifths in contrary motion", "g4/h d5/h", "c4/h g3/h", RowValues{}, 0},
+      {"parallel thirds are not wanted", "e4/h f4/h", "c4/h d4/h", RowValues{}, 0},
       {"hidden fifth, the upper voice leaping", "e4/h a4/h", "c4/h d4/h", hidden, 2},
-      {"hidden fifth unless asked for", "e4/h a4/h", "c4/h d4/h", nullptr, 0},
+      {"hidden fifth unless asked for", "e4/h a4/h", "c4/h d4/h", RowValues{}, 0},
       {"hidden fifth, the upper voice stepping", "a4/h b4/h", "c4/h e4/h", hidden, 0},
-      {"octaves, 7 steps apart", "c5/h d5/h", "c4/h d4/h", nullptr, 2},
-      {"octaves, 14 steps apart", "c6/h d6/h", "c4/h d4/h", nullptr, 2},
-      {"only fifths wanted: octaves pass", "c5/h d5/h", "c4/h d4/h", [](TOptionValues& o) { o[kIntervals].Text = "5"; },
+      {"octaves, 7 steps apart", "c5/h d5/h", "c4/h d4/h", RowValues{}, 2},
+      {"octaves, 14 steps apart", "c6/h d6/h", "c4/h d4/h", RowValues{}, 2},
+      {"only fifths wanted: octaves pass", "c5/h d5/h", "c4/h d4/h", RowValues{{"intervals", "5"}},
        0},
-      {"only fifths wanted: fifths found", "g4/h a4/h", "c4/h d4/h", [](TOptionValues& o) { o[kIntervals].Text = "5"; },
+      {"only fifths wanted: fifths found", "g4/h a4/h", "c4/h d4/h", RowValues{{"intervals", "5"}},
        2},
-      {"a repeated note does not move", "g4/h a4/h", "c4/h c4/h", nullptr, 0},
+      {"a repeated note does not move", "g4/h a4/h", "c4/h c4/h", RowValues{}, 0},
       // The chord gives the upper staff a second column; where a step holds
       // one note that column is empty, not the measure's first note again
       // (which would make a fifth C4-F3 going on to E4-A3).
       {"a column a step does not fill is no voice", "e4/q <c4 g4>/q b4/q r/q", "c3/q f3/q a3/q r/q",
-       [](TOptionValues& o) { o[kIntervals].Text = "5"; }, 0},
-      {"across the bar line", "r/h g4/h | a4/w", "r/h c4/h | d4/w", nullptr, 2},
+       RowValues{{"intervals", "5"}}, 0},
+      {"across the bar line", "r/h g4/h | a4/w", "r/h c4/h | d4/w", RowValues{}, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -184,7 +174,7 @@ TEST_F(AnalyzeTest, OnlyParallelMovementsOfTheWantedIntervalsAreFindings) {
 
 TEST_F(AnalyzeTest, WithoutTheNoteheadOptionOnlyTheLinesMark) {
   Build("g4/h a4/h | r/w", "c4/h d4/h | r/w");
-  Run([](TOptionValues& o) { o[kNoteheads].Value = 0; });
+  Run({{"noteheads", 0}});
   EXPECT_EQ(ShapeCount(), 2);
   for (const EXENTRY& entry : fs::GetCell(1, 1, 0))
     EXPECT_FALSE(testkit::EntryDetailAs<EDTNoteheadMods2012>(kTagNoteheadMods, entry.entryNumber).has_value());
@@ -193,7 +183,7 @@ TEST_F(AnalyzeTest, WithoutTheNoteheadOptionOnlyTheLinesMark) {
 TEST_F(AnalyzeTest, HostsWithoutSmartShapesGetTheNoteheadsOnly) {
   Build("g4/h a4/h | r/w", "c4/h d4/h | r/w");
   Host.FinaleVersion = 1999;
-  Run([](TOptionValues& o) { o[kNoteheads].Value = 0; });
+  Run({{"noteheads", 0}});
   EXPECT_EQ(ShapeCount(), 0);
   for (int16_t staff : {1, 2})
     for (const EXENTRY& entry : fs::GetCell(staff, 1, 0)) {
@@ -390,24 +380,17 @@ TEST_F(AnalyzeTest, FortyStavesGiveTheFindingsOfThePairwiseComparisonInItsOrder)
   // frame at every finding it took part in.
   struct Row {
     const char* name;
-    std::function<void(TOptionValues&)> change;
+    RowValues change;
     int shapes;
     uint64_t digest;
     uint64_t frames;  // FrameDigest
   } rows[] = {
-      {"the default intervals", nullptr, 612, 2376883150825191937ull, 15671296887146209043ull},
+      {"the default intervals", {}, 612, 2376883150825191937ull, 15671296887146209043ull},
       {"every interval, hidden ones too",
-       [](TOptionValues& o) {
-         o[kIntervals].Text = "1,2,3,4,5,6,7,8";
-         o[kHidden].Value = 1;
-       },
+       {{"intervals", "1,2,3,4,5,6,7,8"}, {"hidden", 1}},
        13124, 9896853661134395506ull, 6423166261685089512ull},
       {"thirds and sixths, layers and voices apart",
-       [](TOptionValues& o) {
-         o[kIntervals].Text = "36";
-         o[2].Value = 1;
-         o[4].Value = 0;
-       },
+       {{"intervals", "36"}, {"voicesApart", 1}, {"dropDuplicates", 0}},
        306, 6940138057577405508ull, 16725486041009708723ull},
   };
   for (const Row& row : rows) {

@@ -11,7 +11,6 @@
 #include <testkit/score_builder.h>
 #include <testkit/typed_records.h>
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -125,47 +124,51 @@ class ChordStylesTest : public EngineTest {
     EngineTest::TearDown();
   }
   // A run on page `mode` with the default options but for `change`.
-  void Run(int mode, const std::function<void(TOptionValues&)>& change = nullptr) { RunOn(run_, mode, change); }
+  void Run(int mode, const RowValues& change = {}) { RunOn(run_, mode, change); }
   // The same on a kernel of the caller's.
-  static void RunOn(TFMisc& run, int mode, const std::function<void(TOptionValues&)>& change = nullptr) {
-    TOptionValues& o = run.OptionValues;
-    const char* names[] = {"DO", "RE", "MI", "FA", "SOL", "LA", "SI"};
-    o[0].Value = 0;
-    for (int i = 0; i < 7; ++i) o[1 + i].Text = names[i];
-    o[8].Text = "Arial";
-    o[9].Value = 12;
-    o[10].Value = 100;
-    o[11].Value = 5;
-    o[12].Value = 20;
-    o[13].Text = "/";
-    o[14].Text = "Times New Roman";
-    o[15].Value = 12;
-    o[16].Value = -48;
-    o[17].Value = 0;
-    o[18].Value = -65;
-    o[19].Value = 15;
-    o[20].Value = 23;
-    o[21].Value = 23;
-    o[22].Value = 1;
-    o[23].Value = 0;
-    o[24].Value = 1;
-    o[25].Text = "";
-    o[26].Value = 1;
-    o[27].Text = "";
-    o[28].Value = 1;
-    o[29].Value = 0;
-    if (change) change(o);
+  static void RunOn(TFMisc& run, int mode, const RowValues& change = {}) {
+    RowValues values = {{"specialH", 0},
+                        {"nameC", "DO"},
+                        {"nameD", "RE"},
+                        {"nameE", "MI"},
+                        {"nameF", "FA"},
+                        {"nameG", "SOL"},
+                        {"nameA", "LA"},
+                        {"nameB", "SI"},
+                        {"letterFont", "Arial"},
+                        {"letterSize", 12},
+                        {"scaling", 100},
+                        {"beforeAccidental", 5},
+                        {"afterAccidental", 20},
+                        {"separator", "/"},
+                        {"separatorFont", "Times New Roman"},
+                        {"separatorSize", 12},
+                        {"separatorV", -48},
+                        {"separatorH", 0},
+                        {"bassV", -65},
+                        {"bassH", 15},
+                        {"accidentalV", 23},
+                        {"chordV", 23},
+                        {"relative", 1},
+                        {"leftAlign", 0},
+                        {"ignoreSuffix", 1},
+                        {"interval", ""},
+                        {"sameForSuffixes", 1},
+                        {"suffixInterval", ""},
+                        {"simplify", 1},
+                        {"fixLeftAlign", 0}};
+    values.insert(values.end(), change.begin(), change.end());
     run.Mode = mode;
-    ASSERT_EQ(run.Engine(kUtilityCustomChordStyles, 1, 0, true, true), 1);
+    ASSERT_EQ(RunTool(run, CustomChordStylesOptionRows(), values, StartFrom::AsTheyStand), 1);
   }
-  static void SpecialH(TOptionValues& o) { o[0].Value = 1; }
+  inline static const RowValues SpecialH = {{"specialH", 1}};
 };
 
 TEST_F(ChordStylesTest, EachPageRenamesTheChordsItIsFor) {
   struct Case {
     const char* name;
     int mode;
-    std::function<void(TOptionValues&)> change;
+    RowValues change;
     uint16_t root, bass;
     int suffix;
     // Expected: the root and bass words (page 5 moves a hidden bass too), and the new suffix's elements
@@ -193,21 +196,21 @@ TEST_F(ChordStylesTest, EachPageRenamesTheChordsItIsFor) {
        }()},
       {"page 1: B flat is left alone", 1, SpecialH, Word(6, -1, kShown | kSuffixShown), none, 1,
        Word(6, -1, kShown | kSuffixShown), none, {}},
-      {"page 1 without its option", 1, nullptr, Word(6, 0, kShown | kSuffixShown), none, 1,
+      {"page 1 without its option", 1, RowValues{}, Word(6, 0, kShown | kSuffixShown), none, 1,
        Word(6, 0, kShown | kSuffixShown), none, {}},
-      {"page 2: C7 becomes DO7", 2, nullptr, Word(0, 0, kShown | kSuffixShown), none, 2, Word(0, 0, kSuffixShown),
+      {"page 2: C7 becomes DO7", 2, RowValues{}, Word(0, 0, kShown | kSuffixShown), none, 2, Word(0, 0, kSuffixShown),
        none, {{'D', 0, 0, kArial, 12, 0}, {'O', 24, 0, kArial, 12, 0}, {'7', 48 + 6, 0, kArial, 12, 0}}},
-      {"page 2: an emptied name leaves G", 2, [](TOptionValues& o) { o[5].Text = ""; },
+      {"page 2: an emptied name leaves G", 2, RowValues{{"nameG", ""}},
        Word(4, 0, kShown | kSuffixShown), none, 2, Word(4, 0, kShown | kSuffixShown), none, {}},
       {"page 3 holds the fonts only", 3, SpecialH, Word(6, 0, kShown | kSuffixShown), none, 1,
        Word(6, 0, kShown | kSuffixShown), none, {}},
-      {"page 4: C/E moves the bass behind a slash", 4, nullptr, Word(0, 0, kShown), Word(2, 0, kShown), 0,
+      {"page 4: C/E moves the bass behind a slash", 4, RowValues{}, Word(0, 0, kShown), Word(2, 0, kShown), 0,
        Word(0, 0, kShown | kSuffixShown), Word(2, 0, 0),
        {{'/', 0, -48, kTimes, 12, 0}, {'E', 15, -65, kLetterFont, 0, 0}}},
-      {"page 5: C/E up a major second is D/F sharp", 5, [](TOptionValues& o) { o[25].Text = "maj2"; },
+      {"page 5: C/E up a major second is D/F sharp", 5, RowValues{{"interval", "maj2"}},
        Word(0, 0, kShown | kSuffixShown), Word(2, 0, kShown), 2, Word(1, 0, kShown | kSuffixShown),
        Word(3, 1, kShown), {}},
-      {"page 5: a suffix ending in B flat ends in C", 5, [](TOptionValues& o) { o[25].Text = "maj2"; },
+      {"page 5: a suffix ending in B flat ends in C", 5, RowValues{{"interval", "maj2"}},
        Word(0, 0, kShown | kSuffixShown), none, 3, Word(1, 0, kShown | kSuffixShown), Word(1, 0, 0),
        {{'s', 0, 0, kArial, 12, 0}, {'u', 24, 0, kArial, 12, 0}, {'s', 48, 0, kArial, 12, 0},
         {'C', 72, 0, kArial, 12, 0}}},
@@ -246,7 +249,7 @@ TEST_F(ChordStylesTest, ALeftAlignedBassStandsUnderTheRootsStart) {
   testkit::PutRecordAs(kTagDefaultFonts, fs::GlobalKey(5), alteration);
   PutChord(1, 0, Word(0, 0, kShown), Word(2, 0, kShown), 0);
   PutChord(1, 1, Word(0, 1, kShown), Word(2, 0, kShown), 0);
-  Run(4, [](TOptionValues& o) { o[23].Value = 1; });
+  Run(4, RowValues{{"leftAlign", 1}});
   const int c = QDGetCharWidth('C', kTimes, 24);
   const int sharp = QDGetCharWidth('#', 0, 24);
   ASSERT_GT(c, 0);
@@ -283,13 +286,13 @@ TEST_F(ChordStylesTest, ChordsOfOneKindShareOneSuffixAcrossRuns) {
 TEST_F(ChordStylesTest, ASecondGoAfterAChangeRenamesAsAFirstGoWould) {
   struct Row {
     const char* name;
-    std::function<void(TOptionValues&)> change;  // the options of the second Go
+    RowValues change;  // the options of the second Go
     bool respellSecond;                          // Finale respells chords before the second Go
   } rows[] = {
-      {"the names' letters twice as large", [](TOptionValues& o) { o[9].Value = 24; }, false},
-      {"the names in another font", [](TOptionValues& o) { o[8].Text = "Times New Roman"; }, false},
-      {"the names scaled", [](TOptionValues& o) { o[10].Value = 150; }, false},
-      {"chords respelled as the key shows them", nullptr, true},
+      {"the names' letters twice as large", {{"letterSize", 24}}, false},
+      {"the names in another font", {{"letterFont", "Times New Roman"}}, false},
+      {"the names scaled", {{"scaling", 150}}, false},
+      {"chords respelled as the key shows them", {}, true},
   };
   const auto respell = [](bool on) {
     EDTChordPrefs prefs{};
@@ -396,7 +399,7 @@ TEST_F(ChordStylesTest, AfterTwoThousandNineNoFrameLoadsBeforeEachEntryOfEverySh
     chord.root = Word(0, 0, kShown);
     testkit::PutRecordAs(kTagEntryChord, fs::EntryDetailKey(entry, 0), chord);
   }
-  Run(5, [](TOptionValues& o) { o[25].Text = "maj2"; });
+  Run(5, RowValues{{"interval", "maj2"}});
   for (int32_t entry : entries) {
     SCOPED_TRACE(entry);
     EXPECT_EQ(+testkit::EntryDetailAs<EDTEntryChord>(kTagEntryChord, entry)->root, +Word(1, 0, kShown));
@@ -434,19 +437,15 @@ TEST_F(ChordStylesTest, TheRecordsARunLeavesAcrossStavesAndKeys) {
   struct Row {
     const char* name;
     int mode;
-    std::function<void(TOptionValues&)> change;
+    RowValues change;
     uint64_t digest;
   } rows[] = {
       {"page 1, special names", 1, SpecialH, 1332530649471944614ull},
-      {"page 2", 2, nullptr, 16303239993843308786ull},
-      {"page 4, basses left-aligned", 4, [](TOptionValues& o) { o[23].Value = 1; }, 10051628277098593396ull},
-      {"page 4, behind the suffix", 4, [](TOptionValues& o) { o[24].Value = 0; }, 4012447173239157364ull},
+      {"page 2", 2, RowValues{}, 16303239993843308786ull},
+      {"page 4, basses left-aligned", 4, RowValues{{"leftAlign", 1}}, 10051628277098593396ull},
+      {"page 4, behind the suffix", 4, RowValues{{"ignoreSuffix", 0}}, 4012447173239157364ull},
       {"page 5, up a minor third with the left alignment fixed", 5,
-       [](TOptionValues& o) {
-         o[25].Text = "min3";
-         o[23].Value = 1;
-         o[29].Value = 1;
-       },
+       RowValues{{"interval", "min3"}, {"leftAlign", 1}, {"fixLeftAlign", 1}},
        12659744048238884914ull},
   };
   for (const Row& row : rows) {

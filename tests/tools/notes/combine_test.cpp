@@ -21,8 +21,6 @@ namespace {
 
 using testkit::MusicOf;
 
-constexpr int kReplace = 2;
-constexpr int kEachMeasure = 3;
 const std::u16string kTwoStaves = u"Please select 0 or 2 staves";
 
 class CombineTest : public EngineTest {
@@ -91,8 +89,8 @@ TEST_F(CombineTest, TheUpperStavesPitchesOnTheLowerStavesRhythm) {
     const std::string pitches = MusicOf(1, 1) + MusicOf(1, 2);
     Defaults(kUtilityCombineRhythmsAndPitches);
     run_.ListSelection.clear();
-    run_.OptionValues[kReplace].Value = row.replace ? 1 : 0;
-    run_.OptionValues[kEachMeasure].Value = row.eachMeasure ? 1 : 0;
+    ASSERT_TRUE(SetRows(run_.OptionValues, CombineOptionRows(),
+                        {{"replacePitches", row.replace ? 1 : 0}, {"eachMeasure", row.eachMeasure ? 1 : 0}}));
     LogFrames();
     Frames() = FrameLog{};
     EXPECT_TRUE(Combine(1, 2, 2));

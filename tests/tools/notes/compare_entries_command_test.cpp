@@ -146,8 +146,11 @@ TEST_F(CompareEntriesCommandTest, ReadThenCompareListsAndMarksTheDifferences) {
       std::memcpy(&measureSpec, spec->data(), sizeof measureSpec);
       EXPECT_NE(measureSpec.flags & kMeasureHasExpressions, 0) << "the measure is flagged as holding expressions";
     }
-    ASSERT_EQ(finale_standin::UndoSteps().size(), steps + 1);
-    EXPECT_EQ(finale_standin::UndoSteps().back(), u"QD Compare Entries");
+    // One undo step when the compare marked something, none when it changed nothing.
+    ASSERT_EQ(finale_standin::UndoSteps().size(), steps + (row.comments.empty() ? 0 : 1));
+    if (!row.comments.empty()) {
+      EXPECT_EQ(finale_standin::UndoSteps().back(), u"QD Compare Entries");
+    }
     StopPluginAndDialogs();
   }
 }

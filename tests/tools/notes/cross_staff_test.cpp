@@ -23,16 +23,6 @@
 
 namespace {
 
-constexpr int kBeamAdjustment = 0;
-constexpr int kFillEmpty = 1;
-constexpr int kSingleNotes = 3;
-constexpr int kOctaves = 4;
-constexpr int kChords = 5;
-constexpr int kEvery = 6;
-constexpr int kStartWith = 7;
-constexpr int kSplitPoint = 8;
-constexpr int kPitches = 9;
-constexpr int kDirection = 10;
 constexpr int kBelow = 1, kAbove = 2;
 constexpr int kPrevious = 0, kNext = 1;
 
@@ -63,18 +53,12 @@ class CrossStaffTest : public EngineTest {
     EngineTest::TearDown();
   }
   // The defaults, with `changes` over them.
-  int Run(std::vector<std::pair<int, int>> changes) {
-    const int defaults[] = {0, 1, 1, 1, 1, 1, 1, 1, 0, 0, kNext};
-    for (int field = 0; field <= kDirection; ++field) run_.OptionValues[field].Value = defaults[field];
-    run_.OptionValues[kSplitPoint].Text = "A3";
-    for (const auto& [field, value] : changes) {
-      if (field == kSplitPoint) {
-        run_.OptionValues[kSplitPoint].Text = value == 57 ? "A3" : "C4";
-      } else {
-        run_.OptionValues[field].Value = value;
-      }
-    }
-    return run_.Engine(kUtilityCrossStaff, 1, 0, true, true);
+  int Run(const RowValues& changes) {
+    RowValues values = {{"beamAdjustment", 0}, {"fillEmpty", 1}, {"removeExisting", 1}, {"singleNotes", 1},
+                        {"octaves", 1},        {"chords", 1},    {"every", 1},          {"startWith", 1},
+                        {"splitPoint", 0},     {"pitches", 0},   {"direction", kNext},  {"splitPoint", "A3"}};
+    values.insert(values.end(), changes.begin(), changes.end());
+    return RunTool(run_, CrossStaffOptionRows(), values, StartFrom::AsTheyStand);
   }
 };
 
@@ -118,7 +102,7 @@ TEST_F(CrossStaffTest, NotesCrossedOneWayComeHomeTheOtherWithoutCrossingAgain) {
   const int32_t first = finale_standin::GetCell(2, 1, 0)[0].entryNumber;
   ASSERT_EQ(CrossStaffRecords(first).size(), 1u);
   EXPECT_EQ(CrossStaffRecords(first)[0].second, 3);
-  ASSERT_EQ(Run({{kDirection, kPrevious}}), 1);
+  ASSERT_EQ(Run({{"direction", kPrevious}}), 1);
   for (const EXENTRY& entry : finale_standin::GetCell(2, 1, 0)) {
     EXPECT_TRUE(CrossStaffRecords(entry.entryNumber).empty()) << "home, not on to the top staff";
     EXPECT_EQ(entry.notes[0].flags & kNoteCrossStaff, 0u);
@@ -129,12 +113,12 @@ TEST_F(CrossStaffTest, NotesCrossedOneWayComeHomeTheOtherWithoutCrossingAgain) {
 TEST_F(CrossStaffTest, TheLastStaffWithNextOnlyLosesItsCrossStaffData) {
   testkit::ScoreBuilder().Measures(1).Staff("Right").Layer(1, "e5/h e5/h").Staff("Left", "bass").Layer(1, "c3/h c3/h").Build();
   Select(1, 0, 1, kEndOfMeasure, 1, 1);
-  ASSERT_EQ(Run({{kDirection, kNext}}), 1);
+  ASSERT_EQ(Run({{"direction", kNext}}), 1);
   Select(1, 0, 1, kEndOfMeasure, 2, 2);
-  ASSERT_EQ(Run({{kDirection, kPrevious}}), 1);  // the left hand up
+  ASSERT_EQ(Run({{"direction", kPrevious}}), 1);  // the left hand up
   ASSERT_EQ(Crossed(2, 1), (std::vector<bool>{true, true}));
   Select(1, 0, 1, kEndOfMeasure, 2, 2);
-  ASSERT_EQ(Run({{kDirection, kNext}}), 1);
+  ASSERT_EQ(Run({{"direction", kNext}}), 1);
   EXPECT_EQ(Crossed(2, 1), (std::vector<bool>{false, false}));
   EXPECT_TRUE(CrossStaffRecords(finale_standin::GetCell(2, 1, 0)[0].entryNumber).empty());
   EXPECT_EQ(Crossed(1, 1), (std::vector<bool>{true, true})) << "staff 1 was not selected";
@@ -144,20 +128,20 @@ TEST_F(CrossStaffTest, WhichEntriesCross) {
   struct Row {
     const char* name;
     std::string music;  // measures 1 and 2 of staff 1, in 3/4
-    std::vector<std::pair<int, int>> options;
+    RowValues options;
     std::vector<bool> measure1, measure2;
   } rows[] = {
-      {"one of every two, counted across measures", "e5/q e5/q e5/q | e5/q e5/q e5/q", {{kEvery, 2}},
+      {"one of every two, counted across measures", "e5/q e5/q e5/q | e5/q e5/q e5/q", {{"every", 2}},
        {true, false, true}, {false, true, false}},
-      {"from the third on", "e5/q e5/q e5/q | e5/q e5/q e5/q", {{kStartWith, 3}}, {false, false, true},
+      {"from the third on", "e5/q e5/q e5/q | e5/q e5/q e5/q", {{"startWith", 3}}, {false, false, true},
        {true, true, true}},
-      {"octaves only with option 4", "<c4 c5>/q <c4 e4>/q c4/q | r/h.", {{kSingleNotes, 0}, {kChords, 0}},
+      {"octaves only with option 4", "<c4 c5>/q <c4 e4>/q c4/q | r/h.", {{"singleNotes", 0}, {"chords", 0}},
        {true, false, false}, {}},
-      {"chords only with option 5", "<c4 c5>/q <c4 e4 g4>/q c4/q | r/h.", {{kOctaves, 0}, {kSingleNotes, 0}},
+      {"chords only with option 5", "<c4 c5>/q <c4 e4 g4>/q c4/q | r/h.", {{"octaves", 0}, {"singleNotes", 0}},
        {false, true, false}, {}},
-      {"above A3: an average of 57 stays, 58 goes", "<g3 b3>/q <a3 b3>/q g3/q | r/h.", {{kPitches, kAbove}},
+      {"above A3: an average of 57 stays, 58 goes", "<g3 b3>/q <a3 b3>/q g3/q | r/h.", {{"pitches", kAbove}},
        {false, true, false}, {}},
-      {"below A3", "<g3 b3>/q <a3 b3>/q g3/q | r/h.", {{kPitches, kBelow}}, {false, false, true}, {}},
+      {"below A3", "<g3 b3>/q <a3 b3>/q g3/q | r/h.", {{"pitches", kBelow}}, {false, false, true}, {}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -174,7 +158,7 @@ TEST_F(CrossStaffTest, WhichEntriesCross) {
 TEST_F(CrossStaffTest, AOneMeasureSelectionOfOneEntryMovesItWhateverTheOptions) {
   testkit::ScoreBuilder().Measures(1).Staff("Right").Layer(1, "c4/q <c4 c5>/q e4/h").Staff("Left", "bass").Build();
   Select(1, 1024, 1, 2048, 1, 1);
-  ASSERT_EQ(Run({{kSingleNotes, 0}, {kOctaves, 0}, {kChords, 0}, {kStartWith, 5}}), 1);
+  ASSERT_EQ(Run({{"singleNotes", 0}, {"octaves", 0}, {"chords", 0}, {"startWith", 5}}), 1);
   EXPECT_EQ(Crossed(1, 1), (std::vector<bool>{false, true, false}));
 }
 
@@ -185,7 +169,7 @@ TEST_F(CrossStaffTest, BeamedNotesGetTheirBeamAdjustmentAndNoteheadsBesideTheSte
       .Staff("Left", "bass")
       .Build();
   Select(1, 0, 1, kEndOfMeasure, 1, 1);
-  ASSERT_EQ(Run({{kBeamAdjustment, 20}}), 1);
+  ASSERT_EQ(Run({{"beamAdjustment", 20}}), 1);
   const std::vector<EXENTRY> cell = finale_standin::GetCell(1, 1, 0);
   for (int i = 0; i < 4; ++i) {
     SCOPED_TRACE(i);
@@ -218,7 +202,7 @@ TEST_F(CrossStaffTest, AltDownRunsItWithTheLastSettings) {
   ASSERT_TRUE(ChooseMenuItem(u"QD Cr&oss-Staff..."));
   TDActOpt* dialog = ModelessOptionsDialog();
   ASSERT_NE(dialog, nullptr);
-  SetText(*dialog, kEvery, u"2");
+  SetText(*dialog, RowField(CrossStaffOptionRows(), "every"), u"2");
   ClickButton(*dialog, u"Go");
   ASSERT_EQ(Crossed(1, 1), (std::vector<bool>{true, false, true, false}));
   SetFocus(finale_standin::MainWindow());

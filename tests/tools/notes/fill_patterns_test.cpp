@@ -26,8 +26,6 @@ namespace {
 using testkit::MusicOf;
 
 constexpr int kRhythmsPage = 2;
-constexpr int kListed = 7, kInitialOrder = 8, kMaxPermutations = 9, kList = 10, kRotate = 11, kRotations = 12,
-              kRotationUnits = 13, kLabelFont = 14, kUnit = 17, kPattern1 = 18;
 const std::string kDefaultBody = "3,11,32,2t1,2,1tt1,1,2tt2,1,1t";
 
 TEST(FillPatternsCaptionsTest, GermanCaptionsOfThePatternPagesAndTheSlursDialog) {
@@ -178,15 +176,14 @@ class FillPatternsRunTest : public EngineTest {
   }
   // Runs the "Rhythms" page on measure 1 of staff 1 with the defaults and
   // `texts` / `values` over them.
-  int Run(std::vector<std::pair<int, int>> values, std::vector<std::pair<int, std::string>> texts = {}) {
-    Defaults(kUtilityFill);
-    const int slurDefaults[] = {1, 40, -11, 60, -11};
-    for (int f = 0; f < 5; ++f) run_.ExtraValues[0][f].Value = slurDefaults[f];
-    for (const auto& [field, value] : values) run_.OptionValues[field].Value = value;
-    for (const auto& [field, text] : texts) run_.OptionValues[field].Text = text;
+  int Run(RowValues values, const RowValues& texts = {}) {
+    EXPECT_TRUE(SetRows(run_.ExtraValues[0], FillSlurOptionRows(),
+                        {{"slursAtRepeats", 1}, {"leftLength", 40}, {"leftVertical", -11}, {"rightLength", 60},
+                         {"rightVertical", -11}}));
+    values.insert(values.end(), texts.begin(), texts.end());
     run_.Mode = kRhythmsPage;
     Select(1, 0, 1, kEndOfMeasure, 1, 1);
-    return run_.Engine(kUtilityFill, 1, 0, true, true);
+    return RunTool(run_, FillPatternOptionRows(), values);
   }
   static uint16_t RepeatFlags(int measure) {
     EDTMeasureSpec2014 spec{};
@@ -231,7 +228,7 @@ TEST_F(FillPatternsRunTest, ANoteOverTheBarlineIsCutAndTiedWhateverItsRemainder)
     SCOPED_TRACE(row.what);
     testkit::ScoreBuilder().Measures(1, row.time).Staff("One").Layer(1, "c4/q").Build();
     AnswerBox(u"OkBtn");  // the permutation made
-    ASSERT_EQ(Run({{kInitialOrder, 1}, {kRotate, 0}, {kUnit, row.unit}}, {{kPattern1, row.pattern}}), 1);
+    ASSERT_EQ(Run({{"initialOrder", 1}, {"rotate", 0}, {"unit", row.unit}}, {{"pattern1", row.pattern}}), 1);
     ASSERT_EQ(finale_standin::MeasureCount(), static_cast<int>(row.measures.size()));
     for (size_t m = 0; m < row.measures.size(); ++m) EXPECT_EQ(MusicOf(1, static_cast<int>(m) + 1), row.measures[m]) << m;
   }
@@ -243,7 +240,7 @@ TEST_F(FillPatternsRunTest, RefusalsChangeNothing) {
   struct Row {
     const char* what;
     std::string music;  // measures 1 and 2
-    std::vector<std::pair<int, int>> values;
+    RowValues values;
     std::u16string message;
   } rows[] = {
       {"an empty first measure", "| ", {},
@@ -252,7 +249,7 @@ TEST_F(FillPatternsRunTest, RefusalsChangeNothing) {
        u"The first measure of the selected measure region must contain exactly one entry which is taken as a model."},
       {"music in the second measure", "c4/q | d4/q", {},
        u"The measures after the first one of the selected region must be empty."},
-      {"more measures than a document holds", "c4/q |", {{kMaxPermutations, 14}, {kRotations, 100}, {kUnit, 4196}},
+      {"more measures than a document holds", "c4/q |", {{"maxPermutations", 14}, {"rotations", 100}, {"unit", 4196}},
        u"The patterns need more measures than a document can hold."},
   };
   for (const Row& row : rows) {
@@ -279,7 +276,7 @@ TEST_F(FillPatternsRunTest, AListNamesThePermutationsAndAnEmptyFontNoLabels) {
   testkit::ScoreBuilder().Measures(1).Staff("One").Layer(1, "c4/q").Build();
   boxes_.clear();
   AnswerBox(u"OkBtn");
-  ASSERT_EQ(Run({{kListed, 1}, {kRotate, 0}}, {{kList, "21, 13, 3 1 2"}, {kLabelFont, ""}}), 1);
+  ASSERT_EQ(Run({{"listed", 1}, {"rotate", 0}}, {{"list", "21, 13, 3 1 2"}, {"labelFont", ""}}), 1);
   EXPECT_EQ(boxes_, std::vector<std::u16string>{u"Number of permutations created: 2"});
   // '21' then '312': patterns 2 1 and 3 1 2, 20 units of an eighth.
   EXPECT_EQ(MusicOf(1, 1), "c4/e c4/q. c4/q. c4/e");
@@ -293,7 +290,7 @@ TEST_F(FillPatternsRunTest, AListNamesThePermutationsAndAnEmptyFontNoLabels) {
 TEST_F(FillPatternsRunTest, RepeatEndsOpenNoMeasureAndTheirTiesBecomeSlurs) {
   testkit::ScoreBuilder().Measures(1).Staff("One").Layer(1, "c4/q").Build();
   AnswerBox(u"OkBtn");  // the permutation made
-  ASSERT_EQ(Run({{kInitialOrder, 1}, {kRotations, 1}, {kRotationUnits, 0}}, {{kPattern1, "4,4t"}}), 1);
+  ASSERT_EQ(Run({{"initialOrder", 1}, {"rotations", 1}, {"rotationUnits", 0}}, {{"pattern1", "4,4t"}}), 1);
   EXPECT_EQ(finale_standin::MeasureCount(), 2);
   EXPECT_EQ(RepeatFlags(1), 0x000C);
   EXPECT_EQ(RepeatFlags(2), 0x000C);
@@ -320,7 +317,7 @@ TEST_F(FillPatternsRunTest, AMeasureOfUnknownLengthCountsAsAWholeNote) {
   ASSERT_TRUE(fx_savemeasurespec(1, spec));
   ASSERT_EQ(FX_GetMeasureDuration(0, 1, kVersionCurrent), 0);
   AnswerBox(u"OkBtn");  // the permutation made
-  ASSERT_EQ(Run({{kInitialOrder, 1}, {kRotate, 0}}, {{kPattern1, "4,4,4"}}), 1);
+  ASSERT_EQ(Run({{"initialOrder", 1}, {"rotate", 0}}, {{"pattern1", "4,4,4"}}), 1);
   EXPECT_EQ(finale_standin::MeasureCount(), 2);
   EXPECT_EQ(finale_standin::GetCell(1, 1, 0).size(), 2u);
   EXPECT_EQ(finale_standin::GetCell(1, 1, 0)[0].duration, 2048);

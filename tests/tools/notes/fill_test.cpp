@@ -20,13 +20,6 @@
 
 namespace {
 
-constexpr int kEmptyMeasures = 0;
-constexpr int kNonEmptyMeasures = 1;
-constexpr int kDotted = 2;
-constexpr int kHide = 3;
-constexpr int kPercent = 4;
-constexpr int kDeviation = 5;
-
 TEST(FillAmount, AShareOfTheGapMovedByTheCoinAndCutToEighths) {
   struct Row {
     int32_t gap;
@@ -49,12 +42,12 @@ class FillTest : public EngineTest {
     StopPluginAndDialogs();
     EngineTest::TearDown();
   }
-  int Run(int page, std::vector<std::pair<int, int>> options) {
-    const int defaults[] = {1, 1, 1, 0, 100, 0};
-    for (int field = 0; field <= kDeviation; ++field) run_.OptionValues[field].Value = defaults[field];
-    for (const auto& [field, value] : options) run_.OptionValues[field].Value = value;
+  int Run(int page, const RowValues& options) {
+    RowValues values = {{"emptyMeasures", 1}, {"nonEmptyMeasures", 1}, {"dottedRests", 1},
+                        {"hideRests", 0},     {"percent", 100},        {"deviation", 0}};
+    values.insert(values.end(), options.begin(), options.end());
     run_.Mode = page;
-    return run_.Engine(kUtilityFill, 1, 0, true, true);
+    return RunTool(run_, FillOptionRows(), values, StartFrom::AsTheyStand);
   }
 };
 
@@ -70,15 +63,15 @@ TEST_F(FillTest, FillsTheGapOfEachMeasureWithRestsOfTheBeat) {
   struct Row {
     const char* name;
     std::string music;  // one 4/4 measure of layer 1
-    std::vector<std::pair<int, int>> options;
+    RowValues options;
     std::string result;
   } rows[] = {
-      {"an empty measure half full: two quarter rests", "", {{kPercent, 50}}, "r/q r/q"},
+      {"an empty measure half full: two quarter rests", "", {{"percent", 50}}, "r/q r/q"},
       {"entries lasting 1000 EDU leave 3096, cut to 3072", "c4/1000", {}, "c4/1000 r/q r/q r/q"},
-      {"hidden, without dotted rests", "c4/h", {{kHide, 1}, {kDotted, 0}}, "c4/h r/q@8000 r/q@8000"},
+      {"hidden, without dotted rests", "c4/h", {{"hideRests", 1}, {"dottedRests", 0}}, "c4/h r/q@8000 r/q@8000"},
       {"a full measure", "c4/w", {}, "c4/w"},
-      {"non-empty measures not asked for", "c4/h", {{kNonEmptyMeasures, 0}}, "c4/h"},
-      {"empty measures not asked for", "", {{kEmptyMeasures, 0}}, ""},
+      {"non-empty measures not asked for", "c4/h", {{"nonEmptyMeasures", 0}}, "c4/h"},
+      {"empty measures not asked for", "", {{"emptyMeasures", 0}}, ""},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -95,7 +88,7 @@ TEST_F(FillTest, ARandomDeviationMovesTheFillHalfWayUpOrDown) {
   testkit::ScoreBuilder().Measures(1).Staff("One").Build();
   finale_standin::SetCell(1, 1, 0, {});
   Select(1, 0, 1, kEndOfMeasure, 1, 1);
-  ASSERT_EQ(Run(1, {{kPercent, 50}, {kDeviation, 50}}), 1);
+  ASSERT_EQ(Run(1, {{"percent", 50}, {"deviation", 50}}), 1);
   EXPECT_TRUE(RestTime(1) == 3072 || RestTime(1) == 1024) << RestTime(1);
 }
 
@@ -149,7 +142,7 @@ TEST_F(FillTest, FromTheMenuTheWithRestsPageAddsTheRestsInOneUndoStep) {
     ASSERT_TRUE(ChooseMenuItem(u"QD &Fill..."));
     TDActOpt* dialog = ModelessOptionsDialog();
     ASSERT_NE(dialog, nullptr);
-    SetText(*dialog, kPercent, std::u16string(u"") + (row.percent == 50 ? u"50" : u"100"));
+    SetText(*dialog, RowField(FillOptionRows(), "percent"), std::u16string(u"") + (row.percent == 50 ? u"50" : u"100"));
     ClickButton(*dialog, u"Go");
     EXPECT_EQ(testkit::MusicOf(1, 1), row.result);
     EXPECT_EQ(finale_standin::UndoSteps(), std::vector<std::u16string>{u"QD Fill"});

@@ -104,8 +104,7 @@ TEST_F(FindCommandTest, ListsTheMeasuresThatHoldWhatIsLookedFor) {
     Select(1, 0, 9, kEndOfMeasure, row.firstSlot, row.lastSlot);
     EXPECT_EQ(Find(row.search), row.lines);
   }
-  ASSERT_FALSE(finale_standin::UndoSteps().empty());
-  EXPECT_EQ(finale_standin::UndoSteps().back(), u"QD Find");
+  EXPECT_TRUE(finale_standin::UndoSteps().empty()) << "a search changes nothing: no undo step";
 }
 
 // A syllable is found by its whole word in any case, in each lyric kind: a

@@ -21,13 +21,6 @@
 
 namespace {
 
-constexpr int kRespell = 0;
-constexpr int kChanges = 1;
-constexpr int kChangesHarpFont = 2;
-constexpr int kDiagram = 3;
-constexpr int kFromMeasure = 5;
-constexpr int kToEnd = 6;
-
 // The number of the definition with this text, font and size (made when
 // there is none, which a test then notices in the count).
 int Definition(const std::string& text, const char* font, int size) {
@@ -41,12 +34,12 @@ class HarpPedalingTest : public EngineTest {
     EngineTest::TearDown();
   }
   // The defaults (changes, diagram, to the end), with `changes` over them.
-  int Run(std::vector<std::pair<int, int>> changes, const std::string& from = "") {
-    const int defaults[] = {0, 1, 0, 1, 0, 0, 1, 12, 14};
-    for (int field = 0; field <= 8; ++field) run_.OptionValues[field].Value = defaults[field];
-    run_.OptionValues[kFromMeasure].Text = from;
-    for (const auto& [field, value] : changes) run_.OptionValues[field].Value = value;
-    return run_.Engine(kUtilityHarpPedaling, 1, 0, true, true);
+  int Run(const RowValues& changes, const std::string& from = "") {
+    RowValues values = {{"respell", 0},    {"changes", 1}, {"changesHarpFont", 0}, {"diagram", 1},
+                        {"diagramHarpFont", 0}, {"fromMeasure", from}, {"toEnd", 1}, {"diagramSize", 12},
+                        {"changeSize", 14}};
+    values.insert(values.end(), changes.begin(), changes.end());
+    return RunTool(run_, HarpPedalingOptionRows(), values, StartFrom::AsTheyStand);
   }
   static void Passage(int measures, const std::string& music) {
     testkit::ScoreBuilder().Measures(measures).Staff("Harp").Layer(1, music).Build();
@@ -56,7 +49,7 @@ class HarpPedalingTest : public EngineTest {
 
 TEST_F(HarpPedalingTest, ANoteIsRespelledToFitAPedalAndTheDiagramShowsTheOpeningPedals) {
   Passage(1, "c#4/q d4/q db4/q r/q");
-  ASSERT_EQ(Run({{kRespell, 1}}), 1);
+  ASSERT_EQ(Run({{"respell", 1}}), 1);
   EXPECT_EQ(testkit::MusicOf(1, 1), "c#4/q d4/q c#4/q r/q");
   for (const EXENTRY& entry : finale_standin::GetCell(1, 1, 0)) EXPECT_NE(entry.flags2 & kEntry2CheckAccidentals, 0);
   const std::vector<EDTScoreExpression2009> expressions = Expressions(1);
@@ -76,11 +69,11 @@ TEST_F(HarpPedalingTest, ANoteIsRespelledToFitAPedalAndTheDiagramShowsTheOpening
 TEST_F(HarpPedalingTest, WithoutRespellingANoteGetsAPedalChangeUnderIt) {
   struct Row {
     const char* name;
-    std::vector<std::pair<int, int>> options;
+    RowValues options;
     std::string text;
     const char* font;
   } rows[] = {{"in letters", {}, "Df", "EngraverTextT"},
-              {"in the harp font", {{kChangesHarpFont, 1}}, "W", "Harp Pedals 1.1"}};
+              {"in the harp font", {{"changesHarpFont", 1}}, "W", "Harp Pedals 1.1"}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     Passage(1, "c#4/q d4/q db4/q r/q");
@@ -129,7 +122,7 @@ TEST_F(HarpPedalingTest, TheDiagramIsWrittenWhenTheSeventhPedalIsKnown) {
 TEST_F(HarpPedalingTest, ADoubleAccidentalStopsTheRunAfterItsMeasureWithoutADiagram) {
   Passage(2, "c#4/q d4/q db4/q ebb4/q | f4/w");
   AnswerBox(u"OkBtn");
-  ASSERT_EQ(Run({{kRespell, 1}}), 1);
+  ASSERT_EQ(Run({{"respell", 1}}), 1);
   EXPECT_EQ(boxes_, std::vector<std::u16string>{u"No double sharps or flats please!"});
   EXPECT_EQ(testkit::MusicOf(1, 1), "c#4/q d4/q c#4/q ebb4/q") << "the measure is saved";
   EXPECT_TRUE(Expressions(1).empty());
@@ -139,7 +132,7 @@ TEST_F(HarpPedalingTest, ADoubleAccidentalStopsTheRunAfterItsMeasureWithoutADiag
 TEST_F(HarpPedalingTest, AfterTheRegionTheRunOnlyLearnsThePedals) {
   testkit::ScoreBuilder().Measures(4).Staff("Harp").Layer(1, "c4/w | d4/q db4/q e4/h | f#4/q g4/q a4/q bb4/q | c#4/w").Build();
   Select(1, 0, 1, kEndOfMeasure, 1, 1);
-  ASSERT_EQ(Run({{kToEnd, 0}, {kRespell, 1}}), 1);
+  ASSERT_EQ(Run({{"toEnd", 0}, {"respell", 1}}), 1);
   EXPECT_EQ(testkit::MusicOf(1, 2), "d4/q db4/q e4/h") << "nothing changes after the region";
   EXPECT_EQ(testkit::MusicOf(1, 4), "c#4/w");
   EXPECT_TRUE(Expressions(2).empty());
@@ -161,7 +154,7 @@ TEST_F(HarpPedalingTest, FromMeasureMovesTheRegionsStartAndToTheEndItsEnd) {
     for (int m = 2; m <= 13; ++m) music += " | c4/q c4/q c4/h";
     testkit::ScoreBuilder().Measures(13).Staff("Harp").Layer(1, music).Build();
     Select(2, 1024, 3, 2048, 1, 1);
-    ASSERT_EQ(Run({{kToEnd, row.toEnd}, {kDiagram, 1}}, row.from), 1);
+    ASSERT_EQ(Run({{"toEnd", row.toEnd}, {"diagram", 1}}, row.from), 1);
     ASSERT_NE(Host.PSelRegion, nullptr);
     EXPECT_EQ(Host.PSelRegion->start.measure, row.firstMeasure);
     EXPECT_EQ(Host.PSelRegion->end.measure, row.lastMeasure);
@@ -186,9 +179,10 @@ TEST_F(HarpPedalingTest, FromTheMenuOneUndoStepInEitherLanguage) {
     ASSERT_TRUE(ChooseMenuItem(c.item));
     TDActOpt* dialog = ModelessOptionsDialog();
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->FieldLabels[kRespell]->Caption(), UnicodeString(c.respellLabel));
-    SetCheck(*dialog, kRespell, true);
-    SetCheck(*dialog, kChanges, true);
+    EXPECT_EQ(dialog->FieldLabels[RowField(HarpPedalingOptionRows(), "respell")]->Caption(),
+              UnicodeString(c.respellLabel));
+    SetCheck(*dialog, RowField(HarpPedalingOptionRows(), "respell"), true);
+    SetCheck(*dialog, RowField(HarpPedalingOptionRows(), "changes"), true);
     ClickButton(*dialog, c.menu == finale_standin::Language::English ? u"Go" : u"&Start");
     EXPECT_EQ(testkit::MusicOf(1, 1), "c#4/q d4/q c#4/q r/q");
     EXPECT_EQ(finale_standin::UndoSteps(), std::vector<std::u16string>{c.title});

@@ -220,12 +220,10 @@ TEST_F(AddPitchNamesTest, ACancelEndsTheRunAfterTheMeasuresDone) {
   testkit::ScoreBuilder().Measures(3).Staff("Voice").Layer(1, "c4/w | d4/w | e4/w").Build();
   Select(1, 0, 3, kEndOfMeasure, 1, 1);
   fs::CancelMassEditAtProgressCall(2);
-  TOptionValues& o = run_.OptionValues;
-  o[4].Text = "C";
-  o[7].Text = "Times New Roman";
-  o[8].Value = 12;
-  o[9].Value = -200;
-  ASSERT_EQ(run_.Engine(kUtilityAddPitchNames, 1, 0, true, true), 1);
+  ASSERT_EQ(RunTool(run_, AddPitchNamesOptionRows(),
+                    {{"octaveStart", "C"}, {"font", "Times New Roman"}, {"size", 12}, {"layer1Position", -200}},
+                    StartFrom::AsTheyStand),
+            1);
   EXPECT_TRUE(fs::MassEdits().back().userCancelled);
   EXPECT_TRUE(fs::MassEdits().back().endedCancelled) << "the run failed";
   EXPECT_EQ(Expressions().size(), 1u) << "measure 1 keeps its name";
@@ -234,23 +232,19 @@ TEST_F(AddPitchNamesTest, ACancelEndsTheRunAfterTheMeasuresDone) {
 
 TEST_F(AddPitchNamesTest, ASolfegeDashIsAnExpressionButNoSyllable) {
   Build("e#4/q c4/q r/h");
-  TOptionValues& o = run_.OptionValues;
   const PitchNameOptions d = DefaultNameOptions();
-  o[4].Text = "C";
-  o[5].Value = kNamingSolfege;
-  o[7].Text = "Times New Roman";
-  o[8].Value = 12;
-  for (int layer = 0; layer < 4; ++layer) o[9 + layer].Value = -200 - 40 * layer;
-  o[14].Value = 45;
-  for (size_t letter = 0; letter < 7; ++letter) o[15 + letter].Text = d.solfege[letter];
-  o[28].Value = 1;
-  ASSERT_EQ(run_.Engine(kUtilityAddPitchNames, 1, 0, true, true), 1);
+  RowValues options = {{"octaveStart", "C"}, {"naming", kNamingSolfege}, {"font", "Times New Roman"}, {"size", 12},
+                       {"layer1Position", -200}, {"layer2Position", -240}, {"layer3Position", -280},
+                       {"layer4Position", -320}, {"chordDistance", 45}, {"major", 1}};
+  const char* const solfegeRows[] = {"solfegeC", "solfegeD", "solfegeE", "solfegeF",
+                                     "solfegeG", "solfegeA", "solfegeB"};
+  for (size_t letter = 0; letter < 7; ++letter) options.emplace_back(solfegeRows[letter], d.solfege[letter]);
+  ASSERT_EQ(RunTool(run_, AddPitchNamesOptionRows(), options, StartFrom::AsTheyStand), 1);
   using X = std::tuple<int, int, int, int>;
   EXPECT_EQ(Expressions(), (std::vector<X>{X(Definition("-"), 0, -2, -200), X(Definition("Do"), 1024, -2, -200)}));
 
   Build("e#4/q c4/q r/h");
-  o[6].Value = 1;
-  ASSERT_EQ(run_.Engine(kUtilityAddPitchNames, 1, 0, true, true), 1);
+  ASSERT_EQ(RunTool(run_, AddPitchNamesOptionRows(), {{"lyrics", 1}}, StartFrom::AsTheyStand), 1);
   const std::vector<EXENTRY> cell = fs::GetCell(1, 1, 0);
   EXPECT_TRUE(testkit::EntryDetailsAs<EDTLyricAssign>(kTagVerseAssign, cell[0].entryNumber).empty());
   ASSERT_EQ(testkit::EntryDetailsAs<EDTLyricAssign>(kTagVerseAssign, cell[1].entryNumber).size(), 1u);

@@ -16,11 +16,12 @@
 #include "forms/utility_ids.h"
 #include "frame/globals.h"
 #include "host/fx_calls.h"
+#include "named_options.h"
+#include "tools/notes/replace_pitches.h"
 #include "tools/notes/transpose.h"
 #include "tools/seat_table.h"
 
 namespace {
-
 
 class PitchToolsRunTest : public QdTest {
  protected:
@@ -45,22 +46,19 @@ class PitchToolsRunTest : public QdTest {
       for (int k = 0; (e.flags & kEntryHasNotes) != 0 && k < e.noteCount; ++k) pitches.push_back(FX_NoteToMidi(&e.notes[k], key, kVersionCurrent));
     return pitches;
   }
-  int Run(int utility) {
+  // A new run with `options_` set, every other value 0 and every other text empty.
+  int Run(const ToolOptionRows& rows) {
     TFMisc run;
-    for (size_t i = 0; i < options_.size(); ++i) {
-      run.OptionValues[i].Text = options_[i].first;
-      run.OptionValues[i].Value = options_[i].second;
-    }
-    return run.Engine(utility, 1, 0, true, true);
+    return RunTool(run, rows, options_, StartFrom::AsTheyStand);
   }
-  std::vector<std::pair<std::string, int>> options_ = std::vector<std::pair<std::string, int>>(10);
+  RowValues options_;  // written in order: a later value of a row replaces an earlier one
 };
 
 TEST_F(PitchToolsRunTest, EmptyIntervalWithOneOctaveMovesEveryNoteUpAnOctaveAndUndoRestores) {
   testkit::ScoreBuilder().Measures(2).Staff("One").Layer(1, "c4/q <e4 g4>/q r/q b3/q | f#4/w").Build();
   SelectAll();
-  options_[1].second = 1;
-  ASSERT_EQ(Run(kUtilityTranspose), 1);
+  options_.emplace_back("plusOctaves", 1);
+  ASSERT_EQ(Run(TransposeOptionRows()), 1);
   EXPECT_EQ(Pitches(1), (std::vector<int>{72, 76, 79, 71}));
   EXPECT_EQ(Pitches(2), std::vector<int>{78});
   ASSERT_TRUE(finale_standin::Undo());
@@ -87,11 +85,11 @@ TEST_F(PitchToolsRunTest, UpAndBackDownInMajorAndMinorKeys) {
     ASSERT_EQ(Pitches(1), c.original);
     std::vector<int> spelled;
     for (const EXENTRY& e : finale_standin::GetCell(1, 1, 0)) spelled.push_back(e.notes[0].alteration);
-    options_[0].first = c.up;
-    ASSERT_EQ(Run(kUtilityTranspose), 1);
+    options_.emplace_back("interval", c.up);
+    ASSERT_EQ(Run(TransposeOptionRows()), 1);
     EXPECT_EQ(Pitches(1), c.transposed);
-    options_[0].first = c.down;
-    ASSERT_EQ(Run(kUtilityTranspose), 1);
+    options_.emplace_back("interval", c.down);
+    ASSERT_EQ(Run(TransposeOptionRows()), 1);
     EXPECT_EQ(Pitches(1), c.original);
     std::vector<int> respelled;
     for (const EXENTRY& e : finale_standin::GetCell(1, 1, 0)) respelled.push_back(e.notes[0].alteration);
@@ -144,11 +142,8 @@ TEST_F(PitchToolsRunTest, EveryNoteMovesAsTheIntervalMovesItAloneInEveryKey) {
     for (int16_t staff = 1; staff <= 2; ++staff)
       for (int16_t measure = 1; measure <= static_cast<int16_t>(std::size(keys)); ++measure)
         before.push_back(finale_standin::GetCell(staff, measure, 0));
-    options_ = std::vector<std::pair<std::string, int>>(10);
-    options_[0].first = c.interval;
-    options_[1].second = c.octaves;
-    options_[3].second = c.fixQuartertones ? 1 : 0;
-    ASSERT_EQ(Run(kUtilityTranspose), 1);
+    options_ = {{"interval", c.interval}, {"plusOctaves", c.octaves}, {"fixQuartertones", c.fixQuartertones ? 1 : 0}};
+    ASSERT_EQ(Run(TransposeOptionRows()), 1);
     size_t cell = 0;
     for (int16_t staff = 1; staff <= 2; ++staff)
       for (int16_t measure = 1; measure <= static_cast<int16_t>(std::size(keys)); ++measure, ++cell) {
@@ -181,9 +176,8 @@ TEST_F(PitchToolsRunTest, EveryNoteMovesAsTheIntervalMovesItAloneInEveryKey) {
 TEST_F(PitchToolsRunTest, PreserveOriginalNotesFillsTheChordUpToTwelve) {
   testkit::ScoreBuilder().Measures(1).Staff("One").Layer(1, "<c4 d4 e4 f4 g4 a4 b4>/w").Build();
   SelectAll();
-  options_[1].second = 1;
-  options_[2].second = 1;
-  ASSERT_EQ(Run(kUtilityTranspose), 1);
+  options_ = {{"plusOctaves", 1}, {"preserveOriginal", 1}};
+  ASSERT_EQ(Run(TransposeOptionRows()), 1);
   std::vector<int> pitches = Pitches(1);
   std::sort(pitches.begin(), pitches.end());
   // Five copies of the five lowest notes an octave up; the last two notes moved in place.
@@ -206,14 +200,12 @@ TEST_F(PitchToolsRunTest, ReplacePitchesByShownName) {
     SCOPED_TRACE(c.name);
     testkit::ScoreBuilder().Measures(1).Staff("One").Layer(1, c.music).Build();
     SelectAll();
-    options_ = std::vector<std::pair<std::string, int>>(10);
-    options_[0].first = c.from;
-    options_[1].first = c.to;
+    options_ = {{"from1", c.from}, {"to1", c.to}};
     if (std::string(c.name).find("chaining") != std::string::npos) {
-      options_[2].first = "G#";
-      options_[3].first = "A";
+      options_.emplace_back("from2", "G#");
+      options_.emplace_back("to2", "A");
     }
-    ASSERT_EQ(Run(kUtilityReplacePitches), 1);
+    ASSERT_EQ(Run(ReplacePitchesOptionRows()), 1);
     EXPECT_EQ(Pitches(1), c.want);
   }
 }

@@ -130,7 +130,7 @@ TEST_F(PitchesUsedTest, FromTheMenuTheListShowsEachSpellingOnceInTheInfoWindow) 
   EXPECT_EQ(InfoLines(), std::vector<std::u16string>{u"C5  C#5  Db5   (3 pitches)"});
   EXPECT_EQ(testkit::MusicOf(1, 1), before);
   EXPECT_EQ(testkit::MusicOf(1, 2), "r/w") << "the list writes no chart";
-  EXPECT_EQ(fs::UndoSteps(), std::vector<std::u16string>{u"QD Pitches Used, Handbells, Harmonica"});
+  EXPECT_TRUE(fs::UndoSteps().empty()) << "nor any undo step";
 }
 
 TEST_F(PitchesUsedTest, TheListNamesOctavesSpellingsAndNoteheadKinds) {

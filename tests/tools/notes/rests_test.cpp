@@ -15,22 +15,11 @@
 #include "menu_driver.h"
 #include "forms/utility_ids.h"
 #include "host/fx_calls.h"
+#include "tools/notes/rests.h"
 
 namespace {
 
 // Options of Rests by field.
-constexpr int kSplitWhole = 0;
-constexpr int kSplitHalf = 1;
-constexpr int kSplitQuarter = 2;
-constexpr int kMinimize = 3;
-constexpr int kAllowTies = 4;
-constexpr int kSimplify = 6;
-constexpr int kSplitNotes = 7;
-constexpr int kOnlyDuration = 8;
-constexpr int kKeepBeforeRests = 11;
-constexpr int kRestFirst = 12;
-constexpr int kCentre = 13;
-constexpr int kCentreOthers = 15;
 
 // The cell as "n1024 r512 ...": note or rest and notated duration.
 std::string Shape(int measure = 1) {
@@ -46,12 +35,11 @@ class RestsTest : public EngineTest {
  protected:
   // Runs Rests with these options set (value, or text for option 8) and
   // every other option off.
-  static int Run(const std::vector<std::pair<int, int>>& options, const std::string& onlyDuration = "") {
+  static int Run(const RowValues& options, const std::string& onlyDuration = "") {
     TFMisc run;
-    for (int field = 0; field < 16; ++field) run.OptionValues[field].Value = 0;
-    for (const auto& [field, value] : options) run.OptionValues[field].Value = value;
-    run.OptionValues[kOnlyDuration].Text = onlyDuration;
-    const int result = run.Engine(kUtilityRests, 1, 0, true, true);
+    RowValues values = options;
+    values.emplace_back("onlyDuration", onlyDuration);
+    const int result = RunTool(run, RestsOptionRows(), values, StartFrom::AsTheyStand);
     FX_EndAllFinaleEdit();
     return result;
   }
@@ -62,23 +50,24 @@ TEST_F(RestsTest, SplitsRestsAndNotesAsTheOptionsSay) {
     const char* what;
     const char* time;
     const char* music;
-    std::vector<std::pair<int, int>> options;
+    RowValues options;
     const char* onlyDuration;
     const char* after;
   } rows[] = {
-      {"6/8 quarter rest, option 2: two eighths", "6/8", "r/q c4/e c4/q.", {{kSplitQuarter, 1}}, "",
+      {"6/8 quarter rest, option 2: two eighths", "6/8", "r/q c4/e c4/q.", {{"splitQuarterRests", 1}}, "",
        "r512 r512 n512 n1536"},
-      {"the same rest in 2/4 stays", "2/4", "r/q c4/q", {{kSplitQuarter, 1}}, "", "r1024 n1024"},
-      {"3/2 whole and half rest, option 0: halves", "3/2", "r/w r/h", {{kSplitWhole, 1}}, "", "r2048 r2048 r2048"},
-      {"3/4 half rest, option 1: quarters", "3/4", "r/h c4/q", {{kSplitHalf, 1}}, "", "r1024 r1024 n1024"},
+      {"the same rest in 2/4 stays", "2/4", "r/q c4/q", {{"splitQuarterRests", 1}}, "", "r1024 n1024"},
+      {"3/2 whole and half rest, option 0: halves", "3/2", "r/w r/h", {{"splitWholeRests", 1}}, "",
+       "r2048 r2048 r2048"},
+      {"3/4 half rest, option 1: quarters", "3/4", "r/h c4/q", {{"splitHalfRests", 1}}, "", "r1024 r1024 n1024"},
       {"half note before a rest, options 7 and 11: stays", "4/4", "c4/h r/h",
-       {{kSplitNotes, 1}, {kKeepBeforeRests, 1}}, "", "n2048 r2048"},
-      {"notes halved, the rest after each", "4/4", "c4/h d4/h", {{kSplitNotes, 1}}, "", "n1024 r1024 n1024 r1024"},
-      {"option 12 puts the rest first", "4/4", "c4/h d4/h", {{kSplitNotes, 1}, {kRestFirst, 1}}, "",
+       {{"splitNotes", 1}, {"keepBeforeRests", 1}}, "", "n2048 r2048"},
+      {"notes halved, the rest after each", "4/4", "c4/h d4/h", {{"splitNotes", 1}}, "", "n1024 r1024 n1024 r1024"},
+      {"option 12 puts the rest first", "4/4", "c4/h d4/h", {{"splitNotes", 1}, {"restFirst", 1}}, "",
        "r1024 n1024 r1024 n1024"},
-      {"option 8 \"8\" splits only eighths", "4/4", "c4/e d4/e e4/q f4/h", {{kSplitNotes, 1}}, "8",
+      {"option 8 \"8\" splits only eighths", "4/4", "c4/e d4/e e4/q f4/h", {{"splitNotes", 1}}, "8",
        "n256 r256 n256 r256 n1024 n2048"},
-      {"an option-8 text that is no number counts as 4", "4/4", "c4/e d4/e e4/q f4/h", {{kSplitNotes, 1}}, "x",
+      {"an option-8 text that is no number counts as 4", "4/4", "c4/e d4/e e4/q f4/h", {{"splitNotes", 1}}, "x",
        "n512 n512 n512 r512 n2048"},
   };
   for (const Row& row : rows) {
@@ -99,7 +88,7 @@ TEST_F(RestsTest, ANoteOfNotatedDurationZeroIsLeftAlone) {
                             {finale_standin::MakeEntry(0, {finale_standin::MakeNote(0)}),
                              finale_standin::MakeEntry(4096, {finale_standin::MakeNote(2)})});
     Select(1, 0, 1, kEndOfMeasure, 1, 1);
-    ASSERT_EQ(Run({{kSplitNotes, 1}}, onlyDuration), 1);
+    ASSERT_EQ(Run({{"splitNotes", 1}}, onlyDuration), 1);
     const std::vector<EXENTRY> cell = finale_standin::GetCell(1, 1, 0);
     ASSERT_GE(cell.size(), 2u);
     EXPECT_EQ(cell[0].duration, 0);
@@ -129,7 +118,7 @@ TEST_F(RestsTest, ALoneRestIsCentredByTheMeasureWidthAndItsSystemsScaleAWholeRes
     std::memcpy(bytes.data(), &system, sizeof system);
     finale_standin::PutRecord(MakeExtag('S', 'O', 'S', 'S'), finale_standin::OtherKey(1), bytes);
     Select(1, 0, 1, kEndOfMeasure, 1, 1);
-    ASSERT_EQ(Run({{kCentre, 1}, {kCentreOthers, 1}}), 1);
+    ASSERT_EQ(Run({{"centre", 1}, {"centreOthers", 1}}), 1);
     EXPECT_EQ(finale_standin::GetCell(1, 1, 0)[0].hOffset, row.offset);
   }
 }
@@ -142,7 +131,7 @@ TEST_F(RestsTest, MinimisedFramesAreReducedBeforeTheyAreSavedWithSimplifyRhythm)
     testkit::ScoreBuilder().Measures(1).Staff("One").Layer(1, "r/q r/e r/e c4/q r/q").Build();
     Select(1, 0, 1, kEndOfMeasure, 1, 1);
     const size_t reduced = finale_standin::ReducedFrames().size();
-    ASSERT_EQ(Run({{kMinimize, 1}, {kSimplify, simplify ? 1 : 0}}), 1);
+    ASSERT_EQ(Run({{"minimize", 1}, {"simplifyRhythm", simplify ? 1 : 0}}), 1);
     EXPECT_EQ(finale_standin::ReducedFrames().size(), reduced + (simplify ? 1 : 0));
     EXPECT_EQ(Shape(), simplify ? "r2048 n2048" : "r1024 r512 r512 n2048");
   }
@@ -168,12 +157,17 @@ TEST_F(RestsTest, FromTheMenuMinimizeLengthensTheNotesBeforeRests) {
     TDActOpt* dialog = ModelessOptionsDialog();
     ASSERT_NE(dialog, nullptr);
     ShowPage(*dialog, 2);
-    SetCheck(*dialog, kMinimize, true);
-    SetCheck(*dialog, kAllowTies, row.ties);
+    SetCheck(*dialog, RowField(RestsOptionRows(), "minimize"), true);
+    SetCheck(*dialog, RowField(RestsOptionRows(), "allowTies"), row.ties);
     ClickButton(*dialog, u"Go");
     EXPECT_EQ(testkit::MusicOf(1, 1), row.result);
-    EXPECT_EQ(finale_standin::UndoSteps(), std::vector<std::u16string>{u"QD Rests"});
-    ASSERT_TRUE(finale_standin::Undo());
+    // One undo step when the music changed; a run that left it leaves none.
+    if (row.result == row.music) {
+      EXPECT_TRUE(finale_standin::UndoSteps().empty());
+    } else {
+      EXPECT_EQ(finale_standin::UndoSteps(), std::vector<std::u16string>{u"QD Rests"});
+      ASSERT_TRUE(finale_standin::Undo());
+    }
     EXPECT_EQ(testkit::MusicOf(1, 1), row.music);
     StopPluginAndDialogs();
   }

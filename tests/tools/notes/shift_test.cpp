@@ -19,6 +19,7 @@
 #include "engine_fixture.h"
 #include "forms/utility_ids.h"
 #include "host/fx_calls.h"
+#include "tools/notes/shift.h"
 
 namespace {
 
@@ -31,24 +32,15 @@ T V(T value) {
 }
 
 // Options of Shift by field.
-constexpr int kCentre = 0;
-constexpr int kWhole = 1;
-constexpr int kSlashedGrace = 3;
-constexpr int kRelative = 5;
-constexpr int kGlissandi = 6;
-constexpr int kLedger = 7;
-constexpr int kCalibrate = 11;
-constexpr int kDefaultWidths = 12;
 
 class ShiftTest : public EngineTest {
  protected:
   // Runs Shift on `page` with every option at 0 but these; Engine answers
   // `result` (0: refused before the run).
-  static void Run(int page, const std::vector<std::pair<int, int>>& options, int result = 1) {
+  static void Run(int page, const RowValues& options, int result = 1) {
     TFMisc run;
-    for (const auto& [field, value] : options) run.OptionValues[field].Value = value;
     run.Mode = page;
-    ASSERT_EQ(run.Engine(kUtilityShift, 1, 0, true, true), result);
+    ASSERT_EQ(RunTool(run, ShiftOptionRows(), options, StartFrom::AsTheyStand), result);
     FX_EndAllFinaleEdit();
   }
   // One system over measure 1 with this scale (hundredths of a percent).
@@ -85,15 +77,15 @@ TEST_F(ShiftTest, NotesPageMovesWholeNotesCentresAndMovesSingleGraceNotes) {
     const char* what;
     const char* time;
     std::vector<EXENTRY> entries;
-    std::vector<std::pair<int, int>> options;
+    RowValues options;
     std::vector<int> offsets;
   } rows[] = {
       {"a whole note filling 4/4, options 0 and 1: centred last", "4/4", {MakeEntry(4096, {MakeNote(0)})},
-       {{kCentre, 1}, {kWhole, -8}}, {240 * 10000 / 20000 - 44}},
+       {{"centre", 1}, {"wholeShift", -8}}, {240 * 10000 / 20000 - 44}},
       {"a whole note in 5/4 by option 1", "5/4", {MakeEntry(4096, {MakeNote(0)}), MakeEntry(1024, {MakeNote(1)})},
-       {{kWhole, -8}}, {-8, 0}},
+       {{"wholeShift", -8}}, {-8, 0}},
       {"the same, relative to an offset of 4", "5/4",
-       {MakeEntry(4096, {MakeNote(0)}), MakeEntry(1024, {MakeNote(1)})}, {{kWhole, -8}, {kRelative, 1}}, {-4, 0}},
+       {MakeEntry(4096, {MakeNote(0)}), MakeEntry(1024, {MakeNote(1)})}, {{"wholeShift", -8}, {"relative", 1}}, {-4, 0}},
   };
   for (Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -114,7 +106,7 @@ TEST_F(ShiftTest, NotesPageMovesWholeNotesCentresAndMovesSingleGraceNotes) {
   for (EXENTRY& e : graces) e.flags2 = kEntry2SlashedGrace;
   finale_standin::SetCell(1, 1, 0, graces);
   Select(1, 0, 1, kEndOfMeasure, 1, 1);
-  Run(1, {{kSlashedGrace, 6}, {kWhole, 0}});
+  Run(1, {{"slashedGraceShift", 6}, {"wholeShift", 0}});
   EXPECT_EQ(Offsets(), (std::vector<int>{0, 0, 0, 6, 0}));
   ASSERT_FALSE(finale_standin::UndoSteps().empty());
   EXPECT_EQ(finale_standin::UndoSteps().back(), u"QD Shift");
@@ -124,24 +116,26 @@ TEST_F(ShiftTest, AccisPagePlacesTheAccidentalsOfChordsWithAtMostTwo) {
   struct Row {
     const char* what;
     std::vector<EXNOTE> notes;
-    std::vector<std::pair<int, int>> options;
+    RowValues options;
     std::map<int, int> accidentals;  // note ID -> offset
   } rows[] = {
       {"C sharp and E flat, a third with no ledger line: nothing", {MakeNote(0, 1), MakeNote(2, -1)},
-       {{kLedger, -2}, {8, 2}, {9, 7}, {10, 10}}, {}},
+       {{"ledgerShift", -2}, {"fourthCloser", 2}, {"fifthCloser", 7}, {"sixthCloser", 10}}, {}},
       {"the same in calibration mode: both from the widths", {MakeNote(0, 1), MakeNote(2, -1)},
-       {{kCalibrate, 1}}, {{2, -21 - 8}, {1, -21 - 8 - 23 - 8}}},
-      {"a single C sharp 6 on ledger lines", {MakeNote(14, 1)}, {{kLedger, -2}}, {{1, -23 - 8 - 2}}},
-      {"a single C sharp 5 in the staff", {MakeNote(7, 1)}, {{kLedger, -2}}, {}},
-      {"a triad with three accidentals", {MakeNote(0, 1), MakeNote(2, -1), MakeNote(4, 1)}, {{kCalibrate, 1}}, {}},
+       {{"calibrate", 1}}, {{2, -21 - 8}, {1, -21 - 8 - 23 - 8}}},
+      {"a single C sharp 6 on ledger lines", {MakeNote(14, 1)}, {{"ledgerShift", -2}}, {{1, -23 - 8 - 2}}},
+      {"a single C sharp 5 in the staff", {MakeNote(7, 1)}, {{"ledgerShift", -2}}, {}},
+      {"a triad with three accidentals", {MakeNote(0, 1), MakeNote(2, -1), MakeNote(4, 1)}, {{"calibrate", 1}}, {}},
   };
   for (Row& row : rows) {
     SCOPED_TRACE(row.what);
     testkit::ScoreBuilder().Measures(1).Staff("One").Build();
     finale_standin::SetCell(1, 1, 0, {MakeEntry(4096, row.notes)});
     Select(1, 0, 1, kEndOfMeasure, 1, 1);
-    row.options.push_back({kDefaultWidths, 0});
-    for (int field = 13; field <= 17; ++field) row.options.push_back({field, std::array{19, 21, 23, 40, 22}[field - 13]});
+    row.options.emplace_back("defaultWidths", 0);
+    for (const RowValue& width : RowValues{{"naturalWidth", 19}, {"flatWidth", 21}, {"sharpWidth", 23},
+                                           {"doubleFlatWidth", 40}, {"doubleSharpWidth", 22}})
+      row.options.push_back(width);
     Run(3, row.options);
     EXPECT_EQ(Accidentals(finale_standin::GetCell(1, 1, 0)[0].entryNumber), row.accidentals);
   }
@@ -175,7 +169,7 @@ TEST_F(ShiftTest, GlissandiPageMovesTheEndsBeforeAccidentalsWithTheirConnectionC
     cell[1].notes[0].flags |= kNoteShowAccidental;
     finale_standin::SetCell(1, 1, 0, cell);
     Select(1, 0, 1, kEndOfMeasure, 1, 1);
-    Run(2, {{kGlissandi, 32}});
+    Run(2, {{"glissandoShift", 32}});
     const EDTSmartShapeNative after = testkit::ShapeRecord(1).value();
     EXPECT_EQ(V(after.end.endPointAdj.hOffset), -32);
     EXPECT_EQ(V(after.end.endPointAdj.context), row.code);
@@ -189,7 +183,7 @@ TEST_F(ShiftTest, GoOnTheWidthsOrSixthsPageChangesNothing) {
     const std::vector<finale_standin::Record> before = finale_standin::AllRecords();
     const std::vector<EXENTRY> cell = finale_standin::GetCell(1, 1, 0);
     Select(1, 0, 1, kEndOfMeasure, 1, 1);
-    Run(page, {{kCentre, 1}, {kWhole, -8}, {kCalibrate, 1}});
+    Run(page, {{"centre", 1}, {"wholeShift", -8}, {"calibrate", 1}});
     const std::vector<finale_standin::Record> after = finale_standin::AllRecords();
     ASSERT_EQ(after.size(), before.size());
     for (size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i].bytes, before[i].bytes) << i;

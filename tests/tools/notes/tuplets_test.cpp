@@ -13,6 +13,7 @@
 #include "engine_fixture.h"
 #include "forms/utility_ids.h"
 #include "host/fx_calls.h"
+#include "tools/notes/tuplets.h"
 
 namespace {
 
@@ -55,9 +56,7 @@ TEST_F(TupletsTest, NeighbouringTupletsOfOneKindMergeWhenTheirSumsReduce) {
     const EDTTuplet2005 secondBefore = *TupletOf(row.second);
     const size_t steps = finale_standin::UndoSteps().size();
     TFMisc run;
-    run.OptionValues[0].Value = 1;  // merge
-    run.OptionValues[1].Value = 1;  // separate beamed tuplets
-    ASSERT_EQ(run.Engine(kUtilityTuplets, 1, 0, true, true), 1);
+    ASSERT_EQ(RunTool(run, TupletsOptionRows(), {{"merge", 1}, {"separate", 1}}, StartFrom::AsTheyStand), 1);
     FX_EndAllFinaleEdit();
 
     const std::vector<EXENTRY> cell = finale_standin::GetCell(1, 1, 0);
@@ -102,9 +101,7 @@ TEST_F(TupletsTest, RecordsWithZeroCountsAreNeverMerged) {
     finale_standin::PutRecord(kTagTuplet, finale_standin::EntryDetailKey(entry.entryNumber, 0), bytes);
   Select(1, 0, 1, kEndOfMeasure, 1, 1);
   TFMisc run;
-  run.OptionValues[0].Value = 1;
-  run.OptionValues[1].Value = 0;
-  ASSERT_EQ(run.Engine(kUtilityTuplets, 1, 0, true, true), 1);
+  ASSERT_EQ(RunTool(run, TupletsOptionRows(), {{"merge", 1}, {"separate", 0}}, StartFrom::AsTheyStand), 1);
   FX_EndAllFinaleEdit();
   EXPECT_EQ(RatioOf(*TupletOf(cell[0].entryNumber)), RatioOf(damaged));
   EXPECT_TRUE(TupletOf(cell[1].entryNumber).has_value()) << "the second record stays";

@@ -8,6 +8,7 @@
 #include <finale_standin.h>
 #include <testkit/score_builder.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -78,7 +79,11 @@ TEST_F(JoinRestsTest, CoincidingRestsOfTheSameLengthAreJoined) {
       EXPECT_EQ(Shape(layer), row.shapes[static_cast<size_t>(layer)]);
     }
     EXPECT_TRUE(Host.CanAddNoteRecordToRests) << "later saves give rests their record again";
-    EXPECT_EQ(finale_standin::UndoSteps().back(), u"QD Join rests of multiple layers");
+    // An undo step when rests were joined; none when the music is left alone.
+    const bool joined = std::any_of(row.shapes.begin(), row.shapes.end(),
+                                    [](const char* shape) { return std::string(shape).find('j') != std::string::npos; });
+    EXPECT_EQ(finale_standin::UndoSteps(), joined ? std::vector<std::u16string>{u"QD Join rests of multiple layers"}
+                                                  : std::vector<std::u16string>{});
     StopPluginAndDialogs();
   }
 }

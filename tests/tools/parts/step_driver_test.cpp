@@ -2,9 +2,11 @@
 // Finale (Backspace, Ctrl+C, Ctrl+V, Ctrl+A at the end), what the targets
 // keep, and the end of a run after success and after a failure.
 #include <finale_standin.h>
+#include <score_document.h>
 #include <testkit/score_builder.h>
 #include <win_standin.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -262,6 +264,74 @@ TEST_F(StepDriverTest, EachStaffKeepsThePartsItsPlanNamesToTheEnd) {
     EXPECT_EQ(music, row.music);
     for (int m = 1; m <= measures; ++m) EXPECT_TRUE(Expressions(m).empty()) << "measure " << m;
     ExpectEnded(*dialog);
+    StopPluginAndDialogs();
+  }
+}
+
+// A run moves music with Finale's clear and paste, which are undo steps of
+// Finale's own beside the run's: undoing every step gives back the document
+// as it was before Go (its music, its measure expressions, the staves a run
+// added gone with their records), and redoing every step the document as the
+// run left it.
+TEST_F(StepDriverTest, UndoingEveryStepOfARunGivesTheDocumentBack) {
+  struct Row {
+    const char* name;
+    void (*build)();
+    const std::u16string& item;
+    int lastSlot;
+    bool newStaves;
+    int mostParts;
+  };
+  const Row rows[] = {
+      {"Smart Explosion of three parts onto the staff below and a new one",
+       [] {
+         testkit::ScoreBuilder b;
+         b.Measures(2).Staff("Horns").Layer(1, "<c4 e4 g4>/w | <d4 f4 a4>/w").Staff("Horn 2").Staff("Tuba");
+         b.Layer(1, "c3/w | f2/w").TextExpression({.text = "p"});
+         b.Expression({.measure = 2, .staff = 1, .vOffset = -60, .definition = 1});
+         b.Build();
+       },
+       kExplosion, 1, true, 3},
+      {"Smart Distribution of a group whose first staff plays both parts",
+       [] {
+         testkit::ScoreBuilder b;
+         b.Measures(2).Staff("Horn 1").Layer(1, "<c4 e4>/h <d4 f4>/h | g4/w").Staff("Horn 2").Layer(1, "c4/w", 2);
+         b.TextExpression({.text = "mf"});
+         b.Expression({.measure = 1, .staff = 1, .vOffset = -60, .definition = 1});
+         b.Build();
+       },
+       kDistribution, 2, false, 2},
+  };
+  // The whole document: as score documents write it, and every record.
+  const auto state = [] {
+    std::string text = scoredoc::WriteScoreDocument(scoredoc::CaptureCurrentDocument());
+    for (const finale_standin::Record& r : finale_standin::AllRecords()) {
+      text += "\n" + std::to_string(r.tag);
+      for (uint8_t byte : r.key.bytes) text += " " + std::to_string(byte);
+      text += ":";
+      for (uint8_t byte : r.bytes) text += " " + std::to_string(byte);
+    }
+    return text;
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    row.build();
+    const std::string before = state();
+    TDActOpt* dialog = Run(row.item, 2, 1, row.lastSlot, row.newStaves, row.mostParts);
+    ASSERT_NE(dialog, nullptr);
+    Finish();
+    ExpectEnded(*dialog);
+    const std::string after = state();
+    ASSERT_NE(after, before) << "the run changed the document";
+    const std::vector<std::u16string> steps = finale_standin::UndoSteps();
+    EXPECT_NE(std::find(steps.begin(), steps.end(), u"Paste"), steps.end()) << "Finale's paste is a step";
+
+    while (finale_standin::Undo()) {
+    }
+    EXPECT_EQ(state(), before);
+    while (finale_standin::Redo()) {
+    }
+    EXPECT_EQ(state(), after);
     StopPluginAndDialogs();
   }
 }

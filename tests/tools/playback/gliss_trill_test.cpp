@@ -18,12 +18,10 @@
 #include "message_box_driver.h"
 #include "tools/playback/gliss_trill.h"
 #include "tools/playback/midi_expressions.h"
+#include "tools/playback/playback_options.h"
 #include "tools/playback/playback_state.h"
 
 namespace {
-
-constexpr int kGlissandi = 0, kGlissStart = 1, kFingered = 2, kBenderRange = 4, kSetBenderRange = 5,
-              kBendEvents = 6, kTrillSpeed = 13, kTrillStart = 14, kUpperFirst = 15, kForced = 17;
 
 struct Note {
   int32_t position, length;
@@ -93,9 +91,8 @@ TEST_F(GlissTrillTest, ATrillsNotesTakeTheParityItsFirstNoteAsks) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     Build("c5/q r/q r/h");
-    run_.OptionValues[kTrillSpeed].Value = 12;
-    run_.OptionValues[kTrillStart].Value = 10;
-    run_.OptionValues[kUpperFirst].Value = row.upperFirst ? 1 : 0;
+    ASSERT_TRUE(SetRows(run_.OptionValues, PlaybackOptionRows(),
+                        {{"trillSpeed", 12}, {"trillStart", 10}, {"upperFirst", row.upperFirst ? 1 : 0}}));
     ASSERT_TRUE(Trill());
     const std::vector<Note> notes = NoteEntries(1);
     ASSERT_EQ(notes.size(), row.count);
@@ -142,8 +139,7 @@ TEST_F(GlissTrillTest, AForcedIntervalPlacesTheAuxiliaryNote) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.text);
     Build("e5/q r/q r/h");
-    run_.OptionValues[kForced].Text = row.text;
-    run_.OptionValues[kUpperFirst].Value = 1;
+    ASSERT_TRUE(SetRows(run_.OptionValues, PlaybackOptionRows(), {{"forcedInterval", row.text}, {"upperFirst", 1}}));
     ASSERT_TRUE(Trill());
     const std::vector<Note> notes = NoteEntries(1);
     ASSERT_GE(notes.size(), 3u);
@@ -168,9 +164,8 @@ TEST_F(GlissTrillTest, ATrillOverATiedOverNoteStartsWithARest) {
 
 TEST_F(GlissTrillTest, AFingeredGlissandoRunsChromaticallyUp) {
   Build("c4/h c5/h");
-  run_.OptionValues[kGlissandi].Value = 1;
-  run_.OptionValues[kFingered].Value = 1;
-  run_.OptionValues[kGlissStart].Value = 20;
+  ASSERT_TRUE(SetRows(run_.OptionValues, PlaybackOptionRows(),
+                      {{"glissandi", 1}, {"fingered", 1}, {"glissStart", 20}}));
   EXENTRY start = Entry(1, 0);
   ASSERT_TRUE(PlayGlissTrill(run_, start, Entry(1, 1), 1, 1, 1, 1, 0, 0, run_.OptionValues, false, nullptr, false, 0,
                              nullptr, nullptr, 0));
@@ -182,11 +177,12 @@ TEST_F(GlissTrillTest, AFingeredGlissandoRunsChromaticallyUp) {
 
 TEST_F(GlissTrillTest, ABendGlissandoIsARampOfPitchBends) {
   Build("c4/q e4/q r/h");
-  run_.OptionValues[kGlissandi].Value = 1;
-  run_.OptionValues[kGlissStart].Value = 20;
-  run_.OptionValues[kBenderRange].Value = 12;
-  run_.OptionValues[kSetBenderRange].Value = 1;
-  run_.OptionValues[kBendEvents].Value = 20;
+  ASSERT_TRUE(SetRows(run_.OptionValues, PlaybackOptionRows(),
+                      {{"glissandi", 1},
+                       {"glissStart", 20},
+                       {"benderRange", 12},
+                       {"setBenderRange", 1},
+                       {"bendEvents", 20}}));
   EXENTRY start = Entry(1, 0);
   ASSERT_TRUE(PlayGlissTrill(run_, start, Entry(1, 1), 1, 1, 1, 1, 0, 0, run_.OptionValues, false, nullptr, false, 0,
                              nullptr, nullptr, 0));
@@ -206,7 +202,7 @@ TEST_F(GlissTrillTest, ABendGlissandoIsARampOfPitchBends) {
 
 TEST_F(GlissTrillTest, APlaybackNoteAcrossTheBarlineBecomesATiedPair) {
   Build("r/h r/q c5/q | c5/q r/q r/h", 2);
-  run_.OptionValues[kUpperFirst].Value = 1;
+  ASSERT_TRUE(SetRows(run_.OptionValues, PlaybackOptionRows(), {{"upperFirst", 1}}));
   EXENTRY start = Entry(1, 2);
   ASSERT_TRUE(PlayGlissTrill(run_, start, Entry(2, 1), 1, 2, 1, 1, 0, 0, run_.OptionValues, true, nullptr, false, 0,
                              nullptr, nullptr, 0));

@@ -11,6 +11,7 @@
 #include "engine_fixture.h"
 #include "model/smart_shape.h"
 #include "tools/playback/midi_expressions.h"
+#include "tools/playback/playback_options.h"
 
 namespace {
 
@@ -48,9 +49,10 @@ class MidiExpressionsTest : public EngineTest {
   }
   // The hairpin options: changes per quarter, reset at the end, 64 at the beginning.
   const TOptionValues& Options(int perQuarter, bool reset, bool setAtBeginning) {
-    values_[8].Value = perQuarter;
-    values_[9].Value = reset ? 1 : 0;
-    values_[10].Value = setAtBeginning ? 1 : 0;
+    EXPECT_TRUE(SetRows(values_, PlaybackOptionRows(),
+                        {{"volumeChanges", perQuarter},
+                         {"resetAtEnd", reset ? 1 : 0},
+                         {"setAtBeginning", setAtBeginning ? 1 : 0}}));
     return values_;
   }
   TOptionValues values_{};

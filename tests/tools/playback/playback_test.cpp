@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -26,13 +27,11 @@
 #include "model/smart_shapes.h"
 #include "tools/playback/gliss_trill.h"
 #include "tools/playback/midi_expressions.h"
+#include "tools/playback/playback_options.h"
 #include "tools/playback/playback_state.h"
 
 namespace {
 
-constexpr int kGlissandi = 0, kFingered = 2, kBendEvents = 6, kHairpins = 7, kVolumeChanges = 8, kResetAtEnd = 9,
-              kTrills = 11, kThreeSlashes = 12, kHideNotes = 18, kOverride = 20, kChangeTrillKeys = 21,
-              kShiftStaccato = 24, kStaccatoShift = 25, kAlterDurations = 26, kPercentage = 27;
 constexpr uint32_t kTrillChar = 0xD9, kStaccatoChar = '.', kOneStroke = '!', kTwoStrokes = '@', kThreeStrokes = 0xBE;
 
 const std::u16string kNothingDone =
@@ -166,11 +165,12 @@ TEST_F(PlaybackTest, ManyEventsPerQuarterAreQuestionedFirst) {
     SCOPED_TRACE(row.name);
     Build("c5/w");
     Defaults(kUtilityPlayback);
-    run_.OptionValues[kHairpins].Value = row.hairpins;
-    run_.OptionValues[kVolumeChanges].Value = row.volumeChanges;
-    run_.OptionValues[kGlissandi].Value = row.glissandi;
-    run_.OptionValues[kFingered].Value = row.fingered;
-    run_.OptionValues[kBendEvents].Value = row.events;
+    ASSERT_TRUE(SetRows(run_.OptionValues, PlaybackOptionRows(),
+                        {{"hairpins", row.hairpins},
+                         {"volumeChanges", row.volumeChanges},
+                         {"glissandi", row.glissandi},
+                         {"fingered", row.fingered},
+                         {"bendEvents", row.events}}));
     boxes_.clear();
     AnswerBox(row.asked ? u"NoBtn" : u"OkBtn");
     Run(kPlaybackApply);
@@ -186,7 +186,7 @@ TEST_F(PlaybackTest, GoOverATrilledQuarterWritesHiddenNotesAndHumanPlaybackMarke
   Build("c5/q r/q r/h | c5/w", 2);
   Select(1, 0, 1, kEndOfMeasure, 1, 1);
   Articulate(1, 0, 1, kTrillChar);
-  run_.OptionValues[kTrills].Value = 1;
+  ASSERT_TRUE(SetRows(run_.OptionValues, PlaybackOptionRows(), {{"trills", 1}}));
   const size_t steps = finale_standin::UndoSteps().size();
   ASSERT_EQ(Run(kPlaybackApply), 1);
   EXPECT_EQ(PlaybackNotes(1).size(), 10u);
@@ -209,7 +209,7 @@ TEST_F(PlaybackTest, TwoArticulationsAreHandledInTheOrderOfTheirAssignments) {
   Build("c5/h r/h | r/w", 2);
   Articulate(1, 0, 1, kTrillChar);
   Articulate(1, 0, 2, kOneStroke);
-  run_.OptionValues[kTrills].Value = 1;
+  ASSERT_TRUE(SetRows(run_.OptionValues, PlaybackOptionRows(), {{"trills", 1}}));
   ASSERT_EQ(Run(kPlaybackApply), 1);
   // The trill fills layer 4; the tremolo finds layer 3 free after it.
   EXPECT_FALSE(PlaybackNotes(1).empty());
@@ -238,8 +238,8 @@ TEST_F(PlaybackTest, TremoloRatesFollowTheirStrokesOnAHalfNote) {
     Build("c5/h r/h");
     Articulate(1, 0, 1, row.character);
     Defaults(kUtilityPlayback);
-    run_.OptionValues[kTrills].Value = 1;
-    run_.OptionValues[kThreeSlashes].Value = row.threeSlashesUnmeasured ? 1 : 0;
+    ASSERT_TRUE(SetRows(run_.OptionValues, PlaybackOptionRows(),
+                        {{"trills", 1}, {"threeSlashesUnmeasured", row.threeSlashesUnmeasured ? 1 : 0}}));
     ASSERT_EQ(Run(kPlaybackApply), 1);
     const auto notes = PlaybackNotes(1);
     ASSERT_GE(notes.size(), 3u);
@@ -257,8 +257,7 @@ TEST_F(PlaybackTest, TremoloCopiesOfAChordAreMarkedAsPlaybackNotesWhenHidden) {
     Build("<c5 e5>/h r/h");
     Articulate(1, 0, 1, kOneStroke);
     Defaults(kUtilityPlayback);
-    run_.OptionValues[kTrills].Value = 1;
-    run_.OptionValues[kHideNotes].Value = hide ? 1 : 0;
+    ASSERT_TRUE(SetRows(run_.OptionValues, PlaybackOptionRows(), {{"trills", 1}, {"hideNotes", hide ? 1 : 0}}));
     ASSERT_EQ(Run(kPlaybackApply), 1);
     std::vector<uint32_t> flags;
     for (const EXENTRY& e : finale_standin::GetCell(1, 1, 3))
@@ -279,9 +278,8 @@ TEST_F(PlaybackTest, StaccatoNotesKeepTheirShiftAndOthersLoseAnOldOne) {
   std::vector<EXENTRY> cell = finale_standin::GetCell(1, 1, 0);
   cell[1] = plain;
   finale_standin::SetCell(1, 1, 0, cell);
-  run_.OptionValues[kTrills].Value = 1;
-  run_.OptionValues[kShiftStaccato].Value = 1;
-  run_.OptionValues[kStaccatoShift].Value = 48;
+  ASSERT_TRUE(SetRows(run_.OptionValues, PlaybackOptionRows(),
+                      {{"trills", 1}, {"shiftStaccato", 1}, {"staccatoShift", 48}}));
   ASSERT_EQ(Run(kPlaybackApply), 1);
   EXPECT_EQ(KeyChanges(Entry(1, 0)), std::vector<int>{48});
   EXPECT_EQ(KeyChanges(Entry(1, 1)), std::vector<int>{0});
@@ -291,22 +289,22 @@ TEST_F(PlaybackTest, StaccatoNotesKeepTheirShiftAndOthersLoseAnOldOne) {
 TEST_F(PlaybackTest, AMarkingPassThatChangesNothingSaysSo) {
   struct Row {
     const char* name;
-    int option;
+    const char* option;
     bool staccato;
     bool changes;
   };
   const Row rows[] = {
-      {"option 24 without a staccato note", kShiftStaccato, false, false},
-      {"option 24 with one", kShiftStaccato, true, true},
-      {"option 21 without a trill", kChangeTrillKeys, false, false},
-      {"option 26 over rests only", kAlterDurations, false, false},
+      {"option 24 without a staccato note", "shiftStaccato", false, false},
+      {"option 24 with one", "shiftStaccato", true, true},
+      {"option 21 without a trill", "changeTrillKeys", false, false},
+      {"option 26 over rests only", "alterDurations", false, false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    Build(row.option == kAlterDurations ? "r/w" : "c5/q d5/q r/h");
+    Build(std::string_view(row.option) == "alterDurations" ? "r/w" : "c5/q d5/q r/h");
     if (row.staccato) Articulate(1, 0, 1, kStaccatoChar);
     Defaults(kUtilityPlayback);
-    run_.OptionValues[row.option].Value = 1;
+    ASSERT_TRUE(SetRows(run_.OptionValues, PlaybackOptionRows(), {{row.option, 1}}));
     boxes_.clear();
     if (!row.changes) AnswerBox(u"OkBtn");
     Run(kPlaybackApply);
@@ -332,8 +330,7 @@ TEST_F(PlaybackTest, NotesTiedOnOrUnderASlurKeepTheirLength) {
     finale_standin::SetCell(1, measure, 0, cell);
   }
   Select(1, 0, 2, kEndOfMeasure, 1, 1);
-  run_.OptionValues[kAlterDurations].Value = 1;
-  run_.OptionValues[kPercentage].Value = 50;
+  ASSERT_TRUE(SetRows(run_.OptionValues, PlaybackOptionRows(), {{"alterDurations", 1}, {"durationPercent", 50}}));
   ASSERT_EQ(Run(kPlaybackApply), 1);
   struct Row {
     int measure, index;
@@ -350,8 +347,7 @@ TEST_F(PlaybackTest, NotesTiedOnOrUnderASlurKeepTheirLength) {
 TEST_F(PlaybackTest, EachWalkCallsOnlyItsOwnHooks) {
   Build("c5/q d5/q r/h");
   Articulate(1, 0, 1, kTrillChar);
-  run_.OptionValues[kAlterDurations].Value = 1;
-  run_.OptionValues[kPercentage].Value = 50;
+  ASSERT_TRUE(SetRows(run_.OptionValues, PlaybackOptionRows(), {{"alterDurations", 1}, {"durationPercent", 50}}));
   boxes_.clear();
   ASSERT_EQ(Run(kPlaybackApply), 1);
   EXPECT_TRUE(PlaybackNotes(1).empty()) << "the marking pass writes no notes";
@@ -360,8 +356,7 @@ TEST_F(PlaybackTest, EachWalkCallsOnlyItsOwnHooks) {
   Build("c5/q d5/q r/h");
   Articulate(1, 0, 1, kTrillChar);
   Defaults(kUtilityPlayback);
-  run_.OptionValues[kTrills].Value = 1;
-  run_.OptionValues[kPercentage].Value = 50;
+  ASSERT_TRUE(SetRows(run_.OptionValues, PlaybackOptionRows(), {{"trills", 1}, {"durationPercent", 50}}));
   ASSERT_EQ(Run(kPlaybackApply), 1);
   EXPECT_FALSE(PlaybackNotes(1).empty());
   EXPECT_EQ(EndChanges(Entry(1, 1)), std::vector<int>{0}) << "the entry pass changes no durations";
@@ -379,7 +374,7 @@ TEST_F(PlaybackTest, AFailedTrillLineFailsTheRun) {
       .SmartShape({.number = 1, .type = 14, .start = {1, 1, 0}, .end = {1, 1, 2048}})
       .Build();
   Select(1, 0, 1, kEndOfMeasure, 1, 1);
-  run_.OptionValues[kTrills].Value = 1;
+  ASSERT_TRUE(SetRows(run_.OptionValues, PlaybackOptionRows(), {{"trills", 1}}));
   boxes_.clear();
   AnswerBox(u"NoBtn");
   AnswerBox(u"OkBtn");
@@ -405,7 +400,7 @@ TEST_F(PlaybackTest, AWriterFailingInTheEntryPassKeepsTheFramesChanges) {
   Select(1, 0, 1, kEndOfMeasure, 1, 1);
   Articulate(1, 0, 1, kTrillChar);
   Articulate(1, 0, 2, kOneStroke);
-  run_.OptionValues[kTrills].Value = 1;
+  ASSERT_TRUE(SetRows(run_.OptionValues, PlaybackOptionRows(), {{"trills", 1}}));
   boxes_.clear();
   AnswerBox(u"OkBtn");
   Run(kPlaybackApply);
@@ -420,7 +415,7 @@ TEST_F(PlaybackTest, RemoveTakesBackWhatGoWrote) {
   Build("c5/q r/q r/h | c5/w", 2);
   Select(1, 0, 1, kEndOfMeasure, 1, 1);
   Articulate(1, 0, 1, kTrillChar);
-  run_.OptionValues[kTrills].Value = 1;
+  ASSERT_TRUE(SetRows(run_.OptionValues, PlaybackOptionRows(), {{"trills", 1}}));
   ASSERT_EQ(Run(kPlaybackApply), 1);
   ASSERT_FALSE(PlaybackNotes(1).empty());
   boxes_.clear();
@@ -458,7 +453,7 @@ TEST_F(PlaybackTest, RemoveDescendsThroughPlaybackLayersOnly) {
     builder.Build();
     Select(1, 0, 1, kEndOfMeasure, 1, 1);
     Defaults(kUtilityPlayback);
-    run_.OptionValues[kTrills].Value = 1;
+    ASSERT_TRUE(SetRows(run_.OptionValues, PlaybackOptionRows(), {{"trills", 1}}));
     boxes_.clear();
     for (const char16_t* answer : row.answers) AnswerBox(answer);
     ASSERT_EQ(Run(kPlaybackRemove), 1);
@@ -502,9 +497,8 @@ TEST_F(PlaybackTest, RemoveResetsEveryMeasureEvenWhereNothingWasRemoved) {
     }
     Select(1, 1024, 2, kEndOfMeasure, 1, 2);
     Defaults(kUtilityPlayback);
-    run_.OptionValues[kGlissandi].Value = 1;
-    run_.OptionValues[kHairpins].Value = 1;
-    run_.OptionValues[kResetAtEnd].Value = row.reset ? 1 : 0;
+    ASSERT_TRUE(SetRows(run_.OptionValues, PlaybackOptionRows(),
+                        {{"glissandi", 1}, {"hairpins", 1}, {"resetAtEnd", row.reset ? 1 : 0}}));
     boxes_.clear();
     for (size_t i = 0; i < row.messages.size(); ++i) AnswerBox(u"OkBtn");
     ASSERT_EQ(Run(kPlaybackRemove), 1);
@@ -573,7 +567,7 @@ TEST_F(PlaybackTest, GlissandoLinesBendTowardsTheHeightOfTheirEnd) {
         .Build();
     Select(1, 0, 1, kEndOfMeasure, 1, 1);
     Defaults(kUtilityPlayback);
-    run_.OptionValues[kGlissandi].Value = 1;
+    ASSERT_TRUE(SetRows(run_.OptionValues, PlaybackOptionRows(), {{"glissandi", 1}}));
     boxes_.clear();
     if (row.lastBend == 0) AnswerBox(u"OkBtn");
     ASSERT_EQ(Run(kPlaybackApply), 1);
@@ -621,8 +615,7 @@ TEST_F(PlaybackTest, ATrillLineChangesTheKeyOfTheNoteItStartsOn) {
         .Build();
     Select(1, 0, 1, kEndOfMeasure, 1, 1);
     Defaults(kUtilityPlayback);
-    run_.OptionValues[kChangeTrillKeys].Value = 1;
-    run_.OptionValues[kChangeTrillKeys + 1].Value = row.from;
+    ASSERT_TRUE(SetRows(run_.OptionValues, PlaybackOptionRows(), {{"changeTrillKeys", 1}, {"trillKeyFrom", row.from}}));
     boxes_.clear();
     const bool changed = row.c4 != std::vector<int>{0} || row.d4 != std::vector<int>{0};
     if (!changed) AnswerBox(u"OkBtn");
@@ -645,20 +638,21 @@ TEST_F(PlaybackTest, HumanPlaybackIsAskedAboutInFinalesAlert) {
       u"dass Human Playback in diesem Bereich deaktiviert werden soll. Trotzdem fortfahren?";
   struct Row {
     const char* name;
-    int year, language, option;  // option: the effect switched on
+    int year, language;
+    const char* option;  // the effect switched on
     bool overridden, switchedOff;
     std::optional<int16_t> answer;  // none: not asked
     bool written;
   };
   const Row rows[] = {
-      {"trills, Yes", 2014, 0, kTrills, false, false, kAlertAnswerYes, true},
-      {"trills, No", 2014, 0, kTrills, false, false, kAlertAnswerNo, false},
-      {"in German", 2014, 1, kTrills, false, false, kAlertAnswerNo, false},
-      {"hairpins", 2014, 0, kHairpins, false, false, kAlertAnswerNo, false},
-      {"glissandi", 2014, 0, kGlissandi, false, false, kAlertAnswerNo, false},
-      {"overridden", 2014, 0, kTrills, true, false, std::nullopt, true},
-      {"switched off in the document", 2014, 0, kTrills, false, true, std::nullopt, true},
-      {"a host before 2004", 2003, 0, kTrills, false, false, std::nullopt, true},
+      {"trills, Yes", 2014, 0, "trills", false, false, kAlertAnswerYes, true},
+      {"trills, No", 2014, 0, "trills", false, false, kAlertAnswerNo, false},
+      {"in German", 2014, 1, "trills", false, false, kAlertAnswerNo, false},
+      {"hairpins", 2014, 0, "hairpins", false, false, kAlertAnswerNo, false},
+      {"glissandi", 2014, 0, "glissandi", false, false, kAlertAnswerNo, false},
+      {"overridden", 2014, 0, "trills", true, false, std::nullopt, true},
+      {"switched off in the document", 2014, 0, "trills", false, true, std::nullopt, true},
+      {"a host before 2004", 2003, 0, "trills", false, false, std::nullopt, true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -672,8 +666,8 @@ TEST_F(PlaybackTest, HumanPlaybackIsAskedAboutInFinalesAlert) {
     Host.FinaleVersion = row.year;
     Host.language = row.language;
     Defaults(kUtilityPlayback);
-    run_.OptionValues[row.option].Value = 1;
-    run_.OptionValues[kOverride].Value = row.overridden ? 1 : 0;
+    ASSERT_TRUE(SetRows(run_.OptionValues, PlaybackOptionRows(),
+                        {{row.option, 1}, {"overrideHumanPlayback", row.overridden ? 1 : 0}}));
     if (row.answer) finale_standin::QueueAlertAnswer(*row.answer);
     const size_t alerts = finale_standin::Alerts().size();
     boxes_.clear();
@@ -685,7 +679,7 @@ TEST_F(PlaybackTest, HumanPlaybackIsAskedAboutInFinalesAlert) {
     } else {
       EXPECT_TRUE(asked.empty());
     }
-    if (row.option == kTrills) {
+    if (std::string_view(row.option) == "trills") {
       EXPECT_EQ(!PlaybackNotes(1).empty(), row.written);
     }
     EXPECT_TRUE(boxes_.empty()) << "not even the report";
@@ -707,7 +701,7 @@ TEST_F(PlaybackTest, HairpinsFromTheMenuBecomeVolumeRamps) {
   TDActOpt* dialog = ModelessOptionsDialog();
   ASSERT_NE(dialog, nullptr);
   ShowPage(*dialog, 1);
-  SetCheck(*dialog, kHairpins, true);
+  SetCheck(*dialog, RowField(PlaybackOptionRows(), "hairpins"), true);
   const size_t steps = finale_standin::UndoSteps().size();
   ClickButton(*dialog, u"Go");
   std::vector<std::pair<int32_t, int>> ramp;
@@ -735,7 +729,7 @@ TEST_F(PlaybackTest, ItsMessagesAreInGermanForGermanUsers) {
     const char* name;
     std::string layer4, layer3;
     int mode;
-    std::vector<std::pair<int, int>> options;
+    RowValues options;
     std::vector<const char16_t*> answers;
     std::vector<std::u16string> texts;
   };
@@ -746,17 +740,17 @@ TEST_F(PlaybackTest, ItsMessagesAreInGermanForGermanUsers) {
   const std::u16string nothingToRemove =
       u"Es wurden keine Playback-Effekte oder -Noten gefunden, die entfernt werden sollten";
   const Row rows[] = {
-      {"nothing done", "", "", kPlaybackApply, {{kGlissandi, 1}}, {u"OkBtn"}, {nothingDone}},
-      {"many events", "", "", kPlaybackApply, {{kHairpins, 1}, {kVolumeChanges, 31}}, {u"NoBtn"},
+      {"nothing done", "", "", kPlaybackApply, {{"glissandi", 1}}, {u"OkBtn"}, {nothingDone}},
+      {"many events", "", "", kPlaybackApply, {{"hairpins", 1}, {"volumeChanges", 31}}, {u"NoBtn"},
        {u"Die Anzahl der \u00C4nderungen pro Viertelnote ist auf einen hohen Wert gesetzt worden (>30). Das erzeugt "
         u"viele MIDI-Events, was die Wiedergabe beeintr\u00E4chtigen kann. Sind Sie sicher?"}},
-      {"no free layer", "g4/w", "g4/w", kPlaybackApply, {{kTrills, 1}}, {u"NoBtn", u"OkBtn", u"OkBtn"},
+      {"no free layer", "g4/w", "g4/w", kPlaybackApply, {{"trills", 1}}, {u"NoBtn", u"OkBtn", u"OkBtn"},
        {u"Die Ebene f\u00FCr die Wiedergabenoten, Ebene 4, ist nicht leer (vielleicht enth\u00E4lt sie bereits Noten "
         u"von vorheriger Anwendung dieses Plug-Ins). W\u00E4hlen Sie Ja, um existierende Noten in der Ebene "
         u"ganztaktig zu l\u00F6schen und zu \u00FCberschreiben; w\u00E4hlen Sie Nein, um den Vorgang abzubrechen.",
         noFreeLayer, nothingDone}},
-      {"nothing to remove", "", "", kPlaybackRemove, {{kTrills, 1}}, {u"OkBtn"}, {nothingToRemove}},
-      {"a playback layer to delete", "r/w@8000", "", kPlaybackRemove, {{kTrills, 1}}, {u"NoBtn", u"OkBtn"},
+      {"nothing to remove", "", "", kPlaybackRemove, {{"trills", 1}}, {u"OkBtn"}, {nothingToRemove}},
+      {"a playback layer to delete", "r/w@8000", "", kPlaybackRemove, {{"trills", 1}}, {u"NoBtn", u"OkBtn"},
        {u"Noten und Pausen in Ebene 4 entfernen?", nothingToRemove}},
   };
   for (const Row& row : rows) {
@@ -770,7 +764,7 @@ TEST_F(PlaybackTest, ItsMessagesAreInGermanForGermanUsers) {
     Articulate(1, 0, 1, kTrillChar);
     Host.language = 1;
     Defaults(kUtilityPlayback);
-    for (const auto& [field, value] : row.options) run_.OptionValues[field].Value = value;
+    ASSERT_TRUE(SetRows(run_.OptionValues, PlaybackOptionRows(), row.options));
     boxes_.clear();
     for (const char16_t* answer : row.answers) AnswerBox(answer);
     Run(row.mode);

@@ -27,12 +27,8 @@ class MeasureWidthsTest : public EngineTest {
     EngineTest::TearDown();
   }
   int Run(int rests, int empty, int oneNote, int percent) {
-    Defaults(kUtilityMeasureWidths);
-    run_.OptionValues[0].Value = rests;
-    run_.OptionValues[1].Value = empty;
-    run_.OptionValues[2].Value = oneNote;
-    run_.OptionValues[3].Value = percent;
-    return run_.Engine(kUtilityMeasureWidths, 1, 0, true, true);
+    return RunTool(run_, MeasureWidthsOptionRows(),
+                   {{"restWidth", rests}, {"emptyWidth", empty}, {"oneNoteWidth", oneNote}, {"scaling", percent}});
   }
 };
 

@@ -12,16 +12,14 @@
 #include <vector>
 
 #include "chart_fixture.h"
+#include "forms/dialog_table.h"
 #include "forms/utility_ids.h"
 #include "host/fx_records.h"
 
 namespace {
 
-// Options of Proportionality by field.
-constexpr int kMaximumAdded = 2;
-constexpr int kMaximumIncrease = 3;
-constexpr int kLastNote = 4;
-constexpr int kRepeatedEvenly = 5;
+// A row of the dialog that the tool does not read.
+constexpr OptionRow kRepeatedEvenly{"repeatedEvenly", 5, OptionKind::Check, u"Space repeated note durations evenly"};
 
 // A chart from spans: point i lasts durations[i] EDU and spans spans[i]
 // EVPU, the first standing at 12; a manual chart.
@@ -56,14 +54,29 @@ class ProportionalityTest : public SpacingTest {
     Score(1);
     Select(1, 0, 1, kEndOfMeasure, 1, 1);
   }
-  int RunOn(const Chart& chart, std::vector<std::pair<int, int>> options = {}) {
+  int RunOn(const Chart& chart, const RowValues& options = {}) {
     PutChart(1, chart);
     SetMeasureWidth(1, chart.width);
-    Defaults(kUtilityProportionality);
-    for (const auto& [field, value] : options) run_.OptionValues[field].Value = value;
-    return Run(kUtilityProportionality);
+    return RunTool(run_, Rows(), options);
+  }
+  // The tool's rows and the one row of its dialog that it does not read,
+  // named here to show that it changes nothing.
+  static ToolOptionRows Rows() {
+    static const std::vector<OptionRow> rows = [] {
+      const ToolOptionRows tool = ProportionalityOptionRows();
+      std::vector<OptionRow> all(tool.rows.begin(), tool.rows.end());
+      all.push_back(kRepeatedEvenly);
+      return all;
+    }();
+    return {kUtilityProportionality, rows};
   }
 };
+
+TEST_F(ProportionalityTest, TheRowTheToolDoesNotReadIsTheTablesCheckBox) {
+  const TDialogField& field = Dialog[kUtilityProportionality][static_cast<size_t>(kRepeatedEvenly.field)];
+  EXPECT_EQ(OptionKindOf(field), OptionKind::Check);
+  EXPECT_TRUE(RowCaption(field) == kRepeatedEvenly.caption);
+}
 
 TEST_F(ProportionalityTest, AShortNoteBeforeWideQuartersIsWidenedTowardTheirTypicalSpace) {
   // Quarters of 100 EVPU (97 per mille EDU): the target is 70 % of that,
@@ -72,16 +85,16 @@ TEST_F(ProportionalityTest, AShortNoteBeforeWideQuartersIsWidenedTowardTheirTypi
     const char* what;
     int32_t first;        // duration of the first point
     int16_t firstSpan;
-    std::vector<std::pair<int, int>> options;
+    RowValues options;
     int widened;          // its span after the run
   } rows[] = {
       {"equal quarters stay", 1024, 100, {}, 100},
       {"an eighth reaches 70 %", 512, 20, {}, 34},
       {"a sixteenth only 90 % of that", 256, 10, {}, 15},
       {"a thirty-second 80 %", 128, 5, {}, 7},
-      {"at most option 2's EVPU over the repetitions", 512, 20, {{kMaximumAdded, 10}}, 30},
-      {"at most option 3's percent of its first size", 512, 20, {{kMaximumIncrease, 120}}, 24},
-      {"option 5 changes nothing", 512, 20, {{kRepeatedEvenly, 0}}, 34},
+      {"at most option 2's EVPU over the repetitions", 512, 20, {{"maximumAdded", 10}}, 30},
+      {"at most option 3's percent of its first size", 512, 20, {{"maximumIncrease", 120}}, 24},
+      {"option 5 changes nothing", 512, 20, {{"repeatedEvenly", 0}}, 34},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -109,7 +122,7 @@ TEST_F(ProportionalityTest, AMeasuresLastNoteIsJudgedAgainstOption4) {
   } rows[] = {{60, 125}, {70, 139}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.lastNote);
-    ASSERT_EQ(RunOn(chart, {{kLastNote, row.lastNote}}), 1);
+    ASSERT_EQ(RunOn(chart, {{"lastNotePercent", row.lastNote}}), 1);
     EXPECT_EQ(SpansOf(ChartOf(1)), (std::vector<int>{100, 100, row.lastSpan}));
   }
 }
@@ -195,7 +208,7 @@ TEST_F(ProportionalityTest, ALargeLogDifferenceWithAStrongReductionWidensNothing
   // Option 6 = 1 and 50 % per step: a 32nd (three steps from the quarters)
   // gets a negative factor.
   const Chart chart = Spans({128, 1024, 1024, 1024, 896}, {5, 100, 100, 100, 87});
-  ASSERT_EQ(RunOn(chart, {{6, 1}, {7, 50}}), 1);
+  ASSERT_EQ(RunOn(chart, {{"reducedFromLogStep", 1}, {"reductionPerStep", 50}}), 1);
   EXPECT_EQ(ChartOf(1), chart);
 }
 
@@ -232,7 +245,7 @@ TEST_F(ProportionalityTest, TheTightestChartIsSavedWithTheWidthItSets) {
     const bool outOfOrder = row.chart == sameTime;
     boxes_.clear();
     if (outOfOrder) AnswerBox(u"OkBtn");
-    ASSERT_EQ(RunOn(row.chart, {{1, row.tightest}}), 1);
+    ASSERT_EQ(RunOn(row.chart, {{"tightest", row.tightest}}), 1);
     const Chart after = ChartOf(1);
     EXPECT_EQ(after, Filled(row.after));
     EXPECT_EQ(SpecOf(1).width, row.width);

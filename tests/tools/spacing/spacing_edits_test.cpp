@@ -15,7 +15,12 @@
 #include "chart_fixture.h"
 #include "forms/utility_ids.h"
 #include "host/fx_records.h"
+#include "tools/dynamics/reset.h"
+#include "tools/spacing/expand_spacing.h"
+#include "tools/spacing/leading_white_space.h"
 #include "tools/spacing/remove_extraneous.h"
+#include "tools/spacing/space_at_end.h"
+#include "tools/spacing/space_in_measure.h"
 #include "replaced_export.h"
 
 namespace {
@@ -45,19 +50,17 @@ class SpacingEditsTest : public SpacingTest {
     Select(1, 0, 1, kEndOfMeasure, 1, 1);
   }
   // Measure 1 gets `chart` and its width; the utility runs with `options`.
-  int RunOn(const Chart& chart, int utility, std::vector<std::pair<int, int>> options, int variant = 1) {
+  int RunOn(const Chart& chart, const ToolOptionRows& rows, const RowValues& options, int variant = 1) {
     PutChart(1, chart);
     SetMeasureWidth(1, chart.width);
-    Defaults(utility);
-    for (const auto& [field, value] : options) run_.OptionValues[field].Value = value;
-    return Run(utility, variant);
+    return RunTool(run_, rows, options, StartFrom::TableDefaults, variant);
   }
 };
 
 struct EditRow {
   const char* what;
-  int utility;
-  std::vector<std::pair<int, int>> options;
+  ToolOptionRows rows;
+  RowValues options;
   int32_t selectionEnd;  // position where the selection ends in measure 1
   Chart chart;
   std::vector<int16_t> positions;  // after the run
@@ -67,39 +70,50 @@ struct EditRow {
 TEST_F(SpacingEditsTest, EachEditMovesThePointsAndTheWidthsAsItsRuleSays) {
   Chart lateFirst = EvenChart({512, 1024, 2048, 3072}, 60, 20);
   const EditRow rows[] = {
-      {"3: compress by 20%", kUtilitySpaceAtEndOfMeasure, {{0, 20}}, kEndOfMeasure, Quarters(), {20, 64, 112, 160}, 260},
-      {"3: 100% puts every point but the first at 0", kUtilitySpaceAtEndOfMeasure, {{0, 100}}, kEndOfMeasure,
+      {"3: compress by 20%", SpaceAtEndOptionRows(), {{"compressBy", 20}}, kEndOfMeasure, Quarters(),
+       {20, 64, 112, 160}, 260},
+      {"3: 100% puts every point but the first at 0", SpaceAtEndOptionRows(), {{"compressBy", 100}}, kEndOfMeasure,
        Quarters(), {20, 0, 0, 0}, 260},
-      {"3: -100% doubles them", kUtilitySpaceAtEndOfMeasure, {{0, -100}}, kEndOfMeasure, Quarters(),
+      {"3: -100% doubles them", SpaceAtEndOptionRows(), {{"compressBy", -100}}, kEndOfMeasure, Quarters(),
        {20, 160, 280, 400}, 260},
-      {"18: the first point and the space after the last stay", kUtilityExpandSpacing, {{0, 20}}, kEndOfMeasure,
+      {"18: the first point and the space after the last stay", ExpandSpacingOptionRows(), {{"expandBy", 20}},
+       kEndOfMeasure,
        Quarters(), {20, 86, 153, 220}, 280},
-      {"18: with the barline space the last span grows too", kUtilityExpandSpacing, {{0, 20}, {1, 1}},
+      {"18: with the barline space the last span grows too", ExpandSpacingOptionRows(),
+       {{"expandBy", 20}, {"includeBarlineSpace", 1}},
        kEndOfMeasure, Quarters(), {20, 85, 150, 215}, 280},
-      {"18: a first point after the range's start: unchanged", kUtilityExpandSpacing, {{0, 20}}, kEndOfMeasure,
+      {"18: a first point after the range's start: unchanged", ExpandSpacingOptionRows(), {{"expandBy", 20}},
+       kEndOfMeasure,
        lateFirst, Positions(lateFirst), lateFirst.width},
-      {"19: compress", kUtilityCompressSpacing, {{0, 20}}, kEndOfMeasure, Quarters(), {20, 74, 127, 180}, 240},
-      {"19: more than the logical width: unchanged", kUtilityCompressSpacing, {{0, 1000}}, kEndOfMeasure, Quarters(),
+      {"19: compress", CompressSpacingOptionRows(), {{"compressBy", 20}}, kEndOfMeasure, Quarters(),
+       {20, 74, 127, 180}, 240},
+      {"19: more than the logical width: unchanged", CompressSpacingOptionRows(), {{"compressBy", 1000}},
+       kEndOfMeasure, Quarters(),
        {20, 80, 140, 200}, 260},
-      {"4: at the end", kUtilitySpaceInMeasure, {{0, 50}, {1, 2}}, kEndOfMeasure, Quarters(), {20, 80, 140, 200}, 310},
-      {"4: at the beginning, -1000 takes only the space before the first point", kUtilitySpaceInMeasure,
-       {{0, -1000}, {1, 0}}, kEndOfMeasure, Quarters(), {0, 60, 120, 180}, 240},
-      {"4: at the selection's end", kUtilitySpaceInMeasure, {{0, 50}, {1, 1}}, 2048, Quarters(), {20, 80, 190, 250},
+      {"4: at the end", SpaceInMeasureOptionRows(), {{"spaceToAdd", 50}, {"addAfter", 2}}, kEndOfMeasure, Quarters(),
+       {20, 80, 140, 200}, 310},
+      {"4: at the beginning, -1000 takes only the space before the first point", SpaceInMeasureOptionRows(),
+       {{"spaceToAdd", -1000}, {"addAfter", 0}}, kEndOfMeasure, Quarters(), {0, 60, 120, 180}, 240},
+      {"4: at the selection's end", SpaceInMeasureOptionRows(), {{"spaceToAdd", 50}, {"addAfter", 1}}, 2048,
+       Quarters(), {20, 80, 190, 250},
        310},
-      {"4: removing at the selection's end stops at the point before", kUtilitySpaceInMeasure, {{0, -1000}, {1, 1}},
+      {"4: removing at the selection's end stops at the point before", SpaceInMeasureOptionRows(),
+       {{"spaceToAdd", -1000}, {"addAfter", 1}},
        2048, Quarters(), {20, 80, 80, 140}, 200},
-      {"7: limited to 12", kUtilityLeadingWhiteSpace, {{0, 12}}, kEndOfMeasure, Quarters(), {12, 72, 132, 192}, 252},
-      {"7: 8 is within 12: unchanged", kUtilityLeadingWhiteSpace, {{0, 12}}, kEndOfMeasure, Quarters(8),
-       {8, 68, 128, 188}, 248},
-      {"7: always set to 12", kUtilityLeadingWhiteSpace, {{0, 12}, {1, 1}}, kEndOfMeasure, Quarters(8),
+      {"7: limited to 12", LeadingWhiteSpaceOptionRows(), {{"limit", 12}}, kEndOfMeasure, Quarters(),
        {12, 72, 132, 192}, 252},
-      {"7: subtract at most what is left", kUtilityLeadingWhiteSpace, {{0, 12}, {2, 30}}, kEndOfMeasure, Quarters(),
+      {"7: 8 is within 12: unchanged", LeadingWhiteSpaceOptionRows(), {{"limit", 12}}, kEndOfMeasure, Quarters(8),
+       {8, 68, 128, 188}, 248},
+      {"7: always set to 12", LeadingWhiteSpaceOptionRows(), {{"limit", 12}, {"always", 1}}, kEndOfMeasure, Quarters(8),
+       {12, 72, 132, 192}, 252},
+      {"7: subtract at most what is left", LeadingWhiteSpaceOptionRows(), {{"limit", 12}, {"subtract", 30}},
+       kEndOfMeasure, Quarters(),
        {0, 60, 120, 180}, 240},
   };
   for (const EditRow& row : rows) {
     SCOPED_TRACE(row.what);
     Select(1, 0, 1, row.selectionEnd, 1, 1);
-    ASSERT_EQ(RunOn(row.chart, row.utility, row.options), 1);
+    ASSERT_EQ(RunOn(row.chart, row.rows, row.options), 1);
     const Chart after = ChartOf(1);
     EXPECT_EQ(Positions(after), row.positions) << after;
     EXPECT_EQ(after.width, row.width);
@@ -127,20 +141,25 @@ TEST_F(SpacingEditsTest, TheWalkLoadsNoFrameForTheSpacingTools) {
   }
 }
 
+// The refresh on the last chart saved widens and narrows it again in a block
+// of its own: the measure is as the run left it, so that block leaves no
+// undo step beside the run's.
 TEST_F(SpacingEditsTest, ARunIsOneUndoStepAndTheRefreshAnotherOnTheLastChartSaved) {
   Select(1, 0, 2, kEndOfMeasure, 1, 1);
   PutChart(2, Quarters());
   SetMeasureWidth(2, 260);
   const size_t done = finale_standin::DoneUndoSteps();
-  ASSERT_EQ(RunOn(Quarters(), kUtilityExpandSpacing, {{0, 20}}), 1);
-  ASSERT_EQ(finale_standin::DoneUndoSteps(), done + 2);
+  const size_t blocks = finale_standin::CompletedEditBlocks().size();
+  ASSERT_EQ(RunOn(Quarters(), ExpandSpacingOptionRows(), {{"expandBy", 20}}), 1);
+  ASSERT_EQ(finale_standin::CompletedEditBlocks().size(), blocks + 2);
+  EXPECT_EQ(finale_standin::CompletedEditBlocks()[blocks].title, u"QD Expand Spacing");
+  EXPECT_EQ(finale_standin::CompletedEditBlocks()[blocks + 1].title, u"QD Refresh Beat Chart Display");
+  ASSERT_EQ(finale_standin::DoneUndoSteps(), done + 1);
   EXPECT_EQ(finale_standin::UndoSteps()[done], u"QD Expand Spacing");
-  EXPECT_EQ(finale_standin::UndoSteps()[done + 1], u"QD Refresh Beat Chart Display");
   EXPECT_EQ(run_.BeatChartsWritten, 2) << "both measures; the dialog does not redraw the selection then";
   EXPECT_EQ(finale_standin::Selection().start.measure, 1) << "the selection is back";
   EXPECT_EQ(finale_standin::Selection().end.measure, 2);
   EXPECT_EQ(SpecOf(2).width, 280) << "the refresh leaves the width as the run left it";
-  ASSERT_TRUE(finale_standin::Undo());
   ASSERT_TRUE(finale_standin::Undo());
   EXPECT_EQ(ChartOf(1), ChartOf(2));
   EXPECT_EQ(Positions(ChartOf(1)), (std::vector<int16_t>{20, 80, 140, 200}));
@@ -162,7 +181,7 @@ TEST_F(SpacingEditsTest, TheRefreshVariantsTogetherLeaveTheMeasureAsItWas) {
 TEST_F(SpacingEditsTest, RemovingExtraneousPointsRepeatsAndReportsThemOnce) {
   PutChart(1, Quarters());
   Defaults(kUtilityRemoveBeatChartElements);
-  run_.OptionValues[0].Value = 0;
+  ASSERT_TRUE(SetRows(run_.OptionValues, RemoveExtraneousOptionRows(), {{"maximumDeviation", 0}}));
   AnswerBox(u"OkBtn");
   ASSERT_EQ(Run(kUtilityRemoveBeatChartElements), 1);
   ASSERT_EQ(boxes_.size(), 1u);
@@ -207,21 +226,22 @@ TEST_F(SpacingEditsTest, PositionsAndWidthsStopAtTheLargest16BitValue) {
   const Chart wide = EvenChart({0, 1024, 2048, 3072}, 7990, 100);  // positions 100 ... 24070, width 32060
   struct Row {
     const char* what;
-    int utility;
-    std::vector<std::pair<int, int>> options;
+    ToolOptionRows rows;
+    RowValues options;
     int16_t lastPosition;
     int16_t width;
   } rows[] = {
       // The refresh after the run adds one EVPU and takes it away again: at
       // the limit the first does nothing, so the width ends one below it.
-      {"4: 1000 more at the end", kUtilitySpaceInMeasure, {{0, 1000}, {1, 2}}, 24070, 32766},
-      {"4: 1000 more at the beginning", kUtilitySpaceInMeasure, {{0, 1000}, {1, 0}}, 25070, 32766},
-      {"3: -100% doubles the positions", kUtilitySpaceAtEndOfMeasure, {{0, -100}}, 32767, 32060},
-      {"18: 1000 more", kUtilityExpandSpacing, {{0, 1000}, {1, 1}}, 24820, 32766},
+      {"4: 1000 more at the end", SpaceInMeasureOptionRows(), {{"spaceToAdd", 1000}, {"addAfter", 2}}, 24070, 32766},
+      {"4: 1000 more at the beginning", SpaceInMeasureOptionRows(), {{"spaceToAdd", 1000}, {"addAfter", 0}}, 25070,
+       32766},
+      {"3: -100% doubles the positions", SpaceAtEndOptionRows(), {{"compressBy", -100}}, 32767, 32060},
+      {"18: 1000 more", ExpandSpacingOptionRows(), {{"expandBy", 1000}, {"includeBarlineSpace", 1}}, 24820, 32766},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    ASSERT_EQ(RunOn(wide, row.utility, row.options), 1);
+    ASSERT_EQ(RunOn(wide, row.rows, row.options), 1);
     const Chart after = ChartOf(1);
     EXPECT_EQ(after.points.back().position, row.lastPosition) << after;
     EXPECT_EQ(after.width, row.width);
@@ -243,7 +263,7 @@ TEST_F(SpacingEditsTest, AFailedChartWriteFailsTheRunAndCountsNothing) {
   realSave = refusing.Original<decltype(realSave)>();
   ASSERT_NE(realSave, nullptr);
   const size_t done = finale_standin::DoneUndoSteps();
-  const int result = RunOn(Quarters(), kUtilityLeadingWhiteSpace, {{0, 12}});
+  const int result = RunOn(Quarters(), LeadingWhiteSpaceOptionRows(), {{"limit", 12}});
   refusing.Restore();
   EXPECT_EQ(result, 1);
   ASSERT_FALSE(finale_standin::MassEdits().empty());
@@ -262,11 +282,11 @@ TEST_F(SpacingEditsTest, EveryGoOfAKernelCountsItsOwnChartsOnly) {
   {
     ReplacedExport refusing("FX_SaveEData", &RefusingChartSave);
     realSave = refusing.Original<decltype(realSave)>();
-    ASSERT_EQ(RunOn(Quarters(), kUtilityLeadingWhiteSpace, {{0, 12}}), 1);
+    ASSERT_EQ(RunOn(Quarters(), LeadingWhiteSpaceOptionRows(), {{"limit", 12}}), 1);
     ASSERT_TRUE(finale_standin::MassEdits().back().endedCancelled);
   }
   const size_t done = finale_standin::DoneUndoSteps();
-  ASSERT_EQ(RunOn(Quarters(), kUtilityLeadingWhiteSpace, {{0, 12}}), 1);
+  ASSERT_EQ(RunOn(Quarters(), LeadingWhiteSpaceOptionRows(), {{"limit", 12}}), 1);
   EXPECT_FALSE(finale_standin::MassEdits().back().endedCancelled) << "the failure was the first Go's";
   EXPECT_EQ(run_.Chart.BeatChartSaveFailures, 0);
   EXPECT_EQ(run_.Chart.BeatChartSaves, 1);
@@ -278,7 +298,7 @@ TEST_F(SpacingEditsTest, EveryGoOfAKernelCountsItsOwnChartsOnly) {
     SCOPED_TRACE(go);
     boxes_.clear();
     AnswerBox(u"OkBtn");
-    ASSERT_EQ(RunOn(Quarters(), kUtilityRemoveBeatChartElements, {{0, 0}}), 1);
+    ASSERT_EQ(RunOn(Quarters(), RemoveExtraneousOptionRows(), {{"maximumDeviation", 0}}), 1);
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_EQ(boxes_[0], u"I removed 3 extraneous beat chart handles.");
   }
@@ -288,14 +308,15 @@ TEST_F(SpacingEditsTest, ResetRepairsTheMeasureFlagsAndSkipsTheEntriesWithoutThe
   LogFrames();
   struct Row {
     const char* what;
-    std::vector<std::pair<int, int>> options;
+    RowValues options;
     uint16_t flags12;
     uint16_t flags14;
     bool entries;
   } rows[] = {
-      {"smart shape bits", {{2, 1}}, kMeasureHasSmartShapes, 0, false},
-      {"measure expression bits", {{3, 1}}, 0, kMeasureHasExpressions, false},
-      {"both and the lyrics", {{2, 1}, {3, 1}, {4, 1}}, kMeasureHasSmartShapes, kMeasureHasExpressions, true},
+      {"smart shape bits", {{"repairSmartShapeBits", 1}}, kMeasureHasSmartShapes, 0, false},
+      {"measure expression bits", {{"repairExpressionBits", 1}}, 0, kMeasureHasExpressions, false},
+      {"both and the lyrics", {{"repairSmartShapeBits", 1}, {"repairExpressionBits", 1}, {"repairLyricsFlags", 1}},
+       kMeasureHasSmartShapes, kMeasureHasExpressions, true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -303,9 +324,7 @@ TEST_F(SpacingEditsTest, ResetRepairsTheMeasureFlagsAndSkipsTheEntriesWithoutThe
     Select(1, 0, 1, kEndOfMeasure, 1, 1);
     Frames() = FrameLog{};
     TFMisc run;
-    for (int field = 0; field <= 4; ++field) run.OptionValues[field].Value = 0;
-    for (const auto& [field, value] : row.options) run.OptionValues[field].Value = value;
-    ASSERT_EQ(run.Engine(kUtilityReset, 1, 0, true, true), 1);
+    ASSERT_EQ(RunTool(run, ResetOptionRows(), row.options, StartFrom::AsTheyStand), 1);
     const EDTMeasureSpec2014 spec = SpecOf(1);
     EXPECT_EQ(spec.flags12 & kMeasureHasSmartShapes, row.flags12);
     EXPECT_EQ(spec.flags & kMeasureHasExpressions, row.flags14);

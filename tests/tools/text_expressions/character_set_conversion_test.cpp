@@ -129,10 +129,11 @@ TEST_F(CharacterSetConversionTest, TheCommandAsksForNoRegionAndConvertsEveryKind
               {"reversed: back", true, u"^font(Times New Roman,1)M\u2020ller"}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    run_.OptionValues[0].Text = Ansi(kConversionFromList);
-    run_.OptionValues[1].Text = Ansi(kConversionToList);
-    run_.OptionValues[2].Value = row.reverse ? 1 : 0;
-    run_.OptionValues[3].Text = " ";
+    ASSERT_TRUE(SetRows(run_.OptionValues, CharacterSetConversionOptionRows(),
+                        {{"from", Ansi(kConversionFromList)},
+                         {"to", Ansi(kConversionToList)},
+                         {"reverse", row.reverse ? 1 : 0},
+                         {"excluded", " "}}));
     EXPECT_EQ(run_.Engine(kUtilityCharacterSetConversion, 1, 1, true, true), 1);
     EXPECT_EQ(RawText(kTagRawTextSection, 3), row.section);
   }
@@ -180,8 +181,13 @@ TEST_F(CharacterSetConversionTest, ACancelStopsBeforeTheNextTextAndKeepsWhatWasC
     for (size_t i = 0; i < row.converted.size(); ++i) EXPECT_EQ(texts[i], row.converted[i] ? after : before) << i;
     ASSERT_FALSE(finale_standin::MassEdits().empty());
     EXPECT_EQ(finale_standin::MassEdits().back().endedCancelled, row.cancelAtCall != 0);
-    EXPECT_EQ(finale_standin::UndoSteps(), std::vector<std::u16string>{u"QD Character set conversion"});
-    ASSERT_TRUE(finale_standin::Undo());
+    // One undo step for what was converted; a cancel before any text leaves none.
+    if (row.converted[0]) {
+      EXPECT_EQ(finale_standin::UndoSteps(), std::vector<std::u16string>{u"QD Character set conversion"});
+      ASSERT_TRUE(finale_standin::Undo());
+    } else {
+      EXPECT_TRUE(finale_standin::UndoSteps().empty());
+    }
     for (const uint16_t n : {1, 2, 3}) EXPECT_EQ(RawText(kTagRawTextVerse, n), before) << "Ctrl+Z: lyric " << n;
   }
 }
@@ -197,9 +203,8 @@ TEST_F(CharacterSetConversionTest, OnHostsBefore2004TheDefinitionsTextsAreConver
   finale_standin::PutRecord(kTagTextExpressionDef, OtherKey(1), definition);
   Host.hMainWindow = finale_standin::MainWindow();
   Host.FinaleVersion = 2003;
-  run_.OptionValues[0].Text = Ansi(kConversionFromList);
-  run_.OptionValues[1].Text = Ansi(kConversionToList);
-  run_.OptionValues[3].Text = " ";
+  ASSERT_TRUE(SetRows(run_.OptionValues, CharacterSetConversionOptionRows(),
+                      {{"from", Ansi(kConversionFromList)}, {"to", Ansi(kConversionToList)}, {"excluded", " "}}));
   run_.Engine(kUtilityCharacterSetConversion, 1, 1, true, true);
   TE->Load();
   EXPECT_EQ(TE->Get(0)->Text(), "\xDC" "ber");

@@ -21,9 +21,6 @@ namespace {
 
 using finale_standin::OtherKey;
 
-constexpr int kRemove = 1;
-constexpr int kGet = 2;
-constexpr int kPut = 3;
 
 const std::vector<uint8_t> kRoundBox = {3, 0, 12, 0, 6, 0, 0, 0, 1, 0, 0, 0};
 
@@ -43,19 +40,20 @@ class EnclosuresTest : public EngineTest {
     if (!enclosed.empty()) finale_standin::PutRecord(kTagEnclosure, OtherKey(enclosed.front()), kRoundBox);
   }
   // One Go of the dialog with these boxes ticked and these rows chosen.
-  void Go(std::vector<int> ticked, std::vector<int> rows) {
-    for (int field : {kRemove, kGet, kPut}) run_.OptionValues[field].Value = 0;
-    for (int field : ticked) run_.OptionValues[field].Value = 1;
+  void Go(const std::vector<std::string>& ticked, std::vector<int> rows) {
+    RowValues values = {{"remove", 0}, {"get", 0}, {"put", 0}};
+    for (const std::string& row : ticked) values.emplace_back(row.c_str(), 1);
+    ASSERT_TRUE(SetRows(run_.OptionValues, EnclosuresOptionRows(), values));
     run_.ListSelection.assign(3, 0);
     for (int row : rows) run_.ListSelection[static_cast<size_t>(row)] = 1;
     run_.Engine(kUtilityEnclosures, 1, 1, true, true);
   }
   // Rather than the options: what the next Go finds ticked.
-  std::vector<int> Ticked() const {
-    std::vector<int> fields;
-    for (int field : {kRemove, kGet, kPut})
-      if (run_.OptionValues[field].Value != 0) fields.push_back(field);
-    return fields;
+  std::vector<std::string> Ticked() const {
+    std::vector<std::string> rows;
+    for (const char* row : {"remove", "get", "put"})
+      if (run_.OptionValues[RowField(EnclosuresOptionRows(), row)].Value != 0) rows.push_back(row);
+    return rows;
   }
   static bool Enclosed(uint16_t n) {
     TE->Load();
@@ -65,8 +63,8 @@ class EnclosuresTest : public EngineTest {
 
 TEST_F(EnclosuresTest, GetTakesTheEnclosureAndTheNextGoPutsItOnTheChosenDefinitions) {
   Build({1});
-  Go({kGet}, {0});
-  EXPECT_EQ(Ticked(), std::vector<int>{kPut}) << "the next Go pastes";
+  Go({"get"}, {0});
+  EXPECT_EQ(Ticked(), std::vector<std::string>{"put"}) << "the next Go pastes";
   EXPECT_FALSE(Enclosed(2));
   Go(Ticked(), {1, 2});
   for (uint16_t n : {2, 3}) {
@@ -81,7 +79,7 @@ TEST_F(EnclosuresTest, GetTakesTheEnclosureAndTheNextGoPutsItOnTheChosenDefiniti
 TEST_F(EnclosuresTest, RemoveShowsOneAlertPerDefinitionAndTakesEachEnclosure) {
   Build({1, 2, 3});
   for (int i = 0; i < 3; ++i) AnswerBox(u"OkBtn");
-  Go({kRemove}, {0, 1, 2});
+  Go({"remove"}, {0, 1, 2});
   EXPECT_EQ(boxes_, (std::vector<std::u16string>{u"Deleting enc #0 = a", u"Deleting enc #1 = b",
                                                  u"Deleting enc #2 = c"}));
   for (uint16_t n : {1, 2, 3}) {
@@ -94,7 +92,8 @@ TEST_F(EnclosuresTest, RemoveShowsOneAlertPerDefinitionAndTakesEachEnclosure) {
 TEST_F(EnclosuresTest, NotExactlyOneActionChangesNothing) {
   Build({1});
   const std::vector<finale_standin::Record> before = finale_standin::AllRecords();
-  for (const std::vector<int>& ticked : {std::vector<int>{kRemove, kPut}, std::vector<int>{}}) {
+  for (const std::vector<std::string>& ticked :
+       {std::vector<std::string>{"remove", "put"}, std::vector<std::string>{}}) {
     SCOPED_TRACE(ticked.size());
     boxes_.clear();
     AnswerBox(u"OkBtn");
@@ -108,8 +107,8 @@ TEST_F(EnclosuresTest, NotExactlyOneActionChangesNothing) {
 
 TEST_F(EnclosuresTest, GetWithNothingEnclosedHoldsNothingYetTurnsTheOptionsToPut) {
   Build({1});
-  Go({kGet}, {1});
-  EXPECT_EQ(Ticked(), std::vector<int>{kPut});
+  Go({"get"}, {1});
+  EXPECT_EQ(Ticked(), std::vector<std::string>{"put"});
   Go(Ticked(), {2});
   EXPECT_FALSE(Enclosed(3)) << "nothing was held to put";
 }

@@ -233,9 +233,8 @@ TEST_F(TextExprSorterTest, InGermanTheGoButtonReadsStartAndTheCaptionLosesTheVer
 }
 
 TEST_F(TextExprSorterTest, Utility9SortsByItsOptionsInOneUndoStep) {
-  run_.OptionValues[6].Value = 1;   // delete unused
-  run_.OptionValues[10].Value = 1;  // empty ones stick
-  run_.OptionValues[12].Text = " ";
+  ASSERT_TRUE(SetRows(run_.OptionValues, TextExpressionSorterOptionRows(),
+                      {{"deleteUnused", 1}, {"emptySticks", 1}, {"additionalFonts", " "}}));
   EXPECT_EQ(run_.Engine(kUtilityTextExpressionSorter, 1, 0, true, true), 1);
   EXPECT_EQ(Texts(), (std::vector<std::string>{"arco", "dolce"}));
   EXPECT_EQ(finale_standin::UndoSteps(), std::vector<std::u16string>{u"QD Text Expression Sorter"});

@@ -17,6 +17,7 @@
 #include "engine_fixture.h"
 #include "forms/utility_ids.h"
 #include "host/host_globals.h"
+#include "tools/slurs_beams/beam_breaker/beam_breaker.h"
 
 namespace {
 
@@ -189,13 +190,13 @@ TEST_F(SBBKernelTest, OverWriteRemovesTheOldBreaksOfTheEntriesItVisits) {
 
 TEST_F(SBBKernelTest, UtilityEightRunsAKernelFromItsOptions) {
   Build("c5/t@800 d5/t e5/t f5/t g5/t a5/t b5/t c6/t d6/h.");
-  TOptionValues& o = run_.OptionValues;
-  o[1].Value = 1024;  // "EDUs per beat:"
-  o[3].Value = 512;   // "... EDUs:"
-  o[6].Value = 1;     // "/Secondary/*Break secondary beams?"
-  o[7].Value = 2;     // quarter notes in two
-  o[8].Value = 2;
-  o[14].Value = 1;
+  ASSERT_TRUE(SetRows(run_.OptionValues, BeamBreakerOptionRows(),
+                      {{"PrimaryBeat", 1024},
+                       {"BPonlywhenEDUs", 512},
+                       {"Secondary", 1},
+                       {"quarterGroupsInto", 2},  // quarter notes in two
+                       {"eighthGroupsInto", 2},
+                       {"Simplify", 1}}));
   ASSERT_EQ(run_.Engine(kUtilityBeamBreaker, 1, 0, true, true), 1);
   EXPECT_EQ(SecondaryBreaks(), (std::map<int32_t, std::vector<uint8_t>>{{5, kAllBut16ths}}));
   EXPECT_EQ(fs::UndoSteps(), std::vector<std::u16string>{u"QD Beam Breaker"});
@@ -227,15 +228,15 @@ TEST_F(SBBKernelTest, AWholeRunLeavesEveryCellBeamedByItsOwnMusic) {
       .Layer(2, measures({quarters, thirtySeconds, sixteenths, eighths}))
       .Build();
   Select(1, 0, 4, kEndOfMeasure, 1, 2);
-  TOptionValues& o = run_.OptionValues;
-  o[0].Value = 1;     // "/Primary/*Break primary beams on beats?"
-  o[1].Value = 1024;  // "EDUs per beat:"
-  o[2].Value = 1;     // "But only when note values are smaller than ..."
-  o[3].Value = 256;   // "... EDUs:"
-  o[6].Value = 1;     // "/Secondary/*Break secondary beams?"
-  o[7].Value = 2;
-  o[8].Value = 2;
-  o[14].Value = 1;    // "*Simplify these beamed rests?"
+  ASSERT_TRUE(SetRows(run_.OptionValues, BeamBreakerOptionRows(),
+                      {{"BreakPrimary", 1},
+                       {"PrimaryBeat", 1024},
+                       {"BPonlywhen", 1},
+                       {"BPonlywhenEDUs", 256},
+                       {"Secondary", 1},
+                       {"quarterGroupsInto", 2},
+                       {"eighthGroupsInto", 2},
+                       {"Simplify", 1}}));
   ASSERT_EQ(run_.Engine(kUtilityBeamBreaker, 1, 1, true, true), 1);
 
   const std::string sixteenthsAfter = "c5/s@800 d5/s e5/s f5/s g5/s@400 a5/s b5/s c6/s d6/h";

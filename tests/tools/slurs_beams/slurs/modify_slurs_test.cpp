@@ -28,12 +28,6 @@ namespace {
 namespace fs = finale_standin;
 
 // Options by field.
-constexpr int kConvert = 0;
-constexpr int kAllowRests = 1;
-constexpr int kRecalculate = 2;
-constexpr int kRaiseBy = 7;
-constexpr int kResetPositioning = 8;
-constexpr int kToTies = 20;
 
 scoredoc::SmartShape MeasureSlur(int number, int type, int fromMeasure, int fromEdu, int toMeasure, int toEdu) {
   scoredoc::SmartShape s;
@@ -71,13 +65,12 @@ class ModifySlursTest : public EngineTest {
     EngineTest::TearDown();
   }
   // Runs with every option off but `on` (and the numbers in `values`).
-  int Run(std::initializer_list<int> on, std::initializer_list<std::pair<int, int>> values = {}) {
+  int Run(std::initializer_list<const char*> on, const RowValues& values = {}) {
     for (TData& o : run_.OptionValues) o = TData{};
-    run_.OptionValues[5].Value = 100;
-    run_.OptionValues[6].Value = 100;
-    for (int field : on) run_.OptionValues[field].Value = 1;
-    for (auto [field, value] : values) run_.OptionValues[field].Value = value;
-    return run_.Engine(kUtilityModifySlurs, 1, 0, true, true);
+    RowValues all = {{"distancePercent", 100}, {"heightPercent", 100}};
+    for (const char* row : on) all.emplace_back(row, 1);
+    all.insert(all.end(), values.begin(), values.end());
+    return RunTool(run_, ModifySlursOptionRows(), all, StartFrom::AsTheyStand);
   }
 };
 
@@ -88,7 +81,7 @@ TEST_F(ModifySlursTest, AMeasureAttachedSlurAcrossMeasuresIsConvertedOnce) {
       .SmartShape(MeasureSlur(1, kShapeSlur, 4, 0, 6, 3072))
       .Build();
   Select(1, 0, 6, kEndOfMeasure, 1, 1);
-  ASSERT_EQ(Run({kConvert}), 1);
+  ASSERT_EQ(Run({"convert"}), 1);
   // Entries: 1-3 fill measures 1-3, 4-7 measure 4, 8 measure 5, 9-12 measure 6.
   const auto record = testkit::ShapeRecord(1);
   ASSERT_TRUE(record.has_value());
@@ -109,17 +102,17 @@ TEST_F(ModifySlursTest, AConvertedSlurTakesTheNearestEntryOfTheRightLayer) {
     const char* name;
     int type;
     int startEdu;
-    std::initializer_list<int> options;
+    std::initializer_list<const char*> options;
     int32_t startEntry;
   } rows[] = {
       // Layer 1: entries 1-4 (a rest, three notes); layer 2: entries 5-6.
-      {"a slur following the notes: layer 1", kShapeSlur, 1100, {kConvert}, 2},
-      {"a slur fixed below: layer 2 first", kShapeSlurBelow, 1100, {kConvert}, 5},
-      {"over a rest: the nearest note", kShapeSlur, 100, {kConvert}, 2},
-      {"over a rest with rests allowed: the rest", kShapeSlur, 100, {kConvert, kAllowRests}, 1},
-      {"at position 0: the first entry, whatever it is", kShapeSlur, 0, {kConvert}, 1},
-      {"an earlier entry counts half its distance at the start", kShapeSlur, 1700, {kConvert}, 2},
-      {"... a later one its whole distance", kShapeSlur, 1800, {kConvert}, 3},
+      {"a slur following the notes: layer 1", kShapeSlur, 1100, {"convert"}, 2},
+      {"a slur fixed below: layer 2 first", kShapeSlurBelow, 1100, {"convert"}, 5},
+      {"over a rest: the nearest note", kShapeSlur, 100, {"convert"}, 2},
+      {"over a rest with rests allowed: the rest", kShapeSlur, 100, {"convert", "allowRests"}, 1},
+      {"at position 0: the first entry, whatever it is", kShapeSlur, 0, {"convert"}, 1},
+      {"an earlier entry counts half its distance at the start", kShapeSlur, 1700, {"convert"}, 2},
+      {"... a later one its whole distance", kShapeSlur, 1800, {"convert"}, 3},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -157,7 +150,7 @@ TEST_F(ModifySlursTest, ASlurBetweenEqualChordsBecomesTies) {
         .SmartShape(EntrySlur(1, 1, 1, 1, last))
         .Build();
     Select(1, 0, 1, kEndOfMeasure, 1, 1);
-    ASSERT_EQ(Run({kToTies}), 1);
+    ASSERT_EQ(Run({"toTies"}), 1);
     EXPECT_EQ(testkit::MusicOf(1, 1), row.after);
     EXPECT_EQ(testkit::ShapeRecord(1).has_value(), row.slurStays);
     EXPECT_EQ(testkit::MeasureAssignments(1).size(), row.slurStays ? 1u : 0u);
@@ -179,7 +172,7 @@ TEST_F(ModifySlursTest, SlursNumberedAbove32767AreHandledAsAnyOther) {
           .SmartShape(MeasureSlur(number, kShapeSlur, 1, 0, 1, 3072))
           .Build();
       Select(1, 0, 1, kEndOfMeasure, 1, 1);
-      ASSERT_EQ(Run({kConvert}), 1);
+      ASSERT_EQ(Run({"convert"}), 1);
       const auto record = testkit::ShapeRecord(number);
       ASSERT_TRUE(record.has_value());
       EXPECT_EQ(record->flags2 & 0x6000, 0x6000);
@@ -197,7 +190,7 @@ TEST_F(ModifySlursTest, SlursNumberedAbove32767AreHandledAsAnyOther) {
           .Build();
       SetHeights(number, 20, 20);
       Select(1, 0, 1, kEndOfMeasure, 1, 1);
-      ASSERT_EQ(Run({}, {{kRaiseBy, 10}}), 1);
+      ASSERT_EQ(Run({}, {{"raiseBy", 10}}), 1);
       EXPECT_EQ(+testkit::ShapeRecord(number)->shapeControl.first.height, 30);
     }
     {
@@ -208,7 +201,7 @@ TEST_F(ModifySlursTest, SlursNumberedAbove32767AreHandledAsAnyOther) {
           .SmartShape(EntrySlur(number, 1, 1, 1, 2))
           .Build();
       Select(1, 0, 1, kEndOfMeasure, 1, 1);
-      ASSERT_EQ(Run({kToTies}), 1);
+      ASSERT_EQ(Run({"toTies"}), 1);
       EXPECT_EQ(testkit::MusicOf(1, 1), "c5/q~ c5@20000000/q r/h");
       EXPECT_FALSE(testkit::ShapeRecord(number).has_value());
       EXPECT_TRUE(testkit::MeasureAssignments(1).empty());
@@ -225,7 +218,7 @@ TEST_F(ModifySlursTest, ASlurReplacedByTiesLetsTheNextSlurOfTheMeasureBeSeen) {
       .SmartShape(EntrySlur(2, 1, 3, 1, 4))
       .Build();
   Select(1, 0, 1, kEndOfMeasure, 1, 1);
-  ASSERT_EQ(Run({kToTies}), 1);
+  ASSERT_EQ(Run({"toTies"}), 1);
   EXPECT_EQ(testkit::MusicOf(1, 1), "c5/q~ c5@20000000/q d5/q~ d5@20000000/q");
   EXPECT_TRUE(testkit::MeasureAssignments(1).empty());
 }
@@ -240,7 +233,7 @@ TEST_F(ModifySlursTest, RaisingMovesTheHeightsAwayFromTheNotesOncePerRun) {
   SetHeights(1, 20, 20);
   SetHeights(2, -20, -20);
   Select(1, 0, 2, kEndOfMeasure, 1, 1);
-  ASSERT_EQ(Run({}, {{kRaiseBy, 10}}), 1);
+  ASSERT_EQ(Run({}, {{"raiseBy", 10}}), 1);
   const auto above = *testkit::ShapeRecord(1);
   const auto below = *testkit::ShapeRecord(2);
   for (int16_t h : {above.start.controlPoint.first.height, above.start.controlPoint.second.height,
@@ -277,7 +270,7 @@ TEST_F(ModifySlursTest, RecalculatingTheContourMeasuresTheSlurOnTheBeatChart) {
     fs::PutRecord(kTagSlurContour, fs::OtherKey(65534), contour);
     if (row.chart) SpaceMeasureOneByItsChart();
     Select(1, 0, 1, kEndOfMeasure, 1, 1);
-    ASSERT_EQ(Run({kRecalculate}), 1);
+    ASSERT_EQ(Run({"recalculate"}), 1);
     const auto record = testkit::ShapeRecord(1);
     ASSERT_TRUE(record.has_value());
     EXPECT_EQ(+record->shapeControl.first.inset, row.inset);
@@ -296,7 +289,7 @@ TEST_F(ModifySlursTest, ACancelEndsTheRunAfterTheMeasuresDone) {
   SetHeights(2, 20, 20);
   Select(1, 0, 2, kEndOfMeasure, 1, 1);
   fs::CancelMassEditAtProgressCall(2);
-  ASSERT_EQ(Run({}, {{kRaiseBy, 10}}), 1) << "the command's run counts whatever the tool says";
+  ASSERT_EQ(Run({}, {{"raiseBy", 10}}), 1) << "the command's run counts whatever the tool says";
   EXPECT_EQ(+testkit::ShapeRecord(1)->start.controlPoint.first.height, 30);
   EXPECT_EQ(+testkit::ShapeRecord(2)->start.controlPoint.first.height, 20) << "measure 2 was not reached";
   EXPECT_TRUE(fs::MassEdits().back().userCancelled);
@@ -324,7 +317,7 @@ TEST_F(ModifySlursTest, FromTheMenuOneUndoStep) {
   ASSERT_TRUE(ChooseMenuItem(u"QD Modify S&lurs..."));
   TDActOpt* dialog = ModelessOptionsDialog();
   ASSERT_NE(dialog, nullptr);
-  SetCheck(*dialog, kResetPositioning, true);
+  SetCheck(*dialog, RowField(ModifySlursOptionRows(), "resetPositioning"), true);
   ClickButton(*dialog, u"Go");
   EXPECT_EQ(+testkit::ShapeRecord(1)->start.endPointAdj.context, 0);
   EXPECT_EQ(+testkit::ShapeRecord(1)->end.endPointAdj.context, 0);

@@ -16,20 +16,13 @@
 
 #include "engine_fixture.h"
 #include "forms/utility_ids.h"
+#include "tools/slurs_beams/slurs/modify_slurs.h"
 
 namespace {
 
 namespace fs = finale_standin;
 
 // Options by field.
-constexpr int kResolve = 9;
-constexpr int kSmall = 10;
-constexpr int kBig = 11;
-constexpr int kIgnorePlaced = 12;
-constexpr int kRecognize = 13;
-constexpr int kIgnored = 14;
-constexpr int kAboveTip = 17;
-constexpr int kOffCenterCorrection = 19;
 
 // Definitions: a staccato placed above a stem-down note, the same placed
 // below, an accent, a staccato far from the note.
@@ -87,18 +80,19 @@ class SlurCollisionsTest : public EngineTest {
     PutDefinition(kFarStaccato, '.', 0, 60);
     Select(1, 0, 1, kEndOfMeasure, 1, 1);
   }
-  int Run(const std::vector<std::pair<int, const char*>>& lists = {}, bool ignorePlaced = true) {
+  int Run(const RowValues& lists = {}, bool ignorePlaced = true) {
+    static const JoinedRows rows{ModifySlursOptionRows(), SlurCollisionOptionRows()};
     for (TData& o : run_.OptionValues) o = TData{};
-    run_.OptionValues[5].Value = 100;
-    run_.OptionValues[6].Value = 100;
-    run_.OptionValues[kResolve].Value = 1;
-    run_.OptionValues[kSmall].Value = 15;
-    run_.OptionValues[kBig].Value = 25;
-    run_.OptionValues[kIgnorePlaced].Value = ignorePlaced ? 1 : 0;
-    run_.OptionValues[kRecognize].Value = 1;
-    run_.OptionValues[kOffCenterCorrection].Value = 15;
-    for (auto [field, text] : lists) run_.OptionValues[field].Text = text;
-    return run_.Engine(kUtilityModifySlurs, 1, 0, true, true);
+    RowValues all = {{"distancePercent", 100},
+                     {"heightPercent", 100},
+                     {"resolveCollisions", 1},
+                     {"smallAdjustment", 15},
+                     {"bigAdjustment", 25},
+                     {"ignorePlaced", ignorePlaced ? 1 : 0},
+                     {"recognize", 1},
+                     {"offCenterCorrection", 15}};
+    all.insert(all.end(), lists.begin(), lists.end());
+    return RunTool(run_, rows, all, StartFrom::AsTheyStand);
   }
 };
 
@@ -110,7 +104,7 @@ TEST_F(SlurCollisionsTest, EndsAndArticulationsGetOutOfEachOthersWay) {
     const char* name;
     std::string music;
     std::vector<std::vector<std::pair<int, int16_t>>> articulations;  // per entry 1, 2: (definition, offset)
-    std::vector<std::pair<int, const char*>> lists;
+    RowValues lists;
     int16_t startOffset;
     bool ignorePlaced;
     SSENDPTADJ start;
@@ -128,14 +122,14 @@ TEST_F(SlurCollisionsTest, EndsAndArticulationsGetOutOfEachOthersWay) {
       {"notes without the articulation flag are not looked at", "c5/q c5/q r/h",
        {{{kStaccato, 0}}, {{kStaccato, 0}}}, {}, 0, true, {}, {}, {0, 0}},
       {"an accent listed to go above the tip moves instead of the slur", "c5/q@200000 c5/q@200000 r/h",
-       {{{kAccent, 0}}, {{kAccent, 0}}}, {{kAboveTip, "5"}}, 0, true, {}, {}, {22, 22}},
-      {"... only upward", "c5/q@200000 c5/q@200000 r/h", {{{kAccent, 30}}, {{kAccent, 0}}}, {{kAboveTip, "5"}}, 0,
+       {{{kAccent, 0}}, {{kAccent, 0}}}, {{"aboveTip", "5"}}, 0, true, {}, {}, {22, 22}},
+      {"... only upward", "c5/q@200000 c5/q@200000 r/h", {{{kAccent, 30}}, {{kAccent, 0}}}, {{"aboveTip", "5"}}, 0,
        true, {}, {}, {30, 22}},
       {"the ignore list wins over the above-tip list", "c5/q@200000 c5/q@200000 r/h",
-       {{{kAccent, 0}}, {{kAccent, 0}}}, {{kAboveTip, "5"}, {kIgnored, "3;5"}}, 0, true, {}, {}, {0, 0}},
+       {{{kAccent, 0}}, {{kAccent, 0}}}, {{"aboveTip", "5"}, {"ignored", "3;5"}}, 0, true, {}, {}, {0, 0}},
       {"a hand-placed start is left alone in the first pass, checked in the second",
        "c5/q@200000 c5/q@200000 r/h", {{{kStaccato, 0}, {kAccent, 0}}, {{kStaccato, 0}, {kAccent, 0}}},
-       {{kAboveTip, "5"}}, 5, true, {0, 5, 0}, {0, 40, 0x4201}, {22, 0}},
+       {{"aboveTip", "5"}}, 5, true, {0, 5, 0}, {0, 40, 0x4201}, {22, 0}},
       {"... and lifted with the other end when positioned slurs are not ignored", "c5/q@200000 c5/q@200000 r/h",
        {{{kStaccato, 0}}, {{kStaccato, 0}}}, {}, 5, false, {0, 40, 0x4201}, {0, 40, 0x4201}, {0, 0}},
   };

@@ -100,7 +100,7 @@ TEST_F(NewSpacingHooksTest, EntriesOverflowingTheMeasureAreSqueezedAndRestored) 
   for (const Row& row : rows) {
     SCOPED_TRACE(row.music);
     Score(row.music);
-    run_.OptionValues[16].Value = 1;
+    ASSERT_TRUE(SetRows(run_.OptionValues, NewSpacingHookOptionRows(), {{"removeTuplets", 1}}));
     SpacingChanges(run_).Clear();
     ASSERT_TRUE(FirstRun());
     const auto tuplets = Tuplets(row.entry);
@@ -163,7 +163,7 @@ TEST_F(NewSpacingHooksTest, TheSecondRunRestoresTheRecordedFlags) {
   changes.Add({.entryNumber = 4, .glissandoSet = 1});
   changes.Add({.entryNumber = 0, .lyricCleared = 1});  // names no entry: not kept
   EXPECT_EQ(changes.For(0).size(), 0u);
-  run_.OptionValues[16].Value = 0;
+  ASSERT_TRUE(SetRows(run_.OptionValues, NewSpacingHookOptionRows(), {{"removeTuplets", 0}}));
 
   EXTGF2005a* frame = Load();
   frame->entries[0].flags |= kEntryHasTuplets;

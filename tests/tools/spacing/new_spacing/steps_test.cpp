@@ -25,23 +25,21 @@
 #include "host/fx_records.h"
 #include "host/host_globals.h"
 #include "tools/seat_table.h"
+#include "tools/spacing/new_spacing/hooks.h"
+#include "tools/spacing/new_spacing/steps.h"
 #include "tools/spacing/new_spacing/walk.h"
 
 namespace {
 
 namespace fs = finale_standin;
 
+// New Spacing's rows, named by its walk, its hooks and its steps.
+ToolOptionRows NewSpacingRows() {
+  static const JoinedRows rows{NewSpacingOptionRows(), NewSpacingHookOptionRows(), NewSpacingStepOptionRows()};
+  return rows;
+}
+
 constexpr int kOlderHost = 2003;
-constexpr int kHideMelismas = 0;
-constexpr int kMelismaEnds = 1;
-constexpr int kMelismasFirst = 2;
-constexpr int kBeatOneFirst = 4;
-constexpr int kComplementary = 6;
-constexpr int kGlissandi = 7;
-constexpr int kGraceNotes = 9;
-constexpr int kHiddenAsVisible = 13;
-constexpr int kRemoveTuplets = 16;
-constexpr int kMinimumDistance = 17;
 constexpr int kGlissandoType = 25;
 constexpr uint16_t kSmartShapes = 0x0020;
 constexpr char16_t kStarted[] =
@@ -73,8 +71,7 @@ class NewSpacingStepsTest : public EngineTest {
     Host.FinaleVersion = kOlderHost;
     Plugin.HookHandle = reinterpret_cast<HHOOK>(1);
     Defaults(kUtilityNewSpacing);
-    run_.OptionValues[kMelismasFirst].Value = 0;
-    run_.OptionValues[kBeatOneFirst].Value = 0;
+    ASSERT_TRUE(SetRows(run_.OptionValues, NewSpacingRows(), {{"melismasFirst", 0}, {"beatOneFirst", 0}}));
   }
   void TearDown() override {
     Plugin.HookHandle = nullptr;
@@ -113,13 +110,13 @@ TEST_F(NewSpacingStepsTest, EachTemporaryChangeIsMadeByTheFirstStepAndUndoneByTh
     const char* what;
     const char* music;
     std::function<void()> setup;
-    std::function<void(TOptionValues&)> options;
+    RowValues options;
     std::function<bool()> temporary;  // the change is in the document
     bool afterFirst;
     bool afterSecond;
   } rows[] = {
       {"hidden note, option 13", "c5/q d5/q@8000 e5/h", nullptr,
-       [](TOptionValues& o) { o[kHiddenAsVisible].Value = 1; },
+       RowValues{{"hiddenAsVisible", 1}},
        [] { return (Entry(1, 1, 1).flags & kEntryHidden) == 0; }, true, false},
       {"glissando tie mark, option 7", "c5/q d5/q e5/h",
        [] {
@@ -132,26 +129,23 @@ TEST_F(NewSpacingStepsTest, EachTemporaryChangeIsMadeByTheFirstStepAndUndoneByTh
              .Build();
          SetFlags2(1, 1, 0, kSmartShapes);
        },
-       [](TOptionValues& o) { o[kGlissandi].Value = 1; },
+       RowValues{{"glissandi", 1}},
        [] { return (Entry(1, 1, 0).notes[0].flags & kNoteTiedForward) != 0; }, true, false},
       {"grace note ignored, option 9", "c5/e@800000 d5/q e5/h r/q", nullptr,
-       [](TOptionValues& o) { o[kGraceNotes].Value = 1; },
+       RowValues{{"graceNotesIgnored", 1}},
        [] { return (Entry(1, 1, 0).flags2 & kEntry2Ignore) != 0; }, true, false},
       {"melisma lyric hidden, option 0", "c5/q d5/q e5/h",
        MelismaOnFirstEntry,
-       [](TOptionValues& o) { o[kHideMelismas].Value = 1; },
+       RowValues{{"hideMelismas", 1}},
        [] { return (Entry(1, 1, 0).flags & kEntryHasLyrics) == 0; }, true, false},
       {"melisma kept: its last character is in option 1", "c5/q d5/q e5/h",
        MelismaOnFirstEntry,
-       [](TOptionValues& o) {
-         o[kHideMelismas].Value = 1;
-         o[kMelismaEnds].Text = "a";
-       },
+       RowValues{{"hideMelismas", 1}, {"melismaEnds", "a"}},
        [] { return (Entry(1, 1, 0).flags & kEntryHasLyrics) == 0; }, false, false},
-      {"overflowing note squeezed, option 14", "r/h. c5/h", nullptr, nullptr, [] { return Tuplets(2) == 1; }, true,
+      {"overflowing note squeezed, option 14", "r/h. c5/h", nullptr, RowValues{}, [] { return Tuplets(2) == 1; }, true,
        false},
       {"squeezing tuplet kept with option 16 off", "r/h. c5/h", nullptr,
-       [](TOptionValues& o) { o[kRemoveTuplets].Value = 0; }, [] { return Tuplets(2) == 1; }, true, true},
+       RowValues{{"removeTuplets", 0}}, [] { return Tuplets(2) == 1; }, true, true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -159,9 +153,9 @@ TEST_F(NewSpacingStepsTest, EachTemporaryChangeIsMadeByTheFirstStepAndUndoneByTh
     if (row.setup) row.setup();
     const std::vector<EXENTRY> before = fs::GetCell(1, 1, 0);
     Defaults(kUtilityNewSpacing);
-    run_.OptionValues[kMelismasFirst].Value = 0;
-    run_.OptionValues[kBeatOneFirst].Value = 0;
-    if (row.options) row.options(run_.OptionValues);
+    RowValues options = {{"melismasFirst", 0}, {"beatOneFirst", 0}};
+    options.insert(options.end(), row.options.begin(), row.options.end());
+    ASSERT_TRUE(SetRows(run_.OptionValues, NewSpacingRows(), options));
     boxes_.clear();
     ASSERT_EQ(Step(), 1);
     EXPECT_TRUE(SecondStepDue());
@@ -197,8 +191,7 @@ TEST_F(NewSpacingStepsTest, OnOlderHostsGraceNotesLeaveTheirFrameAndComeBackWith
   mod.noteID = 1;
   mod.hOffset = -12;
   ASSERT_TRUE(fx_addaccidentalmod(2, mod));
-  run_.OptionValues[kGraceNotes].Value = 1;
-  run_.OptionValues[11].Value = -35;
+  ASSERT_TRUE(SetRows(run_.OptionValues, NewSpacingRows(), {{"graceNotesIgnored", 1}, {"slashedGraceAt", -35}}));
   const std::vector<EXENTRY> before = fs::GetCell(1, 1, 0);
   ASSERT_EQ(before.size(), 4u);
 
@@ -242,8 +235,8 @@ TEST_F(NewSpacingStepsTest, TheComplementaryRhythmFillsATemporaryStaffThatTheSec
         .Layer(1, "c4/e. d4/e r/q@8000")
         .Build();
     const std::vector<int16_t> staves = fs::GetStaffList(0);
-    run_.OptionValues[kComplementary].Value = 1;
-    run_.OptionValues[kMinimumDistance].Value = row.minimum;
+    ASSERT_TRUE(
+        SetRows(run_.OptionValues, NewSpacingRows(), {{"complementary", 1}, {"minimumDistance", row.minimum}}));
     ASSERT_EQ(Step(1, 2), 1);
     const std::vector<int16_t> during = fs::GetStaffList(0);
     ASSERT_EQ(during.size(), 3u);
@@ -274,7 +267,6 @@ TEST_F(NewSpacingStepsTest, TheComplementaryRhythmFillsATemporaryStaffThatTheSec
 // counts 10, so the offset is -20 x (10 + 10) / 10 = -40; without one the
 // estimate is 0 and option 20 (0) leaves the accidental where it is.
 TEST_F(NewSpacingStepsTest, TheFirstComplementaryAccidentalMakesRoomForTheAccidentalsOnBeatOne) {
-  constexpr int kFirstAlteration = 19;
   struct Row {
     const char* music;
     bool moved;
@@ -286,8 +278,7 @@ TEST_F(NewSpacingStepsTest, TheFirstComplementaryAccidentalMakesRoomForTheAccide
   for (const Row& row : rows) {
     SCOPED_TRACE(row.music);
     testkit::ScoreBuilder().Measures(1, "2/4").Staff("One").Layer(1, row.music).Build();
-    run_.OptionValues[kComplementary].Value = 1;
-    run_.OptionValues[kFirstAlteration].Value = 1;
+    ASSERT_TRUE(SetRows(run_.OptionValues, NewSpacingRows(), {{"complementary", 1}, {"firstAlteration", 1}}));
     ASSERT_EQ(Step(1, 1), 1);
     const std::vector<int16_t> during = fs::GetStaffList(0);
     ASSERT_EQ(during.size(), 2u);
@@ -316,7 +307,7 @@ TEST_F(NewSpacingStepsTest, WithoutATemporaryStaffTheRunGoesOnWithoutTheCompleme
       .Build();
   const std::vector<int16_t> staves = fs::GetStaffList(0);
   const std::vector<EXENTRY> second = fs::GetCell(2, 1, 0);
-  run_.OptionValues[kComplementary].Value = 1;
+  ASSERT_TRUE(SetRows(run_.OptionValues, NewSpacingRows(), {{"complementary", 1}}));
   fs::WithdrawFunction("FX_CreateEData");
   ASSERT_EQ(Step(1, 2, 2), 1);
   fs::RestoreFunctions();
@@ -336,7 +327,7 @@ TEST_F(NewSpacingStepsTest, WithoutATemporaryStaffTheRunGoesOnWithoutTheCompleme
 TEST_F(NewSpacingStepsTest, TheSecondStepWaitsForItsOwnDocument) {
   const int first =
       testkit::ScoreBuilder().Title("Mine").Measures(1).Staff("Voice").Layer(1, "c5/q d5/q@8000 e5/h").Build();
-  run_.OptionValues[kHiddenAsVisible].Value = 1;
+  ASSERT_TRUE(SetRows(run_.OptionValues, NewSpacingRows(), {{"hiddenAsVisible", 1}}));
   ASSERT_EQ(Step(), 1);
   ASSERT_EQ(Entry(1, 1, 1).flags & kEntryHidden, 0u);
 
@@ -429,15 +420,22 @@ TEST_F(NewSpacingStepsTest, ThePreparatoryAndClosingToolsRunSilentlyInsideTheRun
     testkit::ScoreBuilder().Measures(1).Staff("Voice").Layer(1, "c5/w").Build();
     Host.FinaleVersion = row.year;
     Host.FinVersion = row.hostWord;
-    run_.OptionValues[kMelismasFirst].Value = row.melismas ? 1 : 0;
-    run_.OptionValues[kBeatOneFirst].Value = row.beatOne ? 1 : 0;
-    run_.OptionValues[15].Value = row.proportionality ? 1 : 0;
+    ASSERT_TRUE(SetRows(run_.OptionValues, NewSpacingRows(),
+                        {{"melismasFirst", row.melismas ? 1 : 0},
+                         {"beatOneFirst", row.beatOne ? 1 : 0},
+                         {"proportionality", row.proportionality ? 1 : 0}}));
     SubRuns().clear();
     Select(1, 0, 1, kEndOfMeasure, 1, 1);
     const size_t executed = fs::ExecutedMenuItems().size();
+    const size_t blocks = fs::CompletedEditBlocks().size();
     ASSERT_EQ(run_.Engine(kUtilityNewSpacing, 1, 0, true, true), 1);
     EXPECT_EQ(SubRuns(), row.runs);
-    EXPECT_EQ(fs::UndoSteps(), std::vector<std::u16string>{u"QD New Spacing"});
+    // One outermost block, the run's (the music has no lyrics to move, so it
+    // leaves no undo step).
+    std::vector<std::u16string> outermost;
+    for (size_t b = blocks; b < fs::CompletedEditBlocks().size(); ++b)
+      if (fs::CompletedEditBlocks()[b].depth == 0) outermost.push_back(fs::CompletedEditBlocks()[b].title);
+    EXPECT_EQ(outermost, std::vector<std::u16string>{u"QD New Spacing"});
     EXPECT_EQ(std::vector<int32_t>(fs::ExecutedMenuItems().begin() + static_cast<std::ptrdiff_t>(executed),
                                    fs::ExecutedMenuItems().end()),
               row.commands);
