@@ -29,10 +29,13 @@ namespace {
 Chart Quarters(int lead = 20) { return EvenChart({0, 1024, 2048, 3072}, 60, lead); }
 
 // Undo steps of the refresh since step `from`.
+// The refreshes of the beat chart display among the edit blocks closed since
+// `from` (a refresh leaves the measure as the run left it, so it is no undo
+// step: the block log is where it shows).
 int RefreshSteps(size_t from) {
-  const std::vector<std::u16string> steps = finale_standin::UndoSteps();
+  const auto& blocks = finale_standin::CompletedEditBlocks();
   int count = 0;
-  for (size_t i = from; i < steps.size(); ++i) count += steps[i] == u"QD Refresh Beat Chart Display" ? 1 : 0;
+  for (size_t i = from; i < blocks.size(); ++i) count += blocks[i].title == u"QD Refresh Beat Chart Display" ? 1 : 0;
   return count;
 }
 
@@ -212,13 +215,13 @@ TEST_F(SpacingEditsTest, MeasuresNotSpacedByTheirChartsAreLeftAloneSilently) {
                       kUtilityProportionality, kUtilityLeadingWhiteSpace, kUtilityExpandSpacing,
                       kUtilityCompressSpacing}) {
     SCOPED_TRACE(utility);
-    const size_t done = finale_standin::DoneUndoSteps();
+    const size_t blocks = finale_standin::CompletedEditBlocks().size();
     Defaults(utility);
     ASSERT_EQ(Run(utility), 1);
     EXPECT_EQ(ChartOf(1), Quarters());
     EXPECT_EQ(SpecOf(1).width, 240);
     EXPECT_EQ(run_.BeatChartsWritten, 0);
-    EXPECT_EQ(RefreshSteps(done), 0) << "no refresh";
+    EXPECT_EQ(RefreshSteps(blocks), 0) << "no refresh";
   }
 }
 
@@ -262,7 +265,7 @@ TEST_F(SpacingEditsTest, AFailedChartWriteFailsTheRunAndCountsNothing) {
   ReplacedExport refusing("FX_SaveEData", &RefusingChartSave);
   realSave = refusing.Original<decltype(realSave)>();
   ASSERT_NE(realSave, nullptr);
-  const size_t done = finale_standin::DoneUndoSteps();
+  const size_t blocks = finale_standin::CompletedEditBlocks().size();
   const int result = RunOn(Quarters(), LeadingWhiteSpaceOptionRows(), {{"limit", 12}});
   refusing.Restore();
   EXPECT_EQ(result, 1);
@@ -271,7 +274,7 @@ TEST_F(SpacingEditsTest, AFailedChartWriteFailsTheRunAndCountsNothing) {
   EXPECT_EQ(run_.Chart.BeatChartSaveFailures, 1);
   EXPECT_FALSE(run_.Chart.BeatChartSaved);
   EXPECT_EQ(run_.BeatChartsWritten, 0);
-  EXPECT_EQ(RefreshSteps(done), 0) << "no refresh of a chart not written";
+  EXPECT_EQ(RefreshSteps(blocks), 0) << "no refresh of a chart not written";
   EXPECT_EQ(ChartOf(1), Quarters());
   EXPECT_EQ(SpecOf(1).width, 260) << "the width stays with the chart it belongs to";
 }
@@ -285,13 +288,13 @@ TEST_F(SpacingEditsTest, EveryGoOfAKernelCountsItsOwnChartsOnly) {
     ASSERT_EQ(RunOn(Quarters(), LeadingWhiteSpaceOptionRows(), {{"limit", 12}}), 1);
     ASSERT_TRUE(finale_standin::MassEdits().back().endedCancelled);
   }
-  const size_t done = finale_standin::DoneUndoSteps();
+  const size_t blocks = finale_standin::CompletedEditBlocks().size();
   ASSERT_EQ(RunOn(Quarters(), LeadingWhiteSpaceOptionRows(), {{"limit", 12}}), 1);
   EXPECT_FALSE(finale_standin::MassEdits().back().endedCancelled) << "the failure was the first Go's";
   EXPECT_EQ(run_.Chart.BeatChartSaveFailures, 0);
   EXPECT_EQ(run_.Chart.BeatChartSaves, 1);
   EXPECT_EQ(run_.BeatChartsWritten, 1);
-  EXPECT_EQ(RefreshSteps(done), 1);
+  EXPECT_EQ(RefreshSteps(blocks), 1);
   EXPECT_EQ(Positions(ChartOf(1)), (std::vector<int16_t>{12, 72, 132, 192}));
 
   for (int go = 1; go <= 2; ++go) {
