@@ -13,7 +13,14 @@ namespace {
 // level ends exactly where its parent says, so rounding never adds up.
 class VoiceClock {
  public:
-  explicit VoiceClock(int64_t start = 0) { levels_.push_back({start, 1, 1, 0, 0}); }
+  explicit VoiceClock(int64_t start = 0) { Restart(start); }
+
+  // The voice anew from `start`, keeping the levels' storage.
+  void Restart(int64_t start) {
+    levels_.clear();
+    levels_.push_back({start, 1, 1, 0, 0});
+    end_ = 0;
+  }
 
   EntryTiming Place(const MusicEntry& e) {
     for (const Tuplet& t : e.tuplets) {  // the outermost first
@@ -66,7 +73,7 @@ std::vector<EntryTiming> CalcEntryTimings(const MeasureMusic& music) {
     } else {
       timings.push_back(voice1.Place(e));
       // A voice-2 run starts together with the entry that launches it.
-      voice2 = VoiceClock(timings.back().position);
+      voice2.Restart(timings.back().position);
     }
   }
   return timings;
