@@ -263,6 +263,23 @@ class JsonParser {
     return true;
   }
 
+  // Skips eight bytes at a time while none of them is a quote, a backslash,
+  // a control character or part of a longer UTF-8 character (the test may
+  // stop early, never late: the bytes after are looked at one by one).
+  void SkipPlain() {
+    constexpr uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr uint64_t kHighs = 0x8080808080808080ULL;
+    const auto zeroByte = [](uint64_t w) { return (w - kOnes) & ~w & kHighs; };
+    while (end_ - p_ >= 8) {
+      uint64_t w = 0;
+      std::memcpy(&w, p_, sizeof w);
+      if (((w - kOnes * 0x20) & ~w & kHighs) != 0 || zeroByte(w ^ (kOnes * '"')) != 0 ||
+          zeroByte(w ^ (kOnes * '\\')) != 0 || (w & kHighs) != 0)
+        return;
+      p_ += 8;
+    }
+  }
+
   // A string, at its opening quote: seen in the text, or decoded into the
   // tree's storage when it holds escapes.
   bool String(std::string_view& out) {
@@ -270,6 +287,7 @@ class JsonParser {
     const char* start = p_;
     std::string* decoded = nullptr;
     for (;;) {
+      if (decoded == nullptr) SkipPlain();
       if (p_ == end_) return false;
       const auto c = static_cast<unsigned char>(*p_);
       if (c == '"') break;

@@ -100,6 +100,9 @@ class Reader {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// Pitch::CalcMidi, kept within this reader (it sorts every chord it reads).
+int Midi(const Pitch& p) { return (p.octave + 1) * 12 + kStepSemitones[static_cast<std::size_t>(p.step)] + p.alteration; }
+
 int ParseSmallInt(Reader& r, std::string_view digits, std::size_t column, const char* what) {
   int value = 0;
   auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
@@ -365,9 +368,9 @@ class MeasureParser {
     // sound keep the order written. A chord holds at most 12: sorted by
     // insertion, in place.
     const auto below = [](const Note& a, const Note& b) {
-      return a.pitch.CalcMidi() < b.pitch.CalcMidi() ||
-             (a.pitch.CalcMidi() == b.pitch.CalcMidi() &&
-              a.pitch.CalcDiatonicNumber() < b.pitch.CalcDiatonicNumber());
+      const int midiA = Midi(a.pitch);
+      const int midiB = Midi(b.pitch);
+      return midiA < midiB || (midiA == midiB && a.pitch.CalcDiatonicNumber() < b.pitch.CalcDiatonicNumber());
     };
     for (std::size_t i = 1; i < e.notes.size(); ++i) {
       for (std::size_t k = i; k > 0 && below(e.notes[k], e.notes[k - 1]); --k) std::swap(e.notes[k], e.notes[k - 1]);

@@ -65,6 +65,19 @@ class VoiceClock {
 std::vector<EntryTiming> CalcEntryTimings(const MeasureMusic& music) {
   std::vector<EntryTiming> timings;
   timings.reserve(music.size());
+  // Without tuplets every entry takes its notated time: the voices are
+  // running sums (most measures; no clock levels to keep).
+  if (std::all_of(music.begin(), music.end(), [](const MusicEntry& e) { return e.tuplets.empty(); })) {
+    int64_t voice1 = 0;
+    int64_t voice2 = 0;
+    for (const MusicEntry& e : music) {
+      int64_t& at = e.voice2 ? voice2 : voice1;
+      if (!e.voice2) voice2 = static_cast<int>(at);  // as the clock of a voice-2 run starts
+      timings.push_back({static_cast<int>(at), e.duration});
+      at += e.duration;
+    }
+    return timings;
+  }
   VoiceClock voice1;
   VoiceClock voice2;
   for (const MusicEntry& e : music) {

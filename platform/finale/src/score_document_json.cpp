@@ -16,6 +16,7 @@
 #include "font_table.h"
 #include "json_tree.h"
 #include "music_notation_reading.h"
+#include "packed_music.h"
 #include "score_document.h"
 #include "score_document_reading.h"
 
@@ -40,14 +41,16 @@ constexpr uint16_t kPercussionStyle = kStaffPercussionStyle;  // the notation-st
 
 // The first note of a measure that a document cannot keep (NoteRangeProblem),
 // as "entry N: why"; empty when there is none.
-std::string MeasureNoteProblem(const MeasureMusic& music, uint16_t key) {
+// `keys` is the reader's or writer's own, used for the key.
+std::string MeasureNoteProblem(const MeasureMusic& music, uint16_t key, detail::KeyPitches& keys) {
   // What NoteRangeProblem asks, without making its empty answer for each
   // note: the pitch in the notation's range and its alteration in a note's.
-  const auto fits = [key](const Pitch& pitch) {
+  keys.Use(key);
+  const auto fits = [&keys](const Pitch& pitch) {
     if (pitch.octave < kMinOctave || pitch.octave > kMaxOctave || pitch.alteration < -kMaxAccidentals ||
         pitch.alteration > kMaxAccidentals)
       return false;
-    const int alteration = PitchToHost(pitch, key).alteration;
+    const int alteration = keys.ToHost(pitch).alteration;
     return alteration >= kMinNoteAlteration && alteration <= kMaxNoteAlteration;
   };
   for (std::size_t e = 0; e < music.size(); ++e) {
@@ -63,7 +66,7 @@ std::string MeasureNoteProblem(const MeasureMusic& music, uint16_t key) {
 // Reads one document, carrying the place of what it reads for messages.
 class DocumentReader {
  public:
-  // With `texts`, the music is kept there as text (detail::DocumentText)
+  // With `texts`, the music is kept there packed (detail::DocumentText)
   // and the document's own `music` stays empty.
   explicit DocumentReader(std::string source, std::vector<detail::LayerText>* texts = nullptr)
       : source_(std::move(source)), texts_(texts) {}
@@ -282,20 +285,24 @@ class DocumentReader {
       if (m.contains("layer")) layer.layer = Int(m["layer"], place + ".layer", 1, kLayerCount);
       if (m.contains("from")) layer.firstMeasure = Int(m["from"], place + ".from", 1, kMaxMeasures);
       const std::string_view text = StringView(Field(m, "measures", place), place + ".measures");
-      // Each measure read as it comes, its notes checked against its key
-      // when the score has the measure; the first problem is told once the
-      // whole layer has read and fits the score.
-      detail::LayerText kept{layer.staff, layer.layer, layer.firstMeasure, {}};
+      // Each measure read as it comes (kept packed, with `texts_`), its notes
+      // checked against its key when the score has the measure; the first
+      // problem is told once the whole layer has read and fits the score.
+      detail::LayerText kept{layer.staff, layer.layer, layer.firstMeasure, {}, {}};
       std::size_t count = 0;
       std::string problem;
       try {
         ForEachMeasureText(text, [&](std::string_view piece, std::size_t start) {
           MeasureMusic& music = texts_ != nullptr ? scratch_ : layer.measures.emplace_back();
           ParseMeasureMusicInto(piece, start, music);
-          if (texts_ != nullptr) kept.measures.push_back({piece, start, music.size()});
+          if (texts_ != nullptr) {
+            kept.measures.push_back({kept.packed.size(), music.size()});
+            detail::PackMeasure(music, kept.packed);
+          }
           const int measure = layer.firstMeasure + static_cast<int>(count++);
           if (problem.empty() && measure <= static_cast<int>(doc.measures.size())) {
-            const std::string why = MeasureNoteProblem(music, doc.measures[static_cast<std::size_t>(measure - 1)].key);
+            const std::string why =
+                MeasureNoteProblem(music, doc.measures[static_cast<std::size_t>(measure - 1)].key, keys_);
             if (!why.empty()) problem = "measure " + std::to_string(measure) + ", " + why;
           }
         });
@@ -317,6 +324,7 @@ class DocumentReader {
                  std::to_string(layer.layer) + " is written twice");
       taken.emplace_back(layer.firstMeasure, last);
       if (texts_ != nullptr) {
+        kept.packed.shrink_to_fit();
         texts_->push_back(std::move(kept));
       } else {
         doc.music.push_back(std::move(layer));
@@ -684,7 +692,8 @@ class DocumentReader {
 
   std::string source_;
   std::vector<detail::LayerText>* texts_ = nullptr;
-  MeasureMusic scratch_;  // each measure kept as text is read into it
+  MeasureMusic scratch_;  // each measure kept packed is read into it
+  detail::KeyPitches keys_;
 };
 
 // Line and column (1-based) of a byte offset.
@@ -927,10 +936,8 @@ ScoreDocument ReadScoreDocument(std::string_view text, const std::string& source
 }
 
 detail::DocumentText detail::ReadDocumentText(std::string text, const std::string& source) {
-  std::shared_ptr<const JsonTree> tree = ParseJson(text, source);  // holds what the music's slices see
   DocumentText read;
-  read.document = DocumentReader(source, &read.music).Read(tree->Root());
-  read.storage = std::move(tree);
+  read.document = DocumentReader(source, &read.music).Read(ParseJson(text, source)->Root());
   return read;
 }
 
@@ -956,13 +963,14 @@ std::string WriteScoreDocument(const ScoreDocument& doc) {
   }
   for (const LyricText& t : doc.lyrics.texts)
     checkName(t.text, "the text of " + FormatLyricKind(t.kind) + " " + std::to_string(t.number));
+  detail::KeyPitches keys;
   for (const LayerMusic& l : doc.music) {
     for (std::size_t k = 0; k < l.measures.size(); ++k) {
       const int measure = l.firstMeasure + static_cast<int>(k);
       const uint16_t key = measure >= 1 && measure <= static_cast<int>(doc.measures.size())
                                ? doc.measures[static_cast<std::size_t>(measure - 1)].key
                                : uint16_t{0};
-      const std::string problem = MeasureNoteProblem(l.measures[k], key);
+      const std::string problem = MeasureNoteProblem(l.measures[k], key, keys);
       if (!problem.empty()) {
         refuse("staff " + std::to_string(l.staff) + ", measure " + std::to_string(measure) + ", layer " +
                    std::to_string(l.layer),

@@ -7,6 +7,7 @@
 #include <finale_plugin.h>
 
 #include "score_document.h"
+#include "score_document_reading.h"
 
 namespace scoredoc {
 
@@ -270,6 +271,14 @@ KeyShape KeyShapeOfTag(uint32_t tag) {
   }
   if (prefix('S', 'D') || prefix('d', 't') || prefix('D', '\x03')) return KeyShape::kDetail;
   return KeyShape::kOther;
+}
+
+void detail::KeyPitches::Use(uint16_t key) {
+  if (set_ && key == key_) return;
+  set_ = true;
+  key_ = key;
+  tonic_ = kTonicOctave * 7 + TonicStep(key);
+  for (int step = 0; step < 7; ++step) steps_[step] = KeyAlteration(key, step);
 }
 
 HostPitch PitchToHost(const Pitch& pitch, uint16_t key) {

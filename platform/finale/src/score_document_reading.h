@@ -1,25 +1,23 @@
 // A score document read for opening: everything as ReadScoreDocument reads
-// it but the music, which is read and checked measure by measure and kept as
-// the text it was written in. The installer parses each measure again as it
-// stores it, so a large score's entries are never all held twice over (as
-// notation entries and as the open document's).
+// it but the music, which is read and checked measure by measure through one
+// reused buffer and kept packed (packed_music.h). The installer unpacks each
+// measure as it stores it, so a large score's entries are never all held as
+// notation objects beside the open document's.
 #pragma once
 
 #include <cstddef>
-#include <memory>
+#include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "score_document.h"
 
 namespace scoredoc::detail {
 
-// One measure of a layer: its text, where that text starts in the layer's
-// (the column base of its errors), and how many entries it holds.
+// One measure of a layer: where it starts in the layer's packed bytes and
+// how many entries it holds.
 struct MeasureSlice {
-  std::string_view text;
-  std::size_t start{};
+  std::size_t offset{};
   std::size_t entries{};
 };
 
@@ -29,12 +27,29 @@ struct LayerText {
   int layer{1};
   int firstMeasure{1};
   std::vector<MeasureSlice> measures;
+  std::vector<uint8_t> packed;
 };
 
 struct DocumentText {
-  ScoreDocument document;       // its `music` empty
+  ScoreDocument document;        // its `music` empty
   std::vector<LayerText> music;  // in the order written
-  std::shared_ptr<const void> storage;  // what the slices' texts point into
+};
+
+// PitchToHost for the notes of one key after another: what the key gives
+// each step is worked out once for a run of measures in the same key.
+class KeyPitches {
+ public:
+  void Use(uint16_t key);
+  HostPitch ToHost(const Pitch& pitch) const {
+    if (pitch.step < 0 || pitch.step > 6) return PitchToHost(pitch, key_);
+    return {pitch.CalcDiatonicNumber() - tonic_, pitch.alteration - steps_[static_cast<std::size_t>(pitch.step)]};
+  }
+
+ private:
+  bool set_ = false;
+  uint16_t key_ = 0;
+  int tonic_ = 0;    // the diatonic number of the key's tonic in the middle-C octave
+  int steps_[7]{};   // semitones the key signature gives each step
 };
 
 // Reads as ReadScoreDocument does, with the same errors in the same order.

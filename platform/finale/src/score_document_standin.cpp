@@ -11,7 +11,7 @@
 #include <finale_standin.h>
 #include <win_standin.h>
 
-#include "music_notation_reading.h"
+#include "packed_music.h"
 #include "score_document.h"
 #include "score_document_reading.h"
 #include "standin_state.h"
@@ -76,7 +76,7 @@ std::vector<EntryTiming> HostTimings(const MeasureMusic& music) {
 
 // The entries of a cell as the host keeps them, into `out` (its storage
 // reused from cell to cell).
-void ToHostEntries(const MeasureMusic& music, uint16_t key, int staff, int measure, int layer,
+void ToHostEntries(const MeasureMusic& music, const detail::KeyPitches& keys, int staff, int measure, int layer,
                    std::vector<EXENTRY>& out) {
   std::vector<EntryTiming> timings = HostTimings(music);
   out.clear();
@@ -93,7 +93,7 @@ void ToHostEntries(const MeasureMusic& music, uint16_t key, int staff, int measu
     e.flags = UsualFlags(m) ^ m.extraFlags;
     e.noteCount = static_cast<int16_t>(m.notes.size());
     for (std::size_t n = 0; n < m.notes.size(); ++n) {
-      HostPitch hp = PitchToHost(m.notes[n].pitch, key);
+      HostPitch hp = keys.ToHost(m.notes[n].pitch);
       e.notes[n].displacement = static_cast<int16_t>(hp.displacement);
       e.notes[n].alteration = static_cast<int16_t>(hp.alteration);
       e.notes[n].flags = m.notes[n].extraFlags | (m.notes[n].tied ? kNoteTiedForward : 0);
@@ -287,35 +287,39 @@ class DocumentCells : public StaffCells {
   std::vector<const MeasureMusic*> cells_;  // by measure, then layer
 };
 
-// The cells of music kept as text, each parsed as it is asked for.
-class TextCells : public StaffCells {
+// The cells of music kept packed, each unpacked as it is asked for.
+class PackedCells : public StaffCells {
  public:
-  explicit TextCells(const std::vector<detail::LayerText>& music) : music_(music) {}
+  explicit PackedCells(const std::vector<detail::LayerText>& music) : music_(music) {}
   void Start(int staff, int measures) override {
-    cells_.assign(static_cast<std::size_t>(measures) * kLayerCount, nullptr);
+    cells_.assign(static_cast<std::size_t>(measures) * kLayerCount, {});
     for (const detail::LayerText& l : music_) {
       if (l.staff != staff || l.layer < 1 || l.layer > kLayerCount) continue;
       for (std::size_t k = 0; k < l.measures.size(); ++k) {
         const int measure = l.firstMeasure + static_cast<int>(k);
         if (measure < 1 || measure > measures) continue;
-        const detail::MeasureSlice*& cell = cells_[Index(measure, l.layer)];
-        if (cell == nullptr) cell = &l.measures[k];
+        Kept& cell = cells_[Index(measure, l.layer)];
+        if (cell.layer == nullptr) cell = {&l, &l.measures[k]};
       }
     }
   }
   const MeasureMusic* Cell(int measure, int layer) override {
-    const detail::MeasureSlice* slice = cells_[Index(measure, layer)];
-    if (slice == nullptr) return nullptr;
-    ParseMeasureMusicInto(slice->text, slice->start, buffer_);
+    const Kept& cell = cells_[Index(measure, layer)];
+    if (cell.layer == nullptr) return nullptr;
+    detail::UnpackMeasure(cell.layer->packed.data() + cell.slice->offset, cell.slice->entries, buffer_);
     return &buffer_;
   }
 
  private:
+  struct Kept {
+    const detail::LayerText* layer = nullptr;
+    const detail::MeasureSlice* slice = nullptr;
+  };
   static std::size_t Index(int measure, int layer) {
     return static_cast<std::size_t>(measure - 1) * kLayerCount + static_cast<std::size_t>(layer - 1);
   }
   const std::vector<detail::LayerText>& music_;
-  std::vector<const detail::MeasureSlice*> cells_;  // by measure, then layer
+  std::vector<Kept> cells_;  // by measure, then layer
   MeasureMusic buffer_;
 };
 
@@ -361,6 +365,7 @@ void InstallReadable(const ScoreDocument& doc, StaffCells& cells) {
   const std::set<detail::EntryPlace> withSyllables = detail::EntriesWithSyllables(doc.lyrics);
   // Cells in the order that numbers their entries 1, 2, 3 ...
   std::vector<EXENTRY> entries;
+  detail::KeyPitches keys;
   for (const StaffSpec& s : doc.staves) {
     cells.Start(s.number, static_cast<int>(doc.measures.size()));
     for (int measure = 1; measure <= static_cast<int>(doc.measures.size()); ++measure) {
@@ -368,7 +373,8 @@ void InstallReadable(const ScoreDocument& doc, StaffCells& cells) {
       for (int layer = 1; layer <= kLayerCount; ++layer) {
         const MeasureMusic* music = cells.Cell(measure, layer);
         if (music == nullptr || music->empty()) continue;
-        ToHostEntries(*music, key, s.number, measure, layer, entries);
+        keys.Use(key);
+        ToHostEntries(*music, keys, s.number, measure, layer, entries);
         if (!withSyllables.empty()) {
           for (std::size_t i = 0; i < entries.size(); ++i)
             if (withSyllables.count({s.number, measure, layer, static_cast<int>(i) + 1}) != 0)
@@ -528,7 +534,7 @@ int InstallScoreDocument(const ScoreDocument& document, const std::string& sourc
 }
 
 int detail::InstallDocumentText(const DocumentText& read, const std::string& source) {
-  TextCells cells(read.music);
+  PackedCells cells(read.music);
   return Install(read.document, cells, source);
 }
 
