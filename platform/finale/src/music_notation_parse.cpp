@@ -18,20 +18,6 @@ constexpr int kMaxNotesPerEntry = 12;  // an entry holds at most 12 notes
 constexpr int kMaxEdu = 32767;        // an entry's duration is a 16-bit number
 constexpr int kMaxTupletCount = 32767;
 
-struct ValueLetter {
-  char letter;
-  int edu;
-};
-constexpr std::array<ValueLetter, 7> kValueLetters{{
-    {'w', kEduPerWhole},
-    {'h', kEduPerWhole / 2},
-    {'q', kEduPerWhole / 4},
-    {'e', kEduPerWhole / 8},
-    {'s', kEduPerWhole / 16},
-    {'t', kEduPerWhole / 32},
-    {'x', kEduPerWhole / 64},
-}};
-
 int DottedValue(int base, int dots) {
   int total = base;
   int add = base;
@@ -126,8 +112,9 @@ int StepOfLetter(char c) {
   }
 }
 
-Pitch ReadPitch(Reader& r) {
-  r.Peek();
+// `atPitch`: the reader already stands past any space before it.
+Pitch ReadPitch(Reader& r, bool atPitch = false) {
+  if (!atPitch) r.Peek();
   std::size_t column = r.Column();
   const int step = StepOfLetter(r.PeekRaw());
   if (step < 0) r.Fail("expected a pitch (a-g) or a rest (r)" + r.Found());
@@ -182,13 +169,22 @@ int ReadDuration(Reader& r) {
     if (edu <= 0) r.FailAt(column, "a duration must be longer than 0 EDU");
     return edu;
   }
-  for (const ValueLetter& v : kValueLetters) {
-    if (v.letter == c) {
-      r.Advance();
-      int dots = static_cast<int>(r.Take([](char ch) { return ch == '.'; }).size());
-      if (dots > kMaxDots) r.FailAt(column, "at most three dots");
-      return DottedValue(v.edu, dots);
-    }
+  int base = 0;
+  switch (c) {
+    case 'w': base = kEduPerWhole; break;
+    case 'h': base = kEduPerWhole / 2; break;
+    case 'q': base = kEduPerWhole / 4; break;
+    case 'e': base = kEduPerWhole / 8; break;
+    case 's': base = kEduPerWhole / 16; break;
+    case 't': base = kEduPerWhole / 32; break;
+    case 'x': base = kEduPerWhole / 64; break;
+    default: break;
+  }
+  if (base != 0) {
+    r.Advance();
+    int dots = static_cast<int>(r.Take([](char ch) { return ch == '.'; }).size());
+    if (dots > kMaxDots) r.FailAt(column, "at most three dots");
+    return DottedValue(base, dots);
   }
   if (c == '\0') r.FailAt(column, "expected a note value (w h q e s t x) or EDU after '/'");
   r.FailAt(column, std::string("unknown note value '") + c + "' (use w h q e s t x or EDU)");
@@ -300,7 +296,7 @@ class MeasureParser {
   // A pitch, then its own tie '~' and note flags '@hex'.
   Note ReadNote() {
     Note n;
-    n.pitch = ReadPitch(r_);
+    n.pitch = ReadPitch(r_, /*atPitch=*/true);  // every caller has looked at it
     if (r_.PeekRaw() == '~') {
       n.tied = true;
       r_.Advance();
@@ -330,13 +326,13 @@ class MeasureParser {
     ++count_;
     e.voice2 = voice2;
     std::size_t column = r_.Column();
-    char c = r_.Peek();
+    char c = r_.PeekRaw();  // ReadSequence has skipped the space before it
     if (c == 'r' || c == 'R') {
       r_.Advance();
     } else if (c == '<') {
       r_.Advance();
-      while (r_.Peek() != '>') {
-        if (r_.Peek() == '\0') r_.Fail("missing '>' to close the chord");
+      for (char next = r_.Peek(); next != '>'; next = r_.Peek()) {
+        if (next == '\0') r_.Fail("missing '>' to close the chord");
         e.notes.push_back(ReadNote());
       }
       r_.Advance();

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "music_notation.h"
 
@@ -13,6 +14,9 @@ namespace scoredoc {
 // Reads one measure's text into `out`, reusing the entries it already holds
 // (and their notes' storage); error columns count from `columnBase`.
 void ParseMeasureMusicInto(std::string_view text, std::size_t columnBase, MeasureMusic& out);
+
+// CalcEntryTimings into `out`, reusing its storage.
+void CalcEntryTimingsInto(const MeasureMusic& music, std::vector<EntryTiming>& out);
 
 // Calls visit(text, start) for each measure of a layer's text (measures
 // separated by '|'; an empty text is one empty measure), `start` being where

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "music_notation.h"
+#include "music_notation_reading.h"
 
 namespace scoredoc {
 
@@ -64,6 +65,12 @@ class VoiceClock {
 
 std::vector<EntryTiming> CalcEntryTimings(const MeasureMusic& music) {
   std::vector<EntryTiming> timings;
+  CalcEntryTimingsInto(music, timings);
+  return timings;
+}
+
+void CalcEntryTimingsInto(const MeasureMusic& music, std::vector<EntryTiming>& timings) {
+  timings.clear();
   timings.reserve(music.size());
   // Without tuplets every entry takes its notated time: the voices are
   // running sums (most measures; no clock levels to keep).
@@ -76,7 +83,7 @@ std::vector<EntryTiming> CalcEntryTimings(const MeasureMusic& music) {
       timings.push_back({static_cast<int>(at), e.duration});
       at += e.duration;
     }
-    return timings;
+    return;
   }
   VoiceClock voice1;
   VoiceClock voice2;
@@ -89,7 +96,6 @@ std::vector<EntryTiming> CalcEntryTimings(const MeasureMusic& music) {
       voice2.Restart(timings.back().position);
     }
   }
-  return timings;
 }
 
 int CalcVoice1Length(const MeasureMusic& music) {

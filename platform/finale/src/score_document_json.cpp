@@ -46,16 +46,9 @@ std::string MeasureNoteProblem(const MeasureMusic& music, uint16_t key, detail::
   // What NoteRangeProblem asks, without making its empty answer for each
   // note: the pitch in the notation's range and its alteration in a note's.
   keys.Use(key);
-  const auto fits = [&keys](const Pitch& pitch) {
-    if (pitch.octave < kMinOctave || pitch.octave > kMaxOctave || pitch.alteration < -kMaxAccidentals ||
-        pitch.alteration > kMaxAccidentals)
-      return false;
-    const int alteration = keys.ToHost(pitch).alteration;
-    return alteration >= kMinNoteAlteration && alteration <= kMaxNoteAlteration;
-  };
   for (std::size_t e = 0; e < music.size(); ++e) {
     for (const Note& note : music[e].notes) {
-      if (fits(note.pitch)) continue;
+      if (keys.Holds(note.pitch)) continue;
       std::string problem = NoteRangeProblem(note.pitch, key);
       if (!problem.empty()) return "entry " + std::to_string(e + 1) + ": " + problem;
     }

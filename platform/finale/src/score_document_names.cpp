@@ -1,5 +1,6 @@
 // The names a score document uses for keys, time signatures, clefs and tags,
 // and the mapping between written pitches and the host's notes.
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdio>
@@ -278,7 +279,11 @@ void detail::KeyPitches::Use(uint16_t key) {
   set_ = true;
   key_ = key;
   tonic_ = kTonicOctave * 7 + TonicStep(key);
-  for (int step = 0; step < 7; ++step) steps_[step] = KeyAlteration(key, step);
+  for (int step = 0; step < 7; ++step) {
+    steps_[step] = KeyAlteration(key, step);
+    lowest_[step] = std::max(-kMaxAccidentals, kMinNoteAlteration + steps_[step]);
+    highest_[step] = std::min(kMaxAccidentals, kMaxNoteAlteration + steps_[step]);
+  }
 }
 
 HostPitch PitchToHost(const Pitch& pitch, uint16_t key) {

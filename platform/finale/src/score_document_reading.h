@@ -40,6 +40,14 @@ struct DocumentText {
 class KeyPitches {
  public:
   void Use(uint16_t key);
+  // Whether a note of `pitch` can be kept in the key (NoteRangeProblem
+  // finds nothing): the pitch in the notation's range, its alteration from
+  // what the key gives its step in a note's.
+  bool Holds(const Pitch& pitch) const {
+    if (pitch.step < 0 || pitch.step > 6 || pitch.octave < kMinOctave || pitch.octave > kMaxOctave) return false;
+    const auto step = static_cast<std::size_t>(pitch.step);
+    return pitch.alteration >= lowest_[step] && pitch.alteration <= highest_[step];
+  }
   HostPitch ToHost(const Pitch& pitch) const {
     if (pitch.step < 0 || pitch.step > 6) return PitchToHost(pitch, key_);
     return {pitch.CalcDiatonicNumber() - tonic_, pitch.alteration - steps_[static_cast<std::size_t>(pitch.step)]};
@@ -50,6 +58,8 @@ class KeyPitches {
   uint16_t key_ = 0;
   int tonic_ = 0;    // the diatonic number of the key's tonic in the middle-C octave
   int steps_[7]{};   // semitones the key signature gives each step
+  int lowest_[7]{};  // the alterations a note of each step can have (Holds)
+  int highest_[7]{};
 };
 
 // Reads as ReadScoreDocument does, with the same errors in the same order.

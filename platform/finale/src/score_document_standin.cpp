@@ -6,11 +6,14 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <tuple>
 
 #include <finale_standin.h>
 #include <win_standin.h>
 
+#include "entry_cells.h"
+#include "music_notation_reading.h"
 #include "packed_music.h"
 #include "score_document.h"
 #include "score_document_reading.h"
@@ -54,15 +57,19 @@ std::string CellPlace(int staff, int measure, int layer) {
 
 bool IsGrace(const MusicEntry& m) { return ((UsualFlags(m) ^ m.extraFlags) & kEntryGraceNote) != 0; }
 
-// Timings of the entries; grace notes take no time.
-std::vector<EntryTiming> HostTimings(const MeasureMusic& music) {
-  if (std::none_of(music.begin(), music.end(), IsGrace)) return CalcEntryTimings(music);
+// Timings of the entries into `out` (its storage reused); grace notes take
+// no time.
+void HostTimings(const MeasureMusic& music, std::vector<EntryTiming>& out) {
+  if (std::none_of(music.begin(), music.end(), IsGrace)) {
+    CalcEntryTimingsInto(music, out);
+    return;
+  }
   MeasureMusic timed;
   for (const MusicEntry& m : music) {
     if (!IsGrace(m)) timed.push_back(m);
   }
   std::vector<EntryTiming> timedTimings = CalcEntryTimings(timed);
-  std::vector<EntryTiming> out;
+  out.clear();
   std::size_t k = 0;
   for (const MusicEntry& m : music) {
     if (IsGrace(m)) {
@@ -71,14 +78,13 @@ std::vector<EntryTiming> HostTimings(const MeasureMusic& music) {
       out.push_back(timedTimings[k++]);
     }
   }
-  return out;
 }
 
-// The entries of a cell as the host keeps them, into `out` (its storage
-// reused from cell to cell).
+// The entries of a cell as the host keeps them, into `out`; `timings` is
+// room for their timings. Both keep their storage from cell to cell.
 void ToHostEntries(const MeasureMusic& music, const detail::KeyPitches& keys, int staff, int measure, int layer,
-                   std::vector<EXENTRY>& out) {
-  std::vector<EntryTiming> timings = HostTimings(music);
+                   std::vector<EntryTiming>& timings, std::vector<EXENTRY>& out) {
+  HostTimings(music, timings);
   out.clear();
   for (std::size_t i = 0; i < music.size(); ++i) {
     const MusicEntry& m = music[i];
@@ -91,6 +97,10 @@ void ToHostEntries(const MeasureMusic& music, const detail::KeyPitches& keys, in
     e.position = timings[i].position;
     e.actualDuration = timings[i].actualDuration;
     e.flags = UsualFlags(m) ^ m.extraFlags;
+    // An entry holds at most 12 notes (the notation reads no more; a
+    // document built otherwise is refused as the stand-in refuses it).
+    if (m.notes.size() > static_cast<std::size_t>(kMaxNotesPerEntry))
+      throw std::logic_error("stand-in: an entry with more than 12 notes");
     e.noteCount = static_cast<int16_t>(m.notes.size());
     for (std::size_t n = 0; n < m.notes.size(); ++n) {
       HostPitch hp = keys.ToHost(m.notes[n].pitch);
@@ -365,7 +375,9 @@ void InstallReadable(const ScoreDocument& doc, StaffCells& cells) {
   const std::set<detail::EntryPlace> withSyllables = detail::EntriesWithSyllables(doc.lyrics);
   // Cells in the order that numbers their entries 1, 2, 3 ...
   std::vector<EXENTRY> entries;
+  std::vector<EntryTiming> timings;
   detail::KeyPitches keys;
+  fs::detail::DocumentData& data = fs::detail::Current().data;
   for (const StaffSpec& s : doc.staves) {
     cells.Start(s.number, static_cast<int>(doc.measures.size()));
     for (int measure = 1; measure <= static_cast<int>(doc.measures.size()); ++measure) {
@@ -374,14 +386,19 @@ void InstallReadable(const ScoreDocument& doc, StaffCells& cells) {
         const MeasureMusic* music = cells.Cell(measure, layer);
         if (music == nullptr || music->empty()) continue;
         keys.Use(key);
-        ToHostEntries(*music, keys, s.number, measure, layer, entries);
+        ToHostEntries(*music, keys, s.number, measure, layer, timings, entries);
         if (!withSyllables.empty()) {
           for (std::size_t i = 0; i < entries.size(); ++i)
             if (withSyllables.count({s.number, measure, layer, static_cast<int>(i) + 1}) != 0)
               entries[i].flags |= kEntryHasLyrics;
         }
-        std::vector<EXENTRY> stored = fs::SetCell(static_cast<int16_t>(s.number), static_cast<int16_t>(measure),
-                                                  static_cast<int16_t>(layer - 1), entries);
+        // Stored as SetCell stores a cell, without its checks: the staff and
+        // the measure were made above.
+        if (!fs::detail::StoreCell(data, {static_cast<int16_t>(s.number), static_cast<int16_t>(measure),
+                                          static_cast<int16_t>(layer - 1)},
+                                   entries, fs::detail::GivenNumbers::Keep))
+          throw std::logic_error("stand-in: an entry with more than 12 notes");
+        const std::vector<EXENTRY>& stored = entries;
         if (stored.size() != music->size())
           throw DocumentError(CellPlace(s.number, measure, layer) + ": the stand-in refused the entries");
         for (std::size_t i = 0; i < music->size(); ++i) {
