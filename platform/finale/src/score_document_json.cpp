@@ -59,10 +59,10 @@ std::string MeasureNoteProblem(const MeasureMusic& music, uint16_t key, detail::
 // Reads one document, carrying the place of what it reads for messages.
 class DocumentReader {
  public:
-  // With `texts`, the music is kept there packed (detail::DocumentText)
+  // With `packed`, the music is kept there (detail::PackedDocument)
   // and the document's own `music` stays empty.
-  explicit DocumentReader(std::string source, std::vector<detail::LayerText>* texts = nullptr)
-      : source_(std::move(source)), texts_(texts) {}
+  explicit DocumentReader(std::string source, std::vector<detail::PackedLayer>* packed = nullptr)
+      : source_(std::move(source)), packed_(packed) {}
 
   ScoreDocument Read(const JsonIn& root) {
     ScoreDocument doc;
@@ -278,17 +278,17 @@ class DocumentReader {
       if (m.contains("layer")) layer.layer = Int(m["layer"], place + ".layer", 1, kLayerCount);
       if (m.contains("from")) layer.firstMeasure = Int(m["from"], place + ".from", 1, kMaxMeasures);
       const std::string_view text = StringView(Field(m, "measures", place), place + ".measures");
-      // Each measure read as it comes (kept packed, with `texts_`), its notes
+      // Each measure read as it comes (kept packed, with `packed_`), its notes
       // checked against its key when the score has the measure; the first
       // problem is told once the whole layer has read and fits the score.
-      detail::LayerText kept{layer.staff, layer.layer, layer.firstMeasure, {}, {}};
+      detail::PackedLayer kept{layer.staff, layer.layer, layer.firstMeasure, {}, {}};
       std::size_t count = 0;
       std::string problem;
       try {
         ForEachMeasureText(text, [&](std::string_view piece, std::size_t start) {
-          MeasureMusic& music = texts_ != nullptr ? scratch_ : layer.measures.emplace_back();
+          MeasureMusic& music = packed_ != nullptr ? scratch_ : layer.measures.emplace_back();
           ParseMeasureMusicInto(piece, start, music);
-          if (texts_ != nullptr) {
+          if (packed_ != nullptr) {
             kept.measures.push_back({kept.packed.size(), music.size()});
             detail::PackMeasure(music, kept.packed);
           }
@@ -316,9 +316,9 @@ class DocumentReader {
              "measure " + std::to_string(twice) + " of staff " + std::to_string(layer.staff) + ", layer " +
                  std::to_string(layer.layer) + " is written twice");
       taken.emplace_back(layer.firstMeasure, last);
-      if (texts_ != nullptr) {
+      if (packed_ != nullptr) {
         kept.packed.shrink_to_fit();
-        texts_->push_back(std::move(kept));
+        packed_->push_back(std::move(kept));
       } else {
         doc.music.push_back(std::move(layer));
       }
@@ -327,11 +327,11 @@ class DocumentReader {
 
   // How many entries the music of a staff, layer and measure holds.
   std::size_t CellEntries(const ScoreDocument& doc, int staff, int layer, int measure) const {
-    if (texts_ == nullptr) {
+    if (packed_ == nullptr) {
       const MeasureMusic* cell = doc.FindMusic(staff, layer, measure);
       return cell == nullptr ? 0 : cell->size();
     }
-    for (const detail::LayerText& l : *texts_)
+    for (const detail::PackedLayer& l : *packed_)
       if (l.staff == staff && l.layer == layer && measure >= l.firstMeasure &&
           measure < l.firstMeasure + static_cast<int>(l.measures.size()))
         return l.measures[static_cast<std::size_t>(measure - l.firstMeasure)].entries;
@@ -684,7 +684,7 @@ class DocumentReader {
   }
 
   std::string source_;
-  std::vector<detail::LayerText>* texts_ = nullptr;
+  std::vector<detail::PackedLayer>* packed_ = nullptr;
   MeasureMusic scratch_;  // each measure kept packed is read into it
   detail::KeyPitches keys_;
 };
@@ -928,8 +928,8 @@ ScoreDocument ReadScoreDocument(std::string_view text, const std::string& source
   return DocumentReader(source).Read(ParseJson(copy, source)->Root());
 }
 
-detail::DocumentText detail::ReadDocumentText(std::string text, const std::string& source) {
-  DocumentText read;
+detail::PackedDocument detail::ReadPackedDocument(std::string text, const std::string& source) {
+  PackedDocument read;
   read.document = DocumentReader(source, &read.music).Read(ParseJson(text, source)->Root());
   return read;
 }
@@ -1030,9 +1030,9 @@ std::string FileText(const std::string& path) {
 ScoreDocument LoadScoreDocumentFile(const std::string& path) { return ReadScoreDocument(FileText(path), path); }
 
 OpenedDocument OpenScoreDocumentFile(const std::string& path, const std::string& source) {
-  detail::DocumentText read = detail::ReadDocumentText(FileText(path), path);
+  detail::PackedDocument read = detail::ReadPackedDocument(FileText(path), path);
   OpenedDocument opened;
-  opened.id = detail::InstallDocumentText(read, source);
+  opened.id = detail::InstallPackedDocument(read, source);
   opened.title = read.document.title;
   opened.measures = read.document.measures.size();
   opened.staves = read.document.staves.size();

@@ -22,7 +22,7 @@ struct MeasureSlice {
 };
 
 // The music of one staff and layer, measure after measure from `firstMeasure`.
-struct LayerText {
+struct PackedLayer {
   int staff{};
   int layer{1};
   int firstMeasure{1};
@@ -30,9 +30,9 @@ struct LayerText {
   std::vector<uint8_t> packed;
 };
 
-struct DocumentText {
+struct PackedDocument {
   ScoreDocument document;        // its `music` empty
-  std::vector<LayerText> music;  // in the order written
+  std::vector<PackedLayer> music;  // in the order written
 };
 
 // PitchToHost for the notes of one key after another: what the key gives
@@ -63,9 +63,9 @@ class KeyPitches {
 };
 
 // Reads as ReadScoreDocument does, with the same errors in the same order.
-DocumentText ReadDocumentText(std::string text, const std::string& source);
+PackedDocument ReadPackedDocument(std::string text, const std::string& source);
 
 // Installs it as InstallScoreDocument installs a document.
-int InstallDocumentText(const DocumentText& read, const std::string& source);
+int InstallPackedDocument(const PackedDocument& read, const std::string& source);
 
 }  // namespace scoredoc::detail

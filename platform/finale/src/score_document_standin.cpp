@@ -300,10 +300,10 @@ class DocumentCells : public StaffCells {
 // The cells of music kept packed, each unpacked as it is asked for.
 class PackedCells : public StaffCells {
  public:
-  explicit PackedCells(const std::vector<detail::LayerText>& music) : music_(music) {}
+  explicit PackedCells(const std::vector<detail::PackedLayer>& music) : music_(music) {}
   void Start(int staff, int measures) override {
     cells_.assign(static_cast<std::size_t>(measures) * kLayerCount, {});
-    for (const detail::LayerText& l : music_) {
+    for (const detail::PackedLayer& l : music_) {
       if (l.staff != staff || l.layer < 1 || l.layer > kLayerCount) continue;
       for (std::size_t k = 0; k < l.measures.size(); ++k) {
         const int measure = l.firstMeasure + static_cast<int>(k);
@@ -322,13 +322,13 @@ class PackedCells : public StaffCells {
 
  private:
   struct Kept {
-    const detail::LayerText* layer = nullptr;
+    const detail::PackedLayer* layer = nullptr;
     const detail::MeasureSlice* slice = nullptr;
   };
   static std::size_t Index(int measure, int layer) {
     return static_cast<std::size_t>(measure - 1) * kLayerCount + static_cast<std::size_t>(layer - 1);
   }
-  const std::vector<detail::LayerText>& music_;
+  const std::vector<detail::PackedLayer>& music_;
   std::vector<Kept> cells_;  // by measure, then layer
   MeasureMusic buffer_;
 };
@@ -550,7 +550,7 @@ int InstallScoreDocument(const ScoreDocument& document, const std::string& sourc
   return Install(document, cells, source);
 }
 
-int detail::InstallDocumentText(const DocumentText& read, const std::string& source) {
+int detail::InstallPackedDocument(const PackedDocument& read, const std::string& source) {
   PackedCells cells(read.music);
   return Install(read.document, cells, source);
 }
