@@ -132,6 +132,23 @@ TEST_F(ScoreDocumentOpenTest, OpensWhatReadingThenInstallingOpensWithTheSameErro
   }
 }
 
+// A document built in code can hold what the notation cannot write: an
+// entry of thirteen notes is refused as the stand-in refuses it, before a
+// note is written past the entry's twelve slots.
+TEST_F(ScoreDocumentOpenTest, AnEntryOfMoreThanTwelveNotesIsRefused) {
+  ScoreDocument doc = ReadScoreDocument(
+      R"({"measures": [{}], "staves": [{"staff": 1}], "music": [{"staff": 1, "measures": "c4/w"}]})", "doc.json");
+  MusicEntry& chord = doc.music[0].measures[0][0];
+  chord.notes.resize(13, chord.notes[0]);
+  try {
+    InstallScoreDocument(doc, "built");
+    ADD_FAILURE() << "installed";
+  } catch (const DocumentError& e) {
+    EXPECT_STREQ(e.what(), "built: the stand-in refused the document: stand-in: an entry with more than 12 notes");
+  }
+  EXPECT_TRUE(finale_standin::Documents().empty());
+}
+
 TEST_F(ScoreDocumentOpenTest, AMissingFileIsAnErrorNamingIt) {
   try {
     OpenScoreDocumentFile("/nonexistent/score.json", "score");
