@@ -85,7 +85,7 @@ const char* const kVaried = R"({
                {"time": "6/8", "key": "C# major"}, {}],
   "staves": [{"staff": 1, "name": "One"}, {"staff": 2, "name": "Two", "clef": "bass"}],
   "music": [
-    {"staff": 1, "layer": 1, "measures": "3:2(2:1(c5/e d5/e) e5/e) <c4~ e4 g4>/h@100 r/q | c4/q {e4/e f4/e} d#4/q~ d#4/q | | <b3 d4 f#4 a4 c5>/q. r/e r/q r/q | g4/w"},
+    {"staff": 1, "layer": 1, "measures": "3:2(2:1(c5/s d5/s) e5/e) <c4~ e4 g4>/h@100 r/q | c4/q {e4/e f4/e} d#4/q~ d#4/q | | <b3 d4 f#4 a4 c5>/q. r/e r/q r/q | g4/w"},
     {"staff": 1, "layer": 2, "from": 3, "measures": "c4/16@800000 d4/w | r/h."},
     {"staff": 2, "layer": 1, "measures": "c3/w | <c3 g3>/h. | r/w | c3/q c3/q c3/q c3/q | 5:4(c3/s d3/s e3/s f3/s g3/s) r/q. r/h"},
     {"staff": 2, "layer": 4, "from": 5, "measures": "c2/w"}
@@ -99,26 +99,34 @@ TEST_F(ScoreDocumentOpenTest, OpensWhatReadingThenInstallingOpensWithTheSameErro
   struct Row {
     const char* name;
     std::string json;
+    std::string error;  // how it fails; empty: it opens
   };
   const std::vector<Row> rows = {
-      {"varied music", kVaried},
-      {"no music", R"({"title": "Empty", "measures": [{}], "staves": [{"staff": 1}]})"},
-      {"untitled", R"({"measures": [{}], "staves": [{"staff": 1}], "music": [{"staff": 1, "measures": "c4/w"}]})"},
-      {"not JSON", "{\"measures\": [{}],\n \"staves\": [}"},
+      {"varied music", kVaried, ""},
+      {"no music", R"({"title": "Empty", "measures": [{}], "staves": [{"staff": 1}]})", ""},
+      {"untitled", R"({"measures": [{}], "staves": [{"staff": 1}], "music": [{"staff": 1, "measures": "c4/w"}]})",
+       ""},
+      {"not JSON", "{\"measures\": [{}],\n \"staves\": [}", "2:13: not valid JSON"},
       {"a notation error in a later measure", R"({"measures": [{}, {}], "staves": [{"staff": 1}],
-          "music": [{"staff": 1, "measures": "c4/w | c4/w d4/"}]})"},
+          "music": [{"staff": 1, "measures": "c4/w | c4/w d4/"}]})",
+       "music[0].measures: column 16: measure 2: expected a note value"},
       {"more measures than the score",
-       R"({"measures": [{}], "staves": [{"staff": 1}], "music": [{"staff": 1, "measures": "c4/w | c4/w"}]})"},
+       R"({"measures": [{}], "staves": [{"staff": 1}], "music": [{"staff": 1, "measures": "c4/w | c4/w"}]})",
+       "music[0].measures: music for measure 2 but the score has 1 measures"},
       {"a note no key can hold", R"({"measures": [{}, {"key": "C# major"}], "staves": [{"staff": 1}],
-          "music": [{"staff": 1, "measures": "c4/w | b#########4/w"}]})"},
+          "music": [{"staff": 1, "measures": "c4/w | b#########4/w"}]})",
+       "music[0].measures: measure 2, entry 1: "},
       {"a measure written twice", R"({"measures": [{}, {}, {}], "staves": [{"staff": 1}],
-          "music": [{"staff": 1, "from": 2, "measures": "c4/w | c4/w"}, {"staff": 1, "measures": "c4/w | c4/w"}]})"},
+          "music": [{"staff": 1, "from": 2, "measures": "c4/w | c4/w"}, {"staff": 1, "measures": "c4/w | c4/w"}]})",
+       "music[1]: measure 2 of staff 1, layer 1 is written twice"},
       {"a syllable on a missing entry", R"({"measures": [{}], "staves": [{"staff": 1}],
           "music": [{"staff": 1, "measures": "c4/h c4/h"}],
           "lyrics": {"texts": [{"number": 1, "text": "a"}],
-                     "syllables": [{"staff": 1, "measure": 1, "entry": 3, "text": 1, "syllable": 1}]}})"},
+                     "syllables": [{"staff": 1, "measure": 1, "entry": 3, "text": 1, "syllable": 1}]}})",
+       "lyrics.syllables[0].entry: staff 1, layer 1, measure 1 has 2 entries"},
       {"a later part wrong", R"({"measures": [{}], "staves": [{"staff": 1}],
-          "music": [{"staff": 1, "measures": "c4/w"}], "records": [{"tag": "pfgp"}]})"},
+          "music": [{"staff": 1, "measures": "c4/w"}], "records": [{"tag": "pfgp"}]})",
+       "records[0]: missing field 'item'"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -126,6 +134,11 @@ TEST_F(ScoreDocumentOpenTest, OpensWhatReadingThenInstallingOpensWithTheSameErro
     const Outcome expected = ReadThenInstalled(path);
     const Outcome got = OpenedInOneGo(path);
     EXPECT_EQ(got.error, expected.error);
+    if (row.error.empty()) {
+      EXPECT_EQ(got.error, "");
+    } else {
+      EXPECT_NE(got.error.find(row.error), std::string::npos) << got.error;
+    }
     EXPECT_EQ(got.name, expected.name);
     EXPECT_TRUE(got.captured == expected.captured) << DumpMusic(got.captured, 1, 5) << "\nexpected\n"
                                                    << DumpMusic(expected.captured, 1, 5);
