@@ -49,6 +49,7 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/continuation.h"
 #include "engine/misc_kernel.h"
 #include "forms/plugin_state.h"
 #include "forms/utility_ids.h"
@@ -100,7 +101,8 @@ void DistributeInPlace() {
   qdbench::OptionDefaults(kUtilityMore28, run.ExtraValues[0]);
   run.Engine(kUtilitySmartDistribution, 1, 1, true, true);
   FX_EndAllFinaleEdit();
-  while (Plugin.PartDistribution != nullptr) HandlePartDistributionStep();
+  while (TakeContinuation()) {
+  }
 }
 
 // The keys the run typed reach Finale (Ctrl+A among them), and every undo

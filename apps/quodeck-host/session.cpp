@@ -106,8 +106,7 @@ Session::Session(std::vector<Command> commands, SessionOptions options, std::ost
   finale_standin::SetDocumentOpener([this](const std::u16string& path) {
     try {
       std::string file = Resolve(win_standin::ToHostPath(path));
-      scoredoc::ScoreDocument doc = scoredoc::LoadScoreDocumentFile(file);
-      scoredoc::InstallScoreDocument(doc, std::filesystem::path(file).stem().string());
+      scoredoc::OpenScoreDocumentFile(file, std::filesystem::path(file).stem().string());
       return true;
     } catch (const std::exception&) {
       return false;
@@ -345,11 +344,11 @@ void Session::Execute(const Command& cmd, TForm* dialog, int depth) {
 void Session::Open(const Command& cmd) {
   std::string file = Resolve(cmd.argument);
   try {
-    scoredoc::ScoreDocument doc = scoredoc::LoadScoreDocumentFile(file);
-    scoredoc::InstallScoreDocument(doc, std::filesystem::path(file).stem().string());
+    const scoredoc::OpenedDocument doc =
+        scoredoc::OpenScoreDocumentFile(file, std::filesystem::path(file).stem().string());
     transcript_.KnowDocuments();
-    transcript_.Line("Opened \"" + doc.title + "\": " + std::to_string(doc.measures.size()) + " measures, " +
-                     std::to_string(doc.staves.size()) + " staves. Window: \"" +
+    transcript_.Line("Opened \"" + doc.title + "\": " + std::to_string(doc.measures) + " measures, " +
+                     std::to_string(doc.staves) + " staves. Window: \"" +
                      [] {
                        WCHAR title[kMenuTextCapacity] = {};
                        GetWindowTextW(finale_standin::MainWindow(), title, kMenuTextCapacity);

@@ -96,6 +96,7 @@ class TMiscKernel : public TOptionsKernel {
   // while no dialog is attached.
   void SetOKButtonLabel(AnsiString label, bool enabled);
   bool BatchPrintRunning() const override;
+  bool ContinuationPending() const override;  // engine/continuation.cpp
   bool IsRunningBatchPrint() const override;
   void EndRunningBatchPrint() override;
 

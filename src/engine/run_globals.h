@@ -1,10 +1,12 @@
 // What every run of the engine shares: what the engine finds out about the
 // document shown at the start of every run, for the tools to read; whether a
 // run may ask for its region; the batches running; and the frame's keyboard
-// hook and timer as the engine and the tools reach them. One object, `Runs`.
+// hook and timer as the engine and the tools reach them; the pending step of
+// a run that continues at the next invocation. One object, `Runs`.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 class TMiscKernel;
 class TTimer;
@@ -22,6 +24,11 @@ struct RunsState {
   // ---- Batches ----
   TMiscKernel* PrintingFiles = nullptr;  // kernel of the running batch print, or null
   TMiscKernel* SavingFiles = nullptr;    // kernel of the running batch save as audio, or null
+
+  // ---- A run that continues at the next invocation (continuation.h) ----
+  // Its next step, held from the run's start to its end; empty while no run
+  // continues. Opaque to the engine and the frame: the tool sets it.
+  std::function<void()> Continuation;
 
   // ---- The frame, which sits above and registers both ----
   // Reinstalls the frame's keyboard hook; null until the frame registers it

@@ -150,6 +150,14 @@ struct ToolSeat {
   RunFunction run = nullptr;            // null: the tool is not built yet
   bool resultIgnored = false;           // the run counts as successful whatever it returns
   TimerStepFunction timerStep = nullptr;  // BatchStep: what the timer does between files
+  // The run types keys into Finale that are carried out only after the
+  // plug-in returns, so it goes on over several invocations: it leaves its
+  // next step with the engine (HoldContinuation, engine/continuation.h), and
+  // the frame takes that step at the next invocation instead of the command.
+  bool continuesAtNextInvocation = false;
+  // While such a run goes on, its options dialog stays open: Go and Cancel
+  // are refused until the run ends.
+  bool dialogStaysOpenWhileContinuing = false;
 };
 
 // The seat of a tool that opens a dialog of its own from the menu: the frame's

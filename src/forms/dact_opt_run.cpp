@@ -169,7 +169,7 @@ void TDActOpt::DoIt(TObject* /*sender*/, int mode) {
     }
   }
   const bool ctrlAlone = CtrlAlone();
-  if (Kernel == nullptr || Busy || Kernel->PartDistributionRunning || IsShownModally()) return;
+  if (Kernel == nullptr || Busy || Kernel->DialogHeldOpen || IsShownModally()) return;
   Busy = true;
   Plugin.SelfInvoke = 0;
   // A run that ends in an exception must not leave the dialog refusing Go
@@ -198,7 +198,7 @@ void TDActOpt::DoIt(TObject* /*sender*/, int mode) {
 
   if (Plugin.NextOkDAO != nullptr || Plugin.SelfInvoke != 0) return;
   if (!ctrlAlone && !cbAutoClose->Checked()) return;
-  if (Plugin.PartDistribution == nullptr && !Kernel->BatchPrintRunning()) CancelBtnClick(this);
+  if (!Kernel->ContinuationPending() && !Kernel->BatchPrintRunning()) CancelBtnClick(this);
 }
 
 void TDActOpt::OKBtnClick(TObject* sender) {
@@ -219,7 +219,7 @@ void TDActOpt::btExtra2Click(TObject* sender) {
 }
 
 void TDActOpt::CancelBtnClick(TObject* /*sender*/) {
-  if (Kernel == nullptr || Busy || Kernel->PartDistributionRunning || IsShownModally()) return;
+  if (Kernel == nullptr || Busy || Kernel->DialogHeldOpen || IsShownModally()) return;
   Release();
 }
 

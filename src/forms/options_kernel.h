@@ -35,6 +35,9 @@ class TOptionsKernel {
   virtual bool BatchPrintRunning() const = 0;
   virtual bool IsRunningBatchPrint() const = 0;
   virtual void EndRunningBatchPrint() = 0;
+  // Whether a run (with any kernel) continues at the plug-in's next
+  // invocation: the dialog that ran it does not close after Go.
+  virtual bool ContinuationPending() const = 0;
 
   TOptionValues OptionValues;
   TExtraValues ExtraValues;
@@ -49,5 +52,5 @@ class TOptionsKernel {
   std::unique_ptr<TGroups> Groups;
   bool RedrawSelection = true;           // the dialog redraws the selection after a run; Transfer clears it
   int32_t BeatChartsWritten = 0;         // measures whose beat chart the run wrote (no redraw of the selection then)
-  bool PartDistributionRunning = false;  // a smart distribution or explosion runs with this kernel
+  bool DialogHeldOpen = false;           // this kernel's run continues at the next invocation: its dialog refuses Go and Cancel
 };

@@ -17,7 +17,6 @@ class TAboutBox;          // the About box
 class TDActOpt;           // an options dialog
 class TFInfoForm;         // the info window
 class TMsgDlg;            // the message dialog
-class TPartDistribution;  // the engine of a running smart distribution
 
 struct PluginState {
   // ---- Program options ----
@@ -28,7 +27,6 @@ struct PluginState {
   // ---- Invocation state ----
   bool ignorenextinvoke = false;                 // the next invocation returns 0 at once
   TDActOpt* NextOkDAO = nullptr;                 // a dialog whose "Go" the next invocation presses
-  TPartDistribution* PartDistribution = nullptr;  // a running part distribution, or null
   int SelfInvoke = 0;                            // tool id of a scheduled re-entry, 0 = none
   HHOOK HookHandle = nullptr;                    // the keyboard hook, null when not installed
   int32_t MyItemIDs[81] = {};                    // Finale's command id per tool-table row; 0 = not found

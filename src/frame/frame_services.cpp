@@ -3,14 +3,12 @@
 #include "engine/misc_kernel.h"
 #include "forms/action_options.h"
 #include "forms/dact_opt.h"
-#include "tools/parts/part_distribution.h"
 #include "tools/seat_table.h"
 
 FrameServices LibraryServices() {
   return {.runUtilityCommand = &RunUtilityCommand,
           .actionOptions = &ActionOptions,
           .pressOptionsDialogGo = &PressOptionsDialogGo,
-          .partDistributionStep = &HandlePartDistributionStep,
           .dialogSeatOf = &DialogSeatOf};
 }
 

@@ -1,9 +1,9 @@
 // The work the frame hands to the layers below it: the run of a utility
 // command, the options of a utility, "Go" of a waiting options dialog and the
-// next step of a running part distribution. The frame calls them through this
-// table, which starts with the library's own functions (the part
-// distribution's step among them, which the frame takes while a distribution
-// runs); a test of the frame alone registers its doubles.
+// dialog of a command with one of its own. The frame calls them through this
+// table, which starts with the library's own functions; a test of the frame
+// alone registers its doubles. The next step of a run that continues at the
+// next invocation is the engine's (engine/continuation.h), not this table's.
 #pragma once
 
 #include <vector>
@@ -23,8 +23,6 @@ struct FrameServices {
                         TOptionsKernel* kernel);
   // PressOptionsDialogGo (forms/dact_opt.h).
   void (*pressOptionsDialogGo)(TDActOpt* dialog);
-  // The next step of the running part distribution (HandlePartDistributionStep).
-  bool (*partDistributionStep)();
   // The dialog seat of a command with a dialog of its own (DialogSeatOf,
   // tools/seat_table.h); null for any other command.
   const DialogSeat* (*dialogSeatOf)(int toolId);

@@ -4,6 +4,7 @@
 
 #include <exception>
 
+#include "engine/continuation.h"
 #include "engine/sel_region.h"
 #include "forms/messages.h"
 #include "forms/plugin_state.h"
@@ -106,17 +107,15 @@ int16_t ExtensionInvoke(HWND mainWindow, int16_t index, const EREGION* selection
   if (Plugin.NextOkDAO != nullptr) {
     TDActOpt* dialog = Plugin.NextOkDAO;
     Plugin.NextOkDAO = nullptr;
-    // While a part distribution runs, its step follows the pressed Go.
-    const bool distributing = Plugin.PartDistribution != nullptr;
+    // While a run continues, its next step follows the pressed Go.
+    const bool continuing = ContinuationPending();
     Services().pressOptionsDialogGo(dialog);
     FX_EndAllFinaleEdit();
-    if (!distributing) return 1;
+    if (!continuing) return 1;
   }
   Host.VarnolixPresent = true;
-  if (Plugin.PartDistribution != nullptr) {
-    if (Services().partDistributionStep != nullptr) Services().partDistributionStep();
-    return 0;
-  }
+  // A run that continues takes this invocation for its next step.
+  if (TakeContinuation()) return 0;
 
   ++Frame.InPlugIn;
   const int row = Frame.PIxref[index];

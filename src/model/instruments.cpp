@@ -1,5 +1,9 @@
 #include "model/instruments.h"
 
+#include <array>
+#include <charconv>
+#include <string_view>
+
 #include "host/fx_records.h"
 #include "host/host_globals.h"
 #include "host/record_keys.h"
@@ -14,11 +18,16 @@ constexpr EXTAG kNameBlockTag = kTagRawTextBlock;
 
 int32_t Clamped(int32_t distance) { return distance > kSmallestGap ? kDefaultGap : distance; }
 
+// Built in one string: every staff list loaded names its staves, a system's
+// list each time a dialog shows the system.
 eu16string Placeholder(int staff) {
-  eu16string name(Host.language == 1 ? "[System " : "[Staff ");
-  name += IntToEu16Str(staff);
-  name += ']';
-  return name;
+  const std::string_view opening = Host.language == 1 ? "[System " : "[Staff ";
+  std::array<char, 16> digits{};
+  const auto [end, error] = std::to_chars(digits.data(), digits.data() + digits.size(), staff);
+  eu16string::unit_string units(opening.begin(), opening.end());
+  if (error == std::errc{}) units.append(digits.data(), end);
+  units += u']';
+  return eu16string(units);
 }
 
 // Duplicates a name block so that the new staff owns its own text.

@@ -77,8 +77,8 @@ struct ToolsState {
   // The time steps of the staff and measure ProcessParts works on: one table
   // serves every call, a fill empties only the steps the last one wrote.
   TNInfo PartSteps;
-  // The running part distribution, which Plugin.PartDistribution names,
-  // from its first step to its last; null when none runs.
+  // The running part distribution, from its first step to its last (its
+  // steps are the engine's pending continuation meanwhile); null when none runs.
   std::shared_ptr<TPartDistribution> PartDistributionEngine;
 
   // Everything back to its value when the library is loaded.

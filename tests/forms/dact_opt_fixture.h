@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "dact_opt_kernel_double.h"
+#include "engine/run_globals.h"
 #include "forms/action_options.h"
 #include "forms/dact_opt.h"
 #include "forms/dialog_table.h"
@@ -38,7 +39,7 @@ class DActOptTest : public QdTest {
     Plugin.NextOkDAO = nullptr;
     Plugin.SelfInvoke = 0;
     Plugin.ignorenextinvoke = false;
-    Plugin.PartDistribution = nullptr;
+    Runs.Continuation = nullptr;
     Plugin.Macro = 0;
     Plugin.ModelessForms.clear();
     for (TData& option : Plugin.Options) option = TData{};

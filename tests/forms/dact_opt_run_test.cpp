@@ -92,16 +92,16 @@ TEST_F(DActOptRunTest, GoIsRefusedWhileBusyDuringADistributionAndWhenModal) {
     Kernels().duringEngine = nullptr;
   }
   {
-    SCOPED_TRACE("a part distribution runs with the kernel");
+    SCOPED_TRACE("the kernel's run continues at the next invocation, holding its dialog open");
     Kernels().engineCalls.clear();
     TDActOpt& dialog = OpenModeless(kUtilityTranspose);
-    KernelOf(dialog).PartDistributionRunning = true;
+    KernelOf(dialog).DialogHeldOpen = true;
     dialog.OKBtnClick(nullptr);
     dialog.CancelBtnClick(nullptr);
     win_standin::Pump();
     EXPECT_TRUE(Kernels().engineCalls.empty());
     EXPECT_TRUE(IsOpen(&dialog));
-    KernelOf(dialog).PartDistributionRunning = false;
+    KernelOf(dialog).DialogHeldOpen = false;
   }
   {
     SCOPED_TRACE("a modal dialog only closes with OK");
@@ -133,13 +133,14 @@ TEST_F(DActOptRunTest, ExceptionInTheRunLeavesTheDialogUsable) {
 TEST_F(DActOptRunTest, CloseBoxOrCtrlClosesTheDialogAfterTheRun) {
   struct Row {
     const char* what;
-    bool closeTicked, ctrlHeld, altHeld, toolSchedulesReentry, closed;
+    bool closeTicked, ctrlHeld, altHeld, toolSchedulesReentry, runContinues, closed;
   } rows[] = {
-      {"neither", false, false, false, false, false},
-      {"Close ticked", true, false, false, false, true},
-      {"Ctrl held", false, true, false, false, true},
-      {"Ctrl+Alt is not Ctrl alone", false, true, true, false, false},
-      {"a re-entry is pending", true, false, false, true, false},
+      {"neither", false, false, false, false, false, false},
+      {"Close ticked", true, false, false, false, false, true},
+      {"Ctrl held", false, true, false, false, false, true},
+      {"Ctrl+Alt is not Ctrl alone", false, true, true, false, false, false},
+      {"a re-entry is pending", true, false, false, true, false, false},
+      {"a run continues at the next invocation", true, false, false, false, true, false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -149,8 +150,10 @@ TEST_F(DActOptRunTest, CloseBoxOrCtrlClosesTheDialogAfterTheRun) {
     win_standin::SetKeyDown(VK_MENU, row.altHeld);
     Kernels().duringEngine = [&](TMiscKernel&) {
       if (row.toolSchedulesReentry) Plugin.SelfInvoke = 120;
+      if (row.runContinues) Runs.Continuation = [] {};
     };
     dialog.OKBtnClick(nullptr);
+    Runs.Continuation = nullptr;
     win_standin::SetKeyDown(VK_CONTROL, false);
     win_standin::SetKeyDown(VK_MENU, false);
     win_standin::Pump();

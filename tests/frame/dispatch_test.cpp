@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "engine/run_globals.h"
 #include "engine/sel_region.h"
 #include "forms/program_option_rows.h"
 #include "frame/callform.h"
@@ -94,16 +95,14 @@ TEST_F(DispatchTest, Tool205OnANewHostRunsLeftAlignWithTheCounterOfItsOwnRow) {
 
 TEST_F(DispatchTest, PendingContinuationsAreServedInTheirOrder) {
   int dialog = 0;
-  int distribution = 0;
   auto* waitingDialog = reinterpret_cast<TDActOpt*>(&dialog);
-  auto* runningDistribution = reinterpret_cast<TPartDistribution*>(&distribution);
   finale_standin::SetSelection(Region(1, 2));
 
   Plugin.ignorenextinvoke = true;
   Plugin.NextOkDAO = waitingDialog;
-  Plugin.PartDistribution = runningDistribution;
+  Runs.Continuation = [] { LaterServiceCalls().push_back("next step"); };
   Frame.HotKeyStart = 129;
-  // While a distribution runs, the pending Go is pressed and the step
+  // While a run continues, the pending Go is pressed and the run's next step
   // follows in the same invocation.
   struct Step {
     const char* name;
@@ -111,8 +110,8 @@ TEST_F(DispatchTest, PendingContinuationsAreServedInTheirOrder) {
     int16_t result;
   };
   const Step steps[] = {{"ignorenextinvoke", {}, 0},
-                        {"Go, then the step", {"Go", "PartDistributionStep"}, 0},
-                        {"the step", {"PartDistributionStep"}, 0}};
+                        {"Go, then the step", {"Go", "next step"}, 0},
+                        {"the step", {"next step"}, 0}};
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);
     LaterServiceCalls().clear();
@@ -126,9 +125,9 @@ TEST_F(DispatchTest, PendingContinuationsAreServedInTheirOrder) {
     EXPECT_TRUE(UtilityRuns().empty());
   }
   EXPECT_EQ(Plugin.NextOkDAO, nullptr);
-  EXPECT_EQ(Frame.HotKeyStart, 129) << "the part distribution keeps the hotkey waiting";
+  EXPECT_EQ(Frame.HotKeyStart, 129) << "the continuing run keeps the hotkey waiting";
 
-  Plugin.PartDistribution = nullptr;
+  Runs.Continuation = nullptr;
   finale_standin::ChoosePluginItem(kTransposeRow);
   ASSERT_EQ(UtilityRuns().size(), 1u);
   EXPECT_EQ(UtilityRuns()[0].utility, 29) << "the hotkey preset runs instead of the item";

@@ -1,5 +1,5 @@
 // Test doubles of the services the frame hands work to (the utility engine's
-// run, the options, the options dialog's Go, the part distribution). The
+// run, the options, the options dialog's Go). The
 // frame's fixture registers them in the frame's service table, so that its
 // tests see what the frame asked for without running a tool.
 #include <vcl.h>
@@ -40,17 +40,11 @@ bool ActionOptionsDouble(int utility, int variant, TOptionValues& values, TExtra
 
 void PressOptionsDialogGoDouble(TDActOpt*) { LaterServiceCalls().push_back("Go"); }
 
-bool PartDistributionStepDouble() {
-  LaterServiceCalls().push_back("PartDistributionStep");
-  return false;
-}
-
 }  // namespace
 
 FrameServices DoubleServices() {
   return {.runUtilityCommand = &RunUtilityCommandDouble,
           .actionOptions = &ActionOptionsDouble,
           .pressOptionsDialogGo = &PressOptionsDialogGoDouble,
-          .partDistributionStep = &PartDistributionStepDouble,
           .dialogSeatOf = &DialogSeatOf};
 }

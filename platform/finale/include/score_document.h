@@ -255,6 +255,19 @@ std::string NoteRangeProblem(const Pitch& pitch, uint16_t key);
 // what the readable part made. Throws DocumentError when the stand-in
 // refuses something, naming `source`; the half-built document is closed again.
 int InstallScoreDocument(const ScoreDocument& document, const std::string& source);
+// Reads a document file and opens it as LoadScoreDocumentFile and then
+// InstallScoreDocument would, with the same errors: those of reading naming
+// `path`, those of installing `source`. Each measure's music is parsed again
+// as it is stored instead of being held for the whole score, so that opening
+// a large score takes little more memory than the open document. Returns the
+// new document's id and what a host tells of it.
+struct OpenedDocument {
+  int id{};
+  std::string title;
+  std::size_t measures{};
+  std::size_t staves{};
+};
+OpenedDocument OpenScoreDocumentFile(const std::string& path, const std::string& source);
 // The current document of the stand-in Finale, titled with its name. The readable part is read
 // back (a smart shape only when its assignments are those loading makes);
 // every record that differs from what installing the readable part alone

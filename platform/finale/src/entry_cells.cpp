@@ -217,13 +217,13 @@ bool StoreCell(DocumentData& data, const CellKey& cell, std::vector<EXENTRY>& en
   bool sameOrder = entries.size() == before.size();
   for (size_t i = 0; sameOrder && i < entries.size(); ++i) sameOrder = entries[i].entryNumber == before[i];
   if (!sameOrder) {
-    std::vector<int32_t> numbers;
-    numbers.reserve(entries.size());
-    for (const EXENTRY& e : entries) {
-      const int32_t number = e.entryNumber;  // copied out: the field may be misaligned
-      numbers.push_back(number);
+    // As Relink links them, read from the entries themselves (a cell of a
+    // score being opened needs no list of its numbers on the heap).
+    for (size_t i = 0; i < entries.size(); ++i) {
+      const int32_t previous = i > 0 ? entries[i - 1].entryNumber : 0;
+      const int32_t next = i + 1 < entries.size() ? entries[i + 1].entryNumber : 0;
+      data.records.SetLinks(entries[i].entryNumber, previous, next);
     }
-    Relink(data, numbers);
   }
   for (const CellKey& other : touched) Relink(data, pool.Cell(other));
   return true;

@@ -1,5 +1,6 @@
 // Reading the compact music notation (see music_notation.h for the language).
 #include "music_notation.h"
+#include "music_notation_reading.h"
 
 #include <algorithm>
 #include <array>
@@ -11,26 +12,11 @@ namespace scoredoc {
 
 namespace {
 
-constexpr std::string_view kStepLetters = "cdefgab";
 constexpr std::array<int, 7> kStepSemitones{0, 2, 4, 5, 7, 9, 11};
 constexpr int kMaxDots = 3;
 constexpr int kMaxNotesPerEntry = 12;  // an entry holds at most 12 notes
 constexpr int kMaxEdu = 32767;        // an entry's duration is a 16-bit number
 constexpr int kMaxTupletCount = 32767;
-
-struct ValueLetter {
-  char letter;
-  int edu;
-};
-constexpr std::array<ValueLetter, 7> kValueLetters{{
-    {'w', kEduPerWhole},
-    {'h', kEduPerWhole / 2},
-    {'q', kEduPerWhole / 4},
-    {'e', kEduPerWhole / 8},
-    {'s', kEduPerWhole / 16},
-    {'t', kEduPerWhole / 32},
-    {'x', kEduPerWhole / 64},
-}};
 
 int DottedValue(int base, int dots) {
   int total = base;
@@ -41,6 +27,10 @@ int DottedValue(int base, int dots) {
   }
   return total;
 }
+
+// The white space between entries (what std::isspace takes in the C locale),
+// asked once a character.
+bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // A cursor over one measure's text; errors name the 1-based column.
 class Reader {
@@ -85,7 +75,7 @@ class Reader {
 
  private:
   void SkipSpace() {
-    while (pos_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[pos_]))) {
+    while (pos_ < text_.size() && IsSpace(text_[pos_])) {
       ++pos_;
     }
   }
@@ -96,6 +86,9 @@ class Reader {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// Pitch::CalcMidi, kept within this reader (it sorts every chord it reads).
+int Midi(const Pitch& p) { return (p.octave + 1) * 12 + kStepSemitones[static_cast<std::size_t>(p.step)] + p.alteration; }
+
 int ParseSmallInt(Reader& r, std::string_view digits, std::size_t column, const char* what) {
   int value = 0;
   auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
@@ -105,25 +98,38 @@ int ParseSmallInt(Reader& r, std::string_view digits, std::size_t column, const 
   return value;
 }
 
-Pitch ReadPitch(Reader& r) {
-  r.Peek();
-  std::size_t column = r.Column();
-  char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(r.PeekRaw())));
-  auto step = kStepLetters.find(letter);
-  if (letter == '\0' || step == std::string_view::npos) {
-    r.Fail("expected a pitch (a-g) or a rest (r)" + r.Found());
+// The step of a pitch letter (either case), or -1.
+int StepOfLetter(char c) {
+  switch (c) {
+    case 'c': case 'C': return 0;
+    case 'd': case 'D': return 1;
+    case 'e': case 'E': return 2;
+    case 'f': case 'F': return 3;
+    case 'g': case 'G': return 4;
+    case 'a': case 'A': return 5;
+    case 'b': case 'B': return 6;
+    default: return -1;
   }
+}
+
+// `atPitch`: the reader already stands past any space before it.
+Pitch ReadPitch(Reader& r, bool atPitch = false) {
+  if (!atPitch) r.Peek();
+  std::size_t column = r.Column();
+  const int step = StepOfLetter(r.PeekRaw());
+  if (step < 0) r.Fail("expected a pitch (a-g) or a rest (r)" + r.Found());
   r.Advance();
   Pitch pitch;
-  pitch.step = static_cast<int>(step);
-  std::string_view accidentals = r.Take([](char c) { return c == '#' || c == 'b'; });
-  if (!accidentals.empty()) {
+  pitch.step = step;
+  const char accidental = r.PeekRaw();
+  if (accidental == '#' || accidental == 'b') {
+    std::string_view accidentals = r.Take([](char c) { return c == '#' || c == 'b'; });
     if (accidentals.find_first_not_of(accidentals[0]) != std::string_view::npos) {
       r.FailAt(column, "mixed sharps and flats in one accidental");
     }
     // Counted before the conversion: a run of accidentals may be any length.
     const std::size_t count = std::min<std::size_t>(accidentals.size(), kMaxAccidentals + 1);
-    pitch.alteration = accidentals[0] == '#' ? static_cast<int>(count) : -static_cast<int>(count);
+    pitch.alteration = accidental == '#' ? static_cast<int>(count) : -static_cast<int>(count);
   }
   std::size_t octaveColumn = r.Column();
   bool negative = false;
@@ -136,12 +142,17 @@ Pitch ReadPitch(Reader& r) {
     r.FailAt(octaveColumn, "expected the octave after the pitch letter");
   }
   // A long run of digits is out of range, not a malformed octave.
-  int octave = digits.size() > 2 ? kMaxOctave + 1 : ParseSmallInt(r, digits, octaveColumn, "an octave");
+  int octave = digits.size() > 2 ? kMaxOctave + 1 : 0;
+  if (digits.size() <= 2)
+    for (char d : digits) octave = octave * 10 + (d - '0');
   pitch.octave = negative ? -octave : octave;
   if (pitch.octave < kMinOctave || pitch.octave > kMaxOctave) {
     r.FailAt(octaveColumn, PitchRangeProblem(pitch));
   }
-  if (std::string problem = PitchRangeProblem(pitch); !problem.empty()) r.FailAt(column, problem);
+  // The octave is in range: only the accidentals can be out of it.
+  if (pitch.alteration < -kMaxAccidentals || pitch.alteration > kMaxAccidentals) {
+    r.FailAt(column, PitchRangeProblem(pitch));
+  }
   return pitch;
 }
 
@@ -158,13 +169,22 @@ int ReadDuration(Reader& r) {
     if (edu <= 0) r.FailAt(column, "a duration must be longer than 0 EDU");
     return edu;
   }
-  for (const ValueLetter& v : kValueLetters) {
-    if (v.letter == c) {
-      r.Advance();
-      int dots = static_cast<int>(r.Take([](char ch) { return ch == '.'; }).size());
-      if (dots > kMaxDots) r.FailAt(column, "at most three dots");
-      return DottedValue(v.edu, dots);
-    }
+  int base = 0;
+  switch (c) {
+    case 'w': base = kEduPerWhole; break;
+    case 'h': base = kEduPerWhole / 2; break;
+    case 'q': base = kEduPerWhole / 4; break;
+    case 'e': base = kEduPerWhole / 8; break;
+    case 's': base = kEduPerWhole / 16; break;
+    case 't': base = kEduPerWhole / 32; break;
+    case 'x': base = kEduPerWhole / 64; break;
+    default: break;
+  }
+  if (base != 0) {
+    r.Advance();
+    int dots = static_cast<int>(r.Take([](char ch) { return ch == '.'; }).size());
+    if (dots > kMaxDots) r.FailAt(column, "at most three dots");
+    return DottedValue(base, dots);
   }
   if (c == '\0') r.FailAt(column, "expected a note value (w h q e s t x) or EDU after '/'");
   r.FailAt(column, std::string("unknown note value '") + c + "' (use w h q e s t x or EDU)");
@@ -182,13 +202,16 @@ uint32_t ReadHexFlags(Reader& r) {
   return value;
 }
 
+// Reads a measure into `out`, reusing the entries it holds (and their notes'
+// storage): a reader of many measures parses each into the same buffer
+// without allocating once it has grown.
 class MeasureParser {
  public:
-  explicit MeasureParser(Reader& r) : r_(r) {}
+  MeasureParser(Reader& r, MeasureMusic& out) : r_(r), out_(out) {}
 
-  MeasureMusic Run() {
+  void Run() {
     ReadSequence(/*closing=*/'\0', /*voice2=*/false);
-    return std::move(out_);
+    out_.resize(count_);
   }
 
  private:
@@ -211,9 +234,9 @@ class MeasureParser {
         }
         std::size_t launcher = lastVoice1Entry_;
         r_.Advance();
-        std::size_t before = out_.size();
+        std::size_t before = count_;
         ReadSequence('}', /*voice2=*/true);
-        if (out_.size() == before) r_.Fail("empty voice 2");
+        if (count_ == before) r_.Fail("empty voice 2");
         r_.Advance();
         out_[launcher].launchesVoice2 = true;
         lastVoice1Entry_ = kNone;  // one run per launching entry
@@ -253,10 +276,10 @@ class MeasureParser {
       refUnitGiven = true;
     }
     r_.Expect('(', "to open the tuplet");
-    std::size_t first = out_.size();
+    std::size_t first = count_;
     int64_t content = ReadSequence(')', voice2);
     r_.Advance();
-    if (out_.size() == first) r_.FailAt(column, "empty tuplet");
+    if (count_ == first) r_.FailAt(column, "empty tuplet");
     if (!unitGiven) t.unit = out_[first].duration;
     if (!refUnitGiven) t.refUnit = t.unit;
     if (content != t.CalcNotatedTotal()) {
@@ -273,7 +296,7 @@ class MeasureParser {
   // A pitch, then its own tie '~' and note flags '@hex'.
   Note ReadNote() {
     Note n;
-    n.pitch = ReadPitch(r_);
+    n.pitch = ReadPitch(r_, /*atPitch=*/true);  // every caller has looked at it
     if (r_.PeekRaw() == '~') {
       n.tied = true;
       r_.Advance();
@@ -285,17 +308,31 @@ class MeasureParser {
     return n;
   }
 
+  // The next entry of the buffer, emptied.
+  MusicEntry& NextEntry() {
+    if (count_ == out_.size()) return out_.emplace_back();
+    MusicEntry& e = out_[count_];
+    e.duration = 0;
+    e.notes.clear();
+    e.voice2 = false;
+    e.launchesVoice2 = false;
+    e.tuplets.clear();
+    e.extraFlags = 0;
+    return e;
+  }
+
   int ReadEntry(bool voice2) {
-    MusicEntry e;
+    MusicEntry& e = NextEntry();
+    ++count_;
     e.voice2 = voice2;
     std::size_t column = r_.Column();
-    char c = r_.Peek();
+    char c = r_.PeekRaw();  // ReadSequence has skipped the space before it
     if (c == 'r' || c == 'R') {
       r_.Advance();
     } else if (c == '<') {
       r_.Advance();
-      while (r_.Peek() != '>') {
-        if (r_.Peek() == '\0') r_.Fail("missing '>' to close the chord");
+      for (char next = r_.Peek(); next != '>'; next = r_.Peek()) {
+        if (next == '\0') r_.Fail("missing '>' to close the chord");
         e.notes.push_back(ReadNote());
       }
       r_.Advance();
@@ -319,24 +356,29 @@ class MeasureParser {
       e.extraFlags = ReadHexFlags(r_);
     }
     char after = r_.PeekRaw();
-    if (after != '\0' && !std::isspace(static_cast<unsigned char>(after)) && after != '{' &&
+    if (after != '\0' && !IsSpace(after) && after != '{' &&
         after != ')' && after != '}' && after != '|') {
       r_.Fail(std::string("unexpected '") + after + "' after the entry");
     }
-    // Notes are kept lowest first, as the host keeps them.
-    std::stable_sort(e.notes.begin(), e.notes.end(), [](const Note& a, const Note& b) {
-      return a.pitch.CalcMidi() < b.pitch.CalcMidi() ||
-             (a.pitch.CalcMidi() == b.pitch.CalcMidi() &&
-              a.pitch.CalcDiatonicNumber() < b.pitch.CalcDiatonicNumber());
-    });
-    out_.push_back(std::move(e));
-    if (!voice2) lastVoice1Entry_ = out_.size() - 1;
-    return out_.back().duration;
+    // Notes are kept lowest first, as the host keeps them; notes of one
+    // sound keep the order written. A chord holds at most 12: sorted by
+    // insertion, in place.
+    const auto below = [](const Note& a, const Note& b) {
+      const int midiA = Midi(a.pitch);
+      const int midiB = Midi(b.pitch);
+      return midiA < midiB || (midiA == midiB && a.pitch.CalcDiatonicNumber() < b.pitch.CalcDiatonicNumber());
+    };
+    for (std::size_t i = 1; i < e.notes.size(); ++i) {
+      for (std::size_t k = i; k > 0 && below(e.notes[k], e.notes[k - 1]); --k) std::swap(e.notes[k], e.notes[k - 1]);
+    }
+    if (!voice2) lastVoice1Entry_ = count_ - 1;
+    return e.duration;
   }
 
   static constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
   Reader& r_;
-  MeasureMusic out_;
+  MeasureMusic& out_;
+  std::size_t count_ = 0;  // entries of `out_` read so far
   std::size_t lastVoice1Entry_ = kNone;
 };
 
@@ -367,28 +409,21 @@ int ParseDuration(std::string_view text) {
 }
 
 MeasureMusic ParseMeasureMusic(std::string_view text) {
-  Reader r(text);
-  MeasureParser parser(r);
-  return parser.Run();
+  MeasureMusic music;
+  ParseMeasureMusicInto(text, 0, music);
+  return music;
+}
+
+void ParseMeasureMusicInto(std::string_view text, std::size_t columnBase, MeasureMusic& out) {
+  Reader r(text, columnBase);
+  MeasureParser(r, out).Run();
 }
 
 std::vector<MeasureMusic> ParseLayerMusic(std::string_view text) {
   std::vector<MeasureMusic> measures;
-  std::size_t start = 0;
-  while (true) {
-    std::size_t bar = text.find('|', start);
-    std::string_view piece = text.substr(start, bar == std::string_view::npos ? bar : bar - start);
-    Reader r(piece, start);
-    MeasureParser parser(r);
-    try {
-      measures.push_back(parser.Run());
-    } catch (const NotationError& e) {
-      throw NotationError(e.Column(),
-                          "measure " + std::to_string(measures.size() + 1) + ": " + e.Message());
-    }
-    if (bar == std::string_view::npos) break;
-    start = bar + 1;
-  }
+  ForEachMeasureText(text, [&measures](std::string_view piece, std::size_t start) {
+    ParseMeasureMusicInto(piece, start, measures.emplace_back());
+  });
   return measures;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "music_notation.h"
+#include "music_notation_reading.h"
 
 namespace scoredoc {
 
@@ -13,7 +14,14 @@ namespace {
 // level ends exactly where its parent says, so rounding never adds up.
 class VoiceClock {
  public:
-  explicit VoiceClock(int64_t start = 0) { levels_.push_back({start, 1, 1, 0, 0}); }
+  explicit VoiceClock(int64_t start = 0) { Restart(start); }
+
+  // The voice anew from `start`, keeping the levels' storage.
+  void Restart(int64_t start) {
+    levels_.clear();
+    levels_.push_back({start, 1, 1, 0, 0});
+    end_ = 0;
+  }
 
   EntryTiming Place(const MusicEntry& e) {
     for (const Tuplet& t : e.tuplets) {  // the outermost first
@@ -57,7 +65,26 @@ class VoiceClock {
 
 std::vector<EntryTiming> CalcEntryTimings(const MeasureMusic& music) {
   std::vector<EntryTiming> timings;
+  CalcEntryTimingsInto(music, timings);
+  return timings;
+}
+
+void CalcEntryTimingsInto(const MeasureMusic& music, std::vector<EntryTiming>& timings) {
+  timings.clear();
   timings.reserve(music.size());
+  // Without tuplets every entry takes its notated time: the voices are
+  // running sums (most measures; no clock levels to keep).
+  if (std::all_of(music.begin(), music.end(), [](const MusicEntry& e) { return e.tuplets.empty(); })) {
+    int64_t voice1 = 0;
+    int64_t voice2 = 0;
+    for (const MusicEntry& e : music) {
+      int64_t& at = e.voice2 ? voice2 : voice1;
+      if (!e.voice2) voice2 = static_cast<int>(at);  // as the clock of a voice-2 run starts
+      timings.push_back({static_cast<int>(at), e.duration});
+      at += e.duration;
+    }
+    return;
+  }
   VoiceClock voice1;
   VoiceClock voice2;
   for (const MusicEntry& e : music) {
@@ -66,10 +93,9 @@ std::vector<EntryTiming> CalcEntryTimings(const MeasureMusic& music) {
     } else {
       timings.push_back(voice1.Place(e));
       // A voice-2 run starts together with the entry that launches it.
-      voice2 = VoiceClock(timings.back().position);
+      voice2.Restart(timings.back().position);
     }
   }
-  return timings;
 }
 
 int CalcVoice1Length(const MeasureMusic& music) {

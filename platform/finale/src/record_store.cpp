@@ -351,6 +351,16 @@ void RecordStore::SetLinks(int32_t number, int32_t previous, int32_t next) {
     std::memcpy(body, &rec, sizeof rec);
     return;
   }
+  // An entry without a link record yet (every entry of a score being
+  // opened) gets one made with zeros elsewhere, paged at once.
+  const auto others = tags_.find(kTagEntry);
+  if (number > 0 && (others == tags_.end() || !others->second.contains(key))) {
+    rec.previous = previous;
+    rec.next = next;
+    KeepBefore(kTagEntry, key, std::nullopt);
+    entryRecords_.Set(number, RecordBytes(reinterpret_cast<const uint8_t*>(&rec), sizeof rec));
+    return;
+  }
   if (const auto bytes = Find(kTagEntry, key)) std::memcpy(&rec, bytes->data(), std::min(bytes->size(), sizeof rec));
   rec.previous = previous;
   rec.next = next;

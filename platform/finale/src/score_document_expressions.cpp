@@ -10,6 +10,7 @@
 #include <win_standin.h>
 
 #include "font_table.h"
+#include "standin_state.h"
 
 namespace scoredoc::detail {
 
@@ -95,10 +96,13 @@ std::vector<uint8_t> DefinitionBytes(const TextExpression& d, int16_t block) {
 }
 
 // The highest number of a tag's records (cmper of 'other' keys), 0 for none.
+// Only that tag's records are walked: a score holds hundreds of thousands of
+// others (its entries' link records).
 int HighestNumber(EXTAG tag) {
   int highest = 0;
-  for (const fs::Record& r : fs::AllRecords())
-    if (r.tag == tag) highest = std::max<int>(highest, r.key.other.cmper);
+  fs::detail::Current().data.records.ForEachOf(tag, [&highest](const fs::detail::StoreKey& key, auto) {
+    highest = std::max<int>(highest, static_cast<uint16_t>(key.group));
+  });
   return highest;
 }
 

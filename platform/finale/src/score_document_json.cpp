@@ -15,13 +15,18 @@
 #include <win_standin.h>
 
 #include "font_table.h"
+#include "json_tree.h"
+#include "music_notation_reading.h"
+#include "packed_music.h"
 #include "score_document.h"
+#include "score_document_reading.h"
 
 namespace scoredoc {
 
 namespace {
 
 using nlohmann::json;
+using JsonIn = detail::JsonValue;
 
 constexpr int kFormatVersion = 1;
 constexpr int kLayerCount = 4;
@@ -37,9 +42,14 @@ constexpr uint16_t kPercussionStyle = kStaffPercussionStyle;  // the notation-st
 
 // The first note of a measure that a document cannot keep (NoteRangeProblem),
 // as "entry N: why"; empty when there is none.
-std::string MeasureNoteProblem(const MeasureMusic& music, uint16_t key) {
+// `keys` is the reader's or writer's own, used for the key.
+std::string MeasureNoteProblem(const MeasureMusic& music, uint16_t key, detail::KeyPitches& keys) {
+  // What NoteRangeProblem asks, without making its empty answer for each
+  // note: the pitch in the notation's range and its alteration in a note's.
+  keys.Use(key);
   for (std::size_t e = 0; e < music.size(); ++e) {
     for (const Note& note : music[e].notes) {
+      if (keys.Holds(note.pitch)) continue;
       std::string problem = NoteRangeProblem(note.pitch, key);
       if (!problem.empty()) return "entry " + std::to_string(e + 1) + ": " + problem;
     }
@@ -50,16 +60,19 @@ std::string MeasureNoteProblem(const MeasureMusic& music, uint16_t key) {
 // Reads one document, carrying the place of what it reads for messages.
 class DocumentReader {
  public:
-  explicit DocumentReader(std::string source) : source_(std::move(source)) {}
+  // With `packed`, the music is kept there (detail::PackedDocument)
+  // and the document's own `music` stays empty.
+  explicit DocumentReader(std::string source, std::vector<detail::PackedLayer>* packed = nullptr)
+      : source_(std::move(source)), packed_(packed) {}
 
-  ScoreDocument Read(const json& root) {
+  ScoreDocument Read(const JsonIn& root) {
     ScoreDocument doc;
     Expect(root.is_object(), "", "a score document is a JSON object");
     CheckFields(root, "",
                 {"quodeckScore", "title", "measures", "staves", "staffLists", "music", "smartShapes", "textExpressions",
                  "expressions", "measureTexts", "lyrics", "records", "layout"});
     if (root.contains("quodeckScore")) {
-      const json& v = root["quodeckScore"];
+      const JsonIn& v = root["quodeckScore"];
       Expect(v.is_number_integer() && Whole(v) == kFormatVersion, "quodeckScore", "this program reads format 1");
     }
     if (root.contains("title")) doc.title = Name(root["title"], "title");
@@ -85,22 +98,32 @@ class DocumentReader {
   void Expect(bool ok, const std::string& place, const std::string& message) const {
     if (!ok) Fail(place, message);
   }
-  void CheckFields(const json& obj, const std::string& place, std::initializer_list<const char*> known) const {
-    for (auto it = obj.begin(); it != obj.end(); ++it) {
-      bool found = std::any_of(known.begin(), known.end(), [&](const char* k) { return it.key() == k; });
-      if (!found) Fail(place.empty() ? it.key() : place + "." + it.key(), "unknown field");
+  // Of the names the object holds that are not known, the first in
+  // alphabetical order is named.
+  void CheckFields(const JsonIn& obj, const std::string& place, std::initializer_list<const char*> known) const {
+    std::optional<std::string_view> unknown;
+    for (std::size_t i = 0; i < obj.size(); ++i) {
+      const std::string_view name = obj.Name(i);
+      const bool found = std::any_of(known.begin(), known.end(), [&](const char* k) { return name == k; });
+      if (!found && (!unknown || name < *unknown)) unknown = name;
     }
+    if (unknown) Fail(place.empty() ? std::string(*unknown) : place + "." + std::string(*unknown), "unknown field");
   }
-  const json& Array(const json& v, const std::string& place) const {
+  const JsonIn& Array(const JsonIn& v, const std::string& place) const {
     Expect(v.is_array(), place, "expected an array");
     return v;
   }
-  std::string String(const json& v, const std::string& place) const {
+  std::string String(const JsonIn& v, const std::string& place) const {
     Expect(v.is_string(), place, "expected a string");
-    return v.get<std::string>();
+    return std::string(v.Text());
+  }
+  // The same, seen where it stands in the parsed document.
+  std::string_view StringView(const JsonIn& v, const std::string& place) const {
+    Expect(v.is_string(), place, "expected a string");
+    return v.Text();
   }
   // A title or name: text without NUL, which would cut it short in Finale.
-  std::string Name(const json& v, const std::string& place) const {
+  std::string Name(const JsonIn& v, const std::string& place) const {
     std::string text = String(v, place);
     const std::size_t nul = text.find('\0');
     Expect(nul == std::string::npos, place, "a NUL character at character " + std::to_string(nul + 1));
@@ -108,21 +131,21 @@ class DocumentReader {
   }
   // A whole number of JSON, signed or unsigned, as a wider signed number:
   // unsigned numbers beyond it read as its largest value.
-  static int64_t Whole(const json& v) {
+  static int64_t Whole(const JsonIn& v) {
     if (v.is_number_unsigned()) {
-      const auto value = v.get<uint64_t>();
+      const auto value = v.Unsigned();
       return value > static_cast<uint64_t>(INT64_MAX) ? INT64_MAX : static_cast<int64_t>(value);
     }
-    return v.get<int64_t>();
+    return v.Signed();
   }
-  int Int(const json& v, const std::string& place, int lo, int hi) const {
+  int Int(const JsonIn& v, const std::string& place, int lo, int hi) const {
     Expect(v.is_number_integer(), place, "expected a whole number");
     const int64_t value = Whole(v);
     Expect(value >= lo && value <= hi, place,
            "out of range (" + std::to_string(lo) + " to " + std::to_string(hi) + ")");
     return static_cast<int>(value);
   }
-  const json& Field(const json& obj, const char* name, const std::string& place) const {
+  const JsonIn& Field(const JsonIn& obj, const char* name, const std::string& place) const {
     Expect(obj.contains(name), place, std::string("missing field '") + name + "'");
     return obj[name];
   }
@@ -130,11 +153,11 @@ class DocumentReader {
     return array + "[" + std::to_string(i) + "]";
   }
 
-  void ReadMeasures(const json& arr, ScoreDocument& doc) {
+  void ReadMeasures(const JsonIn& arr, ScoreDocument& doc) {
     Expect(arr.size() <= kMaxMeasures, "measures", "too many measures");
     for (std::size_t i = 0; i < arr.size(); ++i) {
       std::string place = Item("measures", i);
-      const json& m = arr[i];
+      const JsonIn& m = arr[i];
       Expect(m.is_object(), place, "expected an object");
       CheckFields(m, place, {"time", "key", "width"});
       MeasureSpec spec;
@@ -157,10 +180,10 @@ class DocumentReader {
     }
   }
 
-  void ReadStaves(const json& arr, ScoreDocument& doc) {
+  void ReadStaves(const JsonIn& arr, ScoreDocument& doc) {
     for (std::size_t i = 0; i < arr.size(); ++i) {
       std::string place = Item("staves", i);
-      const json& s = arr[i];
+      const JsonIn& s = arr[i];
       Expect(s.is_object(), place, "expected an object");
       CheckFields(s, place, {"staff", "name", "abbreviation", "clef", "transposition", "notationStyle"});
       StaffSpec spec;
@@ -170,13 +193,13 @@ class DocumentReader {
       if (s.contains("name")) spec.name = Name(s["name"], place + ".name");
       if (s.contains("abbreviation")) spec.abbreviation = Name(s["abbreviation"], place + ".abbreviation");
       if (s.contains("clef")) {
-        const json& c = s["clef"];
+        const JsonIn& c = s["clef"];
         if (c.is_number_integer()) {
           spec.clef = Int(c, place + ".clef", 0, 0x7FFF);
         } else {
           auto clef = ParseClef(String(c, place + ".clef"));
           Expect(clef.has_value(), place + ".clef",
-                 "unknown clef '" + c.get<std::string>() + "' (treble, alto, tenor, bass, percussion or an index)");
+                 "unknown clef '" + std::string(c.Text()) + "' (treble, alto, tenor, bass, percussion or an index)");
           spec.clef = *clef;
         }
       }
@@ -186,7 +209,7 @@ class DocumentReader {
     }
   }
 
-  uint16_t Transposition(const json& t, const std::string& place) const {
+  uint16_t Transposition(const JsonIn& t, const std::string& place) const {
     if (t.is_number_integer()) return static_cast<uint16_t>(Int(t, place, 0, 0xFFFF));
     Expect(t.is_object(), place, "expected {\"diatonic\": d, \"alteration\": a} or a transposition word");
     CheckFields(t, place, {"diatonic", "alteration"});
@@ -197,15 +220,15 @@ class DocumentReader {
   }
 
   // "standard", "percussion" or a flag word.
-  uint16_t NotationStyle(const json& v, const std::string& place) const {
-    if (v.is_string() && v.get<std::string>() == "standard") return 0;
-    if (v.is_string() && v.get<std::string>() == "percussion") return kPercussionStyle;
-    if (v.is_string() && v.get<std::string>().rfind("0x", 0) != 0)
+  uint16_t NotationStyle(const JsonIn& v, const std::string& place) const {
+    if (v.is_string() && std::string(v.Text()) == "standard") return 0;
+    if (v.is_string() && std::string(v.Text()) == "percussion") return kPercussionStyle;
+    if (v.is_string() && std::string(v.Text()).rfind("0x", 0) != 0)
       Fail(place, "expected \"standard\", \"percussion\" or a flag word such as \"0x2000\"");
     return FlagWord(v, place);
   }
 
-  void ReadLayout(const json& l, ScoreDocument& doc) {
+  void ReadLayout(const JsonIn& l, ScoreDocument& doc) {
     Expect(l.is_object(), "layout", "expected an object");
     CheckFields(l, "layout", {"systemWidth", "systemsPerPage"});
     Layout layout;
@@ -214,17 +237,17 @@ class DocumentReader {
     doc.layout = layout;
   }
 
-  void ReadStaffLists(const json& arr, ScoreDocument& doc) {
+  void ReadStaffLists(const JsonIn& arr, ScoreDocument& doc) {
     std::set<int> seen;
     for (std::size_t i = 0; i < arr.size(); ++i) {
       std::string place = Item("staffLists", i);
-      const json& l = arr[i];
+      const JsonIn& l = arr[i];
       Expect(l.is_object(), place, "expected an object");
       CheckFields(l, place, {"list", "staves", "positions"});
       StaffList list;
       list.number = Int(Field(l, "list", place), place + ".list", 0, kMaxStaffList);
       Expect(seen.insert(list.number).second, place + ".list", "list " + std::to_string(list.number) + " given twice");
-      const json& staves = Array(Field(l, "staves", place), place + ".staves");
+      const JsonIn& staves = Array(Field(l, "staves", place), place + ".staves");
       for (std::size_t k = 0; k < staves.size(); ++k) {
         std::string sp = place + ".staves[" + std::to_string(k) + "]";
         int staff = Int(staves[k], sp, 1, 0x7FFF);
@@ -232,7 +255,7 @@ class DocumentReader {
         list.staves.push_back(staff);
       }
       if (l.contains("positions")) {
-        const json& positions = Array(l["positions"], place + ".positions");
+        const JsonIn& positions = Array(l["positions"], place + ".positions");
         Expect(positions.size() == list.staves.size(), place + ".positions", "expected one position per staff");
         for (std::size_t k = 0; k < positions.size(); ++k)
           list.positions.push_back(
@@ -242,11 +265,12 @@ class DocumentReader {
     }
   }
 
-  void ReadMusic(const json& arr, ScoreDocument& doc) {
-    std::map<std::pair<int, int>, std::set<int>> used;  // (staff, layer) -> measures written
+  void ReadMusic(const JsonIn& arr, ScoreDocument& doc) {
+    // The measures each (staff, layer) has written so far, as ranges.
+    std::map<std::pair<int, int>, std::vector<std::pair<int, int>>> used;
     for (std::size_t i = 0; i < arr.size(); ++i) {
       std::string place = Item("music", i);
-      const json& m = arr[i];
+      const JsonIn& m = arr[i];
       Expect(m.is_object(), place, "expected an object");
       CheckFields(m, place, {"staff", "layer", "from", "measures"});
       LayerMusic layer;
@@ -254,50 +278,85 @@ class DocumentReader {
       Expect(doc.FindStaff(layer.staff) != nullptr, place + ".staff", "no staff " + std::to_string(layer.staff));
       if (m.contains("layer")) layer.layer = Int(m["layer"], place + ".layer", 1, kLayerCount);
       if (m.contains("from")) layer.firstMeasure = Int(m["from"], place + ".from", 1, kMaxMeasures);
-      std::string text = String(Field(m, "measures", place), place + ".measures");
+      const std::string_view text = StringView(Field(m, "measures", place), place + ".measures");
+      // Each measure read as it comes (kept packed, with `packed_`), its notes
+      // checked against its key when the score has the measure; the first
+      // problem is told once the whole layer has read and fits the score.
+      detail::PackedLayer kept{layer.staff, layer.layer, layer.firstMeasure, {}, {}};
+      std::size_t count = 0;
+      std::string problem;
       try {
-        layer.measures = ParseLayerMusic(text);
+        ForEachMeasureText(text, [&](std::string_view piece, std::size_t start) {
+          MeasureMusic& music = packed_ != nullptr ? scratch_ : layer.measures.emplace_back();
+          ParseMeasureMusicInto(piece, start, music);
+          if (packed_ != nullptr) {
+            kept.measures.push_back({kept.packed.size(), music.size()});
+            detail::PackMeasure(music, kept.packed);
+          }
+          const int measure = layer.firstMeasure + static_cast<int>(count++);
+          if (problem.empty() && measure <= static_cast<int>(doc.measures.size())) {
+            const std::string why =
+                MeasureNoteProblem(music, doc.measures[static_cast<std::size_t>(measure - 1)].key, keys_);
+            if (!why.empty()) problem = "measure " + std::to_string(measure) + ", " + why;
+          }
+        });
       } catch (const NotationError& e) {
         Fail(place + ".measures", "column " + std::to_string(e.Column()) + ": " + e.Message());
       }
-      int last = layer.firstMeasure + static_cast<int>(layer.measures.size()) - 1;
+      int last = layer.firstMeasure + static_cast<int>(count) - 1;
       Expect(last <= static_cast<int>(doc.measures.size()), place + ".measures",
              "music for measure " + std::to_string(last) + " but the score has " +
                  std::to_string(doc.measures.size()) + " measures");
-      for (std::size_t k = 0; k < layer.measures.size(); ++k) {
-        const int measure = layer.firstMeasure + static_cast<int>(k);
-        const uint16_t key = doc.measures[static_cast<std::size_t>(measure - 1)].key;
-        const std::string problem = MeasureNoteProblem(layer.measures[k], key);
-        Expect(problem.empty(), place + ".measures", "measure " + std::to_string(measure) + ", " + problem);
-      }
+      Expect(problem.empty(), place + ".measures", problem);
+      // The first measure of this layer that an earlier one wrote.
       auto& taken = used[{layer.staff, layer.layer}];
-      for (int k = layer.firstMeasure; k <= last; ++k) {
-        Expect(taken.insert(k).second, place,
-               "measure " + std::to_string(k) + " of staff " + std::to_string(layer.staff) + ", layer " +
-                   std::to_string(layer.layer) + " is written twice");
+      int twice = last + 1;
+      for (const auto& [from, to] : taken)
+        if (from <= last && to >= layer.firstMeasure) twice = std::min(twice, std::max(from, layer.firstMeasure));
+      Expect(twice > last, place,
+             "measure " + std::to_string(twice) + " of staff " + std::to_string(layer.staff) + ", layer " +
+                 std::to_string(layer.layer) + " is written twice");
+      taken.emplace_back(layer.firstMeasure, last);
+      if (packed_ != nullptr) {
+        kept.packed.shrink_to_fit();
+        packed_->push_back(std::move(kept));
+      } else {
+        doc.music.push_back(std::move(layer));
       }
-      doc.music.push_back(std::move(layer));
     }
   }
 
-  void ReadSmartShapes(const json& arr, ScoreDocument& doc) {
+  // How many entries the music of a staff, layer and measure holds.
+  std::size_t CellEntries(const ScoreDocument& doc, int staff, int layer, int measure) const {
+    if (packed_ == nullptr) {
+      const MeasureMusic* cell = doc.FindMusic(staff, layer, measure);
+      return cell == nullptr ? 0 : cell->size();
+    }
+    for (const detail::PackedLayer& l : *packed_)
+      if (l.staff == staff && l.layer == layer && measure >= l.firstMeasure &&
+          measure < l.firstMeasure + static_cast<int>(l.measures.size()))
+        return l.measures[static_cast<std::size_t>(measure - l.firstMeasure)].entries;
+    return 0;
+  }
+
+  void ReadSmartShapes(const JsonIn& arr, ScoreDocument& doc) {
     std::set<int> numbers;
     for (std::size_t i = 0; i < arr.size(); ++i) {
       std::string place = Item("smartShapes", i);
-      const json& s = arr[i];
+      const JsonIn& s = arr[i];
       Expect(s.is_object(), place, "expected an object");
       CheckFields(s, place, {"number", "type", "start", "end", "heights", "width", "flags", "flags2"});
       SmartShape shape;
       shape.number = Int(Field(s, "number", place), place + ".number", 1, kMaxShapeNumber);
       Expect(numbers.insert(shape.number).second, place + ".number",
              "shape " + std::to_string(shape.number) + " given twice");
-      const json& type = Field(s, "type", place);
+      const JsonIn& type = Field(s, "type", place);
       if (type.is_number_integer()) {
         shape.type = Int(type, place + ".type", -32768, 32767);
       } else {
         auto known = ParseShapeType(String(type, place + ".type"));
         Expect(known.has_value(), place + ".type",
-               "unknown shape type '" + type.get<std::string>() +
+               "unknown shape type '" + std::string(type.Text()) +
                    "' (slur below, slur above, decrescendo, crescendo, slur, glissando, custom line or a number)");
         shape.type = *known;
       }
@@ -309,7 +368,7 @@ class DocumentReader {
       shape.entryAttached = startAtEntry;
       Expect(shape.start.measure <= shape.end.measure, place + ".end.measure", "ends before the start's measure");
       if (s.contains("heights")) {
-        const json& heights = Array(s["heights"], place + ".heights");
+        const JsonIn& heights = Array(s["heights"], place + ".heights");
         Expect(heights.size() == 2, place + ".heights", "two heights: start and end");
         shape.startHeight = Int(heights[0], place + ".heights[0]", -32768, 32767);
         shape.endHeight = Int(heights[1], place + ".heights[1]", -32768, 32767);
@@ -329,7 +388,7 @@ class DocumentReader {
   }
 
   // One end: {"staff", "measure", "position"} or {"staff", "measure", "entry"}.
-  ShapeEnd End(const json& e, const std::string& place, const ScoreDocument& doc, bool& atEntry) const {
+  ShapeEnd End(const JsonIn& e, const std::string& place, const ScoreDocument& doc, bool& atEntry) const {
     Expect(e.is_object(), place, "expected {\"staff\", \"measure\", \"position\"} or {\"staff\", \"measure\", \"entry\"}");
     atEntry = e.contains("entry");
     if (atEntry) {
@@ -348,7 +407,7 @@ class DocumentReader {
   }
 
   // A 16-bit flag word: "0x8201" or a number.
-  uint16_t FlagWord(const json& v, const std::string& place) const {
+  uint16_t FlagWord(const JsonIn& v, const std::string& place) const {
     if (v.is_number_integer()) return static_cast<uint16_t>(Int(v, place, 0, 0xFFFF));
     std::string text = String(v, place);
     Expect(text.size() > 2 && text.size() <= 6 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X') &&
@@ -358,21 +417,21 @@ class DocumentReader {
   }
 
   // A text without the character 0 (the host's texts end at it).
-  std::string Text(const json& v, const std::string& place) const {
+  std::string Text(const JsonIn& v, const std::string& place) const {
     std::string text = String(v, place);
     Expect(text.find('\0') == std::string::npos, place, "a text cannot hold the character 0");
     return text;
   }
-  bool Bool(const json& v, const std::string& place) const {
+  bool Bool(const JsonIn& v, const std::string& place) const {
     Expect(v.is_boolean(), place, "expected true or false");
-    return v.get<bool>();
+    return v.Boolean();
   }
 
-  void ReadTextExpressions(const json& arr, ScoreDocument& doc) {
+  void ReadTextExpressions(const JsonIn& arr, ScoreDocument& doc) {
     std::set<int> numbers;
     for (std::size_t i = 0; i < arr.size(); ++i) {
       std::string place = Item("textExpressions", i);
-      const json& t = arr[i];
+      const JsonIn& t = arr[i];
       Expect(t.is_object(), place, "expected an object");
       CheckFields(t, place, {"number", "text", "font", "size", "style", "playbackType", "category", "placement",
                              "enclosure", "description"});
@@ -417,10 +476,10 @@ class DocumentReader {
   static std::u16string Widen(const std::string& s) { return win_standin::Widen(s, CP_UTF8); }
   static std::string Narrow(const std::u16string& s) { return win_standin::Narrow(s, CP_UTF8); }
 
-  void ReadExpressions(const json& arr, ScoreDocument& doc) {
+  void ReadExpressions(const JsonIn& arr, ScoreDocument& doc) {
     for (std::size_t i = 0; i < arr.size(); ++i) {
       std::string place = Item("expressions", i);
-      const json& e = arr[i];
+      const JsonIn& e = arr[i];
       Expect(e.is_object(), place, "expected an object");
       CheckFields(e, place, {"measure", "position", "staff", "list", "offsets", "flags", "definition"});
       MeasureExpression x;
@@ -444,7 +503,7 @@ class DocumentReader {
         x.flags = flags;
       }
       if (e.contains("offsets")) {
-        const json& offsets = Array(e["offsets"], place + ".offsets");
+        const JsonIn& offsets = Array(e["offsets"], place + ".offsets");
         Expect(offsets.size() == 2, place + ".offsets", "two offsets: horizontal and vertical");
         x.hOffset = Int(offsets[0], place + ".offsets[0]", -32768, 32767);
         x.vOffset = Int(offsets[1], place + ".offsets[1]", -32768, 32767);
@@ -456,10 +515,10 @@ class DocumentReader {
                      [](const MeasureExpression& a, const MeasureExpression& b) { return a.measure < b.measure; });
   }
 
-  void ReadMeasureTexts(const json& arr, ScoreDocument& doc) {
+  void ReadMeasureTexts(const JsonIn& arr, ScoreDocument& doc) {
     for (std::size_t i = 0; i < arr.size(); ++i) {
       std::string place = Item("measureTexts", i);
-      const json& t = arr[i];
+      const JsonIn& t = arr[i];
       Expect(t.is_object(), place, "expected an object");
       CheckFields(t, place, {"staff", "measure", "text", "offsets", "bounded"});
       MeasureText x;
@@ -470,7 +529,7 @@ class DocumentReader {
              "the score has " + std::to_string(doc.measures.size()) + " measures");
       x.text = Text(Field(t, "text", place), place + ".text");
       if (t.contains("offsets")) {
-        const json& offsets = Array(t["offsets"], place + ".offsets");
+        const JsonIn& offsets = Array(t["offsets"], place + ".offsets");
         Expect(offsets.size() == 2, place + ".offsets", "two offsets: horizontal and vertical");
         x.hOffset = Int(offsets[0], place + ".offsets[0]", -32768, 32767);
         x.vOffset = Int(offsets[1], place + ".offsets[1]", -32768, 32767);
@@ -484,21 +543,21 @@ class DocumentReader {
     });
   }
 
-  LyricKind Kind(const json& v, const std::string& place) const {
+  LyricKind Kind(const JsonIn& v, const std::string& place) const {
     const std::optional<LyricKind> kind = ParseLyricKind(String(v, place));
-    Expect(kind.has_value(), place, "unknown kind '" + v.get<std::string>() + "' (verse, chorus or section)");
+    Expect(kind.has_value(), place, "unknown kind '" + std::string(v.Text()) + "' (verse, chorus or section)");
     return *kind;
   }
 
-  void ReadLyrics(const json& v, ScoreDocument& doc) {
+  void ReadLyrics(const JsonIn& v, ScoreDocument& doc) {
     Expect(v.is_object(), "lyrics", "expected an object");
     CheckFields(v, "lyrics", {"texts", "syllables"});
     if (v.contains("texts")) {
-      const json& arr = Array(v["texts"], "lyrics.texts");
+      const JsonIn& arr = Array(v["texts"], "lyrics.texts");
       std::set<std::pair<LyricKind, int>> seen;
       for (std::size_t i = 0; i < arr.size(); ++i) {
         const std::string place = Item("lyrics.texts", i);
-        const json& t = arr[i];
+        const JsonIn& t = arr[i];
         Expect(t.is_object(), place, "expected an object");
         CheckFields(t, place, {"kind", "number", "text"});
         LyricText x;
@@ -514,10 +573,10 @@ class DocumentReader {
       });
     }
     if (v.contains("syllables")) {
-      const json& arr = Array(v["syllables"], "lyrics.syllables");
+      const JsonIn& arr = Array(v["syllables"], "lyrics.syllables");
       for (std::size_t i = 0; i < arr.size(); ++i) {
         const std::string place = Item("lyrics.syllables", i);
-        const json& t = arr[i];
+        const JsonIn& t = arr[i];
         Expect(t.is_object(), place, "expected an object");
         CheckFields(t, place, {"staff", "layer", "measure", "entry", "kind", "text", "syllable", "offsets", "extension"});
         Syllable x;
@@ -528,8 +587,7 @@ class DocumentReader {
         Expect(x.measure <= static_cast<int>(doc.measures.size()), place + ".measure",
                "the score has " + std::to_string(doc.measures.size()) + " measures");
         x.entry = Int(Field(t, "entry", place), place + ".entry", 1, 0x7FFF);
-        const MeasureMusic* cell = doc.FindMusic(x.staff, x.layer, x.measure);
-        const int entries = cell == nullptr ? 0 : static_cast<int>(cell->size());
+        const int entries = static_cast<int>(CellEntries(doc, x.staff, x.layer, x.measure));
         Expect(x.entry <= entries, place + ".entry",
                "staff " + std::to_string(x.staff) + ", layer " + std::to_string(x.layer) + ", measure " +
                    std::to_string(x.measure) + " has " + std::to_string(entries) + " entries");
@@ -537,7 +595,7 @@ class DocumentReader {
         x.text = Int(Field(t, "text", place), place + ".text", 1, 0x7FFF);
         x.syllable = Int(Field(t, "syllable", place), place + ".syllable", 1, 0x7FFF);
         if (t.contains("offsets")) {
-          const json& offsets = Array(t["offsets"], place + ".offsets");
+          const JsonIn& offsets = Array(t["offsets"], place + ".offsets");
           Expect(offsets.size() == 2, place + ".offsets", "two offsets: horizontal and vertical");
           x.hOffset = Int(offsets[0], place + ".offsets[0]", -32768, 32767);
           x.vOffset = Int(offsets[1], place + ".offsets[1]", -32768, 32767);
@@ -554,10 +612,10 @@ class DocumentReader {
     }
   }
 
-  void ReadRecords(const json& arr, ScoreDocument& doc) {
+  void ReadRecords(const JsonIn& arr, ScoreDocument& doc) {
     for (std::size_t i = 0; i < arr.size(); ++i) {
       std::string place = Item("records", i);
-      const json& r = arr[i];
+      const JsonIn& r = arr[i];
       Expect(r.is_object(), place, "expected an object");
       RawRecord rec;
       try {
@@ -627,6 +685,9 @@ class DocumentReader {
   }
 
   std::string source_;
+  std::vector<detail::PackedLayer>* packed_ = nullptr;
+  MeasureMusic scratch_;  // each measure kept packed is read into it
+  detail::KeyPitches keys_;
 };
 
 // Line and column (1-based) of a byte offset.
@@ -847,19 +908,31 @@ const MeasureMusic* ScoreDocument::FindMusic(int staff, int layer, int measure) 
   return nullptr;
 }
 
+namespace {
+
+// The tree of a JSON text, which it takes. A text that is not JSON is told
+// with the general library's own words for the failure and its place, found
+// by walking the text again with it.
+std::unique_ptr<const detail::JsonTree> ParseJson(std::string& text, const std::string& source) {
+  if (auto tree = detail::JsonTree::Parse(text)) return tree;
+  // Syntax, and numbers too large for a number ("1E945").
+  SyntaxCheck check;
+  json::sax_parse(text.begin(), text.end(), &check);
+  auto [line, column] = LineColumn(text, check.offset);
+  throw DocumentError(source + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + check.message);
+}
+
+}  // namespace
+
 ScoreDocument ReadScoreDocument(std::string_view text, const std::string& source) {
-  json root;
-  try {
-    root = json::parse(text.begin(), text.end());
-  } catch (const json::exception&) {
-    // Syntax, and numbers too large for a number ("1E945"): the parser's own
-    // exceptions do not all carry the place, so a second pass finds it.
-    SyntaxCheck check;
-    json::sax_parse(text.begin(), text.end(), &check);
-    auto [line, column] = LineColumn(text, check.offset);
-    throw DocumentError(source + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + check.message);
-  }
-  return DocumentReader(source).Read(root);
+  std::string copy(text);
+  return DocumentReader(source).Read(ParseJson(copy, source)->Root());
+}
+
+detail::PackedDocument detail::ReadPackedDocument(std::string text, const std::string& source) {
+  PackedDocument read;
+  read.document = DocumentReader(source, &read.music).Read(ParseJson(text, source)->Root());
+  return read;
 }
 
 std::string WriteScoreDocument(const ScoreDocument& doc) {
@@ -884,13 +957,14 @@ std::string WriteScoreDocument(const ScoreDocument& doc) {
   }
   for (const LyricText& t : doc.lyrics.texts)
     checkName(t.text, "the text of " + FormatLyricKind(t.kind) + " " + std::to_string(t.number));
+  detail::KeyPitches keys;
   for (const LayerMusic& l : doc.music) {
     for (std::size_t k = 0; k < l.measures.size(); ++k) {
       const int measure = l.firstMeasure + static_cast<int>(k);
       const uint16_t key = measure >= 1 && measure <= static_cast<int>(doc.measures.size())
                                ? doc.measures[static_cast<std::size_t>(measure - 1)].key
                                : uint16_t{0};
-      const std::string problem = MeasureNoteProblem(l.measures[k], key);
+      const std::string problem = MeasureNoteProblem(l.measures[k], key, keys);
       if (!problem.empty()) {
         refuse("staff " + std::to_string(l.staff) + ", measure " + std::to_string(measure) + ", layer " +
                    std::to_string(l.layer),
@@ -941,12 +1015,29 @@ std::string WriteScoreDocument(const ScoreDocument& doc) {
 
 std::string FormatRawRecord(const RawRecord& record) { return RecordJson(record); }
 
-ScoreDocument LoadScoreDocumentFile(const std::string& path) {
+namespace {
+
+// The whole file.
+std::string FileText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw DocumentError(path + ": cannot open the file");
   std::stringstream buffer;
   buffer << in.rdbuf();
-  return ReadScoreDocument(buffer.str(), path);
+  return std::move(buffer).str();
+}
+
+}  // namespace
+
+ScoreDocument LoadScoreDocumentFile(const std::string& path) { return ReadScoreDocument(FileText(path), path); }
+
+OpenedDocument OpenScoreDocumentFile(const std::string& path, const std::string& source) {
+  detail::PackedDocument read = detail::ReadPackedDocument(FileText(path), path);
+  OpenedDocument opened;
+  opened.id = detail::InstallPackedDocument(read, source);
+  opened.title = read.document.title;
+  opened.measures = read.document.measures.size();
+  opened.staves = read.document.staves.size();
+  return opened;
 }
 
 void SaveScoreDocumentFile(const ScoreDocument& document, const std::string& path) {

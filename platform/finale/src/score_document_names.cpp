@@ -1,5 +1,6 @@
 // The names a score document uses for keys, time signatures, clefs and tags,
 // and the mapping between written pitches and the host's notes.
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdio>
@@ -7,6 +8,7 @@
 #include <finale_plugin.h>
 
 #include "score_document.h"
+#include "score_document_reading.h"
 
 namespace scoredoc {
 
@@ -270,6 +272,18 @@ KeyShape KeyShapeOfTag(uint32_t tag) {
   }
   if (prefix('S', 'D') || prefix('d', 't') || prefix('D', '\x03')) return KeyShape::kDetail;
   return KeyShape::kOther;
+}
+
+void detail::KeyPitches::Use(uint16_t key) {
+  if (set_ && key == key_) return;
+  set_ = true;
+  key_ = key;
+  tonic_ = kTonicOctave * 7 + TonicStep(key);
+  for (int step = 0; step < 7; ++step) {
+    steps_[step] = KeyAlteration(key, step);
+    lowest_[step] = std::max(-kMaxAccidentals, kMinNoteAlteration + steps_[step]);
+    highest_[step] = std::min(kMaxAccidentals, kMaxNoteAlteration + steps_[step]);
+  }
 }
 
 HostPitch PitchToHost(const Pitch& pitch, uint16_t key) {

@@ -6,12 +6,17 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <tuple>
 
 #include <finale_standin.h>
 #include <win_standin.h>
 
+#include "entry_cells.h"
+#include "music_notation_reading.h"
+#include "packed_music.h"
 #include "score_document.h"
+#include "score_document_reading.h"
 #include "standin_state.h"
 #include "score_document_expressions.h"
 #include "score_document_lyrics.h"
@@ -52,14 +57,19 @@ std::string CellPlace(int staff, int measure, int layer) {
 
 bool IsGrace(const MusicEntry& m) { return ((UsualFlags(m) ^ m.extraFlags) & kEntryGraceNote) != 0; }
 
-// Timings of the entries; grace notes take no time.
-std::vector<EntryTiming> HostTimings(const MeasureMusic& music) {
+// Timings of the entries into `out` (its storage reused); grace notes take
+// no time.
+void HostTimings(const MeasureMusic& music, std::vector<EntryTiming>& out) {
+  if (std::none_of(music.begin(), music.end(), IsGrace)) {
+    CalcEntryTimingsInto(music, out);
+    return;
+  }
   MeasureMusic timed;
   for (const MusicEntry& m : music) {
     if (!IsGrace(m)) timed.push_back(m);
   }
   std::vector<EntryTiming> timedTimings = CalcEntryTimings(timed);
-  std::vector<EntryTiming> out;
+  out.clear();
   std::size_t k = 0;
   for (const MusicEntry& m : music) {
     if (IsGrace(m)) {
@@ -68,33 +78,37 @@ std::vector<EntryTiming> HostTimings(const MeasureMusic& music) {
       out.push_back(timedTimings[k++]);
     }
   }
-  return out;
 }
 
-std::vector<EXENTRY> ToHostEntries(const MeasureMusic& music, uint16_t key, const std::string& place) {
-  std::vector<EntryTiming> timings = HostTimings(music);
-  std::vector<EXENTRY> out;
+// The entries of a cell as the host keeps them, into `out`; `timings` is
+// room for their timings. Both keep their storage from cell to cell.
+void ToHostEntries(const MeasureMusic& music, const detail::KeyPitches& keys, int staff, int measure, int layer,
+                   std::vector<EntryTiming>& timings, std::vector<EXENTRY>& out) {
+  HostTimings(music, timings);
+  out.clear();
   for (std::size_t i = 0; i < music.size(); ++i) {
     const MusicEntry& m = music[i];
     if (m.duration > INT16_MAX) {
-      throw DocumentError(place + ": a duration of " + std::to_string(m.duration) +
+      throw DocumentError(CellPlace(staff, measure, layer) + ": a duration of " + std::to_string(m.duration) +
                           " EDU is longer than an entry can hold (32767)");
     }
-    EXENTRY e{};
+    EXENTRY& e = out.emplace_back();
     e.duration = static_cast<int16_t>(m.duration);
     e.position = timings[i].position;
     e.actualDuration = timings[i].actualDuration;
     e.flags = UsualFlags(m) ^ m.extraFlags;
+    // An entry holds at most 12 notes (the notation reads no more; a
+    // document built otherwise is refused as the stand-in refuses it).
+    if (m.notes.size() > static_cast<std::size_t>(kMaxNotesPerEntry))
+      throw std::logic_error("stand-in: an entry with more than 12 notes");
     e.noteCount = static_cast<int16_t>(m.notes.size());
     for (std::size_t n = 0; n < m.notes.size(); ++n) {
-      HostPitch hp = PitchToHost(m.notes[n].pitch, key);
+      HostPitch hp = keys.ToHost(m.notes[n].pitch);
       e.notes[n].displacement = static_cast<int16_t>(hp.displacement);
       e.notes[n].alteration = static_cast<int16_t>(hp.alteration);
       e.notes[n].flags = m.notes[n].extraFlags | (m.notes[n].tied ? kNoteTiedForward : 0);
     }
-    out.push_back(e);
   }
-  return out;
 }
 
 std::vector<uint8_t> TupletBytes(const Tuplet& t) {
@@ -244,7 +258,82 @@ std::vector<RawRecord> CurrentRecords(const Renumbering* renumber) {
 }
 
 // ---- Readable part -------------------------------------------------------------
-void InstallReadable(const ScoreDocument& doc) {
+// The music of one staff's cells, as the installer asks for it: staff by
+// staff, then measure by measure and layer by layer.
+class StaffCells {
+ public:
+  virtual ~StaffCells() = default;
+  // The next staff; its measures 1..`measures` are asked for next.
+  virtual void Start(int staff, int measures) = 0;
+  // The music of a measure and layer (1..4) of that staff; null when none is
+  // written. Valid until the next call.
+  virtual const MeasureMusic* Cell(int measure, int layer) = 0;
+};
+
+// The cells of a document's music: for each cell the first layer's music
+// that holds it, as ScoreDocument::FindMusic finds it.
+class DocumentCells : public StaffCells {
+ public:
+  explicit DocumentCells(const ScoreDocument& doc) : doc_(doc) {}
+  void Start(int staff, int measures) override {
+    cells_.assign(static_cast<std::size_t>(measures) * kLayerCount, nullptr);
+    for (const LayerMusic& l : doc_.music) {
+      if (l.staff != staff || l.layer < 1 || l.layer > kLayerCount) continue;
+      for (std::size_t k = 0; k < l.measures.size(); ++k) {
+        const int measure = l.firstMeasure + static_cast<int>(k);
+        if (measure < 1 || measure > measures) continue;
+        const MeasureMusic*& cell = cells_[Index(measure, l.layer)];
+        if (cell == nullptr) cell = &l.measures[k];
+      }
+    }
+  }
+  const MeasureMusic* Cell(int measure, int layer) override { return cells_[Index(measure, layer)]; }
+
+ private:
+  std::size_t Index(int measure, int layer) const {
+    return static_cast<std::size_t>(measure - 1) * kLayerCount + static_cast<std::size_t>(layer - 1);
+  }
+  const ScoreDocument& doc_;
+  std::vector<const MeasureMusic*> cells_;  // by measure, then layer
+};
+
+// The cells of music kept packed, each unpacked as it is asked for.
+class PackedCells : public StaffCells {
+ public:
+  explicit PackedCells(const std::vector<detail::PackedLayer>& music) : music_(music) {}
+  void Start(int staff, int measures) override {
+    cells_.assign(static_cast<std::size_t>(measures) * kLayerCount, {});
+    for (const detail::PackedLayer& l : music_) {
+      if (l.staff != staff || l.layer < 1 || l.layer > kLayerCount) continue;
+      for (std::size_t k = 0; k < l.measures.size(); ++k) {
+        const int measure = l.firstMeasure + static_cast<int>(k);
+        if (measure < 1 || measure > measures) continue;
+        Kept& cell = cells_[Index(measure, l.layer)];
+        if (cell.layer == nullptr) cell = {&l, &l.measures[k]};
+      }
+    }
+  }
+  const MeasureMusic* Cell(int measure, int layer) override {
+    const Kept& cell = cells_[Index(measure, layer)];
+    if (cell.layer == nullptr) return nullptr;
+    detail::UnpackMeasure(cell.layer->packed.data() + cell.slice->offset, cell.slice->entries, buffer_);
+    return &buffer_;
+  }
+
+ private:
+  struct Kept {
+    const detail::PackedLayer* layer = nullptr;
+    const detail::MeasureSlice* slice = nullptr;
+  };
+  static std::size_t Index(int measure, int layer) {
+    return static_cast<std::size_t>(measure - 1) * kLayerCount + static_cast<std::size_t>(layer - 1);
+  }
+  const std::vector<detail::PackedLayer>& music_;
+  std::vector<Kept> cells_;  // by measure, then layer
+  MeasureMusic buffer_;
+};
+
+void InstallReadable(const ScoreDocument& doc, StaffCells& cells) {
   std::vector<fs::MeasureSpec> measures;
   measures.reserve(doc.measures.size());
   for (const MeasureSpec& m : doc.measures) {
@@ -285,20 +374,33 @@ void InstallReadable(const ScoreDocument& doc) {
   }
   const std::set<detail::EntryPlace> withSyllables = detail::EntriesWithSyllables(doc.lyrics);
   // Cells in the order that numbers their entries 1, 2, 3 ...
+  std::vector<EXENTRY> entries;
+  std::vector<EntryTiming> timings;
+  detail::KeyPitches keys;
+  fs::detail::DocumentData& data = fs::detail::Current().data;
   for (const StaffSpec& s : doc.staves) {
+    cells.Start(s.number, static_cast<int>(doc.measures.size()));
     for (int measure = 1; measure <= static_cast<int>(doc.measures.size()); ++measure) {
       uint16_t key = doc.measures[static_cast<std::size_t>(measure - 1)].key;
       for (int layer = 1; layer <= kLayerCount; ++layer) {
-        const MeasureMusic* music = doc.FindMusic(s.number, layer, measure);
+        const MeasureMusic* music = cells.Cell(measure, layer);
         if (music == nullptr || music->empty()) continue;
-        std::string place = CellPlace(s.number, measure, layer);
-        std::vector<EXENTRY> entries = ToHostEntries(*music, key, place);
-        for (std::size_t i = 0; i < entries.size(); ++i)
-          if (withSyllables.count({s.number, measure, layer, static_cast<int>(i) + 1}) != 0)
-            entries[i].flags |= kEntryHasLyrics;
-        std::vector<EXENTRY> stored = fs::SetCell(static_cast<int16_t>(s.number), static_cast<int16_t>(measure),
-                                                  static_cast<int16_t>(layer - 1), entries);
-        if (stored.size() != music->size()) throw DocumentError(place + ": the stand-in refused the entries");
+        keys.Use(key);
+        ToHostEntries(*music, keys, s.number, measure, layer, timings, entries);
+        if (!withSyllables.empty()) {
+          for (std::size_t i = 0; i < entries.size(); ++i)
+            if (withSyllables.count({s.number, measure, layer, static_cast<int>(i) + 1}) != 0)
+              entries[i].flags |= kEntryHasLyrics;
+        }
+        // Stored as SetCell stores a cell, without its checks: the staff and
+        // the measure were made above.
+        if (!fs::detail::StoreCell(data, {static_cast<int16_t>(s.number), static_cast<int16_t>(measure),
+                                          static_cast<int16_t>(layer - 1)},
+                                   entries, fs::detail::GivenNumbers::Keep))
+          throw std::logic_error("stand-in: an entry with more than 12 notes");
+        const std::vector<EXENTRY>& stored = entries;
+        if (stored.size() != music->size())
+          throw DocumentError(CellPlace(s.number, measure, layer) + ": the stand-in refused the entries");
         for (std::size_t i = 0; i < music->size(); ++i) {
           const std::vector<Tuplet>& tuplets = (*music)[i].tuplets;
           for (std::size_t k = 0; k < tuplets.size(); ++k) {
@@ -419,11 +521,13 @@ class CurrentDocumentGuard {
 
 }  // namespace
 
-int InstallScoreDocument(const ScoreDocument& document, const std::string& source) {
+namespace {
+
+int Install(const ScoreDocument& document, StaffCells& cells, const std::string& source) {
   const std::string& name = source;
   fs::DocumentId id = fs::NewDocument(Utf16(document.title.empty() ? source : document.title));
   try {
-    InstallReadable(document);
+    InstallReadable(document, cells);
     for (const RawRecord& r : document.records) fs::PutRecord(r.tag, HostKey(r), r.bytes);
     if (document.layout) {
       fs::SetLayoutGeometry({document.layout->systemWidth, static_cast<int16_t>(document.layout->systemsPerPage)});
@@ -437,6 +541,18 @@ int InstallScoreDocument(const ScoreDocument& document, const std::string& sourc
     throw DocumentError(name + ": the stand-in refused the document: " + e.what());
   }
   return id;
+}
+
+}  // namespace
+
+int InstallScoreDocument(const ScoreDocument& document, const std::string& source) {
+  DocumentCells cells(document);
+  return Install(document, cells, source);
+}
+
+int detail::InstallPackedDocument(const PackedDocument& read, const std::string& source) {
+  PackedCells cells(read.music);
+  return Install(read.document, cells, source);
 }
 
 std::vector<RawRecord> CurrentRawRecords(uint32_t tag) {
@@ -470,7 +586,8 @@ ScoreDocument CaptureCurrentDocument(bool withRecords) {
     {
       CurrentDocumentGuard guard(*current);
       guard.SetScratch(fs::NewDocument(u"(capture)"));
-      InstallReadable(doc);
+      DocumentCells cells(doc);
+      InstallReadable(doc, cells);
       made = CurrentRecords(nullptr);
     }
     std::set<int> unreadableShapes;

@@ -45,34 +45,21 @@ void CopyPlacement(TransferStore& store) {
   store.SetCopied(TransferPref::Placement, any);
 }
 
+// The extracted parts' record, with the name of the font it names.
+void CopyExtractParts(TransferStore& store) {
+  CopyPref(store, TransferPref::ExtractParts, kTagExtractPartsPrefs, 0, store.ExtractPartsPrefs);
+  if (!store.Copied(TransferPref::ExtractParts)) return;
+  int16_t font = 0;
+  std::memcpy(&font, store.ExtractPartsPrefs.data() + kExtractPartsFontOffset, sizeof font);
+  char name[kFontNameBufferSize] = {};
+  FX_FontNumToName(font, name);
+  store.ExtractPartsFont = name;
+}
+
 void CopyPreferences(TransferStore& store, const TOptionValues& values) {
-  if (kTransferSlurContour.Checked(values))
-    CopyPref(store, TransferPref::SlurContour, kTagSlurContourPrefs, 0, store.SlurContourPrefs);
-  if (kTransferPlacement.Checked(values)) CopyPlacement(store);
-  if (kTransferScorePageFormat.Checked(values))
-    CopyPref(store, TransferPref::ScorePageFormat, kTagPageFormatPrefs, kScorePageFormatItem, store.ScorePageFormat);
-  if (kTransferPartsPageFormat.Checked(values))
-    CopyPref(store, TransferPref::PartsPageFormat, kTagPageFormatPrefs, kPartsPageFormatItem, store.PartsPageFormat);
-  if (kTransferTieOptions.Checked(values))
-    CopyPref(store, TransferPref::TieOptions, kTagTieOptionPrefs, 0, store.TieOptions);
-  if (kTransferTiePlacement.Checked(values)) {
-    CopyPref(store, TransferPref::TiePlacement, kTagTiePlacements, 0, store.TiePlacement);
-    CopyPref(store, TransferPref::TieContour, kTagTieContours, 0, store.TieContour);
-  }
-  if (kTransferExtractParts.Checked(values)) {
-    CopyPref(store, TransferPref::ExtractParts, kTagExtractPartsPrefs, 0, store.ExtractPartsPrefs);
-    if (store.Copied(TransferPref::ExtractParts)) {
-      int16_t font = 0;
-      std::memcpy(&font, store.ExtractPartsPrefs.data() + kExtractPartsFontOffset, sizeof font);
-      char name[kFontNameBufferSize] = {};
-      FX_FontNumToName(font, name);
-      store.ExtractPartsFont = name;
-    }
-  }
-  if (kTransferMiscDocument.Checked(values))
-    CopyPref(store, TransferPref::MiscDocument, kTagMiscDocumentPrefs, 0, store.MiscDocumentPrefs);
-  if (kTransferMultimeasureRests.Checked(values))
-    CopyPref(store, TransferPref::MultimeasureRest, kTagMultimeasureRestPrefs, 0, store.MultimeasureRestPrefs);
+  WalkPreferences(
+      store, values, [&](TransferPref pref, EXTAG tag, int item, auto& bytes) { CopyPref(store, pref, tag, item, bytes); },
+      [&] { CopyPlacement(store); }, [&] { CopyExtractParts(store); });
 }
 
 // The source's definitions with their metatool keys, and how the source

@@ -40,30 +40,21 @@ void PastePlacement(const TransferStore& store) {
   }
 }
 
+// The extracted parts' record, naming the target's number of the font the
+// source named.
+void PasteExtractParts(const TransferStore& store) {
+  if (!store.Copied(TransferPref::ExtractParts)) return;
+  std::array<uint8_t, kExtractPartsPrefsSize> record = store.ExtractPartsPrefs;
+  const int16_t font = FX_FontNameToNum(store.ExtractPartsFont.c_str());
+  std::memcpy(record.data() + kExtractPartsFontOffset, &font, sizeof font);
+  fx_saveglobal(kTagExtractPartsPrefs, 0, record.data(), static_cast<int>(record.size()));
+}
+
 void PastePreferences(const TransferStore& store, const TOptionValues& values) {
-  if (kTransferSlurContour.Checked(values))
-    PastePref(store, TransferPref::SlurContour, kTagSlurContourPrefs, 0, store.SlurContourPrefs);
-  if (kTransferPlacement.Checked(values)) PastePlacement(store);
-  if (kTransferScorePageFormat.Checked(values))
-    PastePref(store, TransferPref::ScorePageFormat, kTagPageFormatPrefs, kScorePageFormatItem, store.ScorePageFormat);
-  if (kTransferPartsPageFormat.Checked(values))
-    PastePref(store, TransferPref::PartsPageFormat, kTagPageFormatPrefs, kPartsPageFormatItem, store.PartsPageFormat);
-  if (kTransferTieOptions.Checked(values))
-    PastePref(store, TransferPref::TieOptions, kTagTieOptionPrefs, 0, store.TieOptions);
-  if (kTransferTiePlacement.Checked(values)) {
-    PastePref(store, TransferPref::TiePlacement, kTagTiePlacements, 0, store.TiePlacement);
-    PastePref(store, TransferPref::TieContour, kTagTieContours, 0, store.TieContour);
-  }
-  if (kTransferExtractParts.Checked(values) && store.Copied(TransferPref::ExtractParts)) {
-    std::array<uint8_t, kExtractPartsPrefsSize> record = store.ExtractPartsPrefs;
-    const int16_t font = FX_FontNameToNum(store.ExtractPartsFont.c_str());
-    std::memcpy(record.data() + kExtractPartsFontOffset, &font, sizeof font);
-    fx_saveglobal(kTagExtractPartsPrefs, 0, record.data(), static_cast<int>(record.size()));
-  }
-  if (kTransferMiscDocument.Checked(values))
-    PastePref(store, TransferPref::MiscDocument, kTagMiscDocumentPrefs, 0, store.MiscDocumentPrefs);
-  if (kTransferMultimeasureRests.Checked(values))
-    PastePref(store, TransferPref::MultimeasureRest, kTagMultimeasureRestPrefs, 0, store.MultimeasureRestPrefs);
+  WalkPreferences(
+      store, values,
+      [&](TransferPref pref, EXTAG tag, int item, const auto& bytes) { PastePref(store, pref, tag, item, bytes); },
+      [&] { PastePlacement(store); }, [&] { PasteExtractParts(store); });
 }
 
 void PasteExpressions(TransferStore& store, const TOptionValues& values, const EREGION& region) {

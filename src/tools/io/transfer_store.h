@@ -19,6 +19,7 @@
 #include "model/score_expressions.h"
 #include "model/staff_systems.h"
 #include "model/text_expressions_2012.h"
+#include "tools/io/transfer.h"
 
 // The preference records Copy reads, each with its own "copied" flag (the
 // smart-shape placement records count as one).
@@ -130,3 +131,30 @@ inline constexpr EXTAG kTagMiscDocumentPrefs = MakeExtag('p', 'f', 'M', 'S');
 inline constexpr EXTAG kTagMultimeasureRestPrefs = MakeExtag('p', 'f', 'M', 'M');
 inline constexpr int kScorePageFormatItem = 0;
 inline constexpr int kPartsPageFormatItem = 1;
+
+// The preference records Transfer carries, in the order Copy reads them and
+// Paste writes them, each when its option is ticked: `record(pref, tag, item,
+// bytes)` for a record carried as it stands (`bytes` its store, const for a
+// const store), `placement()` for the smart-shape placement groups and
+// `extractParts()` for the extracted parts' record, whose font goes by name.
+template <class Store, class Record, class Placement, class ExtractParts>
+void WalkPreferences(Store& store, const TOptionValues& values, Record record, Placement placement,
+                     ExtractParts extractParts) {
+  if (kTransferSlurContour.Checked(values))
+    record(TransferPref::SlurContour, kTagSlurContourPrefs, 0, store.SlurContourPrefs);
+  if (kTransferPlacement.Checked(values)) placement();
+  if (kTransferScorePageFormat.Checked(values))
+    record(TransferPref::ScorePageFormat, kTagPageFormatPrefs, kScorePageFormatItem, store.ScorePageFormat);
+  if (kTransferPartsPageFormat.Checked(values))
+    record(TransferPref::PartsPageFormat, kTagPageFormatPrefs, kPartsPageFormatItem, store.PartsPageFormat);
+  if (kTransferTieOptions.Checked(values)) record(TransferPref::TieOptions, kTagTieOptionPrefs, 0, store.TieOptions);
+  if (kTransferTiePlacement.Checked(values)) {
+    record(TransferPref::TiePlacement, kTagTiePlacements, 0, store.TiePlacement);
+    record(TransferPref::TieContour, kTagTieContours, 0, store.TieContour);
+  }
+  if (kTransferExtractParts.Checked(values)) extractParts();
+  if (kTransferMiscDocument.Checked(values))
+    record(TransferPref::MiscDocument, kTagMiscDocumentPrefs, 0, store.MiscDocumentPrefs);
+  if (kTransferMultimeasureRests.Checked(values))
+    record(TransferPref::MultimeasureRest, kTagMultimeasureRestPrefs, 0, store.MultimeasureRestPrefs);
+}

@@ -42,43 +42,52 @@ eu16string TSLMKernel::MakeLine(size_t index, int16_t (&columnEnds)[kGroupColumn
   const int s = staff.Record.staff;
   const int system = Tools.SystemNumber;
   const int notes = Systems.CountEntries(0, static_cast<int>(index) + 1, system);
-  eu16string line(notes > 0 ? "*" : " ");
-  line += model_texts::StaffName(s);
+  // Built in one string of units: a line is made for every staff each time
+  // a system is shown, and the search shows every system.
+  eu16string::unit_string line(1, notes > 0 ? kHasMusic : kBlank);
+  line += ownNames_[index].units();
 
-  eu16string columns[kGroupColumns];
+  const eu16string::unit_string* columns[kGroupColumns] = {nullptr, nullptr, nullptr};
+  eu16string::unit_string unnamed;
   int column = 0;
   const int groups = AllGroups.CountGroupsThatStartAt(s);
   for (int k = 1; k <= groups; ++k) {
     const TGroupRec& group = AllGroups.NthGroupThatStartsAt(s, k);
     const bool oneStaff = group.Record.firstStaff == s && group.Record.lastStaff == s;
-    if (group.Name.Length() > 0 && line.Length() == 1 && oneStaff) {
+    if (group.Name.Length() > 0 && line.size() == 1 && oneStaff) {
       // A nameless staff takes the name of its one-staff group.
-      line += group.Name;
+      line += group.Name.units();
       continue;
     }
     while (column < kGroupColumns && columnEnds[column] > 0) ++column;
     if (column >= kGroupColumns) continue;  // no free column: the group is not drawn
-    columns[column] = group.Name.Length() == 0 ? eu16string(kUnnamedGroup) : group.Name;
+    if (group.Name.Length() == 0) {
+      if (unnamed.empty()) unnamed = eu16string(kUnnamedGroup).units();
+      columns[column] = &unnamed;
+    } else {
+      columns[column] = &group.Name.units();
+    }
     columnEnds[column] = group.Record.lastStaff == s ? int16_t{0} : group.Record.lastStaff;
   }
   // A staff without a name of its own, and no group's name standing in,
   // shows its placeholder.
-  if (line.Length() == 1) line += staff.Name;
+  if (line.size() == 1) line += staff.Name.units();
 
-  line = str_makelen(line, 1 + kNameWidth);
+  line.resize(1 + kNameWidth, kBlank);
   for (int c = 0; c < kGroupColumns; ++c) {
-    eu16string text = str_makelen(columns[c], kColumnWidth);
-    if (text.units()[0] == kBlank && columnEnds[c] > 0) {
+    const size_t at = line.size();
+    if (columns[c] != nullptr) line.append(*columns[c], 0, kColumnWidth);
+    line.resize(at + kColumnWidth, kBlank);
+    if (line[at] == kBlank && columnEnds[c] > 0) {
       if (columnEnds[c] == s) {
-        text.units()[0] = kGroupEnds;
+        line[at] = kGroupEnds;
         columnEnds[c] = 0;
       } else {
-        text.units()[0] = kGroupGoesOn;
+        line[at] = kGroupGoesOn;
       }
     }
-    line += text;
   }
-  return line;
+  return eu16string(line);
 }
 
 bool TSLMKernel::ShowSystem(bool reload) {
@@ -106,6 +115,17 @@ bool TSLMKernel::ShowSystem(bool reload) {
       SystemStaves.Items.clear();
   }
 
+  const bool sameStaves = std::equal(ownNamesOf_.begin(), ownNamesOf_.end(), AllStaves.Items.begin(),
+                                     AllStaves.Items.end(),
+                                     [](int staff, const TInstrRec& rec) { return staff == rec.Record.staff; });
+  if (!sameStaves) {
+    ownNames_.clear();
+    ownNamesOf_.clear();
+    for (const TInstrRec& staff : AllStaves.Items) {
+      ownNames_.push_back(model_texts::StaffName(staff.Record.staff));
+      ownNamesOf_.push_back(staff.Record.staff);
+    }
+  }
   int16_t columnEnds[kGroupColumns] = {0, 0, 0};
   for (size_t i = 0; i < AllStaves.Items.size(); ++i) {
     const int s = AllStaves.Items[i].Record.staff;

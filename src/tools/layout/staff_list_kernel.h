@@ -80,4 +80,9 @@ class TSLMKernel {
   eu16string MakeLine(size_t index, int16_t (&columnEnds)[kGroupColumns]) const;
   int32_t PositionInSystem(int staff) const;
   HWND window_ = nullptr;
+  // The own name of each staff of AllStaves (empty for a staff without one),
+  // read at the first showing: the dialog is modal, so no name changes while
+  // it is open, and the search shows every system.
+  std::vector<eu16string> ownNames_;
+  std::vector<int> ownNamesOf_;  // the staff each name was read for
 };

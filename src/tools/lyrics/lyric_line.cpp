@@ -182,6 +182,41 @@ bool TLyricLineContext::EntryMetrics(int staff, int measure, int32_t entryNumber
   return true;
 }
 
+const TLyricLineContext::CountedText* TLyricLineContext::Counted(EXTAG tag, int number,
+                                                                 const std::u16string& text) const {
+  for (const CountedText& c : counted_)
+    if (c.tag == tag && c.number == number) return c.text == text ? &c : nullptr;
+  return nullptr;
+}
+
+void TLyricLineContext::KeepCounted(EXTAG tag, int number, const std::u16string& text, int32_t syllables,
+                                    const ETextStyle& style) {
+  CountedText* slot = nullptr;
+  for (CountedText& c : counted_)
+    if (c.tag == tag && c.number == number) slot = &c;
+  if (slot == nullptr) slot = &counted_.emplace_back();
+  *slot = CountedText{tag, number, text, syllables, style};
+}
+
+bool TLyricLineContext::BarlineEndsLines(int measure) {
+  if (measure < 0) return MeasureBarlineEndsLines(measure);
+  const auto at = static_cast<size_t>(measure);
+  if (at >= barlineEnds_.size()) barlineEnds_.resize(at + 1, -1);
+  if (barlineEnds_[at] < 0) barlineEnds_[at] = MeasureBarlineEndsLines(measure) ? 1 : 0;
+  return barlineEnds_[at] != 0;
+}
+
+bool MeasureBarlineEndsLines(int measure) {
+  // The barline style in bits 4 to 7 of the 'SOMS' word at byte 10 (24-byte
+  // layout) that ends every line.
+  constexpr uint16_t kBarlineStyleMask = 0x00F0;
+  constexpr int kBarlineStyleShift = 4;
+  constexpr uint16_t kBarlineEndsLines = 5;
+  EDTMeasureSpec spec{};
+  return fx_loadmeasurespec(static_cast<int16_t>(measure), spec) &&
+         ((spec.flags & kBarlineStyleMask) >> kBarlineStyleShift) == kBarlineEndsLines;
+}
+
 char* TextStyleToCaretText(const ETextStyle& current, const ETextStyle& wanted, char* out, long size) {
   std::string commands;
   if (current.font != wanted.font) {
@@ -211,6 +246,13 @@ void CLyricInfo::Start(int kind, int number, TLyricLineContext* context) {
   syllableCount_ = 0;
   std::u16string text;
   if (!LoadText(text)) return;
+  if (context != nullptr) {
+    if (const TLyricLineContext::CountedText* counted = context->Counted(Kind().text, number, text)) {
+      syllableCount_ = counted->syllables;
+      if (counted->syllables > 0) style_ = counted->style;
+      return;
+    }
+  }
   // One count for the first syllable and one for each found from it; a
   // text without syllables (blanks or caret commands only) counts none, so
   // that a syllable appended to it is its first.
@@ -222,6 +264,7 @@ void CLyricInfo::Start(int kind, int number, TLyricLineContext* context) {
     style_ = style;
     position = FX_GetSyllable_UTF16(position, 1, Kind().text, &style, kVersionCurrent);
   }
+  if (context != nullptr) context->KeepCounted(Kind().text, number, text, syllableCount_, style_);
 }
 
 void CLyricInfo::StartLyric(const TEntryInfo& info, int syllable, int index) {
@@ -394,14 +437,18 @@ int CLyricInfo::Write(bool toSystemEnd, const TWordExtOptions& options, char mod
 
   int32_t width = extensions ? read.width : 0;
   int64_t offset = 0;
+  // The syllable's own assignment, read once: nothing below writes it
+  // before it is saved with its extension.
+  EDTLyricAssign own{};
+  bool ownLoaded = false;
   if (continuation) {
     if (j == kCentre) offset = (left - right) / 2 - width - kGap;
     else if (j == kLeft) offset = (left - right - width) / 2 - kGap;
     else offset = (left - right) / 2 - width - kWideGap;
     if (extensions) offset += options.continuedOffset;
   } else {
-    EDTLyricAssign own{};
-    if (LoadAssignment(running_.entry.entryNumber, assignTag, running_.index, own)) offset = own.hOffset;
+    ownLoaded = LoadAssignment(running_.entry.entryNumber, assignTag, running_.index, own);
+    if (ownLoaded) offset = own.hOffset;
     if (LoneSpaceEitherSet(read)) offset = extensions ? options.continuedOffset : 0;
   }
 
@@ -467,8 +514,7 @@ int CLyricInfo::Write(bool toSystemEnd, const TWordExtOptions& options, char mod
     }
     return 1;
   }
-  EDTLyricAssign own{};
-  if (LoadAssignment(running_.entry.entryNumber, assignTag, running_.index, own)) {
+  if (ownLoaded) {
     own.extension = static_cast<int16_t>(length);
     if (LoneSpaceEitherSet(read) && mayBudge) own.hOffset = static_cast<int16_t>(offset);
     if (mayWrite) SaveAssignment(running_.entry.entryNumber, assignTag, running_.index, own);

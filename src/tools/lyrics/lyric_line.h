@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "model/pages.h"
 #include "model/staff_systems.h"
@@ -89,7 +90,28 @@ struct TLyricLineContext {
   bool EntryMetrics(int staff, int measure, int32_t entryNumber, EEntryMetrics& entry,
                     EMeasureMetrics& measureMetrics);
 
+  // The syllables a lyric line counts in its text, and the style of the
+  // last, as the line read them last: every staff's line of a text counts
+  // them again when it starts, and the text is the same unless a line wrote
+  // it in between. Null when the text differs from the one counted.
+  struct CountedText {
+    EXTAG tag = 0;
+    int number = 0;
+    std::u16string text;
+    int32_t syllables = 0;
+    ETextStyle style{};
+  };
+  const CountedText* Counted(EXTAG tag, int number, const std::u16string& text) const;
+  void KeepCounted(EXTAG tag, int number, const std::u16string& text, int32_t syllables, const ETextStyle& style);
+
+  // Whether the measure's barline style ends every line
+  // (MeasureBarlineEndsLines), read once a walk: the walk writes no measure.
+  bool BarlineEndsLines(int measure);
+
  private:
+  std::vector<CountedText> counted_;
+  std::vector<int8_t> barlineEnds_;  // per measure: -1 not read yet, else 0 or 1
+
   struct Cached {
     int32_t entryNumber = 0;
     int16_t staff = 0;
@@ -101,6 +123,10 @@ struct TLyricLineContext {
   std::array<Cached, kCached> cached_{};
   size_t next_ = 0;
 };
+
+// Whether the barline style of the measure's spec is the one that ends every
+// lyric line; false when the spec cannot be read.
+bool MeasureBarlineEndsLines(int measure);
 
 // An entry as the placer sees it. The position keeps all 32 bits: an entry at
 // 65536 EDU or beyond is no measure start.

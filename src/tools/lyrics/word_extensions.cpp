@@ -64,11 +64,6 @@ constexpr int kPageHyphensAtMeasure = 4;
 // A punctuation syllable has at most this many characters.
 constexpr int32_t kPunctuationLength = 3;
 constexpr int kSyllableBuffer = 256;
-// The barline style in bits 4 to 7 of the 'SOMS' word at byte 10 (24-byte
-// layout) that ends every line.
-constexpr uint16_t kBarlineStyleMask = 0x00F0;
-constexpr int kBarlineStyleShift = 4;
-constexpr uint16_t kBarlineEndsLines = 5;
 
 bool RunWordExtensions(TMiscKernel& run, int) {
   // The whole-document question may always be asked here.
@@ -182,12 +177,7 @@ void CWordExtPlacer::ProcessEntry(const TEntryInfo& info, const EXENTRY* next) {
     ContinueLyrics(info, next);
     if (info.flags.LastRegEntry()) StopLyrics(kReasonStop);
   }
-  if (info.flags.LastMeasEntry()) {
-    EDTMeasureSpec spec{};
-    if (fx_loadmeasurespec(info.measure, spec) &&
-        ((spec.flags & kBarlineStyleMask) >> kBarlineStyleShift) == kBarlineEndsLines)
-      StopLyrics(kReasonStop);
-  }
+  if (info.flags.LastMeasEntry() && (context_ != nullptr ? context_->BarlineEndsLines(info.measure) : MeasureBarlineEndsLines(info.measure))) StopLyrics(kReasonStop);
 }
 
 void CWordExtPlacer::StartLyrics(const TEntryInfo& info, const EXENTRY* next) {
@@ -196,6 +186,9 @@ void CWordExtPlacer::StartLyrics(const TEntryInfo& info, const EXENTRY* next) {
     initialised_ = 1;
   }
   for (size_t i = 0; i < kWordExtKinds.size(); ++i) {
+    // A kind without texts has no line: each of its syllables would be
+    // passed over.
+    if (kinds_[i].numbers.empty()) continue;
     const LyricKind& kind = kWordExtKinds[i];
     for (int k = 0;; ++k) {
       EDTLyricAssign record{};
@@ -285,9 +278,11 @@ CWordExtPlacer* CWordExtEnum::GetInstLayerPlacer(int row, int layer, bool create
 
 void CWordExtEnum::ProcessEntry(const EXENTRY& entry, const TEntryFlags& flags, const EXENTRY* next) {
   ++entriesSeen_;
-  const TEntryInfo info(entry.entryNumber, curInst(), curMeas(), curLayer(), flags, entry.flags, entry.position);
+  // Most entries of a large score lie in layers without lyrics, which have no placer.
   CWordExtPlacer* placer = GetInstLayerPlacer(curSlotNum(), curLayer(), (entry.flags & kEntryHasLyrics) != 0);
-  if (placer != nullptr) placer->ProcessEntry(info, next);
+  if (placer == nullptr) return;
+  const TEntryInfo info(entry.entryNumber, curInst(), curMeas(), curLayer(), flags, entry.flags, entry.position);
+  placer->ProcessEntry(info, next);
 }
 
 void CWordExtEnum::StartMeasure(const TEntryFlags&) { entriesSeen_ = 0; }

@@ -27,10 +27,9 @@ class TMiscKernel;
 class TGroups;
 
 // Utilities 27 and 35: starts a run, or takes its next step when one runs.
+// A run goes on over several invocations of the plug-in: it leaves its next
+// step with the engine (engine/continuation.h) until it ends.
 bool DistributeParts(TMiscKernel& run, int arg);
-// One step of the running part distribution per invocation of the plug-in;
-// the frame calls it while one runs.
-bool HandlePartDistributionStep();
 
 // The plan's tables are this many targets wide; a group is cut to this many staves.
 constexpr int kMostGroupStaves = 40;

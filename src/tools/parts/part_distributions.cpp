@@ -21,7 +21,9 @@ constexpr ToolSeat PartDistributionSeat(int utility) {
           .noMassEdit = true,
           .precondition = CheckBeforeRegion,
           .regionCheck = CheckRegion,
-          .run = DistributeParts};
+          .run = DistributeParts,
+          .continuesAtNextInvocation = true,
+          .dialogStaysOpenWhileContinuing = true};
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <array>
 #include <climits>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -131,6 +132,246 @@ bool HasNotes(const TNInfo& table, bool restsCount) {
   return !(table.stepCount == 1 && table.steps[0].allRest != 0);
 }
 
+// What the planning carries from region to region: the lowest part a
+// marking has named (kNoneNamed: none yet), the first region planned since it
+// was named, and the highest target any region uses.
+struct PlanTotals {
+  int globalMin = kNoneNamed;
+  size_t firstAffected = 0;
+  int maxTarget = 0;
+};
+
+// The region being planned, per source staff: the part each of its lines
+// feeds (0 none named), its players code, and how many lines it feeds.
+struct RegionDraft {
+  std::array<std::array<int, kLines>, kMostGroupStaves> T{};
+  std::array<int, kMostGroupStaves> P{};
+  std::array<int, kMostGroupStaves> Parts{};
+};
+
+// A marking of the measure that disagrees with the region so far: at the
+// measure's first step (the region ends before the measure) or later (the
+// region ends at that step's position).
+struct Conflict {
+  bool atFirstStep = false;
+  int32_t position = 0;
+};
+
+// The first marking of measure `measure` that disagrees with what the draft
+// holds, in staff, step and line order. A staff without marks has nothing to
+// disagree with.
+std::optional<Conflict> FindConflict(const TPartDistribution& engine, const RegionDraft& draft, int sources,
+                                     int measure, int regionStart) {
+  for (int s = 0; s < sources; ++s) {
+    if (!engine.Marked[static_cast<size_t>(s)]) continue;
+    const TNInfo& table = *engine.StepTables[static_cast<size_t>(s)];
+    std::array<bool, kSlotsPerStep> firstCrossed{};
+    for (int k = 0; k < table.stepCount; ++k) {
+      const TStepDesc& step = table.steps[static_cast<size_t>(k)];
+      for (int line = 0; line < kSlotsPerStep; ++line) {
+        const TStepSlot& slot = step.slots[static_cast<size_t>(line)];
+        const int mp = slot.MarkedPart;
+        const int mpl = slot.MarkedPlayers;
+        const int t = draft.T[static_cast<size_t>(s)][static_cast<size_t>(line)];
+        const bool crossed = line > 0 && mp > 0 && mp < step.slots[static_cast<size_t>(line - 1)].MarkedPart;
+        if (k == 0) firstCrossed[static_cast<size_t>(line)] = crossed;
+        const int p = draft.P[static_cast<size_t>(s)];
+        const bool conflict =
+            (crossed && ((measure > regionStart && t != mp) ||
+                         (k != 0 && crossed != firstCrossed[static_cast<size_t>(line)]))) ||
+            (mp != 0 && t != 0 && mp != t) ||
+            (mpl != 0 && ((p != 0 && p != mpl) || mpl < draft.Parts[static_cast<size_t>(s)]));
+        if (conflict) return Conflict{k == 0, step.position};
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+// What taking a measure's markings over found: the staff whose players are
+// tutti before the cut (-1 none), and whether the lines outgrew the targets.
+struct TakeOver {
+  int tutti = -1;
+  bool overflow = false;
+};
+
+// Takes the measure's markings into the draft, up to the cut, which a
+// marking that does not fit moves forward; grows `newParts` (summed in
+// `sumNew`) to the players a staff names. The lines outgrowing the targets
+// after the region's first measure stop the take-over.
+TakeOver TakeMarkingsOver(const TPartDistribution& engine, RegionDraft& draft, int sources, int available,
+                          bool laterMeasure, int32_t& cut, std::array<int, kMostGroupStaves>& newParts, int& sumNew,
+                          PlanTotals& plan) {
+  TakeOver result;
+  for (int s = 0; s < sources && !result.overflow; ++s) {
+    const TNInfo& table = *engine.StepTables[static_cast<size_t>(s)];
+    auto& row = draft.T[static_cast<size_t>(s)];
+    int& players = draft.P[static_cast<size_t>(s)];
+    // A staff without marks takes nothing over; its players carry on, a
+    // tutti from its first step before the cut.
+    const int steps = engine.Marked[static_cast<size_t>(s)] ? table.stepCount : 0;
+    for (int k = 0; k < steps; ++k) {
+      const TStepDesc& step = table.steps[static_cast<size_t>(k)];
+      if (step.position >= cut) break;
+      for (int line = 0; line < kSlotsPerStep; ++line) {
+        const TStepSlot& slot = step.slots[static_cast<size_t>(line)];
+        const int mp = slot.MarkedPart;
+        if (mp != 0 && mp != row[static_cast<size_t>(line)]) {
+          bool used = false;
+          for (int o = 0; o < sources && !used; ++o)
+            used = std::find(draft.T[static_cast<size_t>(o)].begin(), draft.T[static_cast<size_t>(o)].end(), mp) !=
+                   draft.T[static_cast<size_t>(o)].end();
+          if (row[static_cast<size_t>(line)] == 0 && !used) {
+            row[static_cast<size_t>(line)] = mp;
+            if (mp < plan.globalMin) {
+              plan.globalMin = mp;
+              plan.firstAffected = engine.Regions.size();
+            }
+          } else {
+            cut = step.position;
+          }
+        }
+        const int mpl = slot.MarkedPlayers;
+        if (mpl != 0) {
+          if (players == 0 || players == mpl) players = mpl;
+          else cut = step.position;
+        }
+      }
+      if (result.tutti < 0 && players == kPlayersTutti && step.position < cut) result.tutti = s;
+    }
+    if (!engine.Marked[static_cast<size_t>(s)] && result.tutti < 0 && players == kPlayersTutti &&
+        table.stepCount > 0 && table.steps[0].position < cut)
+      result.tutti = s;
+    if (players != kPlayersTutti && players > newParts[static_cast<size_t>(s)]) {
+      sumNew += players - newParts[static_cast<size_t>(s)];
+      newParts[static_cast<size_t>(s)] = players;
+    }
+    if (sumNew > available && laterMeasure) result.overflow = true;
+  }
+  return result;
+}
+
+// The cut moved back over rests to where every note starts, else forward to
+// where every note starts before `limit`; where no note sounds across it.
+int32_t SettleCut(std::span<const LayerFrames> frames, int32_t cut, int32_t limit) {
+  while (cut > 0 && !AllNotesStart(frames, cut)) {
+    const int32_t p = prevEDU(frames, cut);
+    if (!AllRests(frames, p)) break;
+    cut = p;
+  }
+  int32_t x = cut;
+  while (x < limit && !AllNotesStart(frames, x)) x = nextEDU(frames, x);
+  if (x < limit && AllNotesStart(frames, x)) cut = x;
+  return cut;
+}
+
+// Lays the draft out on the targets: first the lines a marking names, on the
+// target it names, then the others on the free targets from the lowest part
+// named. A part that changes source within a measure gets its warning. False
+// when a part would move upwards onto its own staves (alert shown):
+// `examined` is the measure the alert names.
+bool LayOutRegion(TPartDistribution& engine, const RegionDraft& draft, int sources, int32_t regionStartEdu,
+                  int regionStart, int examined, PlanTotals& plan, TRegionInfo& R) {
+  for (int pass = 0; pass < 2; ++pass) {
+    int next = plan.globalMin == kNoneNamed ? 0 : plan.globalMin - 1;
+    for (int s = 0; s < sources; ++s) {
+      const int players = draft.P[static_cast<size_t>(s)];
+      const int lines = pass == 0 ? kLines : std::min(draft.Parts[static_cast<size_t>(s)], kLines);
+      for (int v = 0; v < lines; ++v) {
+        const int marked = draft.T[static_cast<size_t>(s)][static_cast<size_t>(v)];
+        int target = 0;
+        if (pass == 0) {
+          if (marked == 0) continue;
+          target = marked - 1;
+        } else {
+          if (marked != 0) continue;
+          while (next < kMostGroupStaves && R.Source[static_cast<size_t>(next)] != 0) ++next;
+          if (next >= kMostGroupStaves) break;
+          target = next++;
+        }
+        const auto t = static_cast<size_t>(target);
+        R.Source[t] = s + 1;
+        R.Line[t] = v;
+        R.UnisonIfDoubt[t] = v == 0 || players == 0 || v < players;
+        R.Unison[t] = v < players;
+        R.LastTarget = std::max(R.LastTarget, target);
+        if (pass == 0 && marked < plan.globalMin) {
+          plan.globalMin = marked;
+          plan.firstAffected = engine.Regions.size();
+        }
+        if (regionStartEdu != 0 && !engine.Regions.empty()) {
+          const int before = engine.Regions.back().Source[t];
+          if (before != 0 && before != s + 1 && before <= sources &&
+              HasNotes(*engine.StepTables[static_cast<size_t>(before - 1)], pass == 0))
+            engine.MidMeasureWarning(regionStart);
+        }
+      }
+    }
+    if (engine.TargetOffset == 0) {
+      for (int t = 0; t <= R.LastTarget; ++t) {
+        if (R.Source[static_cast<size_t>(t)] == 0 || t >= R.Source[static_cast<size_t>(t)] - 1) continue;
+        _AlertMessage(0,
+                      AnsiString("Exploding parts in upward direction (before document measure #%1) is not "
+                                 "supported. Please select the option 'leave original staves untouched'"),
+                      AnsiString("Stimmenverteilung in Richtung nach oben (vor Dokument-Takt #%1) wird nicht "
+                                 "unterst\xFCtzt. Bitte w\xE4hlen Sie die Option 'Originalsysteme unber\xFChrt lassen'"),
+                      0, examined);
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+// Deletes the part markings the run removes over measures first..last of the
+// source staves.
+void RemovePartMarkings(TPartDistribution& engine, int first, int last, std::span<const int> staves) {
+  // Reading the markings again would only mark step tables planning is
+  // done with: planning read every measure it examined in the same
+  // windows (its first look at a measure spans all of it that the
+  // selection holds), and asked about any lone I it met; a lone I in a
+  // measure it skipped is asked about by the deletion that meets it. So
+  // the removal only deletes, which reads the measure's expressions and
+  // no frame.
+  const LayerFrames noFrames{};
+  const EREGION& region = engine.Region;
+  PlanningEdit removal(region, last - first + 1);
+  for (int m = first; m <= last; ++m) {
+    removal.Step(m);
+    const int32_t from = m == first ? region.start.position : 0;
+    const int32_t to = m == last && region.end.position != 0 ? region.end.position : kNoCut;
+    const std::vector<TMarking> markings = MeasureMarkings(m);
+    for (size_t s = 0; s < staves.size(); ++s) {
+      // A deletion moves the records after it, but leaves every other
+      // marking on its staff, so the staves that carry none are known now.
+      const int staff = staves[s];
+      if (std::none_of(markings.begin(), markings.end(),
+                       [&](const TMarking& marking) { return marking.staff == staff && marking.position < to; }))
+        continue;
+      int minPart = kNoneNamed;
+      // The staff's markings as they stand: a deletion on the staff above
+      // has moved the records after it.
+      engine.InterpretAssignments(m, static_cast<int>(s), noFrames, true, from, to, minPart, nullptr);
+    }
+  }
+}
+
+// When the lowest part named is above 1 and the targets run out, the
+// regions planned since it was named move down onto the first targets.
+void ShiftToLowestNamed(std::vector<TRegionInfo>& regions, const PlanTotals& plan, int available) {
+  if (plan.globalMin == kNoneNamed || plan.globalMin <= 1 || plan.maxTarget <= available - 1) return;
+  const int shift = plan.globalMin - 1;
+  for (size_t r = plan.firstAffected; r < regions.size(); ++r) {
+    TRegionInfo& region = regions[r];
+    for (int k = 0; k < kMostGroupStaves; ++k) {
+      const int from = k + shift;
+      region.Source[static_cast<size_t>(k)] = from < kMostGroupStaves ? region.Source[static_cast<size_t>(from)] : 0;
+      region.Line[static_cast<size_t>(k)] = from < kMostGroupStaves ? region.Line[static_cast<size_t>(from)] : 0;
+    }
+    region.LastTarget -= shift;
+  }
+}
+
 }  // namespace
 
 bool TPartDistribution::FillTable(int s, const LayerFrames& frames, int32_t startEdu, int32_t endEdu,
@@ -162,13 +403,9 @@ bool TPartDistribution::CalcRegions() {
 
   int h = first;
   int32_t startEdu = 0;
-  int globalMin = kNoneNamed;
-  size_t firstAffected = 0;
-  int maxTarget = 0;
+  PlanTotals plan;
   while (h <= last) {
-    std::array<std::array<int, kLines>, kMostGroupStaves> T{};
-    std::array<int, kMostGroupStaves> P{};
-    std::array<int, kMostGroupStaves> Parts{};
+    RegionDraft draft;
     const int32_t regionStartEdu = startEdu;
     int32_t cut = kNoCut;
     int d = h;
@@ -183,6 +420,7 @@ bool TPartDistribution::CalcRegions() {
         startEdu = 0;
         continue;
       }
+      // The measure's steps and markings, staff by staff.
       const std::vector<TMarking> markings = MeasureMarkings(i);
       frames.Load(staffList, i, FirstSlot);
       int maxPart = 0;
@@ -202,7 +440,7 @@ bool TPartDistribution::CalcRegions() {
         maxPart = std::max(maxPart, InterpretAssignments(i, s, frames[s], markings, startEdu, limit, minPart, names));
         slotSum += StepTables[static_cast<size_t>(s)]->columnCount;
       }
-      const int lowest = std::max(1, std::min(minPart, globalMin));
+      const int lowest = std::max(1, std::min(minPart, plan.globalMin));
       const int span = maxPart > 0 && maxPart >= lowest ? maxPart - lowest + 1 : maxPart;
       const int need = std::max(slotSum, span);
       if (need > available) {
@@ -214,102 +452,32 @@ bool TPartDistribution::CalcRegions() {
       int sumNew = 0;
       int sumOld = 0;
       for (int s = 0; s < sources; ++s) {
-        newParts[static_cast<size_t>(s)] = std::max(Parts[static_cast<size_t>(s)], StepTables[static_cast<size_t>(s)]->columnCount);
+        newParts[static_cast<size_t>(s)] =
+            std::max(draft.Parts[static_cast<size_t>(s)], StepTables[static_cast<size_t>(s)]->columnCount);
         sumNew += newParts[static_cast<size_t>(s)];
-        sumOld += Parts[static_cast<size_t>(s)];
+        sumOld += draft.Parts[static_cast<size_t>(s)];
       }
-      const bool tooLow = sumNew > sumOld && available - slotSum + 1 < T[0][0];
+      const bool tooLow = sumNew > sumOld && available - slotSum + 1 < draft.T[0][0];
       bool mustEnd = sumNew > available || i == last || tooLow;
       d = sumNew > available || tooLow ? i - 1 : i;
-      bool conflict = false;
       if (!mustEnd || d == i) {
-        // Does the measure agree with what the region holds so far? A staff
-        // without marks has nothing to disagree with.
-        for (int s = 0; s < sources && !conflict; ++s) {
-          if (!Marked[static_cast<size_t>(s)]) continue;
-          const TNInfo& table = *StepTables[static_cast<size_t>(s)];
-          std::array<bool, kSlotsPerStep> firstCrossed{};
-          for (int k = 0; k < table.stepCount && !conflict; ++k) {
-            const TStepDesc& step = table.steps[static_cast<size_t>(k)];
-            for (int line = 0; line < kSlotsPerStep && !conflict; ++line) {
-              const TStepSlot& slot = step.slots[static_cast<size_t>(line)];
-              const int mp = slot.MarkedPart;
-              const int mpl = slot.MarkedPlayers;
-              const int t = T[static_cast<size_t>(s)][static_cast<size_t>(line)];
-              const bool crossed = line > 0 && mp > 0 && mp < step.slots[static_cast<size_t>(line - 1)].MarkedPart;
-              if (k == 0) firstCrossed[static_cast<size_t>(line)] = crossed;
-              const int p = P[static_cast<size_t>(s)];
-              conflict = (crossed && ((i > h && t != mp) || (k != 0 && crossed != firstCrossed[static_cast<size_t>(line)]))) ||
-                         (mp != 0 && t != 0 && mp != t) ||
-                         (mpl != 0 && ((p != 0 && p != mpl) || mpl < Parts[static_cast<size_t>(s)]));
-              if (!conflict) continue;
-              mustEnd = true;
-              if (k == 0) {
-                d = i - 1;
-              } else {
-                d = i;
-                cut = step.position;
-                Parts = newParts;
-              }
-            }
+        // Does the measure agree with what the region holds so far?
+        if (const std::optional<Conflict> conflict = FindConflict(*this, draft, sources, i, h)) {
+          mustEnd = true;
+          if (conflict->atFirstStep) {
+            d = i - 1;
+          } else {
+            d = i;
+            cut = conflict->position;
+            draft.Parts = newParts;
           }
-        }
-        bool overflow = false;
-        int tutti = -1;
-        if (!conflict) {
-          // Take the measure's markings over, up to a cut.
-          for (int s = 0; s < sources && !overflow; ++s) {
-            const TNInfo& table = *StepTables[static_cast<size_t>(s)];
-            auto& row = T[static_cast<size_t>(s)];
-            int& players = P[static_cast<size_t>(s)];
-            // A staff without marks takes nothing over; its players carry
-            // on, a tutti from its first step before the cut.
-            const int steps = Marked[static_cast<size_t>(s)] ? table.stepCount : 0;
-            for (int k = 0; k < steps; ++k) {
-              const TStepDesc& step = table.steps[static_cast<size_t>(k)];
-              if (step.position >= cut) break;
-              for (int line = 0; line < kSlotsPerStep; ++line) {
-                const TStepSlot& slot = step.slots[static_cast<size_t>(line)];
-                const int mp = slot.MarkedPart;
-                if (mp != 0 && mp != row[static_cast<size_t>(line)]) {
-                  bool used = false;
-                  for (int o = 0; o < sources && !used; ++o)
-                    used = std::find(T[static_cast<size_t>(o)].begin(), T[static_cast<size_t>(o)].end(), mp) !=
-                           T[static_cast<size_t>(o)].end();
-                  if (row[static_cast<size_t>(line)] == 0 && !used) {
-                    row[static_cast<size_t>(line)] = mp;
-                    if (mp < globalMin) {
-                      globalMin = mp;
-                      firstAffected = Regions.size();
-                    }
-                  } else {
-                    cut = step.position;
-                  }
-                }
-                const int mpl = slot.MarkedPlayers;
-                if (mpl != 0) {
-                  if (players == 0 || players == mpl) players = mpl;
-                  else cut = step.position;
-                }
-              }
-              if (tutti < 0 && players == kPlayersTutti && step.position < cut) tutti = s;
-            }
-            if (!Marked[static_cast<size_t>(s)] && tutti < 0 && players == kPlayersTutti && table.stepCount > 0 &&
-                table.steps[0].position < cut)
-              tutti = s;
-            if (players != kPlayersTutti && players > newParts[static_cast<size_t>(s)]) {
-              sumNew += players - newParts[static_cast<size_t>(s)];
-              newParts[static_cast<size_t>(s)] = players;
-            }
-            if (sumNew > available && h < i) {
-              d = i - 1;
-              mustEnd = true;
-              overflow = true;
-            }
-          }
-        }
-        if (!conflict && !overflow) {
-          if (sumNew < available && tutti >= 0) newParts[static_cast<size_t>(tutti)] += available - sumNew;
+        } else if (const TakeOver taken =
+                       TakeMarkingsOver(*this, draft, sources, available, h < i, cut, newParts, sumNew, plan);
+                   taken.overflow) {
+          d = i - 1;
+          mustEnd = true;
+        } else {
+          if (sumNew < available && taken.tutti >= 0) newParts[static_cast<size_t>(taken.tutti)] += available - sumNew;
           if (cut != kNoCut) {
             for (int s = 0; s < sources; ++s) {
               if (!FillTable(s, frames[s], startEdu, cut)) {
@@ -317,23 +485,13 @@ bool TPartDistribution::CalcRegions() {
                 return false;
               }
               newParts[static_cast<size_t>(s)] =
-                  std::max(Parts[static_cast<size_t>(s)], StepTables[static_cast<size_t>(s)]->columnCount);
+                  std::max(draft.Parts[static_cast<size_t>(s)], StepTables[static_cast<size_t>(s)]->columnCount);
             }
           }
-          Parts = newParts;
+          draft.Parts = newParts;
         }
       }
-      if (cut != kNoCut) {
-        // Move the cut to where no note sounds across it.
-        while (cut > 0 && !AllNotesStart(frames.All(), cut)) {
-          const int32_t p = prevEDU(frames.All(), cut);
-          if (!AllRests(frames.All(), p)) break;
-          cut = p;
-        }
-        int32_t x = cut;
-        while (x < limit && !AllNotesStart(frames.All(), x)) x = nextEDU(frames.All(), x);
-        if (x < limit && AllNotesStart(frames.All(), x)) cut = x;
-      }
+      if (cut != kNoCut) cut = SettleCut(frames.All(), cut, limit);
       // A cut at or before the region's start would begin the next region
       // where this one began.
       if (cut <= startEdu) cut = kNoCut;
@@ -345,69 +503,25 @@ bool TPartDistribution::CalcRegions() {
       break;
     }
     int total = 0;
-    for (int s = 0; s < sources; ++s) total += Parts[static_cast<size_t>(s)];
-    if ((total > available && globalMin == kNoneNamed) || (globalMin != kNoneNamed && total - globalMin + 1 > available)) {
+    for (int s = 0; s < sources; ++s) total += draft.Parts[static_cast<size_t>(s)];
+    if ((total > available && plan.globalMin == kNoneNamed) ||
+        (plan.globalMin != kNoneNamed && total - plan.globalMin + 1 > available)) {
       frames.Free();
       edit->End(false);
       return MoreStaves(total, d, false);
     }
     TRegionInfo R;
-    for (int pass = 0; pass < 2; ++pass) {
-      int next = globalMin == kNoneNamed ? 0 : globalMin - 1;
-      for (int s = 0; s < sources; ++s) {
-        const int players = P[static_cast<size_t>(s)];
-        const int lines = pass == 0 ? kLines : std::min(Parts[static_cast<size_t>(s)], kLines);
-        for (int v = 0; v < lines; ++v) {
-          const int marked = T[static_cast<size_t>(s)][static_cast<size_t>(v)];
-          int target = 0;
-          if (pass == 0) {
-            if (marked == 0) continue;
-            target = marked - 1;
-          } else {
-            if (marked != 0) continue;
-            while (next < kMostGroupStaves && R.Source[static_cast<size_t>(next)] != 0) ++next;
-            if (next >= kMostGroupStaves) break;
-            target = next++;
-          }
-          const auto t = static_cast<size_t>(target);
-          R.Source[t] = s + 1;
-          R.Line[t] = v;
-          R.UnisonIfDoubt[t] = v == 0 || players == 0 || v < players;
-          R.Unison[t] = v < players;
-          R.LastTarget = std::max(R.LastTarget, target);
-          if (pass == 0 && marked < globalMin) {
-            globalMin = marked;
-            firstAffected = Regions.size();
-          }
-          if (regionStartEdu != 0 && !Regions.empty()) {
-            const int before = Regions.back().Source[t];
-            if (before != 0 && before != s + 1 && before <= sources &&
-                HasNotes(*StepTables[static_cast<size_t>(before - 1)], pass == 0))
-              MidMeasureWarning(h);
-          }
-        }
-      }
-      if (TargetOffset == 0) {
-        for (int t = 0; t <= R.LastTarget; ++t) {
-          if (R.Source[static_cast<size_t>(t)] == 0 || t >= R.Source[static_cast<size_t>(t)] - 1) continue;
-          _AlertMessage(0,
-                        AnsiString("Exploding parts in upward direction (before document measure #%1) is not "
-                                   "supported. Please select the option 'leave original staves untouched'"),
-                        AnsiString("Stimmenverteilung in Richtung nach oben (vor Dokument-Takt #%1) wird nicht "
-                                   "unterst\xFCtzt. Bitte w\xE4hlen Sie die Option 'Originalsysteme unber\xFChrt lassen'"),
-                        0, examined);
-          edit->End(true);
-          Failed = true;
-          return false;
-        }
-      }
+    if (!LayOutRegion(*this, draft, sources, regionStartEdu, h, examined, plan, R)) {
+      edit->End(true);
+      Failed = true;
+      return false;
     }
     R.StartMeasure = h;
     R.EndMeasure = d;
     R.StartEdu = regionStartEdu;
     R.EndEdu = cut;
     if (total != 0) Regions.push_back(R);
-    maxTarget = std::max(maxTarget, R.LastTarget);
+    plan.maxTarget = std::max(plan.maxTarget, R.LastTarget);
     if (d < h) {
       Failed = true;
       ErrorPreparing();
@@ -426,49 +540,10 @@ bool TPartDistribution::CalcRegions() {
   edit->End(false);
 
   Kernel->TitleMsg("Deleting part specifications ...");
-  if (Options.removeNumbers || Options.players) {
-    // Reading the markings again would only mark step tables planning is
-    // done with: planning read every measure it examined in the same
-    // windows (its first look at a measure spans all of it that the
-    // selection holds), and asked about any lone I it met; a lone I in a
-    // measure it skipped is asked about by the deletion that meets it. So
-    // the removal only deletes, which reads the measure's expressions and
-    // no frame.
-    const LayerFrames noFrames{};
-    PlanningEdit removal(Region, last - first + 1);
-    for (int m = first; m <= last; ++m) {
-      removal.Step(m);
-      const int32_t from = m == first ? Region.start.position : 0;
-      const int32_t to = m == last && Region.end.position != 0 ? Region.end.position : kNoCut;
-      const std::vector<TMarking> markings = MeasureMarkings(m);
-      for (int s = 0; s < sources; ++s) {
-        // A deletion moves the records after it, but leaves every other
-        // marking on its staff, so the staves that carry none are known now.
-        const int staff = staves[static_cast<size_t>(s)];
-        if (std::none_of(markings.begin(), markings.end(),
-                         [&](const TMarking& marking) { return marking.staff == staff && marking.position < to; }))
-          continue;
-        int minPart = kNoneNamed;
-        // The staff's markings as they stand: a deletion on the staff above
-        // has moved the records after it.
-        InterpretAssignments(m, s, noFrames, true, from, to, minPart, nullptr);
-      }
-    }
-  }
+  if (Options.removeNumbers || Options.players) RemovePartMarkings(*this, first, last, staves);
 
   Kernel->TitleMsg("Optimizing regions ...");
-  if (globalMin != kNoneNamed && globalMin > 1 && maxTarget > available - 1) {
-    const int shift = globalMin - 1;
-    for (size_t r = firstAffected; r < Regions.size(); ++r) {
-      TRegionInfo& region = Regions[r];
-      for (int k = 0; k < kMostGroupStaves; ++k) {
-        const int from = k + shift;
-        region.Source[static_cast<size_t>(k)] = from < kMostGroupStaves ? region.Source[static_cast<size_t>(from)] : 0;
-        region.Line[static_cast<size_t>(k)] = from < kMostGroupStaves ? region.Line[static_cast<size_t>(from)] : 0;
-      }
-      region.LastTarget -= shift;
-    }
-  }
+  ShiftToLowestNamed(Regions, plan, available);
   return true;
 }
 

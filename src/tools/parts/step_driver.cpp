@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/continuation.h"
 #include "engine/keystrokes.h"
 #include "engine/misc_kernel.h"
 #include "engine/sel_region.h"
@@ -82,10 +83,9 @@ void EndRun(TPartDistribution& engine, bool started) {
     if (Host.FinaleVersion < kYearWithoutWarnings) AlertMessage(0, kMessageTerminated, 0, 0, false);
   }
   ShowTitle(run);
-  run.PartDistributionRunning = false;
+  EndContinuation(run);
   run.SetOKButtonLabel(AnsiString(Host.language == 1 ? "Start" : "Go"), true);
   TDActOpt* dialog = run.OptionsDialog;
-  Plugin.PartDistribution = nullptr;
   const std::shared_ptr<TPartDistribution> keep = std::move(Tools.PartDistributionEngine);
   if (started) {
     if (dialog != nullptr && dialog->cbAutoClose->Checked()) dialog->CancelBtnClick(nullptr);
@@ -94,14 +94,24 @@ void EndRun(TPartDistribution& engine, bool started) {
   }
 }
 
+// One step of the running distribution per invocation of the plug-in: the
+// run's continuation, which the frame takes while the run goes on.
+void TakeStep() {
+  TPartDistribution* engine = Tools.PartDistributionEngine.get();
+  if (engine == nullptr) return;
+  if (Host.FinaleEditDepth == 0) FX_StartFinaleEdit("QD Smart Explosion", kVersionCurrent);
+  if (!engine->NextStep()) EndRun(*engine, true);
+  FX_EndAllFinaleEdit();
+}
+
 }  // namespace
 
 bool DistributeParts(TMiscKernel& run, int /*arg*/) {
-  if (Plugin.PartDistribution != nullptr) return Plugin.PartDistribution->NextStep();
+  if (Tools.PartDistributionEngine != nullptr) return Tools.PartDistributionEngine->NextStep();
   run.SetOKButtonLabel(AnsiString(Host.language == 1 ? "Warten" : "Wait"), false);
   Tools.PartDistributionEngine = std::make_shared<TPartDistribution>(run);
   TPartDistribution& engine = *Tools.PartDistributionEngine;
-  Plugin.PartDistribution = &engine;
+  HoldContinuation(run, TakeStep);
   Tools.EntryLinks.clear();
   FinaleFileChanged(engine.Document);
   bool ok = engine.NextGroup();
@@ -123,15 +133,6 @@ bool DistributeParts(TMiscKernel& run, int /*arg*/) {
   engine.Starting = false;
   if (!engine.NextStep()) EndRun(engine, true);
   return true;
-}
-
-bool HandlePartDistributionStep() {
-  TPartDistribution* engine = Plugin.PartDistribution;
-  if (engine == nullptr) return false;
-  if (Host.FinaleEditDepth == 0) FX_StartFinaleEdit("QD Smart Explosion", kVersionCurrent);
-  if (!engine->NextStep()) EndRun(*engine, true);
-  FX_EndAllFinaleEdit();
-  return false;
 }
 
 void TPartDistribution::InitialKeys() {
@@ -189,7 +190,6 @@ bool TPartDistribution::DistributePartsGo(const EREGION& region) {
   InitGroup(region);
   SourceCount = StaffCount;
   TargetOffset = 0;
-  Kernel->PartDistributionRunning = true;
   return CalcRegions() && RegionGo();
 }
 

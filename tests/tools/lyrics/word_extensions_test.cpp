@@ -224,6 +224,28 @@ TEST_F(WordExtensionsTest, AMelismaAcrossASystemBreakContinuesOnAnOptionSpace) {
   EXPECT_EQ(Text(1), u"^size(14)Glo ri a ^size(14)\u00A0 ");
 }
 
+// Two staves sing the same verse: the second staff's line, started after the
+// first staff's continuation appended its option space, counts that syllable
+// too, so that its own continuation names the option space it appends.
+TEST_F(WordExtensionsTest, AStaffAfterAnotherThatWroteTheTextCountsItsSyllables) {
+  const char* music = "r/w | c5/q@100000 d5/q e5/q f5/q | g5/q a5/q r/h | r/w";
+  testkit::ScoreBuilder().Measures(4, "4/4").Staff("Soprano").Layer(1, music).Staff("Alto").Layer(1, music).Build();
+  FX_UpdateLayout(0, 0, kVersionCurrent);
+  PutText(kTagRawTextVerse, 1, u"Glo ri a");
+  for (int16_t staff : {1, 2})
+    PutAssignment(kTagVerseAssign, fs::GetCell(staff, 2, 0).at(0).entryNumber, 0, Assignment(1, 1));
+  EREGION region = Whole();
+  region.end.slot = 2;
+  EXPECT_EQ(Run('W', Options(), region), 1);
+  EXPECT_EQ(Text(1), u"Glo ri a \u00A0 \u00A0 ");
+  for (const auto& [staff, syllable] : {std::pair<int16_t, int16_t>{1, 4}, {2, 5}}) {
+    SCOPED_TRACE(staff);
+    const auto continued = Assignments(kTagVerseAssign, fs::GetCell(staff, 3, 0).at(0).entryNumber);
+    ASSERT_EQ(continued.size(), 1u);
+    EXPECT_EQ(continued[0].syllable, syllable);
+  }
+}
+
 // 'H': a hyphenated word split by a system break gets option 12's character
 // and a hyphen on the new system's first entry, offset option 13; when the
 // next syllable is closer than option 16, option 17's character with option

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/continuation.h"
 #include "engine_fixture.h"
 #include "forms/dact_opt.h"
 #include "forms/plugin_state.h"
@@ -17,6 +18,7 @@
 #include "menu_driver.h"
 #include "message_box_driver.h"
 #include "tools/parts/part_distribution.h"
+#include "tools/tools_state.h"
 
 namespace {
 
@@ -46,7 +48,8 @@ class StepDriverTest : public EngineTest {
   static void Finish() { win_standin::Advance(kRunTime); }
   static std::vector<std::string> Edits() { return finale_standin::MusicEdits(); }
   static void ExpectEnded(TDActOpt& dialog) {
-    EXPECT_EQ(Plugin.PartDistribution, nullptr);
+    EXPECT_FALSE(ContinuationPending());
+    EXPECT_EQ(Tools.PartDistributionEngine, nullptr);
     EXPECT_EQ(dialog.OKBtn->Caption(), UnicodeString(u"Go"));
     EXPECT_TRUE(dialog.OKBtn->Enabled());
     // The last key of every run is Ctrl+A.

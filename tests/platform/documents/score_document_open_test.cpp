@@ -1,0 +1,266 @@
+// Opening a score document file in one go (OpenScoreDocumentFile), which
+// keeps the music as text until each measure is stored, against reading the
+// whole document and then installing it; and the reader's JSON against the
+// general JSON library the writer uses.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <finale_standin.h>
+#include <nlohmann/json.hpp>
+#include <testkit/fixture.h>
+
+#include "score_document.h"
+
+namespace scoredoc {
+namespace {
+
+class ScoreDocumentOpenTest : public QdTest {
+ protected:
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove(path_, ignored);
+    QdTest::TearDown();
+  }
+  const std::string& Written(const std::string& text) {
+    path_ = (std::filesystem::temp_directory_path() / ("qd-open-" + std::to_string(getpid()) + ".json")).string();
+    std::ofstream(path_, std::ios::binary) << text;
+    return path_;
+  }
+  std::string path_;
+};
+
+// What the document holds once opened, or the error that refused it.
+struct Outcome {
+  std::string error;
+  ScoreDocument captured;
+  std::u16string name;
+};
+
+Outcome OpenedInOneGo(const std::string& path) {
+  Outcome out;
+  try {
+    const OpenedDocument opened = OpenScoreDocumentFile(path, "score");
+    out.captured = CaptureCurrentDocument();
+    out.name = finale_standin::DocumentName(opened.id);
+    // What the host tells of it: the document's own title (empty when it has
+    // none) and its size.
+    const ScoreDocument read = LoadScoreDocumentFile(path);
+    EXPECT_EQ(opened.title, read.title);
+    EXPECT_EQ(opened.measures, read.measures.size());
+    EXPECT_EQ(opened.staves, read.staves.size());
+    finale_standin::CloseDocument(opened.id);
+  } catch (const DocumentError& e) {
+    out.error = e.what();
+  }
+  return out;
+}
+
+Outcome ReadThenInstalled(const std::string& path) {
+  Outcome out;
+  try {
+    const int id = InstallScoreDocument(LoadScoreDocumentFile(path), "score");
+    out.captured = CaptureCurrentDocument();
+    out.name = finale_standin::DocumentName(id);
+    finale_standin::CloseDocument(id);
+  } catch (const DocumentError& e) {
+    out.error = e.what();
+  }
+  return out;
+}
+
+// Measures of every kind one after the other, so that a measure read into
+// the buffer the one before it used keeps nothing of it: tuplets (nested),
+// voice 2, ties, flag bits, grace notes, chords of several sizes, rests,
+// empty measures, layers starting late, and lyrics whose entries must exist.
+const char* const kVaried = R"({
+  "quodeckScore": 1,
+  "title": "Varied",
+  "measures": [{"time": "4/4", "key": "E major"}, {"time": "3/4", "key": "Bb minor"}, {"time": "4/4"},
+               {"time": "6/8", "key": "C# major"}, {}],
+  "staves": [{"staff": 1, "name": "One"}, {"staff": 2, "name": "Two", "clef": "bass"}],
+  "music": [
+    {"staff": 1, "layer": 1, "measures": "3:2(2:1(c5/s d5/s) e5/e) <c4~ e4 g4>/h@100 r/q | c4/q {e4/e f4/e} d#4/q~ d#4/q | | <b3 d4 f#4 a4 c5>/q. r/e r/q r/q | g4/w"},
+    {"staff": 1, "layer": 2, "from": 3, "measures": "c4/16@800000 d4/w | r/h."},
+    {"staff": 2, "layer": 1, "measures": "c3/w | <c3 g3>/h. | r/w | c3/q c3/q c3/q c3/q | 5:4(c3/s d3/s e3/s f3/s g3/s) r/q. r/h"},
+    {"staff": 2, "layer": 4, "from": 5, "measures": "c2/w"}
+  ],
+  "lyrics": {"texts": [{"number": 1, "text": "la la la"}],
+             "syllables": [{"staff": 1, "measure": 2, "entry": 2, "text": 1, "syllable": 1},
+                           {"staff": 2, "layer": 4, "measure": 5, "entry": 1, "text": 1, "syllable": 2}]}
+})";
+
+TEST_F(ScoreDocumentOpenTest, OpensWhatReadingThenInstallingOpensWithTheSameErrors) {
+  struct Row {
+    const char* name;
+    std::string json;
+    std::string error;  // how it fails; empty: it opens
+  };
+  const std::vector<Row> rows = {
+      {"varied music", kVaried, ""},
+      {"no music", R"({"title": "Empty", "measures": [{}], "staves": [{"staff": 1}]})", ""},
+      {"untitled", R"({"measures": [{}], "staves": [{"staff": 1}], "music": [{"staff": 1, "measures": "c4/w"}]})",
+       ""},
+      {"not JSON", "{\"measures\": [{}],\n \"staves\": [}", "2:13: not valid JSON"},
+      {"a notation error in a later measure", R"({"measures": [{}, {}], "staves": [{"staff": 1}],
+          "music": [{"staff": 1, "measures": "c4/w | c4/w d4/"}]})",
+       "music[0].measures: column 16: measure 2: expected a note value"},
+      {"more measures than the score",
+       R"({"measures": [{}], "staves": [{"staff": 1}], "music": [{"staff": 1, "measures": "c4/w | c4/w"}]})",
+       "music[0].measures: music for measure 2 but the score has 1 measures"},
+      {"a note no key can hold", R"({"measures": [{}, {"key": "C# major"}], "staves": [{"staff": 1}],
+          "music": [{"staff": 1, "measures": "c4/w | b#########4/w"}]})",
+       "music[0].measures: measure 2, entry 1: "},
+      {"a measure written twice", R"({"measures": [{}, {}, {}], "staves": [{"staff": 1}],
+          "music": [{"staff": 1, "from": 2, "measures": "c4/w | c4/w"}, {"staff": 1, "measures": "c4/w | c4/w"}]})",
+       "music[1]: measure 2 of staff 1, layer 1 is written twice"},
+      {"a syllable on a missing entry", R"({"measures": [{}], "staves": [{"staff": 1}],
+          "music": [{"staff": 1, "measures": "c4/h c4/h"}],
+          "lyrics": {"texts": [{"number": 1, "text": "a"}],
+                     "syllables": [{"staff": 1, "measure": 1, "entry": 3, "text": 1, "syllable": 1}]}})",
+       "lyrics.syllables[0].entry: staff 1, layer 1, measure 1 has 2 entries"},
+      {"a later part wrong", R"({"measures": [{}], "staves": [{"staff": 1}],
+          "music": [{"staff": 1, "measures": "c4/w"}], "records": [{"tag": "pfgp"}]})",
+       "records[0]: missing field 'item'"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string& path = Written(row.json);
+    const Outcome expected = ReadThenInstalled(path);
+    const Outcome got = OpenedInOneGo(path);
+    EXPECT_EQ(got.error, expected.error);
+    if (row.error.empty()) {
+      EXPECT_EQ(got.error, "");
+    } else {
+      EXPECT_NE(got.error.find(row.error), std::string::npos) << got.error;
+    }
+    EXPECT_EQ(got.name, expected.name);
+    EXPECT_TRUE(got.captured == expected.captured) << DumpMusic(got.captured, 1, 5) << "\nexpected\n"
+                                                   << DumpMusic(expected.captured, 1, 5);
+  }
+}
+
+// A document built in code can hold what the notation cannot write: an
+// entry of thirteen notes is refused as the stand-in refuses it, before a
+// note is written past the entry's twelve slots.
+TEST_F(ScoreDocumentOpenTest, AnEntryOfMoreThanTwelveNotesIsRefused) {
+  ScoreDocument doc = ReadScoreDocument(
+      R"({"measures": [{}], "staves": [{"staff": 1}], "music": [{"staff": 1, "measures": "c4/w"}]})", "doc.json");
+  MusicEntry& chord = doc.music[0].measures[0][0];
+  chord.notes.resize(13, chord.notes[0]);
+  try {
+    InstallScoreDocument(doc, "built");
+    ADD_FAILURE() << "installed";
+  } catch (const DocumentError& e) {
+    EXPECT_STREQ(e.what(), "built: the stand-in refused the document: stand-in: an entry with more than 12 notes");
+  }
+  EXPECT_TRUE(finale_standin::Documents().empty());
+}
+
+TEST_F(ScoreDocumentOpenTest, AMissingFileIsAnErrorNamingIt) {
+  try {
+    OpenScoreDocumentFile("/nonexistent/score.json", "score");
+    ADD_FAILURE() << "opened";
+  } catch (const DocumentError& e) {
+    EXPECT_STREQ(e.what(), "/nonexistent/score.json: cannot open the file");
+  }
+}
+
+// The reader takes exactly the JSON texts the general library takes, and
+// reads their strings and numbers as it does: a title of each kind of text
+// (escapes, surrogate pairs, every length of UTF-8 character and the bytes
+// around their limits), numbers at the edges of 64 bits, and the text around
+// the document (a byte order mark, a NUL after it, what follows it).
+TEST(ScoreDocumentJsonText, TakesWhatTheGeneralLibraryTakes) {
+  const std::vector<std::string> titles = {
+      R"("plain")", R"("a\"b\\c\/d\be\ff\ng\rh\ti")", R"("\u00e9\u266D\uD834\uDD1E")", R"("\u0041\u00")",
+      R"("\uD834")", R"("\uDD1E")", R"("\uD834\u0041")", R"("\x41")", "\"tab\there\"", "\"nul\0here\"",
+      "\"\xC3\xA9\xE2\x99\xAD\xF0\x9D\x84\x9E\"", "\"\xC0\x80\"", "\"\xC1\xBF\"", "\"\xE0\x9F\xBF\"",
+      "\"\xED\xA0\x80\"", "\"\xED\x9F\xBF\"", "\"\xF0\x8F\xBF\xBF\"", "\"\xF4\x8F\xBF\xBF\"", "\"\xF4\x90\x80\x80\"",
+      "\"\xF5\x80\x80\x80\"", "\"\x80\"", "\"\xC3\"", "\"unterminated", "\"\\u0000\"", "\"\\uDBFF\\uDFFF\"",
+      "12", "-0", "true", "null", "[]", "{}"};
+  std::vector<std::string> texts;
+  for (const std::string& title : titles) texts.push_back(R"({"title": )" + title + "}");
+  for (const std::string number :
+       {"18446744073709551615", "18446744073709551616", "-9223372036854775808", "-9223372036854775809", "1.0",
+        "1e2", "-1E-400", "1e400", "01", "-", "1.", ".5", "+1", "1e", "2E+1", "0x10"}) {
+    texts.push_back(R"({"layout": {"systemsPerPage": 1, "systemWidth": )" + number + "}}");
+  }
+  for (const std::string& whole :
+       {std::string("\xEF\xBB\xBF{}"), std::string("\xEF\xBB{}"), std::string("{}\0trailing", 11),
+        std::string("{}  x"), std::string(" \t\r\n{} \n"), std::string(""), std::string("{"), std::string("{,}"),
+        std::string(R"({"title": "a",})"), std::string(R"({"title" "a"})"), std::string("[1,]"),
+        std::string(R"({"title": "a", "title": "b"})"), std::string(R"({"zeta": 1, "alpha": [tru]})"),
+        std::string(R"({"zeta": 1, "alpha": 2, "title": "t"})"), std::string("{\"title\":\"a\"}\0", 14),
+        std::string(R"({"staves": [[[[[[[[[[]]]]]]]]]]})"), std::string("{\"title\": nul}")}) {
+    texts.push_back(whole);
+  }
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(testing::PrintToString(text));
+    const bool takes = nlohmann::json::accept(text);
+    std::string error;
+    ScoreDocument doc;
+    try {
+      doc = ReadScoreDocument(text, "doc.json");
+    } catch (const DocumentError& e) {
+      error = e.what();
+    }
+    // A refused text is told with its line and column, a taken one by the
+    // path of what is wrong in it.
+    const bool syntax = error.rfind("doc.json:", 0) == 0 && error.size() > 9 && std::isdigit(error[9]) != 0;
+    EXPECT_EQ(syntax, !takes) << error;
+    if (!takes) {
+      // The library's own words for the failure.
+      try {
+        const nlohmann::json unused = nlohmann::json::parse(text);
+        ADD_FAILURE() << "the library parses what it does not take";
+      } catch (const nlohmann::json::exception& e) {
+        const std::string what = e.what();
+        const std::string words = what.substr(what.rfind(": ") + 2);
+        if (error.find("is too large") == std::string::npos) {
+          EXPECT_NE(error.find(words), std::string::npos) << error << "\n" << what;
+        }
+      }
+      continue;
+    }
+    const nlohmann::json parsed = nlohmann::json::parse(text);
+    // The title as the library reads it (the last of one given twice).
+    if (error.empty() && parsed.contains("title")) {
+      EXPECT_EQ(doc.title, parsed["title"].get<std::string>());
+    }
+    if (parsed.contains("title") && !parsed["title"].is_string()) {
+      EXPECT_EQ(error, "doc.json: title: expected a string");
+    }
+    const auto width = parsed.contains("layout") ? parsed["layout"]["systemWidth"] : nlohmann::json();
+    if (width.is_number_float()) {
+      EXPECT_EQ(error, "doc.json: layout.systemWidth: expected a whole number");
+    }
+    if (width.is_number_integer()) {
+      EXPECT_EQ(error, "doc.json: layout.systemWidth: out of range (1 to 32767)");
+    }
+  }
+}
+
+TEST(ScoreDocumentJsonText, UnknownFieldsAreNamedInAlphabeticalOrder) {
+  for (const auto& [text, message] : std::vector<std::pair<std::string, std::string>>{
+           {R"({"zeta": 1, "title": "t", "alpha": 2})", "doc.json: alpha: unknown field"},
+           {R"({"measures": [{"with": 1, "time": "4/4", "Width": 2}]})", "doc.json: measures[0].Width: unknown field"},
+           {R"({"measures": [{"widths": 1, "width": 2, "widths": 3}]})", "doc.json: measures[0].widths: unknown field"},
+       }) {
+    SCOPED_TRACE(text);
+    try {
+      ReadScoreDocument(text, "doc.json");
+      ADD_FAILURE() << "read";
+    } catch (const DocumentError& e) {
+      EXPECT_EQ(std::string(e.what()), message);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace scoredoc
