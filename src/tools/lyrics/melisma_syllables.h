@@ -14,7 +14,7 @@
 
 #include "engine/tool_seat.h"
 #include "forms/option_rows.h"
-#include "tools/lyrics/syllables.h"
+#include "tools/common/syllables.h"
 #include "tools/spacing/new_spacing/hooks.h"
 
 // How a run moves melisma syllables, from the running utility's options.

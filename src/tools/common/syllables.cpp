@@ -1,5 +1,5 @@
 // Syllable access for the lyric tools.
-#include "tools/lyrics/syllables.h"
+#include "tools/common/syllables.h"
 
 #include <vcl.h>
 
