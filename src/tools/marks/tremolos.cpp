@@ -19,7 +19,7 @@
 #include "host/per_note_details.h"
 #include "model/human_playback.h"
 #include "tools/common/custom_flag.h"
-#include "tools/playback/gliss_trill.h"
+#include "tools/common/playback_notes.h"
 #include "tools/common/playback_options.h"
 #include "tools/common/playback_state.h"
 
