@@ -1,8 +1,8 @@
 // New Spacing's entry hooks: before Finale's own note spacing runs, the last
 // entries of a layer that overflow their measure are squeezed into a
 // temporary tuplet, and the lyrics of melisma syllables are hidden (the
-// melisma rules, tools/common/melisma_rules.h); every change is recorded, and after
-// the spacing the second run restores each entry from its records.
+// melisma rules, tools/common/melisma_rules.h); every change is recorded,
+// and after the spacing the second run restores each entry from its records.
 #pragma once
 
 #include <finale_plugin.h>
