@@ -17,7 +17,7 @@
 #include "host/fx_calls.h"
 #include "host/host_texts.h"
 #include "tools/lyrics/lyric_line.h"
-#include "tools/lyrics/syllables.h"
+#include "tools/common/syllables.h"
 
 namespace {
 

@@ -63,7 +63,7 @@
 #include "tools/notes/find.h"
 #include "tools/notes/harp_pedaling.h"
 #include "tools/marks/laisser_vibrer.h"
-#include "tools/notation/smart_split_point.h"
+#include "tools/notes/smart_split_point.h"
 #include "tools/notes/pitch_names.h"
 #include "tools/parts/process_parts.h"
 #include "tools/notes/pitches_used.h"

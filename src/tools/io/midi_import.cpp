@@ -26,7 +26,7 @@
 #include "model/instruments.h"
 #include "tools/io/file_image.h"
 #include "tools/io/midi_reader.h"
-#include "tools/marks/custom_flag.h"
+#include "tools/common/custom_flag.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "host/host_globals.h"
 #include "tools/io/transfer.h"
 #include "tools/io/transfer_store.h"
-#include "tools/parts/process_parts.h"
+#include "tools/common/clear_score_expressions.h"
 
 namespace {
 

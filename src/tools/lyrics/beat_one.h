@@ -9,7 +9,7 @@
 
 #include "engine/tool_seat.h"
 #include "forms/option_rows.h"
-#include "tools/lyrics/syllables.h"
+#include "tools/common/syllables.h"
 
 // The options of utility 5 that the beat-one rule reads.
 struct BeatOneOptions {

@@ -5,7 +5,7 @@
 #include "forms/utility_ids.h"
 #include "host/fx_records.h"
 #include "tools/lyrics/lyric_baselines.h"
-#include "tools/lyrics/syllables.h"
+#include "tools/common/syllables.h"
 
 namespace {
 

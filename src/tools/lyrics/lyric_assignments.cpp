@@ -7,7 +7,7 @@
 #include "engine/misc_kernel.h"
 #include "forms/utility_ids.h"
 #include "host/fx_records.h"
-#include "tools/lyrics/syllables.h"
+#include "tools/common/syllables.h"
 
 namespace {
 

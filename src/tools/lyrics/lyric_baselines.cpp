@@ -15,7 +15,7 @@
 #include "host/host_globals.h"
 #include "host/loaded_frame.h"
 #include "model/staff_systems.h"
-#include "tools/lyrics/syllables.h"
+#include "tools/common/syllables.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "model/pages.h"
 #include "model/staff_systems.h"
 #include "tools/lyrics/region_walker.h"
-#include "tools/lyrics/syllables.h"
+#include "tools/common/syllables.h"
 
 // The lyric kinds in the order the word-extension tool numbers them: verse,
 // chorus, section.

@@ -1,46 +1,14 @@
-// Melisma syllables: a syllable whose word goes on over the notes after it
-// (the next note carries no syllable of the same text) is moved: left-aligned
-// with an extra displacement (Left-align melisma syllables, utility 13; New
-// Spacing, utility 20, on newer hosts) or moved to the right by its width
-// (Move melisma syllables to the right, utility 5 variant 2). New Spacing
-// instead hides the lyrics flag of a melisma start, to restore it later.
+// Left-align melisma syllables (utility 13): a syllable that starts a
+// melisma (the melisma rules, tools/common/melisma_rules.h) is left-aligned
+// with an extra displacement on newer hosts, else moved to the right by its
+// width.
 #pragma once
 
 #include <finale_plugin.h>
 
-#include <cstdint>
-#include <string>
-#include <vector>
-
 #include "engine/tool_seat.h"
 #include "forms/option_rows.h"
-#include "tools/lyrics/syllables.h"
-#include "tools/spacing/new_spacing/hooks.h"
-
-// How a run moves melisma syllables, from the running utility's options.
-struct TMelismaRules {
-  int utility = 0;              // 5, 13 or 20
-  int minimumWidth = 0;         // narrower syllables stay
-  int displacement = 0;         // 13, 20: the left-aligned offset; 5: the proportionality factor in percent
-  bool ignorePrevious = false;  // move syllables that already have an offset
-  std::string tolerated;        // 13: a next syllable of these characters only (fewer than 4) keeps the melisma
-  bool leftAlign = false;       // left-align (newer hosts) instead of the move by width
-  // New Spacing only.
-  std::string melismaEnds;      // a syllable ending in one of these is no melisma start
-  bool softHyphenSkips = false; // a syllable of several characters that starts with a soft hyphen is passed over
-  TLyricTexts* texts = nullptr; // the run's raw texts, read once (null: read at each syllable)
-};
-
-// The melisma rules at the entry at `index` of the frame: finds the entry's
-// next note (in the frame, else the first of the same slot and layer in the
-// next measure of `staffList`) and handles the entry's verses, sections and
-// choruses. True when New Spacing handled the entry; when New Spacing cleared
-// its lyrics flag, `change` names the entry and has its lyric byte set.
-bool HandleSyllablesMain(const TMelismaRules& rules, uint16_t staffList, int slot, int layer,
-                         const EXTGF2005a& frame, int index, EXENTRY& entry, TNSPchanges& change, bool melisma);
-// The rules for one kind of the entry's lyrics, given its next entry.
-void HandleSyllables(const TMelismaRules& rules, EXENTRY& entry, const EXENTRY& next, const LyricKind& kind,
-                     TNSPchanges& change, bool melisma);
+#include "tools/common/melisma_rules.h"
 
 // The seat of utility 13 and its rows.
 ToolSeat MelismaSyllablesSeat();

@@ -1,9 +1,8 @@
 // The region walker: every entry of a region, page chunk by page chunk, then
 // staff, measure and layer, under one mass edit with progress and cancel,
 // handed to a subclass with a word that says where the entry stands (first
-// or last of its frame, of the region, of its system or of its page). The
-// measure locator beside it tells where a measure stands in the systems and
-// pages; the lyric tools use it on its own too.
+// or last of its frame, of the region, of its system or of its page, as the
+// measure locator of tools/common/measure_location.h finds it).
 #pragma once
 
 #include <finale_plugin.h>
@@ -12,6 +11,7 @@
 
 #include "model/pages.h"
 #include "model/staff_systems.h"
+#include "tools/common/measure_location.h"
 
 // Where an entry or a measure stands, as a word of these bits.
 class TEntryFlags {
@@ -42,42 +42,6 @@ class TEntryFlags {
 
  private:
   uint32_t value_ = 0;
-};
-
-// Where one measure lies: its system and page, kept while the next measure
-// asked for lies in the same system. Systems and pages are 1-based; 0 means
-// not located yet.
-class CMeasLocation {
- public:
-  CMeasLocation(const TStaffSystems& systems, const TPages& pages);
-
-  // Makes the location describe the measure (searches only when it lies
-  // outside the system found last).
-  void Locate(int measure);
-  // The search: systems from the one found last (from the start again when
-  // the measure lies before it), then pages. A measure that no system holds
-  // keeps the system found last.
-  void Find(int measure);
-  // After Locate: the measure is the first or last of its system, of its page.
-  bool IsFirstSysMeas(int measure) const;
-  bool IsLastSysMeas(int measure) const;
-  bool IsFirstPageMeas(int measure) const;
-  bool IsLastPageMeas(int measure) const;
-
-  int Page() const { return page_; }
-  int System() const { return system_; }
-
- private:
-  bool InSystem(int measure) const;
-
-  int page_ = 0;
-  int pageFirstSystem_ = 0;
-  int pageEndSystem_ = 0;    // the first system after the page
-  int system_ = 0;
-  int systemFirstMeasure_ = 0;
-  int systemEndMeasure_ = 0;  // the first measure after the system
-  const TStaffSystems& systems_;
-  const TPages& pages_;
 };
 
 // A walk over a region's entries. A subclass hands over its work in the five

@@ -4,7 +4,7 @@
 #include "host/loaded_frame.h"
 #include "host/progress.h"
 #include "tools/lyrics/lyric_line.h"
-#include "tools/lyrics/syllables.h"
+#include "tools/common/syllables.h"
 
 namespace {
 

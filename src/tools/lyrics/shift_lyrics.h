@@ -12,7 +12,7 @@
 
 #include "engine/tool_seat.h"
 #include "forms/option_rows.h"
-#include "tools/lyrics/syllables.h"
+#include "tools/common/syllables.h"
 
 // Shift Lyrics' options, read by name once a run.
 struct ShiftLyricsOptions {

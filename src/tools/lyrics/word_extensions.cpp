@@ -9,8 +9,10 @@
 #include "forms/messages.h"
 #include "forms/utility_ids.h"
 #include "host/fx_records.h"
+#include "host/host_globals.h"
 #include "host/record_keys.h"
 #include "host/scope_guard.h"
+#include "tools/common/word_extension_punctuation.h"
 #include "tools/lyrics/remove_word_extensions.h"
 
 namespace {
@@ -317,6 +319,12 @@ int16_t WordExtExecute(const EREGION* selected, const EREGION* document, const T
   if (region == nullptr) return 0;
   CWordExtEnum walk(options, mode);
   return walk.Enumerate(region) != 0 ? 1 : 0;
+}
+
+int16_t OffsetWordExtensionPunctuation(const EREGION& region, const TOptionValues& values) {
+  TWordExtOptions options = ReadWordExtOptions(values);
+  options.onlyOffset = true;
+  return WordExtExecute(&region, Host.DocRegion, options, 'W');
 }
 
 ToolSeat WordExtensionsSeat() {

@@ -18,10 +18,10 @@
 #include "host/noteheads_accidentals.h"
 #include "host/per_note_details.h"
 #include "model/human_playback.h"
-#include "tools/marks/custom_flag.h"
-#include "tools/playback/gliss_trill.h"
-#include "tools/playback/playback_options.h"
-#include "tools/playback/playback_state.h"
+#include "tools/common/custom_flag.h"
+#include "tools/common/playback_notes.h"
+#include "tools/common/playback_options.h"
+#include "tools/common/playback_state.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "host/host_globals.h"
 #include "host/host_menu_commands.h"
 #include "host/noteheads_accidentals.h"
-#include "tools/marks/custom_flag.h"
+#include "tools/common/custom_flag.h"
 #include "tools/notes/pitches_used.h"
 
 namespace {

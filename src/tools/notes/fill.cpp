@@ -10,7 +10,7 @@
 #include "forms/utility_ids.h"
 #include "host/fx_calls.h"
 #include "tools/notes/fill_patterns.h"
-#include "tools/parts/rest_padding.h"
+#include "tools/common/rest_padding.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "host/host_globals.h"
 #include "host/loaded_frame.h"
 #include "model/smart_shape_records.h"
-#include "tools/slurs_beams/slurs/slur_geometry.h"
+#include "tools/common/slur_geometry.h"
 
 namespace {
 

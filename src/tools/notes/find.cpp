@@ -17,7 +17,7 @@
 #include "host/score_expression_wrap.h"
 #include "host/staff_lists.h"
 #include "textexpr/text_expressions.h"
-#include "tools/lyrics/syllables.h"
+#include "tools/common/syllables.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "host/fx_records.h"
 #include "host/host_texts.h"
 #include "model/smart_shapes.h"
-#include "tools/lyrics/syllables.h"
+#include "tools/common/syllables.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "forms/option_rows.h"
 #include "forms/utility_ids.h"
 #include "host/fx_records.h"
-#include "tools/marks/custom_flag.h"
+#include "tools/common/custom_flag.h"
 
 namespace {
 

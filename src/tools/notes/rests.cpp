@@ -10,7 +10,7 @@
 #include "forms/utility_ids.h"
 #include "host/fx_records.h"
 #include "model/staff_systems.h"
-#include "tools/parts/rest_minimiser.h"
+#include "tools/common/rest_minimiser.h"
 
 namespace {
 

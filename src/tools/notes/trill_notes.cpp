@@ -11,7 +11,7 @@
 #include "host/host_menu_commands.h"
 #include "host/noteheads_accidentals.h"
 #include "host/per_note_details.h"
-#include "tools/marks/custom_flag.h"
+#include "tools/common/custom_flag.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "model/marking_categories.h"
 #include "model/smart_shape_records.h"
 #include "tools/parts/cue_label.h"
-#include "tools/parts/rest_padding.h"
+#include "tools/common/rest_padding.h"
 
 namespace {
 

@@ -17,7 +17,6 @@
 #include "host/fx_records.h"
 #include "host/layers_voices.h"
 #include "host/scope_guard.h"
-#include "model/score_expressions.h"
 #include "model/smart_shapes.h"
 #include "model/time_steps.h"
 #include "tools/parts/rest_optimiser.h"
@@ -588,24 +587,6 @@ bool ProcessParts(int staffList, int measure, int slot, int32_t lo, int32_t hi, 
                   const TOptionValues& pageValues, bool updateSmartShapes, TPartMeasInfo* info, int staff, int mode) {
   return ProcessStaffMeasure(staffList, measure, slot, lo, hi, PartOptions::Read(options, mode),
                              PartPage::Read(pageValues), updateSmartShapes, info, staff, mode, nullptr);
-}
-
-void ClearScoreExpressions(int first, int last, const EREGION& region, int staff, bool /*whole*/, bool) {
-  TScoreExpressions expressions;
-  TScoreExpressionsLoad walk;
-  walk.first = first;
-  walk.last = last;
-  walk.region = region;
-  walk.staff = staff;
-  walk.deleteThem = true;
-  expressions.Load(walk);
-}
-
-void ClearScoreExpressions(const EREGION& region, bool whole) {
-  for (int slot = region.start.slot; slot <= region.end.slot; ++slot) {
-    const int staff = FX_SlotToInst(static_cast<int16_t>(slot), region.start.staffList, kVersionCurrent);
-    ClearScoreExpressions(region.start.measure, region.end.measure, region, staff, whole, true);
-  }
 }
 
 void UnhideTuplets(int32_t entry) {

@@ -18,6 +18,7 @@
 #include "forms/dialog_field.h"
 #include "forms/option_rows.h"
 #include "model/layer_frames.h"
+#include "tools/common/clear_score_expressions.h"
 #include "tools/tools_state.h"  // TEntryLink, Tools.EntryLinks
 
 struct TStepDesc;
@@ -90,14 +91,6 @@ bool ProcessParts(int staffList, int measure, int slot, int32_t lo, int32_t hi, 
 // articulations and slurs). The entry that holds the kept note goes to
 // `result`; the kept note is returned.
 EXNOTE* LeaveOnlyNote(const LayerFrames& frames, TStepDesc& step, int kept, bool inherit, EXENTRY*& result);
-
-// Deletes the measure expressions of the staff in measures first..last inside
-// the region, or takes the staff out of their staff lists. `whole` changes
-// nothing: with a staff, a shared expression always has a list and loses the
-// staff from it; without one, every expression goes anyway.
-void ClearScoreExpressions(int first, int last, const EREGION& region, int staff, bool whole, bool unused);
-// The same for every staff of the region.
-void ClearScoreExpressions(const EREGION& region, bool whole);
 
 // Shows number and bracket of the entry's plain tuplets that show neither.
 void UnhideTuplets(int32_t entry);

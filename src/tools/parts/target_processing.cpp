@@ -18,7 +18,7 @@
 #include "model/score_expressions.h"
 #include "model/smart_shapes.h"
 #include "tools/common/align_move_rows.h"
-#include "tools/dynamics/align_move.h"
+#include "tools/common/dynamics_alignment.h"
 #include "tools/parts/part_distribution.h"
 #include "tools/parts/process_parts.h"
 

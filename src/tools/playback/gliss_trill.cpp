@@ -18,10 +18,10 @@
 #include "host/regions.h"
 #include "model/layer_frames.h"
 #include "model/smart_shape.h"
-#include "tools/parts/rest_padding.h"
+#include "tools/common/rest_padding.h"
 #include "tools/playback/midi_expressions.h"
-#include "tools/playback/playback_options.h"
-#include "tools/playback/playback_state.h"
+#include "tools/common/playback_options.h"
+#include "tools/common/playback_state.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "forms/dialog_field.h"
+#include "tools/common/playback_notes.h"
 
 class TMiscKernel;
 class TSmartShape;
@@ -19,18 +20,8 @@ constexpr int16_t kSilencedVelocity = -127;
 constexpr int16_t kSilencedKey = -126;
 constexpr int16_t kSilencedEnd = -7;
 
-// Writes the playback of one glissando, trill or tremolo from `start` (note
-// `startNote`) to `end` (note `endNote`). With `rate` the notes repeat every
-// `rate` EDU; with models the playback notes copy their notes (main and
-// auxiliary). `writtenLayer` is the layer of the written music. False when
-// the run must stop (the user cancelled, or no layer was free, after its
-// message).
-bool PlayGlissTrill(TMiscKernel& run, EXENTRY& start, EXENTRY end, int startMeasure, int endMeasure, int startStaff,
-                    int endStaff, int startNote, int endNote, TOptionValues& options, bool trill,
-                    const TSmartShape* shape, bool tremolo, int rate, const EXENTRY* mainModel,
-                    const EXENTRY* auxModel, int writtenLayer);
-
-// The same for a glissando line (types 11, 25, 26) or a trill line (14).
+// PlayGlissTrill (playback_notes.h) for a glissando line (types 11, 25, 26)
+// or a trill line (14).
 bool SmShPlayGlissTrill(TMiscKernel& run, TSmartShape shape, TOptionValues& options, bool trill);
 
 // Inserts one playback note (or rest) of `length` EDU at `position` behind

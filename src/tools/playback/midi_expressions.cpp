@@ -11,7 +11,7 @@
 #include "host/loaded_frame.h"
 #include "host/regions.h"
 #include "model/smart_shape.h"
-#include "tools/playback/playback_options.h"
+#include "tools/common/playback_options.h"
 
 namespace {
 

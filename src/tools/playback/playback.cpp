@@ -25,8 +25,8 @@
 #include "model/smart_shapes.h"
 #include "tools/playback/gliss_trill.h"
 #include "tools/playback/midi_expressions.h"
-#include "tools/playback/playback_options.h"
-#include "tools/playback/playback_state.h"
+#include "tools/common/playback_options.h"
+#include "tools/common/playback_state.h"
 
 namespace {
 

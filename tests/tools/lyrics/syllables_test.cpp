@@ -1,7 +1,7 @@
 // Syllable access: a syllable's text and size from its raw text, its width,
 // the option space and soft hyphen, the effective alignment and
 // justification, and the whole-word search Find uses.
-#include "tools/lyrics/syllables.h"
+#include "tools/common/syllables.h"
 
 #include <gtest/gtest.h>
 

@@ -19,7 +19,7 @@
 #include "host/regions.h"
 #include "model/smart_shape_records.h"
 #include "tools/slurs_beams/slurs/slur_collisions.h"
-#include "tools/slurs_beams/slurs/slur_geometry.h"
+#include "tools/common/slur_geometry.h"
 
 namespace {
 

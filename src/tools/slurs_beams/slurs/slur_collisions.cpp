@@ -24,7 +24,7 @@
 #include "host/host_globals.h"
 #include "host/loaded_frame.h"
 #include "host/regions.h"
-#include "tools/slurs_beams/slurs/slur_geometry.h"
+#include "tools/common/slur_geometry.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "host/scope_guard.h"
 #include "host/window_state.h"
 #include "model/instruments.h"
-#include "tools/lyrics/word_extensions.h"
+#include "tools/common/word_extension_punctuation.h"
 #include "tools/spacing/new_spacing/walk.h"
 
 namespace {
@@ -84,9 +84,7 @@ void PreparatoryRuns(TMiscKernel& run, const EREGION& region) {
   if (kPunctuation.Checked(run.OptionValues)) {
     TOptionValues values{};
     ActionOptions(kUtilityWordExtensions, 1, values, nullptr, nullptr, false, nullptr, false, true, nullptr);
-    TWordExtOptions options = ReadWordExtOptions(values);
-    options.onlyOffset = true;
-    WordExtExecute(&region, Host.DocRegion, options, 'W');
+    OffsetWordExtensionPunctuation(region, values);
   }
 }
 

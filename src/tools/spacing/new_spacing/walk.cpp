@@ -18,7 +18,7 @@
 #include "host/host_globals.h"
 #include "host/noteheads_accidentals.h"
 #include "model/smart_shapes.h"
-#include "tools/lyrics/melisma_syllables.h"
+#include "tools/common/melisma_rules.h"
 #include "tools/spacing/new_spacing/steps.h"
 
 namespace {

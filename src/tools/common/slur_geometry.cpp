@@ -1,5 +1,5 @@
 // Slur geometry: positions in measures, distances, contours and sides.
-#include "tools/slurs_beams/slurs/slur_geometry.h"
+#include "tools/common/slur_geometry.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "tools/parts/rest_minimiser.h"
+#include "tools/common/rest_minimiser.h"
 
 #include "host/entry_frames.h"
 #include "host/support_keys_windows.h"

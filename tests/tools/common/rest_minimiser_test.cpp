@@ -1,6 +1,6 @@
 // The rest minimiser: where a longer note may stand in the measure, and which
 // rests and ties the notes before them absorb.
-#include "tools/parts/rest_minimiser.h"
+#include "tools/common/rest_minimiser.h"
 
 #include <finale_standin.h>
 #include <testkit/fixture.h>

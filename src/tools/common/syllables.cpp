@@ -1,5 +1,5 @@
 // Syllable access for the lyric tools.
-#include "tools/lyrics/syllables.h"
+#include "tools/common/syllables.h"
 
 #include <vcl.h>
 
@@ -13,7 +13,7 @@
 #include "host/fx_records.h"
 #include "host/host_texts.h"
 #include "host/text_helpers.h"
-#include "tools/lyrics/region_walker.h"
+#include "tools/common/measure_location.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tools/marks/custom_flag.h"
+#include "tools/common/custom_flag.h"
 
 #include "host/fx_records.h"
 

@@ -1,7 +1,7 @@
 // The slur geometry both slur tools share: where a position in time stands in
 // its measure (with and without a beat chart), distances across measures, the
 // contour from the document's contour settings, and the side a slur takes.
-#include "tools/slurs_beams/slurs/slur_geometry.h"
+#include "tools/common/slur_geometry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tools/parts/rest_padding.h"
+#include "tools/common/rest_padding.h"
 
 #include <cstddef>
 #include <optional>

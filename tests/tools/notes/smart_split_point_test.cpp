@@ -2,7 +2,7 @@
 // not two staves, the moves the rules allow and forbid, a tied note, voice 2
 // opened, the alerts a move may give, what is saved, and the two staves'
 // frames after a measure whose time steps cannot be built.
-#include "tools/notation/smart_split_point.h"
+#include "tools/notes/smart_split_point.h"
 
 #include <finale_standin.h>
 #include <testkit/score_builder.h>

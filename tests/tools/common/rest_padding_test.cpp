@@ -1,6 +1,6 @@
 // Rest padding: the values chosen for a duration and a largest value, the
 // dotted joins, the flags and positions of the new rests, and placed rests.
-#include "tools/parts/rest_padding.h"
+#include "tools/common/rest_padding.h"
 
 #include <finale_standin.h>
 #include <testkit/fixture.h>

@@ -1,4 +1,4 @@
-#include "tools/playback/playback_options.h"
+#include "tools/common/playback_options.h"
 
 #include "forms/utility_ids.h"
 

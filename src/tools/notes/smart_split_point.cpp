@@ -1,6 +1,6 @@
 // Smart Split Point: the moves of single notes between the two staves of an
 // instrument, and the run over the region measure by measure.
-#include "tools/notation/smart_split_point.h"
+#include "tools/notes/smart_split_point.h"
 
 #include <algorithm>
 #include <array>
@@ -16,8 +16,8 @@
 #include "host/layers_voices.h"
 #include "host/regions.h"
 #include "host/scope_guard.h"
-#include "tools/parts/rest_minimiser.h"
-#include "tools/parts/rest_padding.h"
+#include "tools/common/rest_minimiser.h"
+#include "tools/common/rest_padding.h"
 
 namespace {
 

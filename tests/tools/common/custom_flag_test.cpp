@@ -1,6 +1,6 @@
 // The custom flag of an entry: which of the two stem records carries it, and
 // when a value already there is kept.
-#include "tools/marks/custom_flag.h"
+#include "tools/common/custom_flag.h"
 
 #include <gtest/gtest.h>
 
