@@ -19,6 +19,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "derived_floor.h"
 #include "forms/dialog_table.h"
 
 namespace qdbench {
@@ -581,22 +582,21 @@ void AgainstTheFloor(benchmark::State& state, const FloorAndTool& sides) {
   state.counters["tool_minflt"] = static_cast<double>(toolFaults) / n;
 }
 
-void WholeScoreAgainstTheFloor(benchmark::State& state, const std::function<void()>& tool,
-                               const std::function<bool(int slot, int measure, int layer)>& saves) {
-  tool();
+void AgainstItsRun(benchmark::State& state, const std::function<void()>& tool, const AroundEach& around) {
+  const auto wholeRun = [&] {
+    CallIfSet(around.beforeEach);
+    tool();
+    CallIfSet(around.afterEach);
+  };
+  wholeRun();
   UndoAndForget();
-  const FloorWalk walk{.staves = testkit::kLargeScoreStaves,
-                       .measures = testkit::kLargeScoreMeasures,
-                       .layers = testkit::kLargeScoreLayers,
-                       .saves = saves};
-  AgainstTheFloor(state, {.floor = [&walk] { WalkTheFloor(walk); }, .tool = tool});
-}
-
-void WholeScoreAgainstTheFloor(benchmark::State& state, const std::function<void()>& tool,
-                               const std::function<void()>& floor) {
-  tool();
-  UndoAndForget();
-  AgainstTheFloor(state, {.floor = floor, .tool = tool});
+  const DerivedFloor floor(wholeRun);
+  const std::function<void()>& besides = around.besides;
+  AgainstTheFloor(state, {.floor = [&floor, &besides] { floor.Run(besides); },
+                          .tool = tool,
+                          .beforeEach = around.beforeEach,
+                          .afterEach = around.afterEach});
+  floor.Count(state);
 }
 
 void WithSpread(benchmark::internal::Benchmark* b) {

@@ -229,15 +229,18 @@ struct FloorAndTool {
 // allocator gave back between rounds pays for it again in faults).
 void AgainstTheFloor(benchmark::State& state, const FloorAndTool& sides);
 
-// A tool over the whole large score (testkit/large_score.h) against its
-// floor over the same score (by default: every frame saved), after one
-// untimed warm-up run of the tool.
-void WholeScoreAgainstTheFloor(benchmark::State& state, const std::function<void()>& tool,
-                               const std::function<bool(int slot, int measure, int layer)>& saves = EveryFrame);
-// The same against a floor of the tool's own, when what the tool loads and
-// saves is not a set of layer frames.
-void WholeScoreAgainstTheFloor(benchmark::State& state, const std::function<void()>& tool,
-                               const std::function<void()>& floor);
+// A tool against the floor derived from one untimed run of it
+// (derived_floor.h), after one untimed warm-up run; `beforeEach` and
+// `afterEach` run untimed around either side (and around the runs that
+// derive the floor). Sets the comparison's counters and the floor's
+// (DerivedFloor::Count). With `besides`, the floor makes those host calls
+// too (DerivedFloor::Run): a second row's calls the tool's rule requires.
+struct AroundEach {
+  std::function<void()> beforeEach = {};
+  std::function<void()> afterEach = {};
+  std::function<void()> besides = {};
+};
+void AgainstItsRun(benchmark::State& state, const std::function<void()>& tool, const AroundEach& around = {});
 
 // Two iterations per repetition, milliseconds, and the min and max of the
 // repetitions beside Google Benchmark's own aggregates:
