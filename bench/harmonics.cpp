@@ -1,6 +1,7 @@
 // Harmonics over a score of two-note chords (40 staves, 250 measures, four
-// layers of four fifths each) against the floor: loading, saving and freeing
-// every entry frame once through the same host calls inside one edit block.
+// layers of four fifths each) against the floor derived from its run
+// (support/derived_floor.h): every frame and record it reads read once,
+// every frame and record it leaves changed written once as it leaves it.
 //
 // BM_WholeDocumentHarmonics: every fifth gets its diamond, its playback
 //   records and its sounding pitch, added small and in parentheses, so every
@@ -83,15 +84,19 @@ void BM_WholeDocumentHarmonics(benchmark::State& state) {
   qdbench::UndoAndForget();
   // The frames the tool's side loads, counted from its start to its end.
   double toolLoads = 0;
+  double toolRuns = 0;
   std::optional<long> toolStart;
-  qdbench::AgainstTheFloor(state, {.floor = [] { qdbench::LoadSaveEveryFrame(kStaves, kMeasures, kLayers); },
-                                   .tool = Harmonics,
-                                   .beforeTool = [&] { toolStart = loads; },
-                                   .afterEach = [&] {
-                                     if (toolStart) toolLoads += static_cast<double>(loads - *toolStart);
-                                     toolStart.reset();
-                                   }});
-  state.counters["loads_per_frame"] = toolLoads / static_cast<double>(state.iterations()) / kFrames;
+  qdbench::AgainstItsRun(state, Harmonics,
+                         {.beforeTool = [&] { toolStart = loads; },
+                          .afterEach = [&] {
+                            if (toolStart) {
+                              toolLoads += static_cast<double>(loads - *toolStart);
+                              ++toolRuns;
+                            }
+                            toolStart.reset();
+                          }});
+  state.counters["loads_per_frame"] = toolRuns > 0 ? toolLoads / toolRuns / kFrames : 0;
+  state.SetLabel("floor: derived from the run");
 }
 
 BENCHMARK(BM_WholeDocumentHarmonics)->Apply(qdbench::WithSpread);

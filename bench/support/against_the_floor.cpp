@@ -583,18 +583,23 @@ void AgainstTheFloor(benchmark::State& state, const FloorAndTool& sides) {
 }
 
 void AgainstItsRun(benchmark::State& state, const std::function<void()>& tool, const AroundEach& around) {
-  const auto wholeRun = [&] {
+  const auto setUp = [&around] {
+    CallIfSet(around.beforeTool);
     CallIfSet(around.beforeEach);
+  };
+  const auto run = [&] {
     tool();
     CallIfSet(around.afterEach);
   };
-  wholeRun();
+  setUp();
+  run();
   UndoAndForget();
-  const DerivedFloor floor(wholeRun);
+  const DerivedFloor floor(run, setUp);
   const std::function<void()>& besides = around.besides;
   AgainstTheFloor(state, {.floor = [&floor, &besides] { floor.Run(besides); },
                           .tool = tool,
                           .beforeEach = around.beforeEach,
+                          .beforeTool = around.beforeTool,
                           .afterEach = around.afterEach});
   floor.Count(state);
 }

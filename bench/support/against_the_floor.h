@@ -231,11 +231,13 @@ void AgainstTheFloor(benchmark::State& state, const FloorAndTool& sides);
 
 // A tool against the floor derived from one untimed run of it
 // (derived_floor.h), after one untimed warm-up run; `beforeEach` and
-// `afterEach` run untimed around either side (and around the runs that
-// derive the floor). Sets the comparison's counters and the floor's
+// `afterEach` run untimed around either side, `beforeTool` before the
+// tool's side only (all three around the run that derives the floor, the
+// first two unrecorded). Sets the comparison's counters and the floor's
 // (DerivedFloor::Count). With `besides`, the floor makes those host calls
 // too (DerivedFloor::Run): a second row's calls the tool's rule requires.
 struct AroundEach {
+  std::function<void()> beforeTool = {};
   std::function<void()> beforeEach = {};
   std::function<void()> afterEach = {};
   std::function<void()> besides = {};

@@ -136,7 +136,7 @@ int16_t SlotOf(int16_t staff) {
 
 }  // namespace
 
-DerivedFloor::DerivedFloor(const std::function<void()>& run) {
+DerivedFloor::DerivedFloor(const std::function<void()>& run, const std::function<void()>& setUp) {
   // The document before the run.
   const Store recordsBefore = AllRecordsNow();
   std::map<Cell, CellBefore> cellsBefore;
@@ -149,6 +149,7 @@ DerivedFloor::DerivedFloor(const std::function<void()>& run) {
     }
   });
 
+  if (setUp) setUp();
   finale_standin::StartRecordingRun();
   run();
   recording_ = finale_standin::StopRecordingRun();

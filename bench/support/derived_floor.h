@@ -38,8 +38,9 @@ namespace qdbench {
 class DerivedFloor {
  public:
   // From one untimed run of the tool, which is then undone (as are the
-  // untimed runs of the floor that derive and check it).
-  explicit DerivedFloor(const std::function<void()>& run);
+  // untimed runs of the floor that derive and check it); `setUp` runs
+  // before it, unrecorded (null: nothing).
+  explicit DerivedFloor(const std::function<void()>& run, const std::function<void()>& setUp = nullptr);
 
   // The floor: one run of it.
   void operator()() const { Run(nullptr); }
