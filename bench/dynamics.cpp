@@ -114,17 +114,15 @@ void RunWithDefaults(int utility) {
 // not stay in it.
 void ClearShapeCache() { SmS = TSmartShapes{}; }
 
-// One untimed run of the tool, with what it wrote to the records; `keep`
-// sees the document as the run left it; then the run is undone.
-qdbench::RecordChanges OneRun(const std::function<void()>& tool,
-                              const std::function<void(const qdbench::RecordChanges&)>& keep = nullptr) {
+// One untimed run of the tool, with what it wrote to the records; then the
+// run is undone.
+qdbench::RecordChanges OneRun(const std::function<void()>& tool) {
   ClearShapeCache();
   qdbench::RecordChanges changes;
   FX_StartFinaleEdit_UTF16(u"Measured", kVersionCurrent);
   tool();
   FX_EndAllFinaleEdit();
   changes.Compare();
-  if (keep) keep(changes);
   qdbench::UndoAndForget();
   ClearShapeCache();
   return changes;

@@ -3,8 +3,8 @@
 // fast bins: with them, the first large allocation after one side freed its
 // many small blocks pays for merging them all, which lands on whichever side
 // (or step of a side) happens to come next. A benchmark that
-// replaces one of Finale's exports (TallyFrames) has the call layer resolve
-// its functions again.
+// replaces one of Finale's exports (a counting FX_LoadTGF) has the call
+// layer resolve its functions again.
 #include <benchmark/benchmark.h>
 
 #include <win_standin.h>

@@ -2,10 +2,12 @@
 
 #include <finale_plugin.h>
 #include <finale_standin.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -136,6 +138,32 @@ int16_t SlotOf(int16_t staff) {
 
 }  // namespace
 
+// Finale's functions as the plug-in finds them by name, called directly: the
+// floor makes the host's calls, not the plug-in's call layer around them
+// (which shapes a frame before it is stored: that is the tool's work).
+struct DerivedFloor::Host {
+  template <typename Pointer>
+  static Pointer Find(const char* name) {
+    auto* fn = reinterpret_cast<Pointer>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(nullptr), name)));
+    if (fn == nullptr) throw std::logic_error(std::string("DerivedFloor: Finale does not publish ") + name);
+    return fn;
+  }
+  PFX_LoadTGF loadTGF = Find<PFX_LoadTGF>("FX_LoadTGF");
+  PFX_SaveTGF saveTGF = Find<PFX_SaveTGF>("FX_SaveTGF");
+  PFX_FreeTGF freeTGF = Find<PFX_FreeTGF>("FX_FreeTGF");
+  PFX_InsertEXENTRY insertEntries = Find<PFX_InsertEXENTRY>("FX_InsertEXENTRY");
+  PFX_DeleteEXENTRY deleteEntries = Find<PFX_DeleteEXENTRY>("FX_DeleteEXENTRY");
+  PFX_LoadEData loadData = Find<PFX_LoadEData>("FX_LoadEData");
+  PFX_NextEData nextData = Find<PFX_NextEData>("FX_NextEData");
+  PFX_SaveEData saveData = Find<PFX_SaveEData>("FX_SaveEData");
+  PFX_CreateEData createData = Find<PFX_CreateEData>("FX_CreateEData");
+  PFX_DeleteEData deleteData = Find<PFX_DeleteEData>("FX_DeleteEData");
+  PFX_StartFinaleEdit_UTF16 startEdit = Find<PFX_StartFinaleEdit_UTF16>("FX_StartFinaleEdit_UTF16");
+  PFX_EndFinaleEdit endEdit = Find<PFX_EndFinaleEdit>("FX_EndFinaleEdit");
+};
+
+DerivedFloor::~DerivedFloor() = default;
+
 DerivedFloor::DerivedFloor(const std::function<void()>& run, const std::function<void()>& setUp) {
   // The document before the run.
   const Store recordsBefore = AllRecordsNow();
@@ -150,6 +178,10 @@ DerivedFloor::DerivedFloor(const std::function<void()>& run, const std::function
   });
 
   if (setUp) setUp();
+  std::set<int32_t> numbersBefore;
+  for (const auto& [cell, before] : cellsBefore) numbersBefore.insert(before.numbers.begin(), before.numbers.end());
+
+  host_ = std::make_unique<Host>();
   finale_standin::StartRecordingRun();
   run();
   recording_ = finale_standin::StopRecordingRun();
@@ -173,10 +205,11 @@ DerivedFloor::DerivedFloor(const std::function<void()>& run, const std::function
         deleted[static_cast<size_t>(kept - before.numbers.begin())] = false;
         continue;
       }
-      // A new entry, or one brought from another cell: inserted unnumbered,
-      // the store numbers it when the frame is saved.
+      // A new entry, or one brought from another cell: inserted, new ones
+      // unnumbered (the store numbers them when the frame is saved), brought
+      // ones with their number (the store moves them here).
       inserted[i] = true;
-      entries[i].entryNumber = 0;
+      if (numbersBefore.count(entries[i].entryNumber) == 0) entries[i].entryNumber = 0;
       ++inserted_;
     }
     deleted_ += static_cast<int>(std::count(deleted.begin(), deleted.end(), true));
@@ -195,21 +228,29 @@ DerivedFloor::DerivedFloor(const std::function<void()>& run, const std::function
     changedCells.emplace(cell, static_cast<int>(cells_.size()));
     cells_.push_back(std::move(out));
   });
-  // Visited in the order the run first loaded them, the others after.
-  std::set<Cell> visited;
+  // The frames the run only read, in the order it first loaded them; then
+  // those it changed, in the order it first saved them (the store numbers
+  // new entries as frames are saved, so the floor's get the run's numbers),
+  // those it changed without saving them last.
+  std::map<Cell, finale_standin::FrameRead> loaded;
   for (const finale_standin::FrameRead& f : recording_.frames) {
     const Cell cell{f.staff, f.measure, f.layer};
-    visited.insert(cell);
+    loaded.emplace(cell, f);
+    if (changedCells.count(cell) != 0) continue;
     frames_.push_back(f);
+    output_.push_back(-1);
+  }
+  std::set<Cell> placed;
+  const auto place = [&](const Cell& cell) {
     const auto out = changedCells.find(cell);
-    output_.push_back(out == changedCells.end() ? -1 : out->second);
-  }
-  for (const auto& [cell, index] : changedCells) {
-    if (visited.count(cell) != 0) continue;
+    if (out == changedCells.end() || !placed.insert(cell).second) return;
+    const auto read = loaded.find(cell);
     const auto [staff, m, layer] = cell;
-    frames_.push_back({0, SlotOf(staff), staff, m, layer, 1});
-    output_.push_back(index);
-  }
+    frames_.push_back(read != loaded.end() ? read->second : finale_standin::FrameRead{0, SlotOf(staff), staff, m, layer, 1});
+    output_.push_back(out->second);
+  };
+  for (const finale_standin::CellSaved& c : recording_.savedCells) place({c.staff, c.measure, c.layer});
+  for (const auto& [cell, index] : changedCells) place(cell);
 
   // The records the run made, changed and removed, the made and changed
   // ones in the layout a plug-in reads.
@@ -219,10 +260,10 @@ DerivedFloor::DerivedFloor(const std::function<void()>& run, const std::function
     if (old != recordsBefore.end() && old->second == bytes) continue;
     EDataID key = KeyOf(id);
     uint32_t size = 0;
-    if (FX_LoadEData(id.first, &key, nullptr, &size, kVersionCurrent) == 0)
+    if (host_->loadData(id.first, &key, nullptr, &size, kVersionCurrent) == 0)
       throw std::logic_error("DerivedFloor: a record the run left that cannot be read");
     std::vector<uint8_t> body(size);
-    if (size > 0 && FX_LoadEData(id.first, &key, body.data(), &size, kVersionCurrent) == 0)
+    if (size > 0 && host_->loadData(id.first, &key, body.data(), &size, kVersionCurrent) == 0)
       throw std::logic_error("DerivedFloor: a record the run left that cannot be read");
     body.resize(size);
     records_.push_back({id.first, KeyOf(id), old == recordsBefore.end(), std::move(body)});
@@ -234,9 +275,9 @@ DerivedFloor::DerivedFloor(const std::function<void()>& run, const std::function
   // The records the frame saves alone leave as the run left them (entry
   // links, the details of entries removed) are theirs: the floor does not
   // write them again.
-  FX_StartFinaleEdit_UTF16(u"Floor frames", kVersionCurrent);
+  host_->startEdit(u"Floor frames", kVersionCurrent);
   Frames();
-  FX_EndFinaleEdit(kVersionCurrent);
+  host_->endEdit(kVersionCurrent);
   {
     const Store framesOnly = AllRecordsNow();
     std::erase_if(records_, [&](const RecordOutput& r) {
@@ -275,16 +316,16 @@ void DerivedFloor::Reads() const {
     uint32_t size = r.capacity;
     void* buffer = r.capacity > 0 ? buffer_.data() : nullptr;
     if (r.missed)
-      benchmark::DoNotOptimize(FX_NextEData(r.tag, &key, buffer, &size, r.version));
+      benchmark::DoNotOptimize(host_->nextData(r.tag, &key, buffer, &size, r.version));
     else
-      benchmark::DoNotOptimize(FX_LoadEData(r.tag, &key, buffer, &size, r.version));
+      benchmark::DoNotOptimize(host_->loadData(r.tag, &key, buffer, &size, r.version));
   }
 }
 
 void DerivedFloor::Frames() const {
   for (size_t i = 0; i < frames_.size(); ++i) {
     const finale_standin::FrameRead& f = frames_[i];
-    EXTGF2005a* frame = FX_LoadTGF(f.staffList, f.slot, f.measure, f.layer, f.loadOption, kVersionCurrent);
+    EXTGF2005a* frame = host_->loadTGF(f.staffList, f.slot, f.measure, f.layer, f.loadOption, kVersionCurrent);
     if (frame == nullptr) continue;
     benchmark::DoNotOptimize(frame->entryCount);
     if (output_[i] >= 0) {
@@ -292,15 +333,15 @@ void DerivedFloor::Frames() const {
       if (static_cast<uint32_t>(frame->entryCount) != out.countBefore)
         throw std::logic_error("DerivedFloor: a frame of another length");
       for (const auto& [first, count] : out.deletions)
-        if (FX_DeleteEXENTRY(frame, first, count, kVersionCurrent) == 0)
+        if (host_->deleteEntries(frame, first, count, kVersionCurrent) == 0)
           throw std::logic_error("DerivedFloor: the host refused a deletion");
       for (const auto& [first, count] : out.insertions)
-        if (FX_InsertEXENTRY(frame, first, count, kVersionCurrent) == 0)
+        if (host_->insertEntries(frame, first, count, kVersionCurrent) == 0)
           throw std::logic_error("DerivedFloor: the host refused an insertion");
       Unpack(out.packed.data(), frame->entryCount, frame->entries);
-      FX_SaveTGF(frame, kVersionCurrent);
+      host_->saveTGF(frame, kVersionCurrent);
     }
-    FX_FreeTGF(frame, kVersionCurrent);
+    host_->freeTGF(frame, kVersionCurrent);
   }
 }
 
@@ -309,20 +350,20 @@ void DerivedFloor::Records() const {
     EDataID key = r.key;
     const auto size = static_cast<uint32_t>(r.bytes.size());
     if (r.made)
-      benchmark::DoNotOptimize(FX_CreateEData(r.tag, &key, r.bytes.data(), size, kVersionCurrent));
+      benchmark::DoNotOptimize(host_->createData(r.tag, &key, r.bytes.data(), size, kVersionCurrent));
     else
-      benchmark::DoNotOptimize(FX_SaveEData(r.tag, &key, r.bytes.data(), size, kVersionCurrent));
+      benchmark::DoNotOptimize(host_->saveData(r.tag, &key, r.bytes.data(), size, kVersionCurrent));
   }
-  for (const RecordKey& r : deletions_) benchmark::DoNotOptimize(FX_DeleteEData(r.tag, &r.key, kVersionCurrent));
+  for (const RecordKey& r : deletions_) benchmark::DoNotOptimize(host_->deleteData(r.tag, &r.key, kVersionCurrent));
 }
 
 void DerivedFloor::Run(const std::function<void()>& besides) const {
-  FX_StartFinaleEdit_UTF16(u"Floor", kVersionCurrent);
+  host_->startEdit(u"Floor", kVersionCurrent);
   Reads();
   Frames();
   if (besides) besides();
   Records();
-  FX_EndFinaleEdit(kVersionCurrent);
+  host_->endEdit(kVersionCurrent);
 }
 
 void DerivedFloor::Count(benchmark::State& state) const {

@@ -8,18 +8,23 @@
 // through the host calls a plug-in makes:
 //   - every record the run read (or looked for) read once, in the order the
 //     run first reached it, into a buffer of the size the run offered;
-//   - every frame the run loaded loaded once, in the order it first loaded
-//     it; each one the run left changed made to hold what the run left in it
-//     (the entries it deleted deleted, those it inserted inserted, every
-//     entry written) and saved; each freed; a cell the run changed without
-//     loading it (an entry moved out of it) loaded, written and saved too;
+//   - every frame the run loaded loaded once and freed: those it left as
+//     they were in the order it first loaded them, then those it left
+//     changed in the order it first saved them, each made to hold what the
+//     run left in it (the entries it deleted deleted, those it inserted
+//     inserted, new ones unnumbered and those it brought from another cell
+//     with their numbers, every entry written) and saved; a cell the run changed
+//     without loading it (an entry moved out of it) loaded, written and
+//     saved too;
 //   - every record the run left changed saved in its final state, every one
 //     it made created at its key, every one it removed deleted, except those
 //     the frame saves already leave as the run left them (entry links, the
 //     details of the entries a save removes);
 //   - nothing else.
 // One untimed run of the floor then checks it: `Unlike()` counts the cells
-// and records it leaves otherwise than the tool's run did.
+// and records it leaves otherwise than the tool's run did. The floor calls
+// Finale's functions directly, as the host publishes them, not through the
+// plug-in's call layer.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -30,6 +35,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <tuple>
 #include <vector>
 
@@ -41,6 +47,7 @@ class DerivedFloor {
   // untimed runs of the floor that derive and check it); `setUp` runs
   // before it, unrecorded (null: nothing).
   explicit DerivedFloor(const std::function<void()>& run, const std::function<void()>& setUp = nullptr);
+  ~DerivedFloor();
 
   // The floor: one run of it.
   void operator()() const { Run(nullptr); }
@@ -95,13 +102,15 @@ class DerivedFloor {
     EDataID key;
   };
 
+  struct Host;
   void Reads() const;
   void Frames() const;
   void Records() const;
 
+  std::unique_ptr<Host> host_;
   finale_standin::RunRecording recording_;
-  // The frames the floor visits: those the run loaded, then the cells it
-  // changed without loading them; by frame, its output in cells_ (-1: none).
+  // The frames the floor visits, in its order; by frame, its output in
+  // cells_ (-1: none).
   std::vector<finale_standin::FrameRead> frames_;
   std::vector<int> output_;
   std::vector<FrameOutput> cells_;
