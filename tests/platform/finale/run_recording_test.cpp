@@ -31,7 +31,9 @@ class RunRecordingTest : public FinaleStandinTest {
   void Frame(int16_t slot, int16_t measure, bool save = false) {
     EXTGF2005a* frame = fx.load(0, slot, measure, 0, 1, kVersionCurrent);
     ASSERT_NE(frame, nullptr);
-    if (save) ASSERT_TRUE(fx.save(frame, kVersionCurrent));
+    if (save) {
+      ASSERT_TRUE(fx.save(frame, kVersionCurrent));
+    }
     fx.free(frame, kVersionCurrent);
   }
   Calls fx;
