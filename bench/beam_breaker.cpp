@@ -1,10 +1,8 @@
 // The Beam Breaker over a large score (40 staves, 500 measures, four layers)
-// through Engine (utility 8), against the floor: every measure's spec read
-// (the beat the secondary breaks divide by), every entry frame loaded and
-// freed through the same host calls inside one edit block, the frames whose
-// beaming the tool changes saved as it leaves them and the secondary beam
-// breaks it stores written as it leaves them (both from one untimed run: the
-// new beaming is the tool's output).
+// through Engine (utility 8), against the floor derived from its run
+// (support/derived_floor.h): every frame and record it reads read once, the
+// frames whose beaming it changes and the secondary beam breaks it stores
+// written once as it leaves them.
 //
 // BM_WholeDocumentBeamBreaker: primary beams on beats where 32nds stand,
 //   and secondary beams, over the whole score, whose layers hold by turns a
@@ -88,30 +86,10 @@ void BreakBeams() {
   FX_EndAllFinaleEdit();
 }
 
-// The tool over the whole score against its output written through the
-// walk it cannot do without.
 void BM_WholeDocumentBeamBreaker(benchmark::State& state) {
   LargeScore();
-  qdbench::RecordChanges breaks;
-  const qdbench::FramesAsLeft asLeft([&breaks] {
-    BreakBeams();
-    breaks.CompareKeepingOutput();
-  });
-  const qdbench::FloorWalk walk{.staves = testkit::kLargeScoreStaves,
-                                .measures = testkit::kLargeScoreMeasures,
-                                .layers = testkit::kLargeScoreLayers,
-                                .saves = [&asLeft](int slot, int m, int layer) { return asLeft(slot, m, layer); },
-                                .eachMeasure =
-                                    [](int m) {
-                                      EDTMeasureSpec2014 spec{};
-                                      benchmark::DoNotOptimize(fx_loadmeasurespec(static_cast<short>(m), spec));
-                                    },
-                                .besides = [&breaks] { breaks.WriteAsLeft(); },
-                                .leaves = [&asLeft](EXTGF2005a* frame) { asLeft.Into(frame); }};
-  qdbench::WholeScoreAgainstTheFloor(state, BreakBeams, [&walk] { qdbench::WalkTheFloor(walk); });
-  state.counters["frames_saved"] = asLeft.Count();
-  state.counters["breaks_written"] = breaks.Written();
-  state.SetLabel("floor: every measure spec read, every frame loaded, the rebeamed frames and the breaks written as left");
+  qdbench::AgainstItsRun(state, BreakBeams);
+  state.SetLabel("floor: derived from the run");
 }
 
 BENCHMARK(BM_WholeDocumentBeamBreaker)->Apply(qdbench::WithSpread);

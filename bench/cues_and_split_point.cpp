@@ -1,26 +1,17 @@
 // Add Cue Notes and Smart Split Point over a large score (40 staves, 500
-// measures of 4/4) through Engine, each against the floor of the frames it
-// loads and saves.
+// measures of 4/4) through Engine, each against the floor derived from its
+// run (support/derived_floor.h): every frame and record it reads read once,
+// every frame and record it leaves changed written once as it leaves it.
 //
 // BM_SmartSplitPoint: Smart Split Point with its defaults over the first two
 //   staves, whose four layers hold chords spanning the middle of the
 //   keyboard, so that notes move between the staves in most measures. The
 //   run builds both staves' time steps again after every move.
-// Its floor: the four layers of both staves loaded measure by measure, the
-//   frames the tool saves (found from one counted run) saved as that run
-//   left them (its moves are the output), every frame freed, inside one edit
-//   block.
 // BM_AddCueNotes: Add Cue Notes of layer 1 of staff 1 into layer 4 of staves
 //   2 to 11, over all 500 measures (a label, clefs, shapes, chords and
-//   expressions copied as the defaults say).
-// Its floor: the empty-layer check's load of every cue frame; the source
-//   staff's clef record of every measure read once; then per destination
-//   layer 1 of every measure loaded (nothing to pad), the destination's clef
-//   record of every measure read (the clefs are copied onto it), and per
-//   measure the source layer loaded and the cue frame loaded, given the
-//   copies as the tool leaves them (from one untimed run), saved and freed,
-//   inside one edit block. The tool's excess: one size record per cue entry
-//   ('edAS'), counted per run.
+//   expressions copied as the defaults say); `size_records_made` counts the
+//   size records it makes, one per cue entry ('edAS').
+// `result_digest` fingerprints the music a run leaves (entry numbers aside).
 // Both sides are timed the same way, in alternating order, and undone
 // (untimed) after each run. Goals: a ratio of at most 2 each.
 #include <benchmark/benchmark.h>
@@ -89,22 +80,6 @@ void CueIntoTenStaves() {
   FX_EndAllFinaleEdit();
 }
 
-// The frames one run saves, counted through Finale's exports (the run is
-// then undone), and what it leaves in them: its output, written by the floor.
-struct Output {
-  qdbench::FrameTally tally;
-  std::optional<qdbench::FramesAsLeft> asLeft;
-  bool Saves(int slot, int m, int layer) const { return tally.saved.count({slot, m, layer}) != 0; }
-};
-Output OutputOf(const std::function<void()>& run) {
-  Output output{qdbench::TallyFrames(run), std::nullopt};
-  qdbench::UndoAndForget();
-  output.asLeft.emplace(run);
-  return output;
-}
-
-Output cues;
-
 // A fingerprint of the music a run leaves in the first `staves` staves (FNV-1a
 // over every cell's entries, cut to 48 bits so that a counter holds it
 // exactly): the same before and after a change to the tool's speed.
@@ -124,52 +99,11 @@ double DigestAfter(const std::function<void()>& run, int staves) {
   return static_cast<double>(hash & ((uint64_t{1} << 48) - 1));
 }
 
-void CueFloor() {
-  FX_StartFinaleEdit_UTF16(u"Floor", kVersionCurrent);
-  constexpr int kSourceStaff = 1;
-  EDTGfhold2004 clef{};
-  const auto load = [](int slot, int m, int layer) {
-    return FX_LoadTGF(0, static_cast<int16_t>(slot), static_cast<int16_t>(m), static_cast<int16_t>(layer), 1,
-                      kVersionCurrent);
-  };
-  for (int slot = 2; slot <= kCueDestinations + 1; ++slot)
-    for (int m = 1; m <= testkit::kLargeScoreMeasures; ++m)
-      if (EXTGF2005a* cue = load(slot, m, kCueLayer)) FX_FreeTGF(cue, kVersionCurrent);
-  for (int m = 1; m <= testkit::kLargeScoreMeasures; ++m)
-    benchmark::DoNotOptimize(fx_loaddetail(kTagFrameHolder, kSourceStaff, m, &clef, sizeof clef, 0));
-  for (int slot = 2; slot <= kCueDestinations + 1; ++slot) {
-    for (int m = 1; m <= testkit::kLargeScoreMeasures; ++m)
-      if (EXTGF2005a* first = load(slot, m, 0)) FX_FreeTGF(first, kVersionCurrent);
-    for (int m = 1; m <= testkit::kLargeScoreMeasures; ++m)
-      benchmark::DoNotOptimize(fx_loaddetail(kTagFrameHolder, slot, m, &clef, sizeof clef, 0));
-    for (int m = 1; m <= testkit::kLargeScoreMeasures; ++m) {
-      EXTGF2005a* source = load(kSourceStaff, m, 0);
-      EXTGF2005a* cue = load(slot, m, kCueLayer);
-      if (cue != nullptr) {
-        benchmark::DoNotOptimize(cue->entryCount);
-        cues.asLeft->Into(cue);
-        FX_SaveTGF(cue, kVersionCurrent);
-        FX_FreeTGF(cue, kVersionCurrent);
-      }
-      if (source != nullptr) FX_FreeTGF(source, kVersionCurrent);
-    }
-  }
-  FX_EndFinaleEdit(kVersionCurrent);
-}
-
 void BM_SmartSplitPoint(benchmark::State& state) {
   qdbench::BuiltOnce(LargeScore);
-  const Output split = OutputOf(SplitTheFirstTwoStaves);
-  const qdbench::FloorWalk walk{
-      .staves = 2,
-      .measures = testkit::kLargeScoreMeasures,
-      .layers = kLayers,
-      .saves = [&split](int slot, int m, int layer) { return split.Saves(slot, m, layer); },
-      .leaves = [&split](EXTGF2005a* frame) { split.asLeft->Into(frame); }};
-  qdbench::WholeScoreAgainstTheFloor(state, SplitTheFirstTwoStaves, [&walk] { qdbench::WalkTheFloor(walk); });
-  state.counters["tool_saves"] = split.tally.saves;
-  state.counters["frames_saved"] = static_cast<double>(split.tally.saved.size());
+  qdbench::AgainstItsRun(state, SplitTheFirstTwoStaves);
   state.counters["result_digest"] = DigestAfter(SplitTheFirstTwoStaves, 2);
+  state.SetLabel("floor: derived from the run");
 }
 
 void BM_AddCueNotes(benchmark::State& state) {
@@ -178,11 +112,10 @@ void BM_AddCueNotes(benchmark::State& state) {
   CueIntoTenStaves();
   records.Compare();
   qdbench::UndoAndForget();
-  cues = OutputOf(CueIntoTenStaves);
-  qdbench::WholeScoreAgainstTheFloor(state, CueIntoTenStaves, CueFloor);
-  state.counters["tool_saves"] = cues.tally.saves;
+  qdbench::AgainstItsRun(state, CueIntoTenStaves);
   state.counters["size_records_made"] = records.Made(kTagEntrySize);
   state.counters["result_digest"] = DigestAfter(CueIntoTenStaves, kCueDestinations + 1);
+  state.SetLabel("floor: derived from the run");
 }
 
 BENCHMARK(BM_SmartSplitPoint)->Apply(qdbench::WithSpread);

@@ -1,6 +1,6 @@
 // Export to spreadsheet over the generated large score (40 staves, 500
-// measures of 4/4, four layers) against its floor: loading and freeing every
-// layer-1 frame once through the same host calls, inside one edit block.
+// measures of 4/4, four layers) against the floor derived from its run
+// (support/derived_floor.h): every frame and record it reads read once.
 //
 // BM_WholeDocumentExport: the five rows of every staff come from one pass
 // over its frames, so the export loads each layer-1 frame once (counter
@@ -10,12 +10,13 @@
 // (the low 48 bits of its FNV-1a hash): compare it with the build before a
 // change to the export's speed.
 // BM_WholeDocumentExportAgainstItsHostCalls: the same export against the
-// host calls its rule cannot do without: besides every layer-1 frame loaded
-// once, the key of each staff and measure whose frame holds a note, asked
-// once (FX_GetKeySig; every frame of the large score holds notes).
-// BM_WholeDocumentExportAgainstItsOutput: the same export against a second
-// floor that also formats the entries' numbers into one buffer and writes
-// it once, so that the export's own excess shows apart from its output.
+// floor plus the host calls its rule cannot do without: the key of each
+// staff and measure whose frame holds a note, asked once (FX_GetKeySig,
+// `keys_asked`; every frame of the large score holds notes).
+// BM_WholeDocumentExportAgainstItsOutput: the same export against the floor
+// plus those keys, each note's MIDI number (FX_NoteToMidi) and the entries'
+// numbers formatted into one buffer and written once, so that the export's
+// own excess shows apart from its output.
 #include <benchmark/benchmark.h>
 
 #include <finale_plugin.h>
@@ -68,29 +69,24 @@ void LargeScore() {
   win_standin::PublishExport("FX_LoadTGF", reinterpret_cast<void*>(&CountingLoad));
 }
 
-// Every layer-1 frame loaded and freed once, in one edit block.
-void Floor() {
-  FX_StartFinaleEdit_UTF16(u"Floor", kVersionCurrent);
+// The staves and measures whose layer-1 frame holds a note, staff by staff
+// (untimed; every frame of the large score holds notes).
+std::vector<std::pair<int16_t, int16_t>> MeasuresWithNotes() {
+  std::vector<std::pair<int16_t, int16_t>> cells;
   for (int16_t slot = 1; slot <= kStaves; ++slot)
-    for (int16_t m = 1; m <= kMeasures; ++m) {
-      EXTGF2005a* frame = FX_LoadTGF(0, slot, m, 0, 1, kVersionCurrent);
-      if (frame != nullptr) FX_FreeTGF(frame, kVersionCurrent);
-    }
-  FX_EndFinaleEdit(kVersionCurrent);
+    for (int16_t m = 1; m <= kMeasures; ++m)
+      for (const EXENTRY& entry : finale_standin::GetCell(slot, m, 0))
+        if ((entry.flags & kEntryHasNotes) != 0) {
+          cells.emplace_back(slot, m);
+          break;
+        }
+  return cells;
 }
 
-// The same frames loaded once each, and the key of each staff and measure
-// asked once, as the export asks it for the notes' MIDI numbers.
-void FloorWithKeys() {
-  FX_StartFinaleEdit_UTF16(u"Floor", kVersionCurrent);
-  for (int16_t slot = 1; slot <= kStaves; ++slot)
-    for (int16_t m = 1; m <= kMeasures; ++m) {
-      EXTGF2005a* frame = FX_LoadTGF(0, slot, m, 0, 1, kVersionCurrent);
-      if (frame == nullptr) continue;
-      benchmark::DoNotOptimize(FX_GetKeySig(m, slot, 0, 0, kVersionCurrent));
-      FX_FreeTGF(frame, kVersionCurrent);
-    }
-  FX_EndFinaleEdit(kVersionCurrent);
+// The key of each staff and measure holding a note, asked once, as the
+// export asks it for the notes' MIDI numbers.
+void KeysOf(const std::vector<std::pair<int16_t, int16_t>>& cells) {
+  for (const auto& [slot, m] : cells) benchmark::DoNotOptimize(FX_GetKeySig(m, slot, 0, 0, kVersionCurrent));
 }
 
 // The low 48 bits of the FNV-1a hash of the file the export wrote.
@@ -101,37 +97,46 @@ double OutputDigest() {
   return static_cast<double>(hash & ((uint64_t{1} << 48) - 1));
 }
 
-// The same frames loaded once each, and the numbers the export writes of
-// each entry (measure, position and duration in thousandths with three
-// digits after the point, the first note's MIDI number from the host)
+// The numbers the export writes of each entry (measure, position and
+// duration in thousandths with three digits after the point, the first
+// note's MIDI number from the host, with the key of its staff and measure)
 // formatted into one buffer and written once: what the output itself costs.
-void FloorWithOutput() {
-  FX_StartFinaleEdit_UTF16(u"Floor", kVersionCurrent);
-  std::string out;
-  char text[32];
-  const auto number = [&](long long value) {
-    const auto end = std::to_chars(text, text + sizeof text, value);
-    out.append(text, end.ptr);
-    out += ',';
-  };
-  for (int16_t slot = 1; slot <= kStaves; ++slot)
-    for (int16_t m = 1; m <= kMeasures; ++m) {
-      EXTGF2005a* frame = FX_LoadTGF(0, slot, m, 0, 1, kVersionCurrent);
-      if (frame == nullptr) continue;
-      const uint16_t key = FX_GetKeySig(m, slot, 0, 0, kVersionCurrent);
-      number(m);
-      for (int i = 0; i < frame->entryCount; ++i) {
-        const EXENTRY& entry = frame->entries[i];
+// The entries are taken untimed.
+class Output {
+ public:
+  Output() {
+    for (int16_t slot = 1; slot <= kStaves; ++slot)
+      for (int16_t m = 1; m <= kMeasures; ++m) cells_.push_back({slot, m, finale_standin::GetCell(slot, m, 0)});
+  }
+  void operator()() const {
+    std::string out;
+    char text[32];
+    const auto number = [&](long long value) {
+      const auto end = std::to_chars(text, text + sizeof text, value);
+      out.append(text, end.ptr);
+      out += ',';
+    };
+    for (const Cell& cell : cells_) {
+      const uint16_t key = FX_GetKeySig(cell.measure, cell.slot, 0, 0, kVersionCurrent);
+      number(cell.measure);
+      for (const EXENTRY& entry : cell.entries) {
         number(int64_t{entry.position} * 1000);
         number(int64_t{entry.actualDuration} * 1000);
         if ((entry.flags & kEntryHasNotes) != 0 && entry.noteCount > 0)
           number(FX_NoteToMidi(&entry.notes[0], key, kVersionCurrent));
       }
-      FX_FreeTGF(frame, kVersionCurrent);
     }
-  std::ofstream(OutputPath(), std::ios::binary | std::ios::trunc) << out;
-  FX_EndFinaleEdit(kVersionCurrent);
-}
+    std::ofstream(OutputPath(), std::ios::binary | std::ios::trunc) << out;
+  }
+
+ private:
+  struct Cell {
+    int16_t slot;
+    int16_t measure;
+    std::vector<EXENTRY> entries;
+  };
+  std::vector<Cell> cells_;
+};
 
 void Export() {
   TFMisc run;
@@ -147,31 +152,45 @@ void Export() {
 }
 
 // The score built and exported once untimed (`untimed` reads what that run
-// did), then the export against `floor`; the file is removed afterwards.
-void ExportAgainst(benchmark::State& state, void (*floor)(), const std::function<void()>& untimed = {}) {
+// did), then the export against the floor derived from its run, with
+// `besides` (the calls a second row adds); the file is removed afterwards.
+void ExportAgainst(benchmark::State& state, const std::function<void()>& besides,
+                   const std::function<void()>& untimed = {}) {
   LargeScore();
   loads = 0;
   Export();
   if (untimed) untimed();
   qdbench::UndoAndForget();
-  qdbench::AgainstTheFloor(state, {.floor = floor, .tool = Export});
+  qdbench::AgainstItsRun(state, Export, {.besides = besides});
   std::filesystem::remove(OutputPath());
 }
 
 void BM_WholeDocumentExport(benchmark::State& state) {
-  ExportAgainst(state, Floor, [&state] {
+  ExportAgainst(state, nullptr, [&state] {
     state.counters["loads_per_frame"] = static_cast<double>(loads) / kFrames;
     state.counters["output_digest"] = OutputDigest();
   });
+  state.SetLabel("floor: derived from the run");
 }
 BENCHMARK(BM_WholeDocumentExport)->Apply(qdbench::WithSpread);
 
-// Against the frames and the keys the rule asks for.
-void BM_WholeDocumentExportAgainstItsHostCalls(benchmark::State& state) { ExportAgainst(state, FloorWithKeys); }
+// Against the floor with the keys the rule asks for.
+void BM_WholeDocumentExportAgainstItsHostCalls(benchmark::State& state) {
+  LargeScore();
+  const std::vector<std::pair<int16_t, int16_t>> cells = MeasuresWithNotes();
+  ExportAgainst(state, [&cells] { KeysOf(cells); });
+  state.counters["keys_asked"] = static_cast<double>(cells.size());
+  state.SetLabel("floor: derived from the run, with the key of each staff and measure holding a note");
+}
 BENCHMARK(BM_WholeDocumentExportAgainstItsHostCalls)->Apply(qdbench::WithSpread);
 
-// Against the second floor, which formats and writes the same numbers.
-void BM_WholeDocumentExportAgainstItsOutput(benchmark::State& state) { ExportAgainst(state, FloorWithOutput); }
+// Against the floor that also formats and writes the same numbers.
+void BM_WholeDocumentExportAgainstItsOutput(benchmark::State& state) {
+  LargeScore();
+  const Output output;
+  ExportAgainst(state, [&output] { output(); });
+  state.SetLabel("floor: derived from the run, with the keys, the notes' MIDI numbers and the file written");
+}
 BENCHMARK(BM_WholeDocumentExportAgainstItsOutput)->Apply(qdbench::WithSpread);
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Harmonics over a score of two-note chords (40 staves, 250 measures, four
-// layers of four fifths each) against the floor: loading, saving and freeing
-// every entry frame once through the same host calls inside one edit block.
+// layers of four fifths each) against the floor derived from its run
+// (support/derived_floor.h): every frame and record it reads read once,
+// every frame and record it leaves changed written once as it leaves it.
 //
 // BM_WholeDocumentHarmonics: every fifth gets its diamond, its playback
 //   records and its sounding pitch, added small and in parentheses, so every
@@ -27,9 +28,7 @@
 #include <testkit/reset.h>
 #include <win_standin.h>
 
-#include <algorithm>
 #include <optional>
-#include <stdexcept>
 #include <vector>
 
 #include "frame/globals.h"
@@ -93,91 +92,70 @@ void BM_WholeDocumentHarmonics(benchmark::State& state) {
   qdbench::UndoAndForget();
   // The frames the tool's side loads, counted from its start to its end.
   double toolLoads = 0;
+  double toolRuns = 0;
   std::optional<long> toolStart;
-  qdbench::AgainstTheFloor(state, {.floor = [] { qdbench::LoadSaveEveryFrame(kStaves, kMeasures, kLayers); },
-                                   .tool = Harmonics,
-                                   .beforeTool = [&] { toolStart = loads; },
-                                   .afterEach = [&] {
-                                     if (toolStart) toolLoads += static_cast<double>(loads - *toolStart);
-                                     toolStart.reset();
-                                   }});
-  state.counters["loads_per_frame"] = toolLoads / static_cast<double>(state.iterations()) / kFrames;
+  qdbench::AgainstItsRun(state, Harmonics,
+                         {.beforeTool = [&] { toolStart = loads; },
+                          .afterEach = [&] {
+                            if (toolStart) {
+                              toolLoads += static_cast<double>(loads - *toolStart);
+                              ++toolRuns;
+                            }
+                            toolStart.reset();
+                          }});
+  state.counters["loads_per_frame"] = toolRuns > 0 ? toolLoads / toolRuns / kFrames : 0;
+  state.SetLabel("floor: derived from the run");
 }
 
 BENCHMARK(BM_WholeDocumentHarmonics)->Apply(qdbench::WithSpread);
 
-// The entries of every frame as one run of the tool leaves them, by frame.
-class FramesLeft {
+// The parenthesized notes one run of the tool leaves: the entries whose
+// fifth got its sounding note, by staff and measure.
+class ParenthesizedNotes {
  public:
-  FramesLeft() : entries_(static_cast<size_t>(kFrames)) {}
-  // Keeps the frames as they are now.
+  // Reads them from the frames as they are now.
   void Keep() {
+    entries_.clear();
     for (int16_t staff = 1; staff <= kStaves; ++staff)
       for (int16_t m = 1; m <= kMeasures; ++m)
         for (int16_t layer = 0; layer < kLayers; ++layer) {
           EXTGF2005a* frame = FX_LoadTGF(0, staff, m, layer, 1, kVersionCurrent);
           if (frame == nullptr) continue;
-          entries_[Index(staff, m, layer)].assign(frame->entries, frame->entries + frame->entryCount);
+          for (int i = 0; i < frame->entryCount; ++i)
+            if (frame->entries[i].noteCount >= 3) entries_.push_back({staff, m, frame->entries[i].entryNumber});
           FX_FreeTGF(frame, kVersionCurrent);
         }
   }
-  // Writes them into a loaded frame; the run adds notes, never entries.
-  void Into(EXTGF2005a* frame) const {
-    const std::vector<EXENTRY>& left = entries_[Index(frame->slot, frame->measure, frame->layer)];
-    if (left.size() != static_cast<size_t>(frame->entryCount)) throw std::logic_error("a frame of another length");
-    std::copy(left.begin(), left.end(), frame->entries);
-  }
-  // One FX_GetEntryMetrics2014 for each entry whose last note the run added.
-  long AskEveryAddedNote() const {
-    long asked = 0;
-    for (int16_t staff = 1; staff <= kStaves; ++staff)
-      for (int16_t m = 1; m <= kMeasures; ++m)
-        for (int16_t layer = 0; layer < kLayers; ++layer)
-          for (const EXENTRY& entry : entries_[Index(staff, m, layer)]) {
-            if (entry.noteCount < 3) continue;  // the fifth and its sounding note
-            EEntryMetrics2014 metrics{};
-            benchmark::DoNotOptimize(FX_GetEntryMetrics2014(staff, m, entry.entryNumber, &metrics, nullptr, 0,
-                                                            kVersionCurrent));
-            ++asked;
-          }
-    return asked;
+  // One FX_GetEntryMetrics2014 for each: the parentheses' rule asks whether
+  // the note shows an accidental.
+  long AskEach() const {
+    for (const Entry& entry : entries_) {
+      EEntryMetrics2014 metrics{};
+      benchmark::DoNotOptimize(
+          FX_GetEntryMetrics2014(entry.staff, entry.measure, entry.number, &metrics, nullptr, 0, kVersionCurrent));
+    }
+    return static_cast<long>(entries_.size());
   }
 
  private:
-  static size_t Index(int staff, int measure, int layer) {
-    return (static_cast<size_t>(measure - 1) * kStaves + static_cast<size_t>(staff - 1)) * kLayers +
-           static_cast<size_t>(layer);
-  }
-  std::vector<std::vector<EXENTRY>> entries_;
+  struct Entry {
+    int16_t staff;
+    int16_t measure;
+    int32_t number;
+  };
+  std::vector<Entry> entries_;
 };
 
-void BM_WholeDocumentHarmonicsAgainstItsOutput(benchmark::State& state) {
+void BM_WholeDocumentHarmonicsAgainstItsHostCalls(benchmark::State& state) {
   ChordScore();
-  qdbench::RecordChanges records;
-  FramesLeft frames;
+  ParenthesizedNotes notes;
   Harmonics();
-  frames.Keep();
-  records.CompareKeepingOutput();
+  notes.Keep();
   qdbench::UndoAndForget();
   long asked = 0;
-  const qdbench::FloorWalk walk{.staves = kStaves,
-                                .measures = kMeasures,
-                                .layers = kLayers,
-                                .saves = qdbench::EveryFrame,
-                                .besides =
-                                    [&] {
-                                      records.WriteAsLeft();
-                                      asked = frames.AskEveryAddedNote();
-                                    },
-                                .leaves = [&frames](EXTGF2005a* frame) { frames.Into(frame); }};
-  qdbench::AgainstTheFloor(state, {.floor = [&walk] { qdbench::WalkTheFloor(walk); }, .tool = Harmonics});
+  qdbench::AgainstItsRun(state, Harmonics, {.besides = [&] { asked = notes.AskEach(); }});
   state.counters["metrics_calls"] = static_cast<double>(asked);
-  state.counters["records_written"] = records.Written();
-  state.SetLabel(
-      "floor: every frame loaded and saved as left, the records written as left, each parenthesized note's "
-      "metrics asked once");
+  state.SetLabel("floor: derived from the run, and each parenthesized note's metrics asked once");
 }
 
-BENCHMARK(BM_WholeDocumentHarmonicsAgainstItsOutput)->Apply(qdbench::WithSpread);
-
-}  // namespace
+BENCHMARK(BM_WholeDocumentHarmonicsAgainstItsHostCalls)->Apply(qdbench::WithSpread);

@@ -1,15 +1,15 @@
-// The measure-width and staff-system tools against their floors.
+// The measure-width and staff-system tools, each against the floor derived
+// from its run (support/derived_floor.h): every frame and record it reads
+// read once, every record it leaves changed written once as it leaves it.
 //
 // BM_MeasureWidths: utility 38 over the large score (40 staves, 500
 //   measures), every measure's rest record, spec and four layers of every
-//   staff read, against a floor that reads the same records and frames through
-//   the same calls; goal: at most 1.3 times the floor.
+//   staff read; goal: at most 1.3 times the floor.
 // BM_FitMeasures/N: utility 34 fitting N measures of one staff (widths 150 to
-//   349) into N x 60 / 500 systems, against a floor that reads every measure's
-//   spec and rest record once and writes every system and its lock once.
-//   Every balancing pass locks each system again, so the counter `passes`
-//   reports how many passes the fit ran; the goal is a ratio within 1.3 times
-//   that, and a time that grows linearly with N (250 and 500).
+//   349) into N x 60 / 500 systems. Every balancing pass locks each system
+//   again, so the counter `passes` reports how many passes the fit ran; the
+//   goal is a ratio within 1.3 times that, and a time that grows linearly
+//   with N (250 and 500).
 #include <benchmark/benchmark.h>
 
 #include <finale_plugin.h>
@@ -46,32 +46,10 @@ void RunMeasureWidths() {
   FX_EndAllFinaleEdit();
 }
 
-// What Measure Widths reads, read the same way: per measure its rest record,
-// its spec, its duration and the frames of every staff and layer.
-void ReadEveryMeasure() {
-  FX_StartFinaleEdit_UTF16(u"Floor", kVersionCurrent);
-  FX_UpdateLayout(1, 0, kVersionCurrent);
-  for (int m = 1; m <= testkit::kLargeScoreMeasures; ++m) {
-    EDTMultimeasureRest rest{};
-    fx_loadother(kTagMultimeasureRest, m, 0, &rest, sizeof rest);
-    EDTMeasureSpec2014 spec{};
-    fx_loadmeasurespec(static_cast<short>(m), spec);
-    FX_GetMeasureDuration(1, static_cast<int16_t>(m), kVersionCurrent);
-    for (int slot = 1; slot <= testkit::kLargeScoreStaves; ++slot) {
-      for (int layer = 0; layer < testkit::kLargeScoreLayers; ++layer) {
-        EXTGF2005a* frame = FX_LoadTGF(0, static_cast<int16_t>(slot), static_cast<int16_t>(m),
-                                       static_cast<int16_t>(layer), 1, kVersionCurrent);
-        if (frame != nullptr) FX_FreeTGF(frame, kVersionCurrent);
-      }
-    }
-  }
-  FX_UpdateLayout(1, 0, kVersionCurrent);
-  FX_EndFinaleEdit(kVersionCurrent);
-}
-
 void BM_MeasureWidths(benchmark::State& state) {
   LargeScore();
-  qdbench::WholeScoreAgainstTheFloor(state, RunMeasureWidths, ReadEveryMeasure);
+  qdbench::AgainstItsRun(state, RunMeasureWidths);
+  state.SetLabel("floor: derived from the run");
 }
 
 // A document of one staff and `measures` measures of varied widths, laid out.
@@ -101,29 +79,6 @@ void RunFit(int measures) {
   FX_EndAllFinaleEdit();
 }
 
-// Every spec and rest record read once, every system of the fit written with
-// its lock once.
-void ReadSpecsWriteSystems(int measures) {
-  FX_StartFinaleEdit_UTF16(u"Floor", kVersionCurrent);
-  for (int m = 1; m <= measures; ++m) {
-    EDTMeasureSpec2014 spec{};
-    fx_loadmeasurespec(static_cast<short>(m), spec);
-    EDTMultimeasureRest rest{};
-    fx_loadother(kTagMultimeasureRest, m, 0, &rest, sizeof rest);
-  }
-  const int systems = Systems(measures);
-  for (int s = 1; s <= systems; ++s) {
-    EDTStaffSystemSpec2005 spec{};
-    fx_loadstaffsystemspec(static_cast<short>(s), spec);
-    fx_savestaffsystemspec(static_cast<short>(s), spec);
-    EDTMeasureLock lock{};
-    lock.endMeasure = spec.endMeasure;
-    fx_saveother(kTagMeasureLock, spec.startMeasure, 0, &lock, sizeof lock);
-  }
-  FX_UpdateLayout(1, 0, kVersionCurrent);
-  FX_EndFinaleEdit(kVersionCurrent);
-}
-
 // The balancing passes of one fit, counted on a run taken back.
 int CountPasses(int measures) {
   FX_StartFinaleEdit_UTF16(u"Count", kVersionCurrent);
@@ -139,9 +94,9 @@ void BM_FitMeasures(benchmark::State& state) {
   const int measures = static_cast<int>(state.range(0));
   FitScore(measures);
   const int passes = CountPasses(measures);
-  qdbench::AgainstTheFloor(state, {.floor = [measures] { ReadSpecsWriteSystems(measures); },
-                                   .tool = [measures] { RunFit(measures); }});
+  qdbench::AgainstItsRun(state, [measures] { RunFit(measures); });
   state.counters["passes"] = passes;
+  state.SetLabel("floor: derived from the run");
 }
 
 BENCHMARK(BM_MeasureWidths)->Apply(qdbench::WithSpread);

@@ -1,19 +1,21 @@
 // Shift Lyrics, the push-down of lyric baselines (Adjustments, Baselines,
-// page 3) and word extensions (Word Extensions, Hyphens, page 1) over a large score (40 staves, 500 measures, four layers; layer 1
-// four quarter notes a measure, each with a syllable of verses 1 and 2, whose
-// texts hold 2,000 syllables each), through Engine, against their floors:
+// page 3) and word extensions (Word Extensions, Hyphens, page 1) over a large
+// score (40 staves, 500 measures, four layers; layer 1 four quarter notes a
+// measure, each with a syllable of verses 1 and 2, whose texts hold 2,000
+// syllables each), through Engine, each against the floor derived from its
+// run (support/derived_floor.h): every frame and record it reads read once,
+// every record it leaves changed saved once as it leaves it.
 //
-// BM_WholeDocumentShiftLyrics: every frame loaded and every assignment
-//   loaded once, and the assignments the tool changes saved as it leaves them
-//   (one untimed run of the tool tells which), inside one edit block.
-// BM_WholeDocumentLyricBaselines: every frame loaded and each note's metrics
-//   read once, inside one edit block.
+// BM_WholeDocumentShiftLyrics: the assignments it changes are its output.
+// BM_WholeDocumentLyricBaselines: the push-down, which places by every
+//   note's metrics; BM_WholeDocumentLyricBaselinesAgainstItsHostCalls adds
+//   those metrics to the floor, each read once (FX_GetEntryMetrics,
+//   `metrics_read`).
 // BM_WholeDocumentWordExtensions: Word Extensions, Hyphens, page 1 ('W'),
 //   after the syllables of the last two notes of each measure were taken
 //   away, so that each measure's second syllable starts a melisma over them
-//   in both verses; its floor: every frame loaded, each syllable's entry
-//   metrics read and every assignment loaded and saved once, inside one edit
-//   block.
+//   in both verses; BM_WholeDocumentWordExtensionsAgainstItsHostCalls adds
+//   the metrics of every entry that carries a syllable, each read once.
 // Both sides are timed the same way, in alternating order, and undone after
 // each run. Counters: each side's times and their ratio (goal: at most 1.3:
 // a text is read once a run, not once per syllable).
@@ -93,84 +95,32 @@ void LyricScore() {
   qdbench::PluginStartedOnTheDocument();
 }
 
-// Every frame loaded; `entry` called for each entry of it.
-void EveryEntry(const char16_t* title, const std::function<void(const EXTGF2005a&, const EXENTRY&)>& entry) {
-  FX_StartFinaleEdit_UTF16(title, kVersionCurrent);
-  for (int m = 1; m <= testkit::kLargeScoreMeasures; ++m)
-    for (int slot = 1; slot <= testkit::kLargeScoreStaves; ++slot)
-      for (int layer = 0; layer < testkit::kLargeScoreLayers; ++layer) {
-        EXTGF2005a* frame = FX_LoadTGF(0, static_cast<int16_t>(slot), static_cast<int16_t>(m),
-                                       static_cast<int16_t>(layer), 1, kVersionCurrent);
-        if (frame == nullptr) continue;
-        for (int i = 0; i < frame->entryCount; ++i) entry(*frame, frame->entries[i]);
-        FX_FreeTGF(frame, kVersionCurrent);
-      }
-  FX_EndFinaleEdit(kVersionCurrent);
-}
-
-// The verse assignments one run of a tool changes, with the bytes it leaves
-// in them, by entry number and index (from one untimed run, taken back).
-class ChangedAssignments {
- public:
-  explicit ChangedAssignments(const std::function<void()>& run) {
-    qdbench::RecordChanges changes;
-    run();
-    changes.Compare();
-    for (const EDataID& key : changes.ChangedKeys(kTagVerseAssign)) {
-      const auto entry = static_cast<size_t>(key.entryDetail.entryNumber);
-      const auto inci = static_cast<size_t>(key.entryDetail.inci);
-      if (inci >= kVerses) continue;
-      if (entry >= records_.size()) records_.resize(entry + 1);
-      EDTLyricAssign record{};
-      EDataID at = key;
-      uint32_t size = sizeof record;
-      if (FX_LoadEData(kTagVerseAssign, &at, &record, &size, kVersionCurrent) == 0) continue;
-      records_[entry][inci] = record;
-      ++count_;
-    }
-    others_ = changes.Written() - changes.Changed(kTagVerseAssign);
-    qdbench::UndoAndForget();
-  }
-  // What the run leaves at (entry, inci); null when it leaves it alone.
-  const EDTLyricAssign* Of(int32_t entry, int inci) const {
-    const auto at = static_cast<size_t>(entry);
-    if (at >= records_.size() || inci < 0 || inci >= kVerses) return nullptr;
-    const std::optional<EDTLyricAssign>& record = records_[at][static_cast<size_t>(inci)];
-    return record ? &*record : nullptr;
-  }
-  int Count() const { return count_; }
-  int Others() const { return others_; }  // records of other tags the run wrote
-
- private:
-  std::vector<std::array<std::optional<EDTLyricAssign>, kVerses>> records_;
-  int count_ = 0;
-  int others_ = 0;
+// An entry by its staff, measure and number.
+struct EntryAt {
+  int16_t staff;
+  int16_t measure;
+  int32_t number;
 };
 
-// Every frame loaded, every assignment loaded, the changed ones saved with
-// the bytes the tool leaves in them.
-void LoadEveryAssignmentSaveTheChanged(const ChangedAssignments& changed) {
-  EveryEntry(u"Floor", [&changed](const EXTGF2005a&, const EXENTRY& entry) {
-    if ((entry.flags & kEntryHasLyrics) == 0) return;
-    for (int16_t inci = 0;; ++inci) {
-      EDTLyricAssign record{};
-      EDataID key = fs::EntryDetailKey(entry.entryNumber, inci);
-      uint32_t size = sizeof record;
-      if (FX_LoadEData(kTagVerseAssign, &key, &record, &size, kVersionCurrent) == 0) break;
-      if (const EDTLyricAssign* after = changed.Of(entry.entryNumber, inci))
-        FX_SaveEData(kTagVerseAssign, &key, after, sizeof *after, kVersionCurrent);
-    }
-  });
+// The entries of the score `wanted` picks, staff by staff (untimed).
+std::vector<EntryAt> EntriesWhere(const std::function<bool(const EXENTRY&)>& wanted) {
+  std::vector<EntryAt> entries;
+  for (int16_t staff = 1; staff <= testkit::kLargeScoreStaves; ++staff)
+    for (int16_t m = 1; m <= testkit::kLargeScoreMeasures; ++m)
+      for (int16_t layer = 0; layer < testkit::kLargeScoreLayers; ++layer)
+        for (const EXENTRY& entry : fs::GetCell(staff, m, layer))
+          if (wanted(entry)) entries.push_back({staff, m, entry.entryNumber});
+  return entries;
 }
 
-void ReadEveryNotesMetrics() {
-  EveryEntry(u"Floor", [](const EXTGF2005a& frame, const EXENTRY& entry) {
-    if ((entry.flags & kEntryHasNotes) == 0) return;
+// Each entry's metrics read once: the positions the rule places by.
+void MetricsOf(const std::vector<EntryAt>& entries) {
+  for (const EntryAt& e : entries) {
     EEntryMetrics metrics{};
     EMeasureMetrics measure{};
-    FX_GetEntryMetrics(frame.staff, frame.measure, entry.entryNumber, &metrics, &measure, 0, kVersionCurrent);
+    FX_GetEntryMetrics(e.staff, e.measure, e.number, &metrics, &measure, 0, kVersionCurrent);
     benchmark::DoNotOptimize(metrics.box2[kBoxBottom]);
-  });
+  }
 }
 
 void ShiftLyricsRun() {
@@ -210,25 +160,6 @@ void MelismaScore() {
     }
 }
 
-void ReadMetricsLoadAndSaveAssignments() {
-  EveryEntry(u"Floor", [](const EXTGF2005a& frame, const EXENTRY& entry) {
-    if ((entry.flags & kEntryHasLyrics) == 0) return;
-    for (int16_t inci = 0;; ++inci) {
-      EDTLyricAssign record{};
-      EDataID key = fs::EntryDetailKey(entry.entryNumber, inci);
-      uint32_t size = sizeof record;
-      if (FX_LoadEData(kTagVerseAssign, &key, &record, &size, kVersionCurrent) == 0) break;
-      if (inci == 0) {
-        EEntryMetrics metrics{};
-        EMeasureMetrics measure{};
-        FX_GetEntryMetrics(frame.staff, frame.measure, entry.entryNumber, &metrics, &measure, 0, kVersionCurrent);
-        benchmark::DoNotOptimize(metrics.box1[kBoxRight]);
-      }
-      FX_SaveEData(kTagVerseAssign, &key, &record, sizeof record, kVersionCurrent);
-    }
-  });
-}
-
 void WordExtensionsRun() {
   TFMisc run;
   const std::pair<int, int> numbers[] = {{0, 11}, {1, -30}, {2, 1},  {5, 55},  {7, 30}, {11, 30}, {13, -77},
@@ -243,32 +174,61 @@ void WordExtensionsRun() {
   FX_EndAllFinaleEdit();
 }
 
-void Compare(benchmark::State& state, const std::function<void()>& floor, const std::function<void()>& tool) {
-  LyricScore();
-  tool();
-  qdbench::UndoAndForget();
-  qdbench::AgainstTheFloor(state, {.floor = floor, .tool = tool});
-}
-
 void BM_WholeDocumentShiftLyrics(benchmark::State& state) {
   LyricScore();
-  const ChangedAssignments changed(ShiftLyricsRun);
-  if (changed.Others() != 0) state.SkipWithError("the run wrote records other than verse assignments");
-  Compare(state, [&changed] { LoadEveryAssignmentSaveTheChanged(changed); }, ShiftLyricsRun);
-  state.counters["assignments_changed"] = changed.Count();
-  state.SetLabel("floor: every frame and assignment loaded, the changed assignments saved as the tool leaves them");
+  qdbench::RecordChanges changes;
+  ShiftLyricsRun();
+  changes.Compare();
+  qdbench::UndoAndForget();
+  if (changes.Written() != changes.Changed(kTagVerseAssign))
+    state.SkipWithError("the run wrote records other than verse assignments");
+  qdbench::AgainstItsRun(state, ShiftLyricsRun);
+  state.counters["assignments_changed"] = changes.Changed(kTagVerseAssign);
+  state.SetLabel("floor: derived from the run");
 }
+
+// The notes, whose metrics the push-down reads.
+bool Note(const EXENTRY& entry) { return (entry.flags & kEntryHasNotes) != 0; }
+
 void BM_WholeDocumentLyricBaselines(benchmark::State& state) {
-  Compare(state, ReadEveryNotesMetrics, PushDownBaselinesRun);
+  LyricScore();
+  qdbench::AgainstItsRun(state, PushDownBaselinesRun);
+  state.SetLabel("floor: derived from the run");
+}
+void BM_WholeDocumentLyricBaselinesAgainstItsHostCalls(benchmark::State& state) {
+  LyricScore();
+  const std::vector<EntryAt> notes = EntriesWhere(Note);
+  qdbench::AgainstItsRun(state, PushDownBaselinesRun, {.besides = [&notes] { MetricsOf(notes); }});
+  state.counters["metrics_read"] = static_cast<double>(notes.size());
+  state.SetLabel("floor: derived from the run, with every note's metrics");
 }
 
 BENCHMARK(BM_WholeDocumentShiftLyrics)->Apply(qdbench::WithSpread);
 BENCHMARK(BM_WholeDocumentLyricBaselines)->Apply(qdbench::WithSpread);
+BENCHMARK(BM_WholeDocumentLyricBaselinesAgainstItsHostCalls)->Apply(qdbench::WithSpread);
+
+// The entries that carry a syllable, whose metrics place the extensions.
+bool Syllable(const EXENTRY& entry) {
+  if ((entry.flags & kEntryHasLyrics) == 0) return false;
+  EDTLyricAssign record{};
+  EDataID key = fs::EntryDetailKey(entry.entryNumber, 0);
+  uint32_t size = sizeof record;
+  return FX_LoadEData(kTagVerseAssign, &key, &record, &size, kVersionCurrent) != 0;
+}
 
 void BM_WholeDocumentWordExtensions(benchmark::State& state) {
   MelismaScore();
-  Compare(state, ReadMetricsLoadAndSaveAssignments, WordExtensionsRun);
+  qdbench::AgainstItsRun(state, WordExtensionsRun);
+  state.SetLabel("floor: derived from the run");
+}
+void BM_WholeDocumentWordExtensionsAgainstItsHostCalls(benchmark::State& state) {
+  MelismaScore();
+  const std::vector<EntryAt> syllables = EntriesWhere(Syllable);
+  qdbench::AgainstItsRun(state, WordExtensionsRun, {.besides = [&syllables] { MetricsOf(syllables); }});
+  state.counters["metrics_read"] = static_cast<double>(syllables.size());
+  state.SetLabel("floor: derived from the run, with the metrics of every syllable's entry");
 }
 BENCHMARK(BM_WholeDocumentWordExtensions)->Apply(qdbench::WithSpread);
+BENCHMARK(BM_WholeDocumentWordExtensionsAgainstItsHostCalls)->Apply(qdbench::WithSpread);
 
 }  // namespace

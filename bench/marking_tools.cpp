@@ -1,20 +1,19 @@
 // Analyze and Create Slurs over a large score (40 staves, 500 measures, four
-// full layers) through Engine, each against its floor: loading and freeing
-// every entry frame through the same host calls inside one edit block, and
-// saving back the frames the tool writes.
+// full layers) through Engine, each against the floor derived from its run
+// (support/derived_floor.h): every frame and record the run reads read
+// once, every frame and record it leaves changed (the entries it flags, the
+// shapes with their assignments, the measures' flags) written once as it
+// leaves it, every record it removes deleted.
 //
 // BM_WholeDocumentAnalyze: Analyze with its default options over a score
 //   whose 160 voices each hold one pitch (four quarters, the pitch moving
 //   with staff and layer): every step compares the voices that meet in a
-//   wanted interval, and no voice moves, so nothing is marked and the floor
-//   saves no frame.
+//   wanted interval, and no voice moves, so nothing is marked.
 // BM_WholeDocumentAnalyzeMovingVoices: the same over 160 voices of which
 //   ten move (layer 1 of every fourth staff): each steps up, down or stays
 //   on every beat by a pattern of its staff, measure and beat, so that they
-//   meet in parallels here and there, within the document's shape numbers. Floor: every frame
-//   loaded, those the tool marks saved back unchanged, and the glissandi with
-//   their assignments and the measures' flags written as one untimed run of
-//   the tool leaves them (`records_per_glissando` records a glissando).
+//   meet in parallels here and there, within the document's shape numbers
+//   (`records_per_glissando` records a glissando).
 //   `peak_rss_MiB`: the resident memory at the peak of one run
 //   (`rss_start_MiB` before it).
 // BM_AnalyzeEveryVoiceInParallel: one run over 160 voices that all move in
@@ -25,10 +24,8 @@
 // BM_WholeDocumentCreateSlurs: Create Slurs over every run of notes (any
 //   length, fixed contour) over a score whose every fifth measure is a
 //   whole rest: one slur per frame of the other measures (64,000 slurs,
-//   within the document's 65,534 shape numbers). The floor saves the frames
-//   the tool saves and writes the slurs as one untimed run of the tool leaves
-//   them: `records_per_slur` records a slur (the shape, its measure
-//   assignment and its two entry assignments), and the measures' flags.
+//   within the document's 65,534 shape numbers): `records_per_slur` records a
+//   slur (the shape, its measure assignment and its two entry assignments).
 // Both sides are timed the same way (wall and CPU time), in alternating
 // order, and undone (untimed) after each run. The program defaults to 6
 // repetitions, reporting only the aggregates; command-line flags override
@@ -141,43 +138,25 @@ void SlurEveryRun() {
   FX_EndAllFinaleEdit();
 }
 
-bool NoFrame(int, int, int) { return false; }
-bool SlurredFrames(int, int measure, int) { return !RestMeasure(measure); }
-
 void BM_WholeDocumentAnalyze(benchmark::State& state) {
   qdbench::BuiltOnce(StillVoices);
-  qdbench::WholeScoreAgainstTheFloor(state, AnalyzeEverything, NoFrame);
-  state.SetLabel("floor: every frame loaded, none saved");
-}
-
-// Every frame of the large score loaded, those `saves` names saved unchanged,
-// and what `output` kept of the tool's run written as the run left it.
-void FramesAndOutput(const std::function<bool(int, int, int)>& saves, const qdbench::RecordChanges& output) {
-  qdbench::WalkTheFloor({.staves = testkit::kLargeScoreStaves,
-                         .measures = testkit::kLargeScoreMeasures,
-                         .layers = testkit::kLargeScoreLayers,
-                         .saves = saves,
-                         .besides = [&output] { output.WriteAsLeft(); }});
+  qdbench::AgainstItsRun(state, AnalyzeEverything);
+  state.SetLabel("floor: derived from the run");
 }
 
 void BM_WholeDocumentAnalyzeMovingVoices(benchmark::State& state) {
   qdbench::BuiltOnce(MovingVoices);
   qdbench::RecordChanges changes;
-  qdbench::Resident memory;
-  const qdbench::ChangedFrames marked([&] {
-    memory = qdbench::ResidentOf(AnalyzeEverything);
-    changes.CompareKeepingOutput();
-  });
-  qdbench::WholeScoreAgainstTheFloor(state, AnalyzeEverything, [&] {
-    FramesAndOutput([&marked](int slot, int m, int layer) { return marked(slot, m, layer); }, changes);
-  });
+  const qdbench::Resident memory = qdbench::ResidentOf(AnalyzeEverything);
+  changes.Compare();
+  qdbench::UndoAndForget();
+  qdbench::AgainstItsRun(state, AnalyzeEverything);
   const int glissandi = changes.Made(kTagSmartShape);
   state.counters["glissandi"] = glissandi;
-  state.counters["frames_saved"] = marked.Count();
   state.counters["records_per_glissando"] = glissandi > 0 ? static_cast<double>(changes.Written()) / glissandi : 0;
   state.counters["rss_start_MiB"] = memory.startMiB;
   state.counters["peak_rss_MiB"] = memory.peakMiB;
-  state.SetLabel("floor: every frame loaded, the marked frames saved unchanged, the glissandi written as left");
+  state.SetLabel("floor: derived from the run");
 }
 
 // The number that follows `words` in a message; 0 when none does.
@@ -227,9 +206,7 @@ void BM_AnalyzeEveryVoiceInParallel(benchmark::State& state) {
 
 void BM_WholeDocumentCreateSlurs(benchmark::State& state) {
   qdbench::BuiltOnce(RunsOfNotes);
-  qdbench::RecordChanges output;
   SlurEveryRun();
-  output.CompareKeepingOutput();
   // What one run writes beyond the frames, counted in the store.
   int slurs = 0;
   while (testkit::ShapeRecord(slurs + 1)) ++slurs;
@@ -237,10 +214,10 @@ void BM_WholeDocumentCreateSlurs(benchmark::State& state) {
   for (int m = 1; m <= testkit::kLargeScoreMeasures; ++m) records += testkit::MeasureAssignments(m).size();
   for (int32_t entry = 1; entry <= kEntriesAtMost; ++entry) records += testkit::EntryAssignments(entry).size();
   qdbench::UndoAndForget();
-  qdbench::WholeScoreAgainstTheFloor(state, SlurEveryRun, [&output] { FramesAndOutput(SlurredFrames, output); });
+  qdbench::AgainstItsRun(state, SlurEveryRun);
   state.counters["slurs"] = slurs;
   state.counters["records_per_slur"] = slurs > 0 ? static_cast<double>(records) / slurs : 0;
-  state.SetLabel("floor: every frame loaded, the slurred frames saved unchanged, the slurs written as left");
+  state.SetLabel("floor: derived from the run");
 }
 
 BENCHMARK(BM_WholeDocumentAnalyze)->Apply(qdbench::WithSpread);

@@ -1,24 +1,19 @@
 // Find and Rests over a large score (40 staves, 500 measures, four layers)
-// through Engine, each against its floor: loading and freeing every entry
-// frame through the same host calls inside one edit block, and saving back
-// the frames the tool writes: none for Find, those of the 3/4 measures for
-// Rests.
+// through Engine, each against the floor derived from its run
+// (support/derived_floor.h): every frame and record the run reads read
+// once, every frame and record it leaves changed written once as it leaves
+// it.
 //
 // BM_WholeDocumentFind: Find with "Enharmonic oddities" and a text
 //   expression to look for (options 2 and 3), over the whole score, which
-//   holds no measure expression. Floor: every frame loaded, none saved.
+//   holds no measure expression.
 // BM_WholeDocumentFindText: the same over the score with a text expression
 //   on every staff of every measure (20,000; "pizz." on the last staff of
 //   every tenth measure, the others "arco", "dolce", "espr." and "sim."), so
-//   that the search reads every expression of most measures. Floor: every
-//   frame loaded, none saved, and every measure's expressions read before
-//   its frames, as the walk reads them.
+//   that the search reads every expression of most measures.
 // BM_WholeDocumentRests: Rests splitting whole, half and quarter rests in
-//   triple metres and centring whole-measure rests (options 0, 1, 2, 13).
-//   Floor: every frame loaded, the frames of the 3/4 measures saved as one
-//   untimed run of the tool leaves them: the rest each split adds
-//   (`entries_added`) is the tool's output, inserted where it stands and
-//   numbered and linked by the store when the frame is saved.
+//   triple metres and centring whole-measure rests (options 0, 1, 2, 13);
+//   the rests each split adds (`entries_inserted`) are the run's output.
 // Both sides are timed the same way (wall and CPU time), in alternating
 // order, and undone (untimed) after each run. Counters: each side's times,
 // their ratio (goal: at most 1.3) and page faults. The program defaults to 6
@@ -93,12 +88,6 @@ void ScoreWithTextExpressions() {
   TE->Load();
 }
 
-// Every measure expression of the measure read, as Find's walk reads them.
-void ReadMeasureExpressions(int measure) {
-  EDTScoreExpressionWrap expression{};
-  for (int inci = 0; expression.fxload(measure, inci); ++inci) benchmark::DoNotOptimize(expression.definition);
-}
-
 void FindOddities() {
   TFMisc run;
   run.OptionValues[2].Value = 1;       // "Enharmonic oddities"
@@ -114,39 +103,20 @@ void SplitAndCentreRests() {
   FX_EndAllFinaleEdit();
 }
 
-// Find writes no frame; Rests writes those of the 3/4 measures.
-bool NoFrame(int, int, int) { return false; }
-bool TripleMetreFrames(int, int measure, int) { return measure % 5 == 0; }
-
 void BM_WholeDocumentFind(benchmark::State& state) {
   qdbench::BuiltOnce(LargeScore);
-  qdbench::WholeScoreAgainstTheFloor(state, FindOddities, NoFrame);
-  state.SetLabel("floor: every frame loaded, none saved");
+  qdbench::AgainstItsRun(state, FindOddities);
+  state.SetLabel("floor: derived from the run");
 }
 void BM_WholeDocumentFindText(benchmark::State& state) {
   qdbench::BuiltOnce(ScoreWithTextExpressions);
-  const qdbench::FloorWalk walk{.staves = testkit::kLargeScoreStaves,
-                                .measures = testkit::kLargeScoreMeasures,
-                                .layers = testkit::kLargeScoreLayers,
-                                .saves = NoFrame,
-                                .eachMeasure = ReadMeasureExpressions};
-  qdbench::WholeScoreAgainstTheFloor(state, FindOddities, [&walk] { qdbench::WalkTheFloor(walk); });
-  state.SetLabel("floor: every frame loaded, none saved, every measure expression read");
+  qdbench::AgainstItsRun(state, FindOddities);
+  state.SetLabel("floor: derived from the run");
 }
 void BM_WholeDocumentRests(benchmark::State& state) {
   qdbench::BuiltOnce(LargeScore);
-  // The split rests are the tool's output: the floor writes them, inserted
-  // where they stand, in the frames of the 3/4 measures.
-  const qdbench::FramesAsLeft left(SplitAndCentreRests);
-  const qdbench::FloorWalk walk{.staves = testkit::kLargeScoreStaves,
-                                .measures = testkit::kLargeScoreMeasures,
-                                .layers = testkit::kLargeScoreLayers,
-                                .saves = TripleMetreFrames,
-                                .leaves = [&left](EXTGF2005a* frame) { left.Into(frame); }};
-  qdbench::WholeScoreAgainstTheFloor(state, SplitAndCentreRests, [&walk] { qdbench::WalkTheFloor(walk); });
-  state.counters["entries_added"] = left.Inserted() - left.Deleted();
-  state.counters["frames_saved"] = left.Count();
-  state.SetLabel("floor: every frame loaded, the 3/4 measures' frames saved as the tool leaves them");
+  qdbench::AgainstItsRun(state, SplitAndCentreRests);
+  state.SetLabel("floor: derived from the run");
 }
 
 BENCHMARK(BM_WholeDocumentFind)->Apply(qdbench::WithSpread);

@@ -8,19 +8,10 @@
 //   the first step after the tool keys, without Backspace, Ctrl+C or Ctrl+V.
 //   The run is driven as Finale drives it: the menu command through Engine,
 //   then one step per invocation until the run has ended.
-// The floor loads every frame the run loads, once, measure by measure, and
-//   saves the ones the run saves, through the same host calls, inside one
-//   edit block: the frames the run changes (the extraction leaves every
-//   entry of layer 1 asking for its accidentals to be checked again) saved
-//   as one untimed run leaves them, since they are its output and the store
-//   keeps their old bytes for undo, the others unchanged; each saved frame
-//   re-chained once after its save (the extraction re-chains every frame it
-//   saves: one entry record read per entry that has a successor, as in the
-//   floor of Process extracted parts); the records the run changes or makes
-//   besides the frames written as it leaves them (none here); and, once a
-//   measure, what planning asks of it besides the frames: the frame holders
-//   of the group's staves until one names a frame, and the measure's
-//   expressions.
+// The floor is derived from the run (support/derived_floor.h): every frame
+//   and record it reads read once, every frame and record it leaves changed
+//   written once as it leaves it (the extraction leaves every entry of
+//   layer 1 asking for its accidentals to be checked again).
 // Goal: at most 2, since the rule reads each frame three times (planning,
 //   marking removal, extraction) and writes it once. The removal reads no
 //   frame: planning has read every marking, and the deletion reads the
@@ -30,10 +21,11 @@
 //   measures could part two of its dynamics: here none, as the score holds
 //   no dynamics.
 // Both sides are timed the same way (wall and CPU time), in alternating
-// order, and undone (untimed) after each run; the run leaves an undo step
-// per step and per dynamics alignment, which are all taken back. Counters:
-// each side's times and their ratio, the frames the run loaded (every call
-// and distinct), saved and changed, the music edits it typed (none), and
+// order, and undone (untimed) after each run; the tool's side includes the
+// message pump that brings the keys it typed to Finale. The run leaves an
+// undo step per step and per dynamics alignment, which are all taken back.
+// Counters: each side's times and their ratio, the floor's, the music edits
+// it typed (none), and
 // `result_digest`, a fingerprint of the music the run leaves in the group.
 #include <benchmark/benchmark.h>
 
@@ -105,11 +97,10 @@ void DistributeInPlace() {
   }
 }
 
-// The keys the run typed reach Finale (Ctrl+A among them), and every undo
-// step it left but the last is taken back; the comparison takes that one.
+// Every undo step the run left but the last is taken back; the comparison
+// takes that one.
 size_t stepsBefore = 0;
 void Settle() {
-  win_standin::Pump();
   while (finale_standin::DoneUndoSteps() > stepsBefore + 1) finale_standin::Undo();
 }
 
@@ -129,58 +120,11 @@ uint64_t GroupDigest() {
   return hash;
 }
 
-// What the floor does, taken from one untimed run of the tool: the frames it
-// loads, in the floor's order, which of them it saves, and what it leaves in
-// the frames and records it changes.
-struct RunsFrames {
-  std::vector<std::tuple<int, int, int>> loaded;  // (measure, slot, layer), each once
-  std::vector<bool> saved;                        // by the index of `loaded`
-  std::unique_ptr<qdbench::FramesAsLeft> asLeft;
-  std::unique_ptr<qdbench::RecordChanges> records;
-};
-RunsFrames floorFrames;
-
-// What planning asks of a measure besides its frames: whether any staff of
-// the group holds music there (the frame holders, staff by staff, until one
-// names a frame) and the measure's expressions, where the part markings are.
-void ReadWhatPlanningAsksOfTheMeasure(int measure) {
-  for (int staff = 1; staff <= kGroupStaves; ++staff) {
-    std::array<int16_t, 6> holder{};
-    if (!fx_loaddetail(kTagFrameHolder, staff, measure, holder.data(), sizeof holder, 0)) continue;
-    if (std::any_of(holder.begin() + 2, holder.end(), [](int16_t frame) { return frame != 0; })) break;
-  }
-  for (int inci = 0;; ++inci) {
-    EDTScoreExpressionWrap record{};
-    if (!record.fxload(measure, inci)) break;
-    benchmark::DoNotOptimize(record.getflag());
-  }
-}
-
-// Each frame the run loads, loaded once measure by measure, the ones it
-// saves written back as it leaves them and re-chained once; the records it
-// changes besides.
-void LoadSaveTheRunsFrames() {
-  FX_StartFinaleEdit_UTF16(u"Floor", kVersionCurrent);
-  int lastMeasure = 0;
-  for (size_t i = 0; i < floorFrames.loaded.size(); ++i) {
-    const auto& [measure, slot, layer] = floorFrames.loaded[i];
-    if (measure != lastMeasure) {
-      ReadWhatPlanningAsksOfTheMeasure(measure);
-      lastMeasure = measure;
-    }
-    EXTGF2005a* frame = FX_LoadTGF(0, static_cast<int16_t>(slot), static_cast<int16_t>(measure),
-                                   static_cast<int16_t>(layer), 1, kVersionCurrent);
-    if (frame == nullptr) continue;
-    benchmark::DoNotOptimize(frame->entryCount);
-    if (floorFrames.saved[i]) {
-      floorFrames.asLeft->Into(frame);
-      FX_SaveTGF(frame, kVersionCurrent);
-      VerifyEntries(frame, 0);
-    }
-    FX_FreeTGF(frame, kVersionCurrent);
-  }
-  floorFrames.records->WriteAsLeft();
-  FX_EndFinaleEdit(kVersionCurrent);
+// The run with the keys it typed reaching Finale (Ctrl+A among them): both
+// are the run's work.
+void DistributeAndPump() {
+  DistributeInPlace();
+  win_standin::Pump();
 }
 
 void BM_GroupDistributedInPlace(benchmark::State& state) {
@@ -188,41 +132,21 @@ void BM_GroupDistributedInPlace(benchmark::State& state) {
   SelectTheGroup();
   stepsBefore = finale_standin::DoneUndoSteps();
   const size_t editsBefore = finale_standin::MusicEdits().size();
-  qdbench::FrameTally tool;
-  size_t edits = 0;
-  uint64_t digest = 0;
-  floorFrames.records = std::make_unique<qdbench::RecordChanges>();
-  floorFrames.asLeft = std::make_unique<qdbench::FramesAsLeft>([&] {
-    tool = qdbench::TallyFrames(DistributeInPlace);
-    edits = finale_standin::MusicEdits().size() - editsBefore;
-    win_standin::Pump();
-    floorFrames.records->CompareKeepingOutput();
-    digest = GroupDigest();
-  });
-  // FramesAsLeft took the last step back; the others follow.
+  DistributeAndPump();
+  const size_t edits = finale_standin::MusicEdits().size() - editsBefore;
+  const uint64_t digest = GroupDigest();
   while (finale_standin::DoneUndoSteps() > stepsBefore) finale_standin::Undo();
-  floorFrames.loaded.clear();
-  for (const auto& [slot, measure, layer] : tool.loaded) floorFrames.loaded.emplace_back(measure, slot, layer);
-  std::sort(floorFrames.loaded.begin(), floorFrames.loaded.end());
-  floorFrames.saved.clear();
-  for (const auto& [measure, slot, layer] : floorFrames.loaded)
-    floorFrames.saved.push_back(tool.saved.count({slot, measure, layer}) != 0);
-  qdbench::AgainstTheFloor(state, {.floor = LoadSaveTheRunsFrames,
-                                   .tool = DistributeInPlace,
-                                   .beforeEach =
-                                       [] {
-                                         SelectTheGroup();
-                                         stepsBefore = finale_standin::DoneUndoSteps();
-                                       },
-                                   .afterEach = Settle});
-  state.counters["tool_loads"] = tool.loads;
-  state.counters["tool_distinct_loads"] = static_cast<double>(tool.loaded.size());
-  state.counters["tool_saves"] = tool.saves;
-  state.counters["tool_distinct_saves"] = static_cast<double>(tool.saved.size());
-  state.counters["frames_changed"] = floorFrames.asLeft->Count();
-  state.counters["records_written"] = floorFrames.records->Written();
+  qdbench::UndoAndForget();
+  qdbench::AgainstItsRun(state, DistributeAndPump,
+                         {.beforeEach =
+                              [] {
+                                SelectTheGroup();
+                                stepsBefore = finale_standin::DoneUndoSteps();
+                              },
+                          .afterEach = Settle});
   state.counters["music_edits"] = static_cast<double>(edits);
   state.counters["result_digest"] = static_cast<double>(digest);
+  state.SetLabel("floor: derived from the run");
 }
 
 BENCHMARK(BM_GroupDistributedInPlace)->Apply(qdbench::WithSpread);

@@ -1,21 +1,16 @@
 // Explode to Layers and Combine Rhythms and Pitches over a large score (40
-// staves, 500 measures) through Engine, against their floors.
+// staves, 500 measures) through Engine, each against the floor derived from
+// its run (support/derived_floor.h): every frame and record it reads read
+// once, every frame and record it leaves changed written once as it leaves
+// it.
 //
 // BM_WholeDocumentExplodeToLayers: Explode to Layers with its defaults (two
 //   voices in layers 1 and 2 of the source staff, rests joined) on every
 //   staff, whose layer 1 holds two-note chords, single notes and a rest and
 //   whose layers 2 to 4 are empty.
-//   Floor: the check that no destination holds music, which must see every
-//   measure before anything changes: layer 2 of every staff and measure
-//   loaded. Then every frame of layers 1 to 4 loaded; layers 1 and 2 (the
-//   voices) written as the tool leaves them, the source's entries deleted
-//   and the voice's entries inserted; layers 3 and 4 saved unchanged
-//   (joining rests saves the four layers of a staff whose rests it joined:
-//   every measure here has one).
 // BM_CombineTwoStaves: Combine Rhythms and Pitches with its defaults on the
 //   score's top two staves, the first one's pitches on the second one's
-//   rhythm. Floor: layer 1 of both staves loaded measure by measure, the
-//   second one's written as the tool leaves it.
+//   rhythm.
 // Both sides are timed the same way, in alternating order, and undone
 // (untimed) after each run; the ratio's goal is at most 1.3.
 #include <benchmark/benchmark.h>
@@ -57,41 +52,11 @@ void Run(int utility) {
   FX_EndAllFinaleEdit();
 }
 
-// The frames one run of a utility changes, as it leaves them (untimed).
-qdbench::FramesAsLeft OutputOf(int utility) {
-  return qdbench::FramesAsLeft([utility] { Run(utility); });
-}
-
-void LoadAndFree(int slot, int m, int layer) {
-  EXTGF2005a* frame = FX_LoadTGF(0, static_cast<int16_t>(slot), static_cast<int16_t>(m), static_cast<int16_t>(layer), 1,
-                                 kVersionCurrent);
-  if (frame == nullptr) return;
-  benchmark::DoNotOptimize(frame->entryCount);
-  FX_FreeTGF(frame, kVersionCurrent);
-}
-
-void ExplodeFloor(const qdbench::FramesAsLeft& voices) {
-  FX_StartFinaleEdit_UTF16(u"Floor", kVersionCurrent);
-  for (int slot = 1; slot <= testkit::kLargeScoreStaves; ++slot)
-    for (int m = 1; m <= testkit::kLargeScoreMeasures; ++m) LoadAndFree(slot, m, 1);
-  for (int slot = 1; slot <= testkit::kLargeScoreStaves; ++slot)
-    for (int m = 1; m <= testkit::kLargeScoreMeasures; ++m)
-      for (int layer = 0; layer < testkit::kLargeScoreLayers; ++layer) {
-        EXTGF2005a* frame = FX_LoadTGF(0, static_cast<int16_t>(slot), static_cast<int16_t>(m),
-                                       static_cast<int16_t>(layer), 1, kVersionCurrent);
-        if (frame == nullptr) continue;
-        voices.Into(frame);
-        FX_SaveTGF(frame, kVersionCurrent);
-        FX_FreeTGF(frame, kVersionCurrent);
-      }
-  FX_EndFinaleEdit(kVersionCurrent);
-}
-
 void BM_WholeDocumentExplodeToLayers(benchmark::State& state) {
   qdbench::BuiltOnce(ChordScore);
   finale_standin::SetSelection(finale_standin::DocumentRegion());
-  const qdbench::FramesAsLeft voices = OutputOf(kUtilityExplodeToLayers);
-  qdbench::WholeScoreAgainstTheFloor(state, [] { Run(kUtilityExplodeToLayers); }, [&voices] { ExplodeFloor(voices); });
+  qdbench::AgainstItsRun(state, [] { Run(kUtilityExplodeToLayers); });
+  state.SetLabel("floor: derived from the run");
 }
 
 void BM_CombineTwoStaves(benchmark::State& state) {
@@ -100,22 +65,8 @@ void BM_CombineTwoStaves(benchmark::State& state) {
   two.start.slot = 1;
   two.end.slot = 2;
   finale_standin::SetSelection(two);
-  const qdbench::FramesAsLeft rhythm = OutputOf(kUtilityCombineRhythmsAndPitches);
-  // Measure by measure, the pitch staff's frame, then the rhythm staff's,
-  // written as the tool leaves it.
-  auto floor = [&rhythm] {
-    FX_StartFinaleEdit_UTF16(u"Floor", kVersionCurrent);
-    for (int m = 1; m <= testkit::kLargeScoreMeasures; ++m) {
-      LoadAndFree(1, m, 0);
-      EXTGF2005a* frame = FX_LoadTGF(0, 2, static_cast<int16_t>(m), 0, 1, kVersionCurrent);
-      if (frame == nullptr) continue;
-      rhythm.Into(frame);
-      FX_SaveTGF(frame, kVersionCurrent);
-      FX_FreeTGF(frame, kVersionCurrent);
-    }
-    FX_EndFinaleEdit(kVersionCurrent);
-  };
-  qdbench::WholeScoreAgainstTheFloor(state, [] { Run(kUtilityCombineRhythmsAndPitches); }, floor);
+  qdbench::AgainstItsRun(state, [] { Run(kUtilityCombineRhythmsAndPitches); });
+  state.SetLabel("floor: derived from the run");
 }
 
 BENCHMARK(BM_WholeDocumentExplodeToLayers)->Apply(qdbench::WithSpread);

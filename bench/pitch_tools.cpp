@@ -1,30 +1,23 @@
 // Analyze and Custom Chord Styles over a large score (40 staves, 500
-// measures) through Engine, each against its honest floor.
+// measures) through Engine, each against the floor derived from its run
+// (support/derived_floor.h): every frame and record the run reads read
+// once, every frame and record it leaves changed written once as it leaves
+// it.
 //
 // BM_WholeDocumentAnalyze: Analyze with its default options over the whole
 //   score, whose layer 1 holds in every measure three quarters and a chord
 //   of two: every eighth staff a moving line, the others holding their
 //   pitch. Every pair of the 80 voices is compared step by step, across bar
 //   lines; the moving lines meet in some parallels, marked with glissandi
-//   and noteheads. Every table is built once a staff and measure. Floor:
-//   every frame loaded, those the tool marks saved back unchanged, and the
-//   glissandi with their assignments, noteheads and measure flags written as
-//   one untimed run of the tool leaves them (`records_per_glissando` records
-//   a glissando).
+//   and noteheads (`records_per_glissando` records a glissando). Every
+//   table is built once a staff and measure.
 // BM_ChordStylesEveryBeat: Custom Chord Styles, page "Bb-H-H#" with the
 //   special names, over a chord symbol on every beat of every staff and
 //   measure (80,000 chords; every fourth a B, renamed to H before its suffix),
 //   with 1500 suffixes in the document. The suffixes are read once a run
-//   into an index that serves every lookup. Its floor loads no frame (the
-//   tool reads chords, not music): it reads what the walk's prologue reads
-//   (the chord fonts and preferences, and the suffixes 1..1999 once, which
-//   the rule searches for every new name), then staff by staff the staff's
-//   spec and measure by measure its keys (concert and shown) and every chord
-//   record, those the tool renames saved with the bytes the tool leaves in
-//   them, and at the end the suffixes the tool makes, written as it leaves
-//   them (all from one untimed run): the renamed chords and their new
-//   suffixes are the tool's output. `suffix_elements_made` and `records_per_chord` count that
-//   output beyond the chords. Goal: at most 2.
+//   into an index that serves every lookup. The renamed chords and their new
+//   suffixes are the tool's output; `suffix_elements_made` and
+//   `records_per_chord` count that output beyond the chords. Goal: at most 2.
 // Both sides are timed the same way (wall and CPU time), in alternating
 // order, and undone (untimed) after each run. Counters: each side's times,
 // their ratio, and what the tool wrote. The program defaults to 6
@@ -158,98 +151,32 @@ void RenameEveryChord() {
   FX_EndAllFinaleEdit();
 }
 
-// The chords one run of the tool changes, as it leaves them, by staff and
-// measure: (inci, record) in inci order.
-using ChordsAsLeft = std::vector<std::vector<std::pair<int, EDTChord>>>;
-
-size_t ChordCell(int staff, int measure) {
-  return static_cast<size_t>(staff) * (kMeasures + 1) + static_cast<size_t>(measure);
-}
-
-// Custom Chord Styles' floor, in one edit block: the walk's prologue (the
-// chord fonts, the chord preferences and the document's suffixes, read once
-// a run: the rule looks every new name up among them); staff by staff its
-// spec, and measure by measure its key in concert pitch and as shown and
-// every chord record, those the tool changes saved with the bytes it leaves
-// in them; then the suffixes the tool makes written as it leaves them.
-void ChordFloor(const ChordsAsLeft& left, const qdbench::RecordChanges& output) {
-  FX_StartFinaleEdit_UTF16(u"Floor", kVersionCurrent);
-  EEnigmaFont font{};
-  fx_loadglobal(kTagDefaultFonts, kChordSymbolFont, &font, sizeof font);
-  fx_loadglobal(kTagDefaultFonts, kChordAlterationFont, &font, sizeof font);
-  EDTChordPrefs prefs{};
-  fx_loadglobal(kTagChordPrefs, 0, &prefs, sizeof prefs);
-  for (int number = 1; number <= kLastLookedUpSuffix; ++number) {
-    EDTChordSuffix2012 element{};
-    for (int inci = 0; fx_loadother(kTagChordSuffix, number, inci, &element, sizeof element); ++inci)
-      benchmark::DoNotOptimize(element.character);
-    EDTChordSuffixCompanion companion{};
-    benchmark::DoNotOptimize(fx_loadother(kTagChordSuffixCompanion, number, 0, &companion, sizeof companion));
-  }
-  EDTChord chord{};
-  for (int staff = 1; staff <= kStaves; ++staff) {
-    EDTStaffSpec2014 spec{};
-    fx_loadother(kTagStaffSpec, staff, 0, &spec, static_cast<int>(sizeof spec));
-    for (int m = 1; m <= kMeasures; ++m) {
-      for (int16_t shown = 0; shown <= 1; ++shown)
-        benchmark::DoNotOptimize(
-            FX_GetKeySig(static_cast<int16_t>(m), static_cast<int16_t>(staff), shown, 0, kVersionCurrent));
-      const std::vector<std::pair<int, EDTChord>>& changed = left[ChordCell(staff, m)];
-      auto next = changed.begin();
-      for (int inci = 0; fx_loaddetail(kTagChord, staff, m, &chord, sizeof chord, inci); ++inci)
-        if (next != changed.end() && next->first == inci) {
-          fx_savedetail(kTagChord, staff, m, &next->second, sizeof next->second, inci);
-          ++next;
-        }
-    }
-  }
-  output.WriteAsLeftBut(kTagChord);
-  FX_EndFinaleEdit(kVersionCurrent);
-}
-
 void BM_WholeDocumentAnalyze(benchmark::State& state) {
   qdbench::BuiltOnce(AnalyzeScore);
   qdbench::RecordChanges changes;
-  const qdbench::ChangedFrames marked([&changes] {
-    AnalyzeEverything();
-    changes.CompareKeepingOutput();
-  });
-  const qdbench::FloorWalk walk{.staves = kStaves,
-                                .measures = kMeasures,
-                                .layers = kLayers,
-                                .saves = [&marked](int slot, int m, int layer) { return marked(slot, m, layer); },
-                                .besides = [&changes] { changes.WriteAsLeft(); }};
-  qdbench::WholeScoreAgainstTheFloor(state, AnalyzeEverything, [&walk] { qdbench::WalkTheFloor(walk); });
+  AnalyzeEverything();
+  changes.Compare();
+  qdbench::UndoAndForget();
+  qdbench::AgainstItsRun(state, AnalyzeEverything);
   state.counters["glissandi"] = changes.Made(kTagSmartShape);
-  state.counters["frames_saved"] = marked.Count();
   state.counters["records_per_glissando"] =
       changes.Made(kTagSmartShape) > 0 ? static_cast<double>(changes.Written()) / changes.Made(kTagSmartShape) : 0;
-  state.SetLabel("floor: every frame loaded, the marked frames saved unchanged, the glissandi written as left");
+  state.SetLabel("floor: derived from the run");
 }
 
 void BM_ChordStylesEveryBeat(benchmark::State& state) {
   qdbench::BuiltOnce(ChordScore);
   qdbench::RecordChanges changes;
   RenameEveryChord();
-  changes.CompareKeepingOutput();
-  ChordsAsLeft left(ChordCell(kStaves + 1, 0));
-  for (const EDataID& key : changes.ChangedKeys(kTagChord)) {
-    EDTChord chord{};
-    if (fx_loaddetail(kTagChord, key.detail.cmper1, key.detail.cmper2, &chord, sizeof chord, key.detail.inci))
-      left[ChordCell(key.detail.cmper1, key.detail.cmper2)].emplace_back(key.detail.inci, chord);
-  }
-  for (auto& chords : left)
-    std::sort(chords.begin(), chords.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  changes.Compare();
   qdbench::UndoAndForget();
   const int chords = changes.Changed(kTagChord);
-  qdbench::WholeScoreAgainstTheFloor(state, RenameEveryChord, [&left, &changes] { ChordFloor(left, changes); });
+  qdbench::AgainstItsRun(state, RenameEveryChord);
   state.counters["chords_written"] = chords;
   state.counters["suffix_elements_made"] = changes.Made(kTagChordSuffix);
   state.counters["records_per_chord"] =
       chords > 0 ? static_cast<double>(changes.Written() - chords) / chords : 0;
-  state.SetLabel(
-      "floor: suffixes read once, every chord read with its staff's keys, the renamed ones and the new suffixes "
-      "written as left");
+  state.SetLabel("floor: derived from the run");
 }
 
 BENCHMARK(BM_WholeDocumentAnalyze)->Apply(qdbench::WithSpread);

@@ -1,20 +1,19 @@
 // The playback tool and Calculate Duration over the large score (40 staves,
-// 500 measures, four layers) through Engine, against floors of the host calls
-// they cannot do without, inside one edit block.
+// 500 measures, four layers) through Engine, each against the floor derived
+// from its run (support/derived_floor.h): every frame and record it reads
+// read once, every frame and record it leaves changed written once as it
+// leaves it.
 //
 // BM_WholeDocumentPlaybackGo: "Go" with trills, staccato and duration
 //   changes on (options 11, 24, 26) over a score without articulations:
 //   every note gets its playback record ('edac'). The run walks the region
 //   twice (the marking pass staff by staff, the entry pass measure by
-//   measure). Floor: every frame loaded once per walk, saved in the first,
-//   and one 'edac' record saved per note.
+//   measure).
 // BM_WholeDocumentCalculateDuration: Calculate Duration over the whole score,
 //   which holds a tempo-tool record in every measure, every other one
-//   relative to the tempo before it. Floor: every measure's tempo-tool
-//   records and expressions read once (no scan of the list of tempo changes
-//   per change).
+//   relative to the tempo before it.
 // BM_CalculateDurationAgainstItsHostCalls: the same run against that floor
-//   plus the other host calls the calculation makes once a measure: its
+//   plus the other host calls the calculation must make once a measure: its
 //   progress, and the measure's duration, without which no time is summed.
 // Both sides are timed the same way (wall and CPU time), in alternating
 // order, and undone (untimed) after each run. Counters: each side's times and
@@ -77,86 +76,41 @@ void PlaybackGo() {
   FX_EndAllFinaleEdit();
 }
 
-// Two walks' loads, the first walk's saves, one playback record per note.
-void PlaybackFloor() {
-  FX_StartFinaleEdit_UTF16(u"Floor", kVersionCurrent);
-  for (int pass = 0; pass < 2; ++pass)
-    for (int m = 1; m <= testkit::kLargeScoreMeasures; ++m)
-      for (int slot = 1; slot <= testkit::kLargeScoreStaves; ++slot)
-        for (int layer = 0; layer < testkit::kLargeScoreLayers; ++layer) {
-          EXTGF2005a* frame = FX_LoadTGF(0, static_cast<int16_t>(slot), static_cast<int16_t>(m),
-                                         static_cast<int16_t>(layer), 1, kVersionCurrent);
-          if (frame == nullptr) continue;
-          if (pass == 0) {
-            for (int i = 0; i < frame->entryCount; ++i) {
-              EXENTRY& entry = frame->entries[i];
-              if ((entry.flags & kEntryHasNotes) == 0) continue;
-              for (int n = 0; n < entry.noteCount; ++n) {
-                EDTPerformanceData record{};
-                record.noteID = entry.notes[n].noteID;
-                record.endChange = static_cast<int16_t>(-entry.actualDuration * 3 / 10);
-                fx_saveentrydetail(kTagPerformanceData, entry.entryNumber, n, &record,
-                                   static_cast<int>(sizeof record));
-              }
-              entry.flags |= kEntryHasPerformanceData;
-            }
-            FX_SaveTGF(frame, kVersionCurrent);
-          }
-          FX_FreeTGF(frame, kVersionCurrent);
-        }
-  FX_EndFinaleEdit(kVersionCurrent);
-}
-
 void CalculateDuration() {
   TFMisc run;
   run.Engine(kUtilityCalculateDuration, 1, 0, true, true);
   FX_EndAllFinaleEdit();
 }
 
-// Every measure's tempo-tool records and expressions read once, the first
-// missing one included.
-void TempoFloor() {
-  FX_StartFinaleEdit_UTF16(u"Floor", kVersionCurrent);
-  std::vector<uint8_t> buffer(kTempoToolSize);
-  EDTScoreExpression2009 expression{};
-  for (int m = 1; m <= testkit::kLargeScoreMeasures; ++m) {
-    for (int inci = 0; fx_loadother(kTagTempoTool, m, inci, buffer.data(), kTempoToolSize); ++inci)
-      benchmark::DoNotOptimize(buffer.data());
-    for (short inci = 0; fx_loadscoreexpression2009(static_cast<short>(m), inci, expression); ++inci)
-      benchmark::DoNotOptimize(expression);
-  }
-  FX_EndFinaleEdit(kVersionCurrent);
-}
-
-// The same, plus the host calls the calculation cannot do without beyond
-// those records: the progress it reports measure by measure, and every
-// measure's duration, read once.
-void TempoAndMeasuresFloor() {
-  TempoFloor();
+// The host calls Calculate Duration makes once a measure beyond the records
+// it reads: the progress it reports, and the measure's duration, without
+// which no time is summed.
+void ProgressAndDurations() {
   EREGION region = finale_standin::DocumentRegion();
-  FX_StartFinaleEdit_UTF16(u"Floor", kVersionCurrent);
   FXMASSEDIT progress = FX_StartMassEdit(&region, testkit::kLargeScoreMeasures, kVersionCurrent);
   for (int m = 1; m <= testkit::kLargeScoreMeasures; ++m) {
     FX_MassEditProgress(progress, 1, 0, static_cast<int16_t>(m), -1, kVersionCurrent);
     benchmark::DoNotOptimize(SafeGetMeasureDuration(0, static_cast<short>(m)));
   }
   FX_EndMassEdit(progress, 0, kVersionCurrent);
-  FX_EndFinaleEdit(kVersionCurrent);
 }
 
 void BM_WholeDocumentPlaybackGo(benchmark::State& state) {
   qdbench::BuiltOnce(PlainScore);
-  qdbench::WholeScoreAgainstTheFloor(state, PlaybackGo, PlaybackFloor);
+  qdbench::AgainstItsRun(state, PlaybackGo);
+  state.SetLabel("floor: derived from the run");
 }
 
 void BM_WholeDocumentCalculateDuration(benchmark::State& state) {
   qdbench::BuiltOnce(TempoScore);
-  qdbench::WholeScoreAgainstTheFloor(state, CalculateDuration, TempoFloor);
+  qdbench::AgainstItsRun(state, CalculateDuration);
+  state.SetLabel("floor: derived from the run");
 }
 
 void BM_CalculateDurationAgainstItsHostCalls(benchmark::State& state) {
   qdbench::BuiltOnce(TempoScore);
-  qdbench::WholeScoreAgainstTheFloor(state, CalculateDuration, TempoAndMeasuresFloor);
+  qdbench::AgainstItsRun(state, CalculateDuration, {.besides = ProgressAndDurations});
+  state.SetLabel("floor: derived from the run, with a progress call and the duration of every measure");
 }
 
 BENCHMARK(BM_WholeDocumentPlaybackGo)->Apply(qdbench::WithSpread);

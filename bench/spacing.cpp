@@ -1,18 +1,16 @@
 // The beat-chart spacing tools over the large score (40 staves, 500
 // measures) with a beat chart in every measure (8 to 64 points), through
-// Engine, each against its floor, inside one edit block:
+// Engine, each against the floor derived from its run
+// (support/derived_floor.h): every record it reads read once, every record
+// it leaves changed saved once as it leaves it, every one it removes
+// deleted, inside one edit block.
 //
 // BM_RemoveExtraneousBeatChartElements: utility 2 with its default
-//   tolerance. Floor: every measure's spec and chart loaded and the spec
-//   saved; the chart written as the tool leaves it: the records whose bytes
-//   it changes saved with their new bytes, the records of the points it
-//   drops deleted from the end (one untimed run of the tool tells which).
-//   Goal: at most 1.3 times the floor.
-// BM_Proportionality: utility 6 with its defaults. Floor: every measure's
-//   spec and every record of its chart loaded and saved once. It saves a
-//   measure's chart once per repetition (at most 11 times a measure); the
-//   counter saves_per_measure reports how often it did, and the goal is a
-//   ratio within 1.3 times that.
+//   tolerance. Goal: at most 1.3 times the floor.
+// BM_Proportionality: utility 6 with its defaults. It saves a measure's
+//   chart once per repetition (at most 11 times a measure); the counter
+//   saves_per_measure reports how often it did. Goal: at most 1.3 times the
+//   floor.
 // A run that writes a chart leaves two undo steps (its own and the refresh
 // of the chart display); both are taken back after it. Remove extraneous's
 // report of the handles it removed is told not to come again in an untimed
@@ -110,79 +108,6 @@ void ChartScore() {
   UndoRun(steps);
 }
 
-// Every measure's spec and chart loaded and saved once.
-void LoadSaveEveryChart() {
-  FX_StartFinaleEdit_UTF16(u"Floor", kVersionCurrent);
-  for (int m = 1; m <= testkit::kLargeScoreMeasures; ++m) {
-    EDTMeasureSpec2014 spec{};
-    fx_loadmeasurespec(static_cast<short>(m), spec);
-    fx_savemeasurespec(static_cast<short>(m), spec);
-    EDTBeatChartPoint record{};
-    for (int index = 0; fx_loadother(kTagBeatChart, m, index, &record, static_cast<int>(sizeof record)); ++index)
-      fx_saveother(kTagBeatChart, m, index, &record, static_cast<int>(sizeof record));
-  }
-  FX_EndFinaleEdit(kVersionCurrent);
-}
-
-// Every record of every measure's chart, header first, as Finale holds them.
-std::vector<std::vector<EDTBeatChartPoint>> EveryChart() {
-  std::vector<std::vector<EDTBeatChartPoint>> charts(static_cast<size_t>(testkit::kLargeScoreMeasures) + 1);
-  for (int m = 1; m <= testkit::kLargeScoreMeasures; ++m) {
-    EDTBeatChartPoint record{};
-    for (int index = 0; fx_loadother(kTagBeatChart, m, index, &record, static_cast<int>(sizeof record)); ++index)
-      charts[static_cast<size_t>(m)].push_back(record);
-  }
-  return charts;
-}
-
-// What a run leaves of one measure's chart: the records it changes (index
-// and new bytes), and the indexes it deletes, from `deleteFrom` down to
-// `deleteTo` + 1.
-struct ChartResult {
-  std::vector<std::pair<int, EDTBeatChartPoint>> saves;
-  int deleteFrom = 0;
-  int deleteTo = 0;
-};
-
-// From one untimed run of the tool, taken back.
-std::vector<ChartResult> ResultOf(int utility) {
-  const auto before = EveryChart();
-  const size_t steps = finale_standin::DoneUndoSteps();
-  RunSpacing(utility);
-  const auto after = EveryChart();
-  UndoRun(steps);
-  std::vector<ChartResult> results(before.size());
-  for (size_t m = 1; m < before.size(); ++m) {
-    const auto& old = before[m];
-    const auto& now = after[m];
-    for (size_t index = 0; index < now.size(); ++index)
-      if (index >= old.size() || std::memcmp(&old[index], &now[index], sizeof now[index]) != 0)
-        results[m].saves.emplace_back(static_cast<int>(index), now[index]);
-    results[m].deleteFrom = static_cast<int>(old.size()) - 1;
-    results[m].deleteTo = static_cast<int>(now.size()) - 1;
-  }
-  return results;
-}
-
-// Every measure's spec and chart loaded, the spec saved, and the chart
-// written as `results` says.
-void LoadEveryChartWriteTheResult(const std::vector<ChartResult>& results) {
-  FX_StartFinaleEdit_UTF16(u"Floor", kVersionCurrent);
-  for (int m = 1; m <= testkit::kLargeScoreMeasures; ++m) {
-    EDTMeasureSpec2014 spec{};
-    fx_loadmeasurespec(static_cast<short>(m), spec);
-    fx_savemeasurespec(static_cast<short>(m), spec);
-    EDTBeatChartPoint record{};
-    for (int index = 0; fx_loadother(kTagBeatChart, m, index, &record, static_cast<int>(sizeof record)); ++index)
-      benchmark::DoNotOptimize(record);
-    const ChartResult& result = results[static_cast<size_t>(m)];
-    for (const auto& [index, bytes] : result.saves)
-      fx_saveother(kTagBeatChart, m, index, &bytes, static_cast<int>(sizeof bytes));
-    for (int index = result.deleteFrom; index > result.deleteTo; --index) fx_deleteother(kTagBeatChart, m, index);
-  }
-  FX_EndFinaleEdit(kVersionCurrent);
-}
-
 int RunSpacing(int utility) {
   TFMisc run;
   for (int field = 0; field < 30; ++field) run.OptionValues[field].Value = 0;
@@ -211,39 +136,28 @@ int CountChartSaves(int utility) {
   return saves;
 }
 
-void Compare(benchmark::State& state, int utility, const std::function<void()>& floor) {
+void Compare(benchmark::State& state, int utility) {
   const int saves = CountChartSaves(utility);
   // The tool's refresh step goes back here, its own step with the floor's
   // after either side.
   size_t steps = 0;
-  qdbench::AgainstTheFloor(state, {.floor = floor,
-                                   .tool = [utility] { RunSpacing(utility); },
-                                   .beforeEach = [&steps] { steps = finale_standin::DoneUndoSteps(); },
-                                   .afterEach = [&steps] {
-                                     while (finale_standin::DoneUndoSteps() > steps + 1) finale_standin::Undo();
-                                   }});
+  qdbench::AgainstItsRun(state, [utility] { RunSpacing(utility); },
+                         {.beforeEach = [&steps] { steps = finale_standin::DoneUndoSteps(); },
+                          .afterEach = [&steps] {
+                            while (finale_standin::DoneUndoSteps() > steps + 1) finale_standin::Undo();
+                          }});
   state.counters["saves_per_measure"] = static_cast<double>(saves) / testkit::kLargeScoreMeasures;
   if (vcl_standin::PendingModalCount() != 0) state.SkipWithError("the message box never came");
+  state.SetLabel("floor: derived from the run");
 }
 
 void BM_RemoveExtraneousBeatChartElements(benchmark::State& state) {
   ChartScore();
-  const std::vector<ChartResult> results = ResultOf(kUtilityRemoveBeatChartElements);
-  int saves = 0;
-  int deletes = 0;
-  for (const ChartResult& result : results) {
-    saves += static_cast<int>(result.saves.size());
-    deletes += result.deleteFrom - result.deleteTo;
-  }
-  Compare(state, kUtilityRemoveBeatChartElements, [&results] { LoadEveryChartWriteTheResult(results); });
-  state.counters["records_changed"] = saves;
-  state.counters["records_deleted"] = deletes;
-  state.SetLabel("floor: every spec and chart loaded, the chart written as the tool leaves it");
+  Compare(state, kUtilityRemoveBeatChartElements);
 }
 void BM_Proportionality(benchmark::State& state) {
   ChartScore();
-  Compare(state, kUtilityProportionality, LoadSaveEveryChart);
-  state.SetLabel("floor: every spec and chart record loaded and saved once");
+  Compare(state, kUtilityProportionality);
 }
 
 BENCHMARK(BM_RemoveExtraneousBeatChartElements)->Apply(qdbench::WithSpread);

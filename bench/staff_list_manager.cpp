@@ -1,13 +1,14 @@
-// The Staff List Manager's "Find Optimization &Errors" against its floor.
+// The Staff List Manager's "Find Optimization &Errors" against the floor
+// derived from its run.
 //
 // BM_FindOptimizationErrors: the large score (40 staves, 500 measures, four
 //   layers) laid out in 100 optimized systems of five measures, each system's
 //   list holding every staff, so that the search finds no error and walks every
 //   system to the number after the last. Showing a system counts each staff's
 //   notes in its measures, so every frame is loaded once per system shown.
-//   Floor: every frame of the score loaded once and freed, none saved; goal:
-//   at most 1.3 times the floor (the dialog's own building and the list lines
-//   are the excess).
+//   Floor: derived from the run (support/derived_floor.h), every frame and
+//   record it reads read once, nothing written; goal: at most 1.3 times the
+//   floor (the dialog's own building and the list lines are the excess).
 #include <benchmark/benchmark.h>
 
 #include <finale_plugin.h>
@@ -83,16 +84,10 @@ void FindThroughTheDialog() {
   ShowStaffListManager();
 }
 
-// Every frame of the score loaded once, none saved.
-void LoadEveryFrame() {
-  qdbench::WalkTheFloor({.staves = testkit::kLargeScoreStaves,
-                         .measures = testkit::kLargeScoreMeasures,
-                         .layers = testkit::kLargeScoreLayers});
-}
-
 void BM_FindOptimizationErrors(benchmark::State& state) {
   qdbench::BuiltOnce(OptimizedScore);
-  qdbench::WholeScoreAgainstTheFloor(state, FindThroughTheDialog, LoadEveryFrame);
+  qdbench::AgainstItsRun(state, FindThroughTheDialog);
+  state.SetLabel("floor: derived from the run");
 }
 
 }  // namespace

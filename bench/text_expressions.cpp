@@ -1,18 +1,15 @@
 // The text expression tools over the large score (40 staves, 500 measures)
 // with a text expression in every staff and measure (20000 measure
-// expressions of 20 definitions), each against the bare host calls it cannot
-// do without:
+// expressions of 20 definitions), each against the floor derived from its
+// run (support/derived_floor.h): every record it reads read once, every
+// record it leaves changed saved once as it leaves it.
 //
 // BM_RenumberingSave: TTextExpressions::Save after a sort that reverses the
-//   definitions (every expression renumbered), against reading every measure
-//   expression and writing it back with another definition number.
-// BM_CalcUsage: TTextExpressions::CalcUsage, against reading every measure
-//   expression once.
+//   definitions (every expression renumbered).
+// BM_CalcUsage: TTextExpressions::CalcUsage.
 // BM_CharacterSetConversion: utility 30 over the six kinds of raw texts
 //   (2000 lyrics with font commands, the staves' names and the definitions'
-//   texts), against asking Finale for every raw text number of the six kinds
-//   and reading each text there is; the conversion also writes the 2000
-//   lyrics it changes.
+//   texts); the conversion writes the 2000 lyrics it changes.
 //
 // Both sides are timed the same way (wall and CPU time), in alternating
 // order, inside an edit block each, and undone (untimed) after each run.
@@ -87,46 +84,6 @@ void ScoreWithExpressions() {
                                     std::u16string(1, static_cast<char16_t>(u'0' + n % 10))));
 }
 
-// Every measure expression of the document read once (and written back with
-// `write`, pointing at another definition), measure by measure with progress,
-// as the model's walk reads them.
-void EveryExpression(bool write) {
-  const EREGION region = *Host.DocRegion;
-  FXMASSEDIT massEdit = FX_StartMassEdit(&region, region.end.measure, kVersionCurrent);
-  for (int m = region.start.measure; m <= region.end.measure; ++m) {
-    FX_MassEditProgress(massEdit, 1, 0, static_cast<int16_t>(m), -1, kVersionCurrent);
-    EDTMeasureSpec2014 spec{};
-    if (!fx_loadmeasurespec(static_cast<short>(m), spec)) continue;
-    EDTScoreExpressionWrap expression{};
-    for (int inci = 0; expression.fxload(m, inci); ++inci) {
-      benchmark::DoNotOptimize(expression.definition);
-      if (!write) continue;
-      expression.definition = static_cast<int16_t>(1 + expression.definition % kDefinitions);
-      expression.fxsave(m, inci);
-    }
-  }
-  FX_EndMassEdit(massEdit, 0, kVersionCurrent);
-}
-
-void ReadAndWriteEveryExpression() { EveryExpression(true); }
-void ReadEveryExpression() { EveryExpression(false); }
-
-// Every raw text number of the six kinds asked for once, and every text there
-// is read whole.
-void ReadEveryRawText() {
-  std::u16string text;
-  for (const EXTAG tag : kRawKinds)
-    for (int n = 0; n < 0x10000; ++n) {
-      EDataID key{};
-      key.other.cmper = static_cast<uint16_t>(n);
-      uint32_t size = 0;
-      if (FX_LoadEData(tag, &key, nullptr, &size, kVersionCurrent) == 0) continue;
-      text.assign(size / 2 + 1, u'\0');
-      FX_LoadEData(tag, &key, text.data(), &size, kVersionCurrent);
-      benchmark::DoNotOptimize(text.data());
-    }
-}
-
 void SortedModel() {
   TE->Load();
   TE->sortTables.Load("");
@@ -141,27 +98,20 @@ void ConvertEverything() {
   run.Engine(kUtilityCharacterSetConversion, 1, 1, false, true);
 }
 
-// `prepare` runs untimed before the measured side; each side runs inside an
+// `prepare` runs untimed before the tool's side; each side runs inside an
 // edit block of its own (opened and closed untimed), so that it can be undone.
-void AgainstTheFloor(benchmark::State& state, const std::function<void()>& floorSide,
-                     const std::function<void()>& prepare, const std::function<void()>& tool) {
+void AgainstItsRun(benchmark::State& state, const std::function<void()>& prepare, const std::function<void()>& tool) {
   ScoreWithExpressions();
-  qdbench::AgainstTheFloor(state, {.floor = floorSide,
-                                   .tool = tool,
-                                   .beforeEach = [] { FX_StartFinaleEdit_UTF16(u"Measured", kVersionCurrent); },
-                                   .beforeTool = prepare,
-                                   .afterEach = [] { FX_EndAllFinaleEdit(); }});
+  qdbench::AgainstItsRun(state, tool,
+                         {.beforeTool = prepare,
+                          .beforeEach = [] { FX_StartFinaleEdit_UTF16(u"Measured", kVersionCurrent); },
+                          .afterEach = [] { FX_EndAllFinaleEdit(); }});
+  state.SetLabel("floor: derived from the run");
 }
 
-void BM_RenumberingSave(benchmark::State& state) {
-  AgainstTheFloor(state, ReadAndWriteEveryExpression, SortedModel, [] { TE->Save(); });
-}
-void BM_CalcUsage(benchmark::State& state) {
-  AgainstTheFloor(state, ReadEveryExpression, [] { TE->Load(); }, [] { TE->CalcUsage(); });
-}
-void BM_CharacterSetConversion(benchmark::State& state) {
-  AgainstTheFloor(state, ReadEveryRawText, [] {}, ConvertEverything);
-}
+void BM_RenumberingSave(benchmark::State& state) { AgainstItsRun(state, SortedModel, [] { TE->Save(); }); }
+void BM_CalcUsage(benchmark::State& state) { AgainstItsRun(state, [] { TE->Load(); }, [] { TE->CalcUsage(); }); }
+void BM_CharacterSetConversion(benchmark::State& state) { AgainstItsRun(state, [] {}, ConvertEverything); }
 
 BENCHMARK(BM_RenumberingSave)->Apply(qdbench::WithSpread);
 BENCHMARK(BM_CalcUsage)->Apply(qdbench::WithSpread);

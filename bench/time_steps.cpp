@@ -1,12 +1,11 @@
 // The time-step table over the generated large score (testkit/large_score.h):
 // LoadLayers, FillNInfo and FreeLayers for every staff and measure, against
-// its floor: loading and freeing the same four layer frames through the same
-// host calls, in the same order (the table saves nothing). Both sides are
+// the floor derived from the run (support/derived_floor.h): every frame it
+// loads loaded and freed once (the table saves nothing). Both sides are
 // timed alike (wall and CPU time), in alternating order. Counters: each
 // side's times, their ratio (goal: at most 1.5) and page faults, and the
-// entries and steps of one side's run. The program defaults to 6
-// repetitions, reporting only the aggregates; command-line flags override
-// both.
+// steps of one side's run. The program defaults to 6 repetitions, reporting
+// only the aggregates; command-line flags override both.
 #include <benchmark/benchmark.h>
 
 #include <finale_plugin.h>
@@ -22,21 +21,6 @@
 namespace {
 
 constexpr int16_t kLoadForEditing = 1;
-
-// Every staff slot and measure: its four frames loaded and freed.
-long BareLoading() {
-  long entries = 0;
-  for (int m = 1; m <= testkit::kLargeScoreMeasures; ++m)
-    for (int slot = 1; slot <= testkit::kLargeScoreStaves; ++slot)
-      for (int16_t layer = 0; layer < testkit::kLargeScoreLayers; ++layer) {
-        EXTGF2005a* frame = FX_LoadTGF(0, static_cast<int16_t>(slot), static_cast<int16_t>(m), layer,
-                                       kLoadForEditing, kVersionCurrent);
-        if (frame == nullptr) continue;
-        entries += frame->entryCount;
-        FX_FreeTGF(frame, kVersionCurrent);
-      }
-  return entries;
-}
 
 // Every staff slot and measure: its table built from its four frames, as
 // Analyze builds it with its default options (voices in order, layers kept
@@ -62,15 +46,12 @@ void Score() {
 void BM_TimeStepTablesAgainstBareLoading(benchmark::State& state) {
   qdbench::BuiltOnce(Score);
   TNInfo table;
-  long entries = 0;
   long steps = 0;
-  qdbench::AgainstTheFloor(state, {.floor = [&entries] { entries = BareLoading(); },
-                                   .tool = [&table, &steps] { steps = TimeStepTables(table); }});
+  qdbench::AgainstItsRun(state, [&table, &steps] { steps = TimeStepTables(table); });
   const long cells = static_cast<long>(testkit::kLargeScoreMeasures) * testkit::kLargeScoreStaves;
   if (steps != 4 * cells) state.SkipWithError("a table does not hold the measure's four positions");
-  state.counters["entries"] = static_cast<double>(entries);
   state.counters["steps"] = static_cast<double>(steps);
-  state.SetLabel("floor: the same four frames loaded and freed");
+  state.SetLabel("floor: derived from the run");
 }
 BENCHMARK(BM_TimeStepTablesAgainstBareLoading)->Apply(qdbench::WithSpread);
 

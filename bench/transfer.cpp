@@ -4,12 +4,11 @@
 // over it, with measure-attached expressions (not clearing the existing
 // ones), beat charts and measure widths, and measure attributes.
 //
-// BM_TransferCopyPaste: both runs against the floor, which loads every
-// measure's spec and expressions once (what Copy reads) and saves every
-// spec and writes every expression once (what Paste writes), through the
-// same host calls, inside one edit block. The pasted expressions find their
-// definitions in the document: one lookup per definition, not per
-// expression. Goal: at most 1.3 times the floor.
+// BM_TransferCopyPaste: both runs against the floor derived from them
+// (support/derived_floor.h): every record they read read once, every record
+// they leave changed saved once as left, every one they make created. The
+// pasted expressions find their definitions in the document: one lookup per
+// definition, not per expression. Goal: at most 1.3 times the floor.
 #include <benchmark/benchmark.h>
 
 #include <finale_plugin.h>
@@ -57,26 +56,6 @@ void ScoreWithExpressions() {
   TE->Load();
 }
 
-// What Copy reads and Paste writes, bare: every spec and expression loaded,
-// every spec saved and every expression written once more.
-void LoadSaveSpecsAndExpressions() {
-  FX_StartFinaleEdit_UTF16(u"Floor", kVersionCurrent);
-  std::vector<EDTScoreExpressionWrap> expressions;
-  for (int m = 1; m <= testkit::kLargeScoreMeasures; ++m) {
-    EDTMeasureSpec2014 spec{};
-    fx_loadmeasurespec(static_cast<short>(m), spec);
-    expressions.clear();
-    EDTScoreExpressionWrap expression{};
-    for (int inci = 0; expression.fxload(m, inci); ++inci) expressions.push_back(expression);
-    for (EDTScoreExpressionWrap& copy : expressions) {
-      int inci = -1;
-      copy.fxcreate(m, inci);
-    }
-    fx_savemeasurespec(static_cast<short>(m), spec);
-  }
-  FX_EndFinaleEdit(kVersionCurrent);
-}
-
 void CopyThenPaste() {
   TFMisc run;
   for (int field = 0; field < 30; ++field) run.OptionValues[field].Value = 0;
@@ -104,8 +83,9 @@ void BM_TransferCopyPaste(benchmark::State& state) {
   CopyThenPaste();
   const int after = ExpressionsOf(testkit::kLargeScoreMeasures);
   qdbench::UndoAndForget();
-  qdbench::AgainstTheFloor(state, {.floor = LoadSaveSpecsAndExpressions, .tool = CopyThenPaste});
+  qdbench::AgainstItsRun(state, CopyThenPaste);
   state.counters["pasted_in_last_measure"] = after - before;
+  state.SetLabel("floor: derived from the run");
 }
 
 BENCHMARK(BM_TransferCopyPaste)->Apply(qdbench::WithSpread);

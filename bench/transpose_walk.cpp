@@ -1,11 +1,10 @@
 // Transpose over a large score (40 staves, 500 measures, four layers) through
 // Engine, and what its undo steps cost.
 //
-// BM_WholeDocumentTranspose: the tool over the whole score against the floor,
-//   loading every entry frame, saving the frames the tool saves with the notes
-//   the tool leaves in them (from one untimed run) and freeing each, through
-//   the same host calls inside one edit block. Both sides are timed the same way (wall and CPU
-//   time), in alternating order, and undone (untimed) after each run, so every
+// BM_WholeDocumentTranspose: the tool over the whole score against the floor
+//   derived from its run (support/derived_floor.h): every frame and record it
+//   reads read once, every frame it changes written once with the notes it
+//   leaves in it. Both sides are timed the same way (wall and CPU time), in alternating order, and undone (untimed) after each run, so every
 //   run starts from the same document. Counters: each side's times, their
 //   ratio (goal: at most 1.2), the bytes the tool's undo step keeps, the peak
 //   resident memory of the tool's run, the document's own bytes (its records
@@ -27,6 +26,7 @@
 #include <malloc.h>
 
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +34,7 @@
 #include "forms/utility_ids.h"
 #include "host/fx_calls.h"
 #include "support/against_the_floor.h"
+#include "support/derived_floor.h"
 #include "support/plugin_started.h"
 
 namespace {
@@ -76,54 +77,6 @@ struct Resident {
   double peak = 0;
 };
 
-void TransposeSelection();
-
-// What Transpose loads and saves and what it leaves in the frames it saves,
-// from one untimed run each (then undone): the floor saves those frames with
-// the transposed notes, so that the store's cost of keeping the old notes
-// for undo counts on both sides.
-struct TransposeOutput {
-  qdbench::FrameTally tally = TallyOnce();
-  qdbench::FramesAsLeft frames{TransposeSelection};
-  std::vector<bool> saved = SavedFrames(tally);  // by Place()
-
-  static qdbench::FrameTally TallyOnce() {
-    qdbench::FrameTally tally = qdbench::TallyFrames(TransposeSelection);
-    qdbench::UndoAndForget();
-    return tally;
-  }
-  static size_t Place(int slot, int measure, int layer) {
-    return (static_cast<size_t>(measure - 1) * kStaves + static_cast<size_t>(slot - 1)) * kLayers +
-           static_cast<size_t>(layer);
-  }
-  // The tally's saved frames as a table, so that the floor asks no set.
-  static std::vector<bool> SavedFrames(const qdbench::FrameTally& tally) {
-    std::vector<bool> saved(Place(1, kMeasures + 1, 0), false);
-    for (const auto& [slot, measure, layer] : tally.saved)
-      if (slot >= 1 && slot <= kStaves && measure >= 1 && measure <= kMeasures && layer >= 0 && layer < kLayers)
-        saved[Place(slot, measure, layer)] = true;
-    return saved;
-  }
-};
-
-const TransposeOutput& Output() {
-  static const TransposeOutput output;
-  return output;
-}
-
-// Every frame loaded; the frames the tool saves saved, with the notes it
-// leaves in them.
-void Floor() {
-  const TransposeOutput& output = Output();
-  qdbench::WalkTheFloor({.staves = kStaves,
-                         .measures = kMeasures,
-                         .layers = kLayers,
-                         .saves = [&output](int slot, int measure, int layer) {
-                           return output.saved[TransposeOutput::Place(slot, measure, layer)];
-                         },
-                         .leaves = [&output](EXTGF2005a* frame) { output.frames.Into(frame); }});
-}
-
 // Returns freed memory to the system and restarts the peak count first, so
 // that the peak is that of the run over the document.
 template <typename Run>
@@ -162,27 +115,26 @@ void BM_WholeDocumentTranspose(benchmark::State& state) {
   static Resident floorMemory;
   static Resident toolMemory;
   static double stepBytes = 0;
-  static bool warm = false;
-  if (!warm) {
-    warm = true;
+  static std::optional<qdbench::DerivedFloor> floor;
+  if (!floor) {
     // The tool's memory first, before the floor's copy of the tool's output
     // is made.
     toolMemory = ResidentOf(TransposeSelection);
     stepBytes = static_cast<double>(LastStepBytes());
     qdbench::UndoAndForget();
-    floorMemory = ResidentOf(Floor);
+    floor.emplace(TransposeSelection);
+    floorMemory = ResidentOf([] { (*floor)(); });
     qdbench::UndoAndForget();
   }
-  qdbench::AgainstTheFloor(state, {.floor = Floor, .tool = TransposeSelection});
+  qdbench::AgainstTheFloor(state, {.floor = [] { (*floor)(); }, .tool = TransposeSelection});
+  floor->Count(state);
   state.counters["step_MiB"] = stepBytes / kMiB;
   state.counters["doc_MiB"] = documentBytes / kMiB;
   state.counters["rss_start_MiB"] = toolMemory.start / kMiB;
   state.counters["floor_peak_rss_MiB"] = floorMemory.peak / kMiB;
   state.counters["peak_rss_MiB"] = toolMemory.peak / kMiB;
   state.counters["peak_to_doc"] = toolMemory.peak / documentBytes;
-  state.counters["frames_loaded"] = static_cast<double>(Output().tally.loads);
-  state.counters["frames_saved"] = static_cast<double>(Output().tally.saves);
-  state.counters["frames_changed"] = Output().frames.Count();
+  state.SetLabel("floor: derived from the run");
 }
 
 void BM_TwoMeasureTransposeStep(benchmark::State& state) {

@@ -3,6 +3,7 @@
 #include "entry_cells.h"
 #include "fx_impl.h"
 #include "pitch_rules.h"
+#include "run_recording.h"
 #include "score_queries.h"
 
 #include <stdexcept>
@@ -81,6 +82,7 @@ EXTGF2005a* LoadTGF(uint16_t staffList, int16_t slot, int16_t measure, int16_t l
   SyncHeader(*box);
   EXTGF2005a* frame = &box->header;
   detail::S().frames.emplace(frame, std::move(box));
+  if (detail::RunRecorder* recorder = detail::S().recording.get()) recorder->FrameLoaded(*frame);
   return frame;
 }
 
@@ -88,6 +90,7 @@ FXBOOL SaveTGF(EXTGF2005a* frame, EVERSION) {
   detail::FrameBox& box = BoxOf(frame);
   detail::Document* doc = detail::FindDocument(box.doc);
   if (!doc || !TrimToHeaderCount(box)) return 0;
+  if (detail::RunRecorder* recorder = detail::S().recording.get()) recorder->CellSaved(box.header);
   // The copy gets the numbers and positions given (a malformed frame is
   // refused before anything changes).
   if (!detail::StoreCell(doc->data, {box.header.staff, box.header.measure, box.header.layer}, box.entries,

@@ -2,6 +2,7 @@
 #include "derived_records.h"
 #include "fx_impl.h"
 #include "record_layouts.h"
+#include "run_recording.h"
 #include "score_queries.h"
 #include "standin_state.h"
 #include "text_expression_layouts.h"
@@ -99,6 +100,8 @@ RecordStore::Bytes NewBody(EXTAG tag, EVERSION ver, const void* buffer, uint32_t
 FXBOOL LoadEData(EXTAG tag, EDataID* key, void* buffer, uint32_t* size, EVERSION ver) {
   detail::Document* doc = detail::CurrentOrNull();
   if (!doc || !key) return 0;
+  if (detail::RunRecorder* recorder = detail::S().recording.get())
+    recorder->RecordRead(tag, *key, ver, buffer, size, false);
   const StoreKey k = detail::DecodeKey(detail::KeyShapeOf(tag), *key);
   const std::optional<RecordBytes> stored = FindStored(*doc, tag, k);
   if (stored) return Deliver(tag, ver, *stored, buffer, size);
@@ -134,6 +137,7 @@ FXBOOL SaveEData(EXTAG tag, const EDataID* key, const void* buffer, uint32_t siz
     if (!detail::StoreTextExpressionInlineText(body, text)) return 0;
   }
   doc->data.records.Put(tag, k, std::move(body));
+  if (detail::RunRecorder* recorder = detail::S().recording.get()) recorder->RecordWritten(tag, *key);
   return 1;
 }
 
@@ -185,6 +189,7 @@ FXBOOL CreateEData(EXTAG tag, EDataID* key, const void* buffer, uint32_t size, E
     records.Put(tag, k, RecordStore::Bytes(bytes, bytes + sizeof spec));
     doc->data.SetKey(static_cast<int16_t>(k.group), doc->data.Key(previous));
     *key = detail::EncodeKey(shape, k);
+    if (detail::RunRecorder* recorder = detail::S().recording.get()) recorder->RecordWritten(tag, *key);
     return 1;
   }
   records.Put(tag, k, NewBody(tag, ver, buffer, size, {}));
@@ -197,6 +202,7 @@ FXBOOL CreateEData(EXTAG tag, EDataID* key, const void* buffer, uint32_t size, E
                 RecordStore::Bytes(p, p + sizeof used));
   }
   *key = detail::EncodeKey(shape, k);
+  if (detail::RunRecorder* recorder = detail::S().recording.get()) recorder->RecordWritten(tag, *key);
   return 1;
 }
 
@@ -205,7 +211,9 @@ FXBOOL DeleteEData(EXTAG tag, const EDataID* key, EVERSION) {
   if (!doc || !key) return 0;
   if (tag == kTagStaffSpecAt) throw std::logic_error("stand-in: FX_DeleteEData of 'SOSC' not supported");
   RefuseFontTableRecord(tag, "FX_DeleteEData");
-  return doc->data.records.Delete(tag, detail::DecodeKey(detail::KeyShapeOf(tag), *key)) ? 1 : 0;
+  if (!doc->data.records.Delete(tag, detail::DecodeKey(detail::KeyShapeOf(tag), *key))) return 0;
+  if (detail::RunRecorder* recorder = detail::S().recording.get()) recorder->RecordWritten(tag, *key);
+  return 1;
 }
 
 FXBOOL NextEData(EXTAG tag, EDataID* key, void* buffer, uint32_t* size, EVERSION ver) {
@@ -215,6 +223,8 @@ FXBOOL NextEData(EXTAG tag, EDataID* key, void* buffer, uint32_t* size, EVERSION
   RefuseFontTableRecord(tag, "FX_NextEData");
   const KeyShape shape = detail::KeyShapeOf(tag);
   const auto next = doc->data.records.After(tag, detail::DecodeKey(shape, *key));
+  detail::RunRecorder* recorder = detail::S().recording.get();
+  if (recorder) recorder->RecordRead(tag, next ? detail::EncodeKey(shape, *next) : *key, ver, buffer, size, !next);
   if (!next) return 0;
   if (!Deliver(tag, ver, *doc->data.records.Find(tag, *next), buffer, size)) return 0;
   *key = detail::EncodeKey(shape, *next);

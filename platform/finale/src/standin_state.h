@@ -73,6 +73,8 @@ struct FrameBox {
 
 // One of Finale's own top-level windows (host_window.h).
 class HostWindow;
+// Notes what a run reads and writes while a recording is on (run_recording.h).
+class RunRecorder;
 
 struct MassEditBox {
   size_t logIndex = 0;
@@ -126,6 +128,9 @@ struct State {
   std::vector<PrintJob> printJobs;
   std::vector<AudioFile> audioFiles;
   std::vector<ClosedDocument> closedDocuments;
+
+  // The recording of a run's reads and writes; null (the default) when off.
+  std::shared_ptr<RunRecorder> recording;
 };
 
 State& S();

@@ -1,0 +1,50 @@
+#include "run_recording.h"
+
+#include "record_layouts.h"
+#include "standin_state.h"
+
+namespace finale_standin::detail {
+
+void RunRecorder::FrameLoaded(const EXTGF2005a& frame) {
+  ++run_.frameLoads;
+  if (frames_.insert({frame.staff, frame.measure, frame.layer}).second)
+    run_.frames.push_back(
+        {frame.staffList, frame.slot, frame.staff, frame.measure, frame.layer, frame.loadOption});
+}
+
+void RunRecorder::CellSaved(const EXTGF2005a& frame) {
+  ++run_.frameSaves;
+  if (cells_.insert({frame.staff, frame.measure, frame.layer}).second)
+    run_.savedCells.push_back({frame.staff, frame.measure, frame.layer});
+}
+
+void RunRecorder::RecordRead(EXTAG tag, const EDataID& key, EVERSION version, const void* buffer,
+                             const uint32_t* size, bool missed) {
+  ++run_.recordReads;
+  const KeyShape shape = KeyShapeOf(tag);
+  const StoreKey k = DecodeKey(shape, key);
+  if (records_.insert({tag, k, missed}).second)
+    run_.records.push_back({tag, EncodeKey(shape, k), version, buffer != nullptr && size != nullptr ? *size : 0, missed});
+}
+
+void RunRecorder::RecordWritten(EXTAG tag, const EDataID& key) {
+  ++run_.recordWrites;
+  const EXTAG stored = StoredTag(tag);
+  const KeyShape shape = KeyShapeOf(stored);
+  const StoreKey k = DecodeKey(shape, key);
+  if (written_.insert({stored, k}).second) run_.writtenRecords.push_back({stored, EncodeKey(shape, k)});
+}
+
+}  // namespace finale_standin::detail
+
+namespace finale_standin {
+
+void StartRecordingRun() { detail::S().recording = std::make_shared<detail::RunRecorder>(); }
+
+RunRecording StopRecordingRun() {
+  std::shared_ptr<detail::RunRecorder> recorder = std::move(detail::S().recording);
+  detail::S().recording = nullptr;
+  return recorder ? recorder->Take() : RunRecording{};
+}
+
+}  // namespace finale_standin
