@@ -159,3 +159,5 @@ void BM_WholeDocumentHarmonicsAgainstItsHostCalls(benchmark::State& state) {
 }
 
 BENCHMARK(BM_WholeDocumentHarmonicsAgainstItsHostCalls)->Apply(qdbench::WithSpread);
+
+}  // namespace
