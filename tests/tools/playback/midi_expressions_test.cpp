@@ -11,7 +11,7 @@
 #include "engine_fixture.h"
 #include "model/smart_shape.h"
 #include "tools/playback/midi_expressions.h"
-#include "tools/playback/playback_options.h"
+#include "tools/common/playback_options.h"
 
 namespace {
 
