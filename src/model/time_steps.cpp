@@ -1,6 +1,9 @@
 #include "model/time_steps.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
+#include <type_traits>
 #include <tuple>
 #include <utility>
 
@@ -66,11 +69,14 @@ template <bool kKeepStrand = true>
   const int notes = note ? std::clamp<int>(e.noteCount, 0, kMaxNotesPerEntry) : 1;
   const int placed = std::min(notes, kSlotsPerStep - count);
   if (placed <= 0) return;
-  TStepSlot slot{index, static_cast<uint8_t>(voice), static_cast<uint8_t>(layer), 0};
-  for (int k = 0; k < placed; ++k) {
-    if (note) slot.noteIndex = static_cast<uint8_t>(notes - 1 - k);
-    step.slots[static_cast<size_t>(count + k)] = slot;
-  }
+  // Each slot made as one eight-byte value: the entry's, plus its note
+  // index (in units of a slot holding only note index 1).
+  constexpr uint64_t kNoteIndexUnit = std::bit_cast<uint64_t>(TStepSlot{0, 0, 0, 1});
+  const uint64_t slot = std::bit_cast<uint64_t>(
+      TStepSlot{static_cast<int16_t>(index), static_cast<uint8_t>(voice), static_cast<uint8_t>(layer), 0});
+  TStepSlot* const out = step.slots.data() + count;
+  for (int k = 0; k < placed; ++k)
+    out[k] = std::bit_cast<TStepSlot>(note ? slot + static_cast<uint64_t>(notes - 1 - k) * kNoteIndexUnit : slot);
   count += placed;
   step.slotCount = static_cast<uint8_t>(count);
   if constexpr (kKeepStrand) {
@@ -226,7 +232,27 @@ void DropDuplicateColumns(TNInfo& table) {
   int fullCount = 0;
   for (int s = 0; s < table.stepCount; ++s)
     if (table.steps[static_cast<size_t>(s)].slotCount == table.columnCount) full[static_cast<size_t>(fullCount++)] = s;
-  for (int c = 1; c + 1 < table.columnCount;) {
+  if (table.columnCount < 3) return;  // no inner column
+  static_assert(kSlotsPerStep < 32);
+  // The first inner column every full step would let go: bit c of a step's
+  // mask is set when its column c repeats column c - 1 or c + 1. Columns
+  // before that one stay, and removing columns after them never comes back
+  // to them, so the look below starts there.
+  int first = 1;
+  if (table.columnCount <= kSlotsPerStep) {
+    uint32_t candidates = ~uint32_t{0};
+    for (int f = 0; f < fullCount && candidates != 0; ++f) {
+      const TStepDesc& step = table.steps[static_cast<size_t>(full[static_cast<size_t>(f)])];
+      uint32_t repeats = 0;  // bit c: column c repeats column c - 1
+      for (int c = 1; c < table.columnCount; ++c)
+        if (step.slots[static_cast<size_t>(c)].SameNote(step.slots[static_cast<size_t>(c - 1)])) repeats |= 1u << c;
+      candidates &= repeats | (repeats >> 1);
+    }
+    candidates &= ((1u << (table.columnCount - 1)) - 1) & ~1u;  // the inner columns
+    if (candidates == 0) return;
+    first = std::countr_zero(candidates);
+  }
+  for (int c = first; c + 1 < table.columnCount;) {
     bool removable = true;
     for (int f = 0; f < fullCount && removable; ++f) {
       const TStepDesc& step = table.steps[static_cast<size_t>(full[static_cast<size_t>(f)])];
@@ -311,7 +337,9 @@ void TNInfo::clear() {
   stepCount = 0;
   columnCount = 0;
   // Steps past those a fill wrote are still empty.
-  std::fill_n(steps.begin(), touchedSteps_, TStepDesc{});
+  // A step is all zero bytes when empty.
+  static_assert(std::is_trivially_copyable_v<TStepDesc>);
+  std::memset(static_cast<void*>(steps.data()), 0, static_cast<size_t>(touchedSteps_) * sizeof(TStepDesc));
   touchedSteps_ = 0;
   parts.clear();
 }
@@ -387,6 +415,7 @@ class TimeStepFill {
   std::array<std::array<bool, 2>, kLayers> hasVoice_{};
   std::array<std::array<bool, 2>, kLayers> inOrder_{};  // the voice's starts never fall back
   bool graceNotesFilled_ = false;                        // in a layer that is filled
+  bool innerBreaks_ = false;  // a strand may end before the last step
   size_t stepTimes_ = 0;  // the starts after the first step's and before the end
 };
 
@@ -486,6 +515,7 @@ bool TimeStepFill::WalkWithoutNudges(int32_t startEdu) {
     TStepDesc& step = table_.steps[static_cast<size_t>(j)];
     std::tie(step.position, breakBefore[static_cast<size_t>(j)]) = table_.startTimes_[static_cast<size_t>(j - 1)];
     step.allRest = 1;
+    innerBreaks_ = innerBreaks_ || breakBefore[static_cast<size_t>(j)];
   }
   breakBefore[static_cast<size_t>(stepCount)] = true;
   table_.steps[static_cast<size_t>(stepCount)].slotCount = kStepEndMark;
@@ -549,6 +579,38 @@ void TimeStepFill::WalkVoice(int layer, int voice, const std::array<bool, kTimeS
     if (skipFlagged && (e.flags & kEntryHidden) != 0) return;
     PutEntry<kKeepStrands>(step, j, i, e, layer, voice, base, strand);
   };
+  if (ordered && (!kKeepStrands || !innerBreaks_)) {
+    // One strand over every step: each entry in turn takes its slots in the
+    // steps it sounds at, from the first that is not too late for it to the
+    // first after its start that it no longer reaches. A step still gets
+    // its entries in frame order, and what the strand keeps does not hang
+    // on the order of the steps.
+    int first = 0;  // the first step not too late for the entries from here on
+    for (size_t k = 0; k < entryCount; ++k) {
+      const int i = entryAt(k);
+      const EXENTRY& e = frameEntries[i];
+      if (skipFlagged && (e.flags & kEntryHidden) != 0) continue;
+      const int64_t start = e.position;
+      const int64_t end = start + e.actualDuration;
+      while (first < stepCount && steps[first].position + int64_t{kSoundingTolerance} < start) ++first;
+      for (int j = first; j < stepCount; ++j) {
+        TStepDesc& step = steps[j];
+        const int64_t time = step.position;
+        if (time != start && end <= time + kSoundingTolerance) {
+          if (time > start) break;
+          continue;
+        }
+        PutEntry<kKeepStrands>(step, j, i, e, layer, voice, base, strand);
+        columns = std::max<int>(columns, step.slotCount);
+      }
+    }
+    if (kKeepStrands && strand.width != 0) {
+      strand.width = strand.highestSlot - base + 1;
+      table_.parts.push_back(strand);
+    }
+    table_.columnCount = columns;
+    return;
+  }
   size_t cursor = 0;  // with `ordered`: entries before it sound no more
   for (int j = 0; j < stepCount; ++j) {
     TStepDesc& step = steps[j];
