@@ -50,6 +50,20 @@ bool NudgeAfterGraceNote(const EXTGF2005a& frame, std::vector<int32_t>& starts, 
   return moved;
 }
 
+// A slot as one eight-byte value: its fields times their units (each unit
+// the value of a slot whose field is 1 and the others 0).
+constexpr uint64_t kEntryIndexUnit = std::bit_cast<uint64_t>(TStepSlot{1, 0, 0, 0});
+constexpr uint64_t kVoiceUnit = std::bit_cast<uint64_t>(TStepSlot{0, 1, 0, 0});
+constexpr uint64_t kLayerUnit = std::bit_cast<uint64_t>(TStepSlot{0, 0, 1, 0});
+constexpr uint64_t kNoteIndexUnit = std::bit_cast<uint64_t>(TStepSlot{0, 0, 0, 1});
+
+// The value of an entry's slot with note index 0.
+uint64_t SlotValue(int index, int voice, int layer) {
+  return static_cast<uint16_t>(index) * kEntryIndexUnit + static_cast<uint64_t>(voice) * kVoiceUnit +
+         static_cast<uint64_t>(layer) * kLayerUnit;
+}
+void WriteSlot(TStepSlot& slot, uint64_t value) { std::memcpy(static_cast<void*>(&slot), &value, sizeof value); }
+
 // Entry `index` of a layer and voice takes slots in step j for a strand
 // whose first column is `baseSlot`: a step that holds fewer slots than the
 // base repeats its last slot up to the base first; then the entry's notes
@@ -69,14 +83,10 @@ template <bool kKeepStrand = true>
   const int notes = note ? std::clamp<int>(e.noteCount, 0, kMaxNotesPerEntry) : 1;
   const int placed = std::min(notes, kSlotsPerStep - count);
   if (placed <= 0) return;
-  // Each slot made as one eight-byte value: the entry's, plus its note
-  // index (in units of a slot holding only note index 1).
-  constexpr uint64_t kNoteIndexUnit = std::bit_cast<uint64_t>(TStepSlot{0, 0, 0, 1});
-  const uint64_t slot = std::bit_cast<uint64_t>(
-      TStepSlot{static_cast<int16_t>(index), static_cast<uint8_t>(voice), static_cast<uint8_t>(layer), 0});
+  const uint64_t slot = SlotValue(index, voice, layer);
   TStepSlot* const out = step.slots.data() + count;
   for (int k = 0; k < placed; ++k)
-    out[k] = std::bit_cast<TStepSlot>(note ? slot + static_cast<uint64_t>(notes - 1 - k) * kNoteIndexUnit : slot);
+    WriteSlot(out[k], note ? slot + static_cast<uint64_t>(notes - 1 - k) * kNoteIndexUnit : slot);
   count += placed;
   step.slotCount = static_cast<uint8_t>(count);
   if constexpr (kKeepStrand) {
@@ -359,13 +369,15 @@ class TimeStepFill {
   bool Run(int32_t startEdu, int32_t endEdu, bool voicesApart, bool layersApart, bool dropDuplicateColumns) {
     table_.clear();
     Scan(startEdu, endEdu);
-    keepStrands_ = use_ == TableUse::Everything || OrderingReadsStrands(voicesApart, layersApart);
+    // Ordering the voices looks at the strands only where two may be exchanged.
+    const bool mayExchange = OrderingReadsStrands(voicesApart, layersApart);
+    keepStrands_ = use_ == TableUse::Everything || mayExchange;
     // A measure of more positions than the table holds takes the walk that
     // finds it out step by step, which leaves the table as far as it got.
     const bool built = (!graceNotesFilled_ && WalkWithoutNudges(startEdu)) ||
                        WalkFollowingNudges(startEdu, endEdu);
     if (built) {
-      if (keepStrands_ && !(voicesApart && layersApart)) OrderVoices(table_, frames_, voicesApart, layersApart);
+      if (mayExchange) OrderVoices(table_, frames_, voicesApart, layersApart);
       if (dropDuplicateColumns) DropDuplicateColumns(table_);
     }
     if (use_ != TableUse::Everything) table_.parts.clear();
@@ -585,28 +597,71 @@ void TimeStepFill::WalkVoice(int layer, int voice, const std::array<bool, kTimeS
     // first after its start that it no longer reaches. A step still gets
     // its entries in frame order, and what the strand keeps does not hang
     // on the order of the steps.
+    // What the strand keeps, gathered over its placements: the widest step
+    // it left, its last step, its notes and whether all its note entries
+    // have bit 0 set.
+    int widest = 0;
+    int lastStep = 0;
+    int notesPlaced = 0;
+    bool allUpper = true;
     int first = 0;  // the first step not too late for the entries from here on
     for (size_t k = 0; k < entryCount; ++k) {
       const int i = entryAt(k);
       const EXENTRY& e = frameEntries[i];
       if (skipFlagged && (e.flags & kEntryHidden) != 0) continue;
       const int64_t start = e.position;
-      const int64_t end = start + e.actualDuration;
+      const int64_t reach = start + e.actualDuration - kSoundingTolerance;  // it sounds at the steps before
       while (first < stepCount && steps[first].position + int64_t{kSoundingTolerance} < start) ++first;
-      for (int j = first; j < stepCount; ++j) {
-        TStepDesc& step = steps[j];
-        const int64_t time = step.position;
-        if (time != start && end <= time + kSoundingTolerance) {
-          if (time > start) break;
-          continue;
+      const bool note = IsNote(e);
+      const int notes = note ? std::clamp<int>(e.noteCount, 0, kMaxNotesPerEntry) : 1;
+      const uint64_t slot = SlotValue(i, voice, layer);
+      const bool upper = IsUpper(e);
+      // As PutEntry, with the strand's part gathered above.
+      auto place = [&](TStepDesc& step, int j) {
+        int count = step.slotCount;
+        if (count > 0 && count < base) {
+          const int padded = std::min(base, kSlotsPerStep);
+          const TStepSlot last = step.slots[static_cast<size_t>(count - 1)];
+          for (; count < padded; ++count) step.slots[static_cast<size_t>(count)] = last;
         }
-        PutEntry<kKeepStrands>(step, j, i, e, layer, voice, base, strand);
-        columns = std::max<int>(columns, step.slotCount);
+        const int placed = std::min(notes, kSlotsPerStep - count);
+        if (placed > 0) {
+          TStepSlot* const out = step.slots.data() + count;
+          for (int n = 0; n < placed; ++n)
+            WriteSlot(out[n], note ? slot + static_cast<uint64_t>(notes - 1 - n) * kNoteIndexUnit : slot);
+          count += placed;
+          if (note) {
+            step.allRest = 0;
+            if constexpr (kKeepStrands) {
+              step.noteCount = static_cast<uint8_t>(step.noteCount + placed);
+              notesPlaced += placed;
+              allUpper = allUpper && upper;
+            }
+          }
+          if constexpr (kKeepStrands) {
+            lastStep = std::max(lastStep, j);
+            widest = std::max(widest, count);
+          }
+        }
+        step.slotCount = static_cast<uint8_t>(count);
+        columns = std::max(columns, count);
+      };
+      if (reach > start) {
+        for (int j = first; j < stepCount && steps[j].position < reach; ++j) place(steps[j], j);
+      } else {  // a short entry: at its start, and where it began just after the step
+        for (int j = first; j < stepCount && steps[j].position <= start; ++j)
+          if (steps[j].position == start || steps[j].position < reach) place(steps[j], j);
       }
     }
-    if (kKeepStrands && strand.width != 0) {
-      strand.width = strand.highestSlot - base + 1;
-      table_.parts.push_back(strand);
+    if constexpr (kKeepStrands) {
+      strand.lastStep = lastStep;
+      strand.highestSlot = std::max(0, widest - 1);
+      strand.noteCount = notesPlaced;
+      strand.upper = allUpper ? 1 : 0;
+      if (widest > base) {
+        strand.width = strand.highestSlot - base + 1;
+        table_.parts.push_back(strand);
+      }
     }
     table_.columnCount = columns;
     return;
