@@ -428,6 +428,9 @@ class TimeStepFill {
   std::array<std::array<bool, 2>, kLayers> inOrder_{};  // the voice's starts never fall back
   bool graceNotesFilled_ = false;                        // in a layer that is filled
   bool innerBreaks_ = false;  // a strand may end before the last step
+  // The steps' positions side by side, for the walk without nudges (written
+  // before it reads them).
+  std::array<int32_t, kTimeSteps> positions_;
   size_t stepTimes_ = 0;  // the starts after the first step's and before the end
 };
 
@@ -523,9 +526,11 @@ bool TimeStepFill::WalkWithoutNudges(int32_t startEdu) {
   std::array<bool, kTimeSteps + 1> breakBefore;
   table_.steps[0].position = startEdu;
   table_.steps[0].allRest = 1;
+  positions_[0] = startEdu;
   for (int j = 1; j < stepCount; ++j) {
     TStepDesc& step = table_.steps[static_cast<size_t>(j)];
     std::tie(step.position, breakBefore[static_cast<size_t>(j)]) = table_.startTimes_[static_cast<size_t>(j - 1)];
+    positions_[static_cast<size_t>(j)] = step.position;
     step.allRest = 1;
     innerBreaks_ = innerBreaks_ || breakBefore[static_cast<size_t>(j)];
   }
@@ -605,16 +610,21 @@ void TimeStepFill::WalkVoice(int layer, int voice, const std::array<bool, kTimeS
     int notesPlaced = 0;
     bool allUpper = true;
     int first = 0;  // the first step not too late for the entries from here on
+    const uint64_t voiceAndLayer = SlotValue(0, voice, layer);
     for (size_t k = 0; k < entryCount; ++k) {
       const int i = entryAt(k);
       const EXENTRY& e = frameEntries[i];
       if (skipFlagged && (e.flags & kEntryHidden) != 0) continue;
       const int64_t start = e.position;
       const int64_t reach = start + e.actualDuration - kSoundingTolerance;  // it sounds at the steps before
-      while (first < stepCount && steps[first].position + int64_t{kSoundingTolerance} < start) ++first;
+      const int32_t* const positions = positions_.data();
+      while (first < stepCount && positions[first] + int64_t{kSoundingTolerance} < start) ++first;
       const bool note = IsNote(e);
       const int notes = note ? std::clamp<int>(e.noteCount, 0, kMaxNotesPerEntry) : 1;
-      const uint64_t slot = SlotValue(i, voice, layer);
+      // The value of its top slot, and what each slot below takes from it.
+      const uint64_t top = static_cast<uint16_t>(i) * kEntryIndexUnit + voiceAndLayer +
+                           (note ? static_cast<uint64_t>(notes - 1) * kNoteIndexUnit : 0);
+      const uint64_t down = note ? kNoteIndexUnit : 0;
       const bool upper = IsUpper(e);
       // As PutEntry, with the strand's part gathered above.
       auto place = [&](TStepDesc& step, int j) {
@@ -627,8 +637,8 @@ void TimeStepFill::WalkVoice(int layer, int voice, const std::array<bool, kTimeS
         const int placed = std::min(notes, kSlotsPerStep - count);
         if (placed > 0) {
           TStepSlot* const out = step.slots.data() + count;
-          for (int n = 0; n < placed; ++n)
-            WriteSlot(out[n], note ? slot + static_cast<uint64_t>(notes - 1 - n) * kNoteIndexUnit : slot);
+          uint64_t value = top;
+          for (int n = 0; n < placed; ++n, value -= down) WriteSlot(out[n], value);
           count += placed;
           if (note) {
             step.allRest = 0;
@@ -638,21 +648,20 @@ void TimeStepFill::WalkVoice(int layer, int voice, const std::array<bool, kTimeS
               allUpper = allUpper && upper;
             }
           }
-          if constexpr (kKeepStrands) {
-            lastStep = std::max(lastStep, j);
-            widest = std::max(widest, count);
-          }
+          if constexpr (kKeepStrands) lastStep = std::max(lastStep, j);
+          widest = std::max(widest, count);
         }
         step.slotCount = static_cast<uint8_t>(count);
-        columns = std::max(columns, count);
       };
       if (reach > start) {
-        for (int j = first; j < stepCount && steps[j].position < reach; ++j) place(steps[j], j);
+        for (int j = first; j < stepCount && positions[j] < reach; ++j) place(steps[j], j);
       } else {  // a short entry: at its start, and where it began just after the step
-        for (int j = first; j < stepCount && steps[j].position <= start; ++j)
-          if (steps[j].position == start || steps[j].position < reach) place(steps[j], j);
+        for (int j = first; j < stepCount && positions[j] <= start; ++j)
+          if (positions[j] == start || positions[j] < reach) place(steps[j], j);
       }
     }
+    // A step this pass only padded is no wider than the table was.
+    columns = std::max(base, widest);
     if constexpr (kKeepStrands) {
       strand.lastStep = lastStep;
       strand.highestSlot = std::max(0, widest - 1);
