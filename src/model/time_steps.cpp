@@ -1,6 +1,9 @@
 #include "model/time_steps.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
+#include <type_traits>
 #include <tuple>
 #include <utility>
 
@@ -47,6 +50,20 @@ bool NudgeAfterGraceNote(const EXTGF2005a& frame, std::vector<int32_t>& starts, 
   return moved;
 }
 
+// A slot as one eight-byte value: its fields times their units (each unit
+// the value of a slot whose field is 1 and the others 0).
+constexpr uint64_t kEntryIndexUnit = std::bit_cast<uint64_t>(TStepSlot{1, 0, 0, 0});
+constexpr uint64_t kVoiceUnit = std::bit_cast<uint64_t>(TStepSlot{0, 1, 0, 0});
+constexpr uint64_t kLayerUnit = std::bit_cast<uint64_t>(TStepSlot{0, 0, 1, 0});
+constexpr uint64_t kNoteIndexUnit = std::bit_cast<uint64_t>(TStepSlot{0, 0, 0, 1});
+
+// The value of an entry's slot with note index 0.
+uint64_t SlotValue(int index, int voice, int layer) {
+  return static_cast<uint16_t>(index) * kEntryIndexUnit + static_cast<uint64_t>(voice) * kVoiceUnit +
+         static_cast<uint64_t>(layer) * kLayerUnit;
+}
+void WriteSlot(TStepSlot& slot, uint64_t value) { std::memcpy(static_cast<void*>(&slot), &value, sizeof value); }
+
 // Entry `index` of a layer and voice takes slots in step j for a strand
 // whose first column is `baseSlot`: a step that holds fewer slots than the
 // base repeats its last slot up to the base first; then the entry's notes
@@ -66,11 +83,10 @@ template <bool kKeepStrand = true>
   const int notes = note ? std::clamp<int>(e.noteCount, 0, kMaxNotesPerEntry) : 1;
   const int placed = std::min(notes, kSlotsPerStep - count);
   if (placed <= 0) return;
-  TStepSlot slot{index, static_cast<uint8_t>(voice), static_cast<uint8_t>(layer), 0};
-  for (int k = 0; k < placed; ++k) {
-    if (note) slot.noteIndex = static_cast<uint8_t>(notes - 1 - k);
-    step.slots[static_cast<size_t>(count + k)] = slot;
-  }
+  const uint64_t slot = SlotValue(index, voice, layer);
+  TStepSlot* const out = step.slots.data() + count;
+  for (int k = 0; k < placed; ++k)
+    WriteSlot(out[k], note ? slot + static_cast<uint64_t>(notes - 1 - k) * kNoteIndexUnit : slot);
   count += placed;
   step.slotCount = static_cast<uint8_t>(count);
   if constexpr (kKeepStrand) {
@@ -226,7 +242,27 @@ void DropDuplicateColumns(TNInfo& table) {
   int fullCount = 0;
   for (int s = 0; s < table.stepCount; ++s)
     if (table.steps[static_cast<size_t>(s)].slotCount == table.columnCount) full[static_cast<size_t>(fullCount++)] = s;
-  for (int c = 1; c + 1 < table.columnCount;) {
+  if (table.columnCount < 3) return;  // no inner column
+  static_assert(kSlotsPerStep < 32);
+  // The first inner column every full step would let go: bit c of a step's
+  // mask is set when its column c repeats column c - 1 or c + 1. Columns
+  // before that one stay, and removing columns after them never comes back
+  // to them, so the look below starts there.
+  int first = 1;
+  if (table.columnCount <= kSlotsPerStep) {
+    uint32_t candidates = ~uint32_t{0};
+    for (int f = 0; f < fullCount && candidates != 0; ++f) {
+      const TStepDesc& step = table.steps[static_cast<size_t>(full[static_cast<size_t>(f)])];
+      uint32_t repeats = 0;  // bit c: column c repeats column c - 1
+      for (int c = 1; c < table.columnCount; ++c)
+        if (step.slots[static_cast<size_t>(c)].SameNote(step.slots[static_cast<size_t>(c - 1)])) repeats |= 1u << c;
+      candidates &= repeats | (repeats >> 1);
+    }
+    candidates &= ((1u << (table.columnCount - 1)) - 1) & ~1u;  // the inner columns
+    if (candidates == 0) return;
+    first = std::countr_zero(candidates);
+  }
+  for (int c = first; c + 1 < table.columnCount;) {
     bool removable = true;
     for (int f = 0; f < fullCount && removable; ++f) {
       const TStepDesc& step = table.steps[static_cast<size_t>(full[static_cast<size_t>(f)])];
@@ -311,7 +347,9 @@ void TNInfo::clear() {
   stepCount = 0;
   columnCount = 0;
   // Steps past those a fill wrote are still empty.
-  std::fill_n(steps.begin(), touchedSteps_, TStepDesc{});
+  // A step is all zero bytes when empty.
+  static_assert(std::is_trivially_copyable_v<TStepDesc>);
+  std::memset(static_cast<void*>(steps.data()), 0, static_cast<size_t>(touchedSteps_) * sizeof(TStepDesc));
   touchedSteps_ = 0;
   parts.clear();
 }
@@ -331,13 +369,15 @@ class TimeStepFill {
   bool Run(int32_t startEdu, int32_t endEdu, bool voicesApart, bool layersApart, bool dropDuplicateColumns) {
     table_.clear();
     Scan(startEdu, endEdu);
-    keepStrands_ = use_ == TableUse::Everything || OrderingReadsStrands(voicesApart, layersApart);
+    // Ordering the voices looks at the strands only where two may be exchanged.
+    const bool mayExchange = OrderingReadsStrands(voicesApart, layersApart);
+    keepStrands_ = use_ == TableUse::Everything || mayExchange;
     // A measure of more positions than the table holds takes the walk that
     // finds it out step by step, which leaves the table as far as it got.
     const bool built = (!graceNotesFilled_ && WalkWithoutNudges(startEdu)) ||
                        WalkFollowingNudges(startEdu, endEdu);
     if (built) {
-      if (keepStrands_ && !(voicesApart && layersApart)) OrderVoices(table_, frames_, voicesApart, layersApart);
+      if (mayExchange) OrderVoices(table_, frames_, voicesApart, layersApart);
       if (dropDuplicateColumns) DropDuplicateColumns(table_);
     }
     if (use_ != TableUse::Everything) table_.parts.clear();
@@ -387,6 +427,10 @@ class TimeStepFill {
   std::array<std::array<bool, 2>, kLayers> hasVoice_{};
   std::array<std::array<bool, 2>, kLayers> inOrder_{};  // the voice's starts never fall back
   bool graceNotesFilled_ = false;                        // in a layer that is filled
+  bool innerBreaks_ = false;  // a strand may end before the last step
+  // The steps' positions side by side, for the walk without nudges (written
+  // before it reads them).
+  std::array<int32_t, kTimeSteps> positions_;
   size_t stepTimes_ = 0;  // the starts after the first step's and before the end
 };
 
@@ -482,10 +526,13 @@ bool TimeStepFill::WalkWithoutNudges(int32_t startEdu) {
   std::array<bool, kTimeSteps + 1> breakBefore;
   table_.steps[0].position = startEdu;
   table_.steps[0].allRest = 1;
+  positions_[0] = startEdu;
   for (int j = 1; j < stepCount; ++j) {
     TStepDesc& step = table_.steps[static_cast<size_t>(j)];
     std::tie(step.position, breakBefore[static_cast<size_t>(j)]) = table_.startTimes_[static_cast<size_t>(j - 1)];
+    positions_[static_cast<size_t>(j)] = step.position;
     step.allRest = 1;
+    innerBreaks_ = innerBreaks_ || breakBefore[static_cast<size_t>(j)];
   }
   breakBefore[static_cast<size_t>(stepCount)] = true;
   table_.steps[static_cast<size_t>(stepCount)].slotCount = kStepEndMark;
@@ -549,6 +596,85 @@ void TimeStepFill::WalkVoice(int layer, int voice, const std::array<bool, kTimeS
     if (skipFlagged && (e.flags & kEntryHidden) != 0) return;
     PutEntry<kKeepStrands>(step, j, i, e, layer, voice, base, strand);
   };
+  if (ordered && (!kKeepStrands || !innerBreaks_)) {
+    // One strand over every step: each entry in turn takes its slots in the
+    // steps it sounds at, from the first that is not too late for it to the
+    // first after its start that it no longer reaches. A step still gets
+    // its entries in frame order, and what the strand keeps does not hang
+    // on the order of the steps.
+    // What the strand keeps, gathered over its placements: the widest step
+    // it left, its last step, its notes and whether all its note entries
+    // have bit 0 set.
+    int widest = 0;
+    int lastStep = 0;
+    int notesPlaced = 0;
+    bool allUpper = true;
+    int first = 0;  // the first step not too late for the entries from here on
+    const uint64_t voiceAndLayer = SlotValue(0, voice, layer);
+    for (size_t k = 0; k < entryCount; ++k) {
+      const int i = entryAt(k);
+      const EXENTRY& e = frameEntries[i];
+      if (skipFlagged && (e.flags & kEntryHidden) != 0) continue;
+      const int64_t start = e.position;
+      const int64_t reach = start + e.actualDuration - kSoundingTolerance;  // it sounds at the steps before
+      const int32_t* const positions = positions_.data();
+      while (first < stepCount && positions[first] + int64_t{kSoundingTolerance} < start) ++first;
+      const bool note = IsNote(e);
+      const int notes = note ? std::clamp<int>(e.noteCount, 0, kMaxNotesPerEntry) : 1;
+      // The value of its top slot, and what each slot below takes from it.
+      const uint64_t top = static_cast<uint16_t>(i) * kEntryIndexUnit + voiceAndLayer +
+                           (note ? static_cast<uint64_t>(notes - 1) * kNoteIndexUnit : 0);
+      const uint64_t down = note ? kNoteIndexUnit : 0;
+      const bool upper = IsUpper(e);
+      // As PutEntry, with the strand's part gathered above.
+      auto place = [&](TStepDesc& step, int j) {
+        int count = step.slotCount;
+        if (count > 0 && count < base) {
+          const int padded = std::min(base, kSlotsPerStep);
+          const TStepSlot last = step.slots[static_cast<size_t>(count - 1)];
+          for (; count < padded; ++count) step.slots[static_cast<size_t>(count)] = last;
+        }
+        const int placed = std::min(notes, kSlotsPerStep - count);
+        if (placed > 0) {
+          TStepSlot* const out = step.slots.data() + count;
+          uint64_t value = top;
+          for (int n = 0; n < placed; ++n, value -= down) WriteSlot(out[n], value);
+          count += placed;
+          if (note) {
+            step.allRest = 0;
+            if constexpr (kKeepStrands) {
+              step.noteCount = static_cast<uint8_t>(step.noteCount + placed);
+              notesPlaced += placed;
+              allUpper = allUpper && upper;
+            }
+          }
+          if constexpr (kKeepStrands) lastStep = std::max(lastStep, j);
+          widest = std::max(widest, count);
+        }
+        step.slotCount = static_cast<uint8_t>(count);
+      };
+      if (reach > start) {
+        for (int j = first; j < stepCount && positions[j] < reach; ++j) place(steps[j], j);
+      } else {  // a short entry: at its start, and where it began just after the step
+        for (int j = first; j < stepCount && positions[j] <= start; ++j)
+          if (positions[j] == start || positions[j] < reach) place(steps[j], j);
+      }
+    }
+    // A step this pass only padded is no wider than the table was.
+    columns = std::max(base, widest);
+    if constexpr (kKeepStrands) {
+      strand.lastStep = lastStep;
+      strand.highestSlot = std::max(0, widest - 1);
+      strand.noteCount = notesPlaced;
+      strand.upper = allUpper ? 1 : 0;
+      if (widest > base) {
+        strand.width = strand.highestSlot - base + 1;
+        table_.parts.push_back(strand);
+      }
+    }
+    table_.columnCount = columns;
+    return;
+  }
   size_t cursor = 0;  // with `ordered`: entries before it sound no more
   for (int j = 0; j < stepCount; ++j) {
     TStepDesc& step = steps[j];

@@ -22,8 +22,10 @@ constexpr int kSlotsPerStep = 12;
 constexpr uint8_t kStepEndMark = 255;  // the slot count of the step after the last
 
 // One sounding note, or a rest, in a step.
+// Eight bytes, so that a slot is written and compared in one move (a frame
+// holds at most 32767 entries).
 struct TStepSlot {
-  int32_t entryIndex = 0;  // in its layer's frame
+  int16_t entryIndex = 0;  // in its layer's frame
   uint8_t voice2 = 0;      // 0 or 1
   uint8_t layer = 0;       // 0..3
   uint8_t noteIndex = 0;   // in the entry; 0 for a rest
@@ -32,11 +34,13 @@ struct TStepSlot {
   // tutti, or the number of parts sharing one note).
   uint8_t MarkedPart = 0;
   uint8_t MarkedPlayers = 0;
+  uint8_t unused = 0;  // always 0: the slot has no padding, so its eight bytes are one value
   // The same note: layer, entry and note (not the voice).
   bool SameNote(const TStepSlot& other) const {
     return layer == other.layer && entryIndex == other.entryIndex && noteIndex == other.noteIndex;
   }
 };
+static_assert(sizeof(TStepSlot) == 8);
 
 struct TStepDesc {
   int32_t position = 0;     // EDU from the measure's start
