@@ -108,7 +108,9 @@ void CRegionEnum::WalkFrame(const TEntryFlags& measureFlags) {
 
 bool CRegionEnum::WalkMeasure(FXMASSEDIT handle, const TEntryFlags& measureFlags) {
   if (FX_MassEditProgress(handle, 1, staff_, measure_, -1, kVersionCurrent) == 0) return false;
-  for (layer_ = 0; layer_ < FX_GetMaxLayers(kVersionCurrent); ++layer_) {
+  // The walk adds no layer: the count is asked once a measure.
+  const int layers = FX_GetMaxLayers(kVersionCurrent);
+  for (layer_ = 0; layer_ < layers; ++layer_) {
     StartMeasure(measureFlags);
     WalkFrame(measureFlags);
     EndMeasure(measureFlags);
