@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "host/eu16string.h"
 #include "host/fonts.h"
@@ -183,8 +184,13 @@ const TLyricLineContext::Metrics* TLyricLineContext::EntryMetrics(int staff, int
 
 const TLyricLineContext::CountedText* TLyricLineContext::Counted(EXTAG tag, int number,
                                                                  const std::u16string& text) const {
+  // A whole lyric text is compared as bytes: unit by unit, a long text costs
+  // each staff's line far more than the load that brought it.
+  const auto same = [&](const std::u16string& kept) {
+    return kept.size() == text.size() && std::memcmp(kept.data(), text.data(), text.size() * sizeof(char16_t)) == 0;
+  };
   for (const CountedText& c : counted_)
-    if (c.tag == tag && c.number == number) return c.text == text ? &c : nullptr;
+    if (c.tag == tag && c.number == number) return same(c.text) ? &c : nullptr;
   return nullptr;
 }
 
@@ -409,14 +415,14 @@ int CLyricInfo::Write(bool toSystemEnd, const TWordExtOptions& options, char mod
 
   // The metrics of both ends; the first end's are used before the second's
   // are read (through the cache, the second read may take the first's slot).
-  TLyricLineContext::Metrics uncached;
+  std::optional<TLyricLineContext::Metrics> uncached;  // made only without a context
   const auto metrics = [&](const TEntryInfo& info) -> const TLyricLineContext::Metrics* {
     if (context_ != nullptr) return context_->EntryMetrics(info.staff, info.measure, info.entryNumber);
-    uncached = TLyricLineContext::Metrics{};
-    uncached.measure.referenceHeight = 96;
-    return FX_GetEntryMetrics(info.staff, info.measure, info.entryNumber, &uncached.entry, &uncached.measure, 0,
+    TLyricLineContext::Metrics& read = uncached.emplace();
+    read.measure.referenceHeight = 96;
+    return FX_GetEntryMetrics(info.staff, info.measure, info.entryNumber, &read.entry, &read.measure, 0,
                               kVersionCurrent) != 0
-               ? &uncached
+               ? &read
                : nullptr;
   };
   const TLyricLineContext::Metrics* first = metrics(running_.entry);
