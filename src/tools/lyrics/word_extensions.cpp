@@ -278,11 +278,20 @@ CWordExtPlacer* CWordExtEnum::GetInstLayerPlacer(int row, int layer, bool create
 
 void CWordExtEnum::ProcessEntry(const EXENTRY& entry, const TEntryFlags& flags, const EXENTRY* next) {
   ++entriesSeen_;
-  // Most entries of a large score lie in layers without lyrics, which have no placer.
-  CWordExtPlacer* placer = GetInstLayerPlacer(curSlotNum(), curLayer(), (entry.flags & kEntryHasLyrics) != 0);
-  if (placer == nullptr) return;
-  const TEntryInfo info(entry.entryNumber, curInst(), curMeas(), curLayer(), flags, entry.flags, entry.position);
-  placer->ProcessEntry(info, next);
+  // Most entries of a large score lie in layers without lyrics, which have
+  // no placer: they are passed over before anything else is set up.
+  const int row = curSlotNum();
+  const int layer = curLayer();
+  const size_t index = static_cast<size_t>(row) * static_cast<size_t>(layers_) + static_cast<size_t>(layer);
+  const bool known = row >= 0 && layer >= 0 && layer < layers_ && index < placers_.size();
+  CWordExtPlacer* placer = known ? placers_[index].get() : nullptr;
+  if (placer == nullptr) {
+    if ((entry.flags & kEntryHasLyrics) == 0) return;
+    placer = GetInstLayerPlacer(row, layer, true);
+    if (placer == nullptr) return;
+  }
+  placer->ProcessEntry(TEntryInfo(entry.entryNumber, curInst(), curMeas(), layer, flags, entry.flags, entry.position),
+                       next);
 }
 
 void CWordExtEnum::StartMeasure(const TEntryFlags&) { entriesSeen_ = 0; }
