@@ -90,7 +90,7 @@ void CRegionEnum::WalkFrame(const TEntryFlags& measureFlags) {
   const int32_t low = measureFlags.FirstRegMeas() ? region_.start.position : 0;
   const int32_t high = measureFlags.LastRegMeas() ? region_.end.position : kWholeMeasureEnd;
   LoadedFrame frame(region_.start.staffList, slot_, measure_, layer_, 1);
-  if (frame.get() == nullptr) return;
+  if (frame.get() == nullptr || !WantsEntries(*frame.get())) return;
   const int n = frame->entryCount;
   for (int i = 0; i < n; ++i) {
     const EXENTRY& entry = frame->entries[i];

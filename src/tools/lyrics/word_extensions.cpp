@@ -294,6 +294,17 @@ void CWordExtEnum::ProcessEntry(const EXENTRY& entry, const TEntryFlags& flags, 
                        next);
 }
 
+// An entry reaches a lyric line only through the placer of its staff and
+// layer, which the first entry with lyrics makes: a frame of a layer that has
+// none yet, without an entry with lyrics, hands nothing on (and its measure's
+// count of entries matters only to a placer).
+bool CWordExtEnum::WantsEntries(const EXTGF2005a& frame) {
+  if (GetInstLayerPlacer(curSlotNum(), curLayer(), false) != nullptr) return true;
+  for (int i = 0; i < frame.entryCount; ++i)
+    if ((frame.entries[i].flags & kEntryHasLyrics) != 0) return true;
+  return false;
+}
+
 void CWordExtEnum::StartMeasure(const TEntryFlags&) { entriesSeen_ = 0; }
 
 void CWordExtEnum::EndMeasure(const TEntryFlags&) {
