@@ -302,6 +302,9 @@ bool CWordExtEnum::WantsEntries(const EXTGF2005a& frame) {
   if (GetInstLayerPlacer(curSlotNum(), curLayer(), false) != nullptr) return true;
   for (int i = 0; i < frame.entryCount; ++i)
     if ((frame.entries[i].flags & kEntryHasLyrics) != 0) return true;
+  // No placer to stop at the measure's end either: marked as not empty, the
+  // measure's end does not look for one.
+  entriesSeen_ = -1;
   return false;
 }
 
