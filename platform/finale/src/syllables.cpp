@@ -33,6 +33,7 @@ struct Syllable {
   bool hyphen = false;   // a hyphen-minus ends it
   ETextStyle style{};    // the style the commands before it set
   std::u16string text;   // its characters, caret commands left out
+  std::string ansi;      // the same in Windows-1252, as FX_SyllableInfo delivers them
 };
 
 ETextStyle PlainStyle() {
@@ -90,7 +91,10 @@ std::vector<Syllable> SyllablesOf(detail::RecordBytes bytes) {
   text.resize(std::char_traits<char16_t>::length(text.c_str()));
   std::vector<Syllable> syllables;
   const WCHAR* p = text.c_str();
-  for (Syllable s; NextSyllable(p, text.c_str(), s);) syllables.push_back(std::move(s));
+  for (Syllable s; NextSyllable(p, text.c_str(), s);) {
+    s.ansi = win_standin::Narrow(s.text, CP_ACP);
+    syllables.push_back(std::move(s));
+  }
   return syllables;
 }
 
@@ -115,8 +119,9 @@ const WCHAR* GetSyllable_UTF16(const WCHAR* position, int32_t skip, EXTAG, EText
   return position + syllable.start;
 }
 
-// Each text's syllables are worked out once and kept until the text is
-// written again.
+// Each text's syllables are worked out once, their Windows-1252 characters
+// with them, and kept until the text is written again: a run that reads many
+// syllables of one text converts each of them once, not once a call.
 FXBOOL SyllableInfo(EXTAG tag, int16_t text, int16_t syllable, char* buffer, int32_t size, int32_t* length,
                     ETextStyle* style, int16_t* hyphen, int32_t* width, EVERSION) {
   detail::Document* doc = detail::CurrentOrNull();
@@ -126,7 +131,7 @@ FXBOOL SyllableInfo(EXTAG tag, int16_t text, int16_t syllable, char* buffer, int
       rawTag, detail::StoreKey{static_cast<uint16_t>(text), 0, 0}, SyllablesOf);
   if (!syllables || static_cast<size_t>(syllable) > syllables->size()) return 0;
   const Syllable& found = (*syllables)[static_cast<size_t>(syllable) - 1];
-  const std::string bytes = win_standin::Narrow(found.text, CP_ACP);
+  const std::string& bytes = found.ansi;
   const size_t delivered = buffer != nullptr && size > 0 ? std::min(bytes.size(), static_cast<size_t>(size) - 1) : 0;
   if (buffer != nullptr && size > 0) {
     std::memcpy(buffer, bytes.data(), delivered);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "host/eu16string.h"
 #include "host/fonts.h"
@@ -161,31 +162,35 @@ int32_t WidestSyllable(int32_t entryNumber) {
 
 }  // namespace
 
-bool TLyricLineContext::EntryMetrics(int staff, int measure, int32_t entryNumber, EEntryMetrics& entry,
-                                     EMeasureMetrics& measureMetrics) {
-  for (const Cached& c : cached_) {
-    if (c.entryNumber == entryNumber && entryNumber != 0 && c.staff == staff && c.measure == measure) {
-      entry = c.entry;
-      measureMetrics = c.measureMetrics;
-      return true;
-    }
-  }
-  entry = EEntryMetrics{};
-  measureMetrics = EMeasureMetrics{};
-  measureMetrics.referenceHeight = 96;
-  if (FX_GetEntryMetrics(static_cast<int16_t>(staff), static_cast<int16_t>(measure), entryNumber, &entry,
-                         &measureMetrics, 0, kVersionCurrent) == 0)
-    return false;
+const TLyricLineContext::Metrics* TLyricLineContext::EntryMetrics(int staff, int measure, int32_t entryNumber) {
+  if (entryNumber != 0)
+    for (const Cached& c : cached_)
+      if (c.entryNumber == entryNumber && c.staff == staff && c.measure == measure) return &c.metrics;
+  // Read straight into the oldest slot; it holds nothing until the read succeeds.
   Cached& slot = cached_[next_];
+  slot.entryNumber = 0;
+  slot.metrics.entry = EEntryMetrics{};
+  slot.metrics.measure = EMeasureMetrics{};
+  slot.metrics.measure.referenceHeight = 96;
+  if (FX_GetEntryMetrics(static_cast<int16_t>(staff), static_cast<int16_t>(measure), entryNumber,
+                         &slot.metrics.entry, &slot.metrics.measure, 0, kVersionCurrent) == 0)
+    return nullptr;
+  slot.entryNumber = entryNumber;
+  slot.staff = static_cast<int16_t>(staff);
+  slot.measure = static_cast<int16_t>(measure);
   next_ = (next_ + 1) % kCached;
-  slot = Cached{entryNumber, static_cast<int16_t>(staff), static_cast<int16_t>(measure), entry, measureMetrics};
-  return true;
+  return &slot.metrics;
 }
 
 const TLyricLineContext::CountedText* TLyricLineContext::Counted(EXTAG tag, int number,
                                                                  const std::u16string& text) const {
+  // A whole lyric text is compared as bytes: unit by unit, a long text costs
+  // each staff's line far more than the load that brought it.
+  const auto same = [&](const std::u16string& kept) {
+    return kept.size() == text.size() && std::memcmp(kept.data(), text.data(), text.size() * sizeof(char16_t)) == 0;
+  };
   for (const CountedText& c : counted_)
-    if (c.tag == tag && c.number == number) return c.text == text ? &c : nullptr;
+    if (c.tag == tag && c.number == number) return same(c.text) ? &c : nullptr;
   return nullptr;
 }
 
@@ -408,32 +413,41 @@ int CLyricInfo::Write(bool toSystemEnd, const TWordExtOptions& options, char mod
   Layout(context_ != nullptr ? context_->lyricOptions : EDTLyricOptions{}, running_.entry, systemStart, j, a);
   const int32_t widest = j != a ? WidestSyllable(running_.entry.entryNumber) : 0;
 
-  EEntryMetrics e1{};
-  EEntryMetrics e2{};
-  EMeasureMetrics m1{};
-  EMeasureMetrics m2{};
-  const auto metrics = [&](const TEntryInfo& info, EEntryMetrics& entry, EMeasureMetrics& measure) {
-    if (context_ != nullptr) return context_->EntryMetrics(info.staff, info.measure, info.entryNumber, entry, measure);
-    measure.referenceHeight = 96;
-    return FX_GetEntryMetrics(info.staff, info.measure, info.entryNumber, &entry, &measure, 0, kVersionCurrent) != 0;
+  // The metrics of both ends; the first end's are used before the second's
+  // are read (through the cache, the second read may take the first's slot).
+  std::optional<TLyricLineContext::Metrics> uncached;  // made only without a context
+  const auto metrics = [&](const TEntryInfo& info) -> const TLyricLineContext::Metrics* {
+    if (context_ != nullptr) return context_->EntryMetrics(info.staff, info.measure, info.entryNumber);
+    TLyricLineContext::Metrics& read = uncached.emplace();
+    read.measure.referenceHeight = 96;
+    return FX_GetEntryMetrics(info.staff, info.measure, info.entryNumber, &read.entry, &read.measure, 0,
+                              kVersionCurrent) != 0
+               ? &read
+               : nullptr;
   };
-  if (!metrics(running_.entry, e1, m1) || !metrics(current_, e2, m2)) return 0;
+  const TLyricLineContext::Metrics* first = metrics(running_.entry);
+  if (first == nullptr) return 0;
   int32_t left = 0;
   int32_t right = 0;
-  Notehead(e1, left, right);
+  Notehead(first->entry, left, right);
   const int32_t center = (left + right) / 2;
+  const int32_t scaleAt14 = first->measure.scaleAt14;
+  const int32_t scale = first->measure.scale;
+  const int32_t scaleAt6 = first->measure.scaleAt6;
+  const TLyricLineContext::Metrics* second = metrics(current_);
+  if (second == nullptr) return 0;
 
   int64_t end = 0;
   if (toSystemEnd) {
-    end = static_cast<int64_t>(m2.left) + static_cast<int16_t>(m2.width);
-    if (Scaled(m1.scaleAt14)) end = end * m1.scaleAt14 / kUnitScale;
+    end = static_cast<int64_t>(second->measure.left) + static_cast<int16_t>(second->measure.width);
+    if (Scaled(scaleAt14)) end = end * scaleAt14 / kUnitScale;
     if (extensions) end += options.systemEndOffset;
   } else {
-    end = e2.box1[kBoxRight];
+    end = second->entry.box1[kBoxRight];
     if (extensions) end += options.extendBeyond;
   }
   int64_t length = end - center;
-  if (Scaled(m1.scale)) length = length * kUnitScale / m1.scale;
+  if (Scaled(scale)) length = length * kUnitScale / scale;
 
   int32_t width = extensions ? read.width : 0;
   int64_t offset = 0;
@@ -471,7 +485,7 @@ int CLyricInfo::Write(bool toSystemEnd, const TWordExtOptions& options, char mod
       else if (j == kLeft) length -= widest / 2;
     }
   }
-  if (Scaled(m1.scaleAt6)) length = length * kUnitScale / m1.scaleAt6;
+  if (Scaled(scaleAt6)) length = length * kUnitScale / scaleAt6;
 
   // Reaching the writing counts as having written in every mode, also when
   // nothing is written: that is what lets 'H' and 'J' carry a hyphenated

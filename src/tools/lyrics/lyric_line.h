@@ -86,9 +86,14 @@ struct TLyricLineContext {
   const TStaffSystems* systems = nullptr;
   const TPages* pages = nullptr;
 
-  // FX_GetEntryMetrics through the cache; false when the host gives none.
-  bool EntryMetrics(int staff, int measure, int32_t entryNumber, EEntryMetrics& entry,
-                    EMeasureMetrics& measureMetrics);
+  // FX_GetEntryMetrics through the cache; null when the host gives none. The
+  // metrics are read where they are kept, not copied: what the pointer shows
+  // stays valid until the next call.
+  struct Metrics {
+    EEntryMetrics entry{};
+    EMeasureMetrics measure{};
+  };
+  const Metrics* EntryMetrics(int staff, int measure, int32_t entryNumber);
 
   // The syllables a lyric line counts in its text, and the style of the
   // last, as the line read them last: every staff's line of a text counts
@@ -113,11 +118,10 @@ struct TLyricLineContext {
   std::vector<int8_t> barlineEnds_;  // per measure: -1 not read yet, else 0 or 1
 
   struct Cached {
-    int32_t entryNumber = 0;
+    int32_t entryNumber = 0;  // 0: the slot holds nothing
     int16_t staff = 0;
     int16_t measure = 0;
-    EEntryMetrics entry{};
-    EMeasureMetrics measureMetrics{};
+    Metrics metrics;
   };
   static constexpr size_t kCached = 8;
   std::array<Cached, kCached> cached_{};

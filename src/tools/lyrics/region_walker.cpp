@@ -31,7 +31,7 @@ void CRegionEnum::WalkFrame(const TEntryFlags& measureFlags) {
   const int32_t low = measureFlags.FirstRegMeas() ? region_.start.position : 0;
   const int32_t high = measureFlags.LastRegMeas() ? region_.end.position : kWholeMeasureEnd;
   LoadedFrame frame(region_.start.staffList, slot_, measure_, layer_, 1);
-  if (frame.get() == nullptr) return;
+  if (frame.get() == nullptr || !WantsEntries(*frame.get())) return;
   const int n = frame->entryCount;
   for (int i = 0; i < n; ++i) {
     const EXENTRY& entry = frame->entries[i];
@@ -49,7 +49,9 @@ void CRegionEnum::WalkFrame(const TEntryFlags& measureFlags) {
 
 bool CRegionEnum::WalkMeasure(FXMASSEDIT handle, const TEntryFlags& measureFlags) {
   if (FX_MassEditProgress(handle, 1, staff_, measure_, -1, kVersionCurrent) == 0) return false;
-  for (layer_ = 0; layer_ < FX_GetMaxLayers(kVersionCurrent); ++layer_) {
+  // The walk adds no layer: the count is asked once a measure.
+  const int layers = FX_GetMaxLayers(kVersionCurrent);
+  for (layer_ = 0; layer_ < layers; ++layer_) {
     StartMeasure(measureFlags);
     WalkFrame(measureFlags);
     EndMeasure(measureFlags);

@@ -70,6 +70,13 @@ class CRegionEnum {
   virtual bool Start() = 0;
   // After the walk, also after a cancel: the walk's result.
   virtual int Finish() = 0;
+  // Whether the entries of the loaded frame of the current slot, measure and
+  // layer are handed on at all; a subclass answers false only where none of
+  // them would change anything (its ProcessEntry would pass each over).
+  virtual bool WantsEntries(const EXTGF2005a& frame) {
+    (void)frame;
+    return true;
+  }
 
   // Where the walk stands, for the subclass.
   int curInst() const { return staff_; }

@@ -280,11 +280,34 @@ CWordExtPlacer* CWordExtEnum::GetInstLayerPlacer(int row, int layer, bool create
 
 void CWordExtEnum::ProcessEntry(const EXENTRY& entry, const TEntryFlags& flags, const EXENTRY* next) {
   ++entriesSeen_;
-  // Most entries of a large score lie in layers without lyrics, which have no placer.
-  CWordExtPlacer* placer = GetInstLayerPlacer(curSlotNum(), curLayer(), (entry.flags & kEntryHasLyrics) != 0);
-  if (placer == nullptr) return;
-  const TEntryInfo info(entry.entryNumber, curInst(), curMeas(), curLayer(), flags, entry.flags, entry.position);
-  placer->ProcessEntry(info, next);
+  // Most entries of a large score lie in layers without lyrics, which have
+  // no placer: they are passed over before anything else is set up.
+  const int row = curSlotNum();
+  const int layer = curLayer();
+  const size_t index = static_cast<size_t>(row) * static_cast<size_t>(layers_) + static_cast<size_t>(layer);
+  const bool known = row >= 0 && layer >= 0 && layer < layers_ && index < placers_.size();
+  CWordExtPlacer* placer = known ? placers_[index].get() : nullptr;
+  if (placer == nullptr) {
+    if ((entry.flags & kEntryHasLyrics) == 0) return;
+    placer = GetInstLayerPlacer(row, layer, true);
+    if (placer == nullptr) return;
+  }
+  placer->ProcessEntry(TEntryInfo(entry.entryNumber, curInst(), curMeas(), layer, flags, entry.flags, entry.position),
+                       next);
+}
+
+// An entry reaches a lyric line only through the placer of its staff and
+// layer, which the first entry with lyrics makes: a frame of a layer that has
+// none yet, without an entry with lyrics, hands nothing on (and its measure's
+// count of entries matters only to a placer).
+bool CWordExtEnum::WantsEntries(const EXTGF2005a& frame) {
+  if (GetInstLayerPlacer(curSlotNum(), curLayer(), false) != nullptr) return true;
+  for (int i = 0; i < frame.entryCount; ++i)
+    if ((frame.entries[i].flags & kEntryHasLyrics) != 0) return true;
+  // No placer to stop at the measure's end either: marked as not empty, the
+  // measure's end does not look for one.
+  entriesSeen_ = -1;
+  return false;
 }
 
 void CWordExtEnum::StartMeasure(const TEntryFlags&) { entriesSeen_ = 0; }

@@ -70,6 +70,7 @@ class CWordExtEnum : public CRegionEnum {
   void EndMeasure(const TEntryFlags& measureFlags) override;
   bool Start() override;
   int Finish() override;
+  bool WantsEntries(const EXTGF2005a& frame) override;
 
  private:
   std::vector<std::unique_ptr<CWordExtPlacer>> placers_;

@@ -104,6 +104,36 @@ TEST_F(SyllablesTest, TheIndexOfATextFollowsItWhenItIsWrittenAgain) {
   EXPECT_FALSE(Syllable(kTagRawTextSection, 2, 1).ok);
 }
 
+// The characters are kept converted with the text's syllables: a text saved
+// in an edit block and taken back by undo is delivered as it stands after
+// each, in Windows-1252 (an option space as 0xA0, a character the code page
+// lacks as '?').
+TEST_F(SyllablesTest, TheDeliveredCharactersFollowAnEditAndItsUndo) {
+  PutText(kTagRawTextVerse, 1, u"caf\u00E9 \u00A0 \u0416a");
+  EXPECT_EQ(Syllable(kTagRawTextVerse, 1, 1).text, "caf\xE9");
+  EXPECT_EQ(Syllable(kTagRawTextVerse, 1, 3).text, "?a");
+  const auto start = RequiredHostFunction<PFX_StartFinaleEdit>("FX_StartFinaleEdit");
+  const auto end = RequiredHostFunction<PFX_EndFinaleEdit>("FX_EndFinaleEdit");
+  const auto save = RequiredHostFunction<PFX_SaveEData>("FX_SaveEData");
+  const std::u16string edited = u"na\u00EFve \u00A0-la";
+  std::vector<uint8_t> bytes((edited.size() + 1) * 2, 0);
+  std::memcpy(bytes.data(), edited.data(), edited.size() * 2);
+  start("Edit", kVersionCurrent);
+  EDataID key = OtherKey(1, 0);
+  ASSERT_NE(save(kTagRawTextVerse, &key, bytes.data(), static_cast<uint32_t>(bytes.size()), kVersionCurrent), 0);
+  end(kVersionCurrent);
+  EXPECT_EQ(Syllable(kTagRawTextVerse, 1, 1).text, "na\xEFve");
+  const Info space = Syllable(kTagRawTextVerse, 1, 2);
+  EXPECT_EQ(space.text, "\xA0");
+  EXPECT_EQ(space.hyphen, 1);
+  EXPECT_EQ(Syllable(kTagRawTextVerse, 1, 3).text, "la");
+  ASSERT_TRUE(Undo());
+  EXPECT_EQ(Syllable(kTagRawTextVerse, 1, 1).text, "caf\xE9");
+  EXPECT_EQ(Syllable(kTagRawTextVerse, 1, 2).text, "\xA0");
+  EXPECT_EQ(Syllable(kTagRawTextVerse, 1, 2).hyphen, 0);
+  EXPECT_EQ(Syllable(kTagRawTextVerse, 1, 3).text, "?a");
+}
+
 // Damaged texts: no bytes at all has no syllable; an odd last byte is the
 // low byte of a last character, as a load delivers it.
 TEST_F(SyllablesTest, AnEmptyOrOddLengthTextIsReadAsALoadDeliversIt) {

@@ -142,6 +142,21 @@ TEST_F(WordExtensionsTest, AWordExtensionEndsWhereItsLineEnds) {
   }
 }
 
+// A staff whose lyrics start after measures without any: the walk passes
+// the frames without lyrics over until the first with them, and the line
+// started there is followed as from the staff's start (syllable on entry 5,
+// ended by the rest at entry 8: to the note at entry 7).
+TEST_F(WordExtensionsTest, ALineStartingAfterMeasuresWithoutLyricsIsFollowed) {
+  Score("c5/q d5/q e5/q f5/q | g5/q@100000 a5/q b5/q r/q | c5/q@100000 d5/q r/h | r/w");
+  PutText(kTagRawTextVerse, 1, u"Glo ri");
+  PutAssignment(kTagVerseAssign, 5, 0, Assignment(1, 1, 0, 50));
+  PutAssignment(kTagVerseAssign, 9, 0, Assignment(1, 2, 0, 50));
+  EXPECT_EQ(Run('W', Options()), 1);
+  ASSERT_EQ(Assignments(kTagVerseAssign, 5).size(), 1u);
+  EXPECT_EQ(Assignments(kTagVerseAssign, 5)[0].extension, 120 + 19);
+  EXPECT_EQ(Assignments(kTagVerseAssign, 9)[0].extension, 60 + 19);
+}
+
 // Barline style 5 ends every line at the measure's last entry; in 'H' and
 // 'J' a visible rest does not.
 TEST_F(WordExtensionsTest, BarlineStyleFiveEndsTheLineAndRestsOnlyEndItInW) {
