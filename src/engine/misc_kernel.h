@@ -146,7 +146,6 @@ class TMiscKernel : public TOptionsKernel {
   bool DeleteEntry = false;              // a hook asks the walk to delete the current entry
   bool RunAgain = false;                 // run the utility once more before returning
   double RandomB = 0;                    // variable b of option formulas; drawn by each measure walk
-  int32_t PlaybackLayers = 0;            // layers the playback hooks filled on the walk's staff
   EDTMeasureSpec2014 MeasureSpec{};      // spec of CurrentMeasure
   // The beat chart of the measure the run is at (engine/beat_chart.h), with
   // what the run's saves counted; its measure spec is MeasureSpec.
