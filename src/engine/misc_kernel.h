@@ -95,10 +95,9 @@ class TMiscKernel : public TOptionsKernel {
   // Caption and state of the attached options dialog's Go button; nothing
   // while no dialog is attached.
   void SetOKButtonLabel(AnsiString label, bool enabled);
-  bool BatchPrintRunning() const override;
+  bool BatchKeepsDialogsOpen() const override;
   bool ContinuationPending() const override;  // engine/continuation.cpp
-  bool IsRunningBatchPrint() const override;
-  void EndRunningBatchPrint() override;
+  void EndRunningBatch() override;
 
   // Region selection and copy/clear/paste of music through Finale's own
   // commands (typed keys). A point whose slot is below 1 is unset: nothing
@@ -202,5 +201,5 @@ class TFMisc : public TMiscKernel {
 // 0; else the object is destroyed and the answer is the returned value.
 int RunUtilityCommand(int utility, int variant, TOptionValues* preset, bool skip, bool modelessOK, bool undo);
 
-// The kernels of the running batches are Runs.PrintingFiles and
-// Runs.SavingFiles (run_globals.h).
+// The kernels of the running batches are in Runs.Batches (RunningBatch,
+// run_globals.h).

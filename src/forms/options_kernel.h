@@ -30,11 +30,11 @@ class TOptionsKernel {
   // Adjusts freshly reverted default values; no utility has an adjustment yet.
   virtual void SpecialDefaults(int utility, TOptionValues& values, TExtraValues* extra, std::vector<TData>* grid,
                                int variant, int columns, int rows);
-  // Whether a batch print runs (with any kernel), whether this kernel drives
-  // it, and ending that batch (the dialog that owns the kernel is closing).
-  virtual bool BatchPrintRunning() const = 0;
-  virtual bool IsRunningBatchPrint() const = 0;
-  virtual void EndRunningBatchPrint() = 0;
+  // Whether a batch runs (with any kernel) that keeps the options dialogs
+  // open after Go, and ending the batch this kernel drives, if any (the
+  // dialog that owns the kernel is closing).
+  virtual bool BatchKeepsDialogsOpen() const = 0;
+  virtual void EndRunningBatch() = 0;
   // Whether a run (with any kernel) continues at the plug-in's next
   // invocation: the dialog that ran it does not close after Go.
   virtual bool ContinuationPending() const = 0;

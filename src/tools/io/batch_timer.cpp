@@ -20,37 +20,37 @@ void TakeBatchStep(int utility, TMiscKernel& kernel, TTimer& timer) {
 
 // The dialog of the running batch save, or null.
 TFSaveMultipleFiles* SaveDialog() {
-  return Runs.SavingFiles != nullptr ? BatchOf(*Runs.SavingFiles).SaveForm : nullptr;
+  return RunningBatch(kUtilitySaveAudioFiles) != nullptr ? BatchOf(*RunningBatch(kUtilitySaveAudioFiles)).SaveForm : nullptr;
 }
 
 }  // namespace
 
 bool EndBatchWithoutDialog() {
-  if (Runs.SavingFiles == nullptr) return false;
+  if (RunningBatch(kUtilitySaveAudioFiles) == nullptr) return false;
   if (SaveDialog() == nullptr) {
-    Runs.SavingFiles = nullptr;
+    RunningBatch(kUtilitySaveAudioFiles) = nullptr;
     return true;
   }
   SaveDialog()->SetCaption(DateTimeToStr(Now()));
   return false;
 }
 
-bool MainWindowBatchRunning() { return Runs.PrintingFiles != nullptr; }
+bool MainWindowBatchRunning() { return RunningBatch(kUtilityPrintFiles) != nullptr; }
 
-bool AnyWindowBatchRunning() { return Runs.SavingFiles != nullptr; }
+bool AnyWindowBatchRunning() { return RunningBatch(kUtilitySaveAudioFiles) != nullptr; }
 
 void ShowFrontTitle(const std::string& title) {
-  if (Runs.SavingFiles != nullptr) SaveDialog()->SetCaption(AnsiString(title.c_str()));
+  if (RunningBatch(kUtilitySaveAudioFiles) != nullptr) SaveDialog()->SetCaption(AnsiString(title.c_str()));
 }
 
 void StopMainWindowBatches() {
-  if (Runs.PrintingFiles != nullptr) StopBatchPrint(*Runs.PrintingFiles);
+  if (RunningBatch(kUtilityPrintFiles) != nullptr) StopBatchPrint(*RunningBatch(kUtilityPrintFiles));
 }
 
 void TakeMainWindowBatchStep(TTimer& timer) {
-  if (Runs.PrintingFiles != nullptr) TakeBatchStep(kUtilityPrintFiles, *Runs.PrintingFiles, timer);
+  if (RunningBatch(kUtilityPrintFiles) != nullptr) TakeBatchStep(kUtilityPrintFiles, *RunningBatch(kUtilityPrintFiles), timer);
 }
 
 void TakeAnyWindowBatchStep(TTimer& timer) {
-  if (Runs.SavingFiles != nullptr) TakeBatchStep(kUtilitySaveAudioFiles, *Runs.SavingFiles, timer);
+  if (RunningBatch(kUtilitySaveAudioFiles) != nullptr) TakeBatchStep(kUtilitySaveAudioFiles, *RunningBatch(kUtilitySaveAudioFiles), timer);
 }
