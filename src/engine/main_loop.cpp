@@ -127,7 +127,6 @@ FrameOutcome RunStaff(TMiscKernel& run, const ToolSeat& seat, WalkStep& step, Sl
     step.shownKey =
         Runs.transposed ? FX_GetKeySig(measure, staff, 1, 0, kVersionCurrent) : step.concertKey;
   }
-  run.PlaybackLayers = 0;
   for (step.layer = 0; step.layer < kLayers; ++step.layer) {
     if (!step.shownLayers[static_cast<size_t>(step.layer)]) continue;
     if (RunFrame(run, seat, step) == FrameOutcome::StopRun) return FrameOutcome::StopRun;

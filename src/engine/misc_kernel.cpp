@@ -2,14 +2,22 @@
 // destructor releases what the run loaded.
 #include "engine/misc_kernel.h"
 
+#include "engine/tool_seats.h"
+
 TMiscKernel::~TMiscKernel() = default;
 
-bool TMiscKernel::BatchPrintRunning() const { return Runs.PrintingFiles != nullptr; }
+bool TMiscKernel::BatchKeepsDialogsOpen() const {
+  for (int utility = 0; utility < kUtilityCount; ++utility) {
+    if (RunningBatch(utility) == nullptr) continue;
+    const ToolSeat* seat = SeatOf(utility);
+    if (seat != nullptr && seat->keepsOptionsDialogsOpen) return true;
+  }
+  return false;
+}
 
-bool TMiscKernel::IsRunningBatchPrint() const { return Runs.PrintingFiles == this; }
-
-void TMiscKernel::EndRunningBatchPrint() {
-  if (Runs.PrintingFiles == this) Runs.PrintingFiles = nullptr;
+void TMiscKernel::EndRunningBatch() {
+  for (TMiscKernel*& running : Runs.Batches)
+    if (running == this) running = nullptr;
 }
 
 TFMisc::TFMisc() = default;

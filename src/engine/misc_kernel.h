@@ -95,10 +95,9 @@ class TMiscKernel : public TOptionsKernel {
   // Caption and state of the attached options dialog's Go button; nothing
   // while no dialog is attached.
   void SetOKButtonLabel(AnsiString label, bool enabled);
-  bool BatchPrintRunning() const override;
+  bool BatchKeepsDialogsOpen() const override;
   bool ContinuationPending() const override;  // engine/continuation.cpp
-  bool IsRunningBatchPrint() const override;
-  void EndRunningBatchPrint() override;
+  void EndRunningBatch() override;
 
   // Region selection and copy/clear/paste of music through Finale's own
   // commands (typed keys). A point whose slot is below 1 is unset: nothing
@@ -146,7 +145,6 @@ class TMiscKernel : public TOptionsKernel {
   bool DeleteEntry = false;              // a hook asks the walk to delete the current entry
   bool RunAgain = false;                 // run the utility once more before returning
   double RandomB = 0;                    // variable b of option formulas; drawn by each measure walk
-  int32_t PlaybackLayers = 0;            // layers the playback hooks filled on the walk's staff
   EDTMeasureSpec2014 MeasureSpec{};      // spec of CurrentMeasure
   // The beat chart of the measure the run is at (engine/beat_chart.h), with
   // what the run's saves counted; its measure spec is MeasureSpec.
@@ -203,5 +201,5 @@ class TFMisc : public TMiscKernel {
 // 0; else the object is destroyed and the answer is the returned value.
 int RunUtilityCommand(int utility, int variant, TOptionValues* preset, bool skip, bool modelessOK, bool undo);
 
-// The kernels of the running batches are Runs.PrintingFiles and
-// Runs.SavingFiles (run_globals.h).
+// The kernels of the running batches are in Runs.Batches (RunningBatch,
+// run_globals.h).

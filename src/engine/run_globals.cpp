@@ -8,6 +8,8 @@ RunsState Runs;
 
 void RunsState::Reset() { *this = RunsState{}; }
 
+TMiscKernel*& RunningBatch(int utility) { return Runs.Batches.at(static_cast<size_t>(utility)); }
+
 namespace {
 constexpr uint32_t kFirstVersionWithParts = 0x0C010000;
 }

@@ -5,8 +5,11 @@
 // a run that continues at the next invocation. One object, `Runs`.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
+
+#include "forms/utility_ids.h"
 
 class TMiscKernel;
 class TTimer;
@@ -22,8 +25,9 @@ struct RunsState {
   bool selregioncanask = true;
 
   // ---- Batches ----
-  TMiscKernel* PrintingFiles = nullptr;  // kernel of the running batch print, or null
-  TMiscKernel* SavingFiles = nullptr;    // kernel of the running batch save as audio, or null
+  // The kernel of each running batch (RunKind::BatchStep), by the batch's
+  // utility; null where none runs. RunningBatch gives one.
+  std::array<TMiscKernel*, kUtilityCount> Batches{};
 
   // ---- A run that continues at the next invocation (continuation.h) ----
   // Its next step, held from the run's start to its end; empty while no run
@@ -43,6 +47,10 @@ struct RunsState {
 };
 
 extern RunsState Runs;
+
+// The kernel of the running batch of `utility` (null while none runs), to
+// read or to set; a utility out of range throws std::out_of_range.
+TMiscKernel*& RunningBatch(int utility);
 
 // Sets CurrentPartID, inscore and inpart from Finale (hosts with parts) or to
 // the score.

@@ -150,6 +150,8 @@ struct ToolSeat {
   RunFunction run = nullptr;            // null: the tool is not built yet
   bool resultIgnored = false;           // the run counts as successful whatever it returns
   TimerStepFunction timerStep = nullptr;  // BatchStep: what the timer does between files
+  // BatchStep: while the batch runs, an options dialog does not close after Go.
+  bool keepsOptionsDialogsOpen = false;
   // The run types keys into Finale that are carried out only after the
   // plug-in returns, so it goes on over several invocations: it leaves its
   // next step with the engine (HoldContinuation, engine/continuation.h), and

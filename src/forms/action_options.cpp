@@ -5,10 +5,10 @@
 #include <vcl.h>
 
 #include "forms/dact_opt.h"
+#include "forms/dialog_rules.h"
 #include "forms/dialog_table.h"
 #include "forms/options_kernel.h"
 #include "forms/plugin_state.h"
-#include "forms/utility_ids.h"
 #include "host/host_globals.h"
 
 bool ActionOptions(int utility, int variant, TOptionValues& values, TExtraValues* extra, std::vector<TData>* grid,
@@ -25,7 +25,7 @@ bool ActionOptions(int utility, int variant, TOptionValues& values, TExtraValues
   std::unique_ptr<TDActOpt> dialog(created);
   dialog->Kernel = kernel;
 
-  if (utility == kUtilityFontInfo) dialog->GoAllowed = false;
+  if (DialogRulesOf(utility).showsOnly) dialog->GoAllowed = false;
   if (kernel != nullptr) kernel->Utility = utility;
   dialog->Build(utility, values, extra, variant, presets, grid);
 

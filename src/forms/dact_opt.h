@@ -152,7 +152,7 @@ class TDActOpt : public QDForm {
   // with the caller's presets as the defaults and `IsCheckBox` set on every
   // check box the builder made.
   DialogRow Fields{};
-  bool GoAllowed = true;       // cleared for utility 39
+  bool GoAllowed = true;       // cleared for a dialog that only shows (DialogRules::showsOnly)
   AnsiString FolderPath;
   double ValueX = 0, ValueY = 0, ValueZ = 0, ValueA = 0, ValueB = 0;
   int32_t MinWidth = 0, MinHeight = 0;

@@ -16,6 +16,7 @@
 #include "forms/code_names.h"
 #include "forms/courier_edit.h"
 #include "forms/dact_opt.h"
+#include "forms/dialog_rules.h"
 #include "forms/dialog_placements.h"
 #include "forms/dialog_table.h"
 #include "forms/my_edit.h"
@@ -23,7 +24,6 @@
 #include "forms/options_kernel.h"
 #include "forms/plugin_state.h"
 #include "forms/program_option_rows.h"
-#include "forms/utility_ids.h"
 #include "host/fx_records.h"
 #include "host/host_globals.h"
 #include "host/window_state.h"
@@ -275,7 +275,8 @@ void TDActOpt::TakePageTitle(int f, std::u16string& text, BuildLayout& layout) {
     layout.page->SetImageIndex(-1);
     layout.top = 5;
     ++layout.pages;
-    if (layout.utility == kUtilityTransfer && Host.FinaleVersion < 2003 && layout.pages == 3)
+    const int hiddenPage = DialogRulesOf(layout.utility).pageHiddenBefore2003;
+    if (hiddenPage != 0 && Host.FinaleVersion < 2003 && layout.pages == hiddenPage)
       layout.page->SetTabVisible(false);
     if (layout.pendingClosingLine != nullptr) layout.pendingClosingLine->SetVisible(false);
   }

@@ -5,17 +5,16 @@
 #include <cstdlib>
 
 #include "forms/dact_opt.h"
+#include "forms/dialog_rules.h"
 #include "forms/dialog_table.h"
 #include "forms/field_deps.h"
 #include "forms/my_edit.h"
-#include "forms/utility_ids.h"
 
 namespace {
 
 // Utilities where a master counts as on only while at least two of the
-// masters named by positive codes are checked: the text-expression sorting
-// options.
-bool PriorityRule(int utility) { return utility == kUtilityTextExpressionSorter; }
+// masters named by positive codes are checked (DialogRules::mastersRankInOrder).
+bool PriorityRule(int utility) { return DialogRulesOf(utility).mastersRankInOrder; }
 
 constexpr int kPageImageOff = 1;
 constexpr int kPageImageOn = 2;

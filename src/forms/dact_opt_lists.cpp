@@ -7,11 +7,11 @@
 #include <finale_plugin.h>
 
 #include "forms/dact_opt.h"
+#include "forms/dialog_rules.h"
 #include "forms/dialog_table.h"
 #include "forms/my_edit.h"
 #include "forms/options_kernel.h"
 #include "forms/plugin_state.h"
-#include "forms/utility_ids.h"
 #include "host/fx_calls.h"
 #include "host/host_globals.h"
 #include "host/score_data_ops.h"
@@ -53,12 +53,12 @@ std::u16string StaffLine(const TOptionsKernel& kernel, int slot) {
 }
 
 // A definition's row of the text-expression list: its text, two blanks and
-// its metatool key in parentheses when it has one, and " *" in Enclosures'
-// list when it has an enclosure.
+// its metatool key in parentheses when it has one, and " *" when it has an
+// enclosure and the utility's list marks enclosures.
 std::u16string ExpressionLine(const TTxtExprRec& rec, int utility) {
   std::string line = rec.Text();
   if (rec.metatoolKey > 0) line += "  (" + std::string(1, static_cast<char>(rec.metatoolKey)) + ")";
-  if (utility == kUtilityEnclosures && (rec.Flags() & sodt::kHasEnclosure) != 0) line += " *";
+  if (DialogRulesOf(utility).marksEnclosures && (rec.Flags() & sodt::kHasEnclosure) != 0) line += " *";
   return UnicodeString(AnsiString(line)).u16();
 }
 

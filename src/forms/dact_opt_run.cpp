@@ -198,7 +198,7 @@ void TDActOpt::DoIt(TObject* /*sender*/, int mode) {
 
   if (Plugin.NextOkDAO != nullptr || Plugin.SelfInvoke != 0) return;
   if (!ctrlAlone && !cbAutoClose->Checked()) return;
-  if (!Kernel->ContinuationPending() && !Kernel->BatchPrintRunning()) CancelBtnClick(this);
+  if (!Kernel->ContinuationPending() && !Kernel->BatchKeepsDialogsOpen()) CancelBtnClick(this);
 }
 
 void TDActOpt::OKBtnClick(TObject* sender) {
@@ -237,7 +237,7 @@ void TDActOpt::FormDestroy(TObject* /*sender*/) {
   if (Kernel == nullptr || IsShownModally()) return;
   if (IsModeless) {
     if (!Application->Terminated()) std::erase(Plugin.ModelessForms, static_cast<QDForm*>(this));
-    Kernel->EndRunningBatchPrint();
+    Kernel->EndRunningBatch();
     delete Kernel;
     Kernel = nullptr;
   }

@@ -4,9 +4,9 @@
 #include <algorithm>
 
 #include "forms/dact_opt.h"
+#include "forms/dialog_rules.h"
 #include "forms/options_kernel.h"
 #include "forms/plugin_state.h"
-#include "forms/utility_ids.h"
 #include "host/host_globals.h"
 #include "host/window_properties.h"
 #include "host/window_state.h"
@@ -46,7 +46,7 @@ void TDActOpt::FormShow(TObject* /*sender*/) {
     if (GoAllowed) CancelBtn->SetCaption(u"&Cancel");
     DefaultBtn->SetCaption(u"Defaults");
   }
-  if (IsShownModally() || (Kernel != nullptr && Kernel->Utility == kUtilityPrintFiles)) {
+  if (IsShownModally() || (Kernel != nullptr && DialogRulesOf(Kernel->Utility).withoutModelessControls)) {
     for (TControl* control : std::initializer_list<TControl*>{UndoBtn, RedoBtn, Label1, cbCollapse, cbAutoClose,
                                                              cbInactivate})
       control->SetVisible(false);

@@ -3,8 +3,6 @@
 // default values.
 #include "forms/options_kernel.h"
 
-#include "forms/utility_ids.h"
-
 namespace {
 constexpr int kStaffList = 0;
 constexpr bool kMakePlaceholders = true;
@@ -26,9 +24,8 @@ void TOptionsKernel::DisposeOfLists() {
   StaffSystems.reset();
 }
 
-void TOptionsKernel::SpecialDefaults(int utility, TOptionValues&, TExtraValues*, std::vector<TData>*, int, int,
+void TOptionsKernel::SpecialDefaults(int, TOptionValues&, TExtraValues*, std::vector<TData>*, int, int,
                                      int) {
-  if (utility != kUtilityOrchestration) return;
-  // Orchestration's per-staff grid defaults are adjusted by its tool, which is
-  // not part of the library yet; its reverted defaults stay as the table has them.
+  // No tool built so far adjusts its reverted defaults: they stay as the
+  // description table has them.
 }

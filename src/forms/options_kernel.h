@@ -27,14 +27,14 @@ class TOptionsKernel {
   virtual void LoadLists();
   // Deletes the loaded lists; nothing when none is loaded.
   void DisposeOfLists();
-  // Adjusts freshly reverted default values; acts for utility 40 only.
+  // Adjusts freshly reverted default values; no utility has an adjustment yet.
   virtual void SpecialDefaults(int utility, TOptionValues& values, TExtraValues* extra, std::vector<TData>* grid,
                                int variant, int columns, int rows);
-  // Whether a batch print runs (with any kernel), whether this kernel drives
-  // it, and ending that batch (the dialog that owns the kernel is closing).
-  virtual bool BatchPrintRunning() const = 0;
-  virtual bool IsRunningBatchPrint() const = 0;
-  virtual void EndRunningBatchPrint() = 0;
+  // Whether a batch runs (with any kernel) that keeps the options dialogs
+  // open after Go, and ending the batch this kernel drives, if any (the
+  // dialog that owns the kernel is closing).
+  virtual bool BatchKeepsDialogsOpen() const = 0;
+  virtual void EndRunningBatch() = 0;
   // Whether a run (with any kernel) continues at the plug-in's next
   // invocation: the dialog that ran it does not close after Go.
   virtual bool ContinuationPending() const = 0;
@@ -50,7 +50,7 @@ class TOptionsKernel {
   std::unique_ptr<TStaffSystems> StaffSystems;
   std::unique_ptr<TInstruments> Instruments;
   std::unique_ptr<TGroups> Groups;
-  bool RedrawSelection = true;           // the dialog redraws the selection after a run; Transfer clears it
+  bool RedrawSelection = true;           // the dialog redraws the selection after a run; a run that redraws its own clears it
   int32_t BeatChartsWritten = 0;         // measures whose beat chart the run wrote (no redraw of the selection then)
   bool DialogHeldOpen = false;           // this kernel's run continues at the next invocation: its dialog refuses Go and Cancel
 };

@@ -9,7 +9,6 @@
 #include "engine/sel_region.h"
 #include "forms/messages.h"
 #include "forms/program_option_rows.h"
-#include "forms/utility_ids.h"
 #include "frame/frame_services.h"
 #include "frame/globals.h"
 #include "frame/invoke.h"
@@ -19,10 +18,7 @@
 #include "frame/tool_table.h"
 #include "host/fx_calls.h"
 #include "host/window_state.h"
-#include "tools/common/align_move_rows.h"
-#include "tools/notes/cross_staff.h"
-#include "tools/spacing/expand_spacing.h"
-#include "tools/spacing/space_in_measure.h"
+#include "tools/keypad_presets.h"
 
 namespace {
 
@@ -44,11 +40,6 @@ constexpr int kDialogKey43 = 43;
 
 constexpr int kSpeedyViewIdOld = 50;
 constexpr int kSpeedyViewId = 59648;
-
-constexpr int kToolCrossStaffPreset = ToolIdOf(kUtilityCrossStaff, 1);
-constexpr int kToolAlignPreset = ToolIdOf(kUtilityAlignMove, 1);
-constexpr int kToolAddRemovePreset = ToolIdOf(kUtilitySpaceInMeasure, 1);
-constexpr int kToolExpandPreset = ToolIdOf(kUtilityExpandSpacing, 1);
 
 const std::array<const char*, 6> kPaletteTitles = {"Main Tool Palette",   "Smart Shape Palette",
                                                    "Special Tools Palette", "Simple Entry Palette",
@@ -111,13 +102,12 @@ bool HotkeyPreset(int vk, bool s, bool c, bool a) {
   const int alignStep = program_option_rows::kAlignHotkeyStep.Value(Plugin.Options);
   if (s && (vk == kKeypadPlus || vk == kKeypadMinus)) {
     const int place = 2 - (a ? 1 : 0) - (a && c ? 1 : 0);
-    HotKeyExpand(vk == kKeypadPlus ? spacingStep : -spacingStep, c || a, place);
+    SetSpacingPreset(vk == kKeypadPlus ? spacingStep : -spacingStep, c || a, place);
   } else if (a && !c && !s && (vk == VK_DOWN || vk == VK_UP)) {
-    LoadSilently(kUtilityCrossStaff, nullptr);
-    cross_staff_rows::kDirection.Slot(Frame.HotData).Value = vk == VK_DOWN ? 1 : 0;  // 1 the next staff, 0 the previous
-    Frame.HotKeyStart = kToolCrossStaffPreset;
+    SetKeypadPreset({.action = KeypadAction::MoveToOtherStaff, .amount = vk == VK_DOWN ? 1 : -1});
   } else if (a && !c && !s && (vk == kKeypadPlus || vk == kKeypadMinus || vk == kKeypadTimes)) {
-    HotKeyAlign(vk == kKeypadPlus ? alignStep : vk == kKeypadMinus ? -alignStep : 0);
+    SetKeypadPreset({.action = KeypadAction::AlignVertically,
+                     .amount = vk == kKeypadPlus ? alignStep : vk == kKeypadMinus ? -alignStep : 0});
   } else {
     return false;
   }
@@ -259,30 +249,17 @@ HWND FindSpeedyWindow(HWND mainWindow) {
   return FindWindowExW(view, nullptr, u"FinSpeedy", nullptr);
 }
 
-void HotKeyAlign(int step) {
-  LoadSilently(kUtilityAlignMove, &Frame.HotSubData);
-  align_move_rows::kMove.Slot(Frame.HotData).Value = step;
-  align_move_rows::kMode.Slot(Frame.HotData).Value = align_move_rows::kModeFarthest;
-  // Align/Move links no page of options of its own: the block of its sub-page
-  // names no row, and its field 9 is cleared as the preset has always done.
-  Frame.HotSubData[0][9].Value = 0;
-  Frame.HotKeyStart = kToolAlignPreset;
+void SetKeypadPreset(const KeypadRequest& request) {
+  Frame.HotKeyStart = FillKeypadPreset(request, Frame.HotData, Frame.HotSubData, LoadSilently);
 }
 
-void HotKeyExpand(int step, bool modifier, int place) {
+void SetSpacingPreset(int step, bool modifier, int place) {
   EREGION selection{};
   EREGION document{};
   FX_GetCurERegions(&selection, &document, kVersionCurrent);
   if (!IsSelection(selection)) return;
   bool addRemove = true;
   if (place == 2) addRemove = program_option_rows::kHotkeysAddRemoveSpace.Checked(Plugin.Options) != modifier;
-  const int utility = addRemove ? kUtilitySpaceInMeasure : step > 0 ? kUtilityExpandSpacing : kUtilityCompressSpacing;
-  LoadSilently(utility, nullptr);
-  const NumberRow& amount = addRemove ? space_in_measure_rows::kSpaceToAdd
-                           : step > 0   ? expand_spacing_rows::kExpandBy
-                                        : expand_spacing_rows::kCompressBy;
-  amount.Slot(Frame.HotData).Value = step;
-  if (addRemove) space_in_measure_rows::kAddAfter.Slot(Frame.HotData).Value = place;
-  Frame.HotKeyStart = addRemove ? kToolAddRemovePreset : kToolExpandPreset;
+  SetKeypadPreset({.action = KeypadAction::ChangeSpacing, .amount = step, .inMeasure = addRemove, .place = place});
 }
 

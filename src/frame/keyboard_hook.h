@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "tools/keypad_presets.h"
+
 // Frame.threadid is the thread of Finale's main window, for which the hook
 // is installed.
 
@@ -19,7 +21,12 @@ void HookFinale();
 LRESULT KeyboardProc(int code, WPARAM vk, LPARAM flags);
 // Finale's Speedy Entry window of the front document, or null.
 HWND FindSpeedyWindow(HWND mainWindow);
-// Presets of the Align/Move and spacing hotkeys.
-void HotKeyAlign(int step);
-void HotKeyExpand(int step, bool modifier, int place);
+// Makes `request` the pending hotkey preset (Frame.HotKeyStart and its
+// values), over the stored options of the tool that does it.
+void SetKeypadPreset(const KeypadRequest& request);
+// The spacing preset of a keypad key: `step` of space added in the measure at
+// `place`; at place 2 the program option to add or remove space, turned
+// round by `modifier`, chooses between that and the measures' spacing.
+// Nothing without a selection.
+void SetSpacingPreset(int step, bool modifier, int place);
 // Types Ctrl+Z (Ctrl+Y with redo) into Finale's main window.

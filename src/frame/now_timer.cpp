@@ -5,14 +5,12 @@
 #include <array>
 #include <string>
 
-#include "engine/misc_kernel.h"
-#include "engine/tool_seats.h"
-#include "forms/utility_ids.h"
+#include "engine/run_globals.h"
+#include "forms/plugin_state.h"
 #include "frame/globals.h"
 #include "frame/menu_rebuild.h"
-#include "tools/io/batch_print.h"
-#include "tools/io/batch_state.h"
-#include "tools/io/save_multiple_files.h"
+#include "host/host_globals.h"
+#include "tools/io/batch_timer.h"
 
 namespace {
 
@@ -45,15 +43,6 @@ FrontWindow Classify(const std::string& title) {
   return FrontWindow::Other;
 }
 
-// The batch tool's own step between two files, as its seat registers it.
-void TakeBatchStep(int utility, TMiscKernel& kernel, TTimer& timer) {
-  const ToolSeat* seat = SeatOf(utility);
-  if (seat != nullptr && seat->timerStep != nullptr) seat->timerStep(kernel, timer);
-}
-
-// The dialog of the running batch save, or null.
-TFSaveMultipleFiles* SaveDialog() { return Runs.SavingFiles != nullptr ? BatchOf(*Runs.SavingFiles).SaveForm : nullptr; }
-
 }  // namespace
 
 TNow::TNow(TComponent* owner) : TComponent(owner), Timer1(new TTimer(this)) {
@@ -68,22 +57,18 @@ void TNow::Restart(unsigned milliseconds) {
 }
 
 void TNow::Timer1Timer(TObject*) {
-  if (Runs.SavingFiles != nullptr && SaveDialog() == nullptr) {
-    Runs.SavingFiles = nullptr;
-    return;
-  }
-  if (Runs.SavingFiles != nullptr) SaveDialog()->SetCaption(DateTimeToStr(Now()));
+  if (EndBatchWithoutDialog()) return;
   if (!Frame.MenuCreated) {
     LookIntoMenu();
     if (Frame.MenuCreated) Timer1->SetEnabled(false);
     return;
   }
   const HWND front = GetForegroundWindow();
-  if (Runs.SavingFiles == nullptr && front == Frame.PrintDialogWindow && front != Host.hMainWindow) return;
+  if (!AnyWindowBatchRunning() && front == Frame.PrintDialogWindow && front != Host.hMainWindow) return;
 
-  if ((Runs.PrintingFiles != nullptr || Plugin.SelfInvoke != 0) && front != Host.hMainWindow) {
+  if ((MainWindowBatchRunning() || Plugin.SelfInvoke != 0) && front != Host.hMainWindow) {
     const std::string title = TitleOf(front);
-    if (Runs.SavingFiles != nullptr) SaveDialog()->SetCaption(AnsiString(title.c_str()));
+    ShowFrontTitle(title);
     switch (Classify(title)) {
       case FrontWindow::PrintDialog:
         Frame.PrintDialogWindow = front;
@@ -93,27 +78,26 @@ void TNow::Timer1Timer(TObject*) {
         break;
       case FrontWindow::Warning:
       case FrontWindow::Other:
-        // Only a running batch print stops; a re-entry waits for Finale's
-        // main window.
-        if (Runs.PrintingFiles != nullptr) StopBatchPrint(*Runs.PrintingFiles);
+        // Only a running batch stops; a re-entry waits for Finale's main
+        // window.
+        StopMainWindowBatches();
         return;
     }
   }
 
   const bool mainInFront = GetForegroundWindow() == Host.hMainWindow;
-  if (Runs.SavingFiles != nullptr || ((Runs.PrintingFiles != nullptr || Plugin.SelfInvoke != 0) && mainInFront)) {
+  if (AnyWindowBatchRunning() || ((MainWindowBatchRunning() || Plugin.SelfInvoke != 0) && mainInFront)) {
     Timer1->SetEnabled(false);
     Plugin.SelfInvoke = 0;
-    // A print step types into Finale's main window only.
-    if (Runs.PrintingFiles != nullptr && mainInFront) {
+    if (MainWindowBatchRunning() && mainInFront) {
       // Finale's print dialog of the last file is gone once a step is due.
       Frame.PrintDialogWindow = nullptr;
-      TakeBatchStep(kUtilityPrintFiles, *Runs.PrintingFiles, *Timer1);
+      TakeMainWindowBatchStep(*Timer1);
       Timer1->SetEnabled(true);
       return;
     }
-    if (Runs.SavingFiles != nullptr) {
-      TakeBatchStep(kUtilitySaveAudioFiles, *Runs.SavingFiles, *Timer1);
+    if (AnyWindowBatchRunning()) {
+      TakeAnyWindowBatchStep(*Timer1);
       Timer1->SetEnabled(true);
       return;
     }

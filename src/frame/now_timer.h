@@ -1,7 +1,8 @@
 // The timer object: builds the menu at its first ticks, watches the front
-// window during a batch print, takes the steps of a batch print or batch
-// save as audio between the files (typing keys into Finale) and sends Finale
-// the library's first command when a tool waits to be re-entered.
+// window while a batch runs that types into Finale's main window, takes the
+// steps of the running batches between the files (tools/io/batch_timer.h
+// says what each batch asks of it) and sends Finale the library's first
+// command when a tool waits to be re-entered.
 #pragma once
 
 #include <vcl.h>

@@ -21,6 +21,7 @@
 #include "frame/program_options.h"
 #include "frame/tool_table.h"
 #include "host/host_globals.h"
+#include "tools/dialog_rules_table.h"
 #include "tools/seat_table.h"
 
 namespace {
@@ -151,6 +152,7 @@ int32_t ExtensionInit(HWND mainWindow, uint32_t* result) {
   if (result != nullptr) *result = 1;
   Host.hMainWindow = mainWindow;
   RegisterToolSeats(ToolSeatTable());
+  RegisterDialogRules(DialogRulesTable());
   Runs.ReinstallKeyboardHook = &HookFinale;
   StartUpStep(LoadMessageMemory);
   // The class library must never end Finale's message loop.

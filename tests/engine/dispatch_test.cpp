@@ -76,7 +76,7 @@ TEST_F(DispatchTest, BatchUtilitiesOpenNoUndoBlock) {
     SCOPED_TRACE(utility);
     // Without a batch dialog the opening step ends the batch at once, quietly.
     EXPECT_EQ(run_.Engine(utility, 1, 0, true, true), 0);
-    EXPECT_EQ(utility == kUtilityPrintFiles ? Runs.PrintingFiles : Runs.SavingFiles, nullptr);
+    EXPECT_EQ(utility == kUtilityPrintFiles ? RunningBatch(kUtilityPrintFiles) : RunningBatch(kUtilitySaveAudioFiles), nullptr);
     EXPECT_EQ(Host.FinaleEditDepth, 0);
   }
   EXPECT_TRUE(finale_standin::CompletedEditBlocks().empty());

@@ -16,6 +16,7 @@
 #include "forms/dialog_table.h"
 #include "frame/globals.h"
 #include "frame/menu_rebuild.h"
+#include "tools/dialog_rules_table.h"
 #include "testkit/fixture.h"
 #include "testkit/modal.h"
 
@@ -25,6 +26,7 @@ class DActOptTest : public QdTest {
     QdTest::SetUp();
     ResetKernelDouble();
     ResetGlobals();
+    RegisterDialogRules(DialogRulesTable());
     finale_standin::NewDocument(u"Test");
     Host.hMainWindow = finale_standin::MainWindow();
   }

@@ -7,8 +7,8 @@ KernelDouble& Kernels() {
 
 void ResetKernelDouble() {
   Kernels() = KernelDouble{};
-  Runs.PrintingFiles = nullptr;
-  Runs.SavingFiles = nullptr;
+  RunningBatch(kUtilityPrintFiles) = nullptr;
+  RunningBatch(kUtilitySaveAudioFiles) = nullptr;
 }
 
 RecordingKernel::~RecordingKernel() { ++Kernels().kernelsDestroyed; }

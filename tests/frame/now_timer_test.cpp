@@ -41,7 +41,7 @@ class NowTimerTest : public FrameTest {
     LaterServiceCalls().clear();
   }
   void TearDown() override {
-    Runs.PrintingFiles = nullptr;
+    RunningBatch(kUtilityPrintFiles) = nullptr;
     FrameTest::TearDown();
   }
   TMiscKernel printKernel;
@@ -99,13 +99,13 @@ TEST_F(NowTimerTest, ABatchPrintWaitsForPrintDialogsAndFinaleBoxesAndStopsOnAnyt
     SeenBoxes().clear();
     BatchOf(printKernel).SavedAssignments = true;
     Plugin.enableassignments = false;
-    Runs.PrintingFiles = &printKernel;
+    RunningBatch(kUtilityPrintFiles) = &printKernel;
     const HWND front = TopWindow(c.title);
     win_standin::SetForeground(front);
     if (c.stops) AnswerBox(u"OkBtn");
     Frame.NowEvent->Restart(kTimerStartMs);
     win_standin::Advance(kTimerStartMs);
-    EXPECT_EQ(Runs.PrintingFiles == nullptr, c.stops);
+    EXPECT_EQ(RunningBatch(kUtilityPrintFiles) == nullptr, c.stops);
     EXPECT_EQ(Plugin.enableassignments, c.stops) << "the remapper comes back when the batch stops";
     if (c.stops) {
       ASSERT_EQ(SeenBoxes().size(), 1u);
@@ -116,7 +116,7 @@ TEST_F(NowTimerTest, ABatchPrintWaitsForPrintDialogsAndFinaleBoxesAndStopsOnAnyt
     }
     DestroyWindow(front);
     win_standin::SetForeground(finale_standin::MainWindow());
-    Runs.PrintingFiles = nullptr;
+    RunningBatch(kUtilityPrintFiles) = nullptr;
   }
 }
 
@@ -125,14 +125,14 @@ TEST_F(NowTimerTest, AWarningStopsTheBatchPrintWithStoppedInItsDialogsCaption) {
   Application->CreateForm(dialog);
   BatchOf(printKernel).PrintForm = dialog;
   BatchOf(printKernel).BatchStep = 1;
-  Runs.PrintingFiles = &printKernel;
+  RunningBatch(kUtilityPrintFiles) = &printKernel;
   const HWND front = TopWindow(u"Hinweis");
   win_standin::SetForeground(front);
   AnswerBox(u"OkBtn");
   Frame.NowEvent->Restart(kTimerStartMs);
   win_standin::Advance(kTimerStartMs);
   EXPECT_EQ(dialog->Caption(), u"STOPPED");
-  EXPECT_EQ(Runs.PrintingFiles, nullptr);
+  EXPECT_EQ(RunningBatch(kUtilityPrintFiles), nullptr);
   EXPECT_EQ(BatchOf(printKernel).BatchStep, 1) << "no step taken";
   DestroyWindow(front);
   delete dialog;

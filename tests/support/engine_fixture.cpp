@@ -14,6 +14,7 @@
 #include "menu_driver.h"
 #include "message_box_driver.h"
 #include "model/text_expression_layouts.h"
+#include "tools/dialog_rules_table.h"
 #include "tools/seat_table.h"
 
 namespace {
@@ -60,6 +61,7 @@ void EngineTest::SetUp() {
   Runs.selregioncanask = true;
   Plugin.SelfInvoke = 0;
   RegisterToolSeats(ToolSeatTable());
+  RegisterDialogRules(DialogRulesTable());
   Host.hMainWindow = finale_standin::MainWindow();
 }
 

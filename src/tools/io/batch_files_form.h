@@ -1,8 +1,8 @@
 // TBatchFilesForm: what the batch print and the batch save-as-audio dialogs
 // share. Both show an info text, a folder field with drive, folder and file
 // lists (files multi-select), and "&Go!", "&Cancel", "&Defaults"; both own the
-// kernel that runs their batch. While the batch runs, the global that names
-// the running batch (PrintingFiles or SavingFiles) points to that kernel;
+// kernel that runs their batch. While the batch runs, the engine's running
+// batch of the dialog's utility (RunningBatch) is that kernel;
 // cancelling, closing or destroying the dialog clears it and gives the user's
 // key assignments back.
 #pragma once
@@ -46,7 +46,7 @@ class TBatchFilesForm : public QDForm {
   void FormCanResize(TObject* sender, int& newWidth, int& newHeight, bool& resize);
 
  protected:
-  // `running` is the global that names this kind of batch while it runs.
+  // `running` names this kind of batch while it runs (RunningBatch).
   TBatchFilesForm(TComponent* owner, TMiscKernel*& running);
 
   // The designed controls, in creation order: the form and its info panel,

@@ -78,12 +78,12 @@ bool RunPrintFiles(TMiscKernel& kernel, int) {
 }  // namespace
 
 void RunBatchPrintStep(TMiscKernel& kernel) {
-  if (Runs.PrintingFiles == nullptr) BeginBatch(Runs.PrintingFiles, kernel);
+  if (RunningBatch(kUtilityPrintFiles) == nullptr) BeginBatch(RunningBatch(kUtilityPrintFiles), kernel);
   TBatchRun& batch = BatchOf(kernel);
 
   TPrintMultipleFiles* form = batch.PrintForm;
   if (form == nullptr || form->ListBox == nullptr) {
-    EndBatch(Runs.PrintingFiles, kernel);
+    EndBatch(RunningBatch(kUtilityPrintFiles), kernel);
     return;
   }
   TFileListBox* list = form->ListBox;
@@ -93,7 +93,7 @@ void RunBatchPrintStep(TMiscKernel& kernel) {
   // With the copies grid every row is printed; else the selected files.
   while (batch.BatchIndex < rows && grid == nullptr && !list->Selected(batch.BatchIndex)) ++batch.BatchIndex;
   if (batch.BatchIndex >= rows) {
-    EndBatch(Runs.PrintingFiles, kernel);
+    EndBatch(RunningBatch(kUtilityPrintFiles), kernel);
     return;
   }
 
@@ -102,7 +102,7 @@ void RunBatchPrintStep(TMiscKernel& kernel) {
     StopBatchTimer();
     if (!_Question(0, "%1 files have been printed. Continue?", "%1 Dateien gedruckt. Weiter?", 0,
                    batch.PrintedCount)) {
-      if (Runs.PrintingFiles == &kernel) Runs.PrintingFiles = nullptr;
+      if (RunningBatch(kUtilityPrintFiles) == &kernel) RunningBatch(kUtilityPrintFiles) = nullptr;
       Plugin.enableassignments = batch.SavedAssignments;
       return;
     }
@@ -126,7 +126,7 @@ void RunBatchPrintStep(TMiscKernel& kernel) {
 
   if (Host.FinaleVersion >= kOpenDocumentFirstYear) {
     if (!OpenDocumentWide(path)) {
-      EndBatch(Runs.PrintingFiles, kernel);
+      EndBatch(RunningBatch(kUtilityPrintFiles), kernel);
       ReportNotLoaded();
       return;
     }
@@ -145,7 +145,7 @@ void StopBatchPrint(TMiscKernel& kernel) {
   StopBatchTimer();
   Plugin.enableassignments = batch.SavedAssignments;
   if (batch.PrintForm != nullptr) batch.PrintForm->SetCaption(u"STOPPED");
-  if (Runs.PrintingFiles == &kernel) Runs.PrintingFiles = nullptr;
+  if (RunningBatch(kUtilityPrintFiles) == &kernel) RunningBatch(kUtilityPrintFiles) = nullptr;
   _AlertMessage(0, "There is a warning, so Print Multiple Files will stop.",
                 "Es gibt eine Warnmeldung, daher wird das Drucken mehrerer Dateien abgebrochen.", 0, 0);
 }
@@ -155,7 +155,8 @@ ToolSeat PrintFilesSeat() {
           .kind = RunKind::BatchStep,
           .asksToSaveFirst = true,
           .run = RunPrintFiles,
-          .timerStep = PrintStep};
+          .timerStep = PrintStep,
+          .keepsOptionsDialogsOpen = true};
 }
 
 ToolOptionRows PrintFilesOptionRows() {

@@ -135,12 +135,12 @@ bool RunSaveAudioFiles(TMiscKernel& kernel, int) {
 }  // namespace
 
 void RunBatchSaveStep(TMiscKernel& kernel) {
-  if (Runs.SavingFiles == nullptr) BeginBatch(Runs.SavingFiles, kernel);
+  if (RunningBatch(kUtilitySaveAudioFiles) == nullptr) BeginBatch(RunningBatch(kUtilitySaveAudioFiles), kernel);
   TBatchRun& batch = BatchOf(kernel);
 
   TFSaveMultipleFiles* form = batch.SaveForm;
   if (form == nullptr || form->ListBox == nullptr) {
-    EndBatch(Runs.SavingFiles, kernel);
+    EndBatch(RunningBatch(kUtilitySaveAudioFiles), kernel);
     return;
   }
   TFileListBox* list = form->ListBox;
@@ -149,7 +149,7 @@ void RunBatchSaveStep(TMiscKernel& kernel) {
   if (batch.BatchIndex >= rows) {
     StopBatchTimer();
     form->SetCaption(u"DONE");
-    EndBatch(Runs.SavingFiles, kernel);
+    EndBatch(RunningBatch(kUtilitySaveAudioFiles), kernel);
     return;
   }
 
@@ -171,7 +171,7 @@ void RunBatchSaveStep(TMiscKernel& kernel) {
     // A file that does not open must not let the following steps save and
     // close whatever document is in front.
     if (!OpenDocumentNarrow(batch.BatchFile)) {
-      EndBatch(Runs.SavingFiles, kernel);
+      EndBatch(RunningBatch(kUtilitySaveAudioFiles), kernel);
       ReportNotLoaded();
       return;
     }

@@ -15,7 +15,7 @@ constexpr int kCopiesFirstHiddenYear = 2007;
 
 }  // namespace
 
-TPrintMultipleFiles::TPrintMultipleFiles(TComponent* owner) : TBatchFilesForm(owner, Runs.PrintingFiles) {
+TPrintMultipleFiles::TPrintMultipleFiles(TComponent* owner) : TBatchFilesForm(owner, RunningBatch(kUtilityPrintFiles)) {
   BuildControls();
   TakeSavedValues(kCaption);
 }

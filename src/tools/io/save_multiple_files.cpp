@@ -15,7 +15,7 @@ constexpr const char* kCaption = "Quodeck: Save Multiple Files As Audio";
 
 }  // namespace
 
-TFSaveMultipleFiles::TFSaveMultipleFiles(TComponent* owner) : TBatchFilesForm(owner, Runs.SavingFiles) {
+TFSaveMultipleFiles::TFSaveMultipleFiles(TComponent* owner) : TBatchFilesForm(owner, RunningBatch(kUtilitySaveAudioFiles)) {
   BuildControls();
   TakeSavedValues(kCaption);
 }

@@ -441,7 +441,9 @@ bool ConfirmTremolosRun(TMiscKernel& run) {
 bool Tremolos(TMiscKernel& run, const WalkStep& step, EXENTRY& a, EXENTRY& b, EXENTRY* after) {
   TremolosState& state = run.State<TremolosState>();
   const TremolosOptions& o = state.options;
-  if (state.playbackNotes && (run.PlaybackLayers & (1 << step.layer)) != 0) return false;
+  if (state.playbackNotes &&
+      (PlaybackLayersFilledAt(run.State<PlaybackRunState>(), step.staff, step.measure) & (1 << step.layer)) != 0)
+    return false;
   int freeIndex = 0;
   const std::optional<ExistingTremolo> existing = FindTremolo(a, freeIndex);
   if (o.deleteExisting) {

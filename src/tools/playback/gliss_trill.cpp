@@ -246,7 +246,7 @@ void AddLayerKey(PlaybackRunState& state, int32_t key) {
 
 // Writes the notes of a trill, tremolo or fingered glissando into a free
 // layer of the start staff.
-bool WriteNotes(TMiscKernel& run, PlaybackRunState& state, EXENTRY& start, const EXENTRY& end, const Span& s,
+bool WriteNotes(PlaybackRunState& state, EXENTRY& start, const EXENTRY& end, const Span& s,
                 int startNote, int endNote, int p1, int p2, TOptionValues& options, bool trill,
                 const TSmartShape* shape, bool tremolo, const EXENTRY* mainModel, const EXENTRY* auxModel,
                 int writtenLayer) {
@@ -267,7 +267,12 @@ bool WriteNotes(TMiscKernel& run, PlaybackRunState& state, EXENTRY& start, const
   if (frame == nullptr) return false;
   TrimBehind(*frame, layerEnd);
   AddLayerKey(state, PlaybackLayerKey(s.staff, s.startMeasure, layer));
-  run.PlaybackLayers |= 1 << layer;
+  if (state.filledStaff != s.staff || state.filledMeasure != s.startMeasure) {
+    state.filledStaff = s.staff;
+    state.filledMeasure = s.startMeasure;
+    state.filledLayers = 0;
+  }
+  state.filledLayers |= 1 << layer;
 
   // The written note falls silent.
   TPerfData performance;
@@ -386,6 +391,10 @@ int32_t PlaybackLayerKey(int staff, int measure, int layer) {
 bool IsPlaybackLayerKey(const PlaybackRunState& state, int32_t key) {
   return std::find(state.PlaybackLayerKeys.begin(), state.PlaybackLayerKeys.end(), key) !=
          state.PlaybackLayerKeys.end();
+}
+
+int32_t PlaybackLayersFilledAt(const PlaybackRunState& state, int staff, int measure) {
+  return state.filledStaff == staff && state.filledMeasure == measure ? state.filledLayers : 0;
 }
 
 PlaybackRunState& BeginPlaybackRun(TMiscKernel& run) {
@@ -558,7 +567,7 @@ bool PlayGlissTrill(TMiscKernel& run, EXENTRY& start, EXENTRY end, int startMeas
   const Span s{startMeasure, endMeasure, startStaff, start.position, endPosition, static_cast<int>(step),
                static_cast<int>(count), delay};
   if (tremolo || trill || fingered)
-    return WriteNotes(run, state, start, end, s, startNote, endNote, p1, p2, options, trill, shape, tremolo,
+    return WriteNotes(state, start, end, s, startNote, endNote, p1, p2, options, trill, shape, tremolo,
                       mainModel, auxModel, writtenLayer);
   WriteBends(state, s, p1, p2, options);
   return true;

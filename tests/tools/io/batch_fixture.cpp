@@ -164,7 +164,7 @@ void BatchTest::RunBatch(TBatchFilesForm& form, const std::vector<int>& rows, in
   for (int row : rows) form.ListBox->SetSelected(row, true);
   MainInFront();
   vcl_standin::UserClick(form.OkButton);
-  for (int tick = 0; tick < maxTicks && (Runs.PrintingFiles != nullptr || Runs.SavingFiles != nullptr); ++tick) {
+  for (int tick = 0; tick < maxTicks && (RunningBatch(kUtilityPrintFiles) != nullptr || RunningBatch(kUtilitySaveAudioFiles) != nullptr); ++tick) {
     Tick();
     win_standin::Pump();
   }

@@ -72,7 +72,7 @@ TEST_F(BatchStepsTest, APrintBatchOpensTheSelectedFilesInListOrderThenEnds) {
   TMiscKernel& kernel = *form->Kernel;
   vcl_standin::UserClick(form->OkButton);
 
-  EXPECT_EQ(Runs.PrintingFiles, &kernel);
+  EXPECT_EQ(RunningBatch(kUtilityPrintFiles), &kernel);
   EXPECT_FALSE(Plugin.enableassignments) << "the remapper is off while the batch types keys";
   EXPECT_TRUE(BatchOf(kernel).SavedAssignments);
   EXPECT_TRUE(Frame.NowEvent->Timer1->Enabled());
@@ -86,7 +86,7 @@ TEST_F(BatchStepsTest, APrintBatchOpensTheSelectedFilesInListOrderThenEnds) {
 
   NextStep(kernel, 50);
   EXPECT_EQ(finale_standin::OpenDocumentRequests().size(), 3u);
-  EXPECT_EQ(Runs.PrintingFiles, nullptr);
+  EXPECT_EQ(RunningBatch(kUtilityPrintFiles), nullptr);
   EXPECT_TRUE(Plugin.enableassignments);
   EXPECT_FALSE(Frame.NowEvent->Timer1->Enabled());
 }
@@ -113,7 +113,7 @@ TEST_F(BatchStepsTest, APrintBatchAsksToContinueAfterEveryPauseCountAndNoEndsIt)
   ASSERT_EQ(boxes.size(), 2u);
   EXPECT_EQ(boxes[1], u"4 files have been printed. Continue?");
   EXPECT_EQ(finale_standin::OpenDocumentRequests().size(), 4u) << "the fifth file is not opened";
-  EXPECT_EQ(Runs.PrintingFiles, nullptr);
+  EXPECT_EQ(RunningBatch(kUtilityPrintFiles), nullptr);
   EXPECT_TRUE(Plugin.enableassignments);
   EXPECT_FALSE(Frame.NowEvent->Timer1->Enabled());
 }
@@ -126,7 +126,7 @@ TEST_F(BatchStepsTest, APrintBatchStopsAtAFileFinaleCannotOpen) {
   vcl_standin::UserClick(form->OkButton);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0], u"A document could not be loaded.");
-  EXPECT_EQ(Runs.PrintingFiles, nullptr);
+  EXPECT_EQ(RunningBatch(kUtilityPrintFiles), nullptr);
   EXPECT_TRUE(Plugin.enableassignments);
   EXPECT_FALSE(Frame.NowEvent->Timer1->Enabled());
   EXPECT_TRUE(finale_standin::Documents().empty());
@@ -164,7 +164,7 @@ TEST_F(BatchStepsTest, WithTheCopiesDialogEveryGridRowIsPrintedWithItsOwnCopies)
   EXPECT_EQ(form->CurrentCopies, 1) << "a copies cell that is not a number prints one";
   EXPECT_EQ(finale_standin::OpenDocumentRequests(), Paths({"b.mus", "d.mus"}));
   NextStep(*form->Kernel, 50);
-  EXPECT_EQ(Runs.PrintingFiles, nullptr);
+  EXPECT_EQ(RunningBatch(kUtilityPrintFiles), nullptr);
 }
 
 TEST_F(BatchStepsTest, ACopiesDialogClosedWithoutGoStartsNothing) {
@@ -174,7 +174,7 @@ TEST_F(BatchStepsTest, ACopiesDialogClosedWithoutGoStartsNothing) {
   form->cbIndividual->SetChecked(true);
   testkit::ExpectModalOf<TfmCopies>([](TfmCopies& copies) { vcl_standin::UserClick(copies.btCancel); });
   vcl_standin::UserClick(form->OkButton);
-  EXPECT_EQ(Runs.PrintingFiles, nullptr);
+  EXPECT_EQ(RunningBatch(kUtilityPrintFiles), nullptr);
   EXPECT_TRUE(finale_standin::OpenDocumentRequests().empty());
 }
 
@@ -203,7 +203,7 @@ TEST_F(BatchStepsTest, ThePrintStepsTypeTheChosenPagesThenCloseAndOpenTheNextFil
     if (c.right) form->rbR->SetChecked(true);
     form->cb2Up->SetChecked(c.twoUp);
     vcl_standin::UserClick(form->OkButton);
-    ASSERT_EQ(Runs.PrintingFiles, form->Kernel.get());
+    ASSERT_EQ(RunningBatch(kUtilityPrintFiles), form->Kernel.get());
     const size_t opened = finale_standin::OpenDocumentRequests().size();
 
     Tick();
@@ -218,7 +218,7 @@ TEST_F(BatchStepsTest, ThePrintStepsTypeTheChosenPagesThenCloseAndOpenTheNextFil
     Tick();
     Tick();
     Tick();
-    EXPECT_EQ(Runs.PrintingFiles, nullptr) << "no file left";
+    EXPECT_EQ(RunningBatch(kUtilityPrintFiles), nullptr) << "no file left";
     delete form;
   }
 }
@@ -296,7 +296,7 @@ TEST_F(BatchStepsTest, ThePrintBatchWaitsForFinalesDialogsAndStopsAtAWarning) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0], u"There is a warning, so Print Multiple Files will stop.");
   EXPECT_EQ(form->Caption(), u"STOPPED");
-  EXPECT_EQ(Runs.PrintingFiles, nullptr);
+  EXPECT_EQ(RunningBatch(kUtilityPrintFiles), nullptr);
   EXPECT_TRUE(Plugin.enableassignments);
   DestroyWindow(warning);
   MainInFront();
@@ -315,7 +315,7 @@ TEST_F(BatchStepsTest, ClosingThePrintDialogStartsNoFurtherFile) {
   form->Close();
   win_standin::Pump();
   EXPECT_EQ(Tools.PrintMultipleFiles, nullptr) << "released";
-  EXPECT_EQ(Runs.PrintingFiles, nullptr);
+  EXPECT_EQ(RunningBatch(kUtilityPrintFiles), nullptr);
   EXPECT_TRUE(Plugin.enableassignments);
   win_standin::Advance(5 * kTimerStartMs);
   EXPECT_EQ(finale_standin::OpenDocumentRequests().size(), 1u);
@@ -336,14 +336,14 @@ TEST_F(BatchStepsTest, AnXmlSaveReachesFinalesImportThroughItsMenusByHostYear) {
     MakeFiles({"a.xml", "b.xml"});
     TFSaveMultipleFiles* form = OpenSaveDialog({1}, true);
     vcl_standin::UserClick(form->OkButton);
-    EXPECT_EQ(Runs.SavingFiles, form->Kernel.get());
+    EXPECT_EQ(RunningBatch(kUtilitySaveAudioFiles), form->Kernel.get());
     EXPECT_EQ(Keys(), Join({{"F10", "Right"}, Repeat("Down", c.downs), {"Right", "Enter"}}));
     EXPECT_EQ(UnicodeString(BatchOf(*form->Kernel).BatchFile).u16(), PathOf("b.xml"));
     EXPECT_EQ(BatchOf(*form->Kernel).BatchStep, 0);
     EXPECT_EQ(BatchOf(*form->Kernel).SavedCount, 1);
     NextStep(*form->Kernel, 89);
     EXPECT_EQ(form->Caption(), u"DONE");
-    EXPECT_EQ(Runs.SavingFiles, nullptr);
+    EXPECT_EQ(RunningBatch(kUtilitySaveAudioFiles), nullptr);
     EXPECT_TRUE(Plugin.enableassignments);
     EXPECT_FALSE(Frame.NowEvent->Timer1->Enabled());
     delete form;
@@ -365,7 +365,7 @@ TEST_F(BatchStepsTest, AMusSaveOpensTheFileDirectlyAndStopsWhenItCannot) {
   NextStep(*form->Kernel, 89);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0], u"A document could not be loaded.");
-  EXPECT_EQ(Runs.SavingFiles, nullptr) << "no keys go to whatever document is in front";
+  EXPECT_EQ(RunningBatch(kUtilitySaveAudioFiles), nullptr) << "no keys go to whatever document is in front";
   EXPECT_TRUE(Plugin.enableassignments);
   EXPECT_FALSE(Frame.NowEvent->Timer1->Enabled());
 }
@@ -435,7 +435,7 @@ TEST_F(SaveStepsTest, TheSaveStepsTypeThePathOpenSaveAsAudioNameTheFileAndClose)
   finale_standin::CloseDocument(finale_standin::Documents().back());
   Tick();
   EXPECT_EQ(form->Caption(), u"DONE");
-  EXPECT_EQ(Runs.SavingFiles, nullptr);
+  EXPECT_EQ(RunningBatch(kUtilitySaveAudioFiles), nullptr);
 }
 
 TEST_F(SaveStepsTest, WithoutTheAudioDialogTheSaveStepGoesBackToTheMenuKeys) {

@@ -137,9 +137,9 @@ TEST_F(BatchThroughMenuTest, PrintMultipleFilesPrintsAndClosesTheChosenFilesWhil
   const size_t keysBefore = finale_standin::MainWindowKeys().size();
 
   vcl_standin::UserClick(form->OkButton);
-  ASSERT_NE(Runs.PrintingFiles, nullptr);
+  ASSERT_NE(RunningBatch(kUtilityPrintFiles), nullptr);
   EXPECT_FALSE(Plugin.enableassignments) << "the remapper is off while the batch types";
-  ASSERT_TRUE(WaitUntil([] { return Runs.PrintingFiles == nullptr; })) << "the batch never ended";
+  ASSERT_TRUE(WaitUntil([] { return RunningBatch(kUtilityPrintFiles) == nullptr; })) << "the batch never ended";
 
   const std::vector<finale_standin::PrintJob>& jobs = finale_standin::PrintJobs();
   ASSERT_EQ(jobs.size(), 2u);
@@ -190,7 +190,7 @@ TEST_F(BatchThroughMenuTest, AWarningInFrontStopsThePrintBatchAndNoFurtherFileOp
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0], u"There is a warning, so Print Multiple Files will stop.");
   EXPECT_EQ(form->Caption(), u"STOPPED");
-  EXPECT_EQ(Runs.PrintingFiles, nullptr);
+  EXPECT_EQ(RunningBatch(kUtilityPrintFiles), nullptr);
   EXPECT_TRUE(Plugin.enableassignments);
 
   finale_standin::CloseHostWindow(warning);
@@ -219,8 +219,8 @@ TEST_F(BatchThroughMenuTest, SaveMultipleFilesAsAudioImportsTheChosenXmlFilesAnd
   form->ListBox->SetSelected(2, true);
 
   vcl_standin::UserClick(form->OkButton);
-  ASSERT_NE(Runs.SavingFiles, nullptr);
-  ASSERT_TRUE(WaitUntil([] { return Runs.SavingFiles == nullptr; })) << "the batch never ended";
+  ASSERT_NE(RunningBatch(kUtilitySaveAudioFiles), nullptr);
+  ASSERT_TRUE(WaitUntil([] { return RunningBatch(kUtilitySaveAudioFiles) == nullptr; })) << "the batch never ended";
 
   const std::u16string base = FolderText() + u"\\";
   EXPECT_EQ(finale_standin::OpenDocumentRequests(),

@@ -125,7 +125,7 @@ TEST_F(PrintMultipleFilesTest, GoPutsPauseAndCopiesIntoTheKernelAndCountsBadNumb
     EXPECT_EQ(BatchOf(*form->Kernel).PrintForm, form);
     EXPECT_FALSE(BatchOf(*form->Kernel).LeavePrintDialogOpen);
     delete form;
-    EXPECT_EQ(Runs.PrintingFiles, nullptr) << "destroying the dialog ends its batch";
+    EXPECT_EQ(RunningBatch(kUtilityPrintFiles), nullptr) << "destroying the dialog ends its batch";
   }
 }
 
@@ -134,7 +134,7 @@ TEST_F(PrintMultipleFilesTest, GoWithoutSelectionStartsNothingButKeepsTheSetting
   TPrintMultipleFiles* form = OpenPrintDialog({});
   form->edPause->SetText(u"7");
   vcl_standin::UserClick(form->OkButton);
-  EXPECT_EQ(Runs.PrintingFiles, nullptr);
+  EXPECT_EQ(RunningBatch(kUtilityPrintFiles), nullptr);
   EXPECT_TRUE(finale_standin::OpenDocumentRequests().empty());
   delete form;
 
@@ -161,7 +161,7 @@ TEST_F(PrintMultipleFilesTest, CancelEndsTheBatchAndGivesTheKeyAssignmentsBack) 
   vcl_standin::UserClick(form->OkButton);
   ASSERT_FALSE(Plugin.enableassignments);
   vcl_standin::UserClick(form->BitBtn1);
-  EXPECT_EQ(Runs.PrintingFiles, nullptr);
+  EXPECT_EQ(RunningBatch(kUtilityPrintFiles), nullptr);
   EXPECT_TRUE(Plugin.enableassignments);
   win_standin::Pump();
   EXPECT_EQ(Tools.PrintMultipleFiles, nullptr) << "released after its event";
@@ -191,7 +191,7 @@ TEST_F(PrintMultipleFilesTest, TwoOfThreeFilesArePrintedAndClosedOneAfterTheOthe
   form->edPath->SetText(FolderText());
   form->rbR->SetChecked(true);
   RunBatch(*form, {0, 2}, 20);
-  EXPECT_EQ(Runs.PrintingFiles, nullptr);
+  EXPECT_EQ(RunningBatch(kUtilityPrintFiles), nullptr);
   const auto& jobs = finale_standin::PrintJobs();
   ASSERT_EQ(jobs.size(), 2u);
   EXPECT_EQ(jobs[0].document, u"first");

@@ -66,7 +66,7 @@ TEST_F(SaveMultipleFilesTest, GoTakesTheInstrumentSnapshotOnlyWhenAsked) {
   form->cbCopyInstruments->SetChecked(true);
   vcl_standin::UserClick(form->OkButton);
   EXPECT_NE(form->Instruments, nullptr) << "taken even without a selected file";
-  EXPECT_EQ(Runs.SavingFiles, nullptr);
+  EXPECT_EQ(RunningBatch(kUtilitySaveAudioFiles), nullptr);
   form->cbCopyInstruments->SetChecked(false);
   vcl_standin::UserClick(form->OkButton);
   EXPECT_EQ(form->Instruments, nullptr);
@@ -76,7 +76,7 @@ TEST_F(SaveMultipleFilesTest, GoWhileItsBatchRunsIsIgnored) {
   MakeFiles({"a.mus", "b.mus"});
   TFSaveMultipleFiles* form = OpenSaveDialog({0, 1}, false);
   vcl_standin::UserClick(form->OkButton);
-  ASSERT_EQ(Runs.SavingFiles, form->Kernel.get());
+  ASSERT_EQ(RunningBatch(kUtilitySaveAudioFiles), form->Kernel.get());
   form->cbCopyInstruments->SetChecked(true);
   vcl_standin::UserClick(form->OkButton);
   EXPECT_EQ(finale_standin::OpenDocumentRequests().size(), 1u);
@@ -90,7 +90,7 @@ TEST_F(SaveMultipleFilesTest, ClosingTheDialogEndsTheBatch) {
   vcl_standin::UserClick(form->OkButton);
   ASSERT_FALSE(Plugin.enableassignments);
   form->Close();
-  EXPECT_EQ(Runs.SavingFiles, nullptr);
+  EXPECT_EQ(RunningBatch(kUtilitySaveAudioFiles), nullptr);
   EXPECT_TRUE(Plugin.enableassignments);
   win_standin::Pump();
   EXPECT_EQ(Tools.FSaveMultipleFiles, nullptr);
@@ -136,7 +136,7 @@ TEST_F(SaveMultipleFilesTest, TwoOfThreeMusFilesAreSavedAsAudioAndClosed) {
   form->edPath->SetText(FolderText());
   ASSERT_EQ(form->ListBox->Items()->Count(), 3);  // one, three, two
   RunBatch(*form, {0, 2}, 40);
-  EXPECT_EQ(Runs.SavingFiles, nullptr);
+  EXPECT_EQ(RunningBatch(kUtilitySaveAudioFiles), nullptr);
   const auto& files = finale_standin::AudioFiles();
   ASSERT_EQ(files.size(), 2u);
   EXPECT_EQ(files[0].document, u"one");
@@ -165,7 +165,7 @@ TEST_F(SaveMultipleFilesTest, SelectedXmlFilesAreImportedSavedAsAudioAndClosed) 
   ASSERT_NE(form, nullptr);
   form->edPath->SetText(FolderText());
   RunBatch(*form, {0, 1}, 60);
-  EXPECT_EQ(Runs.SavingFiles, nullptr);
+  EXPECT_EQ(RunningBatch(kUtilitySaveAudioFiles), nullptr);
   const auto& files = finale_standin::AudioFiles();
   ASSERT_EQ(files.size(), 2u);
   EXPECT_EQ(files[0].fileName, u"alpha");
