@@ -33,6 +33,12 @@ enum class FrameOutcome { Done, StopRun, FrameGone };
 FrameOutcome RunEntries(TMiscKernel& run, const ToolSeat& seat, WalkStep& step, bool& changed) {
   const EntryHook hook = seat.entryHook;
   const bool noteEntriesOnly = seat.noteEntriesOnly;
+  // Without an entry hook nothing can act on an entry: the loop is skipped.
+  if (hook == nullptr) {
+    step.index = step.frame->entryCount;
+    run.DeleteEntry = false;
+    return FrameOutcome::Done;
+  }
   for (step.index = 0; step.index < step.frame->entryCount; ++step.index) {
     const EXENTRY& entry = step.Entry();
     if (entry.position < step.lo || entry.position > step.hi) continue;

@@ -125,35 +125,44 @@ void SearchMeasureExpressions(TMiscKernel& run, WalkStep& step) {
   }
 }
 
-// Two notes in a row written on different letters at the same pitch.
-bool EnharmonicOddity(const WalkStep& step) {
-  const EXENTRY& entry = step.Entry();
-  const EXENTRY* previous = step.Previous();
-  if (previous == nullptr || previous->flags == 0) return false;
+// Two notes in a row written on different letters at the same pitch: the
+// entry at `at` and the one before it in the frame.
+bool EnharmonicOddity(const EXTGF2005a& frame, int at, uint16_t concertKey) {
+  if (at < 1) return false;
+  const EXENTRY& entry = frame.entries[at];
+  const EXENTRY& previous = frame.entries[at - 1];
+  if (previous.flags == 0) return false;
   // A rest's note slots hold no pitch to compare with.
   if ((entry.flags & kEntryHasNotes) == 0 || entry.noteCount < 1) return false;
-  if ((previous->flags & kEntryHasNotes) == 0 || previous->noteCount < 1) return false;
+  if ((previous.flags & kEntryHasNotes) == 0 || previous.noteCount < 1) return false;
   const EXNOTE& note = entry.notes[0];
-  const EXNOTE& before = previous->notes[0];
+  const EXNOTE& before = previous.notes[0];
   return note.displacement != before.displacement &&
-         FX_NoteToMidi(&note, step.concertKey, kVersionCurrent) ==
-             FX_NoteToMidi(&before, step.concertKey, kVersionCurrent);
+         FX_NoteToMidi(&note, concertKey, kVersionCurrent) == FX_NoteToMidi(&before, concertKey, kVersionCurrent);
 }
 
-bool SearchEntry(TMiscKernel& run, WalkStep& step) {
+// The frame's entries within the staff's limits, searched in one pass: any
+// entry with "All measures with entries?", an enharmonic oddity, a syllable
+// (the first one found ends the frame's search).
+bool SearchFrame(TMiscKernel& run, WalkStep& step) {
   const FindOptions& options = run.State<FindState>().options;
-  if (options.everyEntry) {
-    step.found = true;
-    return false;
-  }
-  if (options.enharmonicOddities && EnharmonicOddity(step)) step.found = true;
-  if (!options.syllable.empty()) {
-    for (const LyricKind& kind : kLyricKinds)
-      if (EntryHasSyllable(step.measure, step.Entry(), kind.assignment, kind.text, options.syllable)) {
-        step.found = true;
-        step.endFrame = true;
-        break;
-      }
+  if (!options.everyEntry && !options.enharmonicOddities && options.syllable.empty()) return false;
+  const EXTGF2005a& frame = *step.frame;
+  for (int at = 0; at < frame.entryCount; ++at) {
+    const EXENTRY& entry = frame.entries[at];
+    if (entry.position < step.lo || entry.position > step.hi) continue;
+    if (options.everyEntry) {
+      step.found = true;
+      return false;
+    }
+    if (options.enharmonicOddities && EnharmonicOddity(frame, at, step.concertKey)) step.found = true;
+    if (!options.syllable.empty()) {
+      for (const LyricKind& kind : kLyricKinds)
+        if (EntryHasSyllable(step.measure, entry, kind.assignment, kind.text, options.syllable)) {
+          step.found = true;
+          return false;
+        }
+    }
   }
   return false;
 }
@@ -176,7 +185,7 @@ ToolSeat FindSeat() {
           .needsKeys = true,
           .prepareWalk = PrepareFind,
           .measureStart = SearchMeasureExpressions,
-          .entryHook = SearchEntry,
+          .frameStart = SearchFrame,
           .resultLines = ResultLinesInEveryPass,
           .epilogue = EndFind};
 }

@@ -107,6 +107,30 @@ TEST_F(FindCommandTest, ListsTheMeasuresThatHoldWhatIsLookedFor) {
   EXPECT_TRUE(finale_standin::UndoSteps().empty()) << "a search changes nothing: no undo step";
 }
 
+// A selection that starts inside measure 6 searches only the entries from
+// its start on; an entry there still pairs with the note before it, which
+// the selection leaves out, for an enharmonic oddity.
+TEST_F(FindCommandTest, APartialMeasureSearchesTheEntriesFromTheSelectionsStart) {
+  BuildScore();
+  StartPluginIn(finale_standin::Language::English);
+  struct Row {
+    const char* what;
+    int32_t start;
+    Search search;
+    std::vector<std::u16string> lines;
+  } rows[] = {
+      {"D flat selected, C sharp before it not", 1024, {false, true, u"", u""}, {u"meas 6"}},
+      {"only the E after the D flat", 2048, {false, true, u"", u""}, {u"Nothing found."}},
+      {"every entry, from the E on", 2048, {true, false, u"", u""}, {u"meas 6"}},
+      {"every entry, after the last entry's start", 3072, {true, false, u"", u""}, {u"Nothing found."}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Select(6, row.start, 9, kEndOfMeasure, 1, 2);
+    EXPECT_EQ(Find(row.search), row.lines);
+  }
+}
+
 // A syllable is found by its whole word in any case, in each lyric kind: a
 // longer word that begins with it is not.
 TEST_F(FindCommandTest, ASyllableIsFoundByItsWholeWordInAnyLyricKind) {
