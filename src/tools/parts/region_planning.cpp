@@ -63,9 +63,13 @@ class StaffFrames {
   StaffFrames& operator=(const StaffFrames&) = delete;
   void Load(int staffList, int measure, int firstSlot) {
     if (measure == measure_) return;
-    Free();
-    for (size_t s = 0; s < frames_.size(); ++s)
+    // Staff by staff, the old measure's frames go just before the new ones
+    // come, so that the new take the places the old leave.
+    measure_ = 0;
+    for (size_t s = 0; s < frames_.size(); ++s) {
+      FreeLayers(frames_[s]);
       LoadLayers(staffList, measure, firstSlot + static_cast<int>(s), frames_[s], "");
+    }
     measure_ = measure;
   }
   void Free() {
