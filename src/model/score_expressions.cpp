@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <span>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -61,6 +63,29 @@ struct MeasureWalk {
     if (created > inci && created < bound) bound = created;
     return true;
   }
+};
+
+// A value asked once per key: small keys (slots, definition numbers) in a
+// table, others in a map.
+class OncePerKey {
+ public:
+  template <class Ask>
+  int Of(int key, Ask ask) {
+    if (key >= 0 && key < kTableKeys) {
+      const auto at = static_cast<size_t>(key);
+      if (at >= table_.size()) table_.resize(at + 1);
+      if (!table_[at]) table_[at] = ask();
+      return *table_[at];
+    }
+    auto [at, fresh] = others_.try_emplace(key, 0);
+    if (fresh) at->second = ask();
+    return at->second;
+  }
+
+ private:
+  static constexpr int kTableKeys = 32768;
+  std::vector<std::optional<int>> table_;
+  std::unordered_map<int, int> others_;
 };
 
 // A copy of the record shown on that one staff (flag 0x1000), so that its
@@ -170,23 +195,38 @@ bool Takes(const EDTScoreExpressionWrap& record, int s, const std::vector<int>& 
 }
 
 // What a spreading walk asks the host once rather than per record: the
-// staves of `instruments` and the slot of each staff in the region's list.
+// staves of `instruments`, how often each stands there, and the slot of each
+// in the region's list.
 struct SpreadCache {
+  struct Listed {
+    int times = 0;  // how often the staff stands in `staves`
+    bool slotKnown = false;
+    int slot = 0;
+  };
   bool stavesKnown = false;
   std::vector<int> staves;
-  std::unordered_map<int, int> slots;
+  std::unordered_map<int, Listed> listed;  // the staves, and every staff whose slot was asked
 
   const std::vector<int>& AllStaves(const TScoreExpressionsLoad& a) {
     if (!stavesKnown) {
       staves = SpreadStaves(EDTScoreExpressionWrap{}, a);
+      for (int s : staves) ++listed[s].times;
       stavesKnown = true;
     }
     return staves;
   }
-  int SlotOf(int staff, const TScoreExpressionsLoad& a) {
-    auto [at, fresh] = slots.try_emplace(staff, 0);
-    if (fresh) at->second = FX_InstToSlot(static_cast<int16_t>(staff), a.region.start.staffList, kVersionCurrent);
-    return at->second;
+  // The staff's entry; null for a staff not among the staves.
+  Listed* ListedOf(int staff, const TScoreExpressionsLoad& a) {
+    AllStaves(a);
+    const auto at = listed.find(staff);
+    return at == listed.end() ? nullptr : &at->second;
+  }
+  int SlotOf(int staff, Listed& entry, const TScoreExpressionsLoad& a) {
+    if (!entry.slotKnown) {
+      entry.slot = FX_InstToSlot(static_cast<int16_t>(staff), a.region.start.staffList, kVersionCurrent);
+      entry.slotKnown = true;
+    }
+    return entry.slot;
   }
 };
 
@@ -196,26 +236,38 @@ void Spread(TScoreExpressions& list, const EDTScoreExpressionWrap& record, Measu
             const TScoreExpressionsLoad& a, SpreadCache& cache) {
   if (record.isoneinstonly() && !a.collectPerSlot) return;
   if (!a.collectPerSlot && a.kernel != nullptr && FilteredOut(record, *a.kernel)) return;
+  // One item for staff `s` when its slot lies in the region.
+  const auto collect = [&](int s, SpreadCache::Listed& entry) {
+    const int slot = cache.SlotOf(s, entry, a);
+    if (slot < a.region.start.slot || slot > a.region.end.slot) return;
+    const EDTScoreExpressionWrap copy = OnStaff(record, s);
+    // Its reference height is the 0 handed to AddItem: no staff systems.
+    auto item = std::make_unique<TScoreExpression>(walk.measure - a.region.start.measure, kNewInci, copy, 0, nullptr,
+                                                   slot - a.region.start.slot, nullptr);
+    if (walk.duration < 0)
+      walk.duration =
+          FX_GetMeasureDuration(static_cast<int16_t>(a.staff), static_cast<int16_t>(walk.measure), kVersionCurrent);
+    list.AddItem(std::move(item), nullptr, walk.duration, copy.getedu(), kNoStaffPosition, 0, nullptr, a.staffCode,
+                 false, a.first, a.last);
+  };
+  if (a.collectPerSlot && !a.oneStaffOnly && record.isoneinstonly()) {
+    // An expression shown on one staff goes to that staff alone (once for
+    // each time the walk's staves hold it): no need to offer it to every staff.
+    const int staff = record.getinst();
+    if (SpreadCache::Listed* entry = cache.ListedOf(staff, a))
+      for (int n = entry->times; n > 0; --n) collect(staff, *entry);
+    return;
+  }
   const std::vector<int> ownStaves = a.oneStaffOnly ? SpreadStaves(record, a) : std::vector<int>{};
   const std::vector<int>& staves = a.oneStaffOnly ? ownStaves : cache.AllStaves(a);
   const bool keepShared = a.kernel != nullptr && a.kernel->noteAttached && a.kernel->removeOnEmpty;
   bool created = false;
   for (int s : staves) {
     if (!Takes(record, s, staves, a)) continue;
-    EDTScoreExpressionWrap copy = OnStaff(record, s);
     if (a.collectPerSlot) {
-      const int slot = cache.SlotOf(s, a);
-      if (slot < a.region.start.slot || slot > a.region.end.slot) continue;
-      // Its reference height is the 0 handed to AddItem: no staff systems.
-      auto item = std::make_unique<TScoreExpression>(walk.measure - a.region.start.measure, kNewInci, copy, 0,
-                                                     nullptr, slot - a.region.start.slot, nullptr);
-      if (walk.duration < 0)
-        walk.duration =
-            FX_GetMeasureDuration(static_cast<int16_t>(a.staff), static_cast<int16_t>(walk.measure), kVersionCurrent);
-      list.AddItem(std::move(item), nullptr, walk.duration, copy.getedu(), kNoStaffPosition, 0, nullptr, a.staffCode,
-                   false, a.first, a.last);
+      collect(s, cache.listed[s]);
     } else if (!keepShared) {
-      created |= walk.Create(copy);
+      created |= walk.Create(OnStaff(record, s));
     }
   }
   if (created) walk.Delete();
@@ -292,33 +344,31 @@ void TScoreExpressions::Save(const EREGION& region, TTextExpressions2012& source
   int previousMeasure = 0;
   // Each source definition is looked up in the target once, however many
   // expressions use it.
-  std::unordered_map<int, int> mappedDefinitions;
-  std::unordered_map<int, int> staffOfSlot;  // the staves of the region's slots, asked once each
+  OncePerKey mappedDefinitions;
+  OncePerKey staffOfSlot;  // the staves of the region's slots, asked once each
   for (const std::unique_ptr<TExpression>& held : Items) {
-    const auto* item = dynamic_cast<const TScoreExpression*>(held.get());
-    if (item == nullptr) continue;
-    EDTScoreExpressionWrap record = item->Record;
-    const int measure = item->Measure + region.start.measure;
-    auto [staff, freshSlot] = staffOfSlot.try_emplace(item->Staff, 0);
-    if (freshSlot)
-      staff->second = FX_SlotToInst(static_cast<int16_t>(item->Staff + region.start.slot), region.start.staffList,
-                                    kVersionCurrent);
-    record.staff = static_cast<int16_t>(staff->second);
+    // Only measure expressions are written (TScoreExpression has no subclass).
+    if (held == nullptr || typeid(*held) != typeid(TScoreExpression)) continue;
+    const auto& item = static_cast<const TScoreExpression&>(*held);
+    EDTScoreExpressionWrap record = item.Record;
+    const int measure = item.Measure + region.start.measure;
+    record.staff = static_cast<int16_t>(staffOfSlot.Of(item.Staff, [&] {
+      return FX_SlotToInst(static_cast<int16_t>(item.Staff + region.start.slot), region.start.staffList,
+                           kVersionCurrent);
+    }));
     const int number = record.getdynumber();
-    if (number != 0 && item->IsShape()) {
+    if (number != 0 && item.IsShape()) {
       // A shape definition is no text definition: it keeps its number within
       // the document and has no counterpart in another.
       if (!sameDocument) continue;
     } else if (number != 0) {
       if (number > source.Count()) continue;
-      auto [known, fresh] = mappedDefinitions.try_emplace(number, 0);
-      if (fresh) {
+      const int mapped = mappedDefinitions.Of(number, [&] {
         const TTxtExprRec2012& definition = *source.Get(number - 1);
         const uint8_t* raw = definition.raw->data();
-        known->second = target.GetDy(definition.text, static_cast<uint16_t>(sodt::Word(raw, sodt::kFlags)),
-                                     sodt::Word(raw, sodt::kAttr4), sodt::Word(raw, sodt::kAttr6));
-      }
-      const int mapped = known->second;
+        return target.GetDy(definition.text, static_cast<uint16_t>(sodt::Word(raw, sodt::kFlags)),
+                            sodt::Word(raw, sodt::kAttr4), sodt::Word(raw, sodt::kAttr6));
+      });
       if (mapped == 0) continue;
       record.setdynumber(mapped);
     }

@@ -324,6 +324,7 @@ TEST_F(ScoreExpressionsTest, SavingIntoAnotherDocumentMapsTheDefinitions) {
       .Expression({.measure = 2, .staff = 1, .vOffset = -60, .definition = 1})
       .Expression({.measure = 2, .position = 2048, .staff = 2, .vOffset = -60, .definition = 2})
       .Expression({.measure = 2, .staff = 2, .flags = 0x3000, .definition = 2})
+      .Expression({.measure = 1, .staff = 3, .vOffset = -60, .definition = 1})  // below the region's slots
       .Build();
   TTextExpressions2012 source;
   source.Load();
@@ -334,7 +335,7 @@ TEST_F(ScoreExpressionsTest, SavingIntoAnotherDocumentMapsTheDefinitions) {
   walk.collectPerSlot = true;
   walk.instruments = &staves;
   list.Load(walk);
-  ASSERT_EQ(list.Count(), 3) << "a shape expression joins a list only for alignment";
+  ASSERT_EQ(list.Count(), 3) << "a shape expression joins a list only for alignment; staff 3 lies outside the region";
   // One that did: it has no text definition to map.
   list.Items.push_back(std::make_unique<TScoreExpression>(
       1, -1, [] {

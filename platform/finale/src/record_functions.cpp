@@ -152,6 +152,9 @@ FXBOOL CreateEData(EXTAG tag, EDataID* key, const void* buffer, uint32_t size, E
   StoreKey k = detail::DecodeKey(shape, *key);
   RecordStore& records = doc->data.records;
   bool newStaff = false;
+  // An inci taken one past the list's last is free by its making: a list is
+  // appended to without looking the new key up again.
+  bool appended = false;
   switch (shape) {
     case KeyShape::Other:
       if (k.group == kNewCmper) {
@@ -160,20 +163,27 @@ FXBOOL CreateEData(EXTAG tag, EDataID* key, const void* buffer, uint32_t size, E
         newStaff = tag == kTagStaffSpec;
       } else if (k.index == kNewInci) {
         k.index = records.NextIndex(tag, k.group, 0);
+        appended = true;
       }
       break;
     case KeyShape::Detail:
       if (k.group == kNewCmper) k.group = records.NewGroup(tag);
       if (k.sub == kNewCmper) k.sub = records.NewSub(tag, k.group);
-      if (k.index == kNewInci) k.index = records.NextIndex(tag, k.group, k.sub);
+      if (k.index == kNewInci) {
+        k.index = records.NextIndex(tag, k.group, k.sub);
+        appended = true;
+      }
       break;
     case KeyShape::EntryDetail:
-      if (k.index == kNewInci) k.index = records.NextIndex(tag, k.group, 0);
+      if (k.index == kNewInci) {
+        k.index = records.NextIndex(tag, k.group, 0);
+        appended = true;
+      }
       break;
     default:
       break;
   }
-  if (records.Find(tag, k)) return 0;  // never overwrites: saving does that
+  if (!appended && records.Find(tag, k)) return 0;  // never overwrites: saving does that
   const int16_t measures = detail::MeasureCountOf(doc->data);
   if (tag == kTagMeasureSpec && buffer == nullptr && shape == KeyShape::Other && k.index == 0 &&
       k.group == measures + 1 && measures >= 1 && measures < INT16_MAX) {
