@@ -347,5 +347,8 @@ bool RespellNotes(TMiscKernel& run, WalkStep& step) {
 }
 
 ToolSeat RespellSeat() {
-  return {.utility = kUtilityRespellNotes, .kind = RunKind::StaffWalk, .entryHook = RespellNotes};
+  return {.utility = kUtilityRespellNotes,
+          .kind = RunKind::StaffWalk,
+          .entryHook = RespellNotes,
+          .looksAcrossBarLines = true};
 }
