@@ -4,7 +4,8 @@
 // (N1, N2) the note it is at. Neighbouring measures come from two caches of
 // measures, one looking back and one looking forward, so that the frames of
 // the measures around the walk are loaded once per cache and freed once the
-// walk has passed them.
+// walk has passed them; for a tool that looks across bar lines the walk and
+// the caches share the voice's frames, each loaded once.
 #pragma once
 
 #include <finale_plugin.h>
@@ -122,8 +123,9 @@ class TNoteContext {
   // frame is saved at once.
   EXTGF2005a* TakeAhead(int measure);
   // The walk is done with `measure`'s frame (saved when it changed): the
-  // look-back cache keeps it (and frees it) as long as a later search back
-  // may reach it.
+  // look-back cache keeps it (and frees it) until two note entries follow
+  // it, where a later search back that takes every note stops; one that
+  // passes over repeated notes loads the measures it needs beyond.
   void KeepBehind(int measure, EXTGF2005a* frame);
   // The two caches, for those who watch what stays loaded.
   const TMeasureContents& LookBack() const { return back_; }
