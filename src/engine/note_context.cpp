@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 
 #include "host/fx_calls.h"
 #include "host/host_globals.h"
@@ -99,6 +100,16 @@ TMeasure::TMeasure(int staffList, int slot, int measure, int layer, int staff, T
                                                    kVersionCurrent)),
       frame(staffList, slot, measure, layer, kLoadOption) {}
 
+TMeasure::TMeasure(EXTGF2005a* loaded, int measure, int staff, TStaffKeys* keys)
+    : measure(measure),
+      concertKey(keys != nullptr ? keys->Concert(measure)
+                                 : FX_GetKeySig(static_cast<int16_t>(measure), static_cast<int16_t>(staff), 0, 0,
+                                                kVersionCurrent)),
+      transposedKey(keys != nullptr ? keys->Transposed(measure)
+                                    : FX_GetKeySig(static_cast<int16_t>(measure), static_cast<int16_t>(staff), 1, 0,
+                                                   kVersionCurrent)),
+      frame(loaded) {}
+
 TMeasureContents::TMeasureContents(int staff, int staffList, int slot, int layer, int firstMeasure, int lastMeasure,
                                    TStaffKeys* keys)
     : staff_(staff), staffList_(staffList), slot_(slot), layer_(layer), keys_(keys) {
@@ -125,6 +136,41 @@ void TMeasureContents::DisposeUpTo(int measure) {
   std::erase_if(measures_, [measure](const std::unique_ptr<TMeasure>& m) { return m->measure <= measure; });
 }
 
+EXTGF2005a* TMeasureContents::Release(int measure) {
+  const auto at = std::find_if(measures_.begin(), measures_.end(),
+                               [measure](const std::unique_ptr<TMeasure>& m) { return m->measure == measure; });
+  if (at == measures_.end()) return nullptr;
+  EXTGF2005a* frame = (*at)->frame.Release();
+  measures_.erase(at);
+  return frame;
+}
+
+void TMeasureContents::Adopt(int measure, EXTGF2005a* frame) {
+  LoadedFrame owned(frame);  // freed should anything below fail
+  auto adopted = std::make_unique<TMeasure>(nullptr, measure, staff_, keys_);
+  adopted->frame.Reset(owned.Release());
+  const auto at = std::lower_bound(measures_.begin(), measures_.end(), measure,
+                                   [](const std::unique_ptr<TMeasure>& m, int number) { return m->measure < number; });
+  if (at != measures_.end() && (*at)->measure == measure)
+    *at = std::move(adopted);
+  else
+    measures_.insert(at, std::move(adopted));
+}
+
+void TMeasureContents::KeepLastTwoNoteEntries() {
+  int noteEntries = 0;
+  for (auto at = measures_.rbegin(); at != measures_.rend(); ++at) {
+    const EXTGF2005a* frame = (*at)->frame.get();
+    if (frame != nullptr)
+      for (int i = 0; i < frame->entryCount && noteEntries < 2; ++i)
+        if (IsNoteEntry(frame->entries[i])) ++noteEntries;
+    if (noteEntries >= 2) {
+      measures_.erase(measures_.begin(), std::next(at).base());
+      return;
+    }
+  }
+}
+
 EXTGF2005a* TMeasureContents::FrameHolding(const EXNOTE* note) const {
   const std::less<const void*> before;
   for (const std::unique_ptr<TMeasure>& m : measures_) {
@@ -143,6 +189,14 @@ bool TNoteContext::SaveCachedFrameOf(const EXNOTE* note) {
   if (frame == nullptr) return false;
   FX_SaveTGF(frame, kVersionCurrent);
   return true;
+}
+
+EXTGF2005a* TNoteContext::TakeAhead(int measure) { return forward_.Release(measure); }
+
+void TNoteContext::KeepBehind(int measure, EXTGF2005a* frame) {
+  if (frame == nullptr) return;
+  back_.Adopt(measure, frame);
+  back_.KeepLastTwoNoteEntries();
 }
 
 TNoteContext::TNoteContext(int staff, int staffList, int slot, int layer, TStaffKeys* keys)

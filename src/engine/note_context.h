@@ -4,7 +4,8 @@
 // (N1, N2) the note it is at. Neighbouring measures come from two caches of
 // measures, one looking back and one looking forward, so that the frames of
 // the measures around the walk are loaded once per cache and freed once the
-// walk has passed them.
+// walk has passed them; for a tool that looks across bar lines the walk and
+// the caches share the voice's frames, each loaded once.
 #pragma once
 
 #include <finale_plugin.h>
@@ -41,6 +42,8 @@ class TStaffKeys {
 // else from Finale.
 struct TMeasure {
   TMeasure(int staffList, int slot, int measure, int layer, int staff, TStaffKeys* keys = nullptr);
+  // A frame loaded already (the walk's own; null for none yet), owned from now on.
+  TMeasure(EXTGF2005a* loaded, int measure, int staff, TStaffKeys* keys);
   int measure;
   uint16_t concertKey;     // FX_GetKeySig(measure, staff, 0, 0)
   uint16_t transposedKey;  // FX_GetKeySig(measure, staff, 1, 0)
@@ -63,6 +66,16 @@ class TMeasureContents {
   // Removes every cached measure below `measure` / up to and including it.
   void DisposeBelow(int measure);
   void DisposeUpTo(int measure);
+  // Takes the measure's frame out of the cache, to be freed by the caller;
+  // null when the measure is not cached or its frame did not load.
+  EXTGF2005a* Release(int measure);
+  // Caches `frame` (owned from now on) as the measure's, in place of any
+  // frame cached for it.
+  void Adopt(int measure, EXTGF2005a* frame);
+  // Lets go of the measures below the last two note entries of the cache
+  // (counted from its last measure back): a search back from a later
+  // measure that takes every note stops there.
+  void KeepLastTwoNoteEntries();
   // The cached frame whose entries hold `note`; null when none does.
   EXTGF2005a* FrameHolding(const EXNOTE* note) const;
   int Count() const { return static_cast<int>(measures_.size()); }
@@ -102,6 +115,18 @@ class TNoteContext {
   // before the walk loads that measure. False when no cached frame holds it
   // (it is in the walk's own frame).
   bool SaveCachedFrameOf(const EXNOTE* note);
+
+  // The walk and the caches share the frames of one voice, so that each is
+  // loaded once: the walk comes to `measure` and takes its frame from the
+  // look-forward cache when that holds it (null when it does not: the walk
+  // loads it); the frame is as Finale holds it, since a change to a cached
+  // frame is saved at once.
+  EXTGF2005a* TakeAhead(int measure);
+  // The walk is done with `measure`'s frame (saved when it changed): the
+  // look-back cache keeps it (and frees it) until two note entries follow
+  // it, where a later search back that takes every note stops; one that
+  // passes over repeated notes loads the measures it needs beyond.
+  void KeepBehind(int measure, EXTGF2005a* frame);
   // The two caches, for those who watch what stays loaded.
   const TMeasureContents& LookBack() const { return back_; }
   const TMeasureContents& LookForward() const { return forward_; }

@@ -2,7 +2,9 @@
 // by measure, entry by entry, so that a tool follows one voice in time. It
 // opens its own mass edit; per staff it keeps one note context per layer, and
 // per voice the entries visited before. Only changed frames are saved; every
-// loaded frame is freed, on every path.
+// loaded frame is freed, on every path. For a tool that looks across bar
+// lines a voice's frames are loaded once: the walk takes a frame its note
+// context loaded ahead, and hands the context each frame it is done with.
 #include <array>
 #include <memory>
 #include <vector>
@@ -48,11 +50,26 @@ void EnterMeasure(TMiscKernel& run, WalkStep& step, const std::vector<int>& syst
   step.system = at < systemOf.size() ? systemOf[at] : 0;
 }
 
+// Whether the walk shares its frames with the voice's note context.
+bool SharesFrames(const ToolSeat& seat, const WalkStep& step) {
+  return seat.looksAcrossBarLines && step.noteContext != nullptr;
+}
+
+// The layer's frame of the measure: the one the voice's note context loaded
+// ahead already, else loaded now.
+EXTGF2005a* MeasureFrame(const ToolSeat& seat, const WalkStep& step) {
+  EXTGF2005a* ahead = SharesFrames(seat, step) ? step.noteContext->TakeAhead(step.measure) : nullptr;
+  if (ahead != nullptr) return ahead;
+  return FX_LoadTGF(static_cast<uint16_t>(step.region.start.staffList), static_cast<int16_t>(step.slot),
+                    static_cast<int16_t>(step.measure), static_cast<int16_t>(step.layer), kLoadOption, kVersionCurrent);
+}
+
 // One measure of one layer: its frame loaded, its start, its entries in the
 // region's limits with the entries before them, its end; saved when changed,
-// freed on every path.
+// then handed to the note context (a tool that looks across bar lines) or
+// freed, on every path.
 FrameOutcome RunMeasureFrame(TMiscKernel& run, const ToolSeat& seat, WalkStep& step) {
-  LoadedFrame frame(step.region.start.staffList, step.slot, step.measure, step.layer, kLoadOption);
+  LoadedFrame frame(MeasureFrame(seat, step));
   step.previousInMeasure.reset();
   if (frame.get() == nullptr) return FrameOutcome::Done;
   step.holder = &frame;
@@ -78,7 +95,11 @@ FrameOutcome RunMeasureFrame(TMiscKernel& run, const ToolSeat& seat, WalkStep& s
     if (step.endFrame) break;
   }
   if (seat.frameEnd != nullptr && seat.frameEnd(run, step)) changed = true;
-  if (changed) FX_SaveTGF(step.frame, kVersionCurrent);
+  const bool asStored = !changed || FX_SaveTGF(step.frame, kVersionCurrent) != 0;
+  // The notes before the voice's later ones: the note context keeps the frame
+  // as Finale holds it, and frees it once no search back can reach it.
+  if (asStored && SharesFrames(seat, step) && frame.get() == step.frame)
+    step.noteContext->KeepBehind(step.measure, frame.Release());
   step.frame = nullptr;
   step.holder = nullptr;
   return FrameOutcome::Done;

@@ -145,6 +145,9 @@ struct ToolSeat {
   WalkHook staffStart = nullptr;        // the staff's spec loaded, before its layers
   WalkHook layerStart = nullptr;        // before a shown layer's measures
   MeasureInPlaceOfFrames measureInPlaceOfFrames = nullptr;  // null: every measure loads its frame
+  // The tool reads the notes before and after through the note context: the
+  // walk shares each frame with it, so that a frame is loaded once.
+  bool looksAcrossBarLines = false;
 
   // ---- own runs, engine runs and batches ----
   RunFunction run = nullptr;            // null: the tool is not built yet

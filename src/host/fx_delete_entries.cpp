@@ -20,6 +20,9 @@ int ReadableNotes(const EXENTRY& entry) { return std::clamp<int>(entry.noteCount
 
 bool FX_DeleteEXENTRY_PreservingEnharmonics(EXTGF2005a* frame, int first, int count) {
   if (frame == nullptr) return false;
+  // Nothing is left to keep when every entry goes.
+  if (first == 0 && count >= frame->entryCount)
+    return FX_DeleteEXENTRY(frame, static_cast<int16_t>(first), static_cast<int16_t>(count), kVersionCurrent) != 0;
 
   std::vector<Spelling> before(static_cast<size_t>(std::max<int>(frame->entryCount, 0)));
   for (size_t i = 0; i < before.size(); ++i) {

@@ -26,6 +26,12 @@ class LoadedFrame {
     frame_ = frame;
   }
   EXTGF2005a* operator->() const { return frame_; }
+  // Gives the frame held (null when none) to the caller, who frees it.
+  EXTGF2005a* Release() {
+    EXTGF2005a* frame = frame_;
+    frame_ = nullptr;
+    return frame;
+  }
 
  private:
   EXTGF2005a* frame_;

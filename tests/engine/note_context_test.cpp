@@ -131,4 +131,39 @@ TEST_F(NoteContextTest, TheCachesKeepWhatLaterNotesNeedAndLetGoOfTheRest) {
   EXPECT_EQ(context.LookForward().Count(), 1) << "measure 5 is the walk's now";
 }
 
+// The walk's own frames: the look-back cache keeps each frame the walk is
+// done with until two note entries after it, and the walk takes a frame the
+// look-forward cache holds; a search then loads nothing it has.
+TEST_F(NoteContextTest, TheWalkAndTheCachesShareTheFramesOfTheVoice) {
+  testkit::ScoreBuilder()
+      .Measures(6)
+      .Staff("One").Layer(1, "c4/w | d4/w | r/w | r/w | e4/w | f4/w")
+      .Build();
+  Host._DocRegion = finale_standin::DocumentRegion();
+  LogFrames();
+  TNoteContext context(1, 0, 1, 0);
+  const int keptAfter[] = {1, 2, 3, 4, 4, 2};  // measures 1..6: from the second note entry back
+  for (int measure = 1; measure <= 6; ++measure) {
+    SCOPED_TRACE(measure);
+    EXTGF2005a* ahead = context.TakeAhead(measure);
+    LoadedFrame frame(ahead != nullptr ? ahead : FX_LoadTGF(0, 1, static_cast<int16_t>(measure), 0, 1, kVersionCurrent));
+    ASSERT_NE(frame.get(), nullptr);
+    if (measure == 4) {
+      Forward(context, frame, 4, 0);  // e4 and f4 ahead
+      EXPECT_EQ(context.LookForward().Count(), 2);
+    }
+    if (measure == 5) {
+      EXPECT_NE(ahead, nullptr) << "the walk takes measure 5 from the look-forward cache";
+      EXPECT_EQ(context.LookForward().Count(), 1);
+      const Found back = Back(context, frame, 5, 0);
+      EXPECT_EQ(back.first, 62) << "d4 of measure 2, kept";
+      EXPECT_EQ(back.second, 60);
+    }
+    context.KeepBehind(measure, frame.Release());
+    EXPECT_EQ(context.LookBack().Count(), keptAfter[measure - 1]);
+  }
+  EXPECT_EQ(Frames().loads.size(), 6u) << "each measure loaded once";
+  EXPECT_EQ(context.TakeAhead(6), nullptr) << "taken already";
+}
+
 }  // namespace

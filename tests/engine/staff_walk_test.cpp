@@ -7,6 +7,7 @@
 
 #include <win_standin.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <tuple>
@@ -256,6 +257,48 @@ TEST_F(StaffWalkTest, EachKeyOfAStaffAndMeasureIsAskedOnceForAllItsLayersAndNeig
   for (int measure = 1; measure <= 4; ++measure)
     for (int staff = 1; staff <= 2; ++staff)
       EXPECT_EQ(KeyQuestions().count({measure, staff, 0}), 1u) << "measure " << measure << ", staff " << staff;
+}
+
+// A seat that looks across bar lines shares the voice's frames with its note
+// context: each is loaded once, and the notes before a later one are those
+// the hook left, as a frame loaded afresh would hold them. Without the flag
+// the context loads copies of its own.
+TEST_F(StaffWalkTest, ASeatThatLooksAcrossBarLinesHasEachFrameLoadedOnce) {
+  struct Row {
+    const char* name;
+    bool looks;
+    int mostLoads;  // of one frame
+  } rows[] = {{"the seat looks across bar lines", true, 1}, {"the seat does not say so", false, 3}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    testkit::ScoreBuilder().Measures(3).Staff("One").Layer(1, "c4/w | d4/w | e4/w").Build();
+    Select(1, 0, 3, kEndOfMeasure, 1, 1);
+    seats_.back().looksAcrossBarLines = row.looks;
+    RegisterToolSeats(seats_);
+    Frames() = FrameLog{};
+    std::vector<int> before;  // per note: P1's alteration, then P2's (-9: none)
+    S().entry = [&before](TMiscKernel&, WalkStep& step) {
+      uint16_t kC = step.concertKey, tkC = step.shownKey, kD = kC, tkD = tkC;
+      EXNOTE* n1 = nullptr;
+      step.noteContext->GetNextTwoNotesDP(*step.frame, step.index, 0, step.measure, kC, tkC, kD, tkD, n1);
+      uint16_t kA = step.concertKey, tkA = step.shownKey, kB = kA, tkB = tkA;
+      EXNOTE* p1 = nullptr;
+      const EXNOTE* p2 =
+          step.noteContext->GetPrevTwoNotesDP(*step.frame, step.index, 0, step.measure, kA, tkA, kB, tkB, true, p1);
+      before.push_back(p1 != nullptr ? p1->alteration : -9);
+      before.push_back(p2 != nullptr ? p2->alteration : -9);
+      step.Entry().notes[0].alteration = static_cast<int16_t>(step.measure);  // saved with the frame
+      return true;
+    };
+    ASSERT_EQ(Run(), 1);
+    EXPECT_EQ(before, (std::vector<int>{-9, -9, 1, -9, 2, 1}));
+    std::map<std::tuple<int, int, int>, int> loads;
+    for (const auto& load : Frames().loads) ++loads[load];
+    int most = 0;
+    for (const auto& [frame, count] : loads) most = std::max(most, count);
+    EXPECT_EQ(most, row.mostLoads);
+    EXPECT_EQ(Frames().frees, static_cast<int>(Frames().loads.size()));
+  }
 }
 
 // What a voice's hook sees of the entries before it: the previous entry of

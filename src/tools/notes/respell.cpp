@@ -32,7 +32,11 @@ constexpr uint16_t kSpellingKey = 0;  // C major: the key a normalised copy is r
 // The black keys by pitch class, C = 0: C sharp, D sharp, F sharp, G sharp, A sharp.
 constexpr bool kBlackKey[kSemitones] = {false, true, false, true, false, false, true, false, true, false, true, false};
 
-int Mod(int a, int b) { return ((a % b) + b) % b; }
+// a modulo b (b > 0), from 0 to b - 1.
+constexpr int Mod(int a, int b) {
+  const int r = a % b;
+  return r < 0 ? r + b : r;
+}
 bool IsBlack(int keyNumber) { return kBlackKey[Mod(keyNumber, kSemitones)]; }
 
 // Answers about spellings that depend only on a note's displacement and
@@ -343,5 +347,8 @@ bool RespellNotes(TMiscKernel& run, WalkStep& step) {
 }
 
 ToolSeat RespellSeat() {
-  return {.utility = kUtilityRespellNotes, .kind = RunKind::StaffWalk, .entryHook = RespellNotes};
+  return {.utility = kUtilityRespellNotes,
+          .kind = RunKind::StaffWalk,
+          .entryHook = RespellNotes,
+          .looksAcrossBarLines = true};
 }

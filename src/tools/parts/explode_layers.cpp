@@ -10,7 +10,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
-#include <deque>
+#include <utility>
+#include <vector>
 
 #include "engine/misc_kernel.h"
 #include "forms/messages.h"
@@ -83,11 +84,52 @@ int FirstMissingVoice(int list, int source, const ExplodeOptions& o) {
   return o.voices;
 }
 
+// The empty destination frames the check before the run loaded, by measure
+// and voice, until the measure's turn takes them: each destination frame is
+// loaded once a run. Nothing writes a measure's destinations before its
+// turn, so a frame taken is as Finale holds it. Frees what is left.
+class CheckedVoices {
+ public:
+  CheckedVoices(int firstMeasure, int lastMeasure, int voices)
+      : first_(firstMeasure),
+        voices_(voices),
+        frames_(static_cast<size_t>(std::max(lastMeasure - firstMeasure + 1, 0)) * static_cast<size_t>(voices),
+                nullptr) {}
+  CheckedVoices(const CheckedVoices&) = delete;
+  CheckedVoices& operator=(const CheckedVoices&) = delete;
+  ~CheckedVoices() {
+    for (EXTGF2005a* frame : frames_)
+      if (frame != nullptr) FX_FreeTGF(frame, kVersionCurrent);
+  }
+  // Keeps `frame` (owned from now on) for voice v of measure m.
+  void Keep(int m, int v, EXTGF2005a* frame) {
+    EXTGF2005a*& at = At(m, v);
+    if (at != nullptr) FX_FreeTGF(at, kVersionCurrent);
+    at = frame;
+  }
+  // The frame kept for voice v of measure m, to be freed by the caller; null
+  // when none was kept.
+  EXTGF2005a* Take(int m, int v) { return std::exchange(At(m, v), nullptr); }
+  // Frees the frames of measure m nobody took.
+  void Drop(int m) {
+    for (int v = 0; v < voices_; ++v) Keep(m, v, nullptr);
+  }
+
+ private:
+  EXTGF2005a*& At(int m, int v) {
+    return frames_[static_cast<size_t>(m - first_) * static_cast<size_t>(voices_) + static_cast<size_t>(v)];
+  }
+  int first_;
+  int voices_;
+  std::vector<EXTGF2005a*> frames_;
+};
+
 // Before anything changes: in every measure whose source layer holds
 // entries, every destination staff exists and no destination layer other
 // than the source itself holds music. The destinations are looked at first:
-// the source is loaded only in a measure where they show a fault.
-bool DestinationsAreFree(const EREGION& region, const ExplodeOptions& o, int firstMissing) {
+// the source is loaded only in a measure where they show a fault. The empty
+// destination frames are kept for the run.
+bool DestinationsAreFree(const EREGION& region, const ExplodeOptions& o, int firstMissing, CheckedVoices& checked) {
   const int list = region.start.staffList;
   const int source = region.start.slot;
   for (int m = region.start.measure; m <= region.end.measure; ++m) {
@@ -99,8 +141,9 @@ bool DestinationsAreFree(const EREGION& region, const ExplodeOptions& o, int fir
       }
       if (InTheSourceLayer(v, o)) continue;
       const VoicePlace place = PlaceOf(v, o, source);
-      const LoadedFrame voice(list, place.slot, m, place.layer, kLoadOption);
+      LoadedFrame voice(list, place.slot, m, place.layer, kLoadOption);
       if (voice.get() != nullptr && voice->entryCount > 0) fault = v;
+      if (voice.get() != nullptr && voice->entryCount == 0) checked.Keep(m, v, voice.Release());
     }
     if (fault < 0) continue;
     const LoadedFrame frame(list, source, m, 0, kLoadOption);
@@ -187,12 +230,16 @@ void GiveRestsTheirRecord(EXTGF2005a& frame) {
 }
 
 // The pitches of a measure's entries as MIDI notes, lowest first (a rest
-// has none). Only the range rules read them: where every chord of the
+// has none), in `rows` (one a source entry; the lists of the measure before
+// are written over). Only the range rules read them: where every chord of the
 // measure goes by the simple distribution, a row holds as many zeros as its
 // entry has notes, and neither key nor pitch is asked.
 class MeasurePitches {
  public:
-  MeasurePitches(const std::vector<EXENTRY>& entries, const ExplodeOptions& o, int measure) : rows_(entries.size()) {
+  MeasurePitches(const std::vector<EXENTRY>& entries, const ExplodeOptions& o, int measure,
+                 std::vector<std::vector<int>>& rows)
+      : rows_(rows) {
+    rows_.resize(entries.size());
     const bool rangesMayApply = o.configuration.size() >= static_cast<size_t>(o.voices);
     for (const EXENTRY& entry : entries) {
       if (!rangesMayApply || !HoldsNotes(entry)) continue;
@@ -213,23 +260,52 @@ class MeasurePitches {
   const std::vector<std::vector<int>>& Rows() const { return rows_; }
 
  private:
-  std::vector<std::vector<int>> rows_;
+  std::vector<std::vector<int>>& rows_;
   bool exact_ = false;
   uint16_t key_ = 0;
 };
 
 // The frames of one measure: the source layer's, the others loaded (the
 // voices' and those joining rests looks at), and per voice its frame and
-// whether it is written.
-struct MeasureFrames {
-  LoadedFrame source{nullptr};
-  std::deque<LoadedFrame> loaded;
-  std::vector<EXTGF2005a*> voices;
-  std::vector<bool> written;
+// whether it is written; beside them the lists the measure's work fills.
+// One is kept for a run, so that its lists keep their room from measure to
+// measure; its frames are freed at the end of each measure (Free).
+class MeasureFrames {
+ public:
+  MeasureFrames() = default;
+  MeasureFrames(const MeasureFrames&) = delete;
+  MeasureFrames& operator=(const MeasureFrames&) = delete;
+  ~MeasureFrames() { Free(); }
 
   EXTGF2005a* Load(int list, int slot, int m, int layer) {
-    return loaded.emplace_back(list, slot, m, layer, kLoadOption).get();
+    return Hold(FX_LoadTGF(static_cast<uint16_t>(list), static_cast<int16_t>(slot), static_cast<int16_t>(m),
+                           static_cast<int16_t>(layer), kLoadOption, kVersionCurrent));
   }
+  // Holds a frame loaded before (owned from now on; null holds nothing).
+  EXTGF2005a* Hold(EXTGF2005a* frame) {
+    if (frame == nullptr) return nullptr;
+    LoadedFrame owned(frame);  // freed should the list fail to grow
+    loaded_.push_back(frame);
+    return owned.Release();
+  }
+  // Frees every frame held, the source's too.
+  void Free() {
+    source = nullptr;
+    for (EXTGF2005a* frame : loaded_) FX_FreeTGF(frame, kVersionCurrent);
+    loaded_.clear();
+  }
+
+  EXTGF2005a* source = nullptr;  // one of those held
+  std::vector<EXTGF2005a*> voices;
+  std::vector<bool> written;
+  // The measure's work.
+  std::vector<EXENTRY> entries;  // a copy of the source's
+  std::vector<std::vector<int>> pitches;
+  std::vector<EXTGF2005a*> toSave;
+  std::vector<EXTGF2005a*> joined;
+
+ private:
+  std::vector<EXTGF2005a*> loaded_;
 };
 
 void CannotAccessDestination() {
@@ -240,7 +316,7 @@ void CannotAccessDestination() {
 // source" the first voice's frame is the source frame itself. False (and the
 // message) when a destination is missing or does not load.
 bool OpenVoices(MeasureFrames& frames, const EREGION& region, const ExplodeOptions& o, int m, int firstMissing,
-                int16_t count) {
+                int16_t count, CheckedVoices& checked) {
   const int list = region.start.staffList;
   const int source = region.start.slot;
   frames.voices.assign(static_cast<size_t>(o.voices), nullptr);
@@ -250,7 +326,13 @@ bool OpenVoices(MeasureFrames& frames, const EREGION& region, const ExplodeOptio
       return false;
     }
     const VoicePlace place = PlaceOf(v, o, source);
-    EXTGF2005a* frame = InTheSourceLayer(v, o) ? frames.source.get() : frames.Load(list, place.slot, m, place.layer);
+    EXTGF2005a* frame = nullptr;
+    if (InTheSourceLayer(v, o))
+      frame = frames.source;
+    else if (EXTGF2005a* kept = checked.Take(m, v); kept != nullptr)
+      frame = frames.Hold(kept);
+    else
+      frame = frames.Load(list, place.slot, m, place.layer);
     if (frame == nullptr) {
       CannotAccessDestination();
       return false;
@@ -269,7 +351,7 @@ bool OpenVoices(MeasureFrames& frames, const EREGION& region, const ExplodeOptio
 void FillVoices(MeasureFrames& frames, std::vector<EXENTRY>& entries, const ExplodeOptions& o, int m,
                 VoiceAssignment& table) {
   table.NewMeasure();
-  MeasurePitches pitches(entries, o, m);
+  MeasurePitches pitches(entries, o, m, frames.pitches);
   for (size_t k = 0; k < entries.size(); ++k) {
     // A single note is repeated for the voices that share it; the entries
     // after it are seen as they stand while it is placed.
@@ -297,11 +379,13 @@ void FillVoices(MeasureFrames& frames, std::vector<EXENTRY>& entries, const Expl
 
 // Joins the rests of every destination staff in its four layers: the voices
 // in hand (a voice not written stays empty in the document) and the other
-// layers loaded. Returns the frames of the staves whose rests were joined.
-std::vector<EXTGF2005a*> JoinVoiceRests(MeasureFrames& frames, const EREGION& region, const ExplodeOptions& o, int m) {
+// layers loaded. The frames of the staves whose rests were joined go into
+// frames.joined.
+void JoinVoiceRests(MeasureFrames& frames, const EREGION& region, const ExplodeOptions& o, int m) {
   const int list = region.start.staffList;
   const int source = region.start.slot;
-  std::vector<EXTGF2005a*> joined;
+  std::vector<EXTGF2005a*>& joined = frames.joined;
+  joined.clear();
   for (int g = 0; g < StaffCount(o); ++g) {
     const int slot = PlaceOf(g * o.layersPerStaff, o, source).slot;
     StaffLayerFrames staff{};
@@ -320,31 +404,32 @@ std::vector<EXTGF2005a*> JoinVoiceRests(MeasureFrames& frames, const EREGION& re
       for (EXTGF2005a* frame : staff)
         if (frame != nullptr) joined.push_back(frame);
   }
-  return joined;
 }
 
 // One measure; false when a destination failed. The source layer is loaded
 // once, and the rests are joined in the frames in hand, so that each frame
 // is saved once (a voice with tuplets twice: see below).
-bool ExplodeMeasure(const EREGION& region, const ExplodeOptions& o, int m, VoiceAssignment& table, int firstMissing) {
+bool ExplodeMeasure(MeasureFrames& frames, const EREGION& region, const ExplodeOptions& o, int m,
+                    VoiceAssignment& table, int firstMissing, CheckedVoices& checked) {
   const int source = region.start.slot;
-  MeasureFrames frames;
-  frames.source.Reset(FX_LoadTGF(static_cast<uint16_t>(region.start.staffList), static_cast<int16_t>(source),
-                                 static_cast<int16_t>(m), 0, kLoadOption, kVersionCurrent));
-  if (frames.source.get() == nullptr || frames.source->entryCount == 0) {
-    frames.source.Reset(nullptr);
+  const ScopeGuard freeFrames([&frames] { frames.Free(); });
+  frames.source = frames.Load(region.start.staffList, source, m, 0);
+  if (frames.source == nullptr || frames.source->entryCount == 0) {
+    frames.Free();
     if (o.joinRests)
       for (int g = 0; g < StaffCount(o); ++g) JoinRests(m, PlaceOf(g * o.layersPerStaff, o, source).slot, 0, INT_MAX);
     return true;
   }
   // A copy: the source layer may be emptied as a voice of its own.
-  const EXTGF2005a& src = *frames.source.get();
-  std::vector<EXENTRY> entries(src.entries, src.entries + src.entryCount);
+  const EXTGF2005a& src = *frames.source;
+  std::vector<EXENTRY>& entries = frames.entries;
+  entries.assign(src.entries, src.entries + src.entryCount);
   const std::vector<SourceTuplets> tuplets = ReadTuplets(src);
-  if (!OpenVoices(frames, region, o, m, firstMissing, static_cast<int16_t>(entries.size()))) return false;
+  if (!OpenVoices(frames, region, o, m, firstMissing, static_cast<int16_t>(entries.size()), checked)) return false;
   FillVoices(frames, entries, o, m, table);
 
-  std::vector<EXTGF2005a*> toSave;
+  std::vector<EXTGF2005a*>& toSave = frames.toSave;
+  toSave.clear();
   for (int v = 0; v < o.voices; ++v)
     if (frames.written[static_cast<size_t>(v)]) toSave.push_back(frames.voices[static_cast<size_t>(v)]);
   // The tuplets are kept by entry number, which a new entry gets when its
@@ -358,16 +443,19 @@ bool ExplodeMeasure(const EREGION& region, const ExplodeOptions& o, int m, Voice
       FX_SaveTGF(frame, kVersionCurrent);
     }
   }
-  std::vector<EXTGF2005a*> joined;
+  frames.joined.clear();
   if (o.joinRests) {
     for (EXTGF2005a* frame : toSave) GiveRestsTheirRecord(*frame);
-    joined = JoinVoiceRests(frames, region, o, m);
+    JoinVoiceRests(frames, region, o, m);
   }
   // Saved with their tuplets already, the voices are written again only
   // where rests were joined.
   if (withTuplets) toSave.clear();
-  for (EXTGF2005a* frame : joined)
-    if (std::find(toSave.begin(), toSave.end(), frame) == toSave.end()) toSave.push_back(frame);
+  // A layer beside the voices that holds no entries is as it was: joining
+  // changes rests only.
+  for (EXTGF2005a* frame : frames.joined)
+    if (frame->entryCount > 0 && std::find(toSave.begin(), toSave.end(), frame) == toSave.end())
+      toSave.push_back(frame);
   // Joined rests keep no note record; every other rest of the voices has
   // its record already.
   Host.CanAddNoteRecordToRests = !o.joinRests;
@@ -573,16 +661,19 @@ bool ExplodeToLayers(const ExplodeOptions& o) {
     return false;
   }
   const int firstMissing = FirstMissingVoice(region->start.staffList, region->start.slot, o);
-  if (!DestinationsAreFree(*region, o, firstMissing)) return false;
+  CheckedVoices checked(region->start.measure, region->end.measure, o.voices);
+  if (!DestinationsAreFree(*region, o, firstMissing, checked)) return false;
   EREGION walked = *region;
   FXMASSEDIT massEdit = FX_StartMassEdit(&walked, walked.end.measure - walked.start.measure + 1, kVersionCurrent);
   VoiceAssignment table(o);
+  MeasureFrames frames;
   bool failed = false;
   for (int m = walked.start.measure; m <= walked.end.measure && !failed; ++m) {
     if (FX_MassEditProgress(massEdit, 1, walked.start.slot, static_cast<int16_t>(m), -1, kVersionCurrent) == 0)
       failed = true;
     else
-      failed = !ExplodeMeasure(walked, o, m, table, firstMissing);
+      failed = !ExplodeMeasure(frames, walked, o, m, table, firstMissing, checked);
+    checked.Drop(m);
   }
   FX_EndMassEdit(massEdit, failed ? 1 : 0, kVersionCurrent);
   return !failed;

@@ -84,6 +84,8 @@ TEST_F(RespellTest, ChoosesEachSpellingFromTheNotesAroundIt) {
       {"and a flat there becomes a sharp", "r/w | c4/q db4/q d4/q r/q", "r/w", "c4/q c#4/q d4/q r/q"},
       {"a pitch two notes back is spelled as there", "f#4/q g4/q gb4/q r/q | r/w", "f#4/q g4/q f#4/q r/q", "r/w"},
       {"across a bar line", "r/h f#4/q g4/q | gb4/h r/h", "r/h f#4/q g4/q", "f#4/h r/h"},
+      {"as respelled in the measure before", "r/q f#4/q g4/q gb4/q | g4/q gb4/q r/h", "r/q f#4/q g4/q f#4/q",
+       "g4/q f#4/q r/h"},
       {"a first note has no notes before: only the white-key rule", "db4/q e#4/q r/h | r/w", "db4/q f4/q r/h",
        "r/w"},
       {"one pitch in a chord is spelled alike", "d4/q <c4 d#4 eb4>/h r/q | r/w", "d4/q <c4 eb4 eb4>/h r/q", "r/w"},
@@ -156,9 +158,9 @@ TEST_F(RespellTest, ANextNoteRespelledInALaterMeasureIsKept) {
   }
 }
 
-// The walk loads each frame once and each of the layer's two caches at most
-// once more, however far apart the notes are.
-TEST_F(RespellTest, NoFrameIsLoadedMoreThanThreeTimesInAWholeRun) {
+// The walk and the layer's two caches share the frames of a voice: each frame
+// is loaded once, however far apart the notes are, and every one is freed.
+TEST_F(RespellTest, NoFrameIsLoadedTwiceInAWholeRun) {
   testkit::ScoreBuilder()
       .Measures(8)
       .Staff("Flute")
@@ -171,13 +173,11 @@ TEST_F(RespellTest, NoFrameIsLoadedMoreThanThreeTimesInAWholeRun) {
   RespellFromMenu(1, 8, 2);
   std::map<std::tuple<int, int, int>, int> loads;
   for (const auto& load : Frames().loads) ++loads[load];
-  int most = 0;
   for (const auto& [frame, count] : loads) {
     const auto& [measure, slot, layer] = frame;
-    EXPECT_LE(count, 3) << "measure " << measure << " slot " << slot << " layer " << layer;
-    most = std::max(most, count);
+    EXPECT_EQ(count, 1) << "measure " << measure << " slot " << slot << " layer " << layer;
   }
-  EXPECT_EQ(most, 3) << "the caches were used";
+  EXPECT_EQ(loads.size(), 8u * 4u * 2u) << "the walk comes to every measure of every layer of both staves";
   EXPECT_EQ(Frames().frees, static_cast<int>(Frames().loads.size()));
 }
 

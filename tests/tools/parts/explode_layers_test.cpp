@@ -364,22 +364,24 @@ TEST_F(ExplodeTest, RestsJoinedBeforeSavingAsJoiningTheSavedVoices) {
   }
 }
 
-// Each frame of a measure is loaded once and saved once: the check loads
-// the destination layer, then the source (the first voice's frame), the
-// second voice and the two layers joining looks at are loaded, and the
-// four layers are saved.
-TEST_F(ExplodeTest, EachFrameOfAMeasureIsLoadedAndSavedOnce) {
+// Each frame of a measure is loaded once and saved only when it changes:
+// the check loads the destination layer of every measure, which the
+// measure's turn then writes; there the source (the first voice's frame) and
+// the two layers joining looks at are loaded, and the two voices are saved,
+// the empty layers beside them not.
+TEST_F(ExplodeTest, EachFrameOfAMeasureIsLoadedOnceAndSavedWhenItChanges) {
   testkit::ScoreBuilder().Measures(2).Staff("Choir").Layer(1, "<c4 e4>/h r/h | g4/h r/h").Build();
   LogFrames();
   EXPECT_TRUE(Explode(ExplodeOptions{}, 1, 2));
   using Frame = std::tuple<int, int, int>;  // measure, slot, layer
-  const std::vector<Frame> loads{{1, 1, 1}, {2, 1, 1}, {1, 1, 0}, {1, 1, 1}, {1, 1, 2}, {1, 1, 3},
-                                 {2, 1, 0}, {2, 1, 1}, {2, 1, 2}, {2, 1, 3}};
-  const std::vector<Frame> saves{{1, 1, 0}, {1, 1, 1}, {1, 1, 2}, {1, 1, 3},
-                                 {2, 1, 0}, {2, 1, 1}, {2, 1, 2}, {2, 1, 3}};
+  const std::vector<Frame> loads{{1, 1, 1}, {2, 1, 1}, {1, 1, 0}, {1, 1, 2}, {1, 1, 3},
+                                 {2, 1, 0}, {2, 1, 2}, {2, 1, 3}};
+  const std::vector<Frame> saves{{1, 1, 0}, {1, 1, 1}, {2, 1, 0}, {2, 1, 1}};
   EXPECT_EQ(Frames().loads, loads);
   EXPECT_EQ(Frames().saves, saves);
   EXPECT_TRUE(Frames().open.empty()) << "every frame freed";
+  EXPECT_EQ(MusicOf(1, 2, 1), "g4/h r/h@1000000");
+  EXPECT_EQ(MusicOf(1, 2, 2), "g4/h r/h@1000000");
 }
 
 TEST_F(ExplodeTest, TheCommandExplodesAndIsOneUndoStep) {
