@@ -5,8 +5,10 @@
 //
 // BM_SmartSplitPoint: Smart Split Point with its defaults over the first two
 //   staves, whose four layers hold chords spanning the middle of the
-//   keyboard, so that notes move between the staves in most measures. The
-//   run builds both staves' time steps again after every move.
+//   keyboard. Every measure is tidied (each layer's rest joins the note
+//   before it) and saved, and both staves' time steps are built; each step
+//   tries to give its outer note to the other staff, but in this score every
+//   attempt ends at one of the move's checks, so no note changes staff.
 // BM_AddCueNotes: Add Cue Notes of layer 1 of staff 1 into layer 4 of staves
 //   2 to 11, over all 500 measures (a label, clefs, shapes, chords and
 //   expressions copied as the defaults say); `size_records_made` counts the

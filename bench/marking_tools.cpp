@@ -15,7 +15,8 @@
 //   meet in parallels here and there, within the document's shape numbers
 //   (`records_per_glissando` records a glissando).
 //   `peak_rss_MiB`: the resident memory at the peak of one run
-//   (`rss_start_MiB` before it).
+//   (`rss_start_MiB` before it). `result_digest` fingerprints what one run
+//   leaves (every cell's entries and every record of the document).
 // BM_AnalyzeEveryVoiceInParallel: one run over 160 voices that all move in
 //   the same line, so that every pair a fifth, octave or unison apart is a
 //   finding: the glissandi need more than the document's 65,534 shape
@@ -138,6 +139,33 @@ void SlurEveryRun() {
   FX_EndAllFinaleEdit();
 }
 
+// A fingerprint of the document a run leaves: every cell's entries and every
+// record (FNV-1a, cut to 48 bits so that a counter holds it exactly). The
+// same before and after a change to the tool's speed.
+double DigestAfter(const std::function<void()>& run) {
+  run();
+  uint64_t hash = 1469598103934665603ull;
+  auto add = [&hash](const void* data, size_t size) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
+  };
+  for (int16_t m = 1; m <= testkit::kLargeScoreMeasures; ++m)
+    for (int16_t staff = 1; staff <= testkit::kLargeScoreStaves; ++staff)
+      for (int16_t layer = 0; layer < testkit::kLargeScoreLayers; ++layer) {
+        const std::vector<EXENTRY> entries = finale_standin::GetCell(staff, m, layer);
+        add(entries.data(), entries.size() * sizeof(EXENTRY));
+        const size_t count = entries.size();
+        add(&count, sizeof count);
+      }
+  for (const finale_standin::Record& record : finale_standin::AllRecords()) {
+    add(&record.tag, sizeof record.tag);
+    add(record.key.bytes, sizeof record.key.bytes);
+    add(record.bytes.data(), record.bytes.size());
+  }
+  qdbench::UndoAndForget();
+  return static_cast<double>(hash & ((uint64_t{1} << 48) - 1));
+}
+
 void BM_WholeDocumentAnalyze(benchmark::State& state) {
   qdbench::BuiltOnce(StillVoices);
   qdbench::AgainstItsRun(state, AnalyzeEverything);
@@ -156,6 +184,7 @@ void BM_WholeDocumentAnalyzeMovingVoices(benchmark::State& state) {
   state.counters["records_per_glissando"] = glissandi > 0 ? static_cast<double>(changes.Written()) / glissandi : 0;
   state.counters["rss_start_MiB"] = memory.startMiB;
   state.counters["peak_rss_MiB"] = memory.peakMiB;
+  state.counters["result_digest"] = DigestAfter(AnalyzeEverything);
   state.SetLabel("floor: derived from the run");
 }
 

@@ -5,10 +5,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
-#include <optional>
 #include <string>
 #include <tuple>
 #include <unordered_set>
@@ -75,7 +75,23 @@ struct AnalyzeOptions {
   bool Wanted(int interval) const { return intervals.find(std::to_string(interval)) != std::string::npos; }
 };
 
-// A note of a voice at a step: where it lives in its frame.
+// The intervals a run looks for, read from the options once: the interval
+// numbers 1 to 8 it wants, and the staff positions within the octave (0 to
+// 6) that their upper notes lie above their lower ones.
+struct WantedIntervals {
+  std::array<bool, 9> number{};
+  std::vector<int> residues;
+  explicit WantedIntervals(const AnalyzeOptions& o) {
+    for (int interval = 1; interval <= 8; ++interval) {
+      number[static_cast<size_t>(interval)] = o.Wanted(interval);
+      const int r = (interval - 1) % kStepsPerOctave;
+      if (number[static_cast<size_t>(interval)] && std::find(residues.begin(), residues.end(), r) == residues.end())
+        residues.push_back(r);
+    }
+  }
+};
+
+// A note of a voice at a step: where it lives in its frame (none: no frame).
 struct VoiceNote {
   EXTGF2005a* frame = nullptr;
   int entryIndex = 0;
@@ -95,8 +111,9 @@ struct StaffMeasure {
   LayerFrames frames{};
   TNInfo table;
   bool loaded = false;
-  // The note of every step and column, found once when the table is built.
-  std::vector<std::optional<VoiceNote>> notes;
+  // The note of every step and column, found once when the table is built
+  // (none where the frame is null).
+  std::vector<VoiceNote> notes;
   // The layers whose frame a finding changed: saved once, when freed.
   std::array<bool, std::tuple_size_v<LayerFrames>> changed{};
   StaffMeasure() = default;
@@ -116,12 +133,11 @@ struct StaffMeasure {
     notes.clear();
     loaded = false;
   }
-  // The note in column `column` of step `step`; none outside the table.
-  const std::optional<VoiceNote>& Note(int step, int column) const {
-    static const std::optional<VoiceNote> kNone;
-    if (!loaded || step < 0 || step >= table.stepCount || column < 0 || column >= table.columnCount) return kNone;
+  // The note in column `column` of step `step`; null for none and outside the table.
+  const VoiceNote* Note(int step, int column) const {
+    if (!loaded || step < 0 || step >= table.stepCount || column < 0 || column >= table.columnCount) return nullptr;
     const auto at = static_cast<size_t>(step * table.columnCount + column);
-    return at < notes.size() ? notes[at] : kNone;
+    return at < notes.size() && notes[at].frame != nullptr ? &notes[at] : nullptr;
   }
   // The step at `position`, or -1.
   int StepAt(int32_t position) const {
@@ -141,35 +157,33 @@ struct StaffTables {
   std::unique_ptr<StaffMeasure> previous = std::make_unique<StaffMeasure>();
 };
 
-// The note in column `column` of step `step`: none for a step of rests, a
-// column beyond the step's slots (cleared, not a note), a rest, or an entry
-// its frame does not hold.
-std::optional<VoiceNote> NoteAt(const StaffMeasure& sm, int step, int column) {
-  if (!sm.loaded || step < 0 || step >= sm.table.stepCount) return std::nullopt;
-  const TStepDesc& desc = sm.table.steps[static_cast<size_t>(step)];
-  if (desc.allRest != 0 || column < 0 || column >= desc.slotCount) return std::nullopt;
-  const TStepSlot& slot = desc.slots[static_cast<size_t>(column)];
-  EXTGF2005a* frame = sm.frames[slot.layer];
-  if (frame == nullptr || slot.entryIndex < 0 || slot.entryIndex >= frame->entryCount) return std::nullopt;
-  const EXENTRY& entry = frame->entries[slot.entryIndex];
-  if ((entry.flags & kEntryHasNotes) == 0 || slot.noteIndex >= std::min<int>(entry.noteCount, kMaxNotesPerEntry))
-    return std::nullopt;
-  VoiceNote note;
-  note.frame = frame;
-  note.entryIndex = slot.entryIndex;
-  note.noteIndex = slot.noteIndex;
-  note.layer = slot.layer;
-  note.displacement = entry.notes[slot.noteIndex].displacement;
-  note.position = desc.position;
-  return note;
-}
-
-// Finds the note of every step and column of the table just built.
+// Finds the note of every step and column of the table just built. None
+// for a step of rests, a column beyond the step's slots (cleared, not a
+// note), a rest, or an entry its frame does not hold.
 void FindNotes(StaffMeasure& sm) {
-  const int columns = sm.table.columnCount;
-  sm.notes.assign(static_cast<size_t>(sm.table.stepCount * std::max(columns, 0)), std::nullopt);
-  for (int k = 0; k < sm.table.stepCount; ++k)
-    for (int c = 0; c < columns; ++c) sm.notes[static_cast<size_t>(k * columns + c)] = NoteAt(sm, k, c);
+  const int columns = std::max(sm.table.columnCount, 0);
+  sm.notes.assign(static_cast<size_t>(sm.table.stepCount * columns), VoiceNote{});
+  for (int k = 0; k < sm.table.stepCount; ++k) {
+    const TStepDesc& desc = sm.table.steps[static_cast<size_t>(k)];
+    if (desc.allRest != 0) continue;
+    VoiceNote* row = sm.notes.data() + static_cast<ptrdiff_t>(k) * columns;
+    const int filled = std::min<int>(desc.slotCount, columns);
+    for (int c = 0; c < filled; ++c) {
+      const TStepSlot& slot = desc.slots[static_cast<size_t>(c)];
+      EXTGF2005a* frame = sm.frames[slot.layer];
+      if (frame == nullptr || slot.entryIndex < 0 || slot.entryIndex >= frame->entryCount) continue;
+      const EXENTRY& entry = frame->entries[slot.entryIndex];
+      if ((entry.flags & kEntryHasNotes) == 0 || slot.noteIndex >= std::min<int>(entry.noteCount, kMaxNotesPerEntry))
+        continue;
+      VoiceNote& note = row[c];
+      note.frame = frame;
+      note.entryIndex = slot.entryIndex;
+      note.noteIndex = slot.noteIndex;
+      note.layer = slot.layer;
+      note.displacement = entry.notes[slot.noteIndex].displacement;
+      note.position = desc.position;
+    }
+  }
 }
 
 // Sets the measure's has-smart-shapes flag; a measure that has it already
@@ -200,7 +214,7 @@ void RestoreShapesFlag(int measure, uint16_t flag) {
 
 class AnalyzeRun {
  public:
-  explicit AnalyzeRun(const AnalyzeOptions& options) : o_(options) {}
+  explicit AnalyzeRun(const AnalyzeOptions& options) : o_(options), wanted_(options) {}
 
   bool Go() {
     if (Host.PSelRegion == nullptr) return false;
@@ -227,8 +241,10 @@ class AnalyzeRun {
         staff.current->Free();
         LoadLayers(region_.start.staffList, m, staff.slot, staff.current->frames, "");
         staff.current->loaded = true;
+        // The comparison reads the steps and their slots, not the strands
+        // nor the steps' note counts.
         if (!FillNInfo(staff.current->table, 0, kEndOfMeasure, staff.current->frames, "", o_.voicesApart,
-                       o_.layersApart, o_.dropDuplicates, o_.skipHidden))
+                       o_.layersApart, o_.dropDuplicates, o_.skipHidden, TableUse::StepsAndSlots))
           return false;
         FindNotes(*staff.current);
       }
@@ -277,25 +293,28 @@ class AnalyzeRun {
     std::vector<Sounding> notes;
     for (size_t s = 0; s < staves_.size(); ++s) {
       const StaffMeasure& sm = *staves_[s].current;
+      const int columns = sm.table.columnCount;
+      if (!sm.loaded || columns <= 0 || sm.notes.size() != static_cast<size_t>(sm.table.stepCount * columns)) continue;
       for (int k = 0; k < sm.table.stepCount; ++k) {
-        const bool first = sm.StepAt(sm.table.steps[static_cast<size_t>(k)].position) == k;
-        for (int c = 0; c < sm.table.columnCount; ++c)
-          if (const std::optional<VoiceNote>& n = sm.Note(k, c))
-            // A voice that does not move from its step before (a rest, a
-            // repeated note, nothing) ends every look-back at once.
-            if (Earlier(staves_[s], k, c, 0, 0, *n)) notes.push_back({s, c, k, n->position, n->displacement, first});
+        const VoiceNote* row = sm.notes.data() + static_cast<ptrdiff_t>(k) * columns;
+        int first = -1;  // whether k is the first step at its position, once asked
+        for (int c = 0; c < columns; ++c) {
+          const VoiceNote& n = row[c];
+          if (n.frame == nullptr) continue;
+          // A voice that does not move from its step before (a rest, a
+          // repeated note, nothing) ends every look-back at once. Within the
+          // measure the step before is the row above.
+          const VoiceNote* before = k > 0 ? &row[c - columns] : Earlier(staves_[s], k, c, 0, 0, n);
+          if (before == nullptr || before->frame == nullptr || before->displacement == n.displacement) continue;
+          if (first < 0) first = sm.StepAt(n.position) == k ? 1 : 0;
+          notes.push_back({s, c, k, n.position, n.displacement, first == 1});
+        }
       }
     }
     std::stable_sort(notes.begin(), notes.end(),
                      [](const Sounding& x, const Sounding& y) { return x.position < y.position; });
-    std::array<bool, 9> wanted{};
-    std::vector<int> residues;
-    for (int interval = 1; interval <= 8; ++interval) {
-      wanted[static_cast<size_t>(interval)] = o_.Wanted(interval);
-      const int r = (interval - 1) % kStepsPerOctave;
-      if (wanted[static_cast<size_t>(interval)] && std::find(residues.begin(), residues.end(), r) == residues.end())
-        residues.push_back(r);
-    }
+    const std::array<bool, 9>& wanted = wanted_.number;
+    const std::vector<int>& residues = wanted_.residues;
     std::vector<Meeting> meetings;
     std::array<std::vector<const Sounding*>, kStepsPerOctave> groups;
     for (size_t from = 0; from < notes.size();) {
@@ -344,18 +363,18 @@ class AnalyzeRun {
   // The note before step `step` of a voice: `counter` steps back once the
   // voice has found its earlier note on a beat, else 1 + `iteration` steps
   // back, into the previous measure when that goes below the first step.
-  std::optional<VoiceNote> Earlier(const StaffTables& staff, int step, int column, int counter, int iteration,
-                                   const VoiceNote& now) const {
+  const VoiceNote* Earlier(const StaffTables& staff, int step, int column, int counter, int iteration,
+                          const VoiceNote& now) const {
     int at = counter != 0 ? step - counter : step - 1 - iteration;
     const StaffMeasure* sm = staff.current.get();
     if (at < 0) {
       sm = staff.previous.get();
-      if (!sm->loaded || sm->table.columnCount == 0) return std::nullopt;
+      if (!sm->loaded || sm->table.columnCount == 0) return nullptr;
       at = std::max(0, sm->table.stepCount + at);
       column = std::min(column, sm->table.columnCount - 1);
     }
-    const std::optional<VoiceNote>& note = sm->Note(at, column);
-    if (note && note->displacement == now.displacement) return std::nullopt;  // a repeated note does not move
+    const VoiceNote* note = sm->Note(at, column);
+    if (note != nullptr && note->displacement == now.displacement) return nullptr;  // a repeated note does not move
     return note;
   }
 
@@ -365,16 +384,16 @@ class AnalyzeRun {
     const StaffMeasure& upper = *staves_[s1].current;
     const StaffMeasure& lower = *staves_[s2].current;
     const TStepDesc& step = upper.table.steps[static_cast<size_t>(k)];
-    const std::optional<VoiceNote>& a = upper.Note(k, c1);
-    const std::optional<VoiceNote>& b = lower.Note(k2, c2);
-    if (!a || !b || a->displacement < b->displacement || a->SameNote(*b)) return;
+    const VoiceNote* a = upper.Note(k, c1);
+    const VoiceNote* b = lower.Note(k2, c2);
+    if (a == nullptr || b == nullptr || a->displacement < b->displacement || a->SameNote(*b)) return;
     const bool onBeat = step.position % beat_ == 0;
     int counterA = 0;
     int counterB = 0;
     for (int i = 0; i < kMaxLookBack; ++i) {
-      const std::optional<VoiceNote> earlierB = Earlier(staves_[s2], k2, c2, counterB, i, *b);
-      const std::optional<VoiceNote> earlierA = Earlier(staves_[s1], k, c1, counterA, i, *a);
-      if (!earlierA || !earlierB) break;
+      const VoiceNote* earlierB = Earlier(staves_[s2], k2, c2, counterB, i, *b);
+      const VoiceNote* earlierA = Earlier(staves_[s1], k, c1, counterA, i, *a);
+      if (earlierA == nullptr || earlierB == nullptr) break;
       if (counterA == 0 && earlierA->position % beat_ == 0) counterA = i + 1;
       if (counterB == 0 && earlierB->position % beat_ == 0) counterB = i + 1;
       const int moveA = a->displacement - earlierA->displacement;
@@ -383,7 +402,7 @@ class AnalyzeRun {
       const bool exact = moveA == moveB;
       const int interval = IntervalNumber(a->displacement - b->displacement);
       const bool allowedHidden = !exact && interval > 1 && std::abs(moveA) == 1;
-      if (sameDirection && (exact || o_.hidden) && !allowedHidden && o_.Wanted(interval)) {
+      if (sameDirection && (exact || o_.hidden) && !allowedHidden && wanted_.number[static_cast<size_t>(interval)]) {
         Mark(s1, *a, *earlierA, s2, *b, *earlierB);
         break;
       }
@@ -442,6 +461,7 @@ class AnalyzeRun {
   }
 
   const AnalyzeOptions& o_;
+  const WantedIntervals wanted_;
   int made_ = 0;            // findings marked
   int stoppedAt_ = 0;       // the measure where no shape number was left, 0 while there were
   int stoppedOnStaff_ = 0;

@@ -111,8 +111,8 @@ class Mover {
   bool Move(int sourceStep, int destinationStep) {
     TStepDesc& s = src_.steps->steps[static_cast<size_t>(sourceStep)];
     TStepDesc& d = dst_.steps->steps[static_cast<size_t>(destinationStep)];
-    SortStep(s, src_.frames);
-    SortStep(d, dst_.frames);
+    SortOnce(src_, sourceStep);
+    SortOnce(dst_, destinationStep);
     const auto [lowSlot, highSlot] = NoteSlots(src_, s);
     if (lowSlot < 0) return false;
     const EXENTRY& lowest = EntryOf(src_, s.slots[lowSlot]);
@@ -171,6 +171,7 @@ class Mover {
     } else if (!StartsBefore(chosen, source, destinationFrame, destinationIndex, s, d)) {
       return false;
     }
+    FramesChange();
     const bool tieStarted = AddNote(destinationFrame, destinationIndex, sourceFrame, sourceIndex, note);
     RemoveFromSource(sourceFrame, sourceIndex);
     if (tieStarted) {
@@ -182,6 +183,21 @@ class Mover {
   }
 
  private:
+  // Sorting a step again while its frames are unchanged would leave it as
+  // it is: a step sorted once since the time steps were built is not sorted again.
+  static void SortOnce(SplitStaff& staff, int step) {
+    if (staff.inOrder != nullptr && staff.inOrder->test(static_cast<size_t>(step))) return;
+    SortStep(staff.steps->steps[static_cast<size_t>(step)], staff.frames);
+    if (staff.inOrder != nullptr) staff.inOrder->set(static_cast<size_t>(step));
+  }
+  // Called before the frames change (the host may reshape a frame it
+  // inserts into, even when the move is then abandoned): the order of no
+  // step is known any more.
+  void FramesChange() const {
+    for (SplitStaff* staff : {&src_, &dst_})
+      if (staff->inOrder != nullptr) staff->inOrder->reset();
+  }
+
   // Step 5: an entry of the destination step that starts with the source.
   void ChooseEntryStartingWithSource(const TStepDesc& d, const EXENTRY& source, TStepSlot& target) const {
     if (EntryOf(dst_, target).position == source.position) return;
@@ -241,6 +257,7 @@ class Mover {
     if (chosen.actualDuration <= source.actualDuration ||
         (mayGrow && (sourceLast || IsNote(chosen) || followedByNote)))
       return true;
+    FramesChange();
     return SplitOff(frame, index, index + 1, source.actualDuration, "F.dura>0", "F.actdur>0");
   }
 
@@ -255,6 +272,7 @@ class Mover {
       int insertAt = index + 1;
       if ((chosen.flags & kEntryVoice2Launch) != 0)
         while (insertAt < frame.entryCount && InVoice2(frame.entries[insertAt])) ++insertAt;
+      FramesChange();
       if (!SplitOff(frame, index, insertAt, keep, "FduraTakenFromE>0", "FactdurTakenFromE>0")) return false;
       index = insertAt;
       return true;
@@ -271,6 +289,7 @@ class Mover {
     const int32_t firstLength = sourceEnd - chosen.position;
     if (!CheckAssert(firstLength > 0, "E.actdur>0")) return false;
     const int count = entryEnd > sourceEnd ? 2 : 1;
+    FramesChange();
     if (!FX_InsertEXENTRY(&frame, static_cast<int16_t>(index + 1), static_cast<int16_t>(count), kVersionCurrent))
       return false;
     EXENTRY& launcher = frame.entries[index];
@@ -389,6 +408,7 @@ class Mover {
 struct StaffSet {
   LayerFrames frames{};
   std::unique_ptr<TNInfo> steps = std::make_unique<TNInfo>();
+  std::bitset<kTimeSteps> inOrder;  // the steps sorted since the time steps were built
   int changes = 0;
   int measure = 0;
   int staff = 0;
@@ -409,6 +429,10 @@ class SplitRun {
   bool Run() {
     const int list = region_.start.staffList;
     const int slots[2] = {region_.start.slot, region_.start.slot + 1};
+    // The staff at each slot of the list is the same in every measure.
+    const int staves[2] = {
+        FX_SlotToInst(static_cast<int16_t>(slots[0]), static_cast<uint16_t>(list), kVersionCurrent),
+        FX_SlotToInst(static_cast<int16_t>(slots[1]), static_cast<uint16_t>(list), kVersionCurrent)};
     for (int m = region_.start.measure; m <= region_.end.measure; ++m) {
       EDTMeasureSpec2014 spec{};
       fx_loadmeasurespec(static_cast<short>(m), spec);
@@ -419,7 +443,7 @@ class SplitRun {
         s.changes = 0;
         s.measure = m;
         s.spec = spec;
-        s.staff = FX_SlotToInst(static_cast<int16_t>(slots[st]), static_cast<uint16_t>(list), kVersionCurrent);
+        s.staff = staves[st];
         LoadLayers(list, m, slots[st], s.frames, "");
         s.loaded = true;
         PadLayers(s);
@@ -471,6 +495,7 @@ class SplitRun {
 
   bool Fill(int st) {
     StaffSet& s = current_[st];
+    s.inOrder.reset();
     return FillNInfo(*s.steps, 0, kNoLaterEdu, s.frames, "", false, false, false, false);
   }
 
@@ -497,7 +522,7 @@ class SplitRun {
     return true;
   }
 
-  SplitStaff View(StaffSet& s) const { return {s.frames, s.steps.get(), s.measure, s.staff, s.spec}; }
+  SplitStaff View(StaffSet& s) const { return {s.frames, s.steps.get(), s.measure, s.staff, s.spec, &s.inOrder}; }
 
   // The step of `other` that sounds at `position`.
   static bool SoundsAt(const TNInfo& steps, int index, int32_t position) {
@@ -551,6 +576,7 @@ class SplitRun {
     const ScopeGuard release([&] {
       FreeLayers(s.frames);
       s.steps->clear();
+      s.inOrder.reset();
       s.loaded = false;
     });
     // A staff without changes has not been touched since its tidy after

@@ -8,6 +8,7 @@
 
 #include <finale_plugin.h>
 
+#include <bitset>
 #include <cstdint>
 #include <vector>
 
@@ -55,13 +56,17 @@ struct TTiedNote {
 };
 
 // The staff a move works on: its four frames and time steps, the measure's
-// attributes and key.
+// attributes. `inOrder`, when given, marks the steps known to be sorted by
+// displacement since the time steps were built; a move sorts only the
+// others, marks what it sorted, and clears the marks once it changes a
+// frame. The one who builds the time steps again clears them too.
 struct SplitStaff {
   LayerFrames frames{};
   TNInfo* steps = nullptr;
   int measure = 0;
   int staff = 0;
   EDTMeasureSpec2014 spec{};
+  std::bitset<kTimeSteps>* inOrder = nullptr;
 };
 
 // The limits of one call, as the direction of the move sets them.

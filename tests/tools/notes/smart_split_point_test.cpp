@@ -1,7 +1,8 @@
 // Smart Split Point on small piano staves: the refusal of a region that is
-// not two staves, the moves the rules allow and forbid, a tied note, voice 2
-// opened, the alerts a move may give, what is saved, and the two staves'
-// frames after a measure whose time steps cannot be built.
+// not two staves, the moves the rules allow and forbid, a chord spread over
+// two layers, a tied note, voice 2 opened, the alerts a move may give, what
+// is saved, and the two staves' frames after a measure whose time steps
+// cannot be built.
 #include "tools/notes/smart_split_point.h"
 
 #include <finale_standin.h>
@@ -106,6 +107,23 @@ TEST_F(SmartSplitPointTest, WhatMovesAndWhatStays) {
     EXPECT_EQ(Run(), 1);
     EXPECT_EQ(Staves(), row.result);
   }
+}
+
+// A chord spread over two layers, each holding a low and a high note: its
+// time step lists the notes layer by layer, so each move has to put the
+// step in pitch order again, also after the step was built anew for the
+// move before. The chord gives up its lowest note while it spans more than
+// an octave.
+TEST_F(SmartSplitPointTest, AChordOverTwoLayersGivesUpItsLowestNotesOneByOne) {
+  testkit::ScoreBuilder()
+      .Measures(1)
+      .Staff("Piano RH").Layer(1, "<c4 c5>/w").Layer(2, "<d4 f5>/w")
+      .Staff("Piano LH", "bass").Layer(1, "e3/w")
+      .Build();
+  Select(1, 0, 1, kEndOfMeasure, 1, 2);
+  EXPECT_EQ(Run(), 1);
+  EXPECT_EQ(Staves(), "c5/w || <e3 c4 d4>/w");
+  EXPECT_EQ(testkit::MusicOf(1, 1, 2), "f5/w");
 }
 
 // With fields 12 and 13 off a note moving up into a single long note cannot
