@@ -1,6 +1,9 @@
 // New Spacing's entry hooks.
 #include "tools/spacing/new_spacing/hooks.h"
 
+#include <algorithm>
+#include <numeric>
+
 #include "forms/utility_ids.h"
 #include "host/durations.h"
 #include "host/fx_records.h"
@@ -16,19 +19,64 @@ constexpr short kTupletSlots = 10;
 // The tie-start bit of the first note the first run may have set.
 constexpr uint32_t kTieStart = 0x40000000;
 
-const std::vector<TNSPchanges> kNoChanges;
+// Orders change records and entry numbers by entry number.
+struct ByEntryNumber {
+  bool operator()(const TNSPchanges& a, int32_t b) const { return a.entryNumber < b; }
+  bool operator()(int32_t a, const TNSPchanges& b) const { return a < b.entryNumber; }
+};
 
 }  // namespace
 
 void TNSPchangeList::Add(const TNSPchanges& change) {
   if (change.entryNumber == 0) return;
-  byEntry_[change.entryNumber].push_back(change);
+  if (!changes_.empty() && changes_.back().entryNumber > change.entryNumber) ordered_ = false;
+  changes_.push_back(change);
+  indexed_ = false;
   if (change.removed != 0) removed_.push_back(change);
 }
 
-const std::vector<TNSPchanges>& TNSPchangeList::For(int32_t entryNumber) const {
-  const auto it = byEntry_.find(entryNumber);
-  return it == byEntry_.end() ? kNoChanges : it->second;
+void TNSPchangeList::Order() const {
+  indexed_ = true;
+  starts_.clear();
+  if (!ordered_) {
+    // By entry number, the records of one entry kept in the order added.
+    std::vector<uint32_t> order(changes_.size());
+    std::iota(order.begin(), order.end(), 0u);
+    std::stable_sort(order.begin(), order.end(), [this](uint32_t a, uint32_t b) {
+      return changes_[a].entryNumber < changes_[b].entryNumber;
+    });
+    std::vector<TNSPchanges> ordered;
+    ordered.reserve(changes_.size());
+    for (const uint32_t i : order) ordered.push_back(changes_[i]);
+    changes_.swap(ordered);
+    ordered_ = true;
+  }
+  // The table by entry number, when it is not much larger than the records.
+  constexpr int64_t kSpreadAllowed = 4;
+  constexpr int64_t kSpreadAlways = 4096;
+  const int64_t spread = int64_t{changes_.back().entryNumber} - changes_.front().entryNumber + 1;
+  if (spread > kSpreadAllowed * static_cast<int64_t>(changes_.size()) + kSpreadAlways) return;
+  first_ = changes_.front().entryNumber;
+  starts_.assign(static_cast<size_t>(spread) + 1, 0);
+  size_t at = 0;
+  for (int64_t k = 0; k < spread; ++k) {
+    starts_[static_cast<size_t>(k)] = static_cast<uint32_t>(at);
+    while (at < changes_.size() && changes_[at].entryNumber == first_ + k) ++at;
+  }
+  starts_[static_cast<size_t>(spread)] = static_cast<uint32_t>(at);
+}
+
+std::span<const TNSPchanges> TNSPchangeList::For(int32_t entryNumber) const {
+  if (changes_.empty()) return {};
+  if (!indexed_) Order();
+  if (!starts_.empty()) {
+    const int64_t k = int64_t{entryNumber} - first_;
+    if (k < 0 || k + 1 >= static_cast<int64_t>(starts_.size())) return {};
+    const uint32_t from = starts_[static_cast<size_t>(k)];
+    return {changes_.data() + from, starts_[static_cast<size_t>(k) + 1] - from};
+  }
+  const auto [from, to] = std::equal_range(changes_.begin(), changes_.end(), entryNumber, ByEntryNumber{});
+  return {changes_.data() + (from - changes_.begin()), static_cast<size_t>(to - from)};
 }
 
 TNSPchangeList& SpacingChanges(TMiscKernel& run) { return run.State<NewSpacingState>().changes; }
