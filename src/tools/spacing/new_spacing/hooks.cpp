@@ -2,7 +2,7 @@
 #include "tools/spacing/new_spacing/hooks.h"
 
 #include <algorithm>
-#include <numeric>
+#include <utility>
 
 #include "forms/utility_ids.h"
 #include "host/durations.h"
@@ -38,32 +38,41 @@ void TNSPchangeList::Add(const TNSPchanges& change) {
 void TNSPchangeList::Order() const {
   indexed_ = true;
   starts_.clear();
-  if (!ordered_) {
-    // By entry number, the records of one entry kept in the order added.
-    std::vector<uint32_t> order(changes_.size());
-    std::iota(order.begin(), order.end(), 0u);
-    std::stable_sort(order.begin(), order.end(), [this](uint32_t a, uint32_t b) {
-      return changes_[a].entryNumber < changes_[b].entryNumber;
-    });
-    std::vector<TNSPchanges> ordered;
-    ordered.reserve(changes_.size());
-    for (const uint32_t i : order) ordered.push_back(changes_[i]);
-    changes_.swap(ordered);
-    ordered_ = true;
-  }
-  // The table by entry number, when it is not much larger than the records.
+  if (changes_.empty()) return;
+  const auto [low, high] = std::minmax_element(
+      changes_.begin(), changes_.end(),
+      [](const TNSPchanges& a, const TNSPchanges& b) { return a.entryNumber < b.entryNumber; });
+  // The table by entry number, when it is not much larger than the records:
+  // it orders them too (each entry's in the order added).
   constexpr int64_t kSpreadAllowed = 4;
   constexpr int64_t kSpreadAlways = 4096;
-  const int64_t spread = int64_t{changes_.back().entryNumber} - changes_.front().entryNumber + 1;
-  if (spread > kSpreadAllowed * static_cast<int64_t>(changes_.size()) + kSpreadAlways) return;
-  first_ = changes_.front().entryNumber;
-  starts_.assign(static_cast<size_t>(spread) + 1, 0);
-  size_t at = 0;
-  for (int64_t k = 0; k < spread; ++k) {
-    starts_[static_cast<size_t>(k)] = static_cast<uint32_t>(at);
-    while (at < changes_.size() && changes_[at].entryNumber == first_ + k) ++at;
+  const int64_t spread = int64_t{high->entryNumber} - low->entryNumber + 1;
+  if (spread <= kSpreadAllowed * static_cast<int64_t>(changes_.size()) + kSpreadAlways) {
+    first_ = low->entryNumber;
+    starts_.assign(static_cast<size_t>(spread) + 1, 0);
+    for (const TNSPchanges& change : changes_) ++starts_[static_cast<size_t>(change.entryNumber - first_) + 1];
+    for (size_t k = 1; k < starts_.size(); ++k) starts_[k] += starts_[k - 1];
+    if (!ordered_) {
+      std::vector<uint32_t> next(starts_.begin(), starts_.end() - 1);
+      std::vector<uint32_t> order(changes_.size());
+      for (size_t i = 0; i < changes_.size(); ++i)
+        order[next[static_cast<size_t>(changes_[i].entryNumber - first_)]++] = static_cast<uint32_t>(i);
+      std::vector<TNSPchanges> ordered;
+      ordered.reserve(changes_.size());
+      for (const uint32_t i : order) ordered.push_back(changes_[i]);
+      changes_.swap(ordered);
+    }
+  } else if (!ordered_) {
+    // By entry number, then by the order added.
+    std::vector<std::pair<int32_t, uint32_t>> order(changes_.size());
+    for (size_t i = 0; i < changes_.size(); ++i) order[i] = {changes_[i].entryNumber, static_cast<uint32_t>(i)};
+    std::sort(order.begin(), order.end());
+    std::vector<TNSPchanges> ordered;
+    ordered.reserve(changes_.size());
+    for (const auto& [number, i] : order) ordered.push_back(changes_[i]);
+    changes_.swap(ordered);
   }
-  starts_[static_cast<size_t>(spread)] = static_cast<uint32_t>(at);
+  ordered_ = true;
 }
 
 std::span<const TNSPchanges> TNSPchangeList::For(int32_t entryNumber) const {
