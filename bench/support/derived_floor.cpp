@@ -175,7 +175,8 @@ struct DerivedFloor::Document {
       CellBefore& now = doc.cells[cell];
       now.print = Fingerprint(entries);
       for (const EXENTRY& entry : entries) {
-        now.numbers.push_back(entry.entryNumber);
+        const int32_t number = entry.entryNumber;  // copied out: the field may be misaligned
+        now.numbers.push_back(number);
         now.slots.push_back(SlotsKept(entry));
       }
     });
@@ -262,7 +263,8 @@ void DerivedFloor::Derive(finale_standin::RunRecording recording, Document& at, 
     std::vector<bool> inserted(entries.size(), false);
     std::vector<bool> deleted(before.numbers.size(), true);
     for (size_t i = 0; i < entries.size(); ++i) {
-      const auto kept = std::find(before.numbers.begin(), before.numbers.end(), entries[i].entryNumber);
+      const int32_t number = entries[i].entryNumber;  // copied out: the field may be misaligned
+      const auto kept = std::find(before.numbers.begin(), before.numbers.end(), number);
       if (kept != before.numbers.end()) {
         deleted[static_cast<size_t>(kept - before.numbers.begin())] = false;
         continue;
@@ -271,7 +273,7 @@ void DerivedFloor::Derive(finale_standin::RunRecording recording, Document& at, 
       // unnumbered (the store numbers them when the frame is saved), brought
       // ones with their number (the store moves them here).
       inserted[i] = true;
-      if (at.numbers.count(entries[i].entryNumber) == 0) entries[i].entryNumber = 0;
+      if (at.numbers.count(number) == 0) entries[i].entryNumber = 0;
       ++piece.inserted;
     }
     piece.deleted += static_cast<int>(std::count(deleted.begin(), deleted.end(), true));
@@ -336,8 +338,8 @@ void DerivedFloor::Derive(finale_standin::RunRecording recording, Document& at, 
   // frame: the tuplets of the entries the piece found and kept are written
   // before the frames.
   const auto timing = [&](EXTAG tag, const EDataID& key) {
-    return tag == kTagTuplet && at.numbers.count(key.entryDetail.entryNumber) != 0 &&
-           now.numbers.count(key.entryDetail.entryNumber) != 0;
+    const int32_t number = key.entryDetail.entryNumber;
+    return tag == kTagTuplet && at.numbers.count(number) != 0 && now.numbers.count(number) != 0;
   };
   for (auto r = piece.records.begin(); r != piece.records.end();) {
     if (!timing(r->tag, r->key)) {
