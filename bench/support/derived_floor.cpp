@@ -190,14 +190,16 @@ DerivedFloor::~DerivedFloor() = default;
 
 DerivedFloor::DerivedFloor(const std::function<void()>& run, const std::function<void()>& setUp) {
   // The document before the run.
-  Document at = Document::Now();
+  const Document start = Document::Now();
   if (setUp) setUp();
   host_ = std::make_unique<Host>();
   std::vector<Document> ends;  // the document each piece leaves
-  finale_standin::StartRecordingRun(
-      [&](finale_standin::RunRecording piece) { Derive(std::move(piece), at, ends); });
+  const auto derive = [&](finale_standin::RunRecording piece) {
+    Derive(std::move(piece), ends.empty() ? start : ends.back(), ends);
+  };
+  finale_standin::StartRecordingRun(derive);
   run();
-  Derive(finale_standin::StopRecordingRun(), at, ends);
+  derive(finale_standin::StopRecordingRun());
   UndoAndForget();
 
   // The records the frame saves alone leave as the run left them (entry
@@ -247,7 +249,7 @@ DerivedFloor::DerivedFloor(const std::function<void()>& run, const std::function
   UndoAndForget();
 }
 
-void DerivedFloor::Derive(finale_standin::RunRecording recording, Document& at, std::vector<Document>& ends) {
+void DerivedFloor::Derive(finale_standin::RunRecording recording, const Document& at, std::vector<Document>& ends) {
   Piece piece;
   piece.recording = std::move(recording);
   Document now = Document::Now();
@@ -359,8 +361,7 @@ void DerivedFloor::Derive(finale_standin::RunRecording recording, Document& at, 
   }
 
   pieces_.push_back(std::move(piece));
-  ends.push_back(now);
-  at = std::move(now);
+  ends.push_back(std::move(now));  // `at` may be one of them: not used after this
 }
 
 void DerivedFloor::Reads(const Piece& piece) const {

@@ -135,9 +135,9 @@ class DerivedFloor {
   };
   struct Host;
   struct Document;
-  // The piece recorded, against the document as it found it (`at`, which
-  // then becomes the document it leaves).
-  void Derive(finale_standin::RunRecording recording, Document& at, std::vector<Document>& ends);
+  // The piece recorded, against the document as it found it (`at`); the
+  // document it leaves goes to the end of `ends`.
+  void Derive(finale_standin::RunRecording recording, const Document& at, std::vector<Document>& ends);
   void Reads(const Piece& piece) const;
   void Frames(const Piece& piece) const;
   void Records(const std::vector<RecordOutput>& records, const std::vector<RecordKey>& deletions) const;
