@@ -2,14 +2,19 @@
 // layer 1 four quarter notes a measure, the second hidden, and every tenth
 // measure a half note that overflows it), with options 2 and 4 off and 13
 // on, through Engine on a host that runs Finale's spacing inside the
-// command, against the floor derived from its run (support/derived_floor.h):
-// every frame and record it reads read once, every frame and record it
-// leaves changed written once as it leaves it.
+// command, against the floor derived from its run (support/derived_floor.h).
 //
 // BM_WholeDocumentNewSpacing: three walks over every frame (Shift Lyrics'
-//   walk, then the first and the second step); the second step takes back
-//   what the first wrote (the hidden note shown, the overflowing notes
-//   squeezed into tuplets), so the run leaves the music as it found it.
+//   walk, then the first and the second step). Between the steps the run
+//   hands the document to Finale's layout update and respacing, which may
+//   change any frame: the floor takes the run in the pieces before and after
+//   them, each frame and record a piece reads read once in it, each one it
+//   leaves changed written once as it leaves it. The first step shows the
+//   hidden notes and squeezes the overflowing ones into tuplets, the second
+//   takes that back, so the run leaves the music as it found it but each
+//   piece writes every changed frame. Shift Lyrics' walk and the first step
+//   are one piece: the first step reads again what that walk read
+//   (floor_pieces 3: the piece between Finale's two commands is empty).
 // Both sides are timed the same way, in alternating order, and undone after
 // each run. Counters: each side's times and their ratio (goal: at most 1.3).
 #include <benchmark/benchmark.h>

@@ -162,45 +162,111 @@ struct DerivedFloor::Host {
   PFX_EndFinaleEdit endEdit = Find<PFX_EndFinaleEdit>("FX_EndFinaleEdit");
 };
 
+// The document as a piece of the run finds or leaves it: every cell's
+// entries (their numbers, kept note slots and fingerprint) and every record.
+struct DerivedFloor::Document {
+  std::map<Cell, CellBefore> cells;
+  std::set<int32_t> numbers;  // every entry number in the cells
+  Store records;
+
+  static Document Now() {
+    Document doc;
+    EveryCell([&doc](const Cell& cell, const std::vector<EXENTRY>& entries) {
+      CellBefore& now = doc.cells[cell];
+      now.print = Fingerprint(entries);
+      for (const EXENTRY& entry : entries) {
+        const int32_t number = entry.entryNumber;  // copied out: the field may be misaligned
+        now.numbers.push_back(number);
+        now.slots.push_back(SlotsKept(entry));
+      }
+    });
+    for (const auto& [cell, now] : doc.cells) doc.numbers.insert(now.numbers.begin(), now.numbers.end());
+    doc.records = AllRecordsNow();
+    return doc;
+  }
+};
+
 DerivedFloor::~DerivedFloor() = default;
 
 DerivedFloor::DerivedFloor(const std::function<void()>& run, const std::function<void()>& setUp) {
   // The document before the run.
-  const Store recordsBefore = AllRecordsNow();
-  std::map<Cell, CellBefore> cellsBefore;
-  EveryCell([&cellsBefore](const Cell& cell, const std::vector<EXENTRY>& entries) {
-    CellBefore& before = cellsBefore[cell];
-    before.print = Fingerprint(entries);
-    for (const EXENTRY& entry : entries) {
-      before.numbers.push_back(entry.entryNumber);
-      before.slots.push_back(SlotsKept(entry));
+  const Document start = Document::Now();
+  if (setUp) setUp();
+  host_ = std::make_unique<Host>();
+  std::vector<Document> ends;  // the document each piece leaves
+  const auto derive = [&](finale_standin::RunRecording piece) {
+    Derive(std::move(piece), ends.empty() ? start : ends.back(), ends);
+  };
+  finale_standin::StartRecordingRun(derive);
+  run();
+  derive(finale_standin::StopRecordingRun());
+  UndoAndForget();
+
+  // The records the frame saves alone leave as the run left them (entry
+  // links, the details of entries removed) are theirs: the floor does not
+  // write them again. Piece by piece, each from the document the floor's
+  // pieces before it leave.
+  host_->startEdit(u"Floor frames", kVersionCurrent);
+  for (size_t k = 0; k < pieces_.size(); ++k) {
+    Piece& piece = pieces_[k];
+    const Store& recordsAfter = ends[k].records;
+    Records(piece.timingRecords, piece.timingDeletions);
+    Frames(piece);
+    const Store framesOnly = AllRecordsNow();
+    std::erase_if(piece.records, [&](const RecordOutput& r) {
+      const auto there = framesOnly.find(IdOf(r.tag, r.key));
+      return there != framesOnly.end() && there->second == recordsAfter.at(IdOf(r.tag, r.key));
+    });
+    std::erase_if(piece.deletions, [&](const RecordKey& r) { return framesOnly.count(IdOf(r.tag, r.key)) == 0; });
+    if (k + 1 < pieces_.size()) Records(piece.records, piece.deletions);
+  }
+  host_->endEdit(kVersionCurrent);
+  UndoAndForget();
+
+  size_t capacity = 0;
+  for (const Piece& piece : pieces_)
+    for (const finale_standin::RecordRead& r : piece.recording.records)
+      capacity = std::max<size_t>(capacity, r.capacity);
+  buffer_.assign(std::max<size_t>(capacity, 1), 0);
+
+  // The check: one run of the floor leaves the document as the tool's run,
+  // at the end of every piece.
+  RunPieces(nullptr, [&](size_t k) {
+    const Store& recordsAfter = ends[k].records;
+    const Store floorRecords = AllRecordsNow();
+    for (const auto& [id, bytes] : recordsAfter) {
+      const auto there = floorRecords.find(id);
+      if (there == floorRecords.end() || there->second != bytes) ++unlike_;
+    }
+    for (const auto& [id, bytes] : floorRecords)
+      if (recordsAfter.count(id) == 0) ++unlike_;
+    const std::map<Cell, uint64_t> floorCells = CellPrints();
+    for (const auto& [cell, after] : ends[k].cells) {
+      const auto there = floorCells.find(cell);
+      if (there == floorCells.end() || there->second != after.print) ++unlike_;
     }
   });
+  UndoAndForget();
+}
 
-  if (setUp) setUp();
-  std::set<int32_t> numbersBefore;
-  for (const auto& [cell, before] : cellsBefore) numbersBefore.insert(before.numbers.begin(), before.numbers.end());
+void DerivedFloor::Derive(finale_standin::RunRecording recording, const Document& at, std::vector<Document>& ends) {
+  Piece piece;
+  piece.recording = std::move(recording);
+  Document now = Document::Now();
 
-  host_ = std::make_unique<Host>();
-  finale_standin::StartRecordingRun();
-  run();
-  recording_ = finale_standin::StopRecordingRun();
-
-  // The frames: what each cell the run changed holds now, and the calls that
-  // make a frame holding what it held before hold that.
+  // The frames: what each cell the piece changed holds now, and the calls
+  // that make a frame holding what it held before hold that.
   std::map<Cell, int> changedCells;
-  std::map<Cell, uint64_t> cellsAfter;
   EveryCell([&](const Cell& cell, std::vector<EXENTRY> entries) {
-    const uint64_t print = Fingerprint(entries);
-    cellsAfter.emplace(cell, print);
-    const CellBefore& before = cellsBefore.at(cell);
-    if (before.print == print) return;
+    const CellBefore& before = at.cells.at(cell);
+    if (before.print == now.cells.at(cell).print) return;
     FrameOutput out;
     out.countBefore = static_cast<uint32_t>(before.numbers.size());
     std::vector<bool> inserted(entries.size(), false);
     std::vector<bool> deleted(before.numbers.size(), true);
     for (size_t i = 0; i < entries.size(); ++i) {
-      const auto kept = std::find(before.numbers.begin(), before.numbers.end(), entries[i].entryNumber);
+      const int32_t number = entries[i].entryNumber;  // copied out: the field may be misaligned
+      const auto kept = std::find(before.numbers.begin(), before.numbers.end(), number);
       if (kept != before.numbers.end()) {
         deleted[static_cast<size_t>(kept - before.numbers.begin())] = false;
         continue;
@@ -209,10 +275,10 @@ DerivedFloor::DerivedFloor(const std::function<void()>& run, const std::function
       // unnumbered (the store numbers them when the frame is saved), brought
       // ones with their number (the store moves them here).
       inserted[i] = true;
-      if (numbersBefore.count(entries[i].entryNumber) == 0) entries[i].entryNumber = 0;
-      ++inserted_;
+      if (at.numbers.count(number) == 0) entries[i].entryNumber = 0;
+      ++piece.inserted;
     }
-    deleted_ += static_cast<int>(std::count(deleted.begin(), deleted.end(), true));
+    piece.deleted += static_cast<int>(std::count(deleted.begin(), deleted.end(), true));
     out.deletions = Stretches(deleted);
     std::reverse(out.deletions.begin(), out.deletions.end());
     out.insertions = Stretches(inserted);
@@ -225,20 +291,20 @@ DerivedFloor::DerivedFloor(const std::function<void()>& run, const std::function
       }
       Pack(entries[i], slotsThere, out.packed);
     }
-    changedCells.emplace(cell, static_cast<int>(cells_.size()));
-    cells_.push_back(std::move(out));
+    changedCells.emplace(cell, static_cast<int>(piece.cells.size()));
+    piece.cells.push_back(std::move(out));
   });
-  // The frames the run only read, in the order it first loaded them; then
+  // The frames the piece only read, in the order it first loaded them; then
   // those it changed, in the order it first saved them (the store numbers
   // new entries as frames are saved, so the floor's get the run's numbers),
   // those it changed without saving them last.
   std::map<Cell, finale_standin::FrameRead> loaded;
-  for (const finale_standin::FrameRead& f : recording_.frames) {
+  for (const finale_standin::FrameRead& f : piece.recording.frames) {
     const Cell cell{f.staff, f.measure, f.layer};
     loaded.emplace(cell, f);
     if (changedCells.count(cell) != 0) continue;
-    frames_.push_back(f);
-    output_.push_back(-1);
+    piece.frames.push_back(f);
+    piece.output.push_back(-1);
   }
   std::set<Cell> placed;
   const auto place = [&](const Cell& cell) {
@@ -246,18 +312,18 @@ DerivedFloor::DerivedFloor(const std::function<void()>& run, const std::function
     if (out == changedCells.end() || !placed.insert(cell).second) return;
     const auto read = loaded.find(cell);
     const auto [staff, m, layer] = cell;
-    frames_.push_back(read != loaded.end() ? read->second : finale_standin::FrameRead{0, SlotOf(staff), staff, m, layer, 1});
-    output_.push_back(out->second);
+    piece.frames.push_back(read != loaded.end() ? read->second
+                                                : finale_standin::FrameRead{0, SlotOf(staff), staff, m, layer, 1});
+    piece.output.push_back(out->second);
   };
-  for (const finale_standin::CellSaved& c : recording_.savedCells) place({c.staff, c.measure, c.layer});
+  for (const finale_standin::CellSaved& c : piece.recording.savedCells) place({c.staff, c.measure, c.layer});
   for (const auto& [cell, index] : changedCells) place(cell);
 
-  // The records the run made, changed and removed, the made and changed
+  // The records the piece made, changed and removed, the made and changed
   // ones in the layout a plug-in reads.
-  const Store recordsAfter = AllRecordsNow();
-  for (const auto& [id, bytes] : recordsAfter) {
-    const auto old = recordsBefore.find(id);
-    if (old != recordsBefore.end() && old->second == bytes) continue;
+  for (const auto& [id, bytes] : now.records) {
+    const auto old = at.records.find(id);
+    if (old != at.records.end() && old->second == bytes) continue;
     EDataID key = KeyOf(id);
     uint32_t size = 0;
     if (host_->loadData(id.first, &key, nullptr, &size, kVersionCurrent) == 0)
@@ -266,52 +332,40 @@ DerivedFloor::DerivedFloor(const std::function<void()>& run, const std::function
     if (size > 0 && host_->loadData(id.first, &key, body.data(), &size, kVersionCurrent) == 0)
       throw std::logic_error("DerivedFloor: a record the run left that cannot be read");
     body.resize(size);
-    records_.push_back({id.first, KeyOf(id), old == recordsBefore.end(), std::move(body)});
+    piece.records.push_back({id.first, KeyOf(id), old == at.records.end(), std::move(body)});
   }
-  for (auto old = recordsBefore.rbegin(); old != recordsBefore.rend(); ++old)
-    if (recordsAfter.count(old->first) == 0) deletions_.push_back({old->first.first, KeyOf(old->first)});
-  UndoAndForget();
+  for (auto old = at.records.rbegin(); old != at.records.rend(); ++old)
+    if (now.records.count(old->first) == 0) piece.deletions.push_back({old->first.first, KeyOf(old->first)});
+  // Finale times a frame's entries by their tuplets when it stores the
+  // frame: the tuplets of the entries the piece found and kept are written
+  // before the frames.
+  const auto timing = [&](EXTAG tag, const EDataID& key) {
+    const int32_t number = key.entryDetail.entryNumber;
+    return tag == kTagTuplet && at.numbers.count(number) != 0 && now.numbers.count(number) != 0;
+  };
+  for (auto r = piece.records.begin(); r != piece.records.end();) {
+    if (!timing(r->tag, r->key)) {
+      ++r;
+      continue;
+    }
+    piece.timingRecords.push_back(std::move(*r));
+    r = piece.records.erase(r);
+  }
+  for (auto r = piece.deletions.begin(); r != piece.deletions.end();) {
+    if (!timing(r->tag, r->key)) {
+      ++r;
+      continue;
+    }
+    piece.timingDeletions.push_back(*r);
+    r = piece.deletions.erase(r);
+  }
 
-  // The records the frame saves alone leave as the run left them (entry
-  // links, the details of entries removed) are theirs: the floor does not
-  // write them again.
-  host_->startEdit(u"Floor frames", kVersionCurrent);
-  Frames();
-  host_->endEdit(kVersionCurrent);
-  {
-    const Store framesOnly = AllRecordsNow();
-    std::erase_if(records_, [&](const RecordOutput& r) {
-      const auto there = framesOnly.find(IdOf(r.tag, r.key));
-      return there != framesOnly.end() && there->second == recordsAfter.at(IdOf(r.tag, r.key));
-    });
-    std::erase_if(deletions_, [&](const RecordKey& r) { return framesOnly.count(IdOf(r.tag, r.key)) == 0; });
-  }
-  UndoAndForget();
-  for (const RecordOutput& r : records_) (r.made ? made_ : saved_) += 1;
-
-  size_t capacity = 0;
-  for (const finale_standin::RecordRead& r : recording_.records) capacity = std::max<size_t>(capacity, r.capacity);
-  buffer_.assign(std::max<size_t>(capacity, 1), 0);
-
-  // The check: one run of the floor leaves the document as the tool's run.
-  (*this)();
-  const Store floorRecords = AllRecordsNow();
-  for (const auto& [id, bytes] : recordsAfter) {
-    const auto there = floorRecords.find(id);
-    if (there == floorRecords.end() || there->second != bytes) ++unlike_;
-  }
-  for (const auto& [id, bytes] : floorRecords)
-    if (recordsAfter.count(id) == 0) ++unlike_;
-  const std::map<Cell, uint64_t> floorCells = CellPrints();
-  for (const auto& [cell, print] : cellsAfter) {
-    const auto there = floorCells.find(cell);
-    if (there == floorCells.end() || there->second != print) ++unlike_;
-  }
-  UndoAndForget();
+  pieces_.push_back(std::move(piece));
+  ends.push_back(std::move(now));  // `at` may be one of them: not used after this
 }
 
-void DerivedFloor::Reads() const {
-  for (const finale_standin::RecordRead& r : recording_.records) {
+void DerivedFloor::Reads(const Piece& piece) const {
+  for (const finale_standin::RecordRead& r : piece.recording.records) {
     EDataID key = r.key;
     uint32_t size = r.capacity;
     void* buffer = r.capacity > 0 ? buffer_.data() : nullptr;
@@ -322,14 +376,14 @@ void DerivedFloor::Reads() const {
   }
 }
 
-void DerivedFloor::Frames() const {
-  for (size_t i = 0; i < frames_.size(); ++i) {
-    const finale_standin::FrameRead& f = frames_[i];
+void DerivedFloor::Frames(const Piece& piece) const {
+  for (size_t i = 0; i < piece.frames.size(); ++i) {
+    const finale_standin::FrameRead& f = piece.frames[i];
     EXTGF2005a* frame = host_->loadTGF(f.staffList, f.slot, f.measure, f.layer, f.loadOption, kVersionCurrent);
     if (frame == nullptr) continue;
     benchmark::DoNotOptimize(frame->entryCount);
-    if (output_[i] >= 0) {
-      const FrameOutput& out = cells_[static_cast<size_t>(output_[i])];
+    if (piece.output[i] >= 0) {
+      const FrameOutput& out = piece.cells[static_cast<size_t>(piece.output[i])];
       if (static_cast<uint32_t>(frame->entryCount) != out.countBefore)
         throw std::logic_error("DerivedFloor: a frame of another length");
       for (const auto& [first, count] : out.deletions)
@@ -345,8 +399,8 @@ void DerivedFloor::Frames() const {
   }
 }
 
-void DerivedFloor::Records() const {
-  for (const RecordOutput& r : records_) {
+void DerivedFloor::Records(const std::vector<RecordOutput>& records, const std::vector<RecordKey>& deletions) const {
+  for (const RecordOutput& r : records) {
     EDataID key = r.key;
     const auto size = static_cast<uint32_t>(r.bytes.size());
     if (r.made)
@@ -354,16 +408,68 @@ void DerivedFloor::Records() const {
     else
       benchmark::DoNotOptimize(host_->saveData(r.tag, &key, r.bytes.data(), size, kVersionCurrent));
   }
-  for (const RecordKey& r : deletions_) benchmark::DoNotOptimize(host_->deleteData(r.tag, &r.key, kVersionCurrent));
+  for (const RecordKey& r : deletions) benchmark::DoNotOptimize(host_->deleteData(r.tag, &r.key, kVersionCurrent));
 }
 
-void DerivedFloor::Run(const std::function<void()>& besides) const {
+void DerivedFloor::RunPieces(const std::function<void()>& besides,
+                             const std::function<void(size_t)>& afterPiece) const {
   host_->startEdit(u"Floor", kVersionCurrent);
-  Reads();
-  Frames();
-  if (besides) besides();
-  Records();
+  for (size_t k = 0; k < pieces_.size(); ++k) {
+    const Piece& piece = pieces_[k];
+    Reads(piece);
+    Records(piece.timingRecords, piece.timingDeletions);
+    Frames(piece);
+    if (besides && k + 1 == pieces_.size()) besides();
+    Records(piece.records, piece.deletions);
+    if (afterPiece) afterPiece(k);
+  }
   host_->endEdit(kVersionCurrent);
+}
+
+void DerivedFloor::Run(const std::function<void()>& besides) const { RunPieces(besides, nullptr); }
+
+namespace {
+
+template <typename Of>
+int Sum(const auto& pieces, Of of) {
+  int sum = 0;
+  for (const auto& piece : pieces) sum += of(piece);
+  return sum;
+}
+
+}  // namespace
+
+int DerivedFloor::FramesRead() const {
+  return Sum(pieces_, [](const Piece& p) { return static_cast<int>(p.recording.frames.size()); });
+}
+int DerivedFloor::RecordsRead() const {
+  return Sum(pieces_, [](const Piece& p) { return static_cast<int>(p.recording.records.size()); });
+}
+int DerivedFloor::FramesWritten() const {
+  return Sum(pieces_, [](const Piece& p) { return static_cast<int>(p.cells.size()); });
+}
+int DerivedFloor::EntriesInserted() const {
+  return Sum(pieces_, [](const Piece& p) { return p.inserted; });
+}
+int DerivedFloor::EntriesDeleted() const {
+  return Sum(pieces_, [](const Piece& p) { return p.deleted; });
+}
+int DerivedFloor::RecordsSaved() const {
+  return Sum(pieces_, [](const Piece& p) {
+    const auto saved = [](const RecordOutput& r) { return !r.made; };
+    return static_cast<int>(std::count_if(p.records.begin(), p.records.end(), saved) +
+                            std::count_if(p.timingRecords.begin(), p.timingRecords.end(), saved));
+  });
+}
+int DerivedFloor::RecordsMade() const {
+  return Sum(pieces_, [](const Piece& p) {
+    const auto made = [](const RecordOutput& r) { return r.made; };
+    return static_cast<int>(std::count_if(p.records.begin(), p.records.end(), made) +
+                            std::count_if(p.timingRecords.begin(), p.timingRecords.end(), made));
+  });
+}
+int DerivedFloor::RecordsDeleted() const {
+  return Sum(pieces_, [](const Piece& p) { return static_cast<int>(p.deletions.size() + p.timingDeletions.size()); });
 }
 
 void DerivedFloor::Count(benchmark::State& state) const {
@@ -374,10 +480,18 @@ void DerivedFloor::Count(benchmark::State& state) const {
   state.counters["entries_inserted"] = EntriesInserted();
   state.counters["entries_deleted"] = EntriesDeleted();
   state.counters["floor_unlike_tool"] = Unlike();
-  state.counters["tool_frame_loads"] = static_cast<double>(recording_.frameLoads);
-  state.counters["tool_frame_saves"] = static_cast<double>(recording_.frameSaves);
-  state.counters["tool_record_reads"] = static_cast<double>(recording_.recordReads);
-  state.counters["tool_record_writes"] = static_cast<double>(recording_.recordWrites);
+  long loads = 0, saves = 0, reads = 0, writes = 0;
+  for (const Piece& piece : pieces_) {
+    loads += piece.recording.frameLoads;
+    saves += piece.recording.frameSaves;
+    reads += piece.recording.recordReads;
+    writes += piece.recording.recordWrites;
+  }
+  state.counters["tool_frame_loads"] = static_cast<double>(loads);
+  state.counters["tool_frame_saves"] = static_cast<double>(saves);
+  state.counters["tool_record_reads"] = static_cast<double>(reads);
+  state.counters["tool_record_writes"] = static_cast<double>(writes);
+  if (Pieces() > 1) state.counters["floor_pieces"] = Pieces();
 }
 
 }  // namespace qdbench

@@ -21,10 +21,18 @@
 //     the frame saves already leave as the run left them (entry links, the
 //     details of the entries a save removes);
 //   - nothing else.
+// A run that hands the document to one of Finale's own commands that change
+// it (its layout update, respacing or note spacing: the recording is cut
+// there) cannot keep what it read or wrote across the command: Finale may
+// change any of it. Such a run is taken in pieces, from its start or a
+// hand-over to the next hand-over or its end, and the floor does the above
+// for each piece in turn: what the piece read read once, what it left
+// changed (against the document as the piece found it) written once as the
+// piece left it. A run without a hand-over is one piece.
 // One untimed run of the floor then checks it: `Unlike()` counts the cells
-// and records it leaves otherwise than the tool's run did. The floor calls
-// Finale's functions directly, as the host publishes them, not through the
-// plug-in's call layer.
+// and records it leaves otherwise than the tool's run did, at the end of
+// every piece. The floor calls Finale's functions directly, as the host
+// publishes them, not through the plug-in's call layer.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -53,31 +61,37 @@ class DerivedFloor {
   void operator()() const { Run(nullptr); }
   // The floor with the host calls `besides` makes (a second row's calls that
   // the tool's rule requires), in the same edit block after the reads and
-  // frames, before the records are written; null: none.
+  // frames (of the last piece), before its records are written; null: none.
   void Run(const std::function<void()>& besides) const;
 
-  int FramesRead() const { return static_cast<int>(recording_.frames.size()); }
-  int RecordsRead() const { return static_cast<int>(recording_.records.size()); }
-  int FramesWritten() const { return static_cast<int>(cells_.size()); }
+  // Summed over the pieces.
+  int FramesRead() const;
+  int RecordsRead() const;
+  int FramesWritten() const;
   // The entries the written frames gain (new ones, or ones brought from
   // another cell) and lose.
-  int EntriesInserted() const { return inserted_; }
-  int EntriesDeleted() const { return deleted_; }
-  int RecordsSaved() const { return saved_; }
-  int RecordsMade() const { return made_; }
-  int RecordsDeleted() const { return static_cast<int>(deletions_.size()); }
-  // The tool run's own calls, for comparison: frame loads and saves, record
-  // reads and writes.
-  const finale_standin::RunRecording& Recording() const { return recording_; }
+  int EntriesInserted() const;
+  int EntriesDeleted() const;
+  int RecordsSaved() const;
+  int RecordsMade() const;
+  int RecordsDeleted() const;
+  // The pieces the run was cut into at its hand-overs to Finale (1: none).
+  int Pieces() const { return static_cast<int>(pieces_.size()); }
+  // The tool run's own calls, for comparison, by piece: frame loads and
+  // saves, record reads and writes.
+  const finale_standin::RunRecording& Recording(int piece) const {
+    return pieces_.at(static_cast<size_t>(piece)).recording;
+  }
   // The cells and records one run of the floor leaves otherwise than the
-  // tool's run: 0 for a floor that does the run's work.
+  // tool's run (at the end of each piece): 0 for a floor that does the run's
+  // work.
   int Unlike() const { return unlike_; }
 
   // Sets the counters frames_read, records_read, frames_written,
   // records_written (saved, made and deleted), entries_inserted,
   // entries_deleted, floor_unlike_tool, and the
   // tool run's calls: tool_frame_loads, tool_frame_saves, tool_record_reads,
-  // tool_record_writes.
+  // tool_record_writes; floor_pieces when the run was cut.
   void Count(benchmark::State& state) const;
 
  private:
@@ -102,25 +116,37 @@ class DerivedFloor {
     EDataID key;
   };
 
+  // One piece of the run and what the floor does for it.
+  struct Piece {
+    finale_standin::RunRecording recording;
+    // The frames the floor visits, in its order; by frame, its output in
+    // cells (-1: none).
+    std::vector<finale_standin::FrameRead> frames;
+    std::vector<int> output;
+    std::vector<FrameOutput> cells;
+    std::vector<RecordOutput> records;
+    std::vector<RecordKey> deletions;  // last key first
+    // Those written before the frames: the tuplets of entries the piece
+    // found and kept, by which Finale times the entries of a frame it stores.
+    std::vector<RecordOutput> timingRecords;
+    std::vector<RecordKey> timingDeletions;
+    int inserted = 0;
+    int deleted = 0;
+  };
   struct Host;
-  void Reads() const;
-  void Frames() const;
-  void Records() const;
+  struct Document;
+  // The piece recorded, against the document as it found it (`at`); the
+  // document it leaves goes to the end of `ends`.
+  void Derive(finale_standin::RunRecording recording, const Document& at, std::vector<Document>& ends);
+  void Reads(const Piece& piece) const;
+  void Frames(const Piece& piece) const;
+  void Records(const std::vector<RecordOutput>& records, const std::vector<RecordKey>& deletions) const;
+  // The pieces in one edit block, `afterPiece` (if set) after each one.
+  void RunPieces(const std::function<void()>& besides, const std::function<void(size_t)>& afterPiece) const;
 
   std::unique_ptr<Host> host_;
-  finale_standin::RunRecording recording_;
-  // The frames the floor visits, in its order; by frame, its output in
-  // cells_ (-1: none).
-  std::vector<finale_standin::FrameRead> frames_;
-  std::vector<int> output_;
-  std::vector<FrameOutput> cells_;
-  std::vector<RecordOutput> records_;
-  std::vector<RecordKey> deletions_;  // last key first
+  std::vector<Piece> pieces_;
   mutable std::vector<uint8_t> buffer_;  // the reads' buffer
-  int inserted_ = 0;
-  int deleted_ = 0;
-  int saved_ = 0;
-  int made_ = 0;
   int unlike_ = 0;
 };
 

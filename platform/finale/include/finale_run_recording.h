@@ -8,6 +8,7 @@
 #include <finale_plugin.h>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace finale_standin {
@@ -63,8 +64,16 @@ struct RunRecording {
 };
 
 // Starts a recording (a new one when one is on) of the calls on any document.
-void StartRecordingRun();
-// Ends the recording and hands it over; an empty one when none was on.
+// With `atHandOver`, the recording is cut where the run hands the document to
+// one of Finale's own commands that change it (FX_ExecuteMenuItem of an
+// update of the layout, a respacing, the note spacing or the check of
+// accidentals), before the command acts: what was recorded since the start or
+// the last cut goes to `atHandOver` as a recording of its own (nothing is
+// recorded while it runs, so it may look at the document), and the recording
+// goes on afresh. Without it a run is recorded whole.
+void StartRecordingRun(std::function<void(RunRecording)> atHandOver = nullptr);
+// Ends the recording and hands it over (since the last cut, if any); an empty
+// one when none was on.
 RunRecording StopRecordingRun();
 
 }  // namespace finale_standin

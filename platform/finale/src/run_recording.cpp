@@ -35,11 +35,31 @@ void RunRecorder::RecordWritten(EXTAG tag, const EDataID& key) {
   if (written_.insert({stored, k}).second) run_.writtenRecords.push_back({stored, EncodeKey(shape, k)});
 }
 
+void RunRecorder::HandOver(std::shared_ptr<RunRecorder> self) {
+  if (!self || !self->atHandOver_) return;
+  RunRecording piece = std::move(self->run_);
+  self->run_ = RunRecording{};
+  self->frames_.clear();
+  self->cells_.clear();
+  self->records_.clear();
+  self->written_.clear();
+  // Nothing is recorded while the receiver looks at the document; the
+  // recording is back on afterwards, also when the receiver throws.
+  S().recording = nullptr;
+  struct Back {
+    std::shared_ptr<RunRecorder>& self;
+    ~Back() { S().recording = std::move(self); }
+  } back{self};
+  self->atHandOver_(std::move(piece));
+}
+
 }  // namespace finale_standin::detail
 
 namespace finale_standin {
 
-void StartRecordingRun() { detail::S().recording = std::make_shared<detail::RunRecorder>(); }
+void StartRecordingRun(std::function<void(RunRecording)> atHandOver) {
+  detail::S().recording = std::make_shared<detail::RunRecorder>(std::move(atHandOver));
+}
 
 RunRecording StopRecordingRun() {
   std::shared_ptr<detail::RunRecorder> recorder = std::move(detail::S().recording);

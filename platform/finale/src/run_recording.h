@@ -6,7 +6,9 @@
 
 #include "record_key.h"
 
+#include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <tuple>
 #include <utility>
@@ -15,14 +17,20 @@ namespace finale_standin::detail {
 
 class RunRecorder {
  public:
+  explicit RunRecorder(std::function<void(RunRecording)> atHandOver) : atHandOver_(std::move(atHandOver)) {}
   void FrameLoaded(const EXTGF2005a& frame);
   void CellSaved(const EXTGF2005a& frame);
   void RecordRead(EXTAG tag, const EDataID& key, EVERSION version, const void* buffer, const uint32_t* size,
                   bool missed);
   void RecordWritten(EXTAG tag, const EDataID& key);
   RunRecording Take() { return std::move(run_); }
+  // The run hands the document to one of Finale's commands that change it:
+  // with a receiver, what was recorded so far goes to it and recording starts
+  // afresh. `self` is the state's recorder (this one), kept alive meanwhile.
+  static void HandOver(std::shared_ptr<RunRecorder> self);
 
  private:
+  std::function<void(RunRecording)> atHandOver_;
   RunRecording run_;
   std::set<std::tuple<int16_t, int16_t, int16_t>> frames_;
   std::set<std::tuple<int16_t, int16_t, int16_t>> cells_;

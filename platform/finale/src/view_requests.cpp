@@ -1,9 +1,11 @@
 // Requests about the view and documents: FX_UpdateLayout (recorded, lays the
-// document out), FX_RedrawMusic, FX_ScrollTo, FX_ExecuteMenuItem (recorded),
+// document out), FX_RedrawMusic, FX_ScrollTo, FX_ExecuteMenuItem (recorded;
+// a recorded run is cut at the commands that change the document),
 // FX_GetCurrentWindowInfo, FX_GetWindowCount, FX_GetCurrentPartID,
 // FX_OpenDocument.
 #include "fx_impl.h"
 #include "host_window.h"
+#include "run_recording.h"
 #include "standin_state.h"
 
 #include <win_standin.h>
@@ -11,6 +13,31 @@
 #include <cstring>
 
 namespace finale_standin::fx {
+namespace {
+
+// Finale's own commands that change the document they run on: the update of
+// the layout (older and newer number), the respacing of the selection, the
+// note spacing of hosts before 2008 and the check of accidentals. The
+// stand-in models none of their changes; a recorded run is cut there.
+bool ChangesTheDocument(int32_t command) {
+  constexpr int32_t kUpdateLayout = 33017;
+  constexpr int32_t kUpdateLayoutNewer = 33000;
+  constexpr int32_t kRespace = 12106;
+  constexpr int32_t kNoteSpacing = 16028;
+  constexpr int32_t kCheckAccidentals = 16021;
+  switch (command) {
+    case kUpdateLayout:
+    case kUpdateLayoutNewer:
+    case kRespace:
+    case kNoteSpacing:
+    case kCheckAccidentals:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
 
 // Recorded; the current document's systems and pages are laid out anew unless
 // a test keeps the layout stale.
@@ -37,6 +64,7 @@ FXBOOL Playback(int16_t firstMeasure, int16_t lastMeasure, int16_t flags, uint16
 }
 
 FXBOOL ExecuteMenuItem(int32_t command, EVERSION) {
+  if (detail::S().recording && ChangesTheDocument(command)) detail::RunRecorder::HandOver(detail::S().recording);
   detail::S().executedMenuItems.push_back(command);
   return 1;
 }

@@ -17,6 +17,7 @@ struct Calls {
   PFX_CreateEData createData = RequiredHostFunction<PFX_CreateEData>("FX_CreateEData");
   PFX_DeleteEData deleteData = RequiredHostFunction<PFX_DeleteEData>("FX_DeleteEData");
   PFX_NextEData nextData = RequiredHostFunction<PFX_NextEData>("FX_NextEData");
+  PFX_ExecuteMenuItem menu = RequiredHostFunction<PFX_ExecuteMenuItem>("FX_ExecuteMenuItem");
 };
 
 class RunRecordingTest : public FinaleStandinTest {
@@ -129,3 +130,61 @@ TEST_F(RunRecordingTest, ResetEndsTheRecording) {
 }
 
 }  // namespace
+
+// A run that hands the document to Finale's spacing between two walks: the
+// recording is cut there, each piece noting its own frames once, and the
+// receiver's own look at the document is not noted.
+TEST_F(RunRecordingTest, CutsWhereTheRunHandsTheDocumentToACommandThatChangesIt) {
+  std::vector<RunRecording> pieces;
+  StartRecordingRun([&](RunRecording piece) {
+    Frame(2, 2);  // the receiver's look: not part of the run
+    pieces.push_back(std::move(piece));
+  });
+  Frame(1, 1, true);
+  Frame(2, 2);
+  fx.menu(33005, kVersionCurrent);  // the Selection tool: no cut
+  fx.menu(33000, kVersionCurrent);  // the layout update: cut
+  fx.menu(12106, kVersionCurrent);  // the respacing: cut, nothing in between
+  Frame(1, 1, true);
+  Frame(1, 1);
+  pieces.push_back(StopRecordingRun());
+  ASSERT_EQ(pieces.size(), 3u);
+  ASSERT_EQ(pieces[0].frames.size(), 2u);
+  EXPECT_EQ(pieces[0].frames[0].staff, 1);
+  EXPECT_EQ(pieces[0].frames[1].staff, 2);
+  EXPECT_EQ(pieces[0].frameLoads, 2);
+  EXPECT_EQ(pieces[0].savedCells.size(), 1u);
+  EXPECT_TRUE(pieces[1].frames.empty());
+  EXPECT_EQ(pieces[1].frameLoads, 0);
+  ASSERT_EQ(pieces[2].frames.size(), 1u);
+  EXPECT_EQ(pieces[2].frames[0].staff, 1);
+  EXPECT_EQ(pieces[2].frameLoads, 2);
+  ASSERT_EQ(pieces[2].savedCells.size(), 1u);
+  EXPECT_EQ(pieces[2].frameSaves, 1);
+  EXPECT_EQ(ExecutedMenuItems(), (std::vector<int32_t>{33005, 33000, 12106}));
+}
+
+TEST_F(RunRecordingTest, OnlyTheCommandsThatChangeTheDocumentCutAndOnlyWithAReceiver) {
+  struct Row {
+    int32_t command;
+    bool cuts;
+  };
+  const Row rows[] = {{33017, true},  {33000, true},  {12106, true},  {16028, true},
+                      {16021, true},  {33005, false}, {10601, false}, {10602, false}, {33019, false}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.command);
+    int cuts = 0;
+    StartRecordingRun([&cuts](const RunRecording&) { ++cuts; });
+    Frame(1, 1);
+    fx.menu(row.command, kVersionCurrent);
+    Frame(1, 1);
+    const RunRecording last = StopRecordingRun();
+    EXPECT_EQ(cuts, row.cuts ? 1 : 0);
+    EXPECT_EQ(last.frameLoads, row.cuts ? 1 : 2);
+    StartRecordingRun();  // no receiver: the run is recorded whole
+    Frame(1, 1);
+    fx.menu(row.command, kVersionCurrent);
+    Frame(1, 1);
+    EXPECT_EQ(StopRecordingRun().frameLoads, 2);
+  }
+}

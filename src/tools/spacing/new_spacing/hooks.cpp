@@ -1,6 +1,9 @@
 // New Spacing's entry hooks.
 #include "tools/spacing/new_spacing/hooks.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "forms/utility_ids.h"
 #include "host/durations.h"
 #include "host/fx_records.h"
@@ -16,19 +19,73 @@ constexpr short kTupletSlots = 10;
 // The tie-start bit of the first note the first run may have set.
 constexpr uint32_t kTieStart = 0x40000000;
 
-const std::vector<TNSPchanges> kNoChanges;
+// Orders change records and entry numbers by entry number.
+struct ByEntryNumber {
+  bool operator()(const TNSPchanges& a, int32_t b) const { return a.entryNumber < b; }
+  bool operator()(int32_t a, const TNSPchanges& b) const { return a < b.entryNumber; }
+};
 
 }  // namespace
 
 void TNSPchangeList::Add(const TNSPchanges& change) {
   if (change.entryNumber == 0) return;
-  byEntry_[change.entryNumber].push_back(change);
+  if (!changes_.empty() && changes_.back().entryNumber > change.entryNumber) ordered_ = false;
+  changes_.push_back(change);
+  indexed_ = false;
   if (change.removed != 0) removed_.push_back(change);
 }
 
-const std::vector<TNSPchanges>& TNSPchangeList::For(int32_t entryNumber) const {
-  const auto it = byEntry_.find(entryNumber);
-  return it == byEntry_.end() ? kNoChanges : it->second;
+void TNSPchangeList::Order() const {
+  indexed_ = true;
+  starts_.clear();
+  if (changes_.empty()) return;
+  const auto [low, high] = std::minmax_element(
+      changes_.begin(), changes_.end(),
+      [](const TNSPchanges& a, const TNSPchanges& b) { return a.entryNumber < b.entryNumber; });
+  // The table by entry number, when it is not much larger than the records:
+  // it orders them too (each entry's in the order added).
+  constexpr int64_t kSpreadAllowed = 4;
+  constexpr int64_t kSpreadAlways = 4096;
+  const int64_t spread = int64_t{high->entryNumber} - low->entryNumber + 1;
+  if (spread <= kSpreadAllowed * static_cast<int64_t>(changes_.size()) + kSpreadAlways) {
+    first_ = low->entryNumber;
+    starts_.assign(static_cast<size_t>(spread) + 1, 0);
+    for (const TNSPchanges& change : changes_) ++starts_[static_cast<size_t>(change.entryNumber - first_) + 1];
+    for (size_t k = 1; k < starts_.size(); ++k) starts_[k] += starts_[k - 1];
+    if (!ordered_) {
+      std::vector<uint32_t> next(starts_.begin(), starts_.end() - 1);
+      std::vector<uint32_t> order(changes_.size());
+      for (size_t i = 0; i < changes_.size(); ++i)
+        order[next[static_cast<size_t>(changes_[i].entryNumber - first_)]++] = static_cast<uint32_t>(i);
+      std::vector<TNSPchanges> ordered;
+      ordered.reserve(changes_.size());
+      for (const uint32_t i : order) ordered.push_back(changes_[i]);
+      changes_.swap(ordered);
+    }
+  } else if (!ordered_) {
+    // By entry number, then by the order added.
+    std::vector<std::pair<int32_t, uint32_t>> order(changes_.size());
+    for (size_t i = 0; i < changes_.size(); ++i) order[i] = {changes_[i].entryNumber, static_cast<uint32_t>(i)};
+    std::sort(order.begin(), order.end());
+    std::vector<TNSPchanges> ordered;
+    ordered.reserve(changes_.size());
+    for (const auto& [number, i] : order) ordered.push_back(changes_[i]);
+    changes_.swap(ordered);
+  }
+  ordered_ = true;
+}
+
+std::span<const TNSPchanges> TNSPchangeList::For(int32_t entryNumber) const {
+  if (changes_.empty()) return {};
+  if (!indexed_) Order();
+  if (!starts_.empty()) {
+    const int64_t k = int64_t{entryNumber} - first_;
+    if (k < 0 || k + 1 >= static_cast<int64_t>(starts_.size())) return {};
+    const uint32_t from = starts_[static_cast<size_t>(k)];
+    return {changes_.data() + from, starts_[static_cast<size_t>(k) + 1] - from};
+  }
+  const auto [from, to] = std::equal_range(changes_.begin(), changes_.end(), entryNumber, ByEntryNumber{});
+  return {changes_.data() + (from - changes_.begin()), static_cast<size_t>(to - from)};
 }
 
 TNSPchangeList& SpacingChanges(TMiscKernel& run) { return run.State<NewSpacingState>().changes; }

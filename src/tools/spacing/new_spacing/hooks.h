@@ -8,30 +8,45 @@
 #include <finale_plugin.h>
 
 #include <cstdint>
-#include <unordered_map>
+#include <span>
 #include <vector>
 
 #include "engine/misc_kernel.h"
 #include "forms/option_rows.h"
 #include "tools/common/new_spacing_changes.h"
 
-// The change records of one New Spacing run, found by entry number.
+// The change records of one New Spacing run, found by entry number. The
+// first step adds one record per changed entry, the second looks up every
+// entry it visits: the records are kept in one array, ordered by entry
+// number at the first look-up after an addition, and found through a table
+// by entry number (when the numbers lie close together, as a document's do)
+// or by halving.
 class TNSPchangeList {
  public:
   // Keeps a record that names an entry and changed something.
   void Add(const TNSPchanges& change);
   // The records of one entry, in the order they were added; empty when none.
-  const std::vector<TNSPchanges>& For(int32_t entryNumber) const;
+  std::span<const TNSPchanges> For(int32_t entryNumber) const;
   // The records of the entries that left their frame, in the order added.
   const std::vector<TNSPchanges>& Removed() const { return removed_; }
-  bool Empty() const { return byEntry_.empty(); }
+  bool Empty() const { return changes_.empty(); }
   void Clear() {
-    byEntry_.clear();
+    changes_.clear();
     removed_.clear();
+    starts_.clear();
+    ordered_ = true;
+    indexed_ = false;
   }
 
  private:
-  std::unordered_map<int32_t, std::vector<TNSPchanges>> byEntry_;
+  void Order() const;
+  mutable std::vector<TNSPchanges> changes_;  // by entry number once ordered_
+  mutable bool ordered_ = true;
+  mutable bool indexed_ = false;  // starts_ (or its absence) fits the records
+  // With the numbers close together: the records of entry first_ + k are
+  // changes_[starts_[k]] up to changes_[starts_[k + 1]]; empty otherwise.
+  mutable int32_t first_ = 0;
+  mutable std::vector<uint32_t> starts_;
   std::vector<TNSPchanges> removed_;
 };
 

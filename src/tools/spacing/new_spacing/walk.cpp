@@ -121,8 +121,7 @@ bool CheckRegion(TMiscKernel& run, const EREGION& region) {
 
 // The slot of the temporary staff this run writes the complementary rhythm
 // into; 0 when there is none.
-int TemporarySlot(TMiscKernel& run, const WalkStep& step) {
-  const NewSpacingState& state = State(run);
+int TemporarySlot(const NewSpacingState& state, const WalkStep& step) {
   return state.temporaryStaff && !state.step2 ? step.region.end.slot : 0;
 }
 
@@ -149,8 +148,9 @@ void MeasureStart(TMiscKernel& run, WalkStep&) {
 // Second step, at a frame's start: the grace notes the first step took out of
 // this frame come back at their index, last taken out first.
 bool PutBackRemoved(TMiscKernel& run, WalkStep& step) {
-  if (FirstStep(run)) return false;
-  const std::vector<TNSPchanges>& removed = State(run).changes.Removed();
+  const NewSpacingState& state = State(run);
+  if (!state.step2 || state.changes.Removed().empty()) return false;
+  const std::vector<TNSPchanges>& removed = state.changes.Removed();
   const bool reposition = kRepositionGrace.Checked(run.OptionValues);
   const int32_t slashedAt = kSlashedGraceAt.Value(run.OptionValues);
   const int32_t unslashedAt = kUnslashedGraceAt.Value(run.OptionValues);
@@ -215,8 +215,7 @@ void EstimateAccidentals(TMiscKernel& run, WalkStep& step, const EXENTRY& entry)
 
 // The first step's work at one entry, into `change`; true when the entry or
 // the frame changed.
-bool PrepareEntry(TMiscKernel& run, WalkStep& step, TNSPchanges& change) {
-  NewSpacingState& state = State(run);
+bool PrepareEntry(TMiscKernel& run, NewSpacingState& state, WalkStep& step, TNSPchanges& change) {
   EXENTRY& entry = step.Entry();
   bool changed = false;
   if (kGlissandi.Checked(run.OptionValues) && (entry.flags & kEntryHasNotes) != 0 &&
@@ -234,7 +233,7 @@ bool PrepareEntry(TMiscKernel& run, WalkStep& step, TNSPchanges& change) {
     change.hiddenCleared = 1;
     changed = true;
   }
-  const int temporarySlot = TemporarySlot(run, step);
+  const int temporarySlot = TemporarySlot(state, step);
   if (step.slot != temporarySlot) {
     // The positions and the accidental estimate serve the complementary
     // rhythm alone: gathered only when this step writes one.
@@ -272,7 +271,8 @@ bool PrepareEntry(TMiscKernel& run, WalkStep& step, TNSPchanges& change) {
 
 bool SpacingEntry(TMiscKernel& run, WalkStep& step) {
   EXENTRY& entry = step.Entry();
-  if (!FirstStep(run)) return PostProcessor(run, entry);
+  NewSpacingState& state = State(run);
+  if (state.step2) return PostProcessor(run, entry);
   TNSPchanges change;
   bool changed = false;
   if ((entry.flags & kEntryHasLyrics) != 0) {
@@ -281,8 +281,8 @@ bool SpacingEntry(TMiscKernel& run, WalkStep& step) {
                             entry, change, kHideMelismas.Checked(run.OptionValues)))
       changed = change.lyricCleared != 0;
   }
-  if (PrepareEntry(run, step, change)) changed = true;
-  KeepSpacingChange(State(run).changes, change, step.Entry().entryNumber);
+  if (PrepareEntry(run, state, step, change)) changed = true;
+  KeepSpacingChange(state.changes, change, step.Entry().entryNumber);
   return changed;
 }
 
@@ -311,9 +311,10 @@ bool PlaceFirstAccidental(WalkStep& step, int offset) {
 // First step, at the end of the temporary staff's empty first layer: the
 // complementary rhythm of the measure.
 bool FrameEnd(TMiscKernel& run, WalkStep& step) {
+  if (step.layer != 0 || step.frame->entryCount != 0) return false;
   NewSpacingState& state = State(run);
-  const int slot = TemporarySlot(run, step);
-  if (slot == 0 || step.slot != slot || step.layer != 0 || step.frame->entryCount != 0) return false;
+  const int slot = TemporarySlot(state, step);
+  if (slot == 0 || step.slot != slot) return false;
   const std::vector<ComplementaryNote> rhythm =
       ComplementaryRhythm(state.positions, step.measureDuration, kMinimumDistance.Value(run.OptionValues),
                           kPlainValuesOnly.Checked(run.OptionValues));

@@ -190,4 +190,46 @@ TEST_F(NewSpacingHooksTest, TheSecondRunRestoresTheRecordedFlags) {
   FX_FreeTGF(frame, kVersionCurrent);
 }
 
+// The records the first run keeps are found by entry number, each entry's in
+// the order added, whether the numbers lie close together (found through a
+// table) or far apart (found by halving), and also after more are added.
+TEST(NewSpacingChangeListTest, FindsEachEntrysRecordsInTheOrderAdded) {
+  struct Row {
+    const char* name;
+    std::vector<int32_t> numbers;  // in the order added; a repeat is a second record
+    std::vector<int32_t> absent;
+  };
+  const Row rows[] = {
+      {"close together", {12, 10, 14, 10, 11}, {-1, 0, 9, 13, 15, 1000}},
+      {"far apart", {2000000, 7, 900000, 7, 30}, {1, 8, 31, 899999, 2000001}},
+      {"one entry", {5, 5, 5}, {4, 6}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TNSPchangeList changes;
+    for (size_t i = 0; i < row.numbers.size(); ++i)
+      changes.Add({.entryNumber = row.numbers[i], .tupletIndex = static_cast<int32_t>(i + 1)});
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE(round == 0 ? "as added" : "after one more for the last entry");
+      for (const int32_t number : row.numbers) {
+        std::vector<int32_t> expected;  // the add order of its records
+        for (size_t i = 0; i < row.numbers.size(); ++i)
+          if (row.numbers[i] == number) expected.push_back(static_cast<int32_t>(i + 1));
+        if (round == 1 && number == row.numbers.back()) expected.push_back(100);
+        std::vector<int32_t> found;
+        for (const TNSPchanges& change : changes.For(number)) {
+          EXPECT_EQ(change.entryNumber, number);
+          found.push_back(change.tupletIndex);
+        }
+        EXPECT_EQ(found, expected) << "entry " << number;
+      }
+      for (const int32_t number : row.absent) EXPECT_TRUE(changes.For(number).empty()) << "entry " << number;
+      changes.Add({.entryNumber = row.numbers.back(), .tupletIndex = 100});
+    }
+    changes.Clear();
+    EXPECT_TRUE(changes.Empty());
+    EXPECT_TRUE(changes.For(row.numbers.front()).empty());
+  }
+}
+
 }  // namespace
