@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <optional>
+#include <memory>
 
 #include "host/eu16string.h"
 #include "host/fonts.h"
@@ -124,13 +124,14 @@ void Notehead(const EEntryMetrics& metrics, int32_t& left, int32_t& right) {
 // The justification and alignment of the running syllable's entry: its
 // 'dtLE' where set, else the first group of the lyric options that applies,
 // else the defaults.
-void Layout(const EDTLyricOptions& options, const TEntryInfo& entry, bool systemStart, int& j, int& a) {
+void Layout(TLyricLineContext& context, const TEntryInfo& entry, bool systemStart, int& j, int& a) {
+  const EDTLyricOptions& options = context.lyricOptions;
   EDTLyricDetail detail{};
-  const bool loaded = fx_loaddetail(kTagLyricDetail, 0, entry.entryNumber, &detail, sizeof detail, 0);
+  const bool loaded = context.LoadLyricDetail(entry.entryNumber, detail);
   bool firstSyllable = false;
   for (const LyricKind& kind : kWordExtKinds) {
     EDTLyricAssign record{};
-    if (!LoadAssignment(entry.entryNumber, kind.assignment, 0, record)) continue;
+    if (!context.LoadAssignment(entry.entryNumber, kind.assignment, 0, record)) continue;
     firstSyllable = record.syllable == 1;
     break;
   }
@@ -209,6 +210,96 @@ bool TLyricLineContext::BarlineEndsLines(int measure) {
   if (at >= barlineEnds_.size()) barlineEnds_.resize(at + 1, -1);
   if (barlineEnds_[at] < 0) barlineEnds_[at] = MeasureBarlineEndsLines(measure) ? 1 : 0;
   return barlineEnds_[at] != 0;
+}
+
+const EDTLyricAssign* TLyricLineContext::KeptAssignment(int32_t entry, EXTAG tag, int index) const {
+  // Newest first: a record saved again is kept again, and the newest is what
+  // the document holds.
+  size_t at = nextAssignment_;
+  for (size_t n = 0; n < kKeptAssignments; ++n) {
+    at = (at == 0 ? kKeptAssignments : at) - 1;
+    const Kept& kept = assignments_[at];
+    if (kept.entry == entry && kept.tag == tag && kept.index == index) return &kept.record;
+  }
+  return nullptr;
+}
+
+bool TLyricLineContext::ReadAssignment(int32_t entry, EXTAG tag, int index, EDTLyricAssign& record) {
+  if (!::LoadAssignment(entry, tag, index, record)) return false;
+  KeepAssignment(entry, tag, index, record);
+  return true;
+}
+
+bool TLyricLineContext::LoadAssignment(int32_t entry, EXTAG tag, int index, EDTLyricAssign& record) {
+  if (const EDTLyricAssign* kept = KeptAssignment(entry, tag, index)) {
+    record = *kept;
+    return true;
+  }
+  return ReadAssignment(entry, tag, index, record);
+}
+
+bool TLyricLineContext::SaveAssignment(int32_t entry, EXTAG tag, int index, const EDTLyricAssign& record) {
+  if (!::SaveAssignment(entry, tag, index, record)) {
+    // What the document holds now is not known here: it is read again.
+    ForgetAssignments(entry, tag);
+    return false;
+  }
+  KeepAssignment(entry, tag, index, record);
+  return true;
+}
+
+bool TLyricLineContext::AppendAssignment(int32_t entry, EXTAG tag, const EDTLyricAssign& record) {
+  EDataID key = EntryDetailKey(entry, -1);
+  EDTLyricAssign created = record;
+  const bool made = FX_CreateEData(tag, &key, &created, sizeof created, kVersionCurrent) != 0;
+  ForgetAssignments(entry, tag);
+  return made;
+}
+
+bool TLyricLineContext::DeleteAssignment(int32_t entry, EXTAG tag, int index) {
+  EDataID key = EntryDetailKey(entry, index);
+  const bool deleted = FX_DeleteEData(tag, &key, kVersionCurrent) != 0;
+  ForgetAssignments(entry, tag);
+  return deleted;
+}
+
+void TLyricLineContext::KeepAssignment(int32_t entry, EXTAG tag, int index, const EDTLyricAssign& record) {
+  Kept& slot = assignments_[nextAssignment_];
+  slot.entry = entry;
+  slot.tag = tag;
+  slot.index = static_cast<int16_t>(index);
+  slot.record = record;
+  nextAssignment_ = (nextAssignment_ + 1) % kKeptAssignments;
+}
+
+void TLyricLineContext::ForgetAssignments(int32_t entry, EXTAG tag) {
+  for (Kept& kept : assignments_)
+    if (kept.entry == entry && kept.tag == tag) kept = Kept{};
+}
+
+bool TLyricLineContext::LoadLyricDetail(int32_t entry, EDTLyricDetail& detail) {
+  for (const KeptDetail& kept : details_)
+    if (kept.used && kept.entry == entry) {
+      if (kept.found) detail = kept.detail;
+      return kept.found;
+    }
+  EDTLyricDetail read = detail;
+  const bool found = fx_loaddetail(kTagLyricDetail, 0, entry, &read, sizeof read, 0);
+  if (found) detail = read;
+  details_[nextDetail_] = KeptDetail{true, entry, found, read};
+  nextDetail_ = (nextDetail_ + 1) % kKeptDetails;
+  return found;
+}
+
+bool TLyricLineContext::SaveLyricDetail(int32_t entry, const EDTLyricDetail& detail) {
+  EDTLyricDetail saved = detail;
+  const bool ok = fx_savedetail(kTagLyricDetail, 0, entry, &saved, sizeof saved, 0);
+  details_.fill(KeptDetail{});
+  if (ok) {
+    details_[0] = KeptDetail{true, entry, true, detail};
+    nextDetail_ = 1;
+  }
+  return ok;
 }
 
 bool MeasureBarlineEndsLines(int measure) {
@@ -326,6 +417,7 @@ bool CLyricInfo::HandleExistingOptionSpace(const TEntryInfo& info, int syllable,
     return false;
   }
   if (mode != kModeExtensions) return false;
+  if (context_ != nullptr) return context_->DeleteAssignment(info.entryNumber, Kind().assignment, index);
   EDataID key = EntryDetailKey(info.entryNumber, index);
   return FX_DeleteEData(Kind().assignment, &key, kVersionCurrent) != 0;
 }
@@ -352,6 +444,10 @@ int CLyricInfo::Write(bool toSystemEnd, const TWordExtOptions& options, char mod
   const bool mayWrite = !extensions || !options.onlyOffset;
   const bool continuation = running_.index == -1;
   const EXTAG assignTag = Kind().assignment;
+  // A line started outside a walk keeps what it reads for this write only.
+  std::unique_ptr<TLyricLineContext> standalone;
+  if (context_ == nullptr) standalone = std::make_unique<TLyricLineContext>();
+  TLyricLineContext& context = context_ != nullptr ? *context_ : *standalone;
 
   // A hyphen character is not written before a syllable that stands at the
   // measure (or system) start itself.
@@ -372,15 +468,15 @@ int CLyricInfo::Write(bool toSystemEnd, const TWordExtOptions& options, char mod
 
   if (extensions && read.hyphen == 0 && punctuation_ != 0) {
     EDTLyricAssign first{};
-    if (LoadAssignment(current_.entryNumber, assignTag, 0, first)) {
+    if (context.LoadAssignment(current_.entryNumber, assignTag, 0, first)) {
       if (mayBudge) first.hOffset = static_cast<int16_t>(options.punctuationOffset);
-      SaveAssignment(current_.entryNumber, assignTag, 0, first);
+      context.SaveAssignment(current_.entryNumber, assignTag, 0, first);
     }
     EDTLyricDetail detail{};
-    if (!fx_loaddetail(kTagLyricDetail, 0, current_.entryNumber, &detail, sizeof detail, 0)) detail = EDTLyricDetail{};
+    if (!context.LoadLyricDetail(current_.entryNumber, detail)) detail = EDTLyricDetail{};
     detail.justification = kPunctuationLayout;
     detail.alignment = kPunctuationLayout;
-    fx_savedetail(kTagLyricDetail, 0, current_.entryNumber, &detail, sizeof detail, 0);
+    context.SaveLyricDetail(current_.entryNumber, detail);
   }
 
   // What the text was before this step appended to it. Deliberately, the
@@ -402,28 +498,20 @@ int CLyricInfo::Write(bool toSystemEnd, const TWordExtOptions& options, char mod
   if (!read.ok || !(read.hyphen == wantedHyphen || (appended && !extensions))) return 0;
 
   const bool systemStart =
-      running_.entry.position == 0 && context_ != nullptr && context_->systems != nullptr &&
-      context_->pages != nullptr && [&] {
-        CMeasLocation location(*context_->systems, *context_->pages);
+      running_.entry.position == 0 && context.systems != nullptr && context.pages != nullptr && [&] {
+        CMeasLocation location(*context.systems, *context.pages);
         location.Locate(running_.entry.measure);
         return location.IsFirstSysMeas(running_.entry.measure);
       }();
   int j = 0;
   int a = 0;
-  Layout(context_ != nullptr ? context_->lyricOptions : EDTLyricOptions{}, running_.entry, systemStart, j, a);
+  Layout(context, running_.entry, systemStart, j, a);
   const int32_t widest = j != a ? WidestSyllable(running_.entry.entryNumber) : 0;
 
   // The metrics of both ends; the first end's are used before the second's
   // are read (through the cache, the second read may take the first's slot).
-  std::optional<TLyricLineContext::Metrics> uncached;  // made only without a context
-  const auto metrics = [&](const TEntryInfo& info) -> const TLyricLineContext::Metrics* {
-    if (context_ != nullptr) return context_->EntryMetrics(info.staff, info.measure, info.entryNumber);
-    TLyricLineContext::Metrics& read = uncached.emplace();
-    read.measure.referenceHeight = 96;
-    return FX_GetEntryMetrics(info.staff, info.measure, info.entryNumber, &read.entry, &read.measure, 0,
-                              kVersionCurrent) != 0
-               ? &read
-               : nullptr;
+  const auto metrics = [&](const TEntryInfo& info) {
+    return context.EntryMetrics(info.staff, info.measure, info.entryNumber);
   };
   const TLyricLineContext::Metrics* first = metrics(running_.entry);
   if (first == nullptr) return 0;
@@ -461,7 +549,7 @@ int CLyricInfo::Write(bool toSystemEnd, const TWordExtOptions& options, char mod
     else offset = (left - right) / 2 - width - kWideGap;
     if (extensions) offset += options.continuedOffset;
   } else {
-    ownLoaded = LoadAssignment(running_.entry.entryNumber, assignTag, running_.index, own);
+    ownLoaded = context.LoadAssignment(running_.entry.entryNumber, assignTag, running_.index, own);
     if (ownLoaded) offset = own.hOffset;
     if (LoneSpaceEitherSet(read)) offset = extensions ? options.continuedOffset : 0;
   }
@@ -510,8 +598,7 @@ int CLyricInfo::Write(bool toSystemEnd, const TWordExtOptions& options, char mod
     created.lyric = text_;
     created.syllable = static_cast<int16_t>(syllableCount_);
     created.hOffset = static_cast<int16_t>(offset);
-    EDataID key = EntryDetailKey(running_.entry.entryNumber, -1);
-    if (FX_CreateEData(assignTag, &key, &created, sizeof created, kVersionCurrent) != 0) SetLyricFlag(running_.entry);
+    if (context.AppendAssignment(running_.entry.entryNumber, assignTag, created)) SetLyricFlag(running_.entry);
     return 1;
   }
   if (length < options.minimumLength) length = 0;
@@ -522,16 +609,14 @@ int CLyricInfo::Write(bool toSystemEnd, const TWordExtOptions& options, char mod
       created.syllable = static_cast<int16_t>(syllableCount_);
       created.hOffset = static_cast<int16_t>(offset);
       created.extension = static_cast<int16_t>(length);
-      EDataID key = EntryDetailKey(running_.entry.entryNumber, -1);
-      if (FX_CreateEData(assignTag, &key, &created, sizeof created, kVersionCurrent) != 0)
-        SetLyricFlag(running_.entry);
+      if (context.AppendAssignment(running_.entry.entryNumber, assignTag, created)) SetLyricFlag(running_.entry);
     }
     return 1;
   }
   if (ownLoaded) {
     own.extension = static_cast<int16_t>(length);
     if (LoneSpaceEitherSet(read) && mayBudge) own.hOffset = static_cast<int16_t>(offset);
-    if (mayWrite) SaveAssignment(running_.entry.entryNumber, assignTag, running_.index, own);
+    if (mayWrite) context.SaveAssignment(running_.entry.entryNumber, assignTag, running_.index, own);
   }
   return 1;
 }
