@@ -19,8 +19,9 @@
 //   syllable the walk starts looked up in its text (FX_SyllableInfo: whether
 //   it is an option space, its hyphen; `syllables_started`), each syllable
 //   whose extension is written read with its style and width
-//   (`extensions`), and the metrics of both ends of every melisma, each
-//   entry's read once (FX_GetEntryMetrics, `metrics_read`).
+//   (`extensions`), the metrics of both ends of every melisma, each entry's
+//   read once (FX_GetEntryMetrics, `metrics_read`), and the walk's mass edit
+//   with a progress step for each staff and measure (`progress_steps`).
 // Both sides are timed the same way, in alternating order, and undone after
 // each run. Counters: each side's times and their ratio (goal: at most 1.3:
 // a text is read once a run, not once per syllable).
@@ -303,6 +304,16 @@ void SyllablesExtended(const std::vector<SyllableAt>& syllables) {
   }
 }
 
+// The region walk's mass edit, one progress step for each staff and measure.
+void WalkProgress() {
+  FXMASSEDIT handle =
+      FX_StartMassEdit(nullptr, testkit::kLargeScoreStaves * testkit::kLargeScoreMeasures, kVersionCurrent);
+  for (int16_t staff = 1; staff <= testkit::kLargeScoreStaves; ++staff)
+    for (int16_t m = 1; m <= testkit::kLargeScoreMeasures; ++m)
+      benchmark::DoNotOptimize(FX_MassEditProgress(handle, 1, staff, m, -1, kVersionCurrent));
+  FX_EndMassEdit(handle, 0, kVersionCurrent);
+}
+
 void BM_WholeDocumentWordExtensions(benchmark::State& state) {
   MelismaScore();
   qdbench::AgainstItsRun(state, WordExtensionsRun);
@@ -322,10 +333,12 @@ void BM_WholeDocumentWordExtensionsAgainstItsHostCalls(benchmark::State& state) 
                                                       SyllablesStarted(calls.started);
                                                       SyllablesExtended(calls.extended);
                                                       MetricsOf(calls.ends);
+                                                      WalkProgress();
                                                     }});
   state.counters["syllables_started"] = static_cast<double>(calls.started.size());
   state.counters["extensions"] = static_cast<double>(calls.extended.size());
   state.counters["metrics_read"] = static_cast<double>(calls.ends.size());
+  state.counters["progress_steps"] = testkit::kLargeScoreStaves * testkit::kLargeScoreMeasures;
   state.SetLabel("floor: derived from the run, with each syllable's look-ups and the metrics of every melisma's ends");
 }
 BENCHMARK(BM_WholeDocumentWordExtensions)->Apply(qdbench::WithSpread);
