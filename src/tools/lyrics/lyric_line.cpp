@@ -183,25 +183,22 @@ const TLyricLineContext::Metrics* TLyricLineContext::EntryMetrics(int staff, int
   return &slot.metrics;
 }
 
-const TLyricLineContext::CountedText* TLyricLineContext::Counted(EXTAG tag, int number,
-                                                                 const std::u16string& text) const {
-  // A whole lyric text is compared as bytes: unit by unit, a long text costs
-  // each staff's line far more than the load that brought it.
-  const auto same = [&](const std::u16string& kept) {
-    return kept.size() == text.size() && std::memcmp(kept.data(), text.data(), text.size() * sizeof(char16_t)) == 0;
-  };
+const TLyricLineContext::CountedText* TLyricLineContext::Counted(EXTAG tag, int number) const {
   for (const CountedText& c : counted_)
-    if (c.tag == tag && c.number == number) return same(c.text) ? &c : nullptr;
+    if (c.tag == tag && c.number == number) return &c;
   return nullptr;
 }
 
-void TLyricLineContext::KeepCounted(EXTAG tag, int number, const std::u16string& text, int32_t syllables,
-                                    const ETextStyle& style) {
+void TLyricLineContext::KeepCounted(EXTAG tag, int number, int32_t syllables, const ETextStyle& style) {
   CountedText* slot = nullptr;
   for (CountedText& c : counted_)
     if (c.tag == tag && c.number == number) slot = &c;
   if (slot == nullptr) slot = &counted_.emplace_back();
-  *slot = CountedText{tag, number, text, syllables, style};
+  *slot = CountedText{tag, number, syllables, style};
+}
+
+void TLyricLineContext::TextWritten(EXTAG tag, int number) {
+  std::erase_if(counted_, [&](const CountedText& c) { return c.tag == tag && c.number == number; });
 }
 
 bool TLyricLineContext::BarlineEndsLines(int measure) {
@@ -340,15 +337,17 @@ void CLyricInfo::Start(int kind, int number, TLyricLineContext* context) {
   text_ = static_cast<int16_t>(number);
   context_ = context;
   syllableCount_ = 0;
-  std::u16string text;
-  if (!LoadText(text)) return;
   if (context != nullptr) {
-    if (const TLyricLineContext::CountedText* counted = context->Counted(Kind().text, number, text)) {
+    // Counted by an earlier staff's line and not written since: the text is
+    // the one it read.
+    if (const TLyricLineContext::CountedText* counted = context->Counted(Kind().text, number)) {
       syllableCount_ = counted->syllables;
       if (counted->syllables > 0) style_ = counted->style;
       return;
     }
   }
+  std::u16string text;
+  if (!LoadText(text)) return;
   // One count for the first syllable and one for each found from it; a
   // text without syllables (blanks or caret commands only) counts none, so
   // that a syllable appended to it is its first.
@@ -360,7 +359,7 @@ void CLyricInfo::Start(int kind, int number, TLyricLineContext* context) {
     style_ = style;
     position = FX_GetSyllable_UTF16(position, 1, Kind().text, &style, kVersionCurrent);
   }
-  if (context != nullptr) context->KeepCounted(Kind().text, number, text, syllableCount_, style_);
+  if (context != nullptr) context->KeepCounted(Kind().text, number, syllableCount_, style_);
 }
 
 void CLyricInfo::StartLyric(const TEntryInfo& info, int syllable, int index) {
@@ -659,5 +658,7 @@ bool CLyricInfo::LoadText(std::u16string& text) const { return ReadWholeRawText(
 
 bool CLyricInfo::SaveText(const std::u16string& text) const {
   // Raw texts are saved by their count of units, the terminator included.
-  return fx_saveother(Kind().text, text_, 0, text.c_str(), static_cast<int>(text.size() + 1));
+  const bool saved = fx_saveother(Kind().text, text_, 0, text.c_str(), static_cast<int>(text.size() + 1));
+  if (context_ != nullptr) context_->TextWritten(Kind().text, text_);
+  return saved;
 }

@@ -96,18 +96,20 @@ struct TLyricLineContext {
   const Metrics* EntryMetrics(int staff, int measure, int32_t entryNumber);
 
   // The syllables a lyric line counts in its text, and the style of the
-  // last, as the line read them last: every staff's line of a text counts
-  // them again when it starts, and the text is the same unless a line wrote
-  // it in between. Null when the text differs from the one counted.
+  // last, as a line of the walk counted them: every staff's line of a text
+  // counts them again when it starts, and while the walk runs only its own
+  // lines write a text (TextWritten). Null when the text was not counted yet
+  // or was written since.
   struct CountedText {
     EXTAG tag = 0;
     int number = 0;
-    std::u16string text;
     int32_t syllables = 0;
     ETextStyle style{};
   };
-  const CountedText* Counted(EXTAG tag, int number, const std::u16string& text) const;
-  void KeepCounted(EXTAG tag, int number, const std::u16string& text, int32_t syllables, const ETextStyle& style);
+  const CountedText* Counted(EXTAG tag, int number) const;
+  void KeepCounted(EXTAG tag, int number, int32_t syllables, const ETextStyle& style);
+  // A line wrote the text (or tried to): the next line to start counts it again.
+  void TextWritten(EXTAG tag, int number);
 
   // Whether the measure's barline style ends every line
   // (MeasureBarlineEndsLines), read once a walk: the walk writes no measure.
