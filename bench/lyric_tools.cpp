@@ -339,7 +339,9 @@ void BM_WholeDocumentWordExtensionsAgainstItsHostCalls(benchmark::State& state) 
   state.counters["extensions"] = static_cast<double>(calls.extended.size());
   state.counters["metrics_read"] = static_cast<double>(calls.ends.size());
   state.counters["progress_steps"] = testkit::kLargeScoreStaves * testkit::kLargeScoreMeasures;
-  state.SetLabel("floor: derived from the run, with each syllable's look-ups, the metrics of every melisma's ends and the walk's progress");
+  state.SetLabel(
+      "floor: derived from the run, with each syllable's look-ups, the metrics of every melisma's ends and the "
+      "walk's progress");
 }
 BENCHMARK(BM_WholeDocumentWordExtensions)->Apply(qdbench::WithSpread);
 BENCHMARK(BM_WholeDocumentWordExtensionsAgainstItsHostCalls)->Apply(qdbench::WithSpread);
