@@ -15,7 +15,13 @@
 //   after the syllables of the last two notes of each measure were taken
 //   away, so that each measure's second syllable starts a melisma over them
 //   in both verses; BM_WholeDocumentWordExtensionsAgainstItsHostCalls adds
-//   the metrics of every entry that carries a syllable, each read once.
+//   what placing them asks of the host besides records and frames: each
+//   syllable the walk starts looked up in its text (FX_SyllableInfo: whether
+//   it is an option space, its hyphen; `syllables_started`), each syllable
+//   whose extension is written read with its style and width
+//   (`extensions`), the metrics of both ends of every melisma, each entry's
+//   read once (FX_GetEntryMetrics, `metrics_read`), and the walk's mass edit
+//   with a progress step for each staff and measure (`progress_steps`).
 // Both sides are timed the same way, in alternating order, and undone after
 // each run. Counters: each side's times and their ratio (goal: at most 1.3:
 // a text is read once a run, not once per syllable).
@@ -207,13 +213,105 @@ BENCHMARK(BM_WholeDocumentShiftLyrics)->Apply(qdbench::WithSpread);
 BENCHMARK(BM_WholeDocumentLyricBaselines)->Apply(qdbench::WithSpread);
 BENCHMARK(BM_WholeDocumentLyricBaselinesAgainstItsHostCalls)->Apply(qdbench::WithSpread);
 
-// The entries that carry a syllable, whose metrics place the extensions.
-bool Syllable(const EXENTRY& entry) {
-  if ((entry.flags & kEntryHasLyrics) == 0) return false;
-  EDTLyricAssign record{};
-  EDataID key = fs::EntryDetailKey(entry.entryNumber, 0);
-  uint32_t size = sizeof record;
-  return FX_LoadEData(kTagVerseAssign, &key, &record, &size, kVersionCurrent) != 0;
+// A syllable as FX_SyllableInfo names it: by a raw text's or an
+// assignment's tag, the text's number and its own.
+struct SyllableAt {
+  EXTAG tag;
+  int16_t text;
+  int16_t syllable;
+};
+
+// The verse assignments of an entry, in their order (untimed).
+std::vector<EDTLyricAssign> VerseAssignments(int32_t entryNumber) {
+  std::vector<EDTLyricAssign> records;
+  for (int16_t inci = 0;; ++inci) {
+    EDTLyricAssign record{};
+    EDataID key = fs::EntryDetailKey(entryNumber, inci);
+    uint32_t size = sizeof record;
+    if (FX_LoadEData(kTagVerseAssign, &key, &record, &size, kVersionCurrent) == 0) return records;
+    records.push_back(record);
+  }
+}
+
+// What placing the melismas asks of the host besides records and frames,
+// worked out from the score's first layer, the one with lyrics (untimed).
+// The walk starts every syllable on an entry with lyrics; a syllable followed
+// by notes without syllables gets its extension when the next syllable
+// starts, placed by the metrics of its own entry and of the last note it
+// reaches. The melisma of each staff's last measure runs onto the score's
+// last note, which keeps its lyrics flag: the region's end closes nothing
+// there.
+struct MelismaCalls {
+  std::vector<SyllableAt> started;
+  std::vector<SyllableAt> extended;
+  std::vector<EntryAt> ends;
+};
+
+MelismaCalls MelismasOfTheScore() {
+  MelismaCalls calls;
+  for (int16_t staff = 1; staff <= testkit::kLargeScoreStaves; ++staff) {
+    std::optional<EntryAt> running;  // the last entry with syllables
+    std::optional<EntryAt> reached;  // the last note after it without any
+    std::vector<EDTLyricAssign> runningSyllables;
+    for (int16_t m = 1; m <= testkit::kLargeScoreMeasures; ++m)
+      for (const EXENTRY& entry : fs::GetCell(staff, m, 0)) {
+        const EntryAt here{staff, m, entry.entryNumber};
+        const std::vector<EDTLyricAssign> syllables =
+            (entry.flags & kEntryHasLyrics) != 0 ? VerseAssignments(entry.entryNumber) : std::vector<EDTLyricAssign>{};
+        for (const EDTLyricAssign& s : syllables) calls.started.push_back({kTagRawTextVerse, s.lyric, s.syllable});
+        if (syllables.empty()) {
+          if (running) reached = here;
+          continue;
+        }
+        if (running && reached) {
+          for (const EDTLyricAssign& s : runningSyllables)
+            calls.extended.push_back({kTagVerseAssign, s.lyric, s.syllable});
+          calls.ends.push_back(*running);
+          calls.ends.push_back(*reached);
+        }
+        running = here;
+        reached.reset();
+        runningSyllables = syllables;
+      }
+  }
+  return calls;
+}
+
+// Each started syllable looked up in its text: whether it is a lone option
+// space, and its hyphen.
+void SyllablesStarted(const std::vector<SyllableAt>& syllables) {
+  for (const SyllableAt& s : syllables) {
+    char text[256] = {};
+    int32_t length = 0;
+    int16_t hyphen = 0;
+    FX_SyllableInfo(s.tag, s.text, s.syllable, text, sizeof text, &length, nullptr, &hyphen, nullptr,
+                    kVersionCurrent);
+    benchmark::DoNotOptimize(hyphen);
+  }
+}
+
+// Each extended syllable read whole: its characters, style, hyphen and width.
+void SyllablesExtended(const std::vector<SyllableAt>& syllables) {
+  for (const SyllableAt& s : syllables) {
+    char text[256] = {};
+    int32_t length = 0;
+    ETextStyle style{};
+    int16_t hyphen = 0;
+    int32_t width = 0;
+    FX_SyllableInfo(s.tag, s.text, s.syllable, text, sizeof text, &length, &style, &hyphen, &width,
+                    kVersionCurrent);
+    benchmark::DoNotOptimize(width);
+  }
+}
+
+// The region walk's mass edit, one progress step for each staff and measure.
+void WalkProgress() {
+  FXMASSEDIT handle =
+      FX_StartMassEdit(nullptr, testkit::kLargeScoreStaves * testkit::kLargeScoreMeasures, kVersionCurrent);
+  for (int16_t staff = 1; staff <= testkit::kLargeScoreStaves; ++staff)
+    for (int16_t m = 1; m <= testkit::kLargeScoreMeasures; ++m)
+      benchmark::DoNotOptimize(FX_MassEditProgress(handle, 1, staff, m, -1, kVersionCurrent));
+  FX_EndMassEdit(handle, 0, kVersionCurrent);
 }
 
 void BM_WholeDocumentWordExtensions(benchmark::State& state) {
@@ -223,10 +321,27 @@ void BM_WholeDocumentWordExtensions(benchmark::State& state) {
 }
 void BM_WholeDocumentWordExtensionsAgainstItsHostCalls(benchmark::State& state) {
   MelismaScore();
-  const std::vector<EntryAt> syllables = EntriesWhere(Syllable);
-  qdbench::AgainstItsRun(state, WordExtensionsRun, {.besides = [&syllables] { MetricsOf(syllables); }});
-  state.counters["metrics_read"] = static_cast<double>(syllables.size());
-  state.SetLabel("floor: derived from the run, with the metrics of every syllable's entry");
+  const MelismaCalls calls = MelismasOfTheScore();
+  qdbench::RecordChanges changes;
+  WordExtensionsRun();
+  changes.Compare();
+  qdbench::UndoAndForget();
+  if (changes.Written() != changes.Changed(kTagVerseAssign) ||
+      changes.Changed(kTagVerseAssign) != static_cast<int>(calls.extended.size()))
+    state.SkipWithError("the run wrote other extensions than those of the melismas");
+  qdbench::AgainstItsRun(state, WordExtensionsRun, {.besides = [&calls] {
+                                                      SyllablesStarted(calls.started);
+                                                      SyllablesExtended(calls.extended);
+                                                      MetricsOf(calls.ends);
+                                                      WalkProgress();
+                                                    }});
+  state.counters["syllables_started"] = static_cast<double>(calls.started.size());
+  state.counters["extensions"] = static_cast<double>(calls.extended.size());
+  state.counters["metrics_read"] = static_cast<double>(calls.ends.size());
+  state.counters["progress_steps"] = testkit::kLargeScoreStaves * testkit::kLargeScoreMeasures;
+  state.SetLabel(
+      "floor: derived from the run, with each syllable's look-ups, the metrics of every melisma's ends and the "
+      "walk's progress");
 }
 BENCHMARK(BM_WholeDocumentWordExtensions)->Apply(qdbench::WithSpread);
 BENCHMARK(BM_WholeDocumentWordExtensionsAgainstItsHostCalls)->Apply(qdbench::WithSpread);

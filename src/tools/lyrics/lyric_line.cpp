@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <optional>
+#include <memory>
 
 #include "host/eu16string.h"
 #include "host/fonts.h"
@@ -124,13 +124,14 @@ void Notehead(const EEntryMetrics& metrics, int32_t& left, int32_t& right) {
 // The justification and alignment of the running syllable's entry: its
 // 'dtLE' where set, else the first group of the lyric options that applies,
 // else the defaults.
-void Layout(const EDTLyricOptions& options, const TEntryInfo& entry, bool systemStart, int& j, int& a) {
+void Layout(TLyricLineContext& context, const TEntryInfo& entry, bool systemStart, int& j, int& a) {
+  const EDTLyricOptions& options = context.lyricOptions;
   EDTLyricDetail detail{};
-  const bool loaded = fx_loaddetail(kTagLyricDetail, 0, entry.entryNumber, &detail, sizeof detail, 0);
+  const bool loaded = context.LoadLyricDetail(entry.entryNumber, detail);
   bool firstSyllable = false;
   for (const LyricKind& kind : kWordExtKinds) {
     EDTLyricAssign record{};
-    if (!LoadAssignment(entry.entryNumber, kind.assignment, 0, record)) continue;
+    if (!context.LoadAssignment(entry.entryNumber, kind.assignment, 0, record)) continue;
     firstSyllable = record.syllable == 1;
     break;
   }
@@ -182,25 +183,22 @@ const TLyricLineContext::Metrics* TLyricLineContext::EntryMetrics(int staff, int
   return &slot.metrics;
 }
 
-const TLyricLineContext::CountedText* TLyricLineContext::Counted(EXTAG tag, int number,
-                                                                 const std::u16string& text) const {
-  // A whole lyric text is compared as bytes: unit by unit, a long text costs
-  // each staff's line far more than the load that brought it.
-  const auto same = [&](const std::u16string& kept) {
-    return kept.size() == text.size() && std::memcmp(kept.data(), text.data(), text.size() * sizeof(char16_t)) == 0;
-  };
+const TLyricLineContext::CountedText* TLyricLineContext::Counted(EXTAG tag, int number) const {
   for (const CountedText& c : counted_)
-    if (c.tag == tag && c.number == number) return same(c.text) ? &c : nullptr;
+    if (c.tag == tag && c.number == number) return &c;
   return nullptr;
 }
 
-void TLyricLineContext::KeepCounted(EXTAG tag, int number, const std::u16string& text, int32_t syllables,
-                                    const ETextStyle& style) {
+void TLyricLineContext::KeepCounted(EXTAG tag, int number, int32_t syllables, const ETextStyle& style) {
   CountedText* slot = nullptr;
   for (CountedText& c : counted_)
     if (c.tag == tag && c.number == number) slot = &c;
   if (slot == nullptr) slot = &counted_.emplace_back();
-  *slot = CountedText{tag, number, text, syllables, style};
+  *slot = CountedText{tag, number, syllables, style};
+}
+
+void TLyricLineContext::TextWritten(EXTAG tag, int number) {
+  std::erase_if(counted_, [&](const CountedText& c) { return c.tag == tag && c.number == number; });
 }
 
 bool TLyricLineContext::BarlineEndsLines(int measure) {
@@ -209,6 +207,96 @@ bool TLyricLineContext::BarlineEndsLines(int measure) {
   if (at >= barlineEnds_.size()) barlineEnds_.resize(at + 1, -1);
   if (barlineEnds_[at] < 0) barlineEnds_[at] = MeasureBarlineEndsLines(measure) ? 1 : 0;
   return barlineEnds_[at] != 0;
+}
+
+const EDTLyricAssign* TLyricLineContext::KeptAssignment(int32_t entry, EXTAG tag, int index) const {
+  // Newest first: a record saved again is kept again, and the newest is what
+  // the document holds.
+  size_t at = nextAssignment_;
+  for (size_t n = 0; n < kKeptAssignments; ++n) {
+    at = (at == 0 ? kKeptAssignments : at) - 1;
+    const Kept& kept = assignments_[at];
+    if (kept.entry == entry && kept.tag == tag && kept.index == index) return &kept.record;
+  }
+  return nullptr;
+}
+
+bool TLyricLineContext::ReadAssignment(int32_t entry, EXTAG tag, int index, EDTLyricAssign& record) {
+  if (!::LoadAssignment(entry, tag, index, record)) return false;
+  KeepAssignment(entry, tag, index, record);
+  return true;
+}
+
+bool TLyricLineContext::LoadAssignment(int32_t entry, EXTAG tag, int index, EDTLyricAssign& record) {
+  if (const EDTLyricAssign* kept = KeptAssignment(entry, tag, index)) {
+    record = *kept;
+    return true;
+  }
+  return ReadAssignment(entry, tag, index, record);
+}
+
+bool TLyricLineContext::SaveAssignment(int32_t entry, EXTAG tag, int index, const EDTLyricAssign& record) {
+  if (!::SaveAssignment(entry, tag, index, record)) {
+    // What the document holds now is not known here: it is read again.
+    ForgetAssignments(entry, tag);
+    return false;
+  }
+  KeepAssignment(entry, tag, index, record);
+  return true;
+}
+
+bool TLyricLineContext::AppendAssignment(int32_t entry, EXTAG tag, const EDTLyricAssign& record) {
+  EDataID key = EntryDetailKey(entry, -1);
+  EDTLyricAssign created = record;
+  const bool made = FX_CreateEData(tag, &key, &created, sizeof created, kVersionCurrent) != 0;
+  ForgetAssignments(entry, tag);
+  return made;
+}
+
+bool TLyricLineContext::DeleteAssignment(int32_t entry, EXTAG tag, int index) {
+  EDataID key = EntryDetailKey(entry, index);
+  const bool deleted = FX_DeleteEData(tag, &key, kVersionCurrent) != 0;
+  ForgetAssignments(entry, tag);
+  return deleted;
+}
+
+void TLyricLineContext::KeepAssignment(int32_t entry, EXTAG tag, int index, const EDTLyricAssign& record) {
+  Kept& slot = assignments_[nextAssignment_];
+  slot.entry = entry;
+  slot.tag = tag;
+  slot.index = static_cast<int16_t>(index);
+  slot.record = record;
+  nextAssignment_ = (nextAssignment_ + 1) % kKeptAssignments;
+}
+
+void TLyricLineContext::ForgetAssignments(int32_t entry, EXTAG tag) {
+  for (Kept& kept : assignments_)
+    if (kept.entry == entry && kept.tag == tag) kept = Kept{};
+}
+
+bool TLyricLineContext::LoadLyricDetail(int32_t entry, EDTLyricDetail& detail) {
+  for (const KeptDetail& kept : details_)
+    if (kept.used && kept.entry == entry) {
+      if (kept.found) detail = kept.detail;
+      return kept.found;
+    }
+  EDTLyricDetail read = detail;
+  const bool found = fx_loaddetail(kTagLyricDetail, 0, entry, &read, sizeof read, 0);
+  if (found) detail = read;
+  details_[nextDetail_] = KeptDetail{true, entry, found, read};
+  nextDetail_ = (nextDetail_ + 1) % kKeptDetails;
+  return found;
+}
+
+bool TLyricLineContext::SaveLyricDetail(int32_t entry, const EDTLyricDetail& detail) {
+  EDTLyricDetail saved = detail;
+  const bool ok = fx_savedetail(kTagLyricDetail, 0, entry, &saved, sizeof saved, 0);
+  details_.fill(KeptDetail{});
+  if (ok) {
+    details_[0] = KeptDetail{true, entry, true, detail};
+    nextDetail_ = 1;
+  }
+  return ok;
 }
 
 bool MeasureBarlineEndsLines(int measure) {
@@ -249,15 +337,17 @@ void CLyricInfo::Start(int kind, int number, TLyricLineContext* context) {
   text_ = static_cast<int16_t>(number);
   context_ = context;
   syllableCount_ = 0;
-  std::u16string text;
-  if (!LoadText(text)) return;
   if (context != nullptr) {
-    if (const TLyricLineContext::CountedText* counted = context->Counted(Kind().text, number, text)) {
+    // Counted by an earlier staff's line and not written since: the text is
+    // the one it read.
+    if (const TLyricLineContext::CountedText* counted = context->Counted(Kind().text, number)) {
       syllableCount_ = counted->syllables;
       if (counted->syllables > 0) style_ = counted->style;
       return;
     }
   }
+  std::u16string text;
+  if (!LoadText(text)) return;
   // One count for the first syllable and one for each found from it; a
   // text without syllables (blanks or caret commands only) counts none, so
   // that a syllable appended to it is its first.
@@ -269,7 +359,7 @@ void CLyricInfo::Start(int kind, int number, TLyricLineContext* context) {
     style_ = style;
     position = FX_GetSyllable_UTF16(position, 1, Kind().text, &style, kVersionCurrent);
   }
-  if (context != nullptr) context->KeepCounted(Kind().text, number, text, syllableCount_, style_);
+  if (context != nullptr) context->KeepCounted(Kind().text, number, syllableCount_, style_);
 }
 
 void CLyricInfo::StartLyric(const TEntryInfo& info, int syllable, int index) {
@@ -326,6 +416,7 @@ bool CLyricInfo::HandleExistingOptionSpace(const TEntryInfo& info, int syllable,
     return false;
   }
   if (mode != kModeExtensions) return false;
+  if (context_ != nullptr) return context_->DeleteAssignment(info.entryNumber, Kind().assignment, index);
   EDataID key = EntryDetailKey(info.entryNumber, index);
   return FX_DeleteEData(Kind().assignment, &key, kVersionCurrent) != 0;
 }
@@ -352,6 +443,10 @@ int CLyricInfo::Write(bool toSystemEnd, const TWordExtOptions& options, char mod
   const bool mayWrite = !extensions || !options.onlyOffset;
   const bool continuation = running_.index == -1;
   const EXTAG assignTag = Kind().assignment;
+  // A line started outside a walk keeps what it reads for this write only.
+  std::unique_ptr<TLyricLineContext> standalone;
+  if (context_ == nullptr) standalone = std::make_unique<TLyricLineContext>();
+  TLyricLineContext& context = context_ != nullptr ? *context_ : *standalone;
 
   // A hyphen character is not written before a syllable that stands at the
   // measure (or system) start itself.
@@ -372,15 +467,15 @@ int CLyricInfo::Write(bool toSystemEnd, const TWordExtOptions& options, char mod
 
   if (extensions && read.hyphen == 0 && punctuation_ != 0) {
     EDTLyricAssign first{};
-    if (LoadAssignment(current_.entryNumber, assignTag, 0, first)) {
+    if (context.LoadAssignment(current_.entryNumber, assignTag, 0, first)) {
       if (mayBudge) first.hOffset = static_cast<int16_t>(options.punctuationOffset);
-      SaveAssignment(current_.entryNumber, assignTag, 0, first);
+      context.SaveAssignment(current_.entryNumber, assignTag, 0, first);
     }
     EDTLyricDetail detail{};
-    if (!fx_loaddetail(kTagLyricDetail, 0, current_.entryNumber, &detail, sizeof detail, 0)) detail = EDTLyricDetail{};
+    if (!context.LoadLyricDetail(current_.entryNumber, detail)) detail = EDTLyricDetail{};
     detail.justification = kPunctuationLayout;
     detail.alignment = kPunctuationLayout;
-    fx_savedetail(kTagLyricDetail, 0, current_.entryNumber, &detail, sizeof detail, 0);
+    context.SaveLyricDetail(current_.entryNumber, detail);
   }
 
   // What the text was before this step appended to it. Deliberately, the
@@ -402,28 +497,20 @@ int CLyricInfo::Write(bool toSystemEnd, const TWordExtOptions& options, char mod
   if (!read.ok || !(read.hyphen == wantedHyphen || (appended && !extensions))) return 0;
 
   const bool systemStart =
-      running_.entry.position == 0 && context_ != nullptr && context_->systems != nullptr &&
-      context_->pages != nullptr && [&] {
-        CMeasLocation location(*context_->systems, *context_->pages);
+      running_.entry.position == 0 && context.systems != nullptr && context.pages != nullptr && [&] {
+        CMeasLocation location(*context.systems, *context.pages);
         location.Locate(running_.entry.measure);
         return location.IsFirstSysMeas(running_.entry.measure);
       }();
   int j = 0;
   int a = 0;
-  Layout(context_ != nullptr ? context_->lyricOptions : EDTLyricOptions{}, running_.entry, systemStart, j, a);
+  Layout(context, running_.entry, systemStart, j, a);
   const int32_t widest = j != a ? WidestSyllable(running_.entry.entryNumber) : 0;
 
   // The metrics of both ends; the first end's are used before the second's
   // are read (through the cache, the second read may take the first's slot).
-  std::optional<TLyricLineContext::Metrics> uncached;  // made only without a context
-  const auto metrics = [&](const TEntryInfo& info) -> const TLyricLineContext::Metrics* {
-    if (context_ != nullptr) return context_->EntryMetrics(info.staff, info.measure, info.entryNumber);
-    TLyricLineContext::Metrics& read = uncached.emplace();
-    read.measure.referenceHeight = 96;
-    return FX_GetEntryMetrics(info.staff, info.measure, info.entryNumber, &read.entry, &read.measure, 0,
-                              kVersionCurrent) != 0
-               ? &read
-               : nullptr;
+  const auto metrics = [&](const TEntryInfo& info) {
+    return context.EntryMetrics(info.staff, info.measure, info.entryNumber);
   };
   const TLyricLineContext::Metrics* first = metrics(running_.entry);
   if (first == nullptr) return 0;
@@ -461,7 +548,7 @@ int CLyricInfo::Write(bool toSystemEnd, const TWordExtOptions& options, char mod
     else offset = (left - right) / 2 - width - kWideGap;
     if (extensions) offset += options.continuedOffset;
   } else {
-    ownLoaded = LoadAssignment(running_.entry.entryNumber, assignTag, running_.index, own);
+    ownLoaded = context.LoadAssignment(running_.entry.entryNumber, assignTag, running_.index, own);
     if (ownLoaded) offset = own.hOffset;
     if (LoneSpaceEitherSet(read)) offset = extensions ? options.continuedOffset : 0;
   }
@@ -510,8 +597,7 @@ int CLyricInfo::Write(bool toSystemEnd, const TWordExtOptions& options, char mod
     created.lyric = text_;
     created.syllable = static_cast<int16_t>(syllableCount_);
     created.hOffset = static_cast<int16_t>(offset);
-    EDataID key = EntryDetailKey(running_.entry.entryNumber, -1);
-    if (FX_CreateEData(assignTag, &key, &created, sizeof created, kVersionCurrent) != 0) SetLyricFlag(running_.entry);
+    if (context.AppendAssignment(running_.entry.entryNumber, assignTag, created)) SetLyricFlag(running_.entry);
     return 1;
   }
   if (length < options.minimumLength) length = 0;
@@ -522,16 +608,14 @@ int CLyricInfo::Write(bool toSystemEnd, const TWordExtOptions& options, char mod
       created.syllable = static_cast<int16_t>(syllableCount_);
       created.hOffset = static_cast<int16_t>(offset);
       created.extension = static_cast<int16_t>(length);
-      EDataID key = EntryDetailKey(running_.entry.entryNumber, -1);
-      if (FX_CreateEData(assignTag, &key, &created, sizeof created, kVersionCurrent) != 0)
-        SetLyricFlag(running_.entry);
+      if (context.AppendAssignment(running_.entry.entryNumber, assignTag, created)) SetLyricFlag(running_.entry);
     }
     return 1;
   }
   if (ownLoaded) {
     own.extension = static_cast<int16_t>(length);
     if (LoneSpaceEitherSet(read) && mayBudge) own.hOffset = static_cast<int16_t>(offset);
-    if (mayWrite) SaveAssignment(running_.entry.entryNumber, assignTag, running_.index, own);
+    if (mayWrite) context.SaveAssignment(running_.entry.entryNumber, assignTag, running_.index, own);
   }
   return 1;
 }
@@ -574,5 +658,7 @@ bool CLyricInfo::LoadText(std::u16string& text) const { return ReadWholeRawText(
 
 bool CLyricInfo::SaveText(const std::u16string& text) const {
   // Raw texts are saved by their count of units, the terminator included.
-  return fx_saveother(Kind().text, text_, 0, text.c_str(), static_cast<int>(text.size() + 1));
+  const bool saved = fx_saveother(Kind().text, text_, 0, text.c_str(), static_cast<int>(text.size() + 1));
+  if (context_ != nullptr) context_->TextWritten(Kind().text, text_);
+  return saved;
 }

@@ -96,24 +96,70 @@ struct TLyricLineContext {
   const Metrics* EntryMetrics(int staff, int measure, int32_t entryNumber);
 
   // The syllables a lyric line counts in its text, and the style of the
-  // last, as the line read them last: every staff's line of a text counts
-  // them again when it starts, and the text is the same unless a line wrote
-  // it in between. Null when the text differs from the one counted.
+  // last, as a line of the walk counted them: every staff's line of a text
+  // counts them again when it starts, and while the walk runs only its own
+  // lines write a text (TextWritten). Null when the text was not counted yet
+  // or was written since.
   struct CountedText {
     EXTAG tag = 0;
     int number = 0;
-    std::u16string text;
     int32_t syllables = 0;
     ETextStyle style{};
   };
-  const CountedText* Counted(EXTAG tag, int number, const std::u16string& text) const;
-  void KeepCounted(EXTAG tag, int number, const std::u16string& text, int32_t syllables, const ETextStyle& style);
+  const CountedText* Counted(EXTAG tag, int number) const;
+  void KeepCounted(EXTAG tag, int number, int32_t syllables, const ETextStyle& style);
+  // A line wrote the text (or tried to): the next line to start counts it again.
+  void TextWritten(EXTAG tag, int number);
 
   // Whether the measure's barline style ends every line
   // (MeasureBarlineEndsLines), read once a walk: the walk writes no measure.
   bool BarlineEndsLines(int measure);
 
+  // The lyric assignments the walk read or wrote last, and the lyric details
+  // of the entries it placed last: the lines of several verses on the same
+  // notes read the same records, the assignment a syllable starts with is
+  // read again when its extension is written, and the assignments of the
+  // entry before are read while a line places the entry after. Every write
+  // the walk makes to either goes through here, so that what is kept is what
+  // the document holds.
+  bool LoadAssignment(int32_t entry, EXTAG tag, int index, EDTLyricAssign& record);
+  // Always from the document: an entry the walk reaches for the first time.
+  bool ReadAssignment(int32_t entry, EXTAG tag, int index, EDTLyricAssign& record);
+  bool SaveAssignment(int32_t entry, EXTAG tag, int index, const EDTLyricAssign& record);
+  // Appends to the entry's assignments of the tag.
+  bool AppendAssignment(int32_t entry, EXTAG tag, const EDTLyricAssign& record);
+  // The entry's later assignments of the tag move down by one.
+  bool DeleteAssignment(int32_t entry, EXTAG tag, int index);
+  // The 'dtLE' of the entry; a detail that is not there leaves `detail` as it was.
+  bool LoadLyricDetail(int32_t entry, EDTLyricDetail& detail);
+  bool SaveLyricDetail(int32_t entry, const EDTLyricDetail& detail);
+
  private:
+  struct Kept {
+    int32_t entry = 0;
+    EXTAG tag = 0;  // 0: the slot holds nothing
+    int16_t index = 0;
+    EDTLyricAssign record{};
+  };
+  static constexpr size_t kKeptAssignments = 8;
+  std::array<Kept, kKeptAssignments> assignments_{};
+  size_t nextAssignment_ = 0;
+  const EDTLyricAssign* KeptAssignment(int32_t entry, EXTAG tag, int index) const;
+  void KeepAssignment(int32_t entry, EXTAG tag, int index, const EDTLyricAssign& record);
+  void ForgetAssignments(int32_t entry, EXTAG tag);
+
+  // A detail's key holds the entry number cut to 16 bits: two entries may
+  // share one record, so a save forgets every detail kept.
+  struct KeptDetail {
+    bool used = false;
+    int32_t entry = 0;
+    bool found = false;
+    EDTLyricDetail detail{};
+  };
+  static constexpr size_t kKeptDetails = 4;
+  std::array<KeptDetail, kKeptDetails> details_{};
+  size_t nextDetail_ = 0;
+
   std::vector<CountedText> counted_;
   std::vector<int8_t> barlineEnds_;  // per measure: -1 not read yet, else 0 or 1
 

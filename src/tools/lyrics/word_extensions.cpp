@@ -194,7 +194,9 @@ void CWordExtPlacer::StartLyrics(const TEntryInfo& info, const EXENTRY* next) {
     const LyricKind& kind = kWordExtKinds[i];
     for (int k = 0;; ++k) {
       EDTLyricAssign record{};
-      if (!LoadAssignment(info.entryNumber, kind.assignment, k, record)) break;
+      const bool loaded = context_ != nullptr ? context_->ReadAssignment(info.entryNumber, kind.assignment, k, record)
+                                              : LoadAssignment(info.entryNumber, kind.assignment, k, record);
+      if (!loaded) break;
       CLyricInfo* line = Line(static_cast<int>(i), record.lyric);
       if (line == nullptr) continue;
       char buffer[kSyllableBuffer] = {};

@@ -208,6 +208,35 @@ TEST_F(WordExtensionsTest, APunctuationSyllableOnTheLastNoteGetsItsOffsetOnlyOnc
   EXPECT_EQ(Text(1), u"Glo , ri");
 }
 
+// Verse 2's punctuation syllable stands on the note where verse 1's next
+// syllable starts a melisma: the punctuation step moves that note's first
+// assignment (verse 1's) by option 5 and sets the note's 'dtLE' to 2/2.
+// Verse 1's extension, written two notes later, keeps the offset and is
+// placed by that detail: from the centre of its note to 11 beyond the third,
+// 120 + 24 + 11 - 12 = 143, less the syllable's width (16 for "Ah"), 4 and
+// the offset 55, plus 10 for the centred alignment: 78.
+TEST_F(WordExtensionsTest, AnExtensionKeepsWhatThePunctuationOfAnotherVerseWroteOnItsNote) {
+  Score("c5/q@100000 d5/q@100000 e5/q f5/q | g5/q@100000 a5/q b5/q r/q | r/w | r/w");
+  PutText(kTagRawTextVerse, 1, u"Glo Ah men");
+  PutText(kTagRawTextVerse, 2, u"la ,");
+  PutAssignment(kTagVerseAssign, 1, 0, Assignment(1, 1));
+  PutAssignment(kTagVerseAssign, 1, 1, Assignment(2, 1));
+  PutAssignment(kTagVerseAssign, 2, 0, Assignment(1, 2));
+  PutAssignment(kTagVerseAssign, 2, 1, Assignment(2, 2));
+  PutAssignment(kTagVerseAssign, 5, 0, Assignment(1, 3));
+  TWordExtOptions options = Options();
+  options.punctuationOnLast = true;
+  Run('W', options);
+  const auto onTheNote = Assignments(kTagVerseAssign, 2);
+  ASSERT_EQ(onTheNote.size(), 2u);
+  EXPECT_EQ(onTheNote[0].hOffset, 55);
+  EXPECT_EQ(onTheNote[0].extension, 78);
+  EDTLyricDetail detail{};
+  ASSERT_TRUE(fx_loaddetail(kTagLyricDetail, 0, 2, &detail, sizeof detail, 0));
+  EXPECT_EQ(detail.justification, 2);
+  EXPECT_EQ(detail.alignment, 2);
+}
+
 // A melisma across a system break in 'W': the first system's part ends at
 // its last measure's end plus option 2; the continuation gets an option
 // space appended to the text and an assignment of its own, with its offset
