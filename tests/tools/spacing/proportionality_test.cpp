@@ -147,6 +147,53 @@ TEST_F(ProportionalityTest, A64thTakesTheSmallerRatioOfItsNearestNormalNeighbour
   }
 }
 
+// A widening changes one span: the figures it leaves for the next points to
+// be judged by must be those of the chart as it now stands, as if worked out
+// afresh, whichever points the span counts for (its run of equal durations,
+// near-equal durations whose runs differ from point to point, short notes
+// borrowing from the neighbour that moved).
+TEST_F(ProportionalityTest, AfterEveryWideningTheFiguresAreThoseOfTheChartAsItStands) {
+  struct Row {
+    const char* what;
+    Chart chart;
+  } rows[] = {
+      {"one run of equal eighths", Spans({512, 512, 512, 512, 512, 512, 512, 512}, {40, 40, 25, 40, 40, 18, 40, 40})},
+      {"durations within 4 EDU of some neighbours only",
+       Spans({510, 514, 518, 522, 514, 510, 506, 1022}, {30, 45, 30, 30, 20, 45, 30, 60})},
+      {"short notes around the widened ones",
+       Spans({64, 448, 64, 448, 96, 96, 1024, 64, 1216}, {9, 20, 12, 40, 6, 30, 100, 3, 110})},
+      {"alternating long and short", Spans({683, 341, 683, 341, 683, 341, 683, 341}, {24, 5, 24, 12, 5, 12, 24, 5})},
+  };
+  const ProportionalityOptions options;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    PutChart(1, row.chart);
+    TFMisc run;
+    LoadInto(run, 1);
+    const int n = run.Chart.BeatChartCount;
+    run.Chart.ClearMovedBCH();
+    run.Chart.logBC(false);
+    ASSERT_TRUE(CalcRatios(run));
+    for (int index = 2; index <= n; ++index) {
+      for (int64_t factor : {1400, 2500}) {
+        SCOPED_TRACE(testing::Message() << "span " << index - 1 << " by " << factor);
+        moveBCHright(run, options, index, factor);
+        TFMisc fresh;
+        fresh.Chart.BeatChartHeader = run.Chart.BeatChartHeader;
+        fresh.Chart.BeatChart = run.Chart.BeatChart;
+        fresh.Chart.BeatChartCount = n;
+        fresh.Chart.logBC(false);
+        ASSERT_TRUE(CalcRatios(fresh));
+        const ProportionalityState& moved = run.State<ProportionalityState>();
+        const ProportionalityState& afresh = fresh.State<ProportionalityState>();
+        EXPECT_EQ(moved.Ratios, afresh.Ratios);
+        EXPECT_EQ(moved.MeanRatios, afresh.MeanRatios);
+        EXPECT_EQ(moved.DurationLogs, afresh.DurationLogs);
+      }
+    }
+  }
+}
+
 TEST_F(ProportionalityTest, PointsOutOfOrderShowMessage8OnceAndKeepTheMeasure) {
   Chart backwards = Spans({1024, 1024, 1024, 1024}, {100, 100, 100, 100});
   backwards.points[1].minimum = 100;  // minimum positions running back on a manual chart
