@@ -209,21 +209,13 @@ void Settle(const ProportionalityState& state, const std::vector<int>& raw, std:
 // typical ratio; short points borrow again from the neighbours that changed.
 // Anything else (other times, another length, a span out of order) is worked
 // out afresh.
-bool Refigure(const TBeatChart& chart, ProportionalityState& state) {
-  const int n = chart.BeatChartCount;
-  if (state.figuredCount != n) return FigureAll(chart, state);
-  for (int i = 1; i <= n; ++i)
-    if (chart.EDUlen(i) != state.durations[Ix(i)]) return FigureAll(chart, state);
+// The figures brought up to date after the spans in state.touched changed
+// (their new effective spans already in state.efflens): each gets its ratio
+// again, and every point whose run holds it its typical ratio; short points
+// borrow again from the neighbours that changed.
+void RefigureTouched(ProportionalityState& state, int n) {
   std::vector<int>& changed = state.touched;
-  changed.clear();
-  for (int i = 1; i <= n; ++i) {
-    const int e = chart.Efflen(i);
-    if (e < 0) return FigureAll(chart, state);
-    if (e == state.efflens[Ix(i)]) continue;
-    state.efflens[Ix(i)] = e;
-    changed.push_back(i);
-  }
-  if (changed.empty()) return true;
+  if (changed.empty()) return;
   for (int i : changed) state.rawRatios[Ix(i)] = RatioOf(state.efflens[Ix(i)], state.durations[Ix(i)]);
   for (int i : changed) Settle(state, state.rawRatios, state.Ratios, i, n);
   // The points whose runs hold point i: a run holds only durations within
@@ -248,7 +240,51 @@ bool Refigure(const TBeatChart& chart, ProportionalityState& state) {
   }
   for (size_t c = spansChanged; c < changed.size(); ++c)
     Settle(state, state.rawMeanRatios, state.MeanRatios, changed[c], n);
+}
+
+// Takes point i's effective span from the chart; false when it is negative.
+bool Retake(const TBeatChart& chart, ProportionalityState& state, int i) {
+  const int e = chart.Efflen(i);
+  if (e < 0) return false;
+  if (e != state.efflens[Ix(i)]) {
+    state.efflens[Ix(i)] = e;
+    state.touched.push_back(i);
+  }
   return true;
+}
+
+// The figures brought up to the chart: when the times the figures were
+// worked out from are the chart's, only effective spans can differ, and only
+// the points they count for are figured again. Anything else (other times,
+// another length, a span out of order) is worked out afresh.
+bool Refigure(const TBeatChart& chart, ProportionalityState& state) {
+  const int n = chart.BeatChartCount;
+  if (state.figuredCount != n) return FigureAll(chart, state);
+  for (int i = 1; i <= n; ++i)
+    if (chart.EDUlen(i) != state.durations[Ix(i)]) return FigureAll(chart, state);
+  state.touched.clear();
+  for (int i = 1; i <= n; ++i)
+    if (!Retake(chart, state, i)) return FigureAll(chart, state);
+  RefigureTouched(state, n);
+  return true;
+}
+
+// The figures brought up to the chart after a widening moved every point
+// from index on by the whole amount, the figures having been those of the
+// chart before it: only the span before index changed (and the last one,
+// were its end not the total width).
+void RefigureAfterWidening(const TBeatChart& chart, ProportionalityState& state, int index) {
+  const int n = chart.BeatChartCount;
+  state.touched.clear();
+  // A span taken twice (the widened one the last) is touched once: the
+  // second time finds it as taken.
+  for (int i : {index - 1, n}) {
+    if (i >= 1 && i <= n && !Retake(chart, state, i)) {
+      FigureAll(chart, state);
+      return;
+    }
+  }
+  RefigureTouched(state, n);
 }
 
 bool CalcRatiosOf(const TBeatChart& chart, ProportionalityState& state) { return FigureAll(chart, state); }
@@ -260,6 +296,8 @@ int64_t Reduced(int64_t factor, int g, const ProportionalityOptions& options) {
   if (g < options.reducedFromLogStep) return factor;
   return factor * (int64_t{options.reductionPerStep} * (options.reducedFromLogStep - 1 - g) + 100) / 100;
 }
+
+void Widen(TMiscKernel& run, const ProportionalityOptions& options, int index, int64_t factor, bool figured);
 
 bool ReduceDistortion(TMiscKernel& run, const ProportionalityOptions& options) {
   ProportionalityState& state = run.State<ProportionalityState>();
@@ -276,7 +314,7 @@ bool ReduceDistortion(TMiscKernel& run, const ProportionalityOptions& options) {
         const int g = std::abs(At(state.DurationLogs, i + 1) - At(state.DurationLogs, i));
         const int64_t f = Reduced(c * p * 10 / ratio, g, options);
         if (f >= kLeastWidening) {
-          moveBCHright(run, options, i + 1, f);
+          Widen(run, options, i + 1, f, true);
           moved = true;
         }
       }
@@ -287,7 +325,7 @@ bool ReduceDistortion(TMiscKernel& run, const ProportionalityOptions& options) {
       if (ratio > 0 && ratio < c * p / 100 - 1 && CanAdjust(run, i - 1) && CanAdjust(run, i - 2)) {
         const int64_t percent = i == n ? options.lastNotePercent : p;
         const int g = std::abs(At(state.DurationLogs, i - 1) - At(state.DurationLogs, i));
-        moveBCHright(run, options, i + 1, Reduced(c * percent * 10 / ratio, g, options));
+        Widen(run, options, i + 1, Reduced(c * percent * 10 / ratio, g, options), true);
         moved = true;
       }
     }
@@ -346,7 +384,11 @@ bool CanAdjust(const TMiscKernel& run, int k) {
   return std::count_if(std::begin(spans), std::end(spans), [least](int span) { return span != least; }) == 1;
 }
 
-void moveBCHright(TMiscKernel& run, const ProportionalityOptions& options, int index, int64_t factor) {
+namespace {
+
+// moveBCHright; with `figured`, the run's figures are those of the chart as
+// it stands, so that only the widened span needs figuring again.
+void Widen(TMiscKernel& run, const ProportionalityOptions& options, int index, int64_t factor, bool figured) {
   if (factor < kPerMille) return;
   TBeatChart& chart = run.Chart;
   if (index < 1 || static_cast<size_t>(index) >= chart.SpaceFactors.size() ||
@@ -363,8 +405,17 @@ void moveBCHright(TMiscKernel& run, const ProportionalityOptions& options, int i
   extra = std::min<int64_t>(extra, int64_t{options.maximumAdded} - added);
   if (extra <= 0) return;
   added += static_cast<int>(extra);
-  chart.add2BCH(index, static_cast<int>(extra));
-  Refigure(chart, run.State<ProportionalityState>());
+  ProportionalityState& state = run.State<ProportionalityState>();
+  if (chart.add2BCH(index, static_cast<int>(extra)) && figured)
+    RefigureAfterWidening(chart, state, index);
+  else
+    Refigure(chart, state);
+}
+
+}  // namespace
+
+void moveBCHright(TMiscKernel& run, const ProportionalityOptions& options, int index, int64_t factor) {
+  Widen(run, options, index, factor, false);
 }
 
 ToolOptionRows ProportionalityOptionRows() { return {kUtilityProportionality, kOptionRows}; }
