@@ -78,8 +78,12 @@ void TBeatChart::logBC(bool skipDropped) {
   auto point = [this](int i) -> EDTBeatChartPoint& { return BeatChart[static_cast<size_t>(i)]; };
   int64_t s = 0;
   if (n > 0) s = isManualPositioning() ? point(1).position : point(1).minimumPosition;
+  // With no point marked every point counts: each one's next is the one after it.
+  if (skipDropped) {
+    skipDropped = false;
+    for (int i = 1; i <= n && !skipDropped; ++i) skipDropped = DropPoint[static_cast<size_t>(i)];
+  }
   if (!skipDropped) {
-    // Every point counts: each one's next is the one after it.
     for (int i = 1; i <= n; ++i) {
       LogicalPositions[static_cast<size_t>(i)] = static_cast<int>(s);
       EDTBeatChartPoint& here = point(i);

@@ -1,6 +1,7 @@
 #include "model/staff_systems.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "host/fx_records.h"
 #include "host/host_globals.h"
@@ -62,7 +63,20 @@ bool TStaffSystems::SaveSystem(int system) {
 bool TStaffSystems::AdjustFitMeasures(int system, bool lock) {
   if (system < 1 || system > Count()) return false;
   const EDTStaffSystemSpec2005& spec = Systems[static_cast<size_t>(system - 1)];
-  for (int m = spec.startMeasure + 1; m < spec.endMeasure; ++m) fx_deleteother(kTagMeasureLock, m, 0);
+  const int first = spec.startMeasure;
+  const int end = spec.endMeasure;
+  if (lock && keepLocks_) {
+    const auto known = locked_.find(first);
+    if (known != locked_.end() && known->second == end) return true;
+  }
+  // The groups whose lock this removes (one starting inside) or whose inside
+  // a lock on `first` would fall into are no longer as the list left them.
+  for (auto it = locked_.begin(); it != locked_.end();) {
+    const bool removed = it->first > first && it->first < end;
+    const bool entered = lock && it->first <= first && first < it->second;
+    it = removed || entered ? locked_.erase(it) : std::next(it);
+  }
+  for (int m = first + 1; m < end; ++m) fx_deleteother(kTagMeasureLock, m, 0);
   if (!lock) return true;
   if (spec.endMeasure < spec.startMeasure) {
     HostAlert("Internal error: trying to lock invalid measure group.");
@@ -70,7 +84,9 @@ bool TStaffSystems::AdjustFitMeasures(int system, bool lock) {
   }
   EDTMeasureLock record{};
   record.endMeasure = spec.endMeasure;
-  return fx_saveother(kTagMeasureLock, spec.startMeasure, 0, &record, sizeof record);
+  if (!fx_saveother(kTagMeasureLock, first, 0, &record, sizeof record)) return false;
+  if (keepLocks_) locked_[first] = end;
+  return true;
 }
 
 int TStaffSystems::CountEntries(int staffList, int slot, int system) const {

@@ -5,6 +5,7 @@
 
 #include <finale_plugin.h>
 
+#include <map>
 #include <vector>
 
 class TStaffSystems {
@@ -23,8 +24,17 @@ class TStaffSystems {
   // Writes the held record of the 1-based system back; the host's answer.
   bool SaveSystem(int system);
   // Removes the locks inside the system and, with `lock`, locks its measures
-  // into one group recorded on its first measure.
+  // into one group recorded on its first measure. While the list keeps its
+  // locks known, a group it locked already, and that nothing it did since
+  // touched, is left as it stands.
   bool AdjustFitMeasures(int system, bool lock);
+  // Whether the list keeps the groups it locks known. Only while nothing but
+  // this list writes measure locks (a fit and its balancing passes, which
+  // lock every system again and again); turning it off forgets them.
+  void KeepLocksKnown(bool keep) {
+    keepLocks_ = keep;
+    if (!keep) locked_.clear();
+  }
   // Note entries of one slot of a staff list in every measure and layer of the system.
   int CountEntries(int staffList, int slot, int system) const;
   // Divides the system into `count` systems; false (with a host alert and no
@@ -34,6 +44,13 @@ class TStaffSystems {
   int Count() const { return static_cast<int>(Systems.size()); }
 
   std::vector<EDTStaffSystemSpec2005> Systems;  // system n is element n - 1
+
+ private:
+  // The groups this list locked, first measure to the measure after the
+  // group: Finale holds the lock on the first measure and none inside, as
+  // the list left them (a balancing pass locks every system again).
+  std::map<int, int> locked_;
+  bool keepLocks_ = false;
 };
 
 // The top staff of the system holding the measure; the staff in slot 1 of

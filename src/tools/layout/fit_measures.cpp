@@ -29,7 +29,11 @@ bool FitMeasures(TMiscKernel& run, int) {
     last = Host.PSelRegion->end.measure;
   }
   TMeasures measures(&systems);
+  // Only the fit writes measure locks until it ends: the groups it locked
+  // stay known across its balancing passes.
+  systems.KeepLocksKnown(true);
   const bool fitted = measures.FitMeasures(first, last, kSystemCount.Value(values), Host.DocRegion, false, true);
+  systems.KeepLocksKnown(false);
   FX_UpdateLayout(1, 0, kVersionCurrent);
   return fitted;
 }
