@@ -76,7 +76,14 @@ bool TStaffSystems::AdjustFitMeasures(int system, bool lock) {
     const bool entered = lock && it->first <= first && first < it->second;
     it = removed || entered ? locked_.erase(it) : std::next(it);
   }
-  for (int m = first + 1; m < end; ++m) fx_deleteother(kTagMeasureLock, m, 0);
+  if (keepLocks_) {
+    // Only the measures inside that hold a lock have one to remove.
+    for (auto it = lockedMeasures_.upper_bound(first); it != lockedMeasures_.end() && *it < end;) {
+      it = fx_deleteother(kTagMeasureLock, *it, 0) ? lockedMeasures_.erase(it) : std::next(it);
+    }
+  } else {
+    for (int m = first + 1; m < end; ++m) fx_deleteother(kTagMeasureLock, m, 0);
+  }
   if (!lock) return true;
   if (spec.endMeasure < spec.startMeasure) {
     HostAlert("Internal error: trying to lock invalid measure group.");
@@ -85,8 +92,23 @@ bool TStaffSystems::AdjustFitMeasures(int system, bool lock) {
   EDTMeasureLock record{};
   record.endMeasure = spec.endMeasure;
   if (!fx_saveother(kTagMeasureLock, first, 0, &record, sizeof record)) return false;
-  if (keepLocks_) locked_[first] = end;
+  if (keepLocks_) {
+    locked_[first] = end;
+    lockedMeasures_.insert(first);
+  }
   return true;
+}
+
+void TStaffSystems::KeepLocksKnown(bool keep) {
+  keepLocks_ = keep;
+  locked_.clear();
+  lockedMeasures_.clear();
+  if (!keep) return;
+  int measure = 0;
+  int inci = 0;
+  EDTMeasureLock record{};
+  while (fx_nextother(kTagMeasureLock, measure, inci, &record, sizeof record))
+    if (inci == 0) lockedMeasures_.insert(measure);
 }
 
 int TStaffSystems::CountEntries(int staffList, int slot, int system) const {

@@ -6,6 +6,7 @@
 #include <finale_plugin.h>
 
 #include <map>
+#include <set>
 #include <vector>
 
 class TStaffSystems {
@@ -31,10 +32,9 @@ class TStaffSystems {
   // Whether the list keeps the groups it locks known. Only while nothing but
   // this list writes measure locks (a fit and its balancing passes, which
   // lock every system again and again); turning it off forgets them.
-  void KeepLocksKnown(bool keep) {
-    keepLocks_ = keep;
-    if (!keep) locked_.clear();
-  }
+  // While it does, the measures holding a lock are read once, at the start,
+  // and a lock is removed only where there is one.
+  void KeepLocksKnown(bool keep);
   // Note entries of one slot of a staff list in every measure and layer of the system.
   int CountEntries(int staffList, int slot, int system) const;
   // Divides the system into `count` systems; false (with a host alert and no
@@ -50,6 +50,7 @@ class TStaffSystems {
   // group: Finale holds the lock on the first measure and none inside, as
   // the list left them (a balancing pass locks every system again).
   std::map<int, int> locked_;
+  std::set<int> lockedMeasures_;  // every measure holding a lock
   bool keepLocks_ = false;
 };
 

@@ -132,6 +132,15 @@ TEST_F(SystemToolsTest, KnownLocksLeaveTheMeasureLocksAsLockingEveryTimeWould) {
   std::vector<std::vector<std::pair<int, int>>> afterEachStep[2];
   for (const bool keep : {false, true}) {
     Optimized(3, 4);
+    // Locks the document holds before: one inside the first system, one on
+    // a measure the steps lock over, one after them.
+    for (const auto& [measure, end] : {std::pair<uint16_t, int16_t>{2, 4}, {6, 8}, {11, 13}}) {
+      EDTMeasureLock lock{};
+      lock.endMeasure = end;
+      std::vector<uint8_t> bytes(sizeof lock);
+      std::memcpy(bytes.data(), &lock, sizeof lock);
+      finale_standin::PutRecord(kTagMeasureLock, finale_standin::OtherKey(measure), bytes);
+    }
     TStaffSystems systems;
     systems.KeepLocksKnown(keep);
     for (const Step& step : steps) {
