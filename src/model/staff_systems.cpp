@@ -65,50 +65,50 @@ bool TStaffSystems::AdjustFitMeasures(int system, bool lock) {
   const EDTStaffSystemSpec2005& spec = Systems[static_cast<size_t>(system - 1)];
   const int first = spec.startMeasure;
   const int end = spec.endMeasure;
-  if (lock && keepLocks_) {
-    const auto known = locked_.find(first);
-    if (known != locked_.end() && known->second == end) return true;
-  }
-  // The groups whose lock this removes (one starting inside) or whose inside
-  // a lock on `first` would fall into are no longer as the list left them.
-  for (auto it = locked_.begin(); it != locked_.end();) {
-    const bool removed = it->first > first && it->first < end;
-    const bool entered = lock && it->first <= first && first < it->second;
-    it = removed || entered ? locked_.erase(it) : std::next(it);
-  }
-  if (keepLocks_) {
-    // Only the measures inside that hold a lock have one to remove.
-    for (auto it = lockedMeasures_.upper_bound(first); it != lockedMeasures_.end() && *it < end;) {
-      it = fx_deleteother(kTagMeasureLock, *it, 0) ? lockedMeasures_.erase(it) : std::next(it);
-    }
+  if (holdLocks_) {
+    for (auto it = heldLocks_.upper_bound(first); it != heldLocks_.end() && it->first < end;) it = heldLocks_.erase(it);
   } else {
     for (int m = first + 1; m < end; ++m) fx_deleteother(kTagMeasureLock, m, 0);
   }
   if (!lock) return true;
-  if (spec.endMeasure < spec.startMeasure) {
+  if (end < first) {
     HostAlert("Internal error: trying to lock invalid measure group.");
     return false;
   }
   EDTMeasureLock record{};
   record.endMeasure = spec.endMeasure;
-  if (!fx_saveother(kTagMeasureLock, first, 0, &record, sizeof record)) return false;
-  if (keepLocks_) {
-    locked_[first] = end;
-    lockedMeasures_.insert(first);
+  if (holdLocks_) {
+    heldLocks_[first] = record;
+    return true;
   }
-  return true;
+  return fx_saveother(kTagMeasureLock, first, 0, &record, sizeof record);
 }
 
-void TStaffSystems::KeepLocksKnown(bool keep) {
-  keepLocks_ = keep;
-  locked_.clear();
-  lockedMeasures_.clear();
-  if (!keep) return;
+void TStaffSystems::HoldLockWrites(bool hold) {
+  WriteHeldLocks();
+  holdLocks_ = hold;
+  storedLocks_.clear();
+  heldLocks_.clear();
+  if (!hold) return;
   int measure = 0;
   int inci = 0;
   EDTMeasureLock record{};
   while (fx_nextother(kTagMeasureLock, measure, inci, &record, sizeof record))
-    if (inci == 0) lockedMeasures_.insert(measure);
+    if (inci == 0) storedLocks_[measure] = record;
+  heldLocks_ = storedLocks_;
+}
+
+void TStaffSystems::WriteHeldLocks() {
+  if (!holdLocks_) return;
+  for (auto it = storedLocks_.begin(); it != storedLocks_.end();) {
+    const bool gone = !heldLocks_.contains(it->first) && fx_deleteother(kTagMeasureLock, it->first, 0);
+    it = gone ? storedLocks_.erase(it) : std::next(it);
+  }
+  for (auto& [measure, record] : heldLocks_) {
+    const auto stored = storedLocks_.find(measure);
+    if (stored != storedLocks_.end() && std::memcmp(&stored->second, &record, sizeof record) == 0) continue;
+    if (fx_saveother(kTagMeasureLock, measure, 0, &record, sizeof record)) storedLocks_[measure] = record;
+  }
 }
 
 int TStaffSystems::CountEntries(int staffList, int slot, int system) const {

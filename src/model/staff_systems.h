@@ -6,7 +6,6 @@
 #include <finale_plugin.h>
 
 #include <map>
-#include <set>
 #include <vector>
 
 class TStaffSystems {
@@ -25,16 +24,17 @@ class TStaffSystems {
   // Writes the held record of the 1-based system back; the host's answer.
   bool SaveSystem(int system);
   // Removes the locks inside the system and, with `lock`, locks its measures
-  // into one group recorded on its first measure. While the list keeps its
-  // locks known, a group it locked already, and that nothing it did since
-  // touched, is left as it stands.
+  // into one group recorded on its first measure: the host's answer, or true
+  // while the list holds its lock writes.
   bool AdjustFitMeasures(int system, bool lock);
-  // Whether the list keeps the groups it locks known. Only while nothing but
-  // this list writes measure locks (a fit and its balancing passes, which
-  // lock every system again and again); turning it off forgets them.
-  // While it does, the measures holding a lock are read once, at the start,
-  // and a lock is removed only where there is one.
-  void KeepLocksKnown(bool keep);
+  // While the list holds its lock writes, the measure locks are read once,
+  // at the start, and AdjustFitMeasures changes them in memory only;
+  // WriteHeldLocks, and the end of the holding, write to Finale the locks
+  // that differ from what it holds. Only while nothing but this list writes
+  // measure locks and nothing reads them (a fit and its balancing passes,
+  // which lock every system again and again, up to its layout update).
+  void HoldLockWrites(bool hold);
+  void WriteHeldLocks();
   // Note entries of one slot of a staff list in every measure and layer of the system.
   int CountEntries(int staffList, int slot, int system) const;
   // Divides the system into `count` systems; false (with a host alert and no
@@ -46,12 +46,11 @@ class TStaffSystems {
   std::vector<EDTStaffSystemSpec2005> Systems;  // system n is element n - 1
 
  private:
-  // The groups this list locked, first measure to the measure after the
-  // group: Finale holds the lock on the first measure and none inside, as
-  // the list left them (a balancing pass locks every system again).
-  std::map<int, int> locked_;
-  std::set<int> lockedMeasures_;  // every measure holding a lock
-  bool keepLocks_ = false;
+  // Measure locks (on their first measure) as Finale holds them and as the
+  // list wants them, while it holds its lock writes.
+  std::map<int, EDTMeasureLock> storedLocks_;
+  std::map<int, EDTMeasureLock> heldLocks_;
+  bool holdLocks_ = false;
 };
 
 // The top staff of the system holding the measure; the staff in slot 1 of

@@ -29,11 +29,12 @@ bool FitMeasures(TMiscKernel& run, int) {
     last = Host.PSelRegion->end.measure;
   }
   TMeasures measures(&systems);
-  // Only the fit writes measure locks until it ends: the groups it locked
-  // stay known across its balancing passes.
-  systems.KeepLocksKnown(true);
+  // Only the fit writes measure locks until it ends, and only the layout
+  // updates read them: its balancing passes, which lock every system again,
+  // change them in memory, and Finale gets them as they end up.
+  systems.HoldLockWrites(true);
   const bool fitted = measures.FitMeasures(first, last, kSystemCount.Value(values), Host.DocRegion, false, true);
-  systems.KeepLocksKnown(false);
+  systems.HoldLockWrites(false);
   FX_UpdateLayout(1, 0, kVersionCurrent);
   return fitted;
 }

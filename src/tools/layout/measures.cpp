@@ -380,6 +380,7 @@ bool TMeasures::FitMeasures(int first, int last, int count, const EREGION* docRe
   bar.Step(kFitSmallStep);
   bar.End();
   RedistributeMeasures(S, H, true, progress);
+  Systems->WriteHeldLocks();
   FX_UpdateLayout(1, 0, kVersionCurrent);
   return true;
 }

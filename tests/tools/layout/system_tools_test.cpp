@@ -100,10 +100,10 @@ TEST_F(SystemToolsTest, FitMeasuresReportsAFailedFit) {
   EXPECT_EQ(seat.regionNotAsked(run_.OptionValues), false);
 }
 
-// A list that keeps the groups it locked known leaves a lock asked for again
-// alone; every other lock, inside a known group, over one or beside one,
-// leaves the measure locks exactly as locking every time would.
-TEST_F(SystemToolsTest, KnownLocksLeaveTheMeasureLocksAsLockingEveryTimeWould) {
+// A list that holds its lock writes leaves the measure locks, once written,
+// exactly as locking every time would: a lock asked for again, one inside a
+// group, over one or beside one, over locks the document held before.
+TEST_F(SystemToolsTest, HeldLocksEndAsLockingEveryTimeWould) {
   struct Step {
     int system;
     int16_t start;
@@ -142,12 +142,13 @@ TEST_F(SystemToolsTest, KnownLocksLeaveTheMeasureLocksAsLockingEveryTimeWould) {
       finale_standin::PutRecord(kTagMeasureLock, finale_standin::OtherKey(measure), bytes);
     }
     TStaffSystems systems;
-    systems.KeepLocksKnown(keep);
+    systems.HoldLockWrites(keep);
     for (const Step& step : steps) {
       EDTStaffSystemSpec2005& spec = systems.Systems[static_cast<size_t>(step.system - 1)];
       spec.startMeasure = step.start;
       spec.endMeasure = step.end;
       ASSERT_TRUE(systems.AdjustFitMeasures(step.system, step.lock));
+      systems.WriteHeldLocks();
       afterEachStep[keep ? 1 : 0].push_back(locks());
     }
   }
