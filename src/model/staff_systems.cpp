@@ -57,6 +57,10 @@ int TStaffSystems::GetSystemOfMeasure(int measure) const {
 
 bool TStaffSystems::SaveSystem(int system) {
   if (system < 1 || system > Count()) return false;
+  if (holding_) {
+    heldSystems_[system] = Systems[static_cast<size_t>(system - 1)];
+    return true;
+  }
   return fx_savestaffsystemspec(static_cast<short>(system), Systems[static_cast<size_t>(system - 1)]);
 }
 
@@ -65,7 +69,7 @@ bool TStaffSystems::AdjustFitMeasures(int system, bool lock) {
   const EDTStaffSystemSpec2005& spec = Systems[static_cast<size_t>(system - 1)];
   const int first = spec.startMeasure;
   const int end = spec.endMeasure;
-  if (holdLocks_) {
+  if (holding_) {
     for (auto it = heldLocks_.upper_bound(first); it != heldLocks_.end() && it->first < end;) it = heldLocks_.erase(it);
   } else {
     for (int m = first + 1; m < end; ++m) fx_deleteother(kTagMeasureLock, m, 0);
@@ -77,16 +81,25 @@ bool TStaffSystems::AdjustFitMeasures(int system, bool lock) {
   }
   EDTMeasureLock record{};
   record.endMeasure = spec.endMeasure;
-  if (holdLocks_) {
+  if (holding_) {
     heldLocks_[first] = record;
     return true;
   }
   return fx_saveother(kTagMeasureLock, first, 0, &record, sizeof record);
 }
 
-void TStaffSystems::HoldLockWrites(bool hold) {
-  WriteHeldLocks();
-  holdLocks_ = hold;
+bool TStaffSystems::DeleteSystemRecord(int number) {
+  if (holding_) {
+    heldSystems_[number] = std::nullopt;
+    return true;
+  }
+  return fx_deleteother(kTagStaffSystemSpec, number, 0);
+}
+
+void TStaffSystems::HoldWrites(bool hold) {
+  WriteHeld();
+  heldSystems_.clear();
+  holding_ = hold;
   storedLocks_.clear();
   heldLocks_.clear();
   if (!hold) return;
@@ -98,8 +111,15 @@ void TStaffSystems::HoldLockWrites(bool hold) {
   heldLocks_ = storedLocks_;
 }
 
-void TStaffSystems::WriteHeldLocks() {
-  if (!holdLocks_) return;
+void TStaffSystems::WriteHeld() {
+  if (!holding_) return;
+  for (const auto& [number, spec] : heldSystems_) {
+    if (spec)
+      fx_savestaffsystemspec(static_cast<short>(number), *spec);
+    else
+      fx_deleteother(kTagStaffSystemSpec, number, 0);
+  }
+  heldSystems_.clear();
   for (auto it = storedLocks_.begin(); it != storedLocks_.end();) {
     const bool gone = !heldLocks_.contains(it->first) && fx_deleteother(kTagMeasureLock, it->first, 0);
     it = gone ? storedLocks_.erase(it) : std::next(it);

@@ -371,7 +371,7 @@ bool TMeasures::FitMeasures(int first, int last, int count, const EREGION* docRe
         }
       }
       for (int s = S; s <= Systems->Count(); ++s) Systems->SaveSystem(s);
-      for (int s = oldCount; s > Systems->Count(); --s) fx_deleteother(kTagStaffSystemSpec, s, 0);
+      for (int s = oldCount; s > Systems->Count(); --s) Systems->DeleteSystemRecord(s);
     } else {
       for (int s = S; s <= H; ++s) Systems->SaveSystem(s);
     }
@@ -380,7 +380,7 @@ bool TMeasures::FitMeasures(int first, int last, int count, const EREGION* docRe
   bar.Step(kFitSmallStep);
   bar.End();
   RedistributeMeasures(S, H, true, progress);
-  Systems->WriteHeldLocks();
+  Systems->WriteHeld();
   FX_UpdateLayout(1, 0, kVersionCurrent);
   return true;
 }

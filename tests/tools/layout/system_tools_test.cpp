@@ -142,13 +142,13 @@ TEST_F(SystemToolsTest, HeldLocksEndAsLockingEveryTimeWould) {
       finale_standin::PutRecord(kTagMeasureLock, finale_standin::OtherKey(measure), bytes);
     }
     TStaffSystems systems;
-    systems.HoldLockWrites(keep);
+    systems.HoldWrites(keep);
     for (const Step& step : steps) {
       EDTStaffSystemSpec2005& spec = systems.Systems[static_cast<size_t>(step.system - 1)];
       spec.startMeasure = step.start;
       spec.endMeasure = step.end;
       ASSERT_TRUE(systems.AdjustFitMeasures(step.system, step.lock));
-      systems.WriteHeldLocks();
+      systems.WriteHeld();
       afterEachStep[keep ? 1 : 0].push_back(locks());
     }
   }
