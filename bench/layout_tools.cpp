@@ -11,9 +11,6 @@
 //   goal is a ratio within 1.3 times that, and a time that grows linearly
 //   with N (250 and 500). `result_digest` fingerprints the systems and
 //   measure locks one fit leaves.
-// BM_FitMeasuresAgainstItsHostCalls/N: the same fit against the floor that
-//   also asks Finale twice to update the layout, as the fit does (after its
-//   balancing and when the command ends).
 #include <benchmark/benchmark.h>
 
 #include <finale_plugin.h>
@@ -21,7 +18,6 @@
 #include <testkit/large_score.h>
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -126,33 +122,18 @@ int CountPasses(int measures) {
   return widths.Passes();
 }
 
-void FitAgainst(benchmark::State& state, const std::function<void()>& besides) {
+void BM_FitMeasures(benchmark::State& state) {
   const int measures = static_cast<int>(state.range(0));
   FitScore(measures);
   const int passes = CountPasses(measures);
   const uint64_t digest = FitDigest(measures);
-  qdbench::AgainstItsRun(state, [measures] { RunFit(measures); }, {.besides = besides});
+  qdbench::AgainstItsRun(state, [measures] { RunFit(measures); });
   state.counters["passes"] = passes;
   state.counters["result_digest"] = static_cast<double>(digest);
-}
-
-void BM_FitMeasures(benchmark::State& state) {
-  FitAgainst(state, nullptr);
   state.SetLabel("floor: derived from the run");
-}
-
-// Against the floor with the layout updates the fit asks Finale for: one
-// after the balancing, one when the command ends.
-void BM_FitMeasuresAgainstItsHostCalls(benchmark::State& state) {
-  FitAgainst(state, [] {
-    FX_UpdateLayout(1, 0, kVersionCurrent);
-    FX_UpdateLayout(1, 0, kVersionCurrent);
-  });
-  state.SetLabel("floor: derived from the run, with the fit's two layout updates");
 }
 
 BENCHMARK(BM_MeasureWidths)->Apply(qdbench::WithSpread);
 BENCHMARK(BM_FitMeasures)->Arg(250)->Arg(500)->Apply(qdbench::WithSpread);
-BENCHMARK(BM_FitMeasuresAgainstItsHostCalls)->Arg(250)->Arg(500)->Apply(qdbench::WithSpread);
 
 }  // namespace
