@@ -297,6 +297,17 @@ int64_t Reduced(int64_t factor, int g, const ProportionalityOptions& options) {
   return factor * (int64_t{options.reductionPerStep} * (options.reducedFromLogStep - 1 - g) + 100) / 100;
 }
 
+// CanAdjust, on the chart.
+inline bool Adjustable(const TBeatChart& chart, int k) {
+  if (k <= 0) return true;
+  const int d = chart.EDUlen(k);
+  if (std::abs(chart.EDUlen(k + 1) - d) > kSameDuration || std::abs(chart.EDUlen(k + 2) - d) > kSameDuration)
+    return true;
+  const int spans[] = {chart.Posilen(k), chart.Posilen(k + 1), chart.Posilen(k + 2)};
+  const int least = *std::min_element(std::begin(spans), std::end(spans));
+  return std::count_if(std::begin(spans), std::end(spans), [least](int span) { return span != least; }) == 1;
+}
+
 void Widen(TMiscKernel& run, const ProportionalityOptions& options, int index, int64_t factor, bool figured);
 
 bool ReduceDistortion(TMiscKernel& run, const ProportionalityOptions& options) {
@@ -309,8 +320,8 @@ bool ReduceDistortion(TMiscKernel& run, const ProportionalityOptions& options) {
     if (i < n) {
       const int64_t c = At(state.MeanRatios, i + 1);
       const int64_t ratio = At(state.Ratios, i);
-      if (ratio > 0 && ratio < c * p / 100 - 1 && CanAdjust(run, i - 1) && CanAdjust(run, i) &&
-          CanAdjust(run, i - 2)) {
+      if (ratio > 0 && ratio < c * p / 100 - 1 && Adjustable(run.Chart, i - 1) && Adjustable(run.Chart, i) &&
+          Adjustable(run.Chart, i - 2)) {
         const int g = std::abs(At(state.DurationLogs, i + 1) - At(state.DurationLogs, i));
         const int64_t f = Reduced(c * p * 10 / ratio, g, options);
         if (f >= kLeastWidening) {
@@ -322,7 +333,7 @@ bool ReduceDistortion(TMiscKernel& run, const ProportionalityOptions& options) {
     if (i > 1) {
       const int64_t c = At(state.MeanRatios, i - 1);
       const int64_t ratio = At(state.Ratios, i);
-      if (ratio > 0 && ratio < c * p / 100 - 1 && CanAdjust(run, i - 1) && CanAdjust(run, i - 2)) {
+      if (ratio > 0 && ratio < c * p / 100 - 1 && Adjustable(run.Chart, i - 1) && Adjustable(run.Chart, i - 2)) {
         const int64_t percent = i == n ? options.lastNotePercent : p;
         const int g = std::abs(At(state.DurationLogs, i - 1) - At(state.DurationLogs, i));
         Widen(run, options, i + 1, Reduced(c * percent * 10 / ratio, g, options), true);
@@ -373,16 +384,7 @@ void IgnoreRatiosWithSmallDenominator(TMiscKernel& run, std::vector<int>& ratios
   IgnoreSmallDenominators(run.Chart, run.State<ProportionalityState>(), ratios);
 }
 
-bool CanAdjust(const TMiscKernel& run, int k) {
-  if (k <= 0) return true;
-  const TBeatChart& chart = run.Chart;
-  const int d = chart.EDUlen(k);
-  if (std::abs(chart.EDUlen(k + 1) - d) > kSameDuration || std::abs(chart.EDUlen(k + 2) - d) > kSameDuration)
-    return true;
-  const int spans[] = {chart.Posilen(k), chart.Posilen(k + 1), chart.Posilen(k + 2)};
-  const int least = *std::min_element(std::begin(spans), std::end(spans));
-  return std::count_if(std::begin(spans), std::end(spans), [least](int span) { return span != least; }) == 1;
-}
+bool CanAdjust(const TMiscKernel& run, int k) { return Adjustable(run.Chart, k); }
 
 namespace {
 
