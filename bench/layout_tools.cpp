@@ -9,13 +9,16 @@
 //   349) into N x 60 / 500 systems. Every balancing pass locks each system
 //   again, so the counter `passes` reports how many passes the fit ran; the
 //   goal is a ratio within 1.3 times that, and a time that grows linearly
-//   with N (250 and 500).
+//   with N (250 and 500). `result_digest` fingerprints the systems and
+//   measure locks one fit leaves.
 #include <benchmark/benchmark.h>
 
 #include <finale_plugin.h>
 #include <finale_standin.h>
 #include <testkit/large_score.h>
 
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "engine/misc_kernel.h"
@@ -79,6 +82,35 @@ void RunFit(int measures) {
   FX_EndAllFinaleEdit();
 }
 
+// A fingerprint of every system's spec and every measure's lock record.
+uint64_t LayoutDigest(int measures) {
+  uint64_t hash = 1469598103934665603ull;
+  auto add = [&hash](const std::optional<std::vector<uint8_t>>& bytes) {
+    if (bytes)
+      for (uint8_t byte : *bytes) hash = (hash ^ byte) * 1099511628211ull;
+    hash = (hash ^ (bytes ? bytes->size() + 1 : 0)) * 1099511628211ull;
+  };
+  for (int system = 1;; ++system) {
+    const std::optional<std::vector<uint8_t>> spec =
+        finale_standin::GetRecord(kTagStaffSystemSpec, finale_standin::OtherKey(static_cast<uint16_t>(system)));
+    add(spec);
+    if (!spec) break;
+  }
+  for (int m = 1; m <= measures; ++m)
+    add(finale_standin::GetRecord(kTagMeasureLock, finale_standin::OtherKey(static_cast<uint16_t>(m))));
+  return hash;
+}
+
+// The fingerprint of what one fit leaves, taken on a run taken back.
+uint64_t FitDigest(int measures) {
+  const size_t steps = finale_standin::DoneUndoSteps();
+  RunFit(measures);
+  const uint64_t digest = LayoutDigest(measures);
+  while (finale_standin::DoneUndoSteps() > steps + 1) finale_standin::Undo();
+  qdbench::UndoAndForget();
+  return digest;
+}
+
 // The balancing passes of one fit, counted on a run taken back.
 int CountPasses(int measures) {
   FX_StartFinaleEdit_UTF16(u"Count", kVersionCurrent);
@@ -94,8 +126,10 @@ void BM_FitMeasures(benchmark::State& state) {
   const int measures = static_cast<int>(state.range(0));
   FitScore(measures);
   const int passes = CountPasses(measures);
+  const uint64_t digest = FitDigest(measures);
   qdbench::AgainstItsRun(state, [measures] { RunFit(measures); });
   state.counters["passes"] = passes;
+  state.counters["result_digest"] = static_cast<double>(digest);
   state.SetLabel("floor: derived from the run");
 }
 

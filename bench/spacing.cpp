@@ -11,6 +11,8 @@
 //   chart once per repetition (at most 11 times a measure); the counter
 //   saves_per_measure reports how often it did. Goal: at most 1.3 times the
 //   floor.
+// Both report `result_digest`, a fingerprint of every measure's chart and
+// spec as one run leaves them.
 // A run that writes a chart leaves two undo steps (its own and the refresh
 // of the chart display); both are taken back after it. Remove extraneous's
 // report of the handles it removed is told not to come again in an untimed
@@ -27,6 +29,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -121,10 +124,32 @@ int RunSpacing(int utility) {
   return run.Chart.BeatChartSaves;
 }
 
-// The charts one run saves (its saves, whatever each had to write). The
-// refresh of the chart display that follows a run starts a run of its own
-// and counts afresh: the seats are registered without it for this run.
-int CountChartSaves(int utility) {
+// A fingerprint of every measure's chart records and spec.
+uint64_t ChartDigest() {
+  uint64_t hash = 1469598103934665603ull;
+  auto add = [&hash](const std::optional<std::vector<uint8_t>>& bytes) {
+    if (bytes)
+      for (uint8_t byte : *bytes) hash = (hash ^ byte) * 1099511628211ull;
+    hash = (hash ^ (bytes ? bytes->size() + 1 : 0)) * 1099511628211ull;
+  };
+  for (int m = 1; m <= testkit::kLargeScoreMeasures; ++m) {
+    const auto measure = static_cast<uint16_t>(m);
+    add(finale_standin::GetRecord(kTagMeasureSpec, finale_standin::OtherKey(measure)));
+    for (int16_t inci = 0;; ++inci) {
+      const std::optional<std::vector<uint8_t>> record =
+          finale_standin::GetRecord(kTagBeatChart, finale_standin::OtherKey(measure, inci));
+      add(record);
+      if (!record) break;
+    }
+  }
+  return hash;
+}
+
+// The charts one run saves (its saves, whatever each had to write), and the
+// fingerprint of what it leaves. The refresh of the chart display that
+// follows a run starts a run of its own and counts afresh: the seats are
+// registered without it for this run.
+int CountChartSaves(int utility, uint64_t& digest) {
   static std::vector<ToolSeat> withoutRefresh;
   withoutRefresh.assign(ToolSeatTable().begin(), ToolSeatTable().end());
   for (ToolSeat& seat : withoutRefresh) seat.redrawsBeatChart = false;
@@ -132,12 +157,14 @@ int CountChartSaves(int utility) {
   const size_t steps = finale_standin::DoneUndoSteps();
   const int saves = RunSpacing(utility);
   RegisterToolSeats(ToolSeatTable());
+  digest = ChartDigest();
   UndoRun(steps);
   return saves;
 }
 
 void Compare(benchmark::State& state, int utility) {
-  const int saves = CountChartSaves(utility);
+  uint64_t digest = 0;
+  const int saves = CountChartSaves(utility, digest);
   // The tool's refresh step goes back here, its own step with the floor's
   // after either side.
   size_t steps = 0;
@@ -147,6 +174,7 @@ void Compare(benchmark::State& state, int utility) {
                             while (finale_standin::DoneUndoSteps() > steps + 1) finale_standin::Undo();
                           }});
   state.counters["saves_per_measure"] = static_cast<double>(saves) / testkit::kLargeScoreMeasures;
+  state.counters["result_digest"] = static_cast<double>(digest);
   if (vcl_standin::PendingModalCount() != 0) state.SkipWithError("the message box never came");
   state.SetLabel("floor: derived from the run");
 }

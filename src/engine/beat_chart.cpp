@@ -73,11 +73,29 @@ void TBeatChart::LoadBeatChart(int measure) {
 
 void TBeatChart::logBC(bool skipDropped) {
   const int n = BeatChartCount;
-  LogicalPositions.assign(static_cast<size_t>(n) + 2, 0);
+  LogicalPositions.resize(static_cast<size_t>(n) + 2);
+  LogicalPositions[0] = 0;
   auto point = [this](int i) -> EDTBeatChartPoint& { return BeatChart[static_cast<size_t>(i)]; };
-  auto dropped = [&](int i) { return skipDropped && DropPoint[static_cast<size_t>(i)]; };
   int64_t s = 0;
   if (n > 0) s = isManualPositioning() ? point(1).position : point(1).minimumPosition;
+  // With no point marked every point counts: each one's next is the one after it.
+  if (skipDropped) {
+    skipDropped = false;
+    for (int i = 1; i <= n && !skipDropped; ++i) skipDropped = DropPoint[static_cast<size_t>(i)];
+  }
+  if (!skipDropped) {
+    for (int i = 1; i <= n; ++i) {
+      LogicalPositions[static_cast<size_t>(i)] = static_cast<int>(s);
+      EDTBeatChartPoint& here = point(i);
+      const int next = i < n ? point(i + 1).position : BeatChartHeader.totalWidth;
+      const int minimum = i < n ? point(i + 1).minimumPosition : BeatChartHeader.minimumWidth;
+      here.endPosition = static_cast<int16_t>(next);
+      s += std::max(next - here.position, minimum - here.minimumPosition);
+    }
+    LogicalPositions[static_cast<size_t>(n) + 1] = static_cast<int>(s);
+    return;
+  }
+  auto dropped = [this](int i) { return DropPoint[static_cast<size_t>(i)]; };
   for (int i = 1; i <= n; ++i) {
     LogicalPositions[static_cast<size_t>(i)] = static_cast<int>(s);
     if (dropped(i)) continue;
@@ -91,42 +109,21 @@ void TBeatChart::logBC(bool skipDropped) {
   LogicalPositions[static_cast<size_t>(n) + 1] = static_cast<int>(s);
 }
 
-int TBeatChart::EDUlen(int i) const {
+bool TBeatChart::add2BCH(int from, int amount) {
   const int n = BeatChartCount;
-  if (i <= 0) return 0;
-  if (i < n) return BeatChart[static_cast<size_t>(i) + 1].time - BeatChart[static_cast<size_t>(i)].time;
-  if (i == n) return BeatChartHeader.totalDuration - BeatChart[static_cast<size_t>(n)].time;
-  return 1024;
-}
-
-int TBeatChart::Posilen(int i) const {
-  if (i <= 0) return BeatChart[1].position;
-  if (i >= static_cast<int>(BeatChart.size())) return 0;
-  const EDTBeatChartPoint& point = BeatChart[static_cast<size_t>(i)];
-  return point.endPosition - point.position;
-}
-
-int TBeatChart::Efflen(int i) const {
-  const int count = static_cast<int>(LogicalPositions.size());
-  if (i <= 0) return count > 1 ? LogicalPositions[1] : 0;
-  if (i + 1 >= count) return 0;
-  return LogicalPositions[static_cast<size_t>(i) + 1] - LogicalPositions[static_cast<size_t>(i)];
-}
-
-void TBeatChart::add2BCH(int from, int amount) {
-  const int n = BeatChartCount;
-  for (int i = std::max(from, 1); i <= n; ++i) {
-    EDTBeatChartPoint& point = BeatChart[static_cast<size_t>(i)];
-    point.position = Stored16(int64_t{point.position} + amount);
-  }
-  for (int i = std::max(from - 1, 1); i < n; ++i) {
-    EDTBeatChartPoint& point = BeatChart[static_cast<size_t>(i)];
-    point.endPosition = Stored16(int64_t{point.endPosition} + amount);
-  }
-  BeatChartHeader.totalWidth = Stored16(int64_t{BeatChartHeader.totalWidth} + amount);
+  bool whole = true;
+  auto move = [&whole, amount](int16_t& value) {
+    const int64_t moved = int64_t{value} + amount;
+    value = Stored16(moved);
+    whole = whole && value == moved;
+  };
+  for (int i = std::max(from, 1); i <= n; ++i) move(BeatChart[static_cast<size_t>(i)].position);
+  for (int i = std::max(from - 1, 1); i < n; ++i) move(BeatChart[static_cast<size_t>(i)].endPosition);
+  move(BeatChartHeader.totalWidth);
   if (n > 0) BeatChart[static_cast<size_t>(n)].endPosition = BeatChartHeader.totalWidth;
   MeasureSpec.width = Stored16(int64_t{MeasureSpec.width} + amount);
   logBC(false);
+  return whole;
 }
 
 void TBeatChart::EnsureBeatChartIsManual(bool tightest) {
@@ -172,10 +169,40 @@ int TBeatChart::CalcBCpos(int time) const {
   return static_cast<int>(std::clamp<int64_t>(result, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
-bool TBeatChart::SaveBeatChart(int measure, bool dropMarked) {
+bool TBeatChart::SaveBeatChart(int measure, bool dropMarked, bool holdWrites) {
   ++BeatChartSaves;
   DropPoint[1] = false;  // the first point always stays
   logBC(dropMarked);
+  const int n = BeatChartCount;
+  const auto marked = [this, n] {
+    for (int i = 2; i <= n; ++i)
+      if (DropPoint[static_cast<size_t>(i)]) return true;
+    return false;
+  };
+  if (holdWrites && StoredMeasure == measure && StoredCount == n && !marked()) {
+    HeldMeasure = measure;
+    BeatChartSaved = true;
+    BeatChartSavedMeasure = measure;
+    return true;
+  }
+  const bool held = HeldMeasure == measure;
+  HeldMeasure = 0;
+  if (WriteChart(measure, dropMarked)) return true;
+  if (held) HeldWriteFailed = true;
+  return false;
+}
+
+bool TBeatChart::WriteHeldBeatChart(int measure) {
+  if (HeldWriteFailed) {
+    HeldWriteFailed = false;
+    return false;
+  }
+  if (HeldMeasure != measure) return true;
+  HeldMeasure = 0;
+  return WriteChart(measure, false);
+}
+
+bool TBeatChart::WriteChart(int measure, bool dropMarked) {
   const int n = BeatChartCount;
   // Finale holds exactly the n points the step loaded or last wrote here: a
   // record it already holds as it is needs no write, and no stale record

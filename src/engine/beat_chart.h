@@ -34,19 +34,48 @@ class TBeatChart {
   // dropMarked (their records deleted from the end, counted in
   // RemovedHandles); the chart then holds what was written, the kept points
   // in order. False when a write failed: the chart then counts as not saved.
-  bool SaveBeatChart(int measure, bool dropMarked);
+  // With holdWrites, a chart with no point marked and whose records Finale
+  // holds as the step knows them (RememberStoredChart) is saved as far as the
+  // run is concerned, but its records are written only by the next save
+  // without holdWrites or by WriteHeldBeatChart: the per-measure step holds
+  // them back while it repeats an edit, so that the chart goes to Finale
+  // once, as the last repetition leaves it.
+  bool SaveBeatChart(int measure, bool dropMarked, bool holdWrites = false);
+  // Writes what the saves of `measure` held back; false when a write failed
+  // (then, or in the save that was to write it), which counts as a failed
+  // save: Finale holds the chart as loaded, as far as it took the writes.
+  bool WriteHeldBeatChart(int measure);
   // The logical positions of the points (LogicalPositions), setting each
   // counted point's end position to the next counted point's position.
   void logBC(bool skipDropped);
   // The chart's minimum positions carry no information.
   bool isManualPositioning() const;
   // Duration (EDU), span and logical span of point i (0 = before point 1).
-  int EDUlen(int i) const;
-  int Posilen(int i) const;
-  int Efflen(int i) const;
+  int EDUlen(int i) const {
+    const int n = BeatChartCount;
+    if (i <= 0) return 0;
+    if (i < n) return BeatChart[static_cast<size_t>(i) + 1].time - BeatChart[static_cast<size_t>(i)].time;
+    if (i == n) return BeatChartHeader.totalDuration - BeatChart[static_cast<size_t>(n)].time;
+    return 1024;
+  }
+  int Posilen(int i) const {
+    if (i <= 0) return BeatChart[1].position;
+    if (i >= static_cast<int>(BeatChart.size())) return 0;
+    const EDTBeatChartPoint& point = BeatChart[static_cast<size_t>(i)];
+    return point.endPosition - point.position;
+  }
+  int Efflen(int i) const {
+    const int count = static_cast<int>(LogicalPositions.size());
+    if (i <= 0) return count > 1 ? LogicalPositions[1] : 0;
+    if (i + 1 >= count) return 0;
+    return LogicalPositions[static_cast<size_t>(i) + 1] - LogicalPositions[static_cast<size_t>(i)];
+  }
   // Moves the points from `from` on, the total width and the measure's width
-  // by `amount`, then places the chart again.
-  void add2BCH(int from, int amount);
+  // by `amount`, then places the chart again. True when every position, end
+  // position and the total width moved by the whole amount (none stopped at
+  // the 16-bit limit): then no span but the one before `from` (and the
+  // last point's, were its end not the total width) changed.
+  bool add2BCH(int from, int amount);
   // Turns a chart with minimum positions into plain positions (the tightest
   // ones with `tightest`, which also sets the measure's width to them + 22).
   void EnsureBeatChartIsManual(bool tightest);
@@ -59,7 +88,11 @@ class TBeatChart {
   // records as loaded, then as last written. Saving leaves alone a record
   // Finale already holds as it is. Known only inside one measure's step.
   void RememberStoredChart(int measure);
-  void ForgetStoredChart() { StoredMeasure = 0; }
+  void ForgetStoredChart() {
+    StoredMeasure = 0;
+    HeldMeasure = 0;
+    HeldWriteFailed = false;
+  }
   // The measure whose records are known (0: none).
   int32_t StoredChartMeasure() const { return StoredMeasure; }
 
@@ -84,7 +117,15 @@ class TBeatChart {
   int32_t RemovedHandles = 0;            // points dropped by SaveBeatChart; Engine reports them
 
  private:
+  // Writes the header and the points as SaveBeatChart does, after the chart
+  // was placed; false when a write failed.
+  bool WriteChart(int measure, bool dropMarked);
+
   EDTMeasureSpec2014& MeasureSpec;
+  // The measure whose saves held their writes back (0: none), and whether the
+  // save that was to write them failed.
+  int32_t HeldMeasure = 0;
+  bool HeldWriteFailed = false;
   // The records Finale holds of StoredMeasure's chart (header and points
   // 1..StoredCount) while StoredMeasure is not 0.
   int32_t StoredMeasure = 0;

@@ -34,14 +34,29 @@ void TMiscKernel::DoMeasureStuff(bool& skipEntries, int depth, BeatChartEdit edi
     }
     Chart.logBC(false);
     const EDTMeasureSpec2014 unedited = MeasureSpec;
+    const bool savedBefore = Chart.BeatChartSaved;
+    const int32_t savedMeasureBefore = Chart.BeatChartSavedMeasure;
     const BeatChartEditResult result = edit != nullptr ? edit(*this, depth, skipEntries) : BeatChartEditResult{};
-    const bool saved = result.changed && Chart.SaveBeatChart(CurrentMeasure, true);
+    const bool repeats = result.repeat && depth < kMaxRepetitions;
+    // A save the step repeats after holds its writes back: the repetition
+    // goes on from the chart in memory, and the chart goes to Finale once,
+    // as the last repetition leaves it (an edit that reports no change
+    // leaves the chart as it found it).
+    bool saved = result.changed && Chart.SaveBeatChart(CurrentMeasure, true, repeats);
     // A chart Finale would not take leaves the measure's width as it was.
     if (result.changed && !saved) MeasureSpec = unedited;
     if (saved) {
       if (Chart.RemovedHandles > 0) Chart.ClearMovedBCH();
-      if (result.repeat && depth < kMaxRepetitions) DoMeasureStuff(skipEntries, depth + 1, edit);
-      if (depth == 0) ++BeatChartsWritten;
+      if (repeats) DoMeasureStuff(skipEntries, depth + 1, edit);
+      if (depth == 0 && !Chart.WriteHeldBeatChart(CurrentMeasure)) {
+        // Finale did not take the chart the repetitions held back: the
+        // measure keeps the chart and the width it was loaded with.
+        MeasureSpec = unedited;
+        Chart.BeatChartSaved = savedBefore;
+        Chart.BeatChartSavedMeasure = savedMeasureBefore;
+        saved = false;
+      }
+      if (depth == 0 && saved) ++BeatChartsWritten;
       Chart.BeatChartMeasure = CurrentMeasure;
     }
   }

@@ -1,6 +1,7 @@
 #include "model/staff_systems.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "host/fx_records.h"
 #include "host/host_globals.h"
@@ -56,21 +57,78 @@ int TStaffSystems::GetSystemOfMeasure(int measure) const {
 
 bool TStaffSystems::SaveSystem(int system) {
   if (system < 1 || system > Count()) return false;
+  if (holding_) {
+    heldSystems_[system] = Systems[static_cast<size_t>(system - 1)];
+    return true;
+  }
   return fx_savestaffsystemspec(static_cast<short>(system), Systems[static_cast<size_t>(system - 1)]);
 }
 
 bool TStaffSystems::AdjustFitMeasures(int system, bool lock) {
   if (system < 1 || system > Count()) return false;
   const EDTStaffSystemSpec2005& spec = Systems[static_cast<size_t>(system - 1)];
-  for (int m = spec.startMeasure + 1; m < spec.endMeasure; ++m) fx_deleteother(kTagMeasureLock, m, 0);
+  const int first = spec.startMeasure;
+  const int end = spec.endMeasure;
+  if (holding_) {
+    for (auto it = heldLocks_.upper_bound(first); it != heldLocks_.end() && it->first < end;) it = heldLocks_.erase(it);
+  } else {
+    for (int m = first + 1; m < end; ++m) fx_deleteother(kTagMeasureLock, m, 0);
+  }
   if (!lock) return true;
-  if (spec.endMeasure < spec.startMeasure) {
+  if (end < first) {
     HostAlert("Internal error: trying to lock invalid measure group.");
     return false;
   }
   EDTMeasureLock record{};
   record.endMeasure = spec.endMeasure;
-  return fx_saveother(kTagMeasureLock, spec.startMeasure, 0, &record, sizeof record);
+  if (holding_) {
+    heldLocks_[first] = record;
+    return true;
+  }
+  return fx_saveother(kTagMeasureLock, first, 0, &record, sizeof record);
+}
+
+bool TStaffSystems::DeleteSystemRecord(int number) {
+  if (holding_) {
+    heldSystems_[number] = std::nullopt;
+    return true;
+  }
+  return fx_deleteother(kTagStaffSystemSpec, number, 0);
+}
+
+void TStaffSystems::HoldWrites(bool hold) {
+  WriteHeld();
+  heldSystems_.clear();
+  holding_ = hold;
+  storedLocks_.clear();
+  heldLocks_.clear();
+  if (!hold) return;
+  int measure = 0;
+  int inci = 0;
+  EDTMeasureLock record{};
+  while (fx_nextother(kTagMeasureLock, measure, inci, &record, sizeof record))
+    if (inci == 0) storedLocks_[measure] = record;
+  heldLocks_ = storedLocks_;
+}
+
+void TStaffSystems::WriteHeld() {
+  if (!holding_) return;
+  for (const auto& [number, spec] : heldSystems_) {
+    if (spec)
+      fx_savestaffsystemspec(static_cast<short>(number), *spec);
+    else
+      fx_deleteother(kTagStaffSystemSpec, number, 0);
+  }
+  heldSystems_.clear();
+  for (auto it = storedLocks_.begin(); it != storedLocks_.end();) {
+    const bool gone = !heldLocks_.contains(it->first) && fx_deleteother(kTagMeasureLock, it->first, 0);
+    it = gone ? storedLocks_.erase(it) : std::next(it);
+  }
+  for (auto& [measure, record] : heldLocks_) {
+    const auto stored = storedLocks_.find(measure);
+    if (stored != storedLocks_.end() && std::memcmp(&stored->second, &record, sizeof record) == 0) continue;
+    if (fx_saveother(kTagMeasureLock, measure, 0, &record, sizeof record)) storedLocks_[measure] = record;
+  }
 }
 
 int TStaffSystems::CountEntries(int staffList, int slot, int system) const {

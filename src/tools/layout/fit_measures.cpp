@@ -29,7 +29,13 @@ bool FitMeasures(TMiscKernel& run, int) {
     last = Host.PSelRegion->end.measure;
   }
   TMeasures measures(&systems);
+  // Only the fit writes systems and measure locks until it ends, and only
+  // the layout updates read them: its balancing passes, which save and lock
+  // systems again and again, change them in memory, and Finale gets them as
+  // they end up.
+  systems.HoldWrites(true);
   const bool fitted = measures.FitMeasures(first, last, kSystemCount.Value(values), Host.DocRegion, false, true);
+  systems.HoldWrites(false);
   FX_UpdateLayout(1, 0, kVersionCurrent);
   return fitted;
 }
@@ -39,5 +45,10 @@ bool FitMeasures(TMiscKernel& run, int) {
 ToolOptionRows FitMeasuresOptionRows() { return {kUtilityFitMeasures, kOptionRows}; }
 
 ToolSeat FitMeasuresSeat() {
-  return {.utility = kUtilityFitMeasures, .noMassEdit = true, .regionNotAsked = RangeTypedIn, .run = FitMeasures};
+  // The fit reads measures, systems and staff lists, no text expression.
+  return {.utility = kUtilityFitMeasures,
+          .noMassEdit = true,
+          .regionNotAsked = RangeTypedIn,
+          .readsNoTextExpressions = true,
+          .run = FitMeasures};
 }

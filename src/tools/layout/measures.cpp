@@ -109,6 +109,21 @@ int TMeasures::AddMeasureWidths(int system, int startShift, int endShift) const 
   return sum;
 }
 
+void TMeasures::SumWidths() {
+  widthsBefore_.assign(Widths.size() + 1, 0);
+  for (size_t m = 0; m < Widths.size(); ++m) widthsBefore_[m + 1] = widthsBefore_[m] + Widths[m];
+}
+
+int TMeasures::WidthOf(int system, int startShift, int endShift) const {
+  if (system < 1 || system > Systems->Count()) return 0;
+  const EDTStaffSystemSpec2005& spec = System(system);
+  // The measures from..to - 1 that lie in the document.
+  const int from = std::max(spec.startMeasure + startShift, 1);
+  const int to = std::min(spec.endMeasure + endShift, Count() + 1);
+  if (from >= to) return 0;
+  return static_cast<int>(widthsBefore_[static_cast<size_t>(to - 1)] - widthsBefore_[static_cast<size_t>(from - 1)]);
+}
+
 int TMeasures::ForwardCount(int system) const {
   const int first = system < Systems->Count() ? System(system + 1).startMeasure : System(system).endMeasure;
   int count = 1;
@@ -142,12 +157,13 @@ void TMeasures::MoveBack(int system, int count) {
 bool TMeasures::RedistributeMeasures(int a, int b, bool lock, bool progress) {
   passes_ = 0;
   if (a < 1 || b > Systems->Count() || a > b) return false;
+  SumWidths();
   if (a == b) {
     Systems->AdjustFitMeasures(b, lock);
     return false;
   }
   int total = 0;
-  for (int s = a; s <= b; ++s) total += AddMeasureWidths(s, 0, 0);
+  for (int s = a; s <= b; ++s) total += WidthOf(s, 0, 0);
   const int target = total / (b - a + 1);
   const auto dev = [target](int width) { return std::abs(width - target); };
 
@@ -161,20 +177,20 @@ bool TMeasures::RedistributeMeasures(int a, int b, bool lock, bool progress) {
     std::string signature;
     int passTotal = 0;
     for (int l = a; l < b; ++l) {
-      const int A = dev(AddMeasureWidths(l, 0, 0));
-      const int B = dev(AddMeasureWidths(l + 1, 0, 0));
+      const int A = dev(WidthOf(l, 0, 0));
+      const int B = dev(WidthOf(l + 1, 0, 0));
       bool here = false;
       bool three = false;
-      const int f1 = AddMeasureWidths(l, 0, 1);
-      const int f2 = AddMeasureWidths(l + 1, 1, 0);
+      const int f1 = WidthOf(l, 0, 1);
+      const int f2 = WidthOf(l + 1, 1, 0);
       if (f1 != 0 && f2 != 0 && Improves(A, B, dev(f1), dev(f2))) {
         MoveForward(l);
         signature += MoveText(l, '+');
         here = true;
       } else {
         const int k = BackCount(l);
-        const int g1 = AddMeasureWidths(l, 0, -k);
-        const int g2 = AddMeasureWidths(l + 1, -k, 0);
+        const int g1 = WidthOf(l, 0, -k);
+        const int g2 = WidthOf(l + 1, -k, 0);
         if (g1 != 0 && g2 != 0 && Improves(A, B, dev(g1), dev(g2))) {
           MoveBack(l, k);
           signature += MoveText(l, '-');
@@ -182,9 +198,9 @@ bool TMeasures::RedistributeMeasures(int a, int b, bool lock, bool progress) {
         }
       }
       if (!here && l + 1 < b) {
-        const int C = dev(AddMeasureWidths(l + 2, 0, 0));
-        const int h2 = AddMeasureWidths(l + 1, 1, 1);
-        const int h3 = AddMeasureWidths(l + 2, 1, 0);
+        const int C = dev(WidthOf(l + 2, 0, 0));
+        const int h2 = WidthOf(l + 1, 1, 1);
+        const int h3 = WidthOf(l + 2, 1, 0);
         if (f1 != 0 && h2 != 0 && h3 != 0 && dev(f1) + dev(h2) + dev(h3) < A + B + C) {
           MoveForward(l);
           MoveForward(l + 1);
@@ -193,9 +209,9 @@ bool TMeasures::RedistributeMeasures(int a, int b, bool lock, bool progress) {
         } else {
           const int k1 = BackCount(l);
           const int k2 = BackCount(l + 1);
-          const int K1 = AddMeasureWidths(l, 0, -k1);
-          const int K2 = AddMeasureWidths(l + 1, -k1, -k2);
-          const int K3 = AddMeasureWidths(l + 2, -k2, 0);
+          const int K1 = WidthOf(l, 0, -k1);
+          const int K2 = WidthOf(l + 1, -k1, -k2);
+          const int K3 = WidthOf(l + 2, -k2, 0);
           if (K1 != 0 && K2 != 0 && K3 != 0 && dev(K1) + dev(K2) + dev(K3) < A + B + C) {
             MoveBack(l, k1);
             MoveBack(l + 1, k2);
@@ -210,11 +226,11 @@ bool TMeasures::RedistributeMeasures(int a, int b, bool lock, bool progress) {
         Systems->SaveSystem(l + 1);
         if (three) Systems->SaveSystem(l + 2);
       }
-      passTotal += dev(AddMeasureWidths(l, 0, 0));
+      passTotal += dev(WidthOf(l, 0, 0));
       Systems->AdjustFitMeasures(l, lock);
     }
     Systems->AdjustFitMeasures(b, lock);
-    passTotal += dev(AddMeasureWidths(b, 0, 0));
+    passTotal += dev(WidthOf(b, 0, 0));
     movedAny |= moved;
 
     ++passes_;
@@ -243,6 +259,7 @@ bool TMeasures::FitMeasures(int first, int last, int count, const EREGION* docRe
   }
 
   Progress bar(progress, kFitRange);
+  SumWidths();
   int S = Systems->GetSystemOfMeasure(first);
   if (S == 0) S = 1;
   const bool startsInside = first > 1 && Systems->GetSystemOfMeasure(first - 1) == S;
@@ -326,7 +343,7 @@ bool TMeasures::FitMeasures(int first, int last, int count, const EREGION* docRe
       int k = S;
       int narrowest = INT_MAX;
       for (int s = S; s <= H; ++s) {
-        const int width = AddMeasureWidths(s, 0, 1);
+        const int width = WidthOf(s, 0, 1);
         if (width < narrowest) {
           narrowest = width;
           k = s;
@@ -354,7 +371,7 @@ bool TMeasures::FitMeasures(int first, int last, int count, const EREGION* docRe
         }
       }
       for (int s = S; s <= Systems->Count(); ++s) Systems->SaveSystem(s);
-      for (int s = oldCount; s > Systems->Count(); --s) fx_deleteother(kTagStaffSystemSpec, s, 0);
+      for (int s = oldCount; s > Systems->Count(); --s) Systems->DeleteSystemRecord(s);
     } else {
       for (int s = S; s <= H; ++s) Systems->SaveSystem(s);
     }
@@ -363,6 +380,7 @@ bool TMeasures::FitMeasures(int first, int last, int count, const EREGION* docRe
   bar.Step(kFitSmallStep);
   bar.End();
   RedistributeMeasures(S, H, true, progress);
+  Systems->WriteHeld();
   FX_UpdateLayout(1, 0, kVersionCurrent);
   return true;
 }

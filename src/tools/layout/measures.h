@@ -7,6 +7,7 @@
 
 #include <finale_plugin.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,10 @@ class TMeasures {
 
  private:
   int Count() const { return static_cast<int>(Widths.size()); }
+  // AddMeasureWidths from the running sums of the widths, taken afresh at the
+  // start of each balancing and fit (the widths do not change in them).
+  void SumWidths();
+  int WidthOf(int system, int startShift, int endShift) const;
   EDTStaffSystemSpec2005& System(int system) { return Systems->Systems[static_cast<size_t>(system - 1)]; }
   const EDTStaffSystemSpec2005& System(int system) const {
     return Systems->Systems[static_cast<size_t>(system - 1)];
@@ -52,4 +57,5 @@ class TMeasures {
   void MoveBack(int system, int count);
 
   int passes_ = 0;
+  std::vector<int64_t> widthsBefore_;  // element m: the widths of measures 1..m
 };

@@ -31,7 +31,9 @@ constexpr int kPerMille = 1000;
 constexpr int64_t kLeastWidening = 1010;
 
 void BeginProportionality(TMiscKernel& run) {
-  ProportionalityOptions& options = run.State<ProportionalityState>().options;
+  ProportionalityState& state = run.State<ProportionalityState>();
+  state.figuredCount = -1;
+  ProportionalityOptions& options = state.options;
   const TOptionValues& values = run.OptionValues;
   options.minimumPercent = kMinimumPercent.Value(values);
   options.tightest = kTightest.Checked(values);
@@ -48,105 +50,107 @@ int At(const std::vector<int>& values, int i) {
   return i >= 0 && static_cast<size_t>(i) < values.size() ? values[static_cast<size_t>(i)] : 0;
 }
 
-void IgnoreSmallDenominators(const TBeatChart& chart, ProportionalityState& state, std::vector<int>& ratios) {
-  const int n = chart.BeatChartCount;
-  // The nearest point of a normal duration after and before each point (0:
-  // none), found in one pass each way rather than searched for every point.
+size_t Ix(int i) { return static_cast<size_t>(i); }
+
+int RatioOf(int64_t span, int duration) { return static_cast<int>(span * kPerMille / duration); }
+
+bool Normal(const ProportionalityState& state, int k) { return state.durations[Ix(k)] >= kShortestNormal; }
+
+// The nearest point of a normal duration after and before each point (0:
+// none), found in one pass each way rather than searched for every point.
+void FindNormalNeighbours(int n, ProportionalityState& state) {
   const auto size = static_cast<size_t>(n) + 2;
-  state.durations.assign(size, 0);
   state.following.assign(size, 0);
   state.preceding.assign(size, 0);
-  for (int k = 1; k <= n; ++k) state.durations[static_cast<size_t>(k)] = chart.EDUlen(k);
-  auto normal = [&state](int k) { return state.durations[static_cast<size_t>(k)] >= kShortestNormal; };
   for (int k = n, next = 0; k >= 1; --k) {
-    state.following[static_cast<size_t>(k)] = next;
-    if (normal(k)) next = k;
+    state.following[Ix(k)] = next;
+    if (Normal(state, k)) next = k;
   }
   for (int k = 1, last = 0; k <= n; ++k) {
-    state.preceding[static_cast<size_t>(k)] = last;
-    if (normal(k)) last = k;
-  }
-  for (int i = 1; i <= n; ++i) {
-    if (normal(i)) continue;
-    const int after = state.following[static_cast<size_t>(i)];
-    const int before = state.preceding[static_cast<size_t>(i)];
-    int& value = ratios[static_cast<size_t>(i)];
-    if (after != 0 && ratios[static_cast<size_t>(after)] < value)
-      value = ratios[static_cast<size_t>(after)];
-    else if (before != 0 && ratios[static_cast<size_t>(before)] < value)
-      value = ratios[static_cast<size_t>(before)];
+    state.preceding[Ix(k)] = last;
+    if (Normal(state, k)) last = k;
   }
 }
 
-bool CalcMeanRatios(const TBeatChart& chart, ProportionalityState& state) {
+// A point shorter than a 32nd takes the smaller value of its nearest normal
+// neighbour, the following one first; a normal point keeps its own.
+int Borrowed(const ProportionalityState& state, const std::vector<int>& values, int i) {
+  const int value = values[Ix(i)];
+  if (Normal(state, i)) return value;
+  const int after = state.following[Ix(i)];
+  const int before = state.preceding[Ix(i)];
+  if (after != 0 && values[Ix(after)] < value) return values[Ix(after)];
+  if (before != 0 && values[Ix(before)] < value) return values[Ix(before)];
+  return value;
+}
+
+void IgnoreSmallDenominators(const TBeatChart& chart, ProportionalityState& state, std::vector<int>& ratios) {
   const int n = chart.BeatChartCount;
-  state.MeanRatios.assign(static_cast<size_t>(n) + 2, 0);
-  std::vector<int>& spans = state.run;
+  state.durations.assign(static_cast<size_t>(n) + 2, 0);
+  for (int k = 1; k <= n; ++k) state.durations[Ix(k)] = chart.EDUlen(k);
+  FindNormalNeighbours(n, state);
+  // The neighbours a short point borrows from are normal ones, which keep
+  // their values: the order of the points does not matter.
+  for (int i = 1; i <= n; ++i)
+    if (!Normal(state, i)) ratios[Ix(i)] = Borrowed(state, ratios, i);
+}
+
+// The typical space per duration of point i's run of equal durations (before
+// a short point borrows a neighbour's), from the effective spans in the state.
+int RawMeanRatio(ProportionalityState& state, int i) {
+  const int d = state.durations[Ix(i)];
+  const int e = state.efflens[Ix(i)];
+  const int first = state.runFirst[Ix(i)];
+  const int last = state.runLast[Ix(i)];
+  // A run of one point: its own span is its typical one.
+  if (first == last) return RatioOf(e, d);
+  int64_t sum = 0;
+  int64_t count = 0;
+  // Only spans 0..e count as the run's values; how often each occurs.
   std::vector<int>& counted = state.counted;
-  // Each point's duration, read once: the neighbours' are compared for every point.
-  std::vector<int>& durations = state.durations;
-  durations.assign(static_cast<size_t>(n) + 2, 0);
-  for (int k = 1; k <= n; ++k) durations[static_cast<size_t>(k)] = chart.EDUlen(k);
-  for (int i = 1; i <= n; ++i) {
-    const int d = durations[static_cast<size_t>(i)];
-    const int e = chart.Efflen(i);
-    if (e < 0) {
-      OutOfOrder();
-      return false;
-    }
-    auto same = [&](int k) { return std::abs(durations[static_cast<size_t>(k)] - d) <= kSameDuration; };
-    spans.clear();
-    for (int k = i - 1; k >= 1 && same(k); --k) spans.push_back(chart.Efflen(k));
-    for (int k = i; k <= n && same(k); ++k) spans.push_back(chart.Efflen(k));
-    if (spans.size() == 1) {
-      // A run of one point: its own span is its typical one.
-      state.MeanRatios[static_cast<size_t>(i)] = static_cast<int>(int64_t{e} * kPerMille / d);
-      continue;
-    }
-    int64_t sum = 0;
-    int64_t count = 0;
-    for (int span : spans) {
-      sum += span;
-      ++count;
-    }
-    // Only spans 0..e count as the run's values; how often each occurs.
-    counted.clear();
-    for (int span : spans)
-      if (span >= 0 && span <= e) counted.push_back(span);
-    std::sort(counted.begin(), counted.end());
-    auto occurrences = [&counted](int value) {
-      const auto range = std::equal_range(counted.begin(), counted.end(), value);
-      return static_cast<int>(range.second - range.first);
-    };
-    int64_t mean = count != 0 ? sum / count : e;
-    int64_t typical = e;
-    for (int value : counted)
-      if (value >= 1 && value <= e - 1 && occurrences(value) > 1) {
-        typical = value;
-        break;
-      }
-    if (typical >= mean && count != 2) {
-      for (size_t k = 0; k < counted.size(); ++k) {
-        const int value = counted[k];
-        if (k > 0 && counted[k - 1] == value) continue;
-        if (value > mean && occurrences(value) == 1) {
-          sum -= value;
-          --count;
-        }
-      }
-      if (count > 0) mean = sum / count;
-      typical = mean;
-    }
-    state.MeanRatios[static_cast<size_t>(i)] = static_cast<int>(typical * kPerMille / d);
+  counted.clear();
+  for (int k = first; k <= last; ++k) {
+    const int span = state.efflens[Ix(k)];
+    sum += span;
+    ++count;
+    if (span >= 0 && span <= e) counted.push_back(span);
   }
-  IgnoreSmallDenominators(chart, state, state.MeanRatios);
-  return true;
+  std::sort(counted.begin(), counted.end());
+  auto occurrences = [&counted](int value) {
+    const auto range = std::equal_range(counted.begin(), counted.end(), value);
+    return static_cast<int>(range.second - range.first);
+  };
+  int64_t mean = count != 0 ? sum / count : e;
+  int64_t typical = e;
+  for (int value : counted)
+    if (value >= 1 && value <= e - 1 && occurrences(value) > 1) {
+      typical = value;
+      break;
+    }
+  if (typical >= mean && count != 2) {
+    for (size_t k = 0; k < counted.size(); ++k) {
+      const int value = counted[k];
+      if (k > 0 && counted[k - 1] == value) continue;
+      if (value > mean && occurrences(value) == 1) {
+        sum -= value;
+        --count;
+      }
+    }
+    if (count > 0) mean = sum / count;
+    typical = mean;
+  }
+  return static_cast<int>(typical * kPerMille / d);
 }
 
-bool CalcRatiosOf(const TBeatChart& chart, ProportionalityState& state) {
+// Every figure of the chart worked out afresh; false after message 8.
+bool FigureAll(const TBeatChart& chart, ProportionalityState& state) {
   const int n = chart.BeatChartCount;
-  state.Ratios.assign(static_cast<size_t>(n) + 2, 0);
-  state.DurationLogs.assign(static_cast<size_t>(n) + 2, 0);
+  const auto size = static_cast<size_t>(n) + 2;
+  state.figuredCount = -1;
+  state.Ratios.assign(size, 0);
+  state.DurationLogs.assign(size, 0);
+  state.durations.assign(size, 0);
+  state.efflens.assign(size, 0);
   for (int i = 1; i <= n; ++i) {
     const int e = chart.Efflen(i);
     const int d = chart.EDUlen(i);
@@ -156,12 +160,134 @@ bool CalcRatiosOf(const TBeatChart& chart, ProportionalityState& state) {
       OutOfOrder();
       return false;
     }
-    state.Ratios[static_cast<size_t>(i)] = static_cast<int>(int64_t{e} * kPerMille / d);
-    state.DurationLogs[static_cast<size_t>(i)] = std::bit_width(static_cast<unsigned>(d)) - 1;
+    state.efflens[Ix(i)] = e;
+    state.durations[Ix(i)] = d;
+    state.Ratios[Ix(i)] = RatioOf(e, d);
+    state.DurationLogs[Ix(i)] = std::bit_width(static_cast<unsigned>(d)) - 1;
   }
-  IgnoreSmallDenominators(chart, state, state.Ratios);
-  return CalcMeanRatios(chart, state);
+  FindNormalNeighbours(n, state);
+  state.rawRatios = state.Ratios;
+  for (int i = 1; i <= n; ++i) state.Ratios[Ix(i)] = Borrowed(state, state.rawRatios, i);
+  // Each point's run: back from the point before it and on from the point
+  // itself, while the durations are within kSameDuration of its own.
+  state.runFirst.assign(size, 0);
+  state.runLast.assign(size, 0);
+  state.rawMeanRatios.assign(size, 0);
+  state.MeanRatios.assign(size, 0);
+  for (int i = 1; i <= n; ++i) {
+    const int d = state.durations[Ix(i)];
+    auto same = [&state, d](int k) { return std::abs(state.durations[Ix(k)] - d) <= kSameDuration; };
+    int first = i;
+    while (first > 1 && same(first - 1)) --first;
+    int last = i;
+    while (last < n && same(last + 1)) ++last;
+    state.runFirst[Ix(i)] = first;
+    state.runLast[Ix(i)] = last;
+    state.rawMeanRatios[Ix(i)] = RawMeanRatio(state, i);
+  }
+  for (int i = 1; i <= n; ++i) state.MeanRatios[Ix(i)] = Borrowed(state, state.rawMeanRatios, i);
+  state.refigured.assign(size, 0);
+  state.refiguring = 0;
+  state.figuredCount = n;
+  return true;
 }
+
+// The final value of point q after its value before borrowing changed, and
+// of the short points that borrow from it.
+void Settle(const ProportionalityState& state, const std::vector<int>& raw, std::vector<int>& values, int q, int n) {
+  values[Ix(q)] = Borrowed(state, raw, q);
+  if (!Normal(state, q)) return;
+  const int from = state.preceding[Ix(q)] + 1;
+  const int to = state.following[Ix(q)] != 0 ? state.following[Ix(q)] - 1 : n;
+  for (int k = from; k <= to; ++k)
+    if (k != q) values[Ix(k)] = Borrowed(state, raw, k);
+}
+
+// The figures brought up to the chart: the times the figures were worked out
+// from are the chart's, so only effective spans can differ. Each point whose
+// span changed gets its ratio again, and every point whose run holds it its
+// typical ratio; short points borrow again from the neighbours that changed.
+// Anything else (other times, another length, a span out of order) is worked
+// out afresh.
+// The figures brought up to date after the spans in state.touched changed
+// (their new effective spans already in state.efflens): each gets its ratio
+// again, and every point whose run holds it its typical ratio; short points
+// borrow again from the neighbours that changed.
+void RefigureTouched(ProportionalityState& state, int n) {
+  std::vector<int>& changed = state.touched;
+  if (changed.empty()) return;
+  for (int i : changed) state.rawRatios[Ix(i)] = RatioOf(state.efflens[Ix(i)], state.durations[Ix(i)]);
+  for (int i : changed) Settle(state, state.rawRatios, state.Ratios, i, n);
+  // The points whose runs hold point i: a run holds only durations within
+  // kSameDuration of its own point's, so they lie among the points within
+  // twice that of point i's duration.
+  const int epoch = ++state.refiguring;
+  const size_t spansChanged = changed.size();
+  for (size_t c = 0; c < spansChanged; ++c) {
+    const int i = changed[c];
+    const int d = state.durations[Ix(i)];
+    auto near = [&state, d](int k) { return std::abs(state.durations[Ix(k)] - d) <= 2 * kSameDuration; };
+    int from = i;
+    while (from > 1 && near(from - 1)) --from;
+    int to = i;
+    while (to < n && near(to + 1)) ++to;
+    for (int p = from; p <= to; ++p) {
+      if (state.refigured[Ix(p)] == epoch || state.runFirst[Ix(p)] > i || state.runLast[Ix(p)] < i) continue;
+      state.refigured[Ix(p)] = epoch;
+      state.rawMeanRatios[Ix(p)] = RawMeanRatio(state, p);
+      changed.push_back(p);
+    }
+  }
+  for (size_t c = spansChanged; c < changed.size(); ++c)
+    Settle(state, state.rawMeanRatios, state.MeanRatios, changed[c], n);
+}
+
+// Takes point i's effective span from the chart; false when it is negative.
+bool Retake(const TBeatChart& chart, ProportionalityState& state, int i) {
+  const int e = chart.Efflen(i);
+  if (e < 0) return false;
+  if (e != state.efflens[Ix(i)]) {
+    state.efflens[Ix(i)] = e;
+    state.touched.push_back(i);
+  }
+  return true;
+}
+
+// The figures brought up to the chart: when the times the figures were
+// worked out from are the chart's, only effective spans can differ, and only
+// the points they count for are figured again. Anything else (other times,
+// another length, a span out of order) is worked out afresh.
+bool Refigure(const TBeatChart& chart, ProportionalityState& state) {
+  const int n = chart.BeatChartCount;
+  if (state.figuredCount != n) return FigureAll(chart, state);
+  for (int i = 1; i <= n; ++i)
+    if (chart.EDUlen(i) != state.durations[Ix(i)]) return FigureAll(chart, state);
+  state.touched.clear();
+  for (int i = 1; i <= n; ++i)
+    if (!Retake(chart, state, i)) return FigureAll(chart, state);
+  RefigureTouched(state, n);
+  return true;
+}
+
+// The figures brought up to the chart after a widening moved every point
+// from index on by the whole amount, the figures having been those of the
+// chart before it: only the span before index changed (and the last one,
+// were its end not the total width).
+void RefigureAfterWidening(const TBeatChart& chart, ProportionalityState& state, int index) {
+  const int n = chart.BeatChartCount;
+  state.touched.clear();
+  // A span taken twice (the widened one the last) is touched once: the
+  // second time finds it as taken.
+  for (int i : {index - 1, n}) {
+    if (i >= 1 && i <= n && !Retake(chart, state, i)) {
+      FigureAll(chart, state);
+      return;
+    }
+  }
+  RefigureTouched(state, n);
+}
+
+bool CalcRatiosOf(const TBeatChart& chart, ProportionalityState& state) { return FigureAll(chart, state); }
 
 // The target's reduction for durations far apart: g log2 steps from
 // `fromStep` on take `perStep` percent each; a reduction below zero leaves a
@@ -171,9 +297,22 @@ int64_t Reduced(int64_t factor, int g, const ProportionalityOptions& options) {
   return factor * (int64_t{options.reductionPerStep} * (options.reducedFromLogStep - 1 - g) + 100) / 100;
 }
 
+// CanAdjust, on the chart.
+inline bool Adjustable(const TBeatChart& chart, int k) {
+  if (k <= 0) return true;
+  const int d = chart.EDUlen(k);
+  if (std::abs(chart.EDUlen(k + 1) - d) > kSameDuration || std::abs(chart.EDUlen(k + 2) - d) > kSameDuration)
+    return true;
+  const int spans[] = {chart.Posilen(k), chart.Posilen(k + 1), chart.Posilen(k + 2)};
+  const int least = *std::min_element(std::begin(spans), std::end(spans));
+  return std::count_if(std::begin(spans), std::end(spans), [least](int span) { return span != least; }) == 1;
+}
+
+void Widen(TMiscKernel& run, const ProportionalityOptions& options, int index, int64_t factor, bool figured);
+
 bool ReduceDistortion(TMiscKernel& run, const ProportionalityOptions& options) {
   ProportionalityState& state = run.State<ProportionalityState>();
-  if (!CalcRatiosOf(run.Chart, state)) return false;
+  if (!Refigure(run.Chart, state)) return false;
   const int n = run.Chart.BeatChartCount;
   const int64_t p = options.minimumPercent;
   bool moved = false;
@@ -181,12 +320,12 @@ bool ReduceDistortion(TMiscKernel& run, const ProportionalityOptions& options) {
     if (i < n) {
       const int64_t c = At(state.MeanRatios, i + 1);
       const int64_t ratio = At(state.Ratios, i);
-      if (ratio > 0 && ratio < c * p / 100 - 1 && CanAdjust(run, i - 1) && CanAdjust(run, i) &&
-          CanAdjust(run, i - 2)) {
+      if (ratio > 0 && ratio < c * p / 100 - 1 && Adjustable(run.Chart, i - 1) && Adjustable(run.Chart, i) &&
+          Adjustable(run.Chart, i - 2)) {
         const int g = std::abs(At(state.DurationLogs, i + 1) - At(state.DurationLogs, i));
         const int64_t f = Reduced(c * p * 10 / ratio, g, options);
         if (f >= kLeastWidening) {
-          moveBCHright(run, options, i + 1, f);
+          Widen(run, options, i + 1, f, true);
           moved = true;
         }
       }
@@ -194,10 +333,10 @@ bool ReduceDistortion(TMiscKernel& run, const ProportionalityOptions& options) {
     if (i > 1) {
       const int64_t c = At(state.MeanRatios, i - 1);
       const int64_t ratio = At(state.Ratios, i);
-      if (ratio > 0 && ratio < c * p / 100 - 1 && CanAdjust(run, i - 1) && CanAdjust(run, i - 2)) {
+      if (ratio > 0 && ratio < c * p / 100 - 1 && Adjustable(run.Chart, i - 1) && Adjustable(run.Chart, i - 2)) {
         const int64_t percent = i == n ? options.lastNotePercent : p;
         const int g = std::abs(At(state.DurationLogs, i - 1) - At(state.DurationLogs, i));
-        moveBCHright(run, options, i + 1, Reduced(c * percent * 10 / ratio, g, options));
+        Widen(run, options, i + 1, Reduced(c * percent * 10 / ratio, g, options), true);
         moved = true;
       }
     }
@@ -245,18 +384,13 @@ void IgnoreRatiosWithSmallDenominator(TMiscKernel& run, std::vector<int>& ratios
   IgnoreSmallDenominators(run.Chart, run.State<ProportionalityState>(), ratios);
 }
 
-bool CanAdjust(const TMiscKernel& run, int k) {
-  if (k <= 0) return true;
-  const TBeatChart& chart = run.Chart;
-  const int d = chart.EDUlen(k);
-  if (std::abs(chart.EDUlen(k + 1) - d) > kSameDuration || std::abs(chart.EDUlen(k + 2) - d) > kSameDuration)
-    return true;
-  const int spans[] = {chart.Posilen(k), chart.Posilen(k + 1), chart.Posilen(k + 2)};
-  const int least = *std::min_element(std::begin(spans), std::end(spans));
-  return std::count_if(std::begin(spans), std::end(spans), [least](int span) { return span != least; }) == 1;
-}
+bool CanAdjust(const TMiscKernel& run, int k) { return Adjustable(run.Chart, k); }
 
-void moveBCHright(TMiscKernel& run, const ProportionalityOptions& options, int index, int64_t factor) {
+namespace {
+
+// moveBCHright; with `figured`, the run's figures are those of the chart as
+// it stands, so that only the widened span needs figuring again.
+void Widen(TMiscKernel& run, const ProportionalityOptions& options, int index, int64_t factor, bool figured) {
   if (factor < kPerMille) return;
   TBeatChart& chart = run.Chart;
   if (index < 1 || static_cast<size_t>(index) >= chart.SpaceFactors.size() ||
@@ -273,8 +407,17 @@ void moveBCHright(TMiscKernel& run, const ProportionalityOptions& options, int i
   extra = std::min<int64_t>(extra, int64_t{options.maximumAdded} - added);
   if (extra <= 0) return;
   added += static_cast<int>(extra);
-  chart.add2BCH(index, static_cast<int>(extra));
-  CalcRatios(run);
+  ProportionalityState& state = run.State<ProportionalityState>();
+  if (chart.add2BCH(index, static_cast<int>(extra)) && figured)
+    RefigureAfterWidening(chart, state, index);
+  else
+    Refigure(chart, state);
+}
+
+}  // namespace
+
+void moveBCHright(TMiscKernel& run, const ProportionalityOptions& options, int index, int64_t factor) {
+  Widen(run, options, index, factor, false);
 }
 
 ToolOptionRows ProportionalityOptionRows() { return {kUtilityProportionality, kOptionRows}; }

@@ -36,6 +36,19 @@ struct ProportionalityState : TToolState {
   std::vector<int> durations;
   std::vector<int> following;
   std::vector<int> preceding;
+  // What the figures above were worked out from, so that a widening, which
+  // changes one span, only refigures the points that span counts for: each
+  // point's effective span, its run of equal durations (first and last
+  // point), and its ratios before a short point borrows a neighbour's.
+  int figuredCount = -1;  // the points the figures hold (-1: none)
+  std::vector<int> efflens;
+  std::vector<int> runFirst;
+  std::vector<int> runLast;
+  std::vector<int> rawRatios;
+  std::vector<int> rawMeanRatios;
+  std::vector<int> refigured;  // per point: the refiguring that last reached it
+  int refiguring = 0;
+  std::vector<int> touched;    // the points whose figures one refiguring changed
 };
 
 // One pass over the loaded chart; true when it widened (or tried to widen) a

@@ -6,6 +6,9 @@
 
 #include <finale_standin.h>
 
+#include <algorithm>
+#include <cstring>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -95,6 +98,64 @@ TEST_F(SystemToolsTest, FitMeasuresReportsAFailedFit) {
   EXPECT_EQ(AlertTexts(), (std::vector<std::u16string>{
                               u"Error: the amount of systems does not seem appropriate for the number of measures."}));
   EXPECT_EQ(seat.regionNotAsked(run_.OptionValues), false);
+}
+
+// A list that holds its lock writes leaves the measure locks, once written,
+// exactly as locking every time would: a lock asked for again, one inside a
+// group, over one or beside one, over locks the document held before.
+TEST_F(SystemToolsTest, HeldLocksEndAsLockingEveryTimeWould) {
+  struct Step {
+    int system;
+    int16_t start;
+    int16_t end;
+    bool lock;
+  };
+  const std::vector<Step> steps = {
+      {1, 1, 5, true}, {2, 5, 9, true}, {1, 1, 5, true},   // again: as it stands
+      {1, 1, 3, true}, {2, 3, 9, true},                    // the border moves back
+      {1, 1, 5, true}, {2, 5, 9, true},                    // and forward over the lock at 3
+      {2, 5, 9, false}, {2, 5, 9, true},                   // unlocked and locked again
+      {1, 1, 9, true}, {2, 5, 9, true}, {1, 1, 9, true},   // a lock inside a known group
+  };
+  auto locks = [] {
+    std::vector<std::pair<int, int>> out;
+    for (int m = 1; m <= 12; ++m) {
+      const std::optional<std::vector<uint8_t>> record =
+          finale_standin::GetRecord(kTagMeasureLock, finale_standin::OtherKey(static_cast<uint16_t>(m)));
+      if (!record) continue;
+      EDTMeasureLock lock{};
+      std::memcpy(&lock, record->data(), std::min(record->size(), sizeof lock));
+      out.emplace_back(m, lock.endMeasure);
+    }
+    return out;
+  };
+  std::vector<std::vector<std::pair<int, int>>> afterEachStep[2];
+  for (const bool keep : {false, true}) {
+    Optimized(3, 4);
+    // Locks the document holds before: one inside the first system, one on
+    // a measure the steps lock over, one after them.
+    for (const auto& [measure, end] : {std::pair<uint16_t, int16_t>{2, 4}, {6, 8}, {11, 13}}) {
+      EDTMeasureLock lock{};
+      lock.endMeasure = end;
+      std::vector<uint8_t> bytes(sizeof lock);
+      std::memcpy(bytes.data(), &lock, sizeof lock);
+      finale_standin::PutRecord(kTagMeasureLock, finale_standin::OtherKey(measure), bytes);
+    }
+    TStaffSystems systems;
+    systems.HoldWrites(keep);
+    for (const Step& step : steps) {
+      EDTStaffSystemSpec2005& spec = systems.Systems[static_cast<size_t>(step.system - 1)];
+      spec.startMeasure = step.start;
+      spec.endMeasure = step.end;
+      ASSERT_TRUE(systems.AdjustFitMeasures(step.system, step.lock));
+      systems.WriteHeld();
+      afterEachStep[keep ? 1 : 0].push_back(locks());
+    }
+  }
+  for (size_t i = 0; i < steps.size(); ++i) {
+    SCOPED_TRACE(testing::Message() << "step " << i + 1);
+    EXPECT_EQ(afterEachStep[1][i], afterEachStep[0][i]);
+  }
 }
 
 // ---- Split Staff System ------------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include "forms/dialog_table.h"
 #include "forms/utility_ids.h"
 #include "host/fx_records.h"
+#include "replaced_export.h"
 
 namespace {
 
@@ -144,6 +145,112 @@ TEST_F(ProportionalityTest, A64thTakesTheSmallerRatioOfItsNearestNormalNeighbour
     ASSERT_TRUE(CalcRatios(run));
     EXPECT_EQ(run.State<ProportionalityState>().Ratios[1], row.ratio);
     EXPECT_EQ(run.State<ProportionalityState>().Ratios[2], 97);
+  }
+}
+
+// A widening changes one span: the figures it leaves for the next points to
+// be judged by must be those of the chart as it now stands, as if worked out
+// afresh, whichever points the span counts for (its run of equal durations,
+// near-equal durations whose runs differ from point to point, short notes
+// borrowing from the neighbour that moved).
+TEST_F(ProportionalityTest, AfterEveryWideningTheFiguresAreThoseOfTheChartAsItStands) {
+  struct Row {
+    const char* what;
+    Chart chart;
+  } rows[] = {
+      {"one run of equal eighths", Spans({512, 512, 512, 512, 512, 512, 512, 512}, {40, 40, 25, 40, 40, 18, 40, 40})},
+      {"durations within 4 EDU of some neighbours only",
+       Spans({510, 514, 518, 522, 514, 510, 506, 1022}, {30, 45, 30, 30, 20, 45, 30, 60})},
+      {"short notes around the widened ones",
+       Spans({64, 448, 64, 448, 96, 96, 1024, 64, 1216}, {9, 20, 12, 40, 6, 30, 100, 3, 110})},
+      {"alternating long and short", Spans({683, 341, 683, 341, 683, 341, 683, 341}, {24, 5, 24, 12, 5, 12, 24, 5})},
+  };
+  const ProportionalityOptions options;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    PutChart(1, row.chart);
+    TFMisc run;
+    LoadInto(run, 1);
+    const int n = run.Chart.BeatChartCount;
+    run.Chart.ClearMovedBCH();
+    run.Chart.logBC(false);
+    ASSERT_TRUE(CalcRatios(run));
+    for (int index = 2; index <= n; ++index) {
+      for (int64_t factor : {1400, 2500}) {
+        SCOPED_TRACE(testing::Message() << "span " << index - 1 << " by " << factor);
+        moveBCHright(run, options, index, factor);
+        TFMisc fresh;
+        fresh.Chart.BeatChartHeader = run.Chart.BeatChartHeader;
+        fresh.Chart.BeatChart = run.Chart.BeatChart;
+        fresh.Chart.BeatChartCount = n;
+        fresh.Chart.logBC(false);
+        ASSERT_TRUE(CalcRatios(fresh));
+        const ProportionalityState& moved = run.State<ProportionalityState>();
+        const ProportionalityState& afresh = fresh.State<ProportionalityState>();
+        EXPECT_EQ(moved.Ratios, afresh.Ratios);
+        EXPECT_EQ(moved.MeanRatios, afresh.MeanRatios);
+        EXPECT_EQ(moved.DurationLogs, afresh.DurationLogs);
+      }
+    }
+  }
+}
+
+// The chart records Finale is asked to write, passed on or refused.
+int chartWrites = 0;
+bool refuseChartWrites = false;
+FXBOOL (*passSave)(EXTAG, const EDataID*, const void*, uint32_t, EVERSION) = nullptr;
+FXBOOL CountingChartSave(EXTAG tag, const EDataID* key, const void* buffer, uint32_t size, EVERSION version) {
+  if (tag == kTagBeatChart) {
+    ++chartWrites;
+    if (refuseChartWrites) return 0;
+  }
+  return passSave(tag, key, buffer, size, version);
+}
+
+// Squeezed spans among long and short notes are widened over repetitions of
+// the step: the chart goes to Finale once, as the last one leaves it, and
+// when Finale refuses it the measure keeps the chart and the width it had.
+TEST_F(ProportionalityTest, TheRepetitionsWriteTheChartOnceAsTheLastLeavesIt) {
+  // Fifteen points, long and short in turn (2:1), spans in proportion but
+  // every third squeezed to 5.
+  const Chart chart = [] {
+    std::vector<int32_t> durations;
+    std::vector<int16_t> spans;
+    constexpr int kPoints = 15;
+    for (int i = 0; i < kPoints; ++i) {
+      auto time = [](int k) { return k == kPoints ? 4096 : 4096 * k / kPoints + (k % 2 == 1 ? 4096 / (3 * kPoints) : 0); };
+      durations.push_back(time(i + 1) - time(i));
+      spans.push_back(static_cast<int16_t>((i + 1) % 3 == 0 ? 5 : i % 2 == 0 ? 24 : 12));
+    }
+    return Spans(durations, spans);
+  }();
+  ReplacedExport counting("FX_SaveEData", &CountingChartSave);
+  passSave = counting.Original<decltype(passSave)>();
+  ASSERT_NE(passSave, nullptr);
+  {
+    SCOPED_TRACE("written");
+    chartWrites = 0;
+    refuseChartWrites = false;
+    ASSERT_EQ(RunOn(chart), 1);
+    // At most the header and the fifteen points, then the refresh of the chart
+    // display: one EVPU added to the header and the last point and taken back.
+    EXPECT_LE(chartWrites, 16 + 4);
+    const Chart after = ChartOf(1);
+    EXPECT_EQ(SpansOf(after), (std::vector<int>{24, 12, 17, 12, 24, 8, 24, 12, 17, 12, 24, 8, 24, 12, 10})) << after;
+    EXPECT_EQ(SpecOf(1).width, after.width);
+    EXPECT_EQ(run_.BeatChartsWritten, 1);
+  }
+  {
+    SCOPED_TRACE("refused");
+    chartWrites = 0;
+    refuseChartWrites = true;
+    ASSERT_EQ(RunOn(chart), 1);
+    EXPECT_EQ(chartWrites, 1) << "the header, refused, and no more";
+    EXPECT_EQ(run_.Chart.BeatChartSaveFailures, 1);
+    EXPECT_FALSE(run_.Chart.BeatChartSaved);
+    EXPECT_EQ(run_.BeatChartsWritten, 0);
+    EXPECT_EQ(ChartOf(1), chart);
+    EXPECT_EQ(SpecOf(1).width, chart.width) << "the width stays with the chart it belongs to";
   }
 }
 
