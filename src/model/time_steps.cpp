@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <limits>
 #include <type_traits>
 #include <tuple>
 #include <utility>
+
+#include "host/layers_voices.h"
 
 namespace {
 
@@ -362,8 +365,8 @@ class TimeStepFill {
  public:
   TimeStepFill(TNInfo& table, const LayerFrames& frames, std::string_view skipLayers, bool skipFlagged, TableUse use)
       : table_(table), frames_(frames), skipFlagged_(skipFlagged), use_(use) {
-    for (int layer = 0; layer < kLayers; ++layer)
-      filled_[static_cast<size_t>(layer)] = !LayerSkipped(skipLayers, layer);
+    const uint32_t skipped = LayerDigits(skipLayers);
+    for (int layer = 0; layer < kLayers; ++layer) filled_[static_cast<size_t>(layer)] = (skipped & (1u << layer)) == 0;
   }
 
   bool Run(int32_t startEdu, int32_t endEdu, bool voicesApart, bool layersApart, bool dropDuplicateColumns) {
@@ -430,7 +433,9 @@ class TimeStepFill {
   bool innerBreaks_ = false;  // a strand may end before the last step
   // The steps' positions side by side, for the walk without nudges (written
   // before it reads them).
-  std::array<int32_t, kTimeSteps> positions_;
+  // One more after the last step holds a position no entry is too late for
+  // or reaches, which ends the looks for an entry's steps.
+  std::array<int64_t, kTimeSteps + 1> positions_;
   size_t stepTimes_ = 0;  // the starts after the first step's and before the end
 };
 
@@ -468,7 +473,8 @@ void TimeStepFill::Scan(int32_t from, int32_t to) {
       hasGraceNotes_[l] = false;
       continue;
     }
-    StepTime* const times = layerTimes.data();
+    // The first layer holding starts writes them where they are merged.
+    StepTime* const times = count == 0 ? merged.data() : layerTimes.data();
     // Kept in locals while the starts are written.
     std::array<bool, 2> inOrder{true, true};
     std::array<bool, 2> hasVoice{};
@@ -500,13 +506,24 @@ void TimeStepFill::Scan(int32_t from, int32_t to) {
     if (filled_[l] && hasGraceNotes_[l]) graceNotesFilled_ = true;
     if (taken == 0) continue;
     if (!ordered)
-      std::sort(layerTimes.begin(), layerTimes.begin() + static_cast<std::ptrdiff_t>(taken),
-                [](const StepTime& a, const StepTime& b) { return a.first < b.first; });
+      std::sort(times, times + taken, [](const StepTime& a, const StepTime& b) { return a.first < b.first; });
+    if (count == 0) {  // one per start, a break when any entry starting there begins one
+      for (size_t k = 0; k < taken; ++k) {
+        if (count > 0 && times[count - 1].first == times[k].first) {
+          times[count - 1].second = times[count - 1].second || times[k].second;
+        } else {
+          times[count++] = times[k];
+        }
+      }
+      continue;
+    }
     // Layers in the same rhythm add only their breaks.
     const auto sameStart = [](const StepTime& a, const StepTime& b) { return a.first == b.first; };
     if (taken == count && std::equal(merged.begin(), merged.begin() + static_cast<std::ptrdiff_t>(count),
                                      layerTimes.begin(), sameStart)) {
-      for (size_t k = 0; k < count; ++k) merged[k].second = merged[k].second || layerTimes[k].second;
+      // Only a voice-2 entry begins a break.
+      if ((anyFlags & kEntryVoice2) != 0)
+        for (size_t k = 0; k < count; ++k) merged[k].second = merged[k].second || layerTimes[k].second;
       continue;
     }
     count = MergeStepTimes(merged.data(), count, layerTimes.data(), taken, spare.data());
@@ -535,6 +552,7 @@ bool TimeStepFill::WalkWithoutNudges(int32_t startEdu) {
     innerBreaks_ = innerBreaks_ || breakBefore[static_cast<size_t>(j)];
   }
   breakBefore[static_cast<size_t>(stepCount)] = true;
+  positions_[static_cast<size_t>(stepCount)] = std::numeric_limits<int64_t>::max();
   table_.steps[static_cast<size_t>(stepCount)].slotCount = kStepEndMark;
   table_.touchedSteps_ = stepCount + 1;
   table_.stepCount = stepCount;
@@ -617,8 +635,8 @@ void TimeStepFill::WalkVoice(int layer, int voice, const std::array<bool, kTimeS
       if (skipFlagged && (e.flags & kEntryHidden) != 0) continue;
       const int64_t start = e.position;
       const int64_t reach = start + e.actualDuration - kSoundingTolerance;  // it sounds at the steps before
-      const int32_t* const positions = positions_.data();
-      while (first < stepCount && positions[first] + int64_t{kSoundingTolerance} < start) ++first;
+      const int64_t* const positions = positions_.data();
+      while (positions[first] < start - kSoundingTolerance) ++first;
       const bool note = IsNote(e);
       const int notes = note ? std::clamp<int>(e.noteCount, 0, kMaxNotesPerEntry) : 1;
       // The value of its top slot, and what each slot below takes from it.
@@ -653,10 +671,14 @@ void TimeStepFill::WalkVoice(int layer, int voice, const std::array<bool, kTimeS
         }
         step.slotCount = static_cast<uint8_t>(count);
       };
+      // The position after the last step is beyond every entry's reach.
       if (reach > start) {
-        for (int j = first; j < stepCount && positions[j] < reach; ++j) place(steps[j], j);
+        // Mostly the entry sounds at one step only.
+        if (positions[first] >= reach) continue;
+        place(steps[first], first);
+        for (int j = first + 1; positions[j] < reach; ++j) place(steps[j], j);
       } else {  // a short entry: at its start, and where it began just after the step
-        for (int j = first; j < stepCount && positions[j] <= start; ++j)
+        for (int j = first; positions[j] <= start; ++j)
           if (positions[j] == start || positions[j] < reach) place(steps[j], j);
       }
     }
