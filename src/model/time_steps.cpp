@@ -463,6 +463,8 @@ void TimeStepFill::Scan(int32_t from, int32_t to) {
   for (std::vector<StepTime>* room : {&merged, &spare, &layerTimes})
     if (room->size() < total) room->resize(total);
   size_t count = 0;
+  // How many positions lie after `from` and before `to`.
+  const uint64_t inside = to > from ? static_cast<uint64_t>(int64_t{to} - from - 1) : 0;
   for (int layer = 0; layer < kLayers; ++layer) {
     const auto l = static_cast<size_t>(layer);
     const EXTGF2005a* frame = frames_[l];
@@ -480,7 +482,9 @@ void TimeStepFill::Scan(int32_t from, int32_t to) {
     std::array<bool, 2> hasVoice{};
     std::array<int32_t, 2> lastStart{};
     uint32_t anyFlags = 0;
-    uint32_t before = 0;  // the flags of the entry before
+    // The flags of the entry before; for the first entry its own, with which
+    // it begins no break.
+    uint32_t before = frame->entries[0].flags;
     size_t taken = 0;
     bool ordered = true;
     for (int i = 0; i < entryCount; ++i) {
@@ -493,10 +497,11 @@ void TimeStepFill::Scan(int32_t from, int32_t to) {
       lastStart[voice] = start;
       // As BeginsBreak: a voice-2 entry after a voice-1 entry, or after a
       // voice-2 entry whose bit 0 differs.
-      const bool brk = i > 0 && (e.flags & kEntryVoice2) != 0 &&
+      const bool brk = (e.flags & kEntryVoice2) != 0 &&
                        ((before & kEntryVoice2) == 0 || ((before ^ e.flags) & kEntryStemUp) != 0);
       before = e.flags;
-      if (start <= from || start >= to) continue;
+      // After `from` and before `to`: one unsigned compare.
+      if (static_cast<uint64_t>(int64_t{start} - from - 1) >= inside) continue;
       if (taken > 0 && times[taken - 1].first > start) ordered = false;
       times[taken++] = {start, brk};
     }
@@ -626,13 +631,14 @@ void TimeStepFill::WalkVoice(int layer, int voice, const std::array<bool, kTimeS
     int widest = 0;
     int lastStep = 0;
     int notesPlaced = 0;
-    bool allUpper = true;
+    uint32_t noteFlags = ~uint32_t{0};  // the flags every note entry it placed has
     int first = 0;  // the first step not too late for the entries from here on
     const uint64_t voiceAndLayer = SlotValue(0, voice, layer);
+    const uint32_t leftOut = skipFlagged ? kEntryHidden : 0;  // the flag of entries left out
     for (size_t k = 0; k < entryCount; ++k) {
       const int i = entryAt(k);
       const EXENTRY& e = frameEntries[i];
-      if (skipFlagged && (e.flags & kEntryHidden) != 0) continue;
+      if ((e.flags & leftOut) != 0) continue;
       const int64_t start = e.position;
       const int64_t reach = start + e.actualDuration - kSoundingTolerance;  // it sounds at the steps before
       const int64_t* const positions = positions_.data();
@@ -643,7 +649,7 @@ void TimeStepFill::WalkVoice(int layer, int voice, const std::array<bool, kTimeS
       const uint64_t top = static_cast<uint16_t>(i) * kEntryIndexUnit + voiceAndLayer +
                            (note ? static_cast<uint64_t>(notes - 1) * kNoteIndexUnit : 0);
       const uint64_t down = note ? kNoteIndexUnit : 0;
-      const bool upper = IsUpper(e);
+      const uint32_t flags = e.flags;
       // As PutEntry, with the strand's part gathered above.
       auto place = [&](TStepDesc& step, int j) {
         int count = step.slotCount;
@@ -663,7 +669,7 @@ void TimeStepFill::WalkVoice(int layer, int voice, const std::array<bool, kTimeS
             if constexpr (kKeepStrands) {
               step.noteCount = static_cast<uint8_t>(step.noteCount + placed);
               notesPlaced += placed;
-              allUpper = allUpper && upper;
+              noteFlags &= flags;
             }
           }
           if constexpr (kKeepStrands) lastStep = std::max(lastStep, j);
@@ -688,7 +694,7 @@ void TimeStepFill::WalkVoice(int layer, int voice, const std::array<bool, kTimeS
       strand.lastStep = lastStep;
       strand.highestSlot = std::max(0, widest - 1);
       strand.noteCount = notesPlaced;
-      strand.upper = allUpper ? 1 : 0;
+      strand.upper = (noteFlags & kEntryStemUp) != 0 ? 1 : 0;
       if (widest > base) {
         strand.width = strand.highestSlot - base + 1;
         table_.parts.push_back(strand);
