@@ -664,7 +664,7 @@ void TimeStepFill::WalkVoice(int layer, int voice, const std::array<bool, kTimeS
           uint64_t value = top;
           for (int n = 0; n < placed; ++n, value -= down) WriteSlot(out[n], value);
           count += placed;
-          if (note) {
+          if (down != 0) {  // a note entry
             step.allRest = 0;
             if constexpr (kKeepStrands) {
               step.noteCount = static_cast<uint8_t>(step.noteCount + placed);
