@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <limits>
 #include <type_traits>
 #include <tuple>
 #include <utility>
+
+#include "host/layers_voices.h"
 
 namespace {
 
@@ -362,8 +365,8 @@ class TimeStepFill {
  public:
   TimeStepFill(TNInfo& table, const LayerFrames& frames, std::string_view skipLayers, bool skipFlagged, TableUse use)
       : table_(table), frames_(frames), skipFlagged_(skipFlagged), use_(use) {
-    for (int layer = 0; layer < kLayers; ++layer)
-      filled_[static_cast<size_t>(layer)] = !LayerSkipped(skipLayers, layer);
+    const uint32_t skipped = LayerDigits(skipLayers);
+    for (int layer = 0; layer < kLayers; ++layer) filled_[static_cast<size_t>(layer)] = (skipped & (1u << layer)) == 0;
   }
 
   bool Run(int32_t startEdu, int32_t endEdu, bool voicesApart, bool layersApart, bool dropDuplicateColumns) {
@@ -430,7 +433,9 @@ class TimeStepFill {
   bool innerBreaks_ = false;  // a strand may end before the last step
   // The steps' positions side by side, for the walk without nudges (written
   // before it reads them).
-  std::array<int32_t, kTimeSteps> positions_;
+  // One more after the last step holds a position no entry is too late for
+  // or reaches, which ends the looks for an entry's steps.
+  std::array<int64_t, kTimeSteps + 1> positions_;
   size_t stepTimes_ = 0;  // the starts after the first step's and before the end
 };
 
@@ -458,6 +463,8 @@ void TimeStepFill::Scan(int32_t from, int32_t to) {
   for (std::vector<StepTime>* room : {&merged, &spare, &layerTimes})
     if (room->size() < total) room->resize(total);
   size_t count = 0;
+  // How many positions lie after `from` and before `to`.
+  const uint64_t inside = to > from ? static_cast<uint64_t>(int64_t{to} - from - 1) : 0;
   for (int layer = 0; layer < kLayers; ++layer) {
     const auto l = static_cast<size_t>(layer);
     const EXTGF2005a* frame = frames_[l];
@@ -468,13 +475,16 @@ void TimeStepFill::Scan(int32_t from, int32_t to) {
       hasGraceNotes_[l] = false;
       continue;
     }
-    StepTime* const times = layerTimes.data();
+    // The first layer holding starts writes them where they are merged.
+    StepTime* const times = count == 0 ? merged.data() : layerTimes.data();
     // Kept in locals while the starts are written.
     std::array<bool, 2> inOrder{true, true};
     std::array<bool, 2> hasVoice{};
     std::array<int32_t, 2> lastStart{};
     uint32_t anyFlags = 0;
-    uint32_t before = 0;  // the flags of the entry before
+    // The flags of the entry before; for the first entry its own, with which
+    // it begins no break.
+    uint32_t before = frame->entries[0].flags;
     size_t taken = 0;
     bool ordered = true;
     for (int i = 0; i < entryCount; ++i) {
@@ -487,10 +497,11 @@ void TimeStepFill::Scan(int32_t from, int32_t to) {
       lastStart[voice] = start;
       // As BeginsBreak: a voice-2 entry after a voice-1 entry, or after a
       // voice-2 entry whose bit 0 differs.
-      const bool brk = i > 0 && (e.flags & kEntryVoice2) != 0 &&
+      const bool brk = (e.flags & kEntryVoice2) != 0 &&
                        ((before & kEntryVoice2) == 0 || ((before ^ e.flags) & kEntryStemUp) != 0);
       before = e.flags;
-      if (start <= from || start >= to) continue;
+      // After `from` and before `to`: one unsigned compare.
+      if (static_cast<uint64_t>(int64_t{start} - from - 1) >= inside) continue;
       if (taken > 0 && times[taken - 1].first > start) ordered = false;
       times[taken++] = {start, brk};
     }
@@ -500,13 +511,24 @@ void TimeStepFill::Scan(int32_t from, int32_t to) {
     if (filled_[l] && hasGraceNotes_[l]) graceNotesFilled_ = true;
     if (taken == 0) continue;
     if (!ordered)
-      std::sort(layerTimes.begin(), layerTimes.begin() + static_cast<std::ptrdiff_t>(taken),
-                [](const StepTime& a, const StepTime& b) { return a.first < b.first; });
+      std::sort(times, times + taken, [](const StepTime& a, const StepTime& b) { return a.first < b.first; });
+    if (count == 0) {  // one per start, a break when any entry starting there begins one
+      for (size_t k = 0; k < taken; ++k) {
+        if (count > 0 && times[count - 1].first == times[k].first) {
+          times[count - 1].second = times[count - 1].second || times[k].second;
+        } else {
+          times[count++] = times[k];
+        }
+      }
+      continue;
+    }
     // Layers in the same rhythm add only their breaks.
     const auto sameStart = [](const StepTime& a, const StepTime& b) { return a.first == b.first; };
     if (taken == count && std::equal(merged.begin(), merged.begin() + static_cast<std::ptrdiff_t>(count),
                                      layerTimes.begin(), sameStart)) {
-      for (size_t k = 0; k < count; ++k) merged[k].second = merged[k].second || layerTimes[k].second;
+      // Only a voice-2 entry begins a break.
+      if ((anyFlags & kEntryVoice2) != 0)
+        for (size_t k = 0; k < count; ++k) merged[k].second = merged[k].second || layerTimes[k].second;
       continue;
     }
     count = MergeStepTimes(merged.data(), count, layerTimes.data(), taken, spare.data());
@@ -535,6 +557,7 @@ bool TimeStepFill::WalkWithoutNudges(int32_t startEdu) {
     innerBreaks_ = innerBreaks_ || breakBefore[static_cast<size_t>(j)];
   }
   breakBefore[static_cast<size_t>(stepCount)] = true;
+  positions_[static_cast<size_t>(stepCount)] = std::numeric_limits<int64_t>::max();
   table_.steps[static_cast<size_t>(stepCount)].slotCount = kStepEndMark;
   table_.touchedSteps_ = stepCount + 1;
   table_.stepCount = stepCount;
@@ -608,24 +631,25 @@ void TimeStepFill::WalkVoice(int layer, int voice, const std::array<bool, kTimeS
     int widest = 0;
     int lastStep = 0;
     int notesPlaced = 0;
-    bool allUpper = true;
+    uint32_t noteFlags = ~uint32_t{0};  // the flags every note entry it placed has
     int first = 0;  // the first step not too late for the entries from here on
     const uint64_t voiceAndLayer = SlotValue(0, voice, layer);
+    const uint32_t leftOut = skipFlagged ? kEntryHidden : 0;  // the flag of entries left out
     for (size_t k = 0; k < entryCount; ++k) {
       const int i = entryAt(k);
       const EXENTRY& e = frameEntries[i];
-      if (skipFlagged && (e.flags & kEntryHidden) != 0) continue;
+      if ((e.flags & leftOut) != 0) continue;
       const int64_t start = e.position;
       const int64_t reach = start + e.actualDuration - kSoundingTolerance;  // it sounds at the steps before
-      const int32_t* const positions = positions_.data();
-      while (first < stepCount && positions[first] + int64_t{kSoundingTolerance} < start) ++first;
+      const int64_t* const positions = positions_.data();
+      while (positions[first] < start - kSoundingTolerance) ++first;
       const bool note = IsNote(e);
       const int notes = note ? std::clamp<int>(e.noteCount, 0, kMaxNotesPerEntry) : 1;
       // The value of its top slot, and what each slot below takes from it.
       const uint64_t top = static_cast<uint16_t>(i) * kEntryIndexUnit + voiceAndLayer +
                            (note ? static_cast<uint64_t>(notes - 1) * kNoteIndexUnit : 0);
       const uint64_t down = note ? kNoteIndexUnit : 0;
-      const bool upper = IsUpper(e);
+      const uint32_t flags = e.flags;
       // As PutEntry, with the strand's part gathered above.
       auto place = [&](TStepDesc& step, int j) {
         int count = step.slotCount;
@@ -640,12 +664,12 @@ void TimeStepFill::WalkVoice(int layer, int voice, const std::array<bool, kTimeS
           uint64_t value = top;
           for (int n = 0; n < placed; ++n, value -= down) WriteSlot(out[n], value);
           count += placed;
-          if (note) {
+          if (down != 0) {  // a note entry
             step.allRest = 0;
             if constexpr (kKeepStrands) {
               step.noteCount = static_cast<uint8_t>(step.noteCount + placed);
               notesPlaced += placed;
-              allUpper = allUpper && upper;
+              noteFlags &= flags;
             }
           }
           if constexpr (kKeepStrands) lastStep = std::max(lastStep, j);
@@ -653,10 +677,14 @@ void TimeStepFill::WalkVoice(int layer, int voice, const std::array<bool, kTimeS
         }
         step.slotCount = static_cast<uint8_t>(count);
       };
+      // The position after the last step is beyond every entry's reach.
       if (reach > start) {
-        for (int j = first; j < stepCount && positions[j] < reach; ++j) place(steps[j], j);
+        // Mostly the entry sounds at one step only.
+        if (positions[first] >= reach) continue;
+        place(steps[first], first);
+        for (int j = first + 1; positions[j] < reach; ++j) place(steps[j], j);
       } else {  // a short entry: at its start, and where it began just after the step
-        for (int j = first; j < stepCount && positions[j] <= start; ++j)
+        for (int j = first; positions[j] <= start; ++j)
           if (positions[j] == start || positions[j] < reach) place(steps[j], j);
       }
     }
@@ -666,7 +694,7 @@ void TimeStepFill::WalkVoice(int layer, int voice, const std::array<bool, kTimeS
       strand.lastStep = lastStep;
       strand.highestSlot = std::max(0, widest - 1);
       strand.noteCount = notesPlaced;
-      strand.upper = allUpper ? 1 : 0;
+      strand.upper = (noteFlags & kEntryStemUp) != 0 ? 1 : 0;
       if (widest > base) {
         strand.width = strand.highestSlot - base + 1;
         table_.parts.push_back(strand);

@@ -7,6 +7,7 @@
 #include <finale_plugin.h>
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <string_view>
 #include <utility>
@@ -35,9 +36,11 @@ struct TStepSlot {
   uint8_t MarkedPart = 0;
   uint8_t MarkedPlayers = 0;
   uint8_t unused = 0;  // always 0: the slot has no padding, so its eight bytes are one value
-  // The same note: layer, entry and note (not the voice).
+  // The same note: layer, entry and note (not the voice), compared as the
+  // bytes of the two slots that hold them.
   bool SameNote(const TStepSlot& other) const {
-    return layer == other.layer && entryIndex == other.entryIndex && noteIndex == other.noteIndex;
+    constexpr uint64_t kNoteFields = std::bit_cast<uint64_t>(TStepSlot{-1, 0, 0xFF, 0xFF, 0, 0, 0});
+    return ((std::bit_cast<uint64_t>(*this) ^ std::bit_cast<uint64_t>(other)) & kNoteFields) == 0;
   }
 };
 static_assert(sizeof(TStepSlot) == 8);
