@@ -6,11 +6,14 @@
 //   measures), every measure's rest record, spec and four layers of every
 //   staff read; goal: at most 1.3 times the floor.
 // BM_FitMeasures/N: utility 34 fitting N measures of one staff (widths 150 to
-//   349) into N x 60 / 500 systems. Every balancing pass locks each system
-//   again, so the counter `passes` reports how many passes the fit ran; the
-//   goal is a ratio within 1.3 times that, and a time that grows linearly
-//   with N (250 and 500). `result_digest` fingerprints the systems and
-//   measure locks one fit leaves.
+//   349) into N x 60 / 500 systems; the counter `passes` reports how many
+//   balancing passes the fit ran, and the time grows linearly with N (250 and
+//   500). `result_digest` fingerprints the systems and measure locks one fit
+//   leaves.
+// BM_FitMeasuresAgainstItsHostCalls/N: the same fit against the floor that
+//   also asks Finale twice to update the layout, as the fit does (after its
+//   balancing and when the command ends), once its writes are in; goal: at
+//   most 2.
 #include <benchmark/benchmark.h>
 
 #include <finale_plugin.h>
@@ -18,6 +21,7 @@
 #include <testkit/large_score.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -122,18 +126,33 @@ int CountPasses(int measures) {
   return widths.Passes();
 }
 
-void BM_FitMeasures(benchmark::State& state) {
+void FitAgainst(benchmark::State& state, const std::function<void()>& besides) {
   const int measures = static_cast<int>(state.range(0));
   FitScore(measures);
   const int passes = CountPasses(measures);
   const uint64_t digest = FitDigest(measures);
-  qdbench::AgainstItsRun(state, [measures] { RunFit(measures); });
+  qdbench::AgainstItsRun(state, [measures] { RunFit(measures); }, {.besides = besides, .besidesAt = qdbench::DerivedFloor::Besides::Last});
   state.counters["passes"] = passes;
   state.counters["result_digest"] = static_cast<double>(digest);
+}
+
+void BM_FitMeasures(benchmark::State& state) {
+  FitAgainst(state, nullptr);
   state.SetLabel("floor: derived from the run");
+}
+
+// Against the floor with the layout updates the fit asks Finale for: one
+// after the balancing, one when the command ends.
+void BM_FitMeasuresAgainstItsHostCalls(benchmark::State& state) {
+  FitAgainst(state, [] {
+    FX_UpdateLayout(1, 0, kVersionCurrent);
+    FX_UpdateLayout(1, 0, kVersionCurrent);
+  });
+  state.SetLabel("floor: derived from the run, with the fit's two layout updates");
 }
 
 BENCHMARK(BM_MeasureWidths)->Apply(qdbench::WithSpread);
 BENCHMARK(BM_FitMeasures)->Arg(250)->Arg(500)->Apply(qdbench::WithSpread);
+BENCHMARK(BM_FitMeasuresAgainstItsHostCalls)->Arg(250)->Arg(500)->Apply(qdbench::WithSpread);
 
 }  // namespace

@@ -190,7 +190,8 @@ void AgainstItsRun(benchmark::State& state, const std::function<void()>& tool, c
   UndoAndForget();
   const DerivedFloor floor(run, setUp);
   const std::function<void()>& besides = around.besides;
-  AgainstTheFloor(state, {.floor = [&floor, &besides] { floor.Run(besides); },
+  const DerivedFloor::Besides at = around.besidesAt;
+  AgainstTheFloor(state, {.floor = [&floor, &besides, at] { floor.Run(besides, at); },
                           .tool = tool,
                           .beforeEach = around.beforeEach,
                           .beforeTool = around.beforeTool,

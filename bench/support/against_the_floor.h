@@ -9,6 +9,7 @@
 #include <finale_plugin.h>
 
 #include "forms/dialog_field.h"
+#include "derived_floor.h"
 
 #include <functional>
 #include <map>
@@ -95,12 +96,14 @@ void AgainstTheFloor(benchmark::State& state, const FloorAndTool& sides);
 // tool's side only (all three around the run that derives the floor, the
 // first two unrecorded). Sets the comparison's counters and the floor's
 // (DerivedFloor::Count). With `besides`, the floor makes those host calls
-// too (DerivedFloor::Run): a second row's calls the tool's rule requires.
+// too (DerivedFloor::Run), where `besidesAt` puts them: a second row's calls
+// the tool's rule requires.
 struct AroundEach {
   std::function<void()> beforeTool = {};
   std::function<void()> beforeEach = {};
   std::function<void()> afterEach = {};
   std::function<void()> besides = {};
+  DerivedFloor::Besides besidesAt = DerivedFloor::Besides::BeforeRecords;
 };
 void AgainstItsRun(benchmark::State& state, const std::function<void()>& tool, const AroundEach& around = {});
 

@@ -231,7 +231,7 @@ DerivedFloor::DerivedFloor(const std::function<void()>& run, const std::function
 
   // The check: one run of the floor leaves the document as the tool's run,
   // at the end of every piece.
-  RunPieces(nullptr, [&](size_t k) {
+  RunPieces(nullptr, Besides::BeforeRecords, [&](size_t k) {
     const Store& recordsAfter = ends[k].records;
     const Store floorRecords = AllRecordsNow();
     for (const auto& [id, bytes] : recordsAfter) {
@@ -411,7 +411,7 @@ void DerivedFloor::Records(const std::vector<RecordOutput>& records, const std::
   for (const RecordKey& r : deletions) benchmark::DoNotOptimize(host_->deleteData(r.tag, &r.key, kVersionCurrent));
 }
 
-void DerivedFloor::RunPieces(const std::function<void()>& besides,
+void DerivedFloor::RunPieces(const std::function<void()>& besides, Besides at,
                              const std::function<void(size_t)>& afterPiece) const {
   host_->startEdit(u"Floor", kVersionCurrent);
   for (size_t k = 0; k < pieces_.size(); ++k) {
@@ -419,14 +419,16 @@ void DerivedFloor::RunPieces(const std::function<void()>& besides,
     Reads(piece);
     Records(piece.timingRecords, piece.timingDeletions);
     Frames(piece);
-    if (besides && k + 1 == pieces_.size()) besides();
+    const bool last = k + 1 == pieces_.size();
+    if (besides && last && at == Besides::BeforeRecords) besides();
     Records(piece.records, piece.deletions);
+    if (besides && last && at == Besides::Last) besides();
     if (afterPiece) afterPiece(k);
   }
   host_->endEdit(kVersionCurrent);
 }
 
-void DerivedFloor::Run(const std::function<void()>& besides) const { RunPieces(besides, nullptr); }
+void DerivedFloor::Run(const std::function<void()>& besides, Besides at) const { RunPieces(besides, at, nullptr); }
 
 namespace {
 

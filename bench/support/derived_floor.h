@@ -59,10 +59,17 @@ class DerivedFloor {
 
   // The floor: one run of it.
   void operator()() const { Run(nullptr); }
+  // Where a second row's calls go in the floor's last piece.
+  enum class Besides {
+    BeforeRecords,  // after the reads and frames, before the records are written:
+                    // what a tool asks while it reads (metrics, keys, progress)
+    Last,           // after everything is written: what the rule asks of Finale
+                    // once the tool's writes are in (a layout update)
+  };
   // The floor with the host calls `besides` makes (a second row's calls that
-  // the tool's rule requires), in the same edit block after the reads and
-  // frames (of the last piece), before its records are written; null: none.
-  void Run(const std::function<void()>& besides) const;
+  // the tool's rule requires), in the same edit block, where `at` puts them;
+  // null: none.
+  void Run(const std::function<void()>& besides, Besides at = Besides::BeforeRecords) const;
 
   // Summed over the pieces.
   int FramesRead() const;
@@ -142,7 +149,7 @@ class DerivedFloor {
   void Frames(const Piece& piece) const;
   void Records(const std::vector<RecordOutput>& records, const std::vector<RecordKey>& deletions) const;
   // The pieces in one edit block, `afterPiece` (if set) after each one.
-  void RunPieces(const std::function<void()>& besides, const std::function<void(size_t)>& afterPiece) const;
+  void RunPieces(const std::function<void()>& besides, Besides at, const std::function<void(size_t)>& afterPiece) const;
 
   std::unique_ptr<Host> host_;
   std::vector<Piece> pieces_;
