@@ -70,7 +70,13 @@ struct RunRecording {
 // accidentals), before the command acts: what was recorded since the start or
 // the last cut goes to `atHandOver` as a recording of its own (nothing is
 // recorded while it runs, so it may look at the document), and the recording
-// goes on afresh. Without it a run is recorded whole.
+// goes on afresh. It is cut the same way where Finale invokes the plug-in
+// again from its message loop (a run that goes on over several invocations,
+// one step each), before the plug-in is called, unless nothing was recorded
+// since the start or the last cut: the plug-in keeps nothing across the
+// message loop. An invocation the plug-in makes from within one (its own
+// command sent to Finale) does not cut. Without `atHandOver` a run is
+// recorded whole.
 void StartRecordingRun(std::function<void(RunRecording)> atHandOver = nullptr);
 // Ends the recording and hands it over (since the last cut, if any); an empty
 // one when none was on.

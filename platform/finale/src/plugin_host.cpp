@@ -3,6 +3,7 @@
 #include "plugin_host.h"
 
 #include "regions_measures.h"
+#include "run_recording.h"
 #include "standin_state.h"
 
 #include <dlfcn.h>
@@ -24,6 +25,7 @@ struct PluginState {
   bool running = false;
   std::vector<PluginItem> items;
   std::vector<Invocation> invocations;
+  int invoking = 0;  // invocations under way (one calls the next when the plug-in sends its own command)
 };
 
 PluginState& P() {
@@ -163,6 +165,16 @@ void InvokePluginItem(int16_t index) {
   // The record is made before the call, so nested invocations log in call order.
   const size_t slot = p.invocations.size();
   p.invocations.push_back({index, hasSelection, selection, document, 0});
+  // Invoked from the message loop, the plug-in has returned from its last
+  // invocation: a recorded run starts a new piece here. One it invokes
+  // itself, from within an invocation, goes on in the same piece.
+  if (p.invoking == 0 && detail::S().recording) detail::RunRecorder::Invoked(detail::S().recording);
+  ++p.invoking;
+  struct Returned {
+    ~Returned() {
+      if (P().invoking > 0) --P().invoking;
+    }
+  } returned;
   const int16_t result = p.exports.invoke(MainWindow(), index, hasSelection ? &selection : nullptr, &document);
   P().invocations[slot].result = result;
 }

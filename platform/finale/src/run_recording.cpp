@@ -53,6 +53,13 @@ void RunRecorder::HandOver(std::shared_ptr<RunRecorder> self) {
   self->atHandOver_(std::move(piece));
 }
 
+void RunRecorder::Invoked(std::shared_ptr<RunRecorder> self) {
+  if (!self) return;
+  const RunRecording& soFar = self->run_;
+  if (soFar.frameLoads == 0 && soFar.frameSaves == 0 && soFar.recordReads == 0 && soFar.recordWrites == 0) return;
+  HandOver(std::move(self));
+}
+
 }  // namespace finale_standin::detail
 
 namespace finale_standin {

@@ -28,6 +28,11 @@ class RunRecorder {
   // with a receiver, what was recorded so far goes to it and recording starts
   // afresh. `self` is the state's recorder (this one), kept alive meanwhile.
   static void HandOver(std::shared_ptr<RunRecorder> self);
+  // Finale invokes the plug-in from its message loop: a run that goes on in
+  // this invocation kept nothing from the one before, so what was recorded
+  // so far is handed over as at a hand-over. Nothing is cut when nothing was
+  // recorded since the start or the last cut (the run begins here).
+  static void Invoked(std::shared_ptr<RunRecorder> self);
 
  private:
   std::function<void(RunRecording)> atHandOver_;

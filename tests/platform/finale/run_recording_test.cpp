@@ -4,6 +4,10 @@
 
 #include "finale_test_support.h"
 
+#include <functional>
+#include <string>
+#include <vector>
+
 namespace {
 
 using namespace finale_standin;
@@ -186,5 +190,106 @@ TEST_F(RunRecordingTest, OnlyTheCommandsThatChangeTheDocumentCutAndOnlyWithARece
     fx.menu(row.command, kVersionCurrent);
     Frame(1, 1);
     EXPECT_EQ(StopRecordingRun().frameLoads, 2);
+  }
+}
+
+namespace {
+
+// A plug-in whose invocations each take one step of a run: the step is a
+// script of the run's calls (F: load the frame of slot 1, measure 1; H: hand
+// the document to the layout update; S: send its own command to the main
+// window, which invokes it again within this invocation, taking the next
+// step there).
+struct SteppingPlugin {
+  std::vector<std::string> steps;
+  size_t next = 0;
+  std::function<void()> frame;
+  std::function<void()> handOver;
+};
+SteppingPlugin* stepping = nullptr;
+
+uint32_t StepVersion(uint32_t v) { return v; }
+int32_t StepInit(HWND, uint32_t* result) {
+  *result = 1;
+  return 1;
+}
+int32_t StepEnumerate(void*, int16_t, void*) { return 0; }
+int32_t StepEnumerate16(void*, int16_t index, FinaleItemRecord* item) {
+  if (index != 0) return 0;
+  const std::u16string text = u"QD &Steps...";
+  text.copy(item->menuText, text.size());
+  item->menuText[text.size()] = u'\0';
+  return 1;
+}
+int32_t StepMenuStatus(int16_t) { return 1; }
+int16_t StepInvoke(HWND main, int16_t, const EREGION*, const EREGION*) {
+  if (stepping->next >= stepping->steps.size()) return 0;
+  for (const char call : stepping->steps[stepping->next++]) {
+    if (call == 'F') stepping->frame();
+    if (call == 'H') stepping->handOver();
+    if (call == 'S') SendMessageW(main, WM_COMMAND, MAKEWPARAM(PluginItems().front().commandId, 0), 0);
+  }
+  return 1;
+}
+void StepTerminate(void*) {}
+
+}  // namespace
+
+// Finale invokes the plug-in again only after its message loop has run, so
+// a run taken in several invocations is cut where each one after the first
+// begins; what the run does within one invocation (also where the plug-in
+// invokes itself) stays one piece, and without a receiver nothing is cut.
+TEST_F(RunRecordingTest, CutsWhereFinaleInvokesThePluginAgain) {
+  struct Row {
+    const char* what;
+    std::vector<std::string> before;  // what the run does before its first invocation
+    std::vector<std::string> steps;   // one a menu choice, each a step
+    std::vector<long> loadsByPiece;
+  };
+  const Row rows[] = {
+      {"one invocation is one piece", {}, {"FF"}, {2}},
+      {"each invocation after the first starts a piece", {}, {"F", "FF", "F"}, {1, 2, 1}},
+      {"an invocation the plug-in makes from within one does not cut", {}, {"FS", "F"}, {2}},
+      {"the run's first step taken before any invocation is a piece", {"F"}, {"F", "F"}, {1, 1, 1}},
+      {"an invocation with nothing recorded before it does not cut", {}, {"", "F", "", "F"}, {1, 1}},
+      {"a hand-over within an invocation still cuts", {}, {"FHF", "F"}, {1, 1, 1}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    SteppingPlugin plugin;
+    stepping = &plugin;
+    plugin.frame = [this] { Frame(1, 1); };
+    plugin.handOver = [this] { fx.menu(33000, kVersionCurrent); };
+    LoadPlugin({&StepVersion, &StepInit, &StepEnumerate, &StepEnumerate16, &StepMenuStatus, &StepInvoke,
+                &StepTerminate});
+    StartPlugin();
+    // The steps a menu choice runs: the nested one takes the step after its own.
+    for (const std::string& step : row.steps) plugin.steps.push_back(step);
+    std::vector<long> loads;
+    StartRecordingRun([&loads](const RunRecording& piece) {
+      EXPECT_EQ(piece.frames.size(), 1u) << "each piece notes its frame once";
+      loads.push_back(piece.frameLoads);
+    });
+    for (const std::string& calls : row.before)
+      for (const char call : calls)
+        if (call == 'F') Frame(1, 1);
+    while (plugin.next < plugin.steps.size()) ChoosePluginItem(0);
+    const RunRecording last = StopRecordingRun();
+    loads.push_back(last.frameLoads);
+    EXPECT_EQ(loads, row.loadsByPiece);
+
+    // Without a receiver the same run is recorded whole.
+    plugin.next = 0;
+    StartRecordingRun();
+    for (const std::string& calls : row.before)
+      for (const char call : calls)
+        if (call == 'F') Frame(1, 1);
+    while (plugin.next < plugin.steps.size()) ChoosePluginItem(0);
+    long whole = 0;
+    for (const long n : row.loadsByPiece) whole += n;
+    EXPECT_EQ(StopRecordingRun().frameLoads, whole);
+
+    StopPlugin();
+    stepping = nullptr;
   }
 }
