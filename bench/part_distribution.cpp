@@ -6,12 +6,17 @@
 //   chosen, so the selection is the group; no staff carries part markings,
 //   so every target keeps its own staff's music and the whole run is done in
 //   the first step after the tool keys, without Backspace, Ctrl+C or Ctrl+V.
-//   The run is driven as Finale drives it: the menu command through Engine,
-//   then one step per invocation until the run has ended.
+//   The run is driven as Finale drives it: the menu command through Engine
+//   (the first step: planning), then Finale's message loop, where the keys
+//   the step typed reach Finale and the plug-in's timer has Finale invoke
+//   the plug-in for the next step (the extraction), until the run has ended.
 // The floor is derived from the run (support/derived_floor.h): every frame
 //   and record it reads read once, every frame and record it leaves changed
 //   written once as it leaves it (the extraction leaves every entry of
-//   layer 1 asking for its accidentals to be checked again).
+//   layer 1 asking for its accidentals to be checked again). Each invocation
+//   of the plug-in is a piece of its own: across Finale's message loop the
+//   plug-in can keep nothing it read, so the second step's reads of the
+//   target frames planning read are the floor's too.
 // Goal: at most 2, since the rule reads each frame three times (planning,
 //   marking removal, extraction) and writes it once. The removal reads no
 //   frame: planning has read every marking, and the deletion reads the
@@ -21,8 +26,9 @@
 //   measures could part two of its dynamics: here none, as the score holds
 //   no dynamics.
 // Both sides are timed the same way (wall and CPU time), in alternating
-// order, and undone (untimed) after each run; the tool's side includes the
-// message pump that brings the keys it typed to Finale. The run leaves an
+// order, and undone (untimed) after each run; the tool's side includes
+// Finale's message loop that brings the keys it typed to Finale and invokes
+// the plug-in again. The run leaves an
 // undo step per step and per dynamics alignment, which are all taken back.
 // Counters: each side's times and their ratio, the floor's, the music edits
 // it typed (none), and
@@ -32,6 +38,7 @@
 #include <finale_plugin.h>
 #include <finale_standin.h>
 #include <testkit/large_score.h>
+#include <testkit/linked_plugin.h>
 #include <win_standin.h>
 
 #include <algorithm>
@@ -58,12 +65,11 @@ namespace {
 
 constexpr int kGroupStaves = 8;
 
-LRESULT CALLBACK PassOn(int code, WPARAM wParam, LPARAM lParam) { return CallNextHookEx(nullptr, code, wParam, lParam); }
-
 // The large score with one part a staff: layer 1 of every measure holds
 // three single quarter notes and a quarter rest, moving with staff and
-// measure; the other layers are empty. The plug-in's keyboard hook is in
-// place, as the distribution needs one to be brought back after its keys.
+// measure; the other layers are empty. The plug-in is loaded and started
+// as Finale starts it (its menu items, keyboard hook and timer in place),
+// since each step after the first comes from Finale invoking it again.
 void LargeScore() {
   using finale_standin::MakeEntry;
   using finale_standin::MakeNote;
@@ -74,9 +80,8 @@ void LargeScore() {
                       : std::vector<EXENTRY>{MakeEntry(1024, {MakeNote(d)}), MakeEntry(1024, {MakeNote(d + 2)}),
                                              MakeRest(1024), MakeEntry(1024, {MakeNote(d + 1)})};
   });
+  testkit::StartLinkedPlugin();
   qdbench::PluginStartedOnTheDocument();
-  Plugin.HookHandle =
-      SetWindowsHookExW(WH_KEYBOARD, &PassOn, nullptr, GetWindowThreadProcessId(Host.hMainWindow, nullptr));
 }
 
 void SelectTheGroup() {
@@ -86,15 +91,13 @@ void SelectTheGroup() {
   finale_standin::SetSelection(group);
 }
 
-// The menu command, then Finale's invocations until the run has ended.
+// The menu command: the run's first step.
 void DistributeInPlace() {
   TFMisc run;
   qdbench::OptionDefaults(kUtilitySmartDistribution, run.OptionValues);
   qdbench::OptionDefaults(kUtilityMore28, run.ExtraValues[0]);
   run.Engine(kUtilitySmartDistribution, 1, 1, true, true);
   FX_EndAllFinaleEdit();
-  while (TakeContinuation()) {
-  }
 }
 
 // Every undo step the run left but the last is taken back; the comparison
@@ -120,11 +123,16 @@ uint64_t GroupDigest() {
   return hash;
 }
 
-// The run with the keys it typed reaching Finale (Ctrl+A among them): both
-// are the run's work.
+// Time enough for every step: each step types the keypad "+" behind its
+// keys, and the plug-in's timer has Finale invoke it again shortly after.
+constexpr uint32_t kStepsMs = 5000;
+
+// The first step, then Finale's message loop: the keys each step typed reach
+// Finale (Ctrl+A among them) and Finale invokes the plug-in for each next
+// step, until the run has ended. All of it is the run's work.
 void DistributeAndPump() {
   DistributeInPlace();
-  win_standin::Pump();
+  win_standin::Advance(kStepsMs);
 }
 
 void BM_GroupDistributedInPlace(benchmark::State& state) {
@@ -133,6 +141,10 @@ void BM_GroupDistributedInPlace(benchmark::State& state) {
   stepsBefore = finale_standin::DoneUndoSteps();
   const size_t editsBefore = finale_standin::MusicEdits().size();
   DistributeAndPump();
+  if (ContinuationPending()) {
+    state.SkipWithError("the run did not end within its time");
+    return;
+  }
   const size_t edits = finale_standin::MusicEdits().size() - editsBefore;
   const uint64_t digest = GroupDigest();
   while (finale_standin::DoneUndoSteps() > stepsBefore) finale_standin::Undo();
