@@ -17,9 +17,8 @@
 //   of the plug-in is a piece of its own: across Finale's message loop the
 //   plug-in can keep nothing it read, so the second step's reads of the
 //   target frames planning read are the floor's too.
-// Goal: at most 2, since the rule reads each frame three times (planning,
-//   marking removal, extraction) and writes it once. The removal reads no
-//   frame: planning has read every marking, and the deletion reads the
+// Goal: at most 2, as for every tool that makes records. The marking
+//   removal reads no frame: planning has read every marking, and the deletion reads the
 //   measures' expressions only (here none holds a marking).
 //   The dynamics alignment (after each region, and phrase by phrase at the
 //   end of the group) reads a target's frames only where a run of empty
