@@ -352,6 +352,15 @@ bool InOrder(const TBeatChart& chart) {
   return true;
 }
 
+// ReduceDistMain within the beat-chart step, which placed the chart just
+// before the edit: making it manual places it again when it changes it, so
+// the pass goes on from the chart as placed.
+bool Pass(TMiscKernel& run, const ProportionalityOptions& options, int depth) {
+  if (depth == 0) run.Chart.EnsureBeatChartIsManual(options.tightest);
+  if (!run.Chart.PlacedEveryPoint()) run.Chart.logBC(false);
+  return ReduceDistortion(run, options);
+}
+
 BeatChartEditResult Edit(TMiscKernel& run, int depth, bool& skipEntries) {
   if (run.Chart.BeatChartCount < 2) return {};
   skipEntries = true;
@@ -363,7 +372,7 @@ BeatChartEditResult Edit(TMiscKernel& run, int depth, bool& skipEntries) {
   // it was loaded, its width too.
   const EDTMeasureSpec2014 loaded = run.MeasureSpec;
   const bool tightened = depth == 0 && options.tightest && !run.Chart.isManualPositioning();
-  const bool widened = ReduceDistMain(run, options, depth);
+  const bool widened = Pass(run, options, depth);
   if (!tightened || widened) return {.changed = widened, .repeat = widened};
   if (InOrder(run.Chart)) return {.changed = true, .repeat = false};
   run.MeasureSpec = loaded;
@@ -408,7 +417,11 @@ void Widen(TMiscKernel& run, const ProportionalityOptions& options, int index, i
   if (extra <= 0) return;
   added += static_cast<int>(extra);
   ProportionalityState& state = run.State<ProportionalityState>();
-  if (chart.add2BCH(index, static_cast<int>(extra)) && figured)
+  // Figures of the chart as it stands are figures of its placing: the
+  // chart is placed, and a widening places only the span it changes.
+  const int amount = static_cast<int>(extra);
+  const bool whole = figured ? chart.add2PlacedBCH(index, amount) : chart.add2BCH(index, amount);
+  if (whole && figured)
     RefigureAfterWidening(chart, state, index);
   else
     Refigure(chart, state);
