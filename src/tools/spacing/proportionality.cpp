@@ -310,9 +310,10 @@ inline bool Adjustable(const TBeatChart& chart, int k) {
 
 void Widen(TMiscKernel& run, const ProportionalityOptions& options, int index, int64_t factor, bool figured);
 
-bool ReduceDistortion(TMiscKernel& run, const ProportionalityOptions& options) {
+// One pass; `figured`: the run's figures are those of the chart as it stands.
+bool ReduceDistortion(TMiscKernel& run, const ProportionalityOptions& options, bool figured = false) {
   ProportionalityState& state = run.State<ProportionalityState>();
-  if (!Refigure(run.Chart, state)) return false;
+  if (!figured && !Refigure(run.Chart, state)) return false;
   const int n = run.Chart.BeatChartCount;
   const int64_t p = options.minimumPercent;
   bool moved = false;
@@ -354,11 +355,16 @@ bool InOrder(const TBeatChart& chart) {
 
 // ReduceDistMain within the beat-chart step, which placed the chart just
 // before the edit: making it manual places it again when it changes it, so
-// the pass goes on from the chart as placed.
+// the pass goes on from the chart as placed. A repetition finds the chart as
+// the last pass left it when the save between dropped no point: every pass
+// leaves the figures those of its chart, so they need no refiguring.
 bool Pass(TMiscKernel& run, const ProportionalityOptions& options, int depth) {
-  if (depth == 0) run.Chart.EnsureBeatChartIsManual(options.tightest);
-  if (!run.Chart.PlacedEveryPoint()) run.Chart.logBC(false);
-  return ReduceDistortion(run, options);
+  TBeatChart& chart = run.Chart;
+  if (depth == 0) chart.EnsureBeatChartIsManual(options.tightest);
+  const bool asLeft = depth > 0 && chart.PlacedEveryPoint();
+  if (!chart.PlacedEveryPoint()) chart.logBC(false);
+  const bool figured = asLeft && run.State<ProportionalityState>().figuredCount == chart.BeatChartCount;
+  return ReduceDistortion(run, options, figured);
 }
 
 BeatChartEditResult Edit(TMiscKernel& run, int depth, bool& skipEntries) {
