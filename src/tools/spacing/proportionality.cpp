@@ -46,10 +46,6 @@ void BeginProportionality(TMiscKernel& run) {
 
 void OutOfOrder() { AlertMessage(0, kMsgOutOfOrder, kTitleMeasureNotProcessed, 0, true); }
 
-int At(const std::vector<int>& values, int i) {
-  return i >= 0 && static_cast<size_t>(i) < values.size() ? values[static_cast<size_t>(i)] : 0;
-}
-
 size_t Ix(int i) { return static_cast<size_t>(i); }
 
 int RatioOf(int64_t span, int duration) { return static_cast<int>(span * kPerMille / duration); }
@@ -317,13 +313,15 @@ bool ReduceDistortion(TMiscKernel& run, const ProportionalityOptions& options, b
   const int n = run.Chart.BeatChartCount;
   const int64_t p = options.minimumPercent;
   bool moved = false;
+  // The figures hold points 0..n + 1, however often a widening refigures
+  // them.
   for (int i = 1; i <= n; ++i) {
     if (i < n) {
-      const int64_t c = At(state.MeanRatios, i + 1);
-      const int64_t ratio = At(state.Ratios, i);
+      const int64_t c = state.MeanRatios[Ix(i + 1)];
+      const int64_t ratio = state.Ratios[Ix(i)];
       if (ratio > 0 && ratio < c * p / 100 - 1 && Adjustable(run.Chart, i - 1) && Adjustable(run.Chart, i) &&
           Adjustable(run.Chart, i - 2)) {
-        const int g = std::abs(At(state.DurationLogs, i + 1) - At(state.DurationLogs, i));
+        const int g = std::abs(state.DurationLogs[Ix(i + 1)] - state.DurationLogs[Ix(i)]);
         const int64_t f = Reduced(c * p * 10 / ratio, g, options);
         if (f >= kLeastWidening) {
           Widen(run, options, i + 1, f, true);
@@ -332,11 +330,11 @@ bool ReduceDistortion(TMiscKernel& run, const ProportionalityOptions& options, b
       }
     }
     if (i > 1) {
-      const int64_t c = At(state.MeanRatios, i - 1);
-      const int64_t ratio = At(state.Ratios, i);
+      const int64_t c = state.MeanRatios[Ix(i - 1)];
+      const int64_t ratio = state.Ratios[Ix(i)];
       if (ratio > 0 && ratio < c * p / 100 - 1 && Adjustable(run.Chart, i - 1) && Adjustable(run.Chart, i - 2)) {
         const int64_t percent = i == n ? options.lastNotePercent : p;
-        const int g = std::abs(At(state.DurationLogs, i - 1) - At(state.DurationLogs, i));
+        const int g = std::abs(state.DurationLogs[Ix(i - 1)] - state.DurationLogs[Ix(i)]);
         Widen(run, options, i + 1, Reduced(c * percent * 10 / ratio, g, options), true);
         moved = true;
       }
