@@ -47,6 +47,7 @@ bool TBeatChart::isManualPositioning() const {
 void TBeatChart::LoadBeatChart(int measure) {
   BeatChartMeasure = measure;
   BeatChartLoaded = false;
+  PlacedAll = false;
   const int mode = MeasureSpec.flags12 & kPositioningModeMask;
   if (mode != kModeBeatChart && mode != kModeBeatChartToo) return;
   BeatChartCount = 0;
@@ -83,6 +84,7 @@ void TBeatChart::logBC(bool skipDropped) {
     skipDropped = false;
     for (int i = 1; i <= n && !skipDropped; ++i) skipDropped = DropPoint[static_cast<size_t>(i)];
   }
+  PlacedAll = !skipDropped;
   if (!skipDropped) {
     for (int i = 1; i <= n; ++i) {
       LogicalPositions[static_cast<size_t>(i)] = static_cast<int>(s);
@@ -124,6 +126,47 @@ bool TBeatChart::add2BCH(int from, int amount) {
   MeasureSpec.width = Stored16(int64_t{MeasureSpec.width} + amount);
   logBC(false);
   return whole;
+}
+
+bool TBeatChart::add2PlacedBCH(int from, int amount) {
+  const int n = BeatChartCount;
+  // From the first point on the start of the logical positions moves too
+  // (on a manual chart): that is add2BCH's own placing.
+  if (from < 2 || from > n + 1 || !PlacedAll || LogicalPositions.size() != static_cast<size_t>(n) + 2)
+    return add2BCH(from, amount);
+  const int before = from - 1;
+  const auto at = [](std::vector<int>& values, int i) -> int& { return values[static_cast<size_t>(i)]; };
+  const int64_t oldSpan = int64_t{at(LogicalPositions, before + 1)} - at(LogicalPositions, before);
+  bool whole = true;
+  auto move = [&whole, amount](int16_t& value) {
+    const int64_t moved = int64_t{value} + amount;
+    value = Stored16(moved);
+    whole = whole && value == moved;
+  };
+  // Each point from `from` on, and the end of the one before it (an end is
+  // the next point's position, the last one's the total width).
+  if (before < n) move(BeatChart[static_cast<size_t>(before)].endPosition);
+  for (int i = from; i <= n; ++i) {
+    EDTBeatChartPoint& point = BeatChart[static_cast<size_t>(i)];
+    move(point.position);
+    if (i < n) move(point.endPosition);
+  }
+  move(BeatChartHeader.totalWidth);
+  BeatChart[static_cast<size_t>(n)].endPosition = BeatChartHeader.totalWidth;
+  MeasureSpec.width = Stored16(int64_t{MeasureSpec.width} + amount);
+  if (!whole) {
+    logBC(false);
+    return false;
+  }
+  // Every span but the one before `from` moved at both ends.
+  const EDTBeatChartPoint& point = BeatChart[static_cast<size_t>(before)];
+  const int next = before < n ? BeatChart[static_cast<size_t>(from)].position : BeatChartHeader.totalWidth;
+  const int minimum = before < n ? BeatChart[static_cast<size_t>(from)].minimumPosition : BeatChartHeader.minimumWidth;
+  const int64_t newSpan = std::max(next - point.position, minimum - point.minimumPosition);
+  const int64_t change = newSpan - oldSpan;
+  if (change != 0)
+    for (int i = from; i <= n + 1; ++i) at(LogicalPositions, i) = static_cast<int>(at(LogicalPositions, i) + change);
+  return true;
 }
 
 void TBeatChart::EnsureBeatChartIsManual(bool tightest) {
@@ -246,6 +289,7 @@ bool TBeatChart::WriteChart(int measure, bool dropMarked) {
       if (i == 1 || !DropPoint[static_cast<size_t>(i)]) BeatChart[static_cast<size_t>(++kept)] = BeatChart[static_cast<size_t>(i)];
     for (int i = kept + 1; i <= n + 2; ++i) BeatChart[static_cast<size_t>(i)] = EDTBeatChartPoint{};
     BeatChartCount = kept;
+    PlacedAll = false;
   }
   for (int i = 1; i <= BeatChartCount + 2; ++i) DropPoint[static_cast<size_t>(i)] = false;
   if (known) RememberStoredChart(measure);

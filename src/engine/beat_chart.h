@@ -48,6 +48,10 @@ class TBeatChart {
   // The logical positions of the points (LogicalPositions), setting each
   // counted point's end position to the next counted point's position.
   void logBC(bool skipDropped);
+  // The last placing counted every point (logBC with no point marked to go)
+  // and no save has since dropped a point: the logical positions are those
+  // logBC(false) gives, unless someone wrote the points themselves since.
+  bool PlacedEveryPoint() const { return PlacedAll; }
   // The chart's minimum positions carry no information.
   bool isManualPositioning() const;
   // Duration (EDU), span and logical span of point i (0 = before point 1).
@@ -76,6 +80,12 @@ class TBeatChart {
   // the 16-bit limit): then no span but the one before `from` (and the
   // last point's, were its end not the total width) changed.
   bool add2BCH(int from, int amount);
+  // add2BCH on a chart placed by logBC(false) and not written to since (by
+  // anything but add2PlacedBCH): the spans from `from` on keep their logical
+  // lengths, so only the span before `from` is placed again and the logical
+  // positions after it move by what that span changed. The chart ends as
+  // add2BCH leaves it.
+  bool add2PlacedBCH(int from, int amount);
   // Turns a chart with minimum positions into plain positions (the tightest
   // ones with `tightest`, which also sets the measure's width to them + 22).
   void EnsureBeatChartIsManual(bool tightest);
@@ -122,6 +132,7 @@ class TBeatChart {
   bool WriteChart(int measure, bool dropMarked);
 
   EDTMeasureSpec2014& MeasureSpec;
+  bool PlacedAll = false;  // see PlacedEveryPoint
   // The measure whose saves held their writes back (0: none), and whether the
   // save that was to write them failed.
   int32_t HeldMeasure = 0;

@@ -32,7 +32,9 @@ void TMiscKernel::DoMeasureStuff(bool& skipEntries, int depth, BeatChartEdit edi
       Chart.SpaceFactors.reserve(size);
       Chart.ClearMovedBCH();
     }
-    Chart.logBC(false);
+    // A repetition finds the chart as the save placed it, every point
+    // counted unless the save dropped some.
+    if (depth == 0 || !Chart.PlacedEveryPoint()) Chart.logBC(false);
     const EDTMeasureSpec2014 unedited = MeasureSpec;
     const bool savedBefore = Chart.BeatChartSaved;
     const int32_t savedMeasureBefore = Chart.BeatChartSavedMeasure;

@@ -46,10 +46,6 @@ void BeginProportionality(TMiscKernel& run) {
 
 void OutOfOrder() { AlertMessage(0, kMsgOutOfOrder, kTitleMeasureNotProcessed, 0, true); }
 
-int At(const std::vector<int>& values, int i) {
-  return i >= 0 && static_cast<size_t>(i) < values.size() ? values[static_cast<size_t>(i)] : 0;
-}
-
 size_t Ix(int i) { return static_cast<size_t>(i); }
 
 int RatioOf(int64_t span, int duration) { return static_cast<int>(span * kPerMille / duration); }
@@ -310,19 +306,22 @@ inline bool Adjustable(const TBeatChart& chart, int k) {
 
 void Widen(TMiscKernel& run, const ProportionalityOptions& options, int index, int64_t factor, bool figured);
 
-bool ReduceDistortion(TMiscKernel& run, const ProportionalityOptions& options) {
+// One pass; `figured`: the run's figures are those of the chart as it stands.
+bool ReduceDistortion(TMiscKernel& run, const ProportionalityOptions& options, bool figured = false) {
   ProportionalityState& state = run.State<ProportionalityState>();
-  if (!Refigure(run.Chart, state)) return false;
+  if (!figured && !Refigure(run.Chart, state)) return false;
   const int n = run.Chart.BeatChartCount;
   const int64_t p = options.minimumPercent;
   bool moved = false;
+  // The figures hold points 0..n + 1, however often a widening refigures
+  // them.
   for (int i = 1; i <= n; ++i) {
     if (i < n) {
-      const int64_t c = At(state.MeanRatios, i + 1);
-      const int64_t ratio = At(state.Ratios, i);
+      const int64_t c = state.MeanRatios[Ix(i + 1)];
+      const int64_t ratio = state.Ratios[Ix(i)];
       if (ratio > 0 && ratio < c * p / 100 - 1 && Adjustable(run.Chart, i - 1) && Adjustable(run.Chart, i) &&
           Adjustable(run.Chart, i - 2)) {
-        const int g = std::abs(At(state.DurationLogs, i + 1) - At(state.DurationLogs, i));
+        const int g = std::abs(state.DurationLogs[Ix(i + 1)] - state.DurationLogs[Ix(i)]);
         const int64_t f = Reduced(c * p * 10 / ratio, g, options);
         if (f >= kLeastWidening) {
           Widen(run, options, i + 1, f, true);
@@ -331,11 +330,11 @@ bool ReduceDistortion(TMiscKernel& run, const ProportionalityOptions& options) {
       }
     }
     if (i > 1) {
-      const int64_t c = At(state.MeanRatios, i - 1);
-      const int64_t ratio = At(state.Ratios, i);
+      const int64_t c = state.MeanRatios[Ix(i - 1)];
+      const int64_t ratio = state.Ratios[Ix(i)];
       if (ratio > 0 && ratio < c * p / 100 - 1 && Adjustable(run.Chart, i - 1) && Adjustable(run.Chart, i - 2)) {
         const int64_t percent = i == n ? options.lastNotePercent : p;
-        const int g = std::abs(At(state.DurationLogs, i - 1) - At(state.DurationLogs, i));
+        const int g = std::abs(state.DurationLogs[Ix(i - 1)] - state.DurationLogs[Ix(i)]);
         Widen(run, options, i + 1, Reduced(c * percent * 10 / ratio, g, options), true);
         moved = true;
       }
@@ -352,6 +351,20 @@ bool InOrder(const TBeatChart& chart) {
   return true;
 }
 
+// ReduceDistMain within the beat-chart step, which placed the chart just
+// before the edit: making it manual places it again when it changes it, so
+// the pass goes on from the chart as placed. A repetition finds the chart as
+// the last pass left it when the save between dropped no point: every pass
+// leaves the figures those of its chart, so they need no refiguring.
+bool Pass(TMiscKernel& run, const ProportionalityOptions& options, int depth) {
+  TBeatChart& chart = run.Chart;
+  if (depth == 0) chart.EnsureBeatChartIsManual(options.tightest);
+  const bool asLeft = depth > 0 && chart.PlacedEveryPoint();
+  if (!chart.PlacedEveryPoint()) chart.logBC(false);
+  const bool figured = asLeft && run.State<ProportionalityState>().figuredCount == chart.BeatChartCount;
+  return ReduceDistortion(run, options, figured);
+}
+
 BeatChartEditResult Edit(TMiscKernel& run, int depth, bool& skipEntries) {
   if (run.Chart.BeatChartCount < 2) return {};
   skipEntries = true;
@@ -363,7 +376,7 @@ BeatChartEditResult Edit(TMiscKernel& run, int depth, bool& skipEntries) {
   // it was loaded, its width too.
   const EDTMeasureSpec2014 loaded = run.MeasureSpec;
   const bool tightened = depth == 0 && options.tightest && !run.Chart.isManualPositioning();
-  const bool widened = ReduceDistMain(run, options, depth);
+  const bool widened = Pass(run, options, depth);
   if (!tightened || widened) return {.changed = widened, .repeat = widened};
   if (InOrder(run.Chart)) return {.changed = true, .repeat = false};
   run.MeasureSpec = loaded;
@@ -408,7 +421,11 @@ void Widen(TMiscKernel& run, const ProportionalityOptions& options, int index, i
   if (extra <= 0) return;
   added += static_cast<int>(extra);
   ProportionalityState& state = run.State<ProportionalityState>();
-  if (chart.add2BCH(index, static_cast<int>(extra)) && figured)
+  // Figures of the chart as it stands are figures of its placing: the
+  // chart is placed, and a widening places only the span it changes.
+  const int amount = static_cast<int>(extra);
+  const bool whole = figured ? chart.add2PlacedBCH(index, amount) : chart.add2BCH(index, amount);
+  if (whole && figured)
     RefigureAfterWidening(chart, state, index);
   else
     Refigure(chart, state);

@@ -1,7 +1,8 @@
 // The beat chart a run holds: loading by positioning mode, the durations and
 // positions of its points, placing with marked points left out, saving with
-// removal, making a chart manual and the logical position of a time; and the
-// largest individual position of a measure's items.
+// removal, making a chart manual, widening a placed chart and the logical
+// position of a time; and the largest individual position of a measure's
+// items.
 #include <gtest/gtest.h>
 
 #include <finale_standin.h>
@@ -249,6 +250,60 @@ TEST_F(BeatChartModelTest, MakingTheChartManualTakesTheLargerOrTheTightestSpans)
     EXPECT_TRUE(run.Chart.isManualPositioning());
     EXPECT_EQ(run.Chart.LogicalPositions[1], 10);
     EXPECT_EQ(run.Chart.LogicalPositions[7], row.total);
+  }
+}
+
+// Widening a placed chart places only the widened span and moves the logical
+// positions after it: the chart, its logical positions and the measure's
+// width must come out as a full placing leaves them, widening after
+// widening, whether the span's tightest length or its position decides it,
+// at the last point, at the 16-bit limit and with a point left out.
+TEST_F(BeatChartModelTest, WideningAPlacedChartLeavesItAsAFullPlacingDoes) {
+  Chart nearLimit = EvenChart({0, 1024, 2048, 3072}, 8000, 100);
+  struct Widening {
+    int from;
+    int amount;
+  };
+  struct Row {
+    const char* what;
+    Chart chart;
+    int droppedPoint;  // marked and left out of the first placing (0: none)
+    std::vector<Widening> widenings;
+  } rows[] = {
+      {"spans by their minimum positions", SixPoints(), 0, {{3, 30}, {2, 5}, {6, 200}, {4, -40}, {5, -300}}},
+      {"a manual chart, at and behind its last point", EvenChart({0, 512, 1024, 2048, 3072}, 96, 12), 0,
+       {{5, 17}, {6, 40}, {2, 9}, {2, -30}, {1, 8}}},
+      {"up to the 16-bit limit", nearLimit, 0, {{3, 500}, {4, 700}, {2, 100}}},
+      {"placed with a point left out", EvenChart({0, 512, 1024, 2048, 3072}, 96, 12), 3, {{4, 20}, {2, 10}}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    PutChart(1, row.chart);
+    TFMisc placed;
+    TFMisc full;
+    LoadInto(placed, 1);
+    LoadInto(full, 1);
+    if (row.droppedPoint != 0) {
+      placed.Chart.DropPoint[static_cast<size_t>(row.droppedPoint)] = true;
+      placed.Chart.logBC(true);
+      placed.Chart.DropPoint[static_cast<size_t>(row.droppedPoint)] = false;
+    }
+    const int n = full.Chart.BeatChartCount;
+    for (const Widening& widening : row.widenings) {
+      SCOPED_TRACE(testing::Message() << "from " << widening.from << " by " << widening.amount);
+      const bool whole = full.Chart.add2BCH(widening.from, widening.amount);
+      EXPECT_EQ(placed.Chart.add2PlacedBCH(widening.from, widening.amount), whole);
+      for (int i = 1; i <= n; ++i) {
+        SCOPED_TRACE(i);
+        const EDTBeatChartPoint& got = placed.Chart.BeatChart[static_cast<size_t>(i)];
+        const EDTBeatChartPoint& want = full.Chart.BeatChart[static_cast<size_t>(i)];
+        EXPECT_EQ(got.position, want.position);
+        EXPECT_EQ(got.endPosition, want.endPosition);
+      }
+      EXPECT_EQ(placed.Chart.BeatChartHeader.totalWidth, full.Chart.BeatChartHeader.totalWidth);
+      EXPECT_EQ(placed.Chart.LogicalPositions, full.Chart.LogicalPositions);
+      EXPECT_EQ(placed.MeasureSpec.width, full.MeasureSpec.width);
+    }
   }
 }
 

@@ -254,6 +254,32 @@ TEST_F(ProportionalityTest, TheRepetitionsWriteTheChartOnceAsTheLastLeavesIt) {
   }
 }
 
+// The figures a run keeps from one measure's passes are no measure's but
+// that one's: a measure with as many points as the one before it, spaced
+// otherwise, comes out of a run over both as it does on its own.
+TEST_F(ProportionalityTest, EachMeasureIsJudgedByItsOwnSpans) {
+  const Chart first = Spans({512, 1024, 1024, 1024, 512}, {20, 100, 100, 100, 50});
+  const Chart second = Spans({512, 1024, 1024, 1024, 512}, {60, 40, 140, 40, 20});
+  Score(2);
+  PutChart(1, first);
+  SetMeasureWidth(1, first.width);
+  PutChart(2, second);
+  SetMeasureWidth(2, second.width);
+  Select(1, 0, 2, kEndOfMeasure, 1, 1);
+  ASSERT_EQ(RunTool(run_, Rows(), {}), 1);
+  const Chart together = ChartOf(2);
+  const int16_t togetherWidth = SpecOf(2).width;
+  EXPECT_NE(ChartOf(1), first) << "the first measure is widened";
+  PutChart(2, second);
+  SetMeasureWidth(2, second.width);
+  Select(2, 0, 2, kEndOfMeasure, 1, 1);
+  ASSERT_EQ(RunTool(run_, Rows(), {}), 1);
+  const Chart alone = ChartOf(2);
+  EXPECT_NE(alone, second) << "the second measure is widened";
+  EXPECT_EQ(together, alone);
+  EXPECT_EQ(togetherWidth, SpecOf(2).width);
+}
+
 TEST_F(ProportionalityTest, PointsOutOfOrderShowMessage8OnceAndKeepTheMeasure) {
   Chart backwards = Spans({1024, 1024, 1024, 1024}, {100, 100, 100, 100});
   backwards.points[1].minimum = 100;  // minimum positions running back on a manual chart
