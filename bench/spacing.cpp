@@ -7,10 +7,11 @@
 //
 // BM_RemoveExtraneousBeatChartElements: utility 2 with its default
 //   tolerance. Goal: at most 1.3 times the floor.
-// BM_Proportionality: utility 6 with its defaults. It saves a measure's
-//   chart once per repetition (at most 11 times a measure); the counter
-//   saves_per_measure reports how often it did. Goal: at most 1.3 times the
-//   floor.
+// BM_Proportionality: utility 6 with its defaults. Its step repeats up to
+//   11 times a measure, each repetition ending in a save of the chart (the
+//   counter saves_per_measure reports how many); the chart goes to Finale
+//   once, as the last repetition leaves it. Goal: at most 2 times the floor,
+//   as for every tool that makes records (it rewrites the measures' charts).
 // Both report `result_digest`, a fingerprint of every measure's chart and
 // spec as one run leaves them.
 // A run that writes a chart leaves two undo steps (its own and the refresh
