@@ -556,7 +556,7 @@ bool ProcessStaffMeasure(int staffList, int measure, int slot, int32_t lo, int32
   for (int p = 0; p < kLayers; ++p) {
     EXTGF2005a* frame = placed[static_cast<size_t>(p)];
     if (frame == nullptr) continue;
-    if (frame == frames[static_cast<size_t>(p)] && loadedEmpty[static_cast<size_t>(p)] && frame->entryCount == 0)
+    if (frame->entryCount == 0 && loadedEmpty[static_cast<size_t>(p)] && frame == frames[static_cast<size_t>(p)])
       continue;
     frame->layer = static_cast<int16_t>(p);
     if (info != nullptr && frame->entryCount > 0) {
