@@ -88,18 +88,16 @@ void MakeHiddenRest(EXENTRY& entry) {
 
 }  // namespace
 
-// The slot (1-based, 0 none) kept at a step of n slots.
 int ExtractOptions::ChooseSlot(int n, int mode) const {
-  const ExtractOptions& o = *this;
   int choice = 0;
   if (n == 1) {
-    choice = o.keepSingleNotes ? 1 : 0;
+    choice = keepSingleNotes ? 1 : 0;
   } else if (n >= kFewestChordNotes && n <= kMostChordNotes) {
-    choice = o.noteOf[static_cast<size_t>(n)];
+    choice = noteOf[static_cast<size_t>(n)];
   } else if (mode == kStandardTab) {
-    choice = o.fromBottom ? std::max(1, n - o.voiceLine + 1) : o.voiceLine;
+    choice = fromBottom ? std::max(1, n - voiceLine + 1) : voiceLine;
   } else {
-    const int eight = o.noteOf[kMostChordNotes];
+    const int eight = noteOf[kMostChordNotes];
     choice = eight == kMostChordNotes ? n : eight;
   }
   return std::clamp(choice, 0, n);
