@@ -119,6 +119,40 @@ TEST_F(EntryGeometryTest, NormalisedPitchCodeAddsTheTonicAndTheTransposition) {
   EXPECT_EQ(GetSemitoneChromTrans(chromatic.transposition), -2);  // B flat below middle C
 }
 
+// What the keys and the transposition add to a note's displacement is the
+// same for every note: callers that place many notes of one measure work it
+// out once, from a note at displacement 0.
+TEST_F(EntryGeometryTest, NormalisedPitchCodeIsTheDisplacementPlusOneShiftForAllNotes) {
+  testkit::ScoreBuilder().Measures(1).Staff("Piano").Build();
+  EDTStaffSpec2014 chromatic{};
+  chromatic.transposition = 0x2000 | 0x0F00 | static_cast<uint8_t>(-1);  // down a step, one semitone down
+  EDTStaffSpec2014 interval{};
+  interval.transposition = 3 << 6;  // by key: three steps up
+  struct Case {
+    const char* name;
+    int key, key2;
+    bool transposed;
+    const EDTStaffSpec2014* spec;
+  };
+  const Case cases[] = {
+      {"C major", 0, 0, false, nullptr},
+      {"G major", 1, 1, false, nullptr},
+      {"E flat major", 0xFD, 0xFD, false, nullptr},
+      {"chromatic transposition", 2, 2, true, &chromatic},
+      {"by key, G shown as C", 1, 0, true, &interval},
+      {"by key, B flat shown as E flat", 0xFE, 0xFD, true, &interval},
+      {"transposition not shown", 3, 1, false, &interval},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int shift = GetNormTCD(EXNOTE{}, c.key, c.key2, c.transposed, c.spec, nullptr);
+    for (int16_t level = -30; level <= 30; level += 3)
+      for (int16_t alteration = -2; alteration <= 2; ++alteration)
+        EXPECT_EQ(GetNormTCD(Note(level, alteration), c.key, c.key2, c.transposed, c.spec, nullptr), level + shift)
+            << "level " << level << ", alteration " << alteration;
+  }
+}
+
 TEST_F(EntryGeometryTest, AlterationAgainstThePitchCodeIncludesTheKey) {
   testkit::ScoreBuilder().Measures(1).Staff("Piano").Build();
   // In G major, level 6 is F sharp: code 10 (F), shown alteration +1.

@@ -193,8 +193,10 @@ class TPartDistribution {
   void FinalAlign();
   // The settings ProcessParts gets for one target in one region.
   void ExtractionSettings(int regionIndex, int target, bool otherSource, TOptionValues& settings) const;
-  // Processes one measure of a target with the settings of a region.
-  void CallProcessParts(int regionIndex, int measure, int target, int targetStaff, const TOptionValues& settings);
+  // Processes one measure of a target with the settings of a region, read
+  // once for all the region's measures.
+  void CallProcessParts(int regionIndex, int measure, int target, int targetStaff,
+                        const ProcessPartsSettings& settings);
   // The last measure of the phrase of target staff `staff` that starts at `start`.
   int PhraseEnd(int staff, int start) const;
   // Brings the smart-shape cache up to date for measures first..last.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -48,45 +49,6 @@ constexpr uint16_t kTupletShown = 0xA001;
 bool IsNote(const EXENTRY& entry) { return (entry.flags & kEntryHasNotes) != 0; }
 bool IsGrace(const EXENTRY& entry) { return (entry.flags & kEntryGraceNote) != 0; }
 
-// Utility 26's options, read by row.
-struct PartOptions {
-  int voiceLine = 1;
-  bool fromBottom = false;
-  bool keepSingleNotes = true;                       // the Custom row
-  std::array<int, kMostChordNotes + 1> noteOf{};     // by chord size 2..8
-  bool inherit = false;
-  std::string ignoreLayers;
-  // The slot kept at a step of n slots (ChooseSlot), for every n a step can
-  // hold: every step asks, so it is worked out once with the run's mode.
-  std::array<int, kSlotsPerStep + 1> slotOf{};
-
-  static PartOptions Read(const TOptionValues& values, int mode);
-  int SlotAt(int n, int mode) const;
-};
-
-// The "More ..." page, read by row.
-struct PartPage {
-  bool voiceOrder = false, layerOrder = true, midMeasureChanges = true, clearDisplacements = true;
-  bool resetTies = true, resetAccidentals = true, optimizeRests = true, clearEmpty = true, ignoreHidden = true;
-  bool unfreezeSlurs = true, unhideTuplets = true;
-
-  static PartPage Read(const TOptionValues& values) {
-    PartPage p;
-    p.voiceOrder = kPageVoiceOrder.Checked(values);
-    p.layerOrder = kPageLayerOrder.Checked(values);
-    p.midMeasureChanges = kPageMidMeasureChanges.Checked(values);
-    p.clearDisplacements = kPageClearDisplacements.Checked(values);
-    p.resetTies = kPageResetTies.Checked(values);
-    p.resetAccidentals = kPageResetAccidentals.Checked(values);
-    p.optimizeRests = kPageOptimizeRests.Checked(values);
-    p.clearEmpty = kPageClearEmpty.Checked(values);
-    p.ignoreHidden = kPageIgnoreHidden.Checked(values);
-    p.unfreezeSlurs = kPageUnfreezeSlurs.Checked(values);
-    p.unhideTuplets = kPageUnhideTuplets.Checked(values);
-    return p;
-  }
-};
-
 // Each loaded layer's entries (null for a layer not loaded), taken once the
 // time steps are filled: the extraction changes entries but adds and
 // removes none until the layers are tidied, so the addresses hold till then.
@@ -124,24 +86,25 @@ void MakeHiddenRest(EXENTRY& entry) {
   entry.flags = (entry.flags & ~kEntryHasNotes) | kEntryHidden;
 }
 
-// The slot (1-based, 0 none) kept at a step of n slots.
-int ChooseSlot(const PartOptions& o, int n, int mode) {
+}  // namespace
+
+int ExtractOptions::ChooseSlot(int n, int mode) const {
   int choice = 0;
   if (n == 1) {
-    choice = o.keepSingleNotes ? 1 : 0;
+    choice = keepSingleNotes ? 1 : 0;
   } else if (n >= kFewestChordNotes && n <= kMostChordNotes) {
-    choice = o.noteOf[static_cast<size_t>(n)];
+    choice = noteOf[static_cast<size_t>(n)];
   } else if (mode == kStandardTab) {
-    choice = o.fromBottom ? std::max(1, n - o.voiceLine + 1) : o.voiceLine;
+    choice = fromBottom ? std::max(1, n - voiceLine + 1) : voiceLine;
   } else {
-    const int eight = o.noteOf[kMostChordNotes];
+    const int eight = noteOf[kMostChordNotes];
     choice = eight == kMostChordNotes ? n : eight;
   }
   return std::clamp(choice, 0, n);
 }
 
-PartOptions PartOptions::Read(const TOptionValues& values, int mode) {
-  PartOptions o;
+ExtractOptions ExtractOptions::Read(const TOptionValues& values, int mode) {
+  ExtractOptions o;
   o.voiceLine = kPartVoiceLine.Value(values);
   o.fromBottom = kPartCountedFrom.Value(values) == kCountedFromBottom;
   o.keepSingleNotes = kPartCustomKeepSingle.Checked(values);
@@ -149,13 +112,36 @@ PartOptions PartOptions::Read(const TOptionValues& values, int mode) {
     o.noteOf[static_cast<size_t>(n)] = PartChordNoteRow(n).Value(values);
   o.inherit = kPartInherit.Checked(values);
   o.ignoreLayers = kPartIgnoreLayers.Text(values);
-  for (int n = 0; n <= kSlotsPerStep; ++n) o.slotOf[static_cast<size_t>(n)] = ChooseSlot(o, n, mode);
+  o.layersRead = kLayers - std::popcount(LayerDigits(o.ignoreLayers) & ((1u << kLayers) - 1));
+  for (int n = 0; n <= kSlotsPerStep; ++n) o.slotOf[static_cast<size_t>(n)] = o.ChooseSlot(n, mode);
   return o;
 }
 
-int PartOptions::SlotAt(int n, int mode) const {
-  return n >= 0 && n <= kSlotsPerStep ? slotOf[static_cast<size_t>(n)] : ChooseSlot(*this, n, mode);
+int ExtractOptions::SlotAt(int n, int mode) const {
+  return n >= 0 && n <= kSlotsPerStep ? slotOf[static_cast<size_t>(n)] : ChooseSlot(n, mode);
 }
+
+ExtractPage ExtractPage::Read(const TOptionValues& values) {
+  ExtractPage p;
+  p.voiceOrder = kPageVoiceOrder.Checked(values);
+  p.layerOrder = kPageLayerOrder.Checked(values);
+  p.midMeasureChanges = kPageMidMeasureChanges.Checked(values);
+  p.clearDisplacements = kPageClearDisplacements.Checked(values);
+  p.resetTies = kPageResetTies.Checked(values);
+  p.resetAccidentals = kPageResetAccidentals.Checked(values);
+  p.optimizeRests = kPageOptimizeRests.Checked(values);
+  p.clearEmpty = kPageClearEmpty.Checked(values);
+  p.ignoreHidden = kPageIgnoreHidden.Checked(values);
+  p.unfreezeSlurs = kPageUnfreezeSlurs.Checked(values);
+  p.unhideTuplets = kPageUnhideTuplets.Checked(values);
+  return p;
+}
+
+ProcessPartsSettings ProcessPartsSettings::Read(const TOptionValues& options, const TOptionValues& page, int mode) {
+  return {ExtractOptions::Read(options, mode), ExtractPage::Read(page), mode};
+}
+
+namespace {
 
 bool HasArticulationAssignment(const EXENTRY& entry) {
   if ((entry.flags & kEntryHasArticulations) == 0) return false;
@@ -198,7 +184,7 @@ struct KeptEntryTidy {
   bool resetTies = false;
   bool resetAccidentals = false;
 
-  explicit KeptEntryTidy(const PartPage& page)
+  explicit KeptEntryTidy(const ExtractPage& page)
       : entryClears(kEntryPlacementBits | kEntryStemBits | (page.resetTies ? kEntryFlippedTie : 0)),
         graceClears(kEntryPlacementBits | (page.resetTies ? kEntryFlippedTie : 0)),
         clearDisplacements(page.clearDisplacements),
@@ -238,16 +224,24 @@ struct KeptEntryTidy {
 struct LowestPosition {
   int staff = 0;
   int measure = 0;
-  EDTStaffSpec2014* spec = nullptr;
-  uint16_t writtenKey = 0;
-  uint16_t shownKey = 0;
+  const EDTStaffSpec2014* spec = nullptr;
+  // What the measure's key signatures (as written and as shown) and the
+  // staff's transposition add to a note's displacement: the normalised
+  // displacement is the note's own plus this, the same for every note of the
+  // measure, so it is worked out once.
+  int keyShift = 0;
+
+  LowestPosition(int staff, int measure, const EDTStaffSpec2014* spec, int writtenKey, int shownKey)
+      : staff(staff), measure(measure), spec(spec),
+        keyShift(GetNormTCD(EXNOTE{}, writtenKey, shownKey, Runs.transposed, spec, nullptr)) {}
 
   int32_t Of(const EXTGF2005a& frame, bool stems, int32_t lowest) const {
     for (int i = 0; i < frame.entryCount; ++i) {
       const EXENTRY& entry = frame.entries[i];
       if (!IsNote(entry) && (entry.flags & kEntryFloatingRest) == 0) continue;
-      int32_t y = (GetCoffset(staff, measure, entry.position, Runs.transposed, spec) +
-                   GetNormTCD(entry, 0, writtenKey, shownKey, Runs.transposed, spec, nullptr)) *
+      // The first note (an entry without notes keeps its placement there).
+      const int displacement = entry.notes[0].displacement;
+      int32_t y = (GetCoffset(staff, measure, entry.position, Runs.transposed, spec) + displacement + keyShift) *
                   kUnitsPerStep;
       if (stems && IsNote(entry) && (entry.flags & kEntryStemUp) == 0 && entry.duration < kWholeNote) y -= kStemRoom;
       lowest = std::min(lowest, y);
@@ -403,19 +397,28 @@ namespace {
 // ProcessParts with the options read, and with the measure's attributes in
 // the old layout when the caller loaded them once for all staves of the
 // measure (null: loaded here when the rest optimiser needs them).
-bool ProcessStaffMeasure(int staffList, int measure, int slot, int32_t lo, int32_t hi, const PartOptions& o,
-                         const PartPage& page, bool updateSmartShapes, TPartMeasInfo* info, int staff, int mode,
+bool ProcessStaffMeasure(int staffList, int measure, int slot, int32_t lo, int32_t hi, const ExtractOptions& o,
+                         const ExtractPage& page, bool updateSmartShapes, TPartMeasInfo* info, int staff, int mode,
                          const EDTMeasureSpec* measureSpecLoaded) {
   LayerFrames frames{};
   ScopeGuard freeFrames([&frames] { FreeLayers(frames); });
-  if (LoadLayers(staffList, measure, slot, frames, o.ignoreLayers) == 0) {
+  const int holding = LoadLayers(staffList, measure, slot, frames, o.ignoreLayers);
+  if (holding == 0) {
     if (info != nullptr) info->MeasureFlags.push_back(kMeasureEmpty | kMeasureStartsResting | kMeasureEndsResting);
     return false;
   }
+  // Which frames were loaded holding nothing: saved again as they were,
+  // empty in their own layer, they would leave their cells as they are.
+  // When every layer not ignored holds entries there is none.
+  std::array<bool, kLayers> loadedEmpty{};
+  if (holding < o.layersRead)
+    for (size_t p = 0; p < kLayers; ++p) loadedEmpty[p] = frames[p] != nullptr && frames[p]->entryCount == 0;
   if (staff == 0) staff = FX_SlotToInst(static_cast<int16_t>(slot), staffList, kVersionCurrent);
-  // Only a distribution target's positions read the staff's attributes.
+  // Only a distribution target's positions read the staff's attributes, and
+  // of them only the transposition, for pitches shown transposed: the clef
+  // offset is the same for every clef.
   std::optional<EDTStaffSpec2014> spec;
-  if (info != nullptr) fx_loadcurrstaffspec(staff, measure, 0, spec.emplace());
+  if (info != nullptr && Runs.transposed) fx_loadcurrstaffspec(staff, measure, 0, spec.emplace());
   if (updateSmartShapes) SmS.Update(measure, measure);
 
   TNInfo* table = &Tools.PartSteps;
@@ -430,13 +433,17 @@ bool ProcessStaffMeasure(int staffList, int measure, int slot, int32_t lo, int32
   const int stepCount = table->stepCount;
   const LayerEntries entries = EntriesOf(frames);
 
-  LowestPosition lowest{staff, measure, spec ? &*spec : nullptr, 0, 0};
+  std::optional<LowestPosition> lowest;
   if (info != nullptr) {
-    lowest.writtenKey = FX_GetKeySig(static_cast<int16_t>(measure), static_cast<int16_t>(staff), 0, 0, kVersionCurrent);
-    lowest.shownKey = FX_GetKeySig(static_cast<int16_t>(measure), static_cast<int16_t>(staff),
-                                   Runs.transposed ? 1 : 0, 0, kVersionCurrent);
+    const int writtenKey =
+        FX_GetKeySig(static_cast<int16_t>(measure), static_cast<int16_t>(staff), 0, 0, kVersionCurrent);
+    // Shown untransposed, the key shown is the key written.
+    const int shownKey = Runs.transposed ? FX_GetKeySig(static_cast<int16_t>(measure), static_cast<int16_t>(staff), 1,
+                                                        0, kVersionCurrent)
+                                         : writtenKey;
+    lowest.emplace(staff, measure, spec ? &*spec : nullptr, writtenKey, shownKey);
     for (const EXTGF2005a* frame : frames)
-      if (frame != nullptr) info->LowestBefore = lowest.Of(*frame, true, info->LowestBefore);
+      if (frame != nullptr) info->LowestBefore = lowest->Of(*frame, true, info->LowestBefore);
   }
 
   // The slot kept at each step. The articulations only matter while the
@@ -547,13 +554,15 @@ bool ProcessStaffMeasure(int staffList, int measure, int slot, int32_t lo, int32
   for (int p = 0; p < kLayers; ++p) {
     EXTGF2005a* frame = placed[static_cast<size_t>(p)];
     if (frame == nullptr) continue;
+    if (frame->entryCount == 0 && loadedEmpty[static_cast<size_t>(p)] && frame == frames[static_cast<size_t>(p)])
+      continue;
     frame->layer = static_cast<int16_t>(p);
     if (info != nullptr && frame->entryCount > 0) {
       const EXENTRY& first = frame->entries[0];
       const EXENTRY& last = frame->entries[frame->entryCount - 1];
       if (IsNote(first) || first.actualDuration < kHalfNote) flags &= ~kMeasureStartsResting;
       if (IsNote(last) || last.actualDuration < kHalfNote) flags &= ~kMeasureEndsResting;
-      info->LowestAfter = lowest.Of(*frame, false, info->LowestAfter);
+      info->LowestAfter = lowest->Of(*frame, false, info->LowestAfter);
     }
     CloseGaps(*frame);
     FX_SaveTGF(frame, kVersionCurrent);
@@ -565,9 +574,12 @@ bool ProcessStaffMeasure(int staffList, int measure, int slot, int32_t lo, int32
   if (info != nullptr) info->MeasureFlags.push_back(flags);
 
   // An empty measure loses the staff's hairpins and measure expressions; with
-  // layer 1 ignored nothing tells that the measure is empty.
+  // layer 1 ignored nothing tells that the measure is empty. A measure whose
+  // attributes, read for all its staves, say it holds no expressions has none
+  // to lose: the extraction adds none.
   if (empty && frames[0] != nullptr) {
     SmS.DeleteHairpins(staff, measure);
+    if (measureSpecLoaded != nullptr && (measureSpecLoaded->flags & kMeasureHasExpressions) == 0) return false;
     EREGION region{};
     region.start.staffList = static_cast<uint16_t>(staffList);
     region.start.slot = static_cast<int16_t>(slot);
@@ -585,8 +597,14 @@ bool ProcessStaffMeasure(int staffList, int measure, int slot, int32_t lo, int32
 
 bool ProcessParts(int staffList, int measure, int slot, int32_t lo, int32_t hi, const TOptionValues& options,
                   const TOptionValues& pageValues, bool updateSmartShapes, TPartMeasInfo* info, int staff, int mode) {
-  return ProcessStaffMeasure(staffList, measure, slot, lo, hi, PartOptions::Read(options, mode),
-                             PartPage::Read(pageValues), updateSmartShapes, info, staff, mode, nullptr);
+  return ProcessParts(staffList, measure, slot, lo, hi, ProcessPartsSettings::Read(options, pageValues, mode),
+                      updateSmartShapes, info, staff);
+}
+
+bool ProcessParts(int staffList, int measure, int slot, int32_t lo, int32_t hi, const ProcessPartsSettings& settings,
+                  bool updateSmartShapes, TPartMeasInfo* info, int staff) {
+  return ProcessStaffMeasure(staffList, measure, slot, lo, hi, settings.options, settings.page, updateSmartShapes,
+                             info, staff, settings.mode, nullptr);
 }
 
 void UnhideTuplets(int32_t entry) {
@@ -603,8 +621,7 @@ namespace {
 // What a run keeps: its options, read once, and for the staves of one
 // measure the measure's attributes.
 struct PartsRunState : TToolState {
-  PartOptions options;
-  PartPage page;
+  ProcessPartsSettings settings;
   EDTMeasureSpec measureSpec{};  // the measure's attributes in the old layout
 };
 
@@ -612,8 +629,7 @@ void BeginProcessParts(TMiscKernel& run) {
   Tools.EntryLinks.clear();
   PrepareProcessPartSettings(run.OptionValues, run.Mode);
   PartsRunState& state = run.State<PartsRunState>();
-  state.options = PartOptions::Read(run.OptionValues, run.Mode);
-  state.page = PartPage::Read(run.ExtraValues[0]);
+  state.settings = ProcessPartsSettings::Read(run.OptionValues, run.ExtraValues[0], run.Mode);
 }
 
 // The smart-shape cache is brought up to date, and the measure's attributes
@@ -628,8 +644,8 @@ void StartMeasure(TMiscKernel& run, WalkStep& step) {
 
 void ProcessPartsStep(TMiscKernel& run, WalkStep& step) {
   const PartsRunState& state = run.State<PartsRunState>();
-  ProcessStaffMeasure(step.region.start.staffList, step.measure, step.slot, step.lo, step.hi, state.options,
-                      state.page, false, nullptr, step.staff, run.Mode, &state.measureSpec);
+  ProcessStaffMeasure(step.region.start.staffList, step.measure, step.slot, step.lo, step.hi, state.settings.options,
+                      state.settings.page, false, nullptr, step.staff, state.settings.mode, &state.measureSpec);
 }
 
 }  // namespace

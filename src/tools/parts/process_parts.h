@@ -12,12 +12,14 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/tool_seat.h"
 #include "forms/dialog_field.h"
 #include "forms/option_rows.h"
 #include "model/layer_frames.h"
+#include "model/time_steps.h"  // kSlotsPerStep
 #include "tools/common/clear_score_expressions.h"
 #include "tools/tools_state.h"  // TEntryLink, Tools.EntryLinks
 
@@ -71,6 +73,45 @@ struct TPartMeasInfo {
   std::vector<uint32_t> MeasureFlags;  // one word per ProcessParts call
 };
 
+// Utility 26's options, read by row.
+struct ExtractOptions {
+  int voiceLine = 1;
+  bool fromBottom = false;
+  bool keepSingleNotes = true;                          // the Custom row
+  std::array<int, kPartMostChordNotes + 1> noteOf{};    // by chord size 2..8
+  bool inherit = false;
+  std::string ignoreLayers;
+  int layersRead = 4;  // the layers the ignore text leaves
+  // The slot kept at a step of n slots (ChooseSlot), for every n a step can
+  // hold: every step asks, so it is worked out once with the run's mode.
+  std::array<int, kSlotsPerStep + 1> slotOf{};
+
+  static ExtractOptions Read(const TOptionValues& values, int mode);
+  // The slot (1-based, 0 none) kept at a step of n slots.
+  int ChooseSlot(int n, int mode) const;
+  int SlotAt(int n, int mode) const;
+};
+
+// The "More ..." page, read by row.
+struct ExtractPage {
+  bool voiceOrder = false, layerOrder = true, midMeasureChanges = true, clearDisplacements = true;
+  bool resetTies = true, resetAccidentals = true, optimizeRests = true, clearEmpty = true, ignoreHidden = true;
+  bool unfreezeSlurs = true, unhideTuplets = true;
+
+  static ExtractPage Read(const TOptionValues& values);
+};
+
+// Both, read once for the calls that share them: a run of the tool, or one
+// target of a distribution, which calls ProcessParts for each of its
+// measures with the same values.
+struct ProcessPartsSettings {
+  ExtractOptions options;
+  ExtractPage page;
+  int mode = 0;
+
+  static ProcessPartsSettings Read(const TOptionValues& options, const TOptionValues& page, int mode);
+};
+
 // From the Standard tab (mode 1): writes the note to keep from chords of 2 to
 // 7 notes (voice line counted from the top or from the bottom, limited to
 // 1..n) into the Custom rows, and the Standard "Keep single notes" into the
@@ -83,6 +124,9 @@ bool PrepareProcessPartSettings(TOptionValues& values, int mode);
 // the measure's results when given. Always false.
 bool ProcessParts(int staffList, int measure, int slot, int32_t lo, int32_t hi, const TOptionValues& options,
                   const TOptionValues& page, bool updateSmartShapes, TPartMeasInfo* info, int staff, int mode);
+// The same with the values read already.
+bool ProcessParts(int staffList, int measure, int slot, int32_t lo, int32_t hi, const ProcessPartsSettings& settings,
+                  bool updateSmartShapes, TPartMeasInfo* info, int staff);
 
 // Keeps the note of slot `kept` (1-based; 0 keeps none) of the step: the
 // other entries that start at the step become hidden rests, a chord holding

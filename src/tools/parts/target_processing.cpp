@@ -110,17 +110,17 @@ int TPartDistribution::PhraseEnd(int staff, int start) const {
 void TPartDistribution::CallProcessParts(int regionIndex, int measure, int target, int targetStaff, bool otherSource) {
   TOptionValues settings;
   ExtractionSettings(regionIndex, target, otherSource, settings);
-  CallProcessParts(regionIndex, measure, target, targetStaff, settings);
+  CallProcessParts(regionIndex, measure, target, targetStaff,
+                   ProcessPartsSettings::Read(settings, Kernel->ExtraValues[0], kProcessMode));
 }
 
 void TPartDistribution::CallProcessParts(int regionIndex, int measure, int target, int targetStaff,
-                                         const TOptionValues& settings) {
+                                         const ProcessPartsSettings& settings) {
   const TRegionInfo& q = Regions[static_cast<size_t>(regionIndex)];
   const int32_t lo = measure == q.StartMeasure ? q.StartEdu : 0;
   const int32_t hi = measure == q.EndMeasure ? q.EndEdu : kEndOfMeasure;
-  ProcessParts(GroupStart.staffList, measure, FirstSlot + TargetOffset + target, lo, hi, settings,
-               Kernel->ExtraValues[0], false, &MeasInfo[static_cast<size_t>(TargetOffset + target)], targetStaff,
-               kProcessMode);
+  ProcessParts(GroupStart.staffList, measure, FirstSlot + TargetOffset + target, lo, hi, settings, false,
+               &MeasInfo[static_cast<size_t>(TargetOffset + target)], targetStaff);
 }
 
 bool TPartDistribution::ProcessTarget() {
@@ -146,9 +146,11 @@ bool TPartDistribution::ProcessTarget() {
     SmS.CopyMA(sourceStaff, targetStaff, first, last, true);
   }
   {
-    // The region's settings for the target, the same in each of its measures.
-    TOptionValues settings;
-    ExtractionSettings(CurrentRegion, t, false, settings);
+    // The region's settings for the target, the same in each of its measures:
+    // read once for them all.
+    TOptionValues values;
+    ExtractionSettings(CurrentRegion, t, false, values);
+    const ProcessPartsSettings settings = ProcessPartsSettings::Read(values, Kernel->ExtraValues[0], kProcessMode);
     FXMASSEDIT edit = FX_StartMassEdit(&Region, r.EndMeasure - first + 1, kVersionCurrent);
     bool cancelled = false;
     const ScopeGuard endEdit([&] { FX_EndMassEdit(edit, cancelled ? 1 : 0, kVersionCurrent); });

@@ -293,6 +293,43 @@ TEST_F(ProcessPartsTest, AGapOfAnIgnoredLayerSavesEveryFrameOnce) {
   EXPECT_EQ(saves, (std::vector<std::tuple<int, int, int>>{{1, 1, 0}, {1, 1, 1}, {1, 1, 3}}));
 }
 
+// A frame is saved where its cell changes: a layer loaded empty that stays
+// empty in its place is left as it is, while an emptied layer and an empty
+// frame that takes another layer's place are saved.
+TEST_F(ProcessPartsTest, AFrameLoadedEmptyIsSavedOnlyWhereItsCellChanges) {
+  struct Row {
+    const char* name;
+    const char* layer1;
+    const char* layer2;
+    std::string music;
+    std::vector<std::tuple<int, int, int>> saves;  // (measure, slot, layer)
+  } rows[] = {
+      {"layer 2 empty throughout", "<c4 e4>/w", "", "e4/w |  |  | ", {{1, 1, 0}}},
+      {"layer 1 empty, layer 2's music moves up", "", "g4/w", "g4/w |  |  | ", {{1, 1, 0}, {1, 1, 1}}},
+      {"layer 2 emptied of its rest", "<c4 e4>/w", "r/w", "e4/w |  |  | ", {{1, 1, 0}, {1, 1, 1}}},
+  };
+  for (const Row& row : rows) {
+    for (const bool target : {false, true}) {
+      SCOPED_TRACE(std::string(row.name) + (target ? ", a distribution target" : ""));
+      ResetOptions();
+      testkit::ScoreBuilder builder;
+      builder.Measures(1).Staff("Horn");
+      if (*row.layer1 != '\0') builder.Layer(1, row.layer1);
+      if (*row.layer2 != '\0') builder.Layer(2, row.layer2);
+      builder.Build();
+      LogFrames();
+      Frames() = FrameLog{};
+      TPartMeasInfo info;
+      Process(kCustom, target ? &info : nullptr);
+      EXPECT_EQ(Layers(), row.music);
+      std::vector<std::tuple<int, int, int>> saves = Frames().saves;
+      std::sort(saves.begin(), saves.end());
+      EXPECT_EQ(saves, row.saves);
+      EXPECT_EQ(Frames().frees, static_cast<int>(Frames().loads.size()));
+    }
+  }
+}
+
 TEST_F(ProcessPartsTest, WithLayer1IgnoredAnEmptiedMeasureKeepsItsExpressions) {
   for (const bool layer1Ignored : {false, true}) {
     SCOPED_TRACE(layer1Ignored);
@@ -353,6 +390,37 @@ TEST_F(ProcessPartsTest, FromTheEngineEachFrameOnceAndEachMeasureWithItsOwnAttri
   EXPECT_EQ(testkit::MusicOf(1, 2), "r/q c5/h.");
   EXPECT_EQ(testkit::MusicOf(2, 1), "r/e r/e e5/h.");
   EXPECT_EQ(testkit::MusicOf(2, 2), "r/q e5/h.");
+}
+
+// From the engine, whose walk reads each measure's attributes once for all
+// its staves: a staff measure left empty loses the staff's expressions, in
+// a measure that holds expressions for other staves too; a measure left
+// holding music keeps its own.
+TEST_F(ProcessPartsTest, FromTheEngineAnEmptiedStaffMeasureLosesItsExpressions) {
+  testkit::ScoreBuilder()
+      .Measures(2)
+      .Staff("Horn 1")
+      .Layer(1, "r/w | c5/w")
+      .Staff("Horn 2")
+      .Layer(1, "e5/w | e5/w")
+      .TextExpression({.text = "dolce"})
+      .Expression({.measure = 1, .staff = 1, .definition = 1})
+      .Expression({.measure = 1, .staff = 2, .definition = 1})
+      .Expression({.measure = 2, .staff = 1, .definition = 1})
+      .Build();
+  Select(1, 0, 2, kEndOfMeasure, 1, 2);
+  TFMisc kernel;
+  std::copy(std::begin(options_), std::end(options_), std::begin(kernel.OptionValues));
+  std::copy(std::begin(page_), std::end(page_), std::begin(kernel.ExtraValues[0]));
+  ASSERT_EQ(kernel.Engine(kUtilityProcessParts, 1, 0, true, true), 1);
+  FX_EndAllFinaleEdit();
+  EXPECT_EQ(testkit::MusicOf(1, 1), "");
+  const std::vector<EDTScoreExpression2009> first = Expressions(1);
+  ASSERT_EQ(first.size(), 1u) << "Horn 1's expression leaves the emptied measure";
+  EXPECT_EQ(first[0].staff, 2);
+  const std::vector<EDTScoreExpression2009> second = Expressions(2);
+  ASSERT_EQ(second.size(), 1u);
+  EXPECT_EQ(second[0].staff, 1);
 }
 
 TEST_F(ProcessPartsTest, EachRunStartsItsEntryLinksAfresh) {
