@@ -97,10 +97,12 @@ Fn HostFunction() {
   return reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(resolved.address[place]));
 }
 
-// Calls Finale's function `Name`; a missing function answers 0 or null, and a
-// function without result is simply not called.
+// The first call of `Name` (and every call of a function Finale lacks): the
+// export is resolved, then called when there is one; a missing function
+// answers 0 or null, and a function without result is simply not called.
+// Kept out of line so that the calls after the first stay a load and a jump.
 template <typename Fn, HostName Name, typename... Args>
-auto CallHost(Args... args) {
+[[gnu::noinline]] auto CallResolving(Args... args) {
   using Result = std::invoke_result_t<Fn, Args...>;
   const Fn host = HostFunction<Fn, Name>();
   if constexpr (std::is_void_v<Result>) {
@@ -109,6 +111,19 @@ auto CallHost(Args... args) {
     if (host == nullptr) return Result{};
     return host(args...);
   }
+}
+
+// Calls Finale's function `Name`. An address already kept is called straight
+// away: frames and records are loaded and freed by the ten thousand, and the
+// call layer is paid on each.
+template <typename Fn, HostName Name, typename... Args>
+auto CallHost(Args... args) {
+  constexpr size_t place = PlaceOf(Name.text);
+  static_assert(place < kHostFunctionNames.size(), "a function of Finale missing from kHostFunctionNames");
+  const FARPROC kept = Host.ResolvedHostFunctions.address[place];
+  if (kept != nullptr) [[likely]]
+    return reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(kept))(args...);
+  return CallResolving<Fn, Name>(args...);
 }
 
 // Puts a frame in the shape Finale expects before it stores or reshapes it:
@@ -176,6 +191,40 @@ FXBOOL FX_SaveTGF(EXTGF2005a* frame, EVERSION ver) {
 }
 
 void FX_FreeTGF(EXTGF2005a* frame, EVERSION ver) { CallHost<PFX_FreeTGF, "FX_FreeTGF">(frame, ver); }
+
+void LoadTGFLayers(int staffList, int slot, int measure, uint32_t skipped, std::array<EXTGF2005a*, 4>& frames) {
+  constexpr int16_t kLoadForEditing = 1;
+  const PFX_LoadTGF load = HostFunction<PFX_LoadTGF, "FX_LoadTGF">();
+  if (load == nullptr) {
+    frames = {};
+    return;
+  }
+  const auto list = static_cast<uint16_t>(staffList);
+  const auto staffSlot = static_cast<int16_t>(slot);
+  const auto bar = static_cast<int16_t>(measure);
+  // Written out layer by layer: what stays across the calls fits in the
+  // registers a call keeps.
+  const auto layerFrame = [&](int16_t layer) {
+    return (skipped & (1u << layer)) == 0 ? load(list, staffSlot, bar, layer, kLoadForEditing, kVersionCurrent)
+                                          : nullptr;
+  };
+  frames[0] = layerFrame(0);
+  frames[1] = layerFrame(1);
+  frames[2] = layerFrame(2);
+  frames[3] = layerFrame(3);
+}
+
+void FreeTGFLayers(std::array<EXTGF2005a*, 4>& frames) {
+  const PFX_FreeTGF free = HostFunction<PFX_FreeTGF, "FX_FreeTGF">();
+  const auto freeFrame = [free](EXTGF2005a*& frame) {
+    if (frame != nullptr && free != nullptr) free(frame, kVersionCurrent);
+    frame = nullptr;
+  };
+  freeFrame(frames[0]);
+  freeFrame(frames[1]);
+  freeFrame(frames[2]);
+  freeFrame(frames[3]);
+}
 
 FXBOOL FX_InsertEXENTRY(EXTGF2005a* frame, int16_t index, int16_t count, EVERSION ver) {
   NormalizeFrame(frame);

@@ -8,6 +8,9 @@
 
 #include <finale_plugin.h>
 
+#include <array>
+#include <cstdint>
+
 #include "host/host_globals.h"
 
 // Host.FinaleEditDepth counts the edit blocks opened through
@@ -18,6 +21,16 @@
 // Closes every edit block the program opened: FX_EndFinaleEdit until the
 // depth is 0.
 void FX_EndAllFinaleEdit();
+
+// FX_LoadTGF for layers 0 to 3 of a staff list's slot and measure, loaded
+// for editing (load option 1, the current version), Finale's function found
+// once for the four: frames[layer] is the frame, or null for a layer whose
+// bit (1 << layer) is set in `skipped`, one Finale does not give, or every
+// layer when Finale lacks the function.
+void LoadTGFLayers(int staffList, int slot, int measure, uint32_t skipped, std::array<EXTGF2005a*, 4>& frames);
+// FX_FreeTGF (the current version) for every frame that is not null; each is
+// set to null.
+void FreeTGFLayers(std::array<EXTGF2005a*, 4>& frames);
 
 // Before FX_SaveTGF, FX_InsertEXENTRY and FX_DeleteEXENTRY are passed on, the
 // frame's entries are put in order: note ids unique within each entry (only

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr int16_t kLoadForEditing = 1;
-
 int Count(const EXTGF2005a* frame) { return frame != nullptr ? std::max<int>(frame->entryCount, 0) : 0; }
 
 template <typename Visit>
@@ -19,28 +17,6 @@ void ForEachEntry(std::span<const LayerFrames> staves, Visit visit) {
 }
 
 }  // namespace
-
-int LoadLayers(int staffList, int measure, int slot, LayerFrames& frames, std::string_view skipLayers) {
-  const uint32_t skipped = LayerDigits(skipLayers);
-  int holding = 0;
-  for (size_t layer = 0; layer < frames.size(); ++layer) {
-    EXTGF2005a* frame = nullptr;
-    if ((skipped & (1u << layer)) == 0) {
-      frame = FX_LoadTGF(static_cast<uint16_t>(staffList), static_cast<int16_t>(slot), static_cast<int16_t>(measure),
-                         static_cast<int16_t>(layer), kLoadForEditing, kVersionCurrent);
-      if (Count(frame) > 0) ++holding;
-    }
-    frames[layer] = frame;
-  }
-  return holding;
-}
-
-void FreeLayers(LayerFrames& frames) {
-  for (EXTGF2005a*& frame : frames) {
-    if (frame != nullptr) FX_FreeTGF(frame, kVersionCurrent);
-    frame = nullptr;
-  }
-}
 
 bool BeginsBreak(const EXTGF2005a& frame, int index) {
   if (index <= 0 || index >= Count(&frame)) return false;

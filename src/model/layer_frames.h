@@ -9,6 +9,9 @@
 #include <span>
 #include <string_view>
 
+#include "host/fx_calls.h"
+#include "host/layers_voices.h"
+
 // Layers 0 to 3; null for a layer not loaded.
 using LayerFrames = std::array<EXTGF2005a*, 4>;
 
@@ -27,9 +30,16 @@ inline bool LayerSkipped(std::string_view skipLayers, int layer) {
 // Loads layers 0 to 3 of a staff list's slot and measure (load option 1),
 // leaving null the skipped layers and those Finale does not give. `frames`
 // must hold no frames. The number of loaded layers that hold an entry.
-int LoadLayers(int staffList, int measure, int slot, LayerFrames& frames, std::string_view skipLayers);
+// Inline, as FreeLayers: walks load and free four frames for every staff and
+// measure, and most of them have no use for the number.
+inline int LoadLayers(int staffList, int measure, int slot, LayerFrames& frames, std::string_view skipLayers) {
+  LoadTGFLayers(staffList, slot, measure, LayerDigits(skipLayers), frames);
+  int holding = 0;
+  for (const EXTGF2005a* frame : frames) holding += frame != nullptr && frame->entryCount > 0 ? 1 : 0;
+  return holding;
+}
 // Frees every frame and sets it to null.
-void FreeLayers(LayerFrames& frames);
+inline void FreeLayers(LayerFrames& frames) { FreeTGFLayers(frames); }
 
 // Whether entry `index` of the frame begins a break between strands: a
 // voice-2 entry after a voice-1 entry of its frame, or after a voice-2 entry

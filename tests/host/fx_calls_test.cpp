@@ -6,6 +6,8 @@
 #include <testkit/fixture.h>
 #include <win_standin.h>
 
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -66,6 +68,15 @@ std::vector<HostCall> SomeHostCalls() {
          EXTGF2005a* frame = FX_LoadTGF(0, 1, 1, 0, 1, kVersionCurrent);
          const bool loaded = frame != nullptr;
          if (loaded) FX_FreeTGF(frame, kVersionCurrent);
+         return static_cast<long long>(loaded);
+       }},
+      // The four layers loaded with the function found once: how many came.
+      {"FX_LoadTGF",
+       [] {
+         std::array<EXTGF2005a*, 4> frames{};
+         LoadTGFLayers(0, 1, 1, 0, frames);
+         const auto loaded = std::count_if(frames.begin(), frames.end(), [](EXTGF2005a* f) { return f != nullptr; });
+         FreeTGFLayers(frames);
          return static_cast<long long>(loaded);
        }},
       {"FX_GetMaxLayers", [] { return static_cast<long long>(FX_GetMaxLayers(kVersionCurrent)); }},
@@ -150,6 +161,80 @@ TEST_F(FxCallsTest, AFunctionWithoutResultIsSkippedWhenMissing) {
   finale_standin::RestoreFunctions();
   FX_RedrawMusic(&region, kVersionCurrent);
   EXPECT_EQ(finale_standin::RedrawRequests().size(), 1u);
+}
+
+// ---- A measure's four layer frames --------------------------------------------------------
+
+TEST_F(FxCallsTest, LayerFramesLoadForEditingEveryLayerNotSkipped) {
+  struct Row {
+    uint32_t skipped;
+    std::array<bool, 4> loaded;
+  };
+  const Row rows[] = {
+      {0b0000, {true, true, true, true}},
+      {0b0101, {false, true, false, true}},
+      {0b1110, {true, false, false, false}},
+      {0b1111, {false, false, false, false}},
+  };
+  finale_standin::AddMeasure();
+  finale_standin::AddStaff();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << "skipped " << row.skipped);
+    std::array<EXTGF2005a*, 4> frames{};
+    LoadTGFLayers(0, 2, 2, row.skipped, frames);
+    for (int layer = 0; layer < 4; ++layer) {
+      SCOPED_TRACE(testing::Message() << "layer " << layer);
+      const EXTGF2005a* frame = frames[static_cast<size_t>(layer)];
+      ASSERT_EQ(frame != nullptr, row.loaded[static_cast<size_t>(layer)]);
+      if (frame == nullptr) continue;
+      EXPECT_EQ(frame->layer, layer);
+      EXPECT_EQ(frame->slot, 2);
+      EXPECT_EQ(frame->measure, 2);
+      EXPECT_EQ(frame->staffList, 0);
+      EXPECT_EQ(frame->loadOption, 1) << "loaded for editing";
+    }
+    FreeTGFLayers(frames);
+    EXPECT_EQ(frames, (std::array<EXTGF2005a*, 4>{}));
+  }
+
+  finale_standin::FailFrameLoadAtCall(2);
+  std::array<EXTGF2005a*, 4> frames{};
+  LoadTGFLayers(0, 1, 1, 0, frames);
+  EXPECT_EQ(frames[1], nullptr) << "the layer Finale does not give";
+  EXPECT_NE(frames[2], nullptr) << "the layers after it load all the same";
+  EXPECT_NE(frames[3], nullptr);
+  FreeTGFLayers(frames);
+}
+
+// Counts the frames that reach Finale's FX_FreeTGF and passes them on.
+int gHostFreeCalls = 0;
+PFX_FreeTGF gRealFreeTGF = nullptr;
+void CountingFreeTGF(EXTGF2005a* frame, EVERSION ver) {
+  ++gHostFreeCalls;
+  gRealFreeTGF(frame, ver);
+}
+
+TEST_F(FxCallsTest, LayerFramesAreEachFreedOnceAndForgotten) {
+  gHostFreeCalls = 0;
+  std::optional<ReplacedExport> counting;
+  counting.emplace("FX_FreeTGF", &CountingFreeTGF);
+  gRealFreeTGF = counting->Original<PFX_FreeTGF>();
+  ASSERT_NE(gRealFreeTGF, nullptr);
+
+  std::array<EXTGF2005a*, 4> frames{};
+  LoadTGFLayers(0, 1, 1, 0b0110, frames);
+  FreeTGFLayers(frames);
+  EXPECT_EQ(gHostFreeCalls, 2) << "the two loaded layers; the skipped ones are not Finale's to free";
+  EXPECT_EQ(frames, (std::array<EXTGF2005a*, 4>{}));
+  FreeTGFLayers(frames);
+  EXPECT_EQ(gHostFreeCalls, 2) << "nothing freed twice";
+
+  counting.reset();
+  finale_standin::WithdrawFunction("FX_FreeTGF");
+  LoadTGFLayers(0, 1, 1, 0, frames);
+  FreeTGFLayers(frames);
+  EXPECT_EQ(gHostFreeCalls, 2);
+  EXPECT_EQ(frames, (std::array<EXTGF2005a*, 4>{})) << "the frames are let go even when Finale cannot free them";
 }
 
 TEST_F(FxCallsTest, EndAllClosesEveryNestedBlock) {
