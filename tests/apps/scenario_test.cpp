@@ -196,4 +196,30 @@ TEST(SavedCopy, IsTheSameDocumentFileTwice) {
   stdfs::remove_all(work);
 }
 
+// The host's save as the user meets it: through a link, the file the link
+// names is saved and keeps its permissions, the link stays, and no file of
+// the save's is left beside it; a save that cannot be written stops the
+// script with the system's reason.
+TEST(Save, WritesTheFileALinkNamesAndSaysWhyASaveFailed) {
+  stdfs::path work = TempFolder("qd-save-through-link");
+  std::string example = (kSourceDir / "examples" / "quartet.json").string();
+  WriteFile(work / "score.json", "old");
+  stdfs::permissions(work / "score.json", stdfs::perms::owner_read | stdfs::perms::owner_write);
+  stdfs::create_symlink("score.json", work / "link.json");
+  WriteFile(work / "save.qds", "open \"" + example + "\"\nsave link.json\nsave missing/copy.json\n");
+  const HostRun run = RunHost(work / "save.qds");
+  EXPECT_NE(run.transcript.find("> save link.json\nSaved link.json.\n"), std::string::npos) << run.transcript;
+  const std::string error = "save.qds:3: missing/copy.json: cannot write the file: No such file or directory\n"
+                            "--- exit 1 ---\n";
+  EXPECT_NE(run.transcript.find(error), std::string::npos) << run.transcript;
+  EXPECT_TRUE(stdfs::is_symlink(stdfs::symlink_status(work / "link.json")));
+  EXPECT_NE(ReadFile(work / "score.json").find("\"quodeckScore\""), std::string::npos);
+  EXPECT_EQ(stdfs::status(work / "score.json").permissions(), stdfs::perms::owner_read | stdfs::perms::owner_write);
+  std::vector<std::string> names;
+  for (const auto& entry : stdfs::directory_iterator(work)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"link.json", "save.qds", "score.json"}));
+  stdfs::remove_all(work);
+}
+
 }  // namespace

@@ -211,6 +211,13 @@ ScoreDocument ReadScoreDocument(std::string_view json, const std::string& source
 std::string WriteScoreDocument(const ScoreDocument& document);
 
 ScoreDocument LoadScoreDocumentFile(const std::string& path);
+// Saves the document over the file at `path` without losing the user's: a
+// document that would not read back is refused before the file is touched;
+// otherwise the text goes to a new file beside it that takes its place once
+// it is on the disk, through symbolic links, keeping the file's permissions
+// (file_replacement.h tells every rule). Throws DocumentError naming the path
+// and, for a write that failed, the system's reason ("...: cannot write the
+// file: Permission denied"); the file is then as it was.
 void SaveScoreDocumentFile(const ScoreDocument& document, const std::string& path);
 
 // Names used in the readable part.

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
@@ -14,6 +13,7 @@
 #include <nlohmann/json.hpp>
 #include <win_standin.h>
 
+#include "file_replacement.h"
 #include "font_table.h"
 #include "json_tree.h"
 #include "music_notation_reading.h"
@@ -1067,29 +1067,10 @@ void SaveScoreDocumentFile(const ScoreDocument& document, const std::string& pat
   } catch (const DocumentError& e) {
     throw DocumentError(path + ": " + e.what());
   }
-  // Written beside the file and then put in its place: a write that fails
-  // leaves the file as it was, never half of the new one.
-  const std::filesystem::path target(path);
-  std::filesystem::path temporary = target;
-  temporary += ".saving";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) throw DocumentError(path + ": cannot write the file");
-    out << text;
-    out.flush();
-    if (!out) {
-      out.close();
-      std::error_code ignored;
-      std::filesystem::remove(temporary, ignored);
-      throw DocumentError(path + ": writing the file failed");
-    }
-  }
-  std::error_code error;
-  std::filesystem::rename(temporary, target, error);
-  if (error) {
-    std::error_code ignored;
-    std::filesystem::remove(temporary, ignored);
-    throw DocumentError(path + ": cannot write the file");
+  try {
+    detail::ReplaceFileContents(path, text);
+  } catch (const detail::FileWriteError& e) {
+    throw DocumentError(path + ": cannot write the file: " + e.what());
   }
 }
 

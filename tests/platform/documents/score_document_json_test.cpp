@@ -543,7 +543,7 @@ TEST(ScoreDocumentFile, AWriteThatFailsHalfWayKeepsTheFileAsItWas) {
   }
   setrlimit(RLIMIT_FSIZE, &before);
   std::signal(SIGXFSZ, signalBefore);
-  EXPECT_EQ(message, path + ": writing the file failed");
+  EXPECT_EQ(message, path + ": cannot write the file: File too large");
   std::ifstream in(path);
   EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), "kept");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
