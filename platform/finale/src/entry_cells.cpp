@@ -35,7 +35,8 @@ constexpr AnnouncingFlag kAnnouncingFlags[] = {
 int32_t TimeTaken(const EXENTRY& e) { return e.actualDuration > 0 ? e.actualDuration : 0; }
 
 // A tuplet that governs the entries of its voice from the one it stands on
-// until their notated durations fill count x unit.
+// until their notated durations fill count x unit; a tuplet inside it counts
+// there with the time it takes, once it is filled.
 struct OpenTuplet {
   int64_t remaining;  // notated EDU still to come
   int64_t time;       // inTheTimeOf x referenceUnit
@@ -44,9 +45,11 @@ struct OpenTuplet {
 
 // Each entry's actual duration from its notated duration and the tuplets
 // ('E\x03TP' at its number, incis 0, 1 ...) that govern it: notated x time /
-// notes for each governing tuplet, outermost first; grace notes take 0.
+// notes for each governing tuplet, outermost first; grace notes take 0. Of
+// the tuplets that stand on one entry, the one that takes the longest time
+// holds the others (as a score document nests them).
 void DeriveActualDurations(const RecordStore& records, std::vector<EXENTRY>& entries) {
-  std::vector<OpenTuplet> open[2];
+  std::vector<OpenTuplet> open[2];  // by voice, the outermost first
   // A document without tuplets has none to look for at each entry.
   const bool anyTuplets = records.HoldsAny(kTagTuplet);
   for (EXENTRY& e : entries) {
@@ -55,6 +58,7 @@ void DeriveActualDurations(const RecordStore& records, std::vector<EXENTRY>& ent
       e.actualDuration = 0;
       continue;
     }
+    const size_t outer = voice.size();
     for (int16_t inci = 0; anyTuplets; ++inci) {
       EDataID key{};
       key.entryDetail.entryNumber = e.entryNumber;
@@ -67,14 +71,22 @@ void DeriveActualDurations(const RecordStore& records, std::vector<EXENTRY>& ent
       const int64_t time = int64_t{tuplet.inTheTimeOf} * tuplet.referenceUnit;
       if (notes > 0 && time > 0) voice.push_back({notes, time, notes});
     }
-    const int64_t notated = e.duration;
+    std::stable_sort(voice.begin() + static_cast<std::ptrdiff_t>(outer), voice.end(),
+                     [](const OpenTuplet& a, const OpenTuplet& b) { return a.time > b.time; });
     // Outermost first, each step truncated; kept within 32 bits.
-    int64_t actual = notated;
+    int64_t actual = e.duration;
     for (const OpenTuplet& t : voice)
       actual = std::clamp<int64_t>(actual * t.time / t.notes, INT32_MIN, INT32_MAX);
     e.actualDuration = static_cast<int32_t>(actual);
-    for (OpenTuplet& t : voice) t.remaining -= notated;
-    std::erase_if(voice, [](const OpenTuplet& t) { return t.remaining <= 0; });
+    // The innermost takes the notated duration; a filled one gives its time
+    // to the one around it.
+    int64_t taken = e.duration;
+    while (!voice.empty()) {
+      voice.back().remaining -= taken;
+      if (voice.back().remaining > 0) break;
+      taken = voice.back().time;
+      voice.pop_back();
+    }
   }
 }
 
