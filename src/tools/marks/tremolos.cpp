@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <vector>
 
 #include "engine/misc_kernel.h"
 #include "forms/messages.h"
@@ -146,6 +147,10 @@ struct TremolosState : TToolState {
   // the voice-2 flag of its first entry.
   bool justMade = false;
   uint32_t madeVoice = 0;
+  // The innermost tuplet of each entry of the current frame (see
+  // InnermostTuplets), worked out when the frame's first pair is looked at.
+  bool tupletsKnown = false;
+  std::vector<int> innermostTuplet;
 };
 
 void BeginTremolos(TMiscKernel& run) {
@@ -156,8 +161,69 @@ void BeginTremolos(TMiscKernel& run) {
 }
 
 bool ClearPairing(TMiscKernel& run, WalkStep&) {
-  run.State<TremolosState>().justMade = false;
+  TremolosState& state = run.State<TremolosState>();
+  state.justMade = false;
+  state.tupletsKnown = false;
   return false;
+}
+
+// The innermost tuplet that governs each entry of a frame, as a number that
+// names it (1 + 16 x the index of the entry it stands on + its place among
+// that entry's tuplets), 0 for an entry that lies in none. A tuplet governs
+// the entries of its voice from the one it stands on until their notated
+// durations fill count x unit; a tuplet inside it counts there with the time
+// it takes (inTheTimeOf x referenceUnit), once it is filled. Of the tuplets
+// that stand on one entry, the one that takes the longest time holds the
+// others. Grace notes take no time.
+std::vector<int> InnermostTuplets(const EXTGF2005a& frame) {
+  struct Open {
+    int name;
+    int64_t remaining;  // notated EDU still to come
+    int64_t time;
+  };
+  std::vector<int> innermost(static_cast<size_t>(std::max<int>(frame.entryCount, 0)), 0);
+  std::vector<Open> open[2];  // by voice, the outermost first
+  for (int i = 0; i < frame.entryCount; ++i) {
+    const EXENTRY& e = frame.entries[i];
+    std::vector<Open>& voice = open[(e.flags & kEntryVoice2) != 0 ? 1 : 0];
+    const bool grace = (e.flags & kEntryGraceNote) != 0;
+    if (!grace && (e.flags & kEntryHasTuplets) != 0) {
+      std::vector<Open> starting;
+      for (int inci = 0; inci < kMaxTuplets; ++inci) {
+        EDTTuplet2005 t{};
+        if (!fx_loadtuplet(e.entryNumber, static_cast<short>(inci), t)) break;
+        const int64_t notes = int64_t{t.count} * t.unit;
+        const int64_t time = int64_t{t.inTheTimeOf} * t.referenceUnit;
+        if (t.count > 0 && t.unit > 0 && time > 0) starting.push_back({1 + 16 * i + inci, notes, time});
+      }
+      std::stable_sort(starting.begin(), starting.end(), [](const Open& a, const Open& b) { return a.time > b.time; });
+      voice.insert(voice.end(), starting.begin(), starting.end());
+    }
+    innermost[static_cast<size_t>(i)] = voice.empty() ? 0 : voice.back().name;
+    if (grace) continue;
+    int64_t taken = e.duration;
+    while (!voice.empty()) {
+      voice.back().remaining -= taken;
+      if (voice.back().remaining > 0) break;
+      taken = voice.back().time;
+      voice.pop_back();
+    }
+  }
+  return innermost;
+}
+
+// Whether entries i and j of the step's frame lie in the same tuplet, or
+// both in none: a tremolo is a tuplet inside theirs, and one across a
+// tuplet's edge would break it.
+bool InTheSameTuplet(TremolosState& state, const EXTGF2005a& frame, int i, int j) {
+  if (!state.tupletsKnown) {
+    bool any = false;
+    for (int k = 0; k < frame.entryCount && !any; ++k) any = (frame.entries[k].flags & kEntryHasTuplets) != 0;
+    state.innermostTuplet = any ? InnermostTuplets(frame) : std::vector<int>();
+    state.tupletsKnown = true;
+  }
+  if (state.innermostTuplet.empty()) return true;
+  return state.innermostTuplet[static_cast<size_t>(i)] == state.innermostTuplet[static_cast<size_t>(j)];
 }
 
 // Beams of a value below a quarter: floor(log2(1024 / its base)); 0 from a
@@ -397,7 +463,8 @@ void MakePlayback(TMiscKernel& run, TremolosState& state, const WalkStep& step, 
   }
 }
 
-// Row 17 of the walk: the entry's partner, when the two make a pair.
+// Row 17 of the walk: the entry's partner, when the two make a pair: the next
+// entry of its voice, of the same length, in the same tuplet.
 bool PairHook(TMiscKernel& run, WalkStep& step) {
   TremolosState& state = run.State<TremolosState>();
   EXENTRY& a = step.Entry();
@@ -418,6 +485,7 @@ bool PairHook(TMiscKernel& run, WalkStep& step) {
   };
   if ((b.flags & kEntryVoice2) != voice || !usable(a) || !usable(b)) return false;
   if (std::abs(int64_t{a.actualDuration} - b.actualDuration) >= kPairTolerance) return false;
+  if (!InTheSameTuplet(state, *step.frame, step.index, j)) return false;
   EXENTRY* after = j + 1 < step.frame->entryCount ? &step.frame->entries[j + 1] : nullptr;
   if (!Tremolos(run, step, a, b, after)) return false;
   state.justMade = true;

@@ -178,6 +178,12 @@ TEST_F(TremolosCommandTest, PairsAndTheirWrittenValues) {
       {"a rest between", "c5/q r/q c5/q r/q", ""},
       {"a hidden note", "c5/q c5/q@8000 r/h", ""},
       {"a grace note first", "c5/q@800000 c5/q r/h.", ""},
+      {"two notes of a triplet", "3:2(c5/e d5/e e5/e) r/q r/h",
+       "3/e:2(1/s:1/q(c5/t@4800 d5/t) e5/e@800) r/q r/h"},
+      {"the last note of a triplet and the first of the next",
+       "c5/h 3:2(e4/e f4/e g4/e) 3:2(a4/e b4/e c5/e)",
+       "c5/h 3/e:2(1/s:1/q(e4/t@4800 f4/t) g4/e@800) 3/e:2(1/s:1/q(a4/t@4800 b4/t) c5/e@800)"},
+      {"a note and the first note of a tuplet after it", "c5/e 2:2(c5/e r/e) r/e r/h", ""},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -326,21 +332,21 @@ TEST_F(TremolosCommandTest, PlaybackNotesSilenceThePairAndStopAfterAFailure) {
 }
 
 // A tremolo on two notes of a triplet gives their first entry a second
-// tuplet inside the triplet: the saved document keeps both, opens again and
-// shows the same music; so does every document the tremolos leave whose
-// tuplets nest. A tremolo across two triplets leaves tuplets that overlap,
-// which no score document holds: that save is refused with the reason.
+// tuplet inside the triplet, which takes the time the two notes took there:
+// the measure keeps its length, and the saved document keeps both tuplets,
+// opens again and shows the same music. A note is paired only within its own
+// tuplet: a tremolo across a triplet's edge would break both triplets.
 TEST_F(TremolosCommandTest, WhatTremolosLeaveIsSavedAndOpensAgain) {
   struct Row {
     const char* music;
     size_t tupletsOfTheFirstEntry;
-    bool nested;
   };
   const Row rows[] = {
-      {"3:2(c5/e c5/e g5/e) c5/q c5/h", 2, true},
-      {"3:2(c5/e c5/e c5/e) 3:2(d5/e d5/e d5/e) r/h", 2, false},
-      {"c5/q c5/q r/h", 1, true},
-      {"c5/e c5/e c5/e c5/e r/h", 1, true},
+      {"3:2(c5/e c5/e g5/e) c5/q c5/h", 2},
+      {"3:2(c5/e c5/e c5/e) 3:2(d5/e d5/e d5/e) r/h", 2},
+      {"c5/h 3:2(e4/e f4/e g4/e) 3:2(a4/e b4/e c5/e)", 0},
+      {"c5/q c5/q r/h", 1},
+      {"c5/e c5/e c5/e c5/e r/h", 1},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.music);
@@ -353,17 +359,13 @@ TEST_F(TremolosCommandTest, WhatTremolosLeaveIsSavedAndOpensAgain) {
     while (finale_standin::GetRecord(kTagTuplet, finale_standin::EntryDetailKey(first, static_cast<int16_t>(tuplets))))
       ++tuplets;
     EXPECT_EQ(tuplets, row.tupletsOfTheFirstEntry);
+    // Finale times the entries by their tuplets: the last one still ends
+    // with the measure, less the few EDU that each step's truncation loses.
+    const EXENTRY last = Cell().back();
+    EXPECT_NEAR(last.position + last.actualDuration, 4096, 8);
 
     const scoredoc::ScoreDocument edited = scoredoc::CaptureCurrentDocument(true);
-    if (!row.nested) {
-      try {
-        scoredoc::SaveScoreDocumentFile(edited, "/nonexistent/overlapping.json");
-        ADD_FAILURE() << "saved";
-      } catch (const scoredoc::DocumentError& e) {
-        EXPECT_NE(std::string(e.what()).find("it would not read back"), std::string::npos) << e.what();
-      }
-      continue;
-    }
+    EXPECT_EQ(scoredoc::DumpMusic(edited, 1, 1).find("EDU)"), std::string::npos) << scoredoc::DumpMusic(edited, 1, 1);
     std::string saved;
     ASSERT_NO_THROW(saved = scoredoc::WriteScoreDocument(edited));
     scoredoc::ScoreDocument reread;
