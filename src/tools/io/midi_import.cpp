@@ -138,13 +138,6 @@ void MarkNearestClick(int measure, int staff, int32_t position, const EDTMeasure
   FX_SaveTGF(frame.get(), kVersionCurrent);
 }
 
-// Whether an event from `from` on holds a marker.
-bool MarkerFollows(const std::vector<LEventRec>& events, size_t from) {
-  for (size_t i = from; i < events.size(); ++i)
-    if (!events[i].marker.empty()) return true;
-  return false;
-}
-
 // Loads the spec of a measure of the document; false when there is none.
 bool LoadMeasureSpec(int32_t measure, EDTMeasureSpec2014& spec) {
   return measure >= 1 && measure <= std::numeric_limits<int16_t>::max() &&
@@ -304,10 +297,10 @@ bool TMidiRead::DoConversion(TOptionValues& values, int staff, TMiscKernel& kern
     if (event.numerator != 0) numerator = event.numerator;
     if (event.ticksPerBeat != 0) ticksPerBeat = event.ticksPerBeat;
     if (!LoadMeasureSpec(event.measure, kernel.MeasureSpec)) {
-      // The document ends here: the walk stops, and what was done stays.
-      // Pass 2 fails when markers are left that have no measure to go to.
+      // The document ends here: the walk stops, what was done stays, and the
+      // conversion has done what the document holds room for.
       stoppedAtDocumentEnd_ = FileGoesPastDocument(events_, i);
-      return !(pass == 2 && MarkerFollows(events_, i));
+      return true;
     }
     if (pass == 1) {
       CheckTimeSignature(kernel.MeasureSpec, reported, numerator, ticksPerBeat, values, event.measure, division_);

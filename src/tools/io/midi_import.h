@@ -57,5 +57,6 @@ bool ReadMidiFile(const uint8_t* image, size_t size, TOptionValues& values, int 
                   TMiscKernel& kernel, int pass, MidiMessageFunction message = nullptr,
                   bool* fileGoesPastDocument = nullptr);
 
-// The import; true when the markers were attached.
+// The import; true when the markers were attached, as far as the document
+// reaches.
 bool ImportMidi(TMiscKernel& run);

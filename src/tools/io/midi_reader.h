@@ -108,8 +108,8 @@ class TMidiRead {
   bool ReadAll(bool useDocumentTimeSigs);
   // The conversion of the MIDI import: pass 1 checks the file's time
   // signatures against the document, pass 2 attaches the markers to `staff`.
-  // True when the walk ran, also when it stopped at the document's end,
-  // except in pass 2 with markers left that have no measure to go to.
+  // True when the walk ran, also when it stopped at the document's end
+  // (what it attached before stays; the caller says the document is short).
   bool DoConversion(TOptionValues& values, int staff, TMiscKernel& kernel, int pass);
 
   const std::vector<LEventRec>& Events() const { return events_; }

@@ -271,15 +271,26 @@ TEST_F(MidiImportTest, NoStaffAddedWhileAPartIsShownOrWhenFinaleRefusesIt) {
   }
 }
 
-TEST_F(MidiImportTest, MarkersBeyondTheDocumentFailTheRunAndKeepWhatWasAttached) {
-  testkit::ScoreBuilder().Measures(2).Staff("Click").Build();
-  Options(Write("take1.mid", MarkerFile({{0, "a"}, {2 * 1920, "c"}})), false, false);
-  AnswerBox(u"OkBtn");
-  AnswerBox(u"OkBtn");
-  Run(kMidiPage, 1, 2, 1, 1);
-  EXPECT_EQ(boxes_, (std::vector<std::u16string>{u"Not enough measures in Finale document.",
-                                                 u"There was an error processing the file."}));
-  EXPECT_EQ(ExpressionTexts(1).size(), 1u);
+// Markers in measures the document lacks end the walk there: the user is told
+// the document is short, and the run succeeds with what it attached (with
+// and without the click track, whose pass 1 reads the file to its end too).
+TEST_F(MidiImportTest, MarkersBeyondTheDocumentEndTheWalkAndTheRunKeepsWhatItAttached) {
+  for (const bool clicks : {false, true}) {
+    SCOPED_TRACE(clicks ? "with the click track" : "markers only");
+    testkit::ScoreBuilder().Measures(2).Staff("Click").Build();
+    Options(Write("take1.mid", MarkerFile({{0, "a"}, {1920, "b"}, {2 * 1920, "c"}, {3 * 1920, "d"}})), false, clicks);
+    boxes_.clear();
+    AnswerBox(u"OkBtn");
+    const size_t steps = finale_standin::UndoSteps().size();
+    Run(kMidiPage, 1, 2, 1, 1);
+    EXPECT_EQ(boxes_, std::vector<std::u16string>{u"Not enough measures in Finale document."});
+    EXPECT_EQ(ExpressionTexts(1).size(), 1u);
+    EXPECT_EQ(ExpressionTexts(2).size(), 1u);
+    ASSERT_FALSE(finale_standin::MassEdits().empty());
+    EXPECT_FALSE(finale_standin::MassEdits().back().endedCancelled) << "the run succeeded";
+    ASSERT_EQ(finale_standin::UndoSteps().size(), steps + 1);
+    EXPECT_EQ(finale_standin::UndoSteps().back(), u"QD Import");
+  }
 }
 
 // A file that goes on past the document's end says so once, in a run with or
