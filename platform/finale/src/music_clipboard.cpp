@@ -114,14 +114,18 @@ void Copy(const Document& doc) {
   Clip clip;
   clip.staves = static_cast<int>(selected->staves.size());
   clip.measures = selected->lastMeasure - selected->firstMeasure + 1;
-  std::map<int32_t, bool> copied;
   for (int s = 0; s < clip.staves; ++s) {
     const int16_t staff = selected->staves[static_cast<size_t>(s)];
     for (int m = 0; m < clip.measures; ++m) {
       const auto measure = static_cast<int16_t>(selected->firstMeasure + m);
       for (int16_t layer = 0; layer < kLayers; ++layer) {
         std::vector<EXENTRY> entries = LoadCell(doc.data, {staff, measure, layer});
-        for (const EXENTRY& e : entries) copied[int32_t{e.entryNumber}] = true;
+        for (const EXENTRY& e : entries) {
+          const auto entry = int32_t{e.entryNumber};
+          doc.data.records.ForEachEntryDetail(entry, [&](EXTAG tag, const StoreKey& key, RecordBytes bytes) {
+            clip.details[entry].push_back({tag, key, RecordStore::Bytes(bytes.begin(), bytes.end())});
+          });
+        }
         clip.cells[{s, m, layer}] = std::move(entries);
       }
       for (int64_t inci = 0;; ++inci) {
@@ -131,11 +135,6 @@ void Copy(const Document& doc) {
       }
     }
   }
-  doc.data.records.ForEach([&](EXTAG tag, const StoreKey& key, RecordBytes bytes) {
-    if (KeyShapeOf(tag) != KeyShape::EntryDetail) return;
-    const auto entry = static_cast<int32_t>(key.group);
-    if (copied.count(entry) != 0) clip.details[entry].push_back({tag, key, RecordStore::Bytes(bytes.begin(), bytes.end())});
-  });
   C().clip = std::move(clip);
   C().edits.push_back(Describe("copied", doc.selection, doc.selection.start.slot, doc.selection.end.slot));
 }

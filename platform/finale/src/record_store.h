@@ -89,6 +89,11 @@ class RecordStore {
   void ForEach(Visit visit) const;
   template <typename Visit>
   void ForEachOf(EXTAG tag, Visit visit) const;
+  // Calls visit(stored tag, key, bytes) for every record of an entry-detail
+  // tag keyed by this entry number, in (tag, key) order: a look-up per tag,
+  // whatever the document's size.
+  template <typename Visit>
+  void ForEachEntryDetail(int32_t entryNumber, Visit visit) const;
 
   // While `changes` is set, every change first hands it the record as it was.
   void RecordChangesInto(DocumentChanges* changes) { changes_ = changes; }
@@ -206,6 +211,16 @@ void RecordStore::ForEachOf(EXTAG tag, Visit visit) const {
     visit(paged, bytes);
   });
   for (; it != end; ++it) visit(it->first, RecordBytes(it->second));
+}
+
+template <typename Visit>
+void RecordStore::ForEachEntryDetail(int32_t entryNumber, Visit visit) const {
+  for (const auto& [tag, records] : tags_) {
+    if (KeyShapeOf(tag) != KeyShape::EntryDetail) continue;
+    for (auto it = records.lower_bound({entryNumber, INT64_MIN, INT64_MIN});
+         it != records.end() && it->first.group == entryNumber; ++it)
+      visit(tag, it->first, RecordBytes(it->second));
+  }
 }
 
 }  // namespace finale_standin::detail
