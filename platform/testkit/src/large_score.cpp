@@ -24,14 +24,14 @@ void KeepAsFinaleKeepsIt(EXENTRY& rest) {
 
 }  // namespace
 
-void BuildLargeScore(const LargeScoreCell& cell, const LargeScoreBeats& beats) {
+void BuildLargeScore(const LargeScoreCell& cell, const LargeScoreBeats& beats, LargeScoreShape shape) {
   ResetAllStandins();
   fs::NewDocument(u"Large score");
-  for (int s = 0; s < kLargeScoreStaves; ++s) fs::AddStaff({});
-  for (int m = 1; m <= kLargeScoreMeasures; ++m)
+  for (int s = 0; s < shape.staves; ++s) fs::AddStaff({});
+  for (int m = 1; m <= shape.measures; ++m)
     fs::AddMeasure({.beats = beats ? beats(static_cast<int16_t>(m)) : static_cast<int16_t>(4)});
-  for (int16_t staff = 1; staff <= kLargeScoreStaves; ++staff)
-    for (int16_t m = 1; m <= kLargeScoreMeasures; ++m)
+  for (int16_t staff = 1; staff <= shape.staves; ++staff)
+    for (int16_t m = 1; m <= shape.measures; ++m)
       for (int16_t layer = 0; layer < kLargeScoreLayers; ++layer) {
         std::vector<EXENTRY> entries = cell(staff, m, layer);
         for (EXENTRY& entry : entries) KeepAsFinaleKeepsIt(entry);

@@ -22,10 +22,19 @@ using LargeScoreCell = std::function<std::vector<EXENTRY>(int16_t staff, int16_t
 // The beats of a measure (from 1) of quarter notes.
 using LargeScoreBeats = std::function<int16_t(int16_t measure)>;
 
+// How many staves and measures of 4/4 (or `beats`) the score has: 40 and
+// 500 unless a benchmark that measures how a cost grows with the score's
+// length asks for others.
+struct LargeScoreShape {
+  int staves = kLargeScoreStaves;
+  int measures = kLargeScoreMeasures;
+};
+
 // Resets every stand-in and opens the score as the current document, with
 // the default music.
 void BuildLargeScore();
-// The same with the music of `cell`, and the beats of `beats` (4 when none).
-void BuildLargeScore(const LargeScoreCell& cell, const LargeScoreBeats& beats = {});
+// The same with the music of `cell`, the beats of `beats` (4 when none) and
+// the staves and measures of `shape`.
+void BuildLargeScore(const LargeScoreCell& cell, const LargeScoreBeats& beats = {}, LargeScoreShape shape = {});
 
 }  // namespace testkit
