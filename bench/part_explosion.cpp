@@ -1,0 +1,282 @@
+// Smart Explosion of a staff holding two parts, whose part markings change
+// every two measures, stepped to its end; at two lengths of the score.
+//
+// BM_SmartExplosionCopyPerRegion/N: a score of two staves and N measures of 4/4.
+//   Staff 1 alternates two measures of two parts in chords (two half-note
+//   chords a measure), marked "2." above "1." where they start, and two
+//   measures of one part in single half notes, marked "1." where they start;
+//   staff 2 is empty. Staff 1 is exploded onto staff 2 (no new staves, at
+//   most two parts a staff): each change of markings starts a region, the
+//   upper voice of every two-part region goes to staff 2, and the regions
+//   of one part between them feed staff 2 nothing. So staff 2 is fed from
+//   staff 1 in N/4 regions that no paste can serve together, and each one
+//   gets Finale's own Backspace, Ctrl+C and Ctrl+V, typed by the plug-in in
+//   three steps of its own: the run copies N/4 times. The run is driven as
+//   Finale drives it: the menu command through Engine (the first step:
+//   planning), then Finale's message loop, where the keys each step typed
+//   reach Finale and the plug-in's timer has Finale invoke the plug-in for
+//   the next step, until the run has ended.
+// Goal: the instructions of a run grow at most 2.3x per doubling of the
+//   measures. Each step after the planning works on its own region, but
+//   each Ctrl+C used to visit every record of the document to find the
+//   copied entries' details: with a copy every four measures the run grew
+//   with the square of the score's length.
+// No floor: the derived floor (support/derived_floor.h) takes a run cut by
+//   Finale's message loop piece by piece and keeps the whole document as
+//   each piece leaves it, a snapshot per invocation of the plug-in; this
+//   run invokes it three times a copy, so deriving its floor would itself
+//   grow with the square of the length, in time and in memory. The row is
+//   timed alone (qdbench::Timed: the instructions come from callgrind over
+//   it, as bench/README.md says, and all of them are the tool's side).
+// One untimed run first checks the run's shape (one clear, copy and paste
+//   per two-part region, the upper voice of every two-part measure left on
+//   staff 2 and the lower on staff 1, staff 2 empty elsewhere). Every run is undone (untimed) afterwards,
+//   every undo step it left taken back; the document, its records and its
+//   entry numbers included, is checked to be as it was before the first run
+//   after the untimed run and after the last timed one.
+// Counters: `run_cpu_s` (CPU seconds a run), `measures`, `copies`,
+// `clears` and `pastes` (Finale's edits a run typed), `undo_steps` (those a
+// run left) and `result_digest`, a fingerprint of the music the run leaves
+// on both staves (entry numbers aside).
+#include <benchmark/benchmark.h>
+
+#include <finale_plugin.h>
+#include <finale_standin.h>
+#include <testkit/large_score.h>
+#include <testkit/linked_plugin.h>
+#include <testkit/record_digest.h>
+#include <win_standin.h>
+
+#include <climits>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/continuation.h"
+#include "engine/misc_kernel.h"
+#include "forms/utility_ids.h"
+#include "host/fx_calls.h"
+#include "host/fx_records.h"
+#include "host/score_expression_wrap.h"
+#include "support/against_the_floor.h"
+#include "support/plugin_started.h"
+#include "textexpr/text_expressions.h"
+#include "tools/parts/part_distribution.h"
+
+namespace {
+
+constexpr int kStaves = 2;
+constexpr int kBlockMeasures = 2;  // measures between two changes of the markings
+constexpr int16_t kHalf = 2048;
+
+// Measures of two parts come first, then measures of one, by turns.
+bool TwoParts(int measure) { return (measure - 1) / kBlockMeasures % 2 == 0; }
+bool BlockStart(int measure) { return (measure - 1) % kBlockMeasures == 0; }
+
+// A part marking on staff 1 at the start of the measure, at this height.
+void Mark(int measure, int definition, int16_t vOffset) {
+  EDTScoreExpressionWrap expression{};
+  expression.definition = static_cast<int16_t>(definition);
+  expression.staff = 1;
+  expression.flags = kExprOneStaff;
+  expression.position = 0;
+  expression.vOffset = vOffset;
+  int inci = -1;
+  expression.fxcreate(measure, inci);
+}
+
+// The score of `measures` measures, built unless it is the one built last.
+// The plug-in is loaded and started as Finale starts it (its menu items,
+// keyboard hook and timer in place), since each step after the first comes
+// from Finale invoking it again.
+void ScoreOf(int measures) {
+  static int built = 0;
+  if (built == measures) return;
+  // The plug-in started on the score of another length ends first, as
+  // Finale ends it, taking its timer and keyboard hook with it.
+  if (finale_standin::PluginRunning()) finale_standin::StopPlugin();
+  using finale_standin::MakeEntry;
+  using finale_standin::MakeNote;
+  testkit::BuildLargeScore(
+      [](int16_t staff, int16_t m, int16_t layer) {
+        if (staff != 1 || layer != 0) return std::vector<EXENTRY>{};
+        const auto d = static_cast<int16_t>(m % 5);
+        if (!TwoParts(m))
+          return std::vector<EXENTRY>{MakeEntry(kHalf, {MakeNote(d)}), MakeEntry(kHalf, {MakeNote(d + 1)})};
+        return std::vector<EXENTRY>{MakeEntry(kHalf, {MakeNote(d), MakeNote(d + 2)}),
+                                    MakeEntry(kHalf, {MakeNote(d + 1), MakeNote(d + 4)})};
+      },
+      {}, {.staves = kStaves, .measures = measures});
+  testkit::StartLinkedPlugin();
+  qdbench::PluginStartedOnTheDocument();
+  TE->Load();
+  const int first = TE->GetDy("1.", "Times New Roman", 12, 0, 0, 0, 0, 0);
+  const int second = TE->GetDy("2.", "Times New Roman", 12, 0, 0, 0, 0, 0);
+  for (int m = 1; m <= measures; ++m) {
+    if (!BlockStart(m)) continue;
+    if (TwoParts(m)) {
+      // Crossed: the upper voice is the second part, which goes to staff 2.
+      Mark(m, second, 40);
+      Mark(m, first, 20);
+    } else {
+      Mark(m, first, 40);
+    }
+    EDTMeasureSpec2014 spec{};
+    fx_loadmeasurespec(static_cast<short>(m), spec);
+    spec.flags |= kMeasureHasExpressions;
+    fx_savemeasurespec(static_cast<short>(m), spec);
+  }
+  TE->Load();
+  built = measures;
+}
+
+void SelectStaffOne() {
+  EREGION staff = finale_standin::DocumentRegion();
+  staff.start.slot = 1;
+  staff.end.slot = 1;
+  finale_standin::SetSelection(staff);
+}
+
+// The menu command, its options as the dialog gives them but no new staves
+// and two parts a staff at most: the run's first step.
+void Explode() {
+  TFMisc run;
+  qdbench::OptionDefaults(kUtilitySmartExplosion, run.OptionValues);
+  qdbench::OptionDefaults(kUtilityMore28, run.ExtraValues[0]);
+  kDistNewStaves.Slot(run.OptionValues).Value = 0;
+  kDistMostParts.Slot(run.OptionValues).Value = 2;
+  run.Engine(kUtilitySmartExplosion, 1, 1, true, true);
+  FX_EndAllFinaleEdit();
+}
+
+// Each step types the keypad "+" behind its keys, and the plug-in's timer
+// has Finale invoke it again 50 ms (virtual) later: three steps a copy.
+// Finale's message loop runs in slices until the run has ended; past this
+// many slices a run has gone wrong.
+constexpr uint32_t kSliceMs = 1000;
+int MostSlices(int measures) { return measures / 4 + 10; }
+
+// The first step, then Finale's message loop: the keys each step typed reach
+// Finale (Ctrl+A among them) and Finale invokes the plug-in for each next
+// step, until the run has ended. All of it is the run's work.
+int slices = 0;
+void ExplodeAndPump() {
+  Explode();
+  for (int k = 0; k < slices && ContinuationPending(); ++k) win_standin::Advance(kSliceMs);
+}
+
+// The cells of both staves (entry numbers included) and every record.
+uint64_t DocumentDigest(int measures, bool withNumbers) {
+  uint64_t hash = withNumbers ? testkit::RecordDigest() : 1469598103934665603ull;
+  for (int16_t staff = 1; staff <= kStaves; ++staff)
+    for (int16_t m = 1; m <= measures; ++m)
+      for (int16_t layer = 0; layer < testkit::kLargeScoreLayers; ++layer) {
+        std::vector<EXENTRY> entries = finale_standin::GetCell(staff, m, layer);
+        if (!withNumbers)
+          for (EXENTRY& e : entries) e.entryNumber = 0;
+        const auto* bytes = reinterpret_cast<const unsigned char*>(entries.data());
+        for (size_t i = 0; i < entries.size() * sizeof(EXENTRY); ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
+        hash = (hash ^ entries.size()) * 1099511628211ull;
+      }
+  return hash;
+}
+
+size_t Count(const std::vector<std::string>& edits, size_t from, const std::string& verb) {
+  size_t n = 0;
+  for (size_t i = from; i < edits.size(); ++i) n += edits[i].rfind("Finale " + verb + " ", 0) == 0 ? 1 : 0;
+  return n;
+}
+
+// The pitch of each entry of a cell that holds single notes; a chord or a
+// rest gives INT16_MIN.
+std::vector<int16_t> Pitches(const std::vector<EXENTRY>& cell) {
+  std::vector<int16_t> pitches;
+  for (const EXENTRY& e : cell) {
+    const bool single = e.noteCount == 1 && (e.flags & kEntryHasNotes) != 0;
+    pitches.push_back(single ? int16_t{e.notes[0].displacement} : int16_t{INT16_MIN});
+  }
+  return pitches;
+}
+
+// Takes back every undo step the run left.
+size_t stepsBefore = 0;
+void UndoTheRun() {
+  while (finale_standin::DoneUndoSteps() > stepsBefore + 1) finale_standin::Undo();
+  qdbench::UndoAndForget();
+}
+
+void BM_SmartExplosionCopyPerRegion(benchmark::State& state) {
+  const auto measures = static_cast<int>(state.range(0));
+  ScoreOf(measures);
+  slices = MostSlices(measures);
+  SelectStaffOne();
+  const uint64_t before = DocumentDigest(measures, true);
+
+  // The untimed run: its shape.
+  stepsBefore = finale_standin::DoneUndoSteps();
+  const size_t editsBefore = finale_standin::MusicEdits().size();
+  ExplodeAndPump();
+  if (ContinuationPending()) {
+    state.SkipWithError("the run did not end within its time");
+    return;
+  }
+  const std::vector<std::string>& edits = finale_standin::MusicEdits();
+  const size_t copies = Count(edits, editsBefore, "copied");
+  const size_t clears = Count(edits, editsBefore, "cleared");
+  const size_t pastes = Count(edits, editsBefore, "pasted into");
+  const size_t undoSteps = finale_standin::DoneUndoSteps() - stepsBefore;
+  const uint64_t digest = DocumentDigest(measures, false);
+  // Staff 2 holds the upper voice of every two-part measure and nothing
+  // where staff 1 holds one part; staff 1 keeps the lower voice.
+  bool fed = true;
+  for (int16_t m = 1; m <= measures && fed; ++m) {
+    const auto d = static_cast<int16_t>(m % 5);
+    fed = Pitches(finale_standin::GetCell(1, m, 0)) == std::vector<int16_t>{d, static_cast<int16_t>(d + 1)} &&
+          Pitches(finale_standin::GetCell(2, m, 0)) ==
+              (TwoParts(m) ? std::vector<int16_t>{static_cast<int16_t>(d + 2), static_cast<int16_t>(d + 4)}
+                           : std::vector<int16_t>{});
+  }
+  UndoTheRun();
+  const auto regions = static_cast<size_t>((measures + 2 * kBlockMeasures - 1) / (2 * kBlockMeasures));
+  if (copies != regions || clears != regions || pastes != regions) {
+    state.SkipWithError(("the run copied " + std::to_string(copies) + " times, not once per two-part region (" +
+                         std::to_string(regions) + ")")
+                            .c_str());
+    return;
+  }
+  if (!fed) {
+    state.SkipWithError("the run left other voices than the upper on staff 2 and the lower on staff 1");
+    return;
+  }
+  if (DocumentDigest(measures, true) != before) {
+    state.SkipWithError("undoing the run did not give the document back");
+    return;
+  }
+
+  double cpu = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    SelectStaffOne();
+    stepsBefore = finale_standin::DoneUndoSteps();
+    state.ResumeTiming();
+    cpu += qdbench::Timed(ExplodeAndPump).cpu;
+    state.PauseTiming();
+    UndoTheRun();
+    state.ResumeTiming();
+  }
+  if (DocumentDigest(measures, true) != before) {
+    state.SkipWithError("undoing the run did not give the document back");
+    return;
+  }
+  state.counters["run_cpu_s"] = cpu / static_cast<double>(state.iterations());
+  state.counters["measures"] = measures;
+  state.counters["copies"] = static_cast<double>(copies);
+  state.counters["clears"] = static_cast<double>(clears);
+  state.counters["pastes"] = static_cast<double>(pastes);
+  state.counters["undo_steps"] = static_cast<double>(undoSteps);
+  state.counters["result_digest"] = static_cast<double>(digest);
+}
+
+BENCHMARK(BM_SmartExplosionCopyPerRegion)->Apply(qdbench::WithSpread)->Arg(2048)->Arg(4096);
+
+}  // namespace
