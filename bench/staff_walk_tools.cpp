@@ -6,6 +6,14 @@
 // BM_WholeDocumentRespell: Respell Notes over the whole score, whose notes
 //   are black and white keys spelled both ways, with rests and chords, so
 //   that every note looks two notes back and ahead across bar lines.
+// BM_RespellSparseVoices/N: Respell Notes over a score of 4 staves and N
+//   measures whose first layer holds the chromatic line above, whose second
+//   layer is a voice of whole rests and whose other layers are empty: the
+//   walk looks back across bar lines in every layer, and where a layer holds
+//   fewer than two notes, nothing ends the look back. Goal: the
+//   instructions of a run grow at most 2.3 times from N = 2048 to N = 4096
+//   (linear with a margin): what the note context keeps of the measures
+//   behind the walk stays bounded.
 // Both sides are timed the same way (wall and CPU time), in alternating
 // order, and undone (untimed) after each run. Counters: each side's times and
 // their ratio. The program defaults to 6 repetitions, reporting only the
@@ -62,5 +70,32 @@ void BM_WholeDocumentRespell(benchmark::State& state) {
 }
 
 BENCHMARK(BM_WholeDocumentRespell)->Apply(qdbench::WithSpread);
+
+constexpr int kSparseStaves = 4;
+
+// The sparse score of `measures` measures, built afresh for each length.
+void SparseScore(int measures) {
+  using finale_standin::MakeEntry;
+  using finale_standin::MakeNote;
+  using finale_standin::MakeRest;
+  testkit::BuildLargeScore(
+      [](int16_t staff, int16_t m, int16_t layer) {
+        const auto d = static_cast<int16_t>((staff + m) % 7);
+        if (layer == 1) return std::vector<EXENTRY>{MakeRest(4096)};
+        if (layer != 0) return std::vector<EXENTRY>{};
+        return std::vector<EXENTRY>{MakeEntry(1024, {MakeNote(d)}), MakeEntry(1024, {MakeNote(d + 1, -1)}),
+                                    MakeRest(1024), MakeEntry(1024, {MakeNote(d), MakeNote(d + 2, 1)})};
+      },
+      {}, {.staves = kSparseStaves, .measures = measures});
+  qdbench::PluginStartedOnTheDocument();
+}
+
+void BM_RespellSparseVoices(benchmark::State& state) {
+  SparseScore(static_cast<int>(state.range(0)));
+  qdbench::AgainstItsRun(state, RespellEverything);
+  state.SetLabel("floor: derived from the run");
+}
+
+BENCHMARK(BM_RespellSparseVoices)->Arg(2048)->Arg(4096)->Apply(qdbench::WithSpread);
 
 }  // namespace

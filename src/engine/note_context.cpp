@@ -5,7 +5,11 @@
 // searches of the notes that follow start later and reach back no further
 // than that; the look-forward cache keeps the measures after the walk and
 // lets go of those the walk has reached, whose frames the walk now loads and
-// may change itself.
+// may change itself. A measure behind the walk that holds no note entry
+// keeps no frame in the look-back cache, only its place in a run of such
+// measures, which searches pass over: in a layer with fewer than two notes
+// (an empty layer, a voice of rests) nothing ends the look back, and the
+// cache still holds a few measures and runs, not the whole layer.
 #include "engine/note_context.h"
 
 #include <algorithm>
@@ -20,6 +24,13 @@ namespace {
 constexpr int16_t kLoadOption = 1;
 
 bool IsNoteEntry(const EXENTRY& entry) { return (entry.flags & kEntryHasNotes) != 0 && entry.noteCount > 0; }
+
+bool HoldsNoteEntry(const EXTGF2005a* frame) {
+  if (frame == nullptr) return false;
+  for (int i = 0; i < frame->entryCount; ++i)
+    if (IsNoteEntry(frame->entries[i])) return true;
+  return false;
+}
 
 // The note of a note entry that stands for note `index` of another entry:
 // the same index, or the entry's last note when it has fewer.
@@ -118,39 +129,98 @@ TMeasureContents::TMeasureContents(int staff, int staffList, int slot, int layer
 }
 
 TMeasure& TMeasureContents::NeedMeasure(int measure) {
-  const auto at = std::lower_bound(measures_.begin(), measures_.end(), measure,
-                                   [](const std::unique_ptr<TMeasure>& m, int number) { return m->measure < number; });
+  const auto at = From(measure);
   if (at != measures_.end() && (*at)->measure == measure) return **at;
   return **measures_.insert(at, std::make_unique<TMeasure>(staffList_, slot_, measure, layer_, staff_, keys_));
 }
 
+// The first cached measure at or above `measure`.
+std::deque<std::unique_ptr<TMeasure>>::iterator TMeasureContents::From(int measure) {
+  // The walk and the searches mostly come to the cache's ends.
+  if (measures_.empty() || measure <= measures_.front()->measure) return measures_.begin();
+  if (measure > measures_.back()->measure) return measures_.end();
+  return std::lower_bound(measures_.begin(), measures_.end(), measure,
+                          [](const std::unique_ptr<TMeasure>& m, int number) { return m->measure < number; });
+}
+
 void TMeasureContents::DisposeOfMeasure(int measure) {
-  std::erase_if(measures_, [measure](const std::unique_ptr<TMeasure>& m) { return m->measure == measure; });
+  const auto at = From(measure);
+  if (at != measures_.end() && (*at)->measure == measure) measures_.erase(at);
 }
 
 void TMeasureContents::DisposeBelow(int measure) {
-  std::erase_if(measures_, [measure](const std::unique_ptr<TMeasure>& m) { return m->measure < measure; });
+  while (!measures_.empty() && measures_.front()->measure < measure) measures_.pop_front();
+  if (noteless_.empty() || noteless_.front().first >= measure) return;
+  const auto kept = std::find_if(noteless_.begin(), noteless_.end(),
+                                 [measure](const std::pair<int, int>& run) { return run.second >= measure; });
+  noteless_.erase(noteless_.begin(), kept);
+  if (!noteless_.empty()) noteless_.front().first = std::max(noteless_.front().first, measure);
 }
 
-void TMeasureContents::DisposeUpTo(int measure) {
-  std::erase_if(measures_, [measure](const std::unique_ptr<TMeasure>& m) { return m->measure <= measure; });
-}
+void TMeasureContents::DisposeUpTo(int measure) { DisposeBelow(measure + 1); }
 
 EXTGF2005a* TMeasureContents::Release(int measure) {
-  const auto at = std::find_if(measures_.begin(), measures_.end(),
-                               [measure](const std::unique_ptr<TMeasure>& m) { return m->measure == measure; });
-  if (at == measures_.end()) return nullptr;
+  const auto at = From(measure);
+  if (at == measures_.end() || (*at)->measure != measure) return nullptr;
   EXTGF2005a* frame = (*at)->frame.Release();
-  measures_.erase(at);
+  if (at == measures_.begin())
+    measures_.pop_front();  // as the walk takes them, in order
+  else
+    measures_.erase(at);
   return frame;
+}
+
+void TMeasureContents::KeepNoteless(int measure) {
+  DisposeOfMeasure(measure);
+  // The first run that reaches up to the measure or just below it.
+  auto at = std::find_if(noteless_.begin(), noteless_.end(),
+                         [measure](const std::pair<int, int>& run) { return run.second >= measure - 1; });
+  if (at == noteless_.end() || at->first > measure + 1) {
+    noteless_.insert(at, {measure, measure});
+    return;
+  }
+  at->first = std::min(at->first, measure);
+  at->second = std::max(at->second, measure);
+  const auto next = std::next(at);
+  if (next != noteless_.end() && next->first <= at->second + 1) {
+    at->second = std::max(at->second, next->second);
+    noteless_.erase(next);
+  }
+}
+
+int TMeasureContents::NotNotelessAtOrBelow(int measure) const {
+  int m = measure;
+  for (auto run = noteless_.rbegin(); run != noteless_.rend(); ++run) {
+    if (m > run->second) break;
+    if (m >= run->first) m = run->first - 1;
+  }
+  return std::max(m, 0);
+}
+
+std::pair<uint16_t, uint16_t> TMeasureContents::KeysOf(int measure) const {
+  if (keys_ != nullptr) return {keys_->Concert(measure), keys_->Transposed(measure)};
+  const auto m = static_cast<int16_t>(measure);
+  const auto staff = static_cast<int16_t>(staff_);
+  return {FX_GetKeySig(m, staff, 0, 0, kVersionCurrent), FX_GetKeySig(m, staff, 1, 0, kVersionCurrent)};
 }
 
 void TMeasureContents::Adopt(int measure, EXTGF2005a* frame) {
   LoadedFrame owned(frame);  // freed should anything below fail
+  // A measure cached with its frame is no longer known to hold no note: its
+  // run is parted around it.
+  const auto run = std::find_if(noteless_.begin(), noteless_.end(), [measure](const std::pair<int, int>& r) {
+    return r.first <= measure && measure <= r.second;
+  });
+  if (run != noteless_.end()) {
+    const std::pair<int, int> below{run->first, measure - 1};
+    const std::pair<int, int> above{measure + 1, run->second};
+    auto at = noteless_.erase(run);
+    if (above.first <= above.second) at = noteless_.insert(at, above);
+    if (below.first <= below.second) noteless_.insert(at, below);
+  }
   auto adopted = std::make_unique<TMeasure>(nullptr, measure, staff_, keys_);
   adopted->frame.Reset(owned.Release());
-  const auto at = std::lower_bound(measures_.begin(), measures_.end(), measure,
-                                   [](const std::unique_ptr<TMeasure>& m, int number) { return m->measure < number; });
+  const auto at = From(measure);
   if (at != measures_.end() && (*at)->measure == measure)
     *at = std::move(adopted);
   else
@@ -165,7 +235,7 @@ void TMeasureContents::KeepLastTwoNoteEntries() {
       for (int i = 0; i < frame->entryCount && noteEntries < 2; ++i)
         if (IsNoteEntry(frame->entries[i])) ++noteEntries;
     if (noteEntries >= 2) {
-      measures_.erase(measures_.begin(), std::next(at).base());
+      DisposeBelow((*at)->measure);
       return;
     }
   }
@@ -195,7 +265,11 @@ EXTGF2005a* TNoteContext::TakeAhead(int measure) { return forward_.Release(measu
 
 void TNoteContext::KeepBehind(int measure, EXTGF2005a* frame) {
   if (frame == nullptr) return;
-  back_.Adopt(measure, frame);
+  LoadedFrame owned(frame);
+  if (HoldsNoteEntry(frame))
+    back_.Adopt(measure, owned.Release());
+  else
+    back_.KeepNoteless(measure);  // the frame is freed here
   back_.KeepLastTwoNoteEntries();
 }
 
@@ -208,7 +282,11 @@ EXNOTE* TNoteContext::GetPrevTwoNotesDP(EXTGF2005a& frame, int entryIndex, int n
   TwoNotes notes(noteIndex, !includeRepeats, nullptr);
   int secondMeasure = 0;
   if (notes.TakeBackwards(frame, entryIndex - 1)) secondMeasure = measure;
-  for (int m = measure - 1; secondMeasure == 0 && m >= 1; --m) {
+  // Measures known to hold no note are passed over; one found to hold none
+  // is remembered so.
+  int visited = 0;
+  for (int m = back_.NotNotelessAtOrBelow(measure - 1); secondMeasure == 0 && m >= 1;
+       m = back_.NotNotelessAtOrBelow(m - 1)) {
     TMeasure& cached = back_.NeedMeasure(m);
     if (notes.first == nullptr) {
       kA = cached.concertKey;
@@ -216,7 +294,23 @@ EXNOTE* TNoteContext::GetPrevTwoNotesDP(EXTGF2005a& frame, int entryIndex, int n
     }
     kB = cached.concertKey;
     tkB = cached.transposedKey;
-    if (cached.frame.get() != nullptr && notes.TakeBackwards(*cached.frame.get(), cached.frame->entryCount - 1)) secondMeasure = m;
+    visited = m;
+    EXTGF2005a* found = cached.frame.get();
+    if (!HoldsNoteEntry(found))
+      back_.KeepNoteless(m);
+    else if (notes.TakeBackwards(*found, found->entryCount - 1))
+      secondMeasure = m;
+  }
+  // A search that found no second note ended at the start of measure 1,
+  // whose keys it leaves, also where it passed over measure 1.
+  if (secondMeasure == 0 && measure > 1 && visited != 1) {
+    const auto [concert, transposed] = back_.KeysOf(1);
+    if (notes.first == nullptr) {
+      kA = concert;
+      tkA = transposed;
+    }
+    kB = concert;
+    tkB = transposed;
   }
   // Later notes of this voice find their P2 here or after it.
   if (secondMeasure != 0) back_.DisposeBelow(secondMeasure);

@@ -11,7 +11,9 @@
 #include <finale_plugin.h>
 
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "host/loaded_frame.h"
@@ -50,7 +52,9 @@ struct TMeasure {
   LoadedFrame frame;       // owned; freed with the record
 };
 
-// A cache of the measures of one staff and layer, in ascending measure order.
+// A cache of the measures of one staff and layer, in ascending measure order,
+// and of the measures known to hold no note entry, whose frames it does not
+// keep: a search passes over those without loading them.
 class TMeasureContents {
  public:
   // With both measure numbers non-zero, every measure first..last is loaded
@@ -58,12 +62,14 @@ class TMeasureContents {
   // The measures' keys come from `keys` when given.
   TMeasureContents(int staff, int staffList, int slot, int layer, int firstMeasure = 0, int lastMeasure = 0,
                    TStaffKeys* keys = nullptr);
-  // The cached measure, loaded (frame and keys) when it is not cached yet.
+  // The cached measure, loaded (frame and keys) when it is not cached yet
+  // (also when it is known to hold no note entry).
   TMeasure& NeedMeasure(int measure);
   // Removes the measure from the cache and frees its frame; nothing when it
   // is not cached.
   void DisposeOfMeasure(int measure);
-  // Removes every cached measure below `measure` / up to and including it.
+  // Removes every cached measure below `measure` / up to and including it,
+  // and forgets which of those hold no note entry.
   void DisposeBelow(int measure);
   void DisposeUpTo(int measure);
   // Takes the measure's frame out of the cache, to be freed by the caller;
@@ -72,18 +78,32 @@ class TMeasureContents {
   // Caches `frame` (owned from now on) as the measure's, in place of any
   // frame cached for it.
   void Adopt(int measure, EXTGF2005a* frame);
+  // The measure holds no note entry: its frame (when cached) is freed, and
+  // the cache remembers it without one.
+  void KeepNoteless(int measure);
+  // The highest measure at or below `measure` that is not known to hold no
+  // note entry; 0 when every measure down to 1 is.
+  int NotNotelessAtOrBelow(int measure) const;
+  // The measure's concert and transposed keys, asked once.
+  std::pair<uint16_t, uint16_t> KeysOf(int measure) const;
   // Lets go of the measures below the last two note entries of the cache
   // (counted from its last measure back): a search back from a later
   // measure that takes every note stops there.
   void KeepLastTwoNoteEntries();
   // The cached frame whose entries hold `note`; null when none does.
   EXTGF2005a* FrameHolding(const EXNOTE* note) const;
+  // The measures whose frames are cached, and the runs of measures known to
+  // hold no note entry (both stay few however long the score is).
   int Count() const { return static_cast<int>(measures_.size()); }
+  int NotelessRuns() const { return static_cast<int>(noteless_.size()); }
 
  private:
+  std::deque<std::unique_ptr<TMeasure>>::iterator From(int measure);
+
   int staff_, staffList_, slot_, layer_;
   TStaffKeys* keys_;
-  std::vector<std::unique_ptr<TMeasure>> measures_;  // ascending by measure
+  std::deque<std::unique_ptr<TMeasure>> measures_;  // ascending by measure
+  std::vector<std::pair<int, int>> noteless_;        // runs first..last, ascending, apart
 };
 
 class TNoteContext {
@@ -125,7 +145,9 @@ class TNoteContext {
   // The walk is done with `measure`'s frame (saved when it changed): the
   // look-back cache keeps it (and frees it) until two note entries follow
   // it, where a later search back that takes every note stops; one that
-  // passes over repeated notes loads the measures it needs beyond.
+  // passes over repeated notes loads the measures it needs beyond. A frame
+  // without a note entry is freed at once: the cache only remembers that
+  // the measure holds none.
   void KeepBehind(int measure, EXTGF2005a* frame);
   // The two caches, for those who watch what stays loaded.
   const TMeasureContents& LookBack() const { return back_; }

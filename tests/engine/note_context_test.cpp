@@ -5,6 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include <finale_plugin.h>
 #include <finale_standin.h>
 #include <testkit/score_builder.h>
@@ -122,9 +128,11 @@ TEST_F(NoteContextTest, TheCachesKeepWhatLaterNotesNeedAndLetGoOfTheRest) {
   TNoteContext context(1, 0, 1, 0);
   LoadedFrame m5(0, 1, 5, 0, 1), m6(0, 1, 6, 0, 1), m4(0, 1, 4, 0, 1);
   Back(context, m5, 5, 0);  // P1 d4 in m2, P2 c4 in m1
-  EXPECT_EQ(context.LookBack().Count(), 4) << "measures 1 to 4, all needed by the next note";
+  EXPECT_EQ(context.LookBack().Count(), 2) << "measures 1 and 2, needed by the next note";
+  EXPECT_EQ(context.LookBack().NotelessRuns(), 1) << "measures 3 and 4 hold no note: no frames kept";
   Back(context, m6, 6, 0);  // P1 e4 in m5, P2 d4 in m2
-  EXPECT_EQ(context.LookBack().Count(), 4) << "measure 1 goes, 5 comes";
+  EXPECT_EQ(context.LookBack().Count(), 2) << "measure 1 goes, 5 comes";
+  EXPECT_EQ(context.LookBack().NotelessRuns(), 1);
   Forward(context, m4, 4, 0);
   EXPECT_EQ(context.LookForward().Count(), 2) << "measures 5 and 6";
   Forward(context, m5, 5, 0);
@@ -132,8 +140,9 @@ TEST_F(NoteContextTest, TheCachesKeepWhatLaterNotesNeedAndLetGoOfTheRest) {
 }
 
 // The walk's own frames: the look-back cache keeps each frame the walk is
-// done with until two note entries after it, and the walk takes a frame the
-// look-forward cache holds; a search then loads nothing it has.
+// done with until two note entries after it (a frame without notes only as a
+// measure known to hold none), and the walk takes a frame the look-forward
+// cache holds; a search then loads nothing it has.
 TEST_F(NoteContextTest, TheWalkAndTheCachesShareTheFramesOfTheVoice) {
   testkit::ScoreBuilder()
       .Measures(6)
@@ -142,7 +151,10 @@ TEST_F(NoteContextTest, TheWalkAndTheCachesShareTheFramesOfTheVoice) {
   Host._DocRegion = finale_standin::DocumentRegion();
   LogFrames();
   TNoteContext context(1, 0, 1, 0);
-  const int keptAfter[] = {1, 2, 3, 4, 4, 2};  // measures 1..6: from the second note entry back
+  // After measures 1..6: the frames from the second note entry back, and the
+  // runs of measures between them that hold no note.
+  const int keptAfter[] = {1, 2, 2, 2, 2, 2};
+  const int runsAfter[] = {0, 0, 1, 1, 1, 0};
   for (int measure = 1; measure <= 6; ++measure) {
     SCOPED_TRACE(measure);
     EXTGF2005a* ahead = context.TakeAhead(measure);
@@ -161,9 +173,83 @@ TEST_F(NoteContextTest, TheWalkAndTheCachesShareTheFramesOfTheVoice) {
     }
     context.KeepBehind(measure, frame.Release());
     EXPECT_EQ(context.LookBack().Count(), keptAfter[measure - 1]);
+    EXPECT_EQ(context.LookBack().NotelessRuns(), runsAfter[measure - 1]);
   }
   EXPECT_EQ(Frames().loads.size(), 6u) << "each measure loaded once";
   EXPECT_EQ(context.TakeAhead(6), nullptr) << "taken already";
+}
+
+// The runs of measures known to hold no note: neighbours merge, a measure
+// cached with its frame parts its run, and the measures below a point go;
+// a search passes over every measure of a run.
+TEST_F(NoteContextTest, RunsOfMeasuresWithoutNotesMergePartAndGo) {
+  TMeasureContents cache(1, 0, 1, 0);
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    int runs, frames;
+    std::vector<std::pair<int, int>> below;  // measure, NotNotelessAtOrBelow(measure)
+  } steps[] = {
+      {"3, 4 and 6", [&] { cache.KeepNoteless(3); cache.KeepNoteless(4); cache.KeepNoteless(6); }, 2, 0,
+       {{6, 5}, {5, 5}, {4, 2}, {2, 2}}},
+      {"5 joins them", [&] { cache.KeepNoteless(5); }, 1, 0, {{6, 2}, {7, 7}}},
+      {"4 cached with a frame", [&] { cache.Adopt(4, FX_LoadTGF(0, 1, 1, 0, 1, kVersionCurrent)); }, 2, 1,
+       {{6, 4}, {3, 2}}},
+      {"below 6 goes", [&] { cache.DisposeBelow(6); }, 1, 0, {{6, 5}, {3, 3}}},
+      {"1, the first measure", [&] { cache.KeepNoteless(1); }, 2, 0, {{1, 0}, {6, 5}}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.act();
+    EXPECT_EQ(cache.NotelessRuns(), step.runs);
+    EXPECT_EQ(cache.Count(), step.frames);
+    for (const auto& [measure, expected] : step.below) EXPECT_EQ(cache.NotNotelessAtOrBelow(measure), expected) << measure;
+  }
+}
+
+// Where a layer holds fewer than two notes, nothing ends the look back: the
+// cache still keeps the one measure with a note and a run of measures known
+// to hold none, however long the layer, and loads each measure once. A
+// search back over that run finds what it would find measure by measure,
+// with the keys of the measures it ends in.
+TEST_F(NoteContextTest, ALayerOfFewerThanTwoNotesKeepsAFewMeasuresHoweverLong) {
+  constexpr int kMeasures = 120;
+  std::string first = "r/w | c4/w";
+  for (int m = 3; m < kMeasures; ++m) first += " | r/w";
+  first += " | d4/w";
+  testkit::ScoreBuilder().Measures(kMeasures).Key("G major", 2).Staff("One").Layer(1, first).Build();
+  Host._DocRegion = finale_standin::DocumentRegion();
+  struct Row {
+    const char* what;
+    int layer;
+  } rows[] = {{"one note among rests", 0}, {"an empty layer", 1}};
+  LogFrames();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const size_t loadsBefore = Frames().loads.size();
+    TNoteContext context(1, 0, 1, row.layer);
+    int mostKept = 0, mostRuns = 0;
+    for (int measure = 1; measure <= kMeasures; ++measure) {
+      EXTGF2005a* ahead = context.TakeAhead(measure);
+      LoadedFrame frame(ahead != nullptr ? ahead
+                                         : FX_LoadTGF(0, 1, static_cast<int16_t>(measure),
+                                                      static_cast<int16_t>(row.layer), 1, kVersionCurrent));
+      ASSERT_NE(frame.get(), nullptr);
+      if (measure == kMeasures && row.layer == 0) {
+        const Found back = Back(context, frame, measure, 0);
+        EXPECT_EQ(back.first, 60) << "c4 of measure 2";
+        EXPECT_EQ(back.k1, kG);
+        EXPECT_EQ(back.second, -1);
+        EXPECT_EQ(back.k2, kC) << "the search ends at the start of measure 1, in C major";
+      }
+      context.KeepBehind(measure, frame.Release());
+      mostKept = std::max(mostKept, context.LookBack().Count());
+      mostRuns = std::max(mostRuns, context.LookBack().NotelessRuns());
+    }
+    EXPECT_LE(mostKept, 2);
+    EXPECT_LE(mostRuns, 2);
+    EXPECT_EQ(Frames().loads.size() - loadsBefore, static_cast<size_t>(kMeasures)) << "each measure loaded once";
+  }
 }
 
 }  // namespace
