@@ -16,7 +16,9 @@
 //   are one piece: the first step reads again what that walk read
 //   (floor_pieces 3: the piece between Finale's two commands is empty).
 // Both sides are timed the same way, in alternating order, and undone after
-// each run. Counters: each side's times and their ratio (goal: at most 1.3).
+// each run. Counters: each side's times and their ratio (goal: at most 2, as
+// for every tool that makes records: its first step makes the tuplets that
+// squeeze the overflowing notes, which its second removes).
 #include <benchmark/benchmark.h>
 
 #include <finale_plugin.h>
