@@ -141,7 +141,7 @@ TEST_F(ScoreDocumentSave, KeepsTheUsersFilesAndTheirPermissions) {
        },
        "link.json", {"score.json", "link.json"}, {"score.json", "link.json"},
        [](const fs::path& f) {
-         EXPECT_TRUE(fs::is_symlink(fs::symlink_status(f / "link.json")));
+         ASSERT_TRUE(fs::is_symlink(fs::symlink_status(f / "link.json")));
          EXPECT_EQ(fs::read_symlink(f / "link.json"), "score.json");
        }},
       {"through two links, the last to a file not there yet",
