@@ -84,7 +84,8 @@ class TMeasureContents {
   // The highest measure at or below `measure` that is not known to hold no
   // note entry; 0 when every measure down to 1 is.
   int NotNotelessAtOrBelow(int measure) const;
-  // The measure's concert and transposed keys, asked once.
+  // The measure's concert and transposed keys: from the staff's keys when
+  // the cache has them (asked of Finale once a measure), else from Finale.
   std::pair<uint16_t, uint16_t> KeysOf(int measure) const;
   // Lets go of the measures below the last two note entries of the cache
   // (counted from its last measure back): a search back from a later
