@@ -11,14 +11,11 @@
 //   loads per frame of the score (goal: 2, one per pass, whatever the number
 //   of entries: the second pass reads the stem side from its own frame
 //   instead of loading the staff's layers per entry).
-// BM_WholeDocumentHarmonicsAgainstItsOutput: the same run against a floor
-//   that leaves what the run leaves and asks what its rule asks of Finale
-//   besides: every frame loaded and saved holding the entries as the run
-//   leaves them (the sounding notes added), the records the run makes and
-//   changes (noteheads, playback, parentheses and their assignments) written
-//   as it leaves them, and the accidental of every parenthesized note asked
-//   once (FX_GetEntryMetrics2014, `metrics_calls`), as the parentheses' rule
-//   asks it. Goal: <= 2 in instructions (callgrind).
+// BM_WholeDocumentHarmonicsAgainstItsHostCalls: the same run against the
+//   same derived floor plus what the rule asks of Finale besides the frames
+//   and records: the accidental of every parenthesized note asked once
+//   (FX_GetEntryMetrics2014, `metrics_calls`), as the parentheses' rule asks
+//   it. Goal: <= 2 in instructions (callgrind).
 // The program defaults to 6 repetitions, reporting only the aggregates;
 // command-line flags override both.
 #include <benchmark/benchmark.h>
