@@ -5,6 +5,7 @@
 // Prints the transcript on standard output. Exit status 0 when every line ran,
 // 1 with "SCRIPT:LINE: message" on standard error for a malformed line or a
 // failed action, 2 for wrong usage.
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -50,6 +51,10 @@ int main(int argc, char** argv) {
     }
   }
   if (scriptPath.empty()) return Usage();
+  // A write that reaches the limit on the size of files (ulimit -f) fails
+  // with "File too large", which the save reports, instead of ending the
+  // program.
+  std::signal(SIGXFSZ, SIG_IGN);
 
   std::ifstream in(scriptPath, std::ios::binary);
   if (!in) {

@@ -5,6 +5,7 @@
 // expected files from what the host printed (check them before keeping them).
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -54,16 +55,35 @@ struct HostRun {
   std::string transcript;  // stdout, then "--- stderr ---" and "--- exit N ---" sections
 };
 
+// Runs `command` through the shell, in a process whose files may grow to
+// `fileSizeLimit` bytes (as under `ulimit -f`); its wait status.
+int RunShell(const std::string& command, rlim_t fileSizeLimit) {
+  const pid_t child = fork();
+  if (child == 0) {
+    struct rlimit limit {};
+    if (fileSizeLimit != RLIM_INFINITY) {
+      if (getrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
+      limit.rlim_cur = fileSizeLimit;
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
+    }
+    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child) return -1;
+  return status;
+}
+
 // Runs the host program from the repository root on a script given relative
 // to it, so that messages name the script the same way on every machine.
-HostRun RunHost(const stdfs::path& script) {
+HostRun RunHost(const stdfs::path& script, rlim_t fileSizeLimit = RLIM_INFINITY) {
   stdfs::path work = TempFolder("qd-scenario-" + script.stem().string());
   stdfs::path out = work / "stdout";
   stdfs::path err = work / "stderr";
   std::string relative = stdfs::relative(script, kSourceDir).string();
   std::string command = "cd " + Quote(kSourceDir.string()) + " && " + Quote(QD_HOST_EXE) + " " + Quote(relative) +
                         " >" + Quote(out.string()) + " 2>" + Quote(err.string());
-  int status = std::system(command.c_str());
+  int status = RunShell(command, fileSizeLimit);
   int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   HostRun run;
   run.transcript = ReadFile(out);
@@ -219,6 +239,29 @@ TEST(Save, WritesTheFileALinkNamesAndSaysWhyASaveFailed) {
   for (const auto& entry : stdfs::directory_iterator(work)) names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"link.json", "save.qds", "score.json"}));
+  stdfs::remove_all(work);
+}
+
+// The host's save under a limit on the size of files (`ulimit -f`) smaller
+// than the document: the save fails with the system's reason, as any save
+// that cannot be written, instead of the program being ended by SIGXFSZ;
+// the file keeps its text and nothing of the save's is left beside it.
+TEST(Save, UnderAFileSizeLimitFailsWithTheSystemsReasonAndKeepsTheFile) {
+  constexpr rlim_t kLimit = 2048;  // bytes: the quartet's document takes more
+  stdfs::path work = TempFolder("qd-save-under-a-limit");
+  std::string example = (kSourceDir / "examples" / "quartet.json").string();
+  WriteFile(work / "score.json", "old");
+  WriteFile(work / "save.qds", "open \"" + example + "\"\nsave score.json\n");
+  const HostRun run = RunHost(work / "save.qds", kLimit);
+  const std::string error = "> save score.json\n--- stderr ---\n" +
+                            stdfs::relative(work / "save.qds", kSourceDir).string() +
+                            ":2: score.json: cannot write the file: File too large\n--- exit 1 ---\n";
+  EXPECT_NE(run.transcript.find(error), std::string::npos) << run.transcript;
+  EXPECT_EQ(ReadFile(work / "score.json"), "old");
+  std::vector<std::string> names;
+  for (const auto& entry : stdfs::directory_iterator(work)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"save.qds", "score.json"}));
   stdfs::remove_all(work);
 }
 

@@ -214,10 +214,15 @@ ScoreDocument LoadScoreDocumentFile(const std::string& path);
 // Saves the document over the file at `path` without losing the user's: a
 // document that would not read back is refused before the file is touched;
 // otherwise the text goes to a new file beside it that takes its place once
-// it is on the disk, through symbolic links, keeping the file's permissions
+// it is on the disk, through symbolic links, keeping the file's owner,
+// permissions and extended attributes; a file that must be rewritten where
+// it is has its old text held and the new text's room reserved first
 // (file_replacement.h tells every rule). Throws DocumentError naming the path
 // and, for a write that failed, the system's reason ("...: cannot write the
-// file: Permission denied"); the file is then as it was.
+// file: No space left on device"); the file is then as it was. Should even
+// putting its old text back fail, the message goes on to name the file that
+// keeps that text ("; its old text could not be put back (Input/output
+// error) and is kept in PATH.kept-XXXXXX").
 void SaveScoreDocumentFile(const ScoreDocument& document, const std::string& path);
 
 // Names used in the readable part.

@@ -1,13 +1,20 @@
 #include "file_replacement.h"
 
 #include <fcntl.h>
+#include <limits.h>
+#include <sys/random.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace scoredoc::detail {
@@ -16,13 +23,31 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kMostLinksFollowed = 40;  // as the system's own path lookup
+constexpr std::string_view kTemporaryMark = ".saving-";
+constexpr std::string_view kKeptMark = ".kept-";
+constexpr std::size_t kRandomCharacters = 6;
+constexpr int kMostNamesTried = 100;  // names already taken before creating gives up
+constexpr mode_t kNewFileMode = 0666;  // what the umask and a default ACL leave of it
+constexpr mode_t kPrivateMode = 0600;  // until the file is given its own
+constexpr mode_t kPermissionBits = 07777;
 
-[[noreturn]] void Fail(int error) { throw FileWriteError(std::generic_category().message(error)); }
+std::string Reason(int error) { return std::generic_category().message(error); }
+
+[[noreturn]] void Fail(int error) { throw FileWriteError(Reason(error)); }
 
 // Closes the descriptor it holds on every path.
 class Descriptor {
  public:
+  Descriptor() = default;
   explicit Descriptor(int fd) : fd_(fd) {}
+  Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  Descriptor& operator=(Descriptor&& other) noexcept {
+    if (this != &other) {
+      if (fd_ >= 0) ::close(fd_);
+      fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+  }
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
   ~Descriptor() {
@@ -31,14 +56,10 @@ class Descriptor {
   int get() const { return fd_; }
   // Closes it now; false (errno set) when the close reports an error, as a
   // file system may that writes late.
-  bool Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0;
-  }
+  bool Close() { return ::close(std::exchange(fd_, -1)) == 0; }
 
  private:
-  int fd_;
+  int fd_ = -1;
 };
 
 // The file a path names once its symbolic links are followed; the path
@@ -55,54 +76,284 @@ fs::path FollowLinks(fs::path target) {
   }
 }
 
-// Writes every byte, then has it reach the disk.
-void WriteAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t written = ::write(fd, text.data(), text.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      Fail(errno);
-    }
-    text.remove_prefix(static_cast<size_t>(written));
-  }
-  if (::fsync(fd) != 0) Fail(errno);
+// EFBIG when `size` bytes from the start of a file pass the process's limit
+// on the size of the files it writes, 0 otherwise. A write is checked before
+// it starts, so that it fails with the system's reason rather than raise
+// SIGXFSZ, which ends a process that has not chosen to ignore it.
+int CheckFileSizeLimit(std::size_t size) {
+  struct rlimit limit {};
+  if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 0;
+  return size > limit.rlim_cur ? EFBIG : 0;
 }
 
-// The file rewritten where it is: its name, links, owner and permissions are
-// untouched.
-void WriteInPlace(const fs::path& target, std::string_view text) {
-  Descriptor file(::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
-  if (file.get() < 0) Fail(errno);
-  WriteAll(file.get(), text);
-  if (!file.Close()) Fail(errno);
+// The folder that holds the target, opened so that names are created and
+// renamed in it whatever the length of its path. A folder the user may
+// search but not read is opened for lookups alone (it cannot be synced).
+Descriptor OpenFolder(const fs::path& folder) {
+  const char* path = folder.empty() ? "." : folder.c_str();
+  int fd = ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0 && errno == EACCES) fd = ::open(path, O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) Fail(errno);
+  return Descriptor(fd);
 }
 
 // Makes what was renamed in the folder last on the disk too; a folder that
 // cannot be synced (some file systems refuse it) changes nothing.
-void SyncFolder(const fs::path& folder) {
-  Descriptor dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.get() >= 0) ::fsync(dir.get());
+void SyncFolder(int folder) { ::fsync(folder); }
+
+// A name for a file of the save's beside the one called `name`: that name,
+// `mark` and random characters. The name is cut where needed (never inside
+// a UTF-8 character) so that the whole fits the longest name a folder holds.
+std::string NameBeside(std::string_view name, std::string_view mark) {
+  static constexpr std::string_view kCharacters =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  const std::size_t room = NAME_MAX - mark.size() - kRandomCharacters;
+  if (name.size() > room) {
+    std::size_t cut = room;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;  // a continuation byte
+    name = name.substr(0, cut);
+  }
+  // Random bits enough for the characters; without them (a system too old)
+  // the time's, as a name taken only costs another try.
+  std::uint64_t bits = 0;
+  if (::getrandom(&bits, sizeof bits, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bits)) {
+    bits = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+           static_cast<std::uint64_t>(::getpid());
+  }
+  std::string result = std::string(name) + std::string(mark);
+  for (std::size_t i = 0; i < kRandomCharacters; ++i, bits /= kCharacters.size()) {
+    result += kCharacters[bits % kCharacters.size()];
+  }
+  return result;
 }
 
-// The temporary file beside the target: the target's name, ".saving-" and six
-// characters that make a name no file has; created exclusively.
-struct Temporary {
-  std::string path;
-  int fd = -1;
+// A new file of the save's beside `name` in `folder`, created exclusively
+// (no file of the user's is ever opened by mistake) with `mode`, which the
+// umask and the folder's default ACL reduce as for any new file. No name and
+// no file (errno set) when it cannot be created.
+struct NewFile {
+  std::string name;
+  Descriptor file;
 };
 
-Temporary CreateBeside(const fs::path& target) {
-  std::string name = target.string() + ".saving-XXXXXX";
-  std::vector<char> buffer(name.begin(), name.end());
-  buffer.push_back('\0');
-  const int fd = ::mkostemp(buffer.data(), O_CLOEXEC);
-  return {fd >= 0 ? std::string(buffer.data()) : std::string(), fd};
+NewFile CreateBeside(int folder, const std::string& name, std::string_view mark, mode_t mode) {
+  for (int tries = 0; tries < kMostNamesTried; ++tries) {
+    std::string candidate = NameBeside(name, mark);
+    const int fd = ::openat(folder, candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd >= 0) return {std::move(candidate), Descriptor(fd)};
+    if (errno != EEXIST) return {};
+  }
+  errno = EEXIST;
+  return {};
 }
 
-mode_t NewFileMode() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return static_cast<mode_t>(0666 & ~mask);
+// Writes every byte from where the file is. 0, or the system's error.
+int WriteAll(int fd, std::string_view text) {
+  if (const int error = CheckFileSizeLimit(text.size())) return error;
+  while (!text.empty()) {
+    const ssize_t written = ::write(fd, text.data(), text.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    text.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return 0;
+}
+
+// Writes `text` over the file from its start, cuts it to the text's length
+// and has it reach the disk. 0, or the system's error.
+int Overwrite(int fd, std::string_view text) {
+  if (const int error = CheckFileSizeLimit(text.size())) return error;
+  for (std::size_t at = 0; at < text.size();) {
+    const ssize_t written = ::pwrite(fd, text.data() + at, text.size() - at, static_cast<off_t>(at));
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    at += static_cast<std::size_t>(written);
+  }
+  if (::ftruncate(fd, static_cast<off_t>(text.size())) != 0) return errno;
+  return ::fsync(fd) == 0 ? 0 : errno;
+}
+
+// The whole text of the file.
+std::string ReadAll(int fd) {
+  std::string text;
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t read = ::pread(fd, buffer, sizeof buffer, static_cast<off_t>(text.size()));
+    if (read == 0) return text;
+    if (read < 0) {
+      if (errno == EINTR) continue;
+      Fail(errno);
+    }
+    text.append(buffer, static_cast<std::size_t>(read));
+  }
+}
+
+// Reserves room on the disk for the first `size` bytes of the file, without
+// changing its length or text, so that writing them cannot run out of room.
+// A file system that cannot reserve room goes on without; one without the
+// room fails, having released what it took past the file's end.
+void Reserve(int fd, std::size_t size, off_t length) {
+  if (size == 0 || ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) == 0) return;
+  const int error = errno;
+  if (error == EOPNOTSUPP || error == ENOSYS) return;
+  (void)::ftruncate(fd, length);  // frees blocks reserved past the end
+  Fail(error);
+}
+
+// Gives the file the setuid and setgid bits a write took from it (as the
+// kernel does for a writer without the right to keep them), where the user
+// may: the file's owner may, anyone else leaves them as the kernel did.
+void KeepMode(int fd, mode_t mode) {
+  struct stat now {};
+  if (::fstat(fd, &now) == 0 && (now.st_mode & kPermissionBits) != (mode & kPermissionBits)) {
+    (void)::fchmod(fd, mode & kPermissionBits);
+  }
+}
+
+// Puts the old text, which could not be written back into the file, in a
+// new file beside it or else in the temporary folder. What the user is told
+// of it after the write's own reason.
+std::string KeepElsewhere(int folder, const fs::path& target, std::string_view old) {
+  const std::string name = target.filename().string();
+  fs::path keptFolder = target.parent_path();
+  NewFile kept = CreateBeside(folder, name, kKeptMark, kPrivateMode);
+  int error = errno;
+  if (kept.file.get() < 0) {
+    std::error_code noTemporaryFolder;
+    keptFolder = fs::temp_directory_path(noTemporaryFolder);
+    const Descriptor temporary(noTemporaryFolder ? -1 : ::open(keptFolder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (temporary.get() >= 0) {
+      kept = CreateBeside(temporary.get(), name, kKeptMark, kPrivateMode);
+      error = errno;
+    }
+  }
+  if (kept.file.get() < 0) return " nor kept elsewhere (" + Reason(error) + ")";
+  const fs::path keptPath = keptFolder / kept.name;
+  error = WriteAll(kept.file.get(), old);
+  if (error == 0 && ::fsync(kept.file.get()) != 0) error = errno;
+  if (error == 0 && !kept.file.Close()) error = errno;
+  if (error == 0) return " and is kept in " + keptPath.string();
+  ::unlink(keptPath.c_str());
+  return " nor kept elsewhere (" + Reason(error) + ")";
+}
+
+// The file rewritten where it is: its name, links, owner, permissions and
+// attributes stay. The old text is held and the new text's room reserved
+// before the first byte changes; a write that still fails puts the old text
+// back, and where even that fails the old text is kept in a new file, which
+// the error names. A file the user may write but not read is refused, as
+// its old text could not be held.
+void WriteInPlace(int folder, const fs::path& target, std::string_view text) {
+  const std::string name = target.filename().string();
+  Descriptor file(::openat(folder, name.c_str(), O_RDWR | O_CLOEXEC));
+  if (file.get() < 0) Fail(errno);
+  struct stat before {};
+  if (::fstat(file.get(), &before) != 0) Fail(errno);
+  const std::string old = ReadAll(file.get());
+  Reserve(file.get(), text.size(), before.st_size);
+  const int error = Overwrite(file.get(), text);
+  if (error != 0) {
+    const int putBack = Overwrite(file.get(), old);
+    KeepMode(file.get(), before.st_mode);
+    if (putBack == 0) Fail(error);
+    throw FileWriteError(Reason(error) + "; its old text could not be put back (" + Reason(putBack) + ")" +
+                         KeepElsewhere(folder, target, old));
+  }
+  KeepMode(file.get(), before.st_mode);
+  if (!file.Close()) Fail(errno);
+}
+
+// Gives the new file the owner and group of the file it replaces; false
+// when the process may not.
+bool GiveOwner(int fd, const struct stat& existing) {
+  struct stat now {};
+  if (::fstat(fd, &now) != 0) return false;
+  if (now.st_uid == existing.st_uid && now.st_gid == existing.st_gid) return true;
+  return ::fchown(fd, existing.st_uid, existing.st_gid) == 0;
+}
+
+// The names of the extended attributes of the file at `path`, each ended by
+// a 0; false when they cannot be listed.
+bool ListAttributes(const char* path, std::vector<char>& names) {
+  const ssize_t size = ::listxattr(path, nullptr, 0);
+  if (size < 0) return errno == ENOTSUP;  // a file system without them: none
+  names.resize(static_cast<std::size_t>(size));
+  const ssize_t listed = size == 0 ? 0 : ::listxattr(path, names.data(), names.size());
+  if (listed < 0) return false;
+  names.resize(static_cast<std::size_t>(listed));
+  return true;
+}
+
+// Copies the extended attributes of the file at `from` (its ACLs among
+// them) onto the new file; false when any cannot be read or set.
+bool CopyAttributes(const char* from, int to) {
+  std::vector<char> names;
+  if (!ListAttributes(from, names)) return false;
+  std::vector<char> value;
+  for (std::size_t at = 0; at < names.size(); at += std::string_view(names.data() + at).size() + 1) {
+    const char* attribute = names.data() + at;
+    const ssize_t size = ::getxattr(from, attribute, nullptr, 0);
+    if (size < 0) return false;
+    value.resize(static_cast<std::size_t>(size));
+    const ssize_t read = ::getxattr(from, attribute, value.data(), value.size());
+    if (read < 0 || ::fsetxattr(to, attribute, value.data(), static_cast<std::size_t>(read), 0) != 0) return false;
+  }
+  return true;
+}
+
+// Removes the new file of the save's unless it took the target's place.
+class RemovedUnlessKept {
+ public:
+  RemovedUnlessKept(int folder, const std::string& name) : folder_(folder), name_(name) {}
+  RemovedUnlessKept(const RemovedUnlessKept&) = delete;
+  RemovedUnlessKept& operator=(const RemovedUnlessKept&) = delete;
+  ~RemovedUnlessKept() {
+    if (!kept_) ::unlinkat(folder_, name_.c_str(), 0);
+  }
+  void Keep() { kept_ = true; }
+
+ private:
+  int folder_;
+  const std::string& name_;
+  bool kept_ = false;
+};
+
+enum class Replaced { kDone, kWriteInPlace };
+
+// Writes the text into a new file beside the target and renames it over the
+// target once it is on the disk. An existing target's owner, group and
+// extended attributes are given to the new file, and then its permission
+// bits, last, as a write or a change of owner drops the setuid and setgid
+// bits. kWriteInPlace, having left nothing behind, where the new file cannot
+// be made the target's like: a folder the user may not write, an owner or
+// group the user may not give, an attribute the user may not copy.
+Replaced WriteBesideAndRename(int folder, const fs::path& target, const struct stat* existing,
+                              std::string_view text) {
+  NewFile temporary =
+      CreateBeside(folder, target.filename().string(), kTemporaryMark, existing ? kPrivateMode : kNewFileMode);
+  if (temporary.file.get() < 0) {
+    if (existing && (errno == EACCES || errno == EPERM)) return Replaced::kWriteInPlace;
+    Fail(errno);
+  }
+  RemovedUnlessKept removed(folder, temporary.name);
+  const int fd = temporary.file.get();
+  if (existing && !GiveOwner(fd, *existing)) return Replaced::kWriteInPlace;
+  if (const int error = WriteAll(fd, text)) Fail(error);
+  if (existing) {
+    // After the write, which drops a file's capabilities.
+    if (!CopyAttributes(target.c_str(), fd)) return Replaced::kWriteInPlace;
+    if (::fchmod(fd, existing->st_mode & kPermissionBits) != 0) Fail(errno);
+  }
+  if (::fsync(fd) != 0 || !temporary.file.Close()) Fail(errno);
+  const std::string name = target.filename().string();
+  if (::renameat(folder, temporary.name.c_str(), folder, name.c_str()) != 0) Fail(errno);
+  removed.Keep();
+  SyncFolder(folder);
+  return Replaced::kDone;
 }
 
 }  // namespace
@@ -116,34 +367,14 @@ void ReplaceFileContents(const std::string& path, const std::string& text) {
     if (S_ISDIR(existing.st_mode)) Fail(EISDIR);
     if (!S_ISREG(existing.st_mode)) throw FileWriteError("not a regular file");
     if (::access(target.c_str(), W_OK) != 0) Fail(errno);
-    // A replacement would leave the file's other names with the old text.
-    if (existing.st_nlink > 1) return WriteInPlace(target, text);
   }
-
-  Temporary temporary = CreateBeside(target);
-  if (temporary.fd < 0) {
-    const int error = errno;
-    // A folder the user may not write, holding a file the user may.
-    if (exists && (error == EACCES || error == EPERM)) return WriteInPlace(target, text);
-    Fail(error);
+  if (const int error = CheckFileSizeLimit(text.size())) Fail(error);
+  const Descriptor folder = OpenFolder(target.parent_path());
+  // A replacement would leave the file's other names with the old text.
+  if (exists && existing.st_nlink > 1) return WriteInPlace(folder.get(), target, text);
+  if (WriteBesideAndRename(folder.get(), target, exists ? &existing : nullptr, text) == Replaced::kWriteInPlace) {
+    WriteInPlace(folder.get(), target, text);
   }
-  Descriptor file(temporary.fd);
-  try {
-    if (exists && (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid()) &&
-        ::fchown(file.get(), existing.st_uid, existing.st_gid) != 0) {
-      // A replacement would take the file from its owner: rewrite it instead.
-      ::unlink(temporary.path.c_str());
-      return WriteInPlace(target, text);
-    }
-    if (::fchmod(file.get(), exists ? existing.st_mode & 07777 : NewFileMode()) != 0) Fail(errno);
-    WriteAll(file.get(), text);
-    if (!file.Close()) Fail(errno);
-    if (::rename(temporary.path.c_str(), target.c_str()) != 0) Fail(errno);
-  } catch (...) {
-    ::unlink(temporary.path.c_str());
-    throw;
-  }
-  SyncFolder(target.parent_path());
 }
 
 }  // namespace scoredoc::detail

@@ -1,7 +1,8 @@
 // Writing a whole file over the user's own without losing it: the text goes
 // into a new file beside the target, reaches the disk, and then takes the
-// target's place, so that a write that fails at any point leaves the old file
-// as it was.
+// target's place; where the file must be rewritten where it is, its old text
+// is held and the room for the new one reserved first. A write that fails at
+// any point leaves the old file as it was.
 #pragma once
 
 #include <stdexcept>
@@ -19,19 +20,37 @@ class FileWriteError : public std::runtime_error {
 // Puts `text` into the file at `path`:
 // - a symbolic link is followed: the file the link names gets the text, and
 //   the link stays a link;
-// - an existing file keeps its permission bits (and, where the process may
-//   give them, its owner and group); a new one gets those the process's
-//   umask leaves of 0666;
-// - the new text is written into a temporary file of a name no file has
-//   (created exclusively, in the target's folder), flushed to the disk and
-//   renamed over the target; it is removed on every failure;
+// - a text longer than the process's limit on the size of its files
+//   (RLIMIT_FSIZE) fails with "File too large" before anything is made or
+//   changed; no write of the save's passes that limit, so that SIGXFSZ is
+//   never raised by it;
+// - the new text is written into a temporary file beside the target, named
+//   as the target (cut at a character boundary where the whole would be
+//   longer than a name may be), ".saving-" and six random characters,
+//   created exclusively; it is flushed to the disk and renamed over the
+//   target, and the folder synced; it is removed on every failure;
+// - a new file gets the permissions the umask (or the folder's default ACL)
+//   leaves of 0666, as any program's new file; an existing one keeps its
+//   owner and group, its extended attributes (ACLs among them) and its
+//   permission bits, setuid and setgid included, which are given last;
 // - a file the process may not write is refused, as is a target that is no
 //   regular file;
 // - a file it may write that cannot be replaced (a folder it may not write,
-//   or a file with other hard links, which a replacement would part from
-//   this name) is written in place, as an editor saves it.
-// Throws FileWriteError with the system's reason; the target is then as it
-// was, except where a write in place failed half-way.
+//   a file with other hard links, which a replacement would part from this
+//   name, an owner, group or attribute it may not give the new file) is
+//   rewritten in place, safely: its old text is read and held and room for
+//   the new text reserved on the disk (where the file system can) before the
+//   first byte changes, so that a full disk changes nothing; a write that
+//   still fails puts the old text back, and where even that fails the old
+//   text goes into a new file (the target's name, ".kept-" and six random
+//   characters, beside it or else in the temporary folder), which the error
+//   names. A file that may be written but not read is refused, as its old
+//   text could not be held. Setuid and setgid bits that the write took from
+//   the file are given back where the process may.
+// Throws FileWriteError with the system's reason ("No space left on device",
+// "File too large" ...); the target is then as it was. Where the old text
+// could not be put back, the reason goes on "; its old text could not be put
+// back (REASON) and is kept in PATH" (or "nor kept elsewhere (REASON)").
 void ReplaceFileContents(const std::string& path, const std::string& text);
 
 }  // namespace scoredoc::detail

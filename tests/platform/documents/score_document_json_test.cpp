@@ -2,10 +2,8 @@
 // that name their place.
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -514,40 +512,6 @@ TEST(ScoreDocumentFile, ASaveThatWouldNotReadBackIsRefusedAndTheFileKept) {
   std::ifstream in(path);
   EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), "kept");
   std::filesystem::remove(path);
-}
-
-// A save put in place only once written whole: one that fails half-way (here
-// at the limit of a file's size) leaves the file as it was, and nothing
-// beside it.
-TEST(ScoreDocumentFile, AWriteThatFailsHalfWayKeepsTheFileAsItWas) {
-  const ScoreDocument doc = ReadScoreDocument(kDuet, "duet.json");
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("qd-half-written-" + std::to_string(getpid()));
-  std::filesystem::create_directories(folder);
-  const std::string path = (folder / "duet.json").string();
-  {
-    std::ofstream keep(path);
-    keep << "kept";
-  }
-  rlimit before{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
-  rlimit small = before;
-  small.rlim_cur = 100;  // bytes: far less than the document
-  const auto signalBefore = std::signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  std::string message;
-  try {
-    SaveScoreDocumentFile(doc, path);
-  } catch (const DocumentError& e) {
-    message = e.what();
-  }
-  setrlimit(RLIMIT_FSIZE, &before);
-  std::signal(SIGXFSZ, signalBefore);
-  EXPECT_EQ(message, path + ": cannot write the file: File too large");
-  std::ifstream in(path);
-  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), "kept");
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
-  std::filesystem::remove_all(folder);
 }
 
 TEST(ScoreDocumentFile, MissingFileIsAnErrorNamingIt) {

@@ -1,14 +1,27 @@
 // Saving a score document over the user's file loses nothing of the user's:
-// links are followed, permissions and other files kept, a file the user may
-// not write refused, and every failure names the system's reason and leaves
-// the file as it was.
+// links are followed, permissions, owner, attributes and other files kept, a
+// file the user may not write refused, and every failure names the system's
+// reason and leaves the file (under each of its names) as it was.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <grp.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/mount.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -24,15 +37,28 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kSolo = R"({
-  "quodeckScore": 1,
-  "title": "Solo",
-  "measures": [{"time": "4/4"}],
-  "staves": [{"staff": 1, "name": "Flute", "clef": "treble"}],
-  "music": [{"staff": 1, "measures": "c5/h e5/h"}]
-})";
-
 constexpr uid_t kNobody = 65534;
+constexpr int kMeasures = 200;  // enough that the document takes several pages of a file system
+constexpr std::size_t kPage = 4096;
+constexpr rlim_t kFileSizeLimit = 1024;  // bytes: less than the document, more than the old text
+constexpr const char* kOldText = "the user's old text\n";
+
+// The document every test saves: a solo of kMeasures measures.
+const ScoreDocument& Document() {
+  static const ScoreDocument document = [] {
+    std::string measures;
+    std::string music;
+    for (int m = 0; m < kMeasures; ++m) {
+      measures += std::string(m == 0 ? "" : ", ") + R"({"time": "4/4"})";
+      music += std::string(m == 0 ? "" : " | ") + "c5/h e5/h";
+    }
+    return ReadScoreDocument(R"({"quodeckScore": 1, "title": "Solo", "measures": [)" + measures +
+                                 R"(], "staves": [{"staff": 1, "name": "Flute", "clef": "treble"}],
+                                 "music": [{"staff": 1, "measures": ")" + music + R"("}]})",
+                             "solo.json");
+  }();
+  return document;
+}
 
 std::string Text(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -57,28 +83,42 @@ ino_t Inode(const fs::path& path) {
   return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
 }
 
+// The value of the user attribute "user.note" of the file; empty without one.
+std::string Note(const fs::path& path) {
+  char value[64];
+  const ssize_t size = ::getxattr(path.c_str(), "user.note", value, sizeof value);
+  return size < 0 ? "" : std::string(value, static_cast<std::size_t>(size));
+}
+
+bool Root() { return ::geteuid() == 0; }
+
+// Gives the file or folder to the user who saves in a child process (nobody,
+// when the tests run as root; the test's user is that user otherwise).
+void GiveToTheSavingUser(const fs::path& path) {
+  if (Root()) {
+    EXPECT_EQ(::chown(path.c_str(), kNobody, kNobody), 0) << path;
+  }
+}
+
 // Saves the document at `path`; the error's text, empty when it was saved.
 std::string Save(const std::string& path) {
   try {
-    SaveScoreDocumentFile(ReadScoreDocument(kSolo, "solo.json"), path);
+    SaveScoreDocumentFile(Document(), path);
   } catch (const DocumentError& e) {
     return e.what();
   }
   return "";
 }
 
-// Saves as a user without the rights of the files' owner: in a child
-// process as nobody when the tests run as root (who may write anything), in
-// this process as anyone else. The error's text, empty when saved.
-std::string SaveAsAnotherUser(const std::string& path) {
-  if (::geteuid() != 0) return Save(path);
+// Runs `body` in a child process: what it returns, or how the child ended
+// when it did not return (a save that raised SIGXFSZ ends it).
+std::string InAChild(const std::function<std::string()>& body) {
   int pipe[2];
   if (::pipe(pipe) != 0) return "no pipe";
   const pid_t child = ::fork();
   if (child == 0) {
     ::close(pipe[0]);
-    std::string message = "could not become nobody";
-    if (::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0) message = Save(path);
+    const std::string message = body();
     const ssize_t written = ::write(pipe[1], message.data(), message.size());
     ::_exit(written == static_cast<ssize_t>(message.size()) ? 0 : 1);
   }
@@ -89,9 +129,105 @@ std::string SaveAsAnotherUser(const std::string& path) {
   ::close(pipe[0]);
   int status = 0;
   ::waitpid(child, &status, 0);
+  if (WIFSIGNALED(status)) return std::string("the child process was ended by ") + ::strsignal(WTERMSIG(status));
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "the child process failed";
   return message;
 }
+
+// In a child process: becomes nobody when the tests run as root (who may
+// write anything), so that the save has no rights but a user's.
+bool BecomeAnotherUser() {
+  return !Root() || (::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0);
+}
+
+std::string SaveAsAnotherUser(const std::string& path) {
+  return InAChild([&] { return BecomeAnotherUser() ? Save(path) : "could not become nobody"; });
+}
+
+// In a child process: the files it writes may hold kFileSizeLimit bytes at
+// most (as under `ulimit -f`). SIGXFSZ keeps its default, which ends the
+// process: the save must not reach the limit.
+bool LimitTheFileSize() {
+  struct rlimit limit {};
+  if (::getrlimit(RLIMIT_FSIZE, &limit) != 0) return false;
+  limit.rlim_cur = kFileSizeLimit;
+  return ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+}
+
+// In a child process: calls of the system that fail as no file system here
+// can be made to fail on demand. A call `number` fails with `error`; with an
+// `argument`, only where that argument (counted from 0) is `value`.
+struct FailedCall {
+  long number;
+  int error;
+  int argument = -1;  // any
+  std::size_t value = 0;
+};
+
+bool FailCalls(const std::vector<FailedCall>& calls) {
+#if defined(__x86_64__)
+  constexpr std::uint32_t kArch = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+  constexpr std::uint32_t kArch = AUDIT_ARCH_AARCH64;
+#else
+  return false;
+#endif
+  std::vector<sock_filter> program = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kArch, 1, 0),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  for (const FailedCall& call : calls) {
+    const auto number = static_cast<std::uint32_t>(call.number);
+    program.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)));
+    // Another call passes over this one's test and answer.
+    const auto passOver = static_cast<std::uint8_t>(call.argument < 0 ? 1 : 3);
+    program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, number, 0, passOver));
+    if (call.argument >= 0) {  // the argument's low word (both machines are little-endian)
+      const auto argument = static_cast<std::uint32_t>(offsetof(seccomp_data, args) + 8 * call.argument);
+      program.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, argument));
+      program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<std::uint32_t>(call.value), 0, 1));
+    }
+    program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | static_cast<std::uint32_t>(call.error)));
+  }
+  program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+  const sock_fprog filter{static_cast<unsigned short>(program.size()), program.data()};
+  return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
+}
+
+// Whether FailCalls works here (a kernel without seccomp filters, or another
+// kind of machine, cannot).
+bool CanFailCalls() {
+  return InAChild([] { return std::string(FailCalls({}) ? "yes" : "no"); }) == "yes";
+}
+
+// A small file system mounted on `folder` for as long as it lives; Error()
+// says why it could not be mounted.
+class SmallFileSystem {
+ public:
+  explicit SmallFileSystem(const fs::path& folder) : folder_(folder) {
+    if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k,mode=0755") != 0) {
+      error_ = std::string("a file system cannot be mounted here: ") + std::strerror(errno);
+    }
+  }
+  SmallFileSystem(const SmallFileSystem&) = delete;
+  SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+  ~SmallFileSystem() {
+    if (error_.empty()) ::umount2(folder_.c_str(), MNT_DETACH);
+  }
+  const std::string& Error() const { return error_; }
+  // Fills what is left of it with a file named `name`.
+  void Fill(const std::string& name) const {
+    std::ofstream filler(folder_ / name, std::ios::binary);
+    const std::string page(kPage, 'x');
+    while (filler.write(page.data(), static_cast<std::streamsize>(page.size())) && filler.flush()) {
+    }
+  }
+
+ private:
+  fs::path folder_;
+  std::string error_;
+};
 
 class ScoreDocumentSave : public ::testing::Test {
  protected:
@@ -120,18 +256,40 @@ class ScoreDocumentSave : public ::testing::Test {
   fs::path folder_;
 };
 
+// A name of `size` bytes: `character` as often as it fits, then 'x's.
+std::string LongName(std::size_t size, const std::string& character) {
+  std::string name;
+  while (name.size() + character.size() <= size) name += character;
+  return name + std::string(size - name.size(), 'x');
+}
+
+// A path below `folder`, through folders of long names, whose whole is
+// `size` bytes long; relative to `folder`.
+std::string DeepPath(const fs::path& folder, std::size_t size) {
+  constexpr std::size_t kFolderName = 200;
+  std::string path;
+  while (folder.string().size() + path.size() + 1 + NAME_MAX < size) path += LongName(kFolderName, "d") + "/";
+  return path + LongName(size - folder.string().size() - 1 - path.size(), "f");
+}
+
 // The user's files around the save stay theirs: a link stays a link and its
 // file gets the document; a file named as a save's temporary once was is not
 // touched; the file keeps its permission bits; a file with a second name is
-// saved under both; a new file gets the usual permissions; nothing else is
+// saved under both; a new file gets the usual permissions; a name as long as
+// the system takes, or a path as long, saves like any other; nothing else is
 // left in the folder.
 TEST_F(ScoreDocumentSave, KeepsTheUsersFilesAndTheirPermissions) {
+  const std::string longName = LongName(255, "x");
+  const std::string longestBeforeTemporaries = LongName(242, "x");
+  const std::string longInTwoByteCharacters = LongName(255, "\xC3\xA9");  // é
+  const std::string deepPath = DeepPath(folder_ / "case", PATH_MAX - 6);
+  const std::string deepFolder = deepPath.substr(0, deepPath.find('/'));
   struct Row {
     const char* what;
     std::function<void(const fs::path& folder)> prepare;
-    const char* saveAs;
-    std::set<std::string> files;                // in the folder afterwards
-    std::vector<const char*> holdingTheDocument;  // in the folder afterwards
+    std::string saveAs;
+    std::set<std::string> files;                  // in the folder afterwards
+    std::vector<std::string> holdingTheDocument;  // in the folder afterwards
     std::function<void(const fs::path& folder)> check;
   } rows[] = {
       {"through a symbolic link",
@@ -179,6 +337,22 @@ TEST_F(ScoreDocumentSave, KeepsTheUsersFilesAndTheirPermissions) {
          ::umask(mask);
          EXPECT_EQ(Mode(f / "new.json"), 0666u & ~mask);
        }},
+      {"a name of 242 bytes", [&](const fs::path& f) { Write(f / longestBeforeTemporaries, "old"); },
+       longestBeforeTemporaries, {longestBeforeTemporaries}, {longestBeforeTemporaries}, [](const fs::path&) {}},
+      {"a name of 255 bytes", [&](const fs::path& f) { Write(f / longName, "old"); }, longName, {longName},
+       {longName}, [](const fs::path&) {}},
+      {"a new file of a 255-byte name", [](const fs::path&) {}, longName, {longName}, {longName},
+       [](const fs::path&) {}},
+      {"a name of 255 bytes in two-byte characters",
+       [&](const fs::path& f) { Write(f / longInTwoByteCharacters, "old"); }, longInTwoByteCharacters,
+       {longInTwoByteCharacters}, {longInTwoByteCharacters}, [](const fs::path&) {}},
+      {"a path as long as the system takes",
+       [&](const fs::path& f) {
+         fs::create_directories((f / deepPath).parent_path());
+         Write(f / deepPath, "old");
+       },
+       deepPath, {deepFolder}, {deepPath},
+       [&](const fs::path& f) { EXPECT_EQ(Names((f / deepPath).parent_path()).size(), 1u); }},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -187,15 +361,100 @@ TEST_F(ScoreDocumentSave, KeepsTheUsersFilesAndTheirPermissions) {
     row.prepare(folder);
     EXPECT_EQ(Save((folder / row.saveAs).string()), "");
     EXPECT_EQ(Names(folder), row.files);
-    for (const char* name : row.holdingTheDocument) EXPECT_TRUE(HoldsTheDocument(folder / name)) << name;
+    for (const std::string& name : row.holdingTheDocument) EXPECT_TRUE(HoldsTheDocument(folder / name)) << name;
     row.check(folder);
     fs::remove_all(folder);
   }
 }
 
+// What the file has beside its text stays with it: its setuid and setgid
+// bits (which a write by anyone but root takes from a file), its extended
+// attributes, and a new file gets what the folder's default ACL gives it,
+// whatever the umask. A file whose attributes cannot be given to a new file
+// is saved in place, where it keeps them.
+TEST_F(ScoreDocumentSave, KeepsTheFilesModeAndAttributes) {
+  constexpr mode_t kSetIds = 06755;
+  const auto noteOnTheFile = [](const fs::path& f) {
+    Write(f / "score.json", "old");
+    return ::setxattr((f / "score.json").c_str(), "user.note", "kept", 4, 0) == 0
+               ? std::string()
+               : std::string("user attributes: ") + std::strerror(errno);
+  };
+  const auto noteKept = [](const fs::path& f) { EXPECT_EQ(Note(f / "score.json"), "kept"); };
+  struct Row {
+    const char* what;
+    std::function<std::string(const fs::path& folder)> prepare;  // why the row cannot run, or empty
+    std::function<bool()> inTheChild;                             // the saving process made ready
+    const char* saveAs;
+    bool inPlace;
+    std::function<void(const fs::path& folder)> check;
+  } rows[] = {
+      {"the setuid and setgid bits of the saving user's file",
+       [&](const fs::path& f) {
+         Write(f / "score.json", "old");
+         GiveToTheSavingUser(f / "score.json");
+         ::chmod((f / "score.json").c_str(), kSetIds);
+         return std::string();
+       },
+       BecomeAnotherUser, "score.json", false, [&](const fs::path& f) { EXPECT_EQ(Mode(f / "score.json"), kSetIds); }},
+      {"the setuid and setgid bits of the saving user's file with a second name",
+       [&](const fs::path& f) {
+         Write(f / "score.json", "old");
+         GiveToTheSavingUser(f / "score.json");
+         ::chmod((f / "score.json").c_str(), kSetIds);
+         fs::create_hard_link(f / "score.json", f / "other.json");
+         return std::string();
+       },
+       BecomeAnotherUser, "score.json", true, [&](const fs::path& f) { EXPECT_EQ(Mode(f / "score.json"), kSetIds); }},
+      {"a user attribute", noteOnTheFile, [] { return true; }, "score.json", false, noteKept},
+      {"a user attribute that a new file refuses",
+       [&](const fs::path& f) {
+         return CanFailCalls() ? noteOnTheFile(f) : std::string("calls cannot be made to fail here");
+       },
+       [] { return FailCalls({{SYS_fsetxattr, EOPNOTSUPP}}); }, "score.json", true, noteKept},
+      {"a new file in a folder with a default ACL",
+       [](const fs::path& f) {
+         // The ACL's binary form: a version, then {tag, permissions, id}.
+         const std::uint32_t acl[] = {2, 0x01 | 6u << 16, ~0u, 0x04 | 6u << 16, ~0u, 0x20 | 4u << 16, ~0u};
+         return ::setxattr(f.c_str(), "system.posix_acl_default", acl, sizeof acl, 0) == 0
+                    ? std::string()
+                    : std::string("default ACLs: ") + std::strerror(errno);
+       },
+       [] {
+         ::umask(077);
+         return true;
+       },
+       "new.json", false, [](const fs::path& f) { EXPECT_EQ(Mode(f / "new.json"), 0664u) << "rw-rw-r--"; }},
+  };
+  std::vector<std::string> skipped;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const fs::path folder = folder_ / "case";
+    fs::create_directories(folder);
+    GiveToTheSavingUser(folder);
+    const std::string cannotRun = row.prepare(folder);
+    if (!cannotRun.empty()) {
+      skipped.push_back(std::string(row.what) + " (" + cannotRun + ")");
+      fs::remove_all(folder);
+      continue;
+    }
+    const ino_t before = Inode(folder / row.saveAs);
+    EXPECT_EQ(InAChild([&] { return row.inTheChild() ? Save((folder / row.saveAs).string()) : "not made ready"; }), "");
+    EXPECT_TRUE(HoldsTheDocument(folder / row.saveAs));
+    if (row.inPlace) {
+      EXPECT_EQ(Inode(folder / row.saveAs), before) << "rewritten where it is";
+    }
+    row.check(folder);
+    fs::remove_all(folder);
+  }
+  if (!skipped.empty()) GTEST_SKIP() << "not run here: " << ::testing::PrintToString(skipped);
+}
+
 // Where the user lacks a right: a file the user may not write is refused
 // with the system's reason and keeps what it held; a file the user may write
-// in a folder the user may not is saved where it is, keeping its permissions.
+// in a folder the user may not is saved where it is, keeping its
+// permissions, unless the user may not read it either: its old text could
+// not be held for a write that fails, and it is refused too.
 TEST_F(ScoreDocumentSave, AFileTheUserMayNotWriteIsRefusedOneInAFolderTheUserMayNotWriteIsSavedInPlace) {
   struct Row {
     const char* what;
@@ -207,6 +466,9 @@ TEST_F(ScoreDocumentSave, AFileTheUserMayNotWriteIsRefusedOneInAFolderTheUserMay
       {"a writable file in a read-only folder", fs::perms::all & ~fs::perms::others_exec & ~fs::perms::group_exec &
                                                     ~fs::perms::owner_exec,
        ""},
+      {"a file the user may write but not read, in a read-only folder",
+       fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+       ": cannot write the file: Permission denied"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -220,6 +482,8 @@ TEST_F(ScoreDocumentSave, AFileTheUserMayNotWriteIsRefusedOneInAFolderTheUserMay
     const ino_t before = Inode(file);
     const std::string error = SaveAsAnotherUser(file.string());
     fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
+    EXPECT_EQ(Mode(file), static_cast<mode_t>(row.file));
+    fs::permissions(file, fs::perms::owner_read, fs::perm_options::add);  // for the test's user to look
     if (*row.error == '\0') {
       EXPECT_EQ(error, "");
       EXPECT_TRUE(HoldsTheDocument(file));
@@ -228,7 +492,6 @@ TEST_F(ScoreDocumentSave, AFileTheUserMayNotWriteIsRefusedOneInAFolderTheUserMay
       EXPECT_EQ(error, file.string() + row.error);
       EXPECT_EQ(Text(file), "old");
     }
-    EXPECT_EQ(Mode(file), static_cast<mode_t>(row.file));
     EXPECT_EQ(Names(folder), std::set<std::string>{"score.json"});
     fs::remove_all(folder);
   }
@@ -254,6 +517,176 @@ TEST_F(ScoreDocumentSave, AFailedSaveNamesTheSystemsReason) {
     const std::string path = (folder_ / row.saveAs).string();
     EXPECT_EQ(Save(path), path + ": cannot write the file: " + row.reason);
     EXPECT_EQ(Names(folder_), before);
+  }
+}
+
+::testing::AssertionResult HoldsTheOldText(const fs::path& path) {
+  const std::string text = Text(path);
+  if (text == kOldText) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << path.filename() << " holds " << text.size() << " bytes: \""
+                                       << text.substr(0, 40) << "...\"";
+}
+
+// Each way a save goes: a new file, a file replaced, and the three that
+// rewrite the file where it is. prepare() makes the folder and its files,
+// "score.json" holding kOldText under every name in `names`.
+struct SavePath {
+  const char* what;
+  const char* saveAs = "score.json";
+  bool inPlace = false;
+  bool withoutRootsRights = false;  // saved as nobody when the tests run as root
+  bool needsRoot = false;           // to give the file to another user
+  bool folderWritable = true;
+  std::vector<const char*> names = {"score.json"};
+  std::function<void(const fs::path& folder)> prepare;
+};
+
+const std::vector<SavePath>& SavePaths() {
+  static const std::vector<SavePath> paths = {
+      {.what = "a new file", .saveAs = "new.json", .names = {}, .prepare = [](const fs::path&) {}},
+      {.what = "a file replaced", .prepare = [](const fs::path& f) { Write(f / "score.json", kOldText); }},
+      {.what = "a file with a second name",
+       .inPlace = true,
+       .names = {"score.json", "other.json"},
+       .prepare =
+           [](const fs::path& f) {
+             Write(f / "score.json", kOldText);
+             fs::create_hard_link(f / "score.json", f / "other.json");
+           }},
+      {.what = "a file whose owner the user cannot give back",
+       .inPlace = true,
+       .withoutRootsRights = true,
+       .needsRoot = true,
+       .prepare =
+           [](const fs::path& f) {
+             Write(f / "score.json", kOldText);
+             fs::permissions(f / "score.json", fs::perms::all & ~fs::perms::owner_exec & ~fs::perms::group_exec &
+                                                   ~fs::perms::others_exec);
+             fs::permissions(f, fs::perms::all);
+           }},
+      {.what = "a file in a folder the user may not write",
+       .inPlace = true,
+       .withoutRootsRights = true,
+       .folderWritable = false,
+       .prepare =
+           [](const fs::path& f) {
+             Write(f / "score.json", kOldText);
+             GiveToTheSavingUser(f / "score.json");
+             GiveToTheSavingUser(f);
+             fs::permissions(f, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                    fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+           }},
+  };
+  return paths;
+}
+
+// Saves over the path's file in `folder`, in a child process that
+// `inTheChild` makes ready, and checks that the save failed for `reason`
+// (the whole message), that every name of the file holds its old text and
+// that the folder holds what it held. With `keptElsewhere`, the old text
+// could not be put back either, and the message names the file that holds
+// it, beside the file or in the temporary folder.
+void ExpectTheFileAsItWas(const SavePath& path, const fs::path& folder, const std::function<bool()>& inTheChild,
+                          const std::string& reason, bool keptElsewhere = false) {
+  const std::set<std::string> before = Names(folder);
+  const std::string target = (folder / path.saveAs).string();
+  const std::string message = InAChild([&] {
+    if (path.withoutRootsRights && !BecomeAnotherUser()) return std::string("could not become nobody");
+    return inTheChild() ? Save(target) : "not made ready";
+  });
+  const std::string failed = target + ": cannot write the file: " + reason;
+  if (keptElsewhere) {
+    const std::string expected = failed + "; its old text could not be put back (" + reason + ") and is kept in ";
+    ASSERT_EQ(message.substr(0, expected.size()), expected);
+    const fs::path kept = message.substr(expected.size());
+    EXPECT_EQ(kept.parent_path(), path.folderWritable ? folder : fs::temp_directory_path());
+    EXPECT_EQ(kept.filename().string().substr(0, 16), "score.json.kept-");
+    EXPECT_TRUE(HoldsTheOldText(kept));
+    fs::remove(kept);
+  } else {
+    EXPECT_EQ(message, failed);
+  }
+  for (const char* name : path.names) EXPECT_TRUE(HoldsTheOldText(folder / name));
+  EXPECT_EQ(Names(folder), before);
+}
+
+// Runs `test` on every path in a folder of its own, and skips the test at its
+// end naming the paths that need root when it runs as another user.
+void OnEveryPath(const fs::path& parent, const std::function<bool(const SavePath&)>& applies,
+                 const std::function<void(const SavePath& path, const fs::path& folder)>& test) {
+  std::vector<std::string> skipped;
+  for (const SavePath& path : SavePaths()) {
+    if (!applies(path)) continue;
+    SCOPED_TRACE(path.what);
+    if (path.needsRoot && !Root()) {
+      skipped.push_back(path.what);
+      continue;
+    }
+    const fs::path folder = parent / "case";
+    fs::create_directories(folder);
+    test(path, folder);
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
+    fs::remove_all(folder);
+  }
+  if (!skipped.empty()) {
+    GTEST_SKIP() << "need root to give a file to another user: " << ::testing::PrintToString(skipped);
+  }
+}
+
+bool EveryPath(const SavePath&) { return true; }
+
+// A disk without room for the new text: the file and every other name of it
+// keep their old text, and no temporary is left.
+TEST_F(ScoreDocumentSave, OnAFullFileSystemEveryPathLeavesTheFileAsItWas) {
+  if (!Root()) GTEST_SKIP() << "mounting a file system needs root";
+  ASSERT_GT(WriteScoreDocument(Document()).size(), kPage) << "more than the old text's page";
+  OnEveryPath(folder_, EveryPath, [](const SavePath& path, const fs::path& folder) {
+    const SmallFileSystem small(folder);
+    if (!small.Error().empty()) GTEST_SKIP() << small.Error();
+    path.prepare(folder);
+    small.Fill("filler");
+    ExpectTheFileAsItWas(path, folder, [] { return true; }, "No space left on device");
+  });
+}
+
+// A process whose files may not grow past a limit (`ulimit -f`): the save
+// fails with the system's reason before anything is written, instead of the
+// process being ended by SIGXFSZ, and leaves the file as it was.
+TEST_F(ScoreDocumentSave, UnderAFileSizeLimitEveryPathLeavesTheFileAsItWas) {
+  ASSERT_GT(WriteScoreDocument(Document()).size(), kFileSizeLimit);
+  OnEveryPath(folder_, EveryPath, [](const SavePath& path, const fs::path& folder) {
+    path.prepare(folder);
+    ExpectTheFileAsItWas(path, folder, LimitTheFileSize, "File too large");
+  });
+}
+
+// A file rewritten where it is, on a file system that cannot reserve room,
+// whose write then fails (calls failed on purpose): the old text is put
+// back, also over a new text written whole. Where even that fails, the old
+// text is kept in a new file that the message names.
+TEST_F(ScoreDocumentSave, AWriteInPlaceThatFailsPutsTheOldTextBackOrKeepsItElsewhere) {
+  if (!CanFailCalls()) GTEST_SKIP() << "calls cannot be made to fail here";
+  const std::size_t size = WriteScoreDocument(Document()).size();
+  const FailedCall noReservation{SYS_fallocate, EOPNOTSUPP};
+  struct Row {
+    const char* what;
+    std::vector<FailedCall> calls;
+    const char* reason;
+    bool keptElsewhere;
+  } rows[] = {
+      {"no room for the new text", {noReservation, {SYS_pwrite64, ENOSPC, 2, size}}, "No space left on device", false},
+      {"the new text written, the disk failing after", {noReservation, {SYS_ftruncate, EIO, 1, size}},
+       "Input/output error", false},
+      {"the disk failing every write in place", {noReservation, {SYS_pwrite64, EIO}}, "Input/output error", true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    OnEveryPath(
+        folder_, [](const SavePath& path) { return path.inPlace; },
+        [&](const SavePath& path, const fs::path& folder) {
+          path.prepare(folder);
+          ExpectTheFileAsItWas(path, folder, [&] { return FailCalls(row.calls); }, row.reason, row.keptElsewhere);
+        });
   }
 }
 
