@@ -35,6 +35,14 @@ class MidiImportTest : public ImportTest {
                          {"clear staff", clear ? 1 : 0},
                          {"beat decimals", decimals ? 1 : 0}}));
   }
+  // The run left one undo step "QD Import" on the `before` ones and ended its
+  // mass edit cancelled when it failed.
+  static void ExpectOneImportStep(size_t before, bool failed) {
+    ASSERT_FALSE(finale_standin::MassEdits().empty());
+    EXPECT_EQ(finale_standin::MassEdits().back().endedCancelled, failed);
+    ASSERT_EQ(finale_standin::UndoSteps().size(), before + 1);
+    EXPECT_EQ(finale_standin::UndoSteps().back(), u"QD Import");
+  }
   // The entries of layer 1 of a staff in a measure: (duration, actual duration).
   static std::vector<std::pair<int, int>> Clicks(int staff, int measure) {
     const int slot = FX_InstToSlot(static_cast<int16_t>(staff), 0, kVersionCurrent);
@@ -302,10 +310,7 @@ TEST_F(MidiImportTest, AWindowBehindTheFileByItsOwnMeasuresStillGetsItsClicksAnd
         EXPECT_TRUE(texts.empty());
       }
     }
-    ASSERT_FALSE(finale_standin::MassEdits().empty());
-    EXPECT_FALSE(finale_standin::MassEdits().back().endedCancelled) << "the run succeeded";
-    ASSERT_EQ(finale_standin::UndoSteps().size(), steps + 1);
-    EXPECT_EQ(finale_standin::UndoSteps().back(), u"QD Import");
+    ExpectOneImportStep(steps, false);
     finale_standin::Undo();
     EXPECT_EQ(finale_standin::GetStaffList(0), std::vector<int16_t>{1});
     EXPECT_TRUE(Clicks(1, 3).empty());
@@ -335,10 +340,7 @@ TEST_F(MidiImportTest, AWindowBehindTheFileByBothCountsFailsTheRunAfterTheClickS
   const std::vector<std::pair<int, int>> quarters(4, {1024, 1024});
   for (int m = 3; m <= 6; ++m) EXPECT_EQ(Clicks(staves[0], m), quarters) << "measure " << m;
   for (int m = 1; m <= 6; ++m) EXPECT_TRUE(ExpressionTexts(m).empty()) << "measure " << m;
-  ASSERT_FALSE(finale_standin::MassEdits().empty());
-  EXPECT_TRUE(finale_standin::MassEdits().back().endedCancelled) << "the run failed";
-  ASSERT_EQ(finale_standin::UndoSteps().size(), steps + 1);
-  EXPECT_EQ(finale_standin::UndoSteps().back(), u"QD Import");
+  ExpectOneImportStep(steps, true);
   finale_standin::Undo();
   EXPECT_EQ(finale_standin::GetStaffList(0), std::vector<int16_t>{1});
   EXPECT_EQ(testkit::MusicOf(1, 1), "c4/w");
