@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -70,6 +72,34 @@ uint16_t Word(const Record& record, size_t offset) {
 void Alert(const char* english, const char* german, int value = 0) {
   _AlertMessage(0, AnsiString(english), AnsiString(german), 0, value);
 }
+
+// The reader's messages over the two passes of one run, each shown once. Pass
+// 2 reads the same file again and meets again what pass 1 met in its bytes;
+// counting in the document's measures, it may also meet what pass 1 did not
+// (a window behind the file's end, a time signature off the beat). The n-th
+// time pass 2 meets a message, it is shown unless pass 1 showed it n times
+// or more.
+class ReaderMessages {
+ public:
+  MidiMessageFunction FirstPass() {
+    return [this](const std::string& english, const std::string& german) {
+      shown_.insert(english);
+      Alert(english.c_str(), german.c_str());
+    };
+  }
+  MidiMessageFunction SecondPass() {
+    return [this](const std::string& english, const std::string& german) {
+      if (const auto met = shown_.find(english); met != shown_.end()) {
+        shown_.erase(met);
+        return;
+      }
+      Alert(english.c_str(), german.c_str());
+    };
+  }
+
+ private:
+  std::multiset<std::string> shown_;  // by the English text
+};
 
 // Gives the first note of `entry` the notehead of `size` percent and
 // `character` (0: keep the one it has), in the 2002 layout.
@@ -263,13 +293,11 @@ std::string MyFloatToStr(double value, int precision, int digits) {
   return out;
 }
 
-bool TMidiRead::DoConversion(TOptionValues& values, int staff, TMiscKernel& kernel, int pass) {
-  stoppedAtDocumentEnd_ = false;
-  if (!ReadAll(pass == 2)) return false;
-  if (events_.empty()) return false;
+MidiConversion TMidiRead::DoConversion(TOptionValues& values, int staff, TMiscKernel& kernel, int pass) {
+  if (!ReadAll(pass == 2) || events_.empty()) return MidiConversion::kUnreadable;
   if (events_.back().measure < firstMeasure_) {
     Message(msg::kFromBeyondFile);
-    return false;
+    return MidiConversion::kWindowBeyondFile;
   }
   int32_t numerator = initialTimeSig_.numerator;
   int32_t ticksPerBeat = initialTimeSig_.ticksPerBeat;
@@ -299,8 +327,7 @@ bool TMidiRead::DoConversion(TOptionValues& values, int staff, TMiscKernel& kern
     if (!LoadMeasureSpec(event.measure, kernel.MeasureSpec)) {
       // The document ends here: the walk stops, what was done stays, and the
       // conversion has done what the document holds room for.
-      stoppedAtDocumentEnd_ = FileGoesPastDocument(events_, i);
-      return true;
+      return FileGoesPastDocument(events_, i) ? MidiConversion::kStoppedAtDocumentEnd : MidiConversion::kWalked;
     }
     if (pass == 1) {
       CheckTimeSignature(kernel.MeasureSpec, reported, numerator, ticksPerBeat, values, event.measure, division_);
@@ -319,16 +346,14 @@ bool TMidiRead::DoConversion(TOptionValues& values, int staff, TMiscKernel& kern
                   text, kFont.Text(values), kSize.Value(values), kernel.MeasureSpec, style);
   }
   carryUpTo(lastMeasure_);
-  return true;
+  return MidiConversion::kWalked;
 }
 
-bool ReadMidiFile(const uint8_t* image, size_t size, TOptionValues& values, int first, int last, int staff,
-                  TMiscKernel& kernel, int pass, MidiMessageFunction message, bool* fileGoesPastDocument) {
+MidiConversion ReadMidiFile(const uint8_t* image, size_t size, TOptionValues& values, int first, int last, int staff,
+                            TMiscKernel& kernel, int pass, MidiMessageFunction message) {
   TMidiRead reader(image, size, std::move(message));
   reader.SetWindow(first, last);
-  const bool converted = reader.DoConversion(values, staff, kernel, pass);
-  if (fileGoesPastDocument != nullptr) *fileGoesPastDocument = reader.StoppedAtDocumentEnd();
-  return converted;
+  return reader.DoConversion(values, staff, kernel, pass);
 }
 
 bool ImportMidi(TMiscKernel& run) {
@@ -351,9 +376,16 @@ bool ImportMidi(TMiscKernel& run) {
   const bool newStaff = kNewClickTrack.Checked(values);
   const bool clicks = newStaff || kClearStaff.Checked(values);
   int staff = FX_SlotToInst(region.start.slot, region.start.staffList, kVersionCurrent);
+  ReaderMessages messages;
   if (clicks) {
-    // Pass 1 reads and checks the whole file before anything changes.
-    if (!ReadMidiFile(image->data(), image->size(), values, first, last, staff, run, 1)) {
+    // Pass 1 reads the whole file and checks its time signatures before
+    // anything changes. A file that cannot be read changes nothing: pass 2
+    // would fail on it the same way. A window behind the file's end, counted
+    // in the file's own measures, is said and the click staff is still made:
+    // pass 2 counts in the document's measures, and its result is the run's.
+    const MidiConversion checked =
+        ReadMidiFile(image->data(), image->size(), values, first, last, staff, run, 1, messages.FirstPass());
+    if (checked == MidiConversion::kUnreadable) {
       Alert(msg::kProcessingError, msg::kProcessingErrorGerman);
       return false;
     }
@@ -378,18 +410,15 @@ bool ImportMidi(TMiscKernel& run) {
       WriteClicks(measure, staff);
     }
   }
-  // Pass 2 reads the file again: what the reader says about it was said by pass 1.
-  bool pastDocument = false;
-  const bool converted = ReadMidiFile(
-      image->data(), image->size(), values, first, last, staff, run, 2,
-      clicks ? MidiMessageFunction([](const std::string&, const std::string&) {}) : MidiMessageFunction(),
-      &pastDocument);
+  // Pass 2 reads the file again and says only what pass 1 did not.
+  const MidiConversion converted = ReadMidiFile(image->data(), image->size(), values, first, last, staff, run, 2,
+                                                clicks ? messages.SecondPass() : MidiMessageFunction());
   // Whether the file runs past the document's end is told once, by pass 2: it
   // counts the file in the document's measures (with the time signatures
   // pass 1 may have imported), while pass 1 counts in the file's own, by which
   // a file that fills the document exactly runs over wherever the two
   // disagree on a measure's length.
-  if (pastDocument) Alert(msg::kNotEnoughMeasures, msg::kNotEnoughMeasures);
-  if (!converted) Alert(msg::kProcessingError, msg::kProcessingErrorGerman);
-  return converted;
+  if (converted == MidiConversion::kStoppedAtDocumentEnd) Alert(msg::kNotEnoughMeasures, msg::kNotEnoughMeasures);
+  if (!Walked(converted)) Alert(msg::kProcessingError, msg::kProcessingErrorGerman);
+  return Walked(converted);
 }

@@ -50,12 +50,9 @@ std::string MyFloatToStr(double value, int precision, int digits);
 
 // One pass over the file image (1: check the time signatures, 2: attach the
 // markers to `staff`) with the measure window first..last. The reader's
-// messages go to `message` (null: the program's message box);
-// `fileGoesPastDocument`, when given, tells whether the walk stopped at the
-// document's end with more of the file to come.
-bool ReadMidiFile(const uint8_t* image, size_t size, TOptionValues& values, int first, int last, int staff,
-                  TMiscKernel& kernel, int pass, MidiMessageFunction message = nullptr,
-                  bool* fileGoesPastDocument = nullptr);
+// messages go to `message` (null: the program's message box).
+MidiConversion ReadMidiFile(const uint8_t* image, size_t size, TOptionValues& values, int first, int last, int staff,
+                            TMiscKernel& kernel, int pass, MidiMessageFunction message = nullptr);
 
 // The import; true when the markers were attached, as far as the document
 // reaches.

@@ -74,6 +74,28 @@ inline constexpr const char* kMissingEndOfTrack = "End of track meta event missi
 // its data.
 using MidiEventObserver = std::function<void(int track, int64_t tick, const std::vector<uint8_t>& bytes)>;
 
+// How a conversion of the MIDI import ended.
+enum class MidiConversion {
+  // The walk went over every event, or stopped at the document's end where
+  // the file ends too (on the document's last barline).
+  kWalked,
+  // The walk stopped at a measure the document lacks with more of the file to
+  // come; what it did before stays.
+  kStoppedAtDocumentEnd,
+  // The window's first measure lies behind the file's last event, counted in
+  // the measures of the pass: nothing walked. The file itself was read.
+  kWindowBeyondFile,
+  // The header or a track could not be read, or the file lists no event:
+  // nothing walked. The fault lies in the file's bytes, not in the measures
+  // the pass counts.
+  kUnreadable,
+};
+
+// Whether the conversion walked the file, as far as the document reaches.
+constexpr bool Walked(MidiConversion conversion) {
+  return conversion == MidiConversion::kWalked || conversion == MidiConversion::kStoppedAtDocumentEnd;
+}
+
 class TMidiRead {
  public:
   // A meta event's data is kept up to this many bytes; a longer one is read over.
@@ -108,9 +130,9 @@ class TMidiRead {
   bool ReadAll(bool useDocumentTimeSigs);
   // The conversion of the MIDI import: pass 1 checks the file's time
   // signatures against the document, pass 2 attaches the markers to `staff`.
-  // True when the walk ran, also when it stopped at the document's end
-  // (what it attached before stays; the caller says the document is short).
-  bool DoConversion(TOptionValues& values, int staff, TMiscKernel& kernel, int pass);
+  // A window behind the file is said here; the caller says that the
+  // document is short (kStoppedAtDocumentEnd).
+  MidiConversion DoConversion(TOptionValues& values, int staff, TMiscKernel& kernel, int pass);
 
   const std::vector<LEventRec>& Events() const { return events_; }
   int Format() const { return format_; }
@@ -124,10 +146,6 @@ class TMidiRead {
   bool TimeSigsSeen() const { return timeSigsSeen_; }
   // Whether a read ran past the end of the image (its message was shown once).
   bool ReadPastEnd() const { return pastEnd_; }
-  // Whether the conversion stopped at a measure the document lacks with more
-  // of the file to come: not for a file that ends on the document's last
-  // barline.
-  bool StoppedAtDocumentEnd() const { return stoppedAtDocumentEnd_; }
 
   // Ticks of measure `measure` by the first listed event at its start that
   // carries a time signature; `fallback` without one.
@@ -185,7 +203,6 @@ class TMidiRead {
   bool startReached_ = false;
   bool endReached_ = false;
   bool pastEnd_ = false;
-  bool stoppedAtDocumentEnd_ = false;
   LEventRec current_;
   bool pending_ = false;
 };

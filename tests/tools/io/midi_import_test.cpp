@@ -35,6 +35,14 @@ class MidiImportTest : public ImportTest {
                          {"clear staff", clear ? 1 : 0},
                          {"beat decimals", decimals ? 1 : 0}}));
   }
+  // The run left one undo step "QD Import" on the `before` ones and ended its
+  // mass edit cancelled when it failed.
+  static void ExpectOneImportStep(size_t before, bool failed) {
+    ASSERT_FALSE(finale_standin::MassEdits().empty());
+    EXPECT_EQ(finale_standin::MassEdits().back().endedCancelled, failed);
+    ASSERT_EQ(finale_standin::UndoSteps().size(), before + 1);
+    EXPECT_EQ(finale_standin::UndoSteps().back(), u"QD Import");
+  }
   // The entries of layer 1 of a staff in a measure: (duration, actual duration).
   static std::vector<std::pair<int, int>> Clicks(int staff, int measure) {
     const int slot = FX_InstToSlot(static_cast<int16_t>(staff), 0, kVersionCurrent);
@@ -220,8 +228,15 @@ TEST_F(MidiImportTest, MarkersOfCompoundAndShortMeasuresStandAtTheirPlace) {
   }
 }
 
-TEST_F(MidiImportTest, BadFilesChangeNothing) {
+// A file that cannot be read changes nothing, also with the click track on:
+// no click staff is made for it and no undo step is left. Its header or a
+// track fails in both passes alike, the second one counting in the
+// document's measures too. (No file that reads leaves the event list empty:
+// track 1 always lists its end.)
+TEST_F(MidiImportTest, AFileThatCannotBeReadMakesNoClickStaffAndChangesNothing) {
   const Bytes whole = MarkerFile({{0, "a"}});
+  Bytes badTrackId = whole;
+  badTrackId[17] = 'x';  // "MTrx"
   const struct {
     const char* name;
     std::string path;
@@ -233,6 +248,10 @@ TEST_F(MidiImportTest, BadFilesChangeNothing) {
        {u"Invalid header chunk ID", u"There was an error processing the file."}},
       {"cut", Write("cut.mid", Bytes(whole.begin(), whole.begin() + 20)),
        {u"Parsing error - trying to read beyond EOF.", u"There was an error processing the file."}},
+      {"a track that is none", Write("track.mid", badTrackId),
+       {u"Invalid track chunk ID", u"There was an error processing the file."}},
+      {"a track that starts in running status", Write("running.mid", File(0, 480, {Cat({{0, 0x3C, 0x40}})})),
+       {u"Running status is used but undefined", u"There was an error processing the file."}},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -240,11 +259,136 @@ TEST_F(MidiImportTest, BadFilesChangeNothing) {
     Options(row.path, true, true);
     boxes_.clear();
     for (size_t i = 0; i < row.messages.size(); ++i) AnswerBox(u"OkBtn");
+    const size_t steps = finale_standin::UndoSteps().size();
     Run(kMidiPage, 1, 2, 1, 1);
     EXPECT_EQ(boxes_, row.messages);
     EXPECT_EQ(finale_standin::GetStaffList(0), std::vector<int16_t>{1});
     EXPECT_EQ(testkit::MusicOf(1, 1), "c4/w");
     EXPECT_TRUE(ExpressionTexts(1).empty());
+    EXPECT_EQ(finale_standin::UndoSteps().size(), steps);
+  }
+}
+
+// Pass 1 counts the file's measures by its own time signatures, pass 2 by the
+// document's. A window behind the file's end by the first count but not by
+// the second is said by pass 1, and the run goes on: the click staff and its
+// clicks are made, pass 2 attaches the markers where the document's measures
+// place them, and its success is the run's. A 4/4 file with "A" at its start
+// and "B" one 4/4 measure later, into six 2/4 measures from measure 3: "B"
+// starts measure 3 whether or not a click track is made.
+TEST_F(MidiImportTest, AWindowBehindTheFileByItsOwnMeasuresStillGetsItsClicksAndMarkers) {
+  const std::u16string fromBeyond = u"Chosen 'from' measure is greater than the number of measures in the Midi file.";
+  const struct {
+    const char* name;
+    bool newStaff, clear;
+    std::vector<std::u16string> messages;
+  } rows[] = {
+      {"markers only", false, false, {}},
+      {"a new click track", true, true, {fromBeyond}},
+      {"the staff cleared for the clicks", false, true, {fromBeyond}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    testkit::ScoreBuilder().Measures(6, "2/4").Staff("Click").Build();
+    Options(Write("ab.mid", MarkerFile({{0, "A"}, {1920, "B"}})), row.newStaff, row.clear);
+    boxes_.clear();
+    for (size_t i = 0; i < row.messages.size(); ++i) AnswerBox(u"OkBtn");
+    const size_t steps = finale_standin::UndoSteps().size();
+    Run(kMidiPage, 3, 6, 1, 1);
+    EXPECT_EQ(boxes_, row.messages);
+    const std::vector<int16_t> staves = finale_standin::GetStaffList(0);
+    ASSERT_EQ(staves.size(), row.newStaff ? 2u : 1u);
+    for (int m = 1; m <= 6; ++m) {
+      SCOPED_TRACE(m);
+      const bool clicked = row.clear && m >= 3;
+      const std::vector<std::pair<int, int>> quarters(clicked ? 2 : 0, {1024, 1024});
+      EXPECT_EQ(Clicks(staves[0], m), quarters);
+      const auto texts = ExpressionTexts(m);
+      if (m == 1 || m == 3) {
+        EXPECT_EQ(texts, (std::vector<std::pair<std::string, int>>{{m == 1 ? "A" : "B", 0}}));
+      } else {
+        EXPECT_TRUE(texts.empty());
+      }
+    }
+    ExpectOneImportStep(steps, false);
+    finale_standin::Undo();
+    EXPECT_EQ(finale_standin::GetStaffList(0), std::vector<int16_t>{1});
+    EXPECT_TRUE(Clicks(1, 3).empty());
+    EXPECT_TRUE(ExpressionTexts(3).empty());
+  }
+}
+
+// A window behind the file by the document's measures too: pass 1 says so and
+// makes the click staff as above, pass 2 fails on the same window without
+// saying it again, and the run fails. The engine ends the mass edit as
+// cancelled but keeps what the run changed as its undo step: the user sees
+// the click staff and takes it back with one undo.
+TEST_F(MidiImportTest, AWindowBehindTheFileByBothCountsFailsTheRunAfterTheClickStaff) {
+  testkit::ScoreBuilder().Measures(6).Staff("Flute").Layer(1, "c4/w").Build();
+  Options(Write("a.mid", MarkerFile({{0, "A"}})), true, true);
+  boxes_.clear();
+  AnswerBox(u"OkBtn");
+  AnswerBox(u"OkBtn");
+  const size_t steps = finale_standin::UndoSteps().size();
+  Run(kMidiPage, 3, 6, 1, 1);
+  EXPECT_EQ(boxes_, (std::vector<std::u16string>{
+                        u"Chosen 'from' measure is greater than the number of measures in the Midi file.",
+                        u"There was an error processing the file."}));
+  const std::vector<int16_t> staves = finale_standin::GetStaffList(0);
+  ASSERT_EQ(staves.size(), 2u);
+  EXPECT_EQ(staves[1], 1);
+  const std::vector<std::pair<int, int>> quarters(4, {1024, 1024});
+  for (int m = 3; m <= 6; ++m) EXPECT_EQ(Clicks(staves[0], m), quarters) << "measure " << m;
+  for (int m = 1; m <= 6; ++m) EXPECT_TRUE(ExpressionTexts(m).empty()) << "measure " << m;
+  ExpectOneImportStep(steps, true);
+  finale_standin::Undo();
+  EXPECT_EQ(finale_standin::GetStaffList(0), std::vector<int16_t>{1});
+  EXPECT_EQ(testkit::MusicOf(1, 1), "c4/w");
+}
+
+// With the click track the file is read twice. Each message of the reader is
+// shown once: what pass 1 said (as often as it said it) pass 2 does not say
+// again, and what pass 2 alone meets, counting in the document's measures,
+// is said.
+TEST_F(MidiImportTest, EachReaderMessageIsShownOnceOverBothPasses) {
+  const std::u16string mismatch = u"Time signature mismatch at measure 1";
+  const struct {
+    const char* name;
+    const char* time;
+    int measures, from, to;
+    Bytes file;
+    std::vector<std::u16string> messages;
+    bool fails;
+  } rows[] = {
+      // 2/4 measures at 480: the file ends 480 ticks into its measure 3,
+      // which is 480 ticks into the document's 4/4 measure 2.
+      {"a window behind the file by the document's measures alone", "4/4", 6, 3, 6,
+       File(0, 480, {Cat({TimeSig(0, 2, 2), Marker(0, "a"), Marker(1440, "b"), EndOfTrack(960)})}),
+       {mismatch, u"Chosen 'from' measure is greater than the number of measures in the Midi file.",
+        u"There was an error processing the file."},
+       true},
+      // A 3/4 from tick 1920: the start of the file's measure 2, 720 ticks
+      // into the document's 5/8 measure 2 (1200 ticks long).
+      {"a time signature off the beat by the document's measures alone", "5/8", 4, 1, 4,
+       File(0, 480, {Cat({TimeSig(0, 4, 2), TimeSig(1920, 3, 2), EndOfTrack(1440)})}),
+       {mismatch,
+        u"Invalid offbeat time signature specification found and shifted backwards onto the full beat 1."},
+       false},
+      {"a missing end of track in each of two tracks, met by both passes", "4/4", 2, 1, 2,
+       File(1, 480, {Cat({TimeSig(0, 4, 2), Marker(0, "a")}), Marker(0, "b")}),
+       {u"End of track meta event missing", u"End of track meta event missing"}, false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    testkit::ScoreBuilder().Measures(row.measures, row.time).Staff("Click").Build();
+    Options(Write("take.mid", row.file), true, true);
+    boxes_.clear();
+    for (size_t i = 0; i < row.messages.size(); ++i) AnswerBox(u"OkBtn");
+    Run(kMidiPage, row.from, row.to, 1, 1);
+    EXPECT_EQ(boxes_, row.messages);
+    EXPECT_EQ(finale_standin::GetStaffList(0).size(), 2u) << "the click staff is made";
+    ASSERT_FALSE(finale_standin::MassEdits().empty());
+    EXPECT_EQ(finale_standin::MassEdits().back().endedCancelled, row.fails);
   }
 }
 
