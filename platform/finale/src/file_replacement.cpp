@@ -8,10 +8,12 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -276,31 +278,51 @@ bool GiveOwner(int fd, const struct stat& existing) {
   return ::fchown(fd, existing.st_uid, existing.st_gid) == 0;
 }
 
-// The names of the extended attributes of the file at `path`, each ended by
-// a 0; false when they cannot be listed.
-bool ListAttributes(const char* path, std::vector<char>& names) {
-  const ssize_t size = ::listxattr(path, nullptr, 0);
-  if (size < 0) return errno == ENOTSUP;  // a file system without them: none
-  names.resize(static_cast<std::size_t>(size));
-  const ssize_t listed = size == 0 ? 0 : ::listxattr(path, names.data(), names.size());
-  if (listed < 0) return false;
-  names.resize(static_cast<std::size_t>(listed));
-  return true;
+// The names of the extended attributes of a file, as `list` gives them
+// (listxattr of a path, flistxattr of a descriptor: each name ended by a 0)
+// into `buffer`; nullopt when they cannot be listed.
+template <typename List>
+std::optional<std::vector<std::string_view>> ListAttributes(List list, std::vector<char>& buffer) {
+  std::vector<std::string_view> names;
+  const ssize_t size = list(nullptr, 0);
+  if (size < 0) {
+    if (errno == ENOTSUP) return names;  // a file system without them: none
+    return std::nullopt;
+  }
+  buffer.resize(static_cast<std::size_t>(size));
+  const ssize_t listed = size == 0 ? 0 : list(buffer.data(), buffer.size());
+  if (listed < 0) return std::nullopt;
+  for (std::size_t at = 0; at < static_cast<std::size_t>(listed); at += names.back().size() + 1) {
+    names.emplace_back(buffer.data() + at);
+  }
+  return names;
 }
 
-// Copies the extended attributes of the file at `from` (its ACLs among
-// them) onto the new file; false when any cannot be read or set.
+// Gives the new file the extended attributes of the file at `from` (its
+// ACLs among them), and only those: what the new file took from its folder
+// (a default ACL) and the old file did not have goes. False when any cannot
+// be read, set or removed.
 bool CopyAttributes(const char* from, int to) {
-  std::vector<char> names;
-  if (!ListAttributes(from, names)) return false;
+  std::vector<char> oldBuffer;
+  std::vector<char> newBuffer;
+  const auto old = ListAttributes([from](char* list, std::size_t size) { return ::listxattr(from, list, size); },
+                                  oldBuffer);
+  const auto inherited =
+      ListAttributes([to](char* list, std::size_t size) { return ::flistxattr(to, list, size); }, newBuffer);
+  if (!old || !inherited) return false;
   std::vector<char> value;
-  for (std::size_t at = 0; at < names.size(); at += std::string_view(names.data() + at).size() + 1) {
-    const char* attribute = names.data() + at;
-    const ssize_t size = ::getxattr(from, attribute, nullptr, 0);
+  for (const std::string_view attribute : *old) {
+    const char* name = attribute.data();  // ended by a 0 in its list
+    const ssize_t size = ::getxattr(from, name, nullptr, 0);
     if (size < 0) return false;
     value.resize(static_cast<std::size_t>(size));
-    const ssize_t read = ::getxattr(from, attribute, value.data(), value.size());
-    if (read < 0 || ::fsetxattr(to, attribute, value.data(), static_cast<std::size_t>(read), 0) != 0) return false;
+    const ssize_t read = ::getxattr(from, name, value.data(), value.size());
+    if (read < 0 || ::fsetxattr(to, name, value.data(), static_cast<std::size_t>(read), 0) != 0) return false;
+  }
+  for (const std::string_view attribute : *inherited) {
+    if (std::find(old->begin(), old->end(), attribute) == old->end() && ::fremovexattr(to, attribute.data()) != 0) {
+      return false;
+    }
   }
   return true;
 }

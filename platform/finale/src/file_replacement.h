@@ -31,8 +31,9 @@ class FileWriteError : public std::runtime_error {
 //   target, and the folder synced; it is removed on every failure;
 // - a new file gets the permissions the umask (or the folder's default ACL)
 //   leaves of 0666, as any program's new file; an existing one keeps its
-//   owner and group, its extended attributes (ACLs among them) and its
-//   permission bits, setuid and setgid included, which are given last;
+//   owner and group, its extended attributes (ACLs among them; none the
+//   new file took from its folder besides) and its permission bits, setuid
+//   and setgid included, which are given last;
 // - a file the process may not write is refused, as is a target that is no
 //   regular file;
 // - a file it may write that cannot be replaced (a folder it may not write,

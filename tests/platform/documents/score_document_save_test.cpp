@@ -370,8 +370,9 @@ TEST_F(ScoreDocumentSave, KeepsTheUsersFilesAndTheirPermissions) {
 // What the file has beside its text stays with it: its setuid and setgid
 // bits (which a write by anyone but root takes from a file), its extended
 // attributes, and a new file gets what the folder's default ACL gives it,
-// whatever the umask. A file whose attributes cannot be given to a new file
-// is saved in place, where it keeps them.
+// whatever the umask, while a file that had no ACL takes none from it. A
+// file whose attributes cannot be given to a new file is saved in place,
+// where it keeps them.
 TEST_F(ScoreDocumentSave, KeepsTheFilesModeAndAttributes) {
   constexpr mode_t kSetIds = 06755;
   const auto noteOnTheFile = [](const fs::path& f) {
@@ -381,6 +382,15 @@ TEST_F(ScoreDocumentSave, KeepsTheFilesModeAndAttributes) {
                : std::string("user attributes: ") + std::strerror(errno);
   };
   const auto noteKept = [](const fs::path& f) { EXPECT_EQ(Note(f / "score.json"), "kept"); };
+  // A default ACL giving the owner, nobody and the group rw (the mask rw)
+  // and others r; its binary form: a version, then {tag, permissions, id}.
+  const auto defaultAcl = [](const fs::path& f) {
+    const std::uint32_t acl[] = {2,   0x01 | 6u << 16, ~0u, 0x02 | 6u << 16, kNobody, 0x04 | 6u << 16,
+                                 ~0u, 0x10 | 6u << 16, ~0u, 0x20 | 4u << 16, ~0u};
+    return ::setxattr(f.c_str(), "system.posix_acl_default", acl, sizeof acl, 0) == 0
+               ? std::string()
+               : std::string("default ACLs: ") + std::strerror(errno);
+  };
   struct Row {
     const char* what;
     std::function<std::string(const fs::path& folder)> prepare;  // why the row cannot run, or empty
@@ -412,19 +422,24 @@ TEST_F(ScoreDocumentSave, KeepsTheFilesModeAndAttributes) {
          return CanFailCalls() ? noteOnTheFile(f) : std::string("calls cannot be made to fail here");
        },
        [] { return FailCalls({{SYS_fsetxattr, EOPNOTSUPP}}); }, "score.json", true, noteKept},
-      {"a new file in a folder with a default ACL",
-       [](const fs::path& f) {
-         // The ACL's binary form: a version, then {tag, permissions, id}.
-         const std::uint32_t acl[] = {2, 0x01 | 6u << 16, ~0u, 0x04 | 6u << 16, ~0u, 0x20 | 4u << 16, ~0u};
-         return ::setxattr(f.c_str(), "system.posix_acl_default", acl, sizeof acl, 0) == 0
-                    ? std::string()
-                    : std::string("default ACLs: ") + std::strerror(errno);
-       },
+      {"a new file in a folder with a default ACL", defaultAcl,
        [] {
          ::umask(077);
          return true;
        },
        "new.json", false, [](const fs::path& f) { EXPECT_EQ(Mode(f / "new.json"), 0664u) << "rw-rw-r--"; }},
+      {"a file without an ACL in a folder with a default ACL",
+       [&](const fs::path& f) {
+         Write(f / "score.json", "old");
+         ::chmod((f / "score.json").c_str(), 0640);
+         return defaultAcl(f);
+       },
+       [] { return true; }, "score.json", false,
+       [](const fs::path& f) {
+         EXPECT_EQ(Mode(f / "score.json"), 0640u);
+         EXPECT_EQ(::getxattr((f / "score.json").c_str(), "system.posix_acl_access", nullptr, 0), -1)
+             << "no ACL taken from the folder";
+       }},
   };
   std::vector<std::string> skipped;
   for (const Row& row : rows) {
