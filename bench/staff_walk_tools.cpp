@@ -14,6 +14,15 @@
 //   instructions of a run grow at most 2.3 times from N = 2048 to N = 4096
 //   (linear with a margin): what the note context keeps of the measures
 //   behind the walk stays bounded.
+// BM_RespellRestsAfterTheLastNotes/N: Respell Notes over one staff of N
+//   measures whose first layer holds two sixteenths in measure 1 and rests
+//   to the end: the second note looks ahead over every later measure for
+//   the notes after it, and finds none. Counters: growth_MiB, what one run
+//   adds to the resident memory at its peak (after a warm-up run), and
+//   growth_over_rests_MiB, how much more that is than on the same score
+//   whose first layer is rests alone. Goal: growth_over_rests_MiB stays
+//   near 0 at both lengths: what the note context keeps of the measures
+//   ahead of the walk does not grow with the score.
 // Both sides are timed the same way (wall and CPU time), in alternating
 // order, and undone (untimed) after each run. Counters: each side's times and
 // their ratio. The program defaults to 6 repetitions, reporting only the
@@ -97,5 +106,46 @@ void BM_RespellSparseVoices(benchmark::State& state) {
 }
 
 BENCHMARK(BM_RespellSparseVoices)->Arg(2048)->Arg(4096)->Apply(qdbench::WithSpread);
+
+// Two sixteenths, c4 and db4, then rests to the end of the first layer (or
+// rests alone, without the notes); the other layers are empty.
+void LastNotesFirstScore(int measures, bool notes) {
+  using finale_standin::MakeEntry;
+  using finale_standin::MakeNote;
+  using finale_standin::MakeRest;
+  testkit::BuildLargeScore(
+      [notes](int16_t, int16_t m, int16_t layer) {
+        if (layer != 0) return std::vector<EXENTRY>{};
+        if (m > 1 || !notes) return std::vector<EXENTRY>{MakeRest(4096)};
+        return std::vector<EXENTRY>{MakeEntry(256, {MakeNote(0)}), MakeEntry(256, {MakeNote(1, -1)}), MakeRest(512),
+                                    MakeRest(1024), MakeRest(2048)};
+      },
+      {}, {.staves = 1, .measures = measures});
+  qdbench::PluginStartedOnTheDocument();
+}
+
+// What one run of Respell Notes adds to the resident memory at its peak, in
+// MiB, after a warm-up run: what a first run sets up once is not counted.
+double RespellGrowthMiB() {
+  RespellEverything();
+  qdbench::UndoAndForget();
+  const qdbench::Resident memory = qdbench::ResidentOf(RespellEverything);
+  qdbench::UndoAndForget();
+  return memory.peakMiB - memory.startMiB;
+}
+
+void BM_RespellRestsAfterTheLastNotes(benchmark::State& state) {
+  const int measures = static_cast<int>(state.range(0));
+  LastNotesFirstScore(measures, false);
+  const double restsAlone = RespellGrowthMiB();
+  LastNotesFirstScore(measures, true);
+  const double growth = RespellGrowthMiB();
+  qdbench::AgainstItsRun(state, RespellEverything);
+  state.counters["growth_MiB"] = growth;
+  state.counters["growth_over_rests_MiB"] = growth - restsAlone;
+  state.SetLabel("floor: derived from the run");
+}
+
+BENCHMARK(BM_RespellRestsAfterTheLastNotes)->Arg(2048)->Arg(4096)->Apply(qdbench::WithSpread);
 
 }  // namespace

@@ -9,7 +9,11 @@
 // keeps no frame in the look-back cache, only its place in a run of such
 // measures, which searches pass over: in a layer with fewer than two notes
 // (an empty layer, a voice of rests) nothing ends the look back, and the
-// cache still holds a few measures and runs, not the whole layer.
+// cache still holds a few measures and runs, not the whole layer. Ahead of
+// the walk the same holds past the first few measures without a note entry:
+// after a voice's last notes a search for the notes that follow passes every
+// later measure, and the look-forward cache keeps the frames of only the
+// first few of them, for the walk to take.
 #include "engine/note_context.h"
 
 #include <algorithm>
@@ -22,6 +26,11 @@
 namespace {
 
 constexpr int16_t kLoadOption = 1;
+// The frames of measures without a note entry that the look-forward cache
+// keeps for the walk, the first it meets: a rest or two between two notes
+// is loaded once. Beyond them such a frame is freed at once and the walk
+// loads it again.
+constexpr int kNotelessFramesAhead = 2;
 
 bool IsNoteEntry(const EXENTRY& entry) { return (entry.flags & kEntryHasNotes) != 0 && entry.noteCount > 0; }
 
@@ -52,6 +61,7 @@ class TwoNotes {
   // True once the second note is found.
   bool Take(EXENTRY& entry) {
     if (!IsNoteEntry(entry)) return false;
+    ++noteEntries;
     EXNOTE& note = NoteFor(entry, noteIndex_);
     if (skipRepeats_ && last_ != nullptr && SpelledAlike(note, *last_)) return false;
     last_ = &note;
@@ -77,6 +87,7 @@ class TwoNotes {
 
   EXNOTE* first = nullptr;
   EXNOTE* second = nullptr;
+  int noteEntries = 0;  // met so far, taken or passed over
 
  private:
   int noteIndex_;
@@ -195,6 +206,24 @@ int TMeasureContents::NotNotelessAtOrBelow(int measure) const {
     if (m >= run->first) m = run->first - 1;
   }
   return std::max(m, 0);
+}
+
+int TMeasureContents::NotNotelessAtOrAbove(int measure) const {
+  int m = measure;
+  for (const std::pair<int, int>& run : noteless_) {
+    if (m < run.first) break;
+    if (m <= run.second) m = run.second + 1;
+  }
+  return m;
+}
+
+int TMeasureContents::FramesWithoutNotes(int atMost) const {
+  int count = 0;
+  for (auto at = measures_.begin(); at != measures_.end() && count < atMost; ++at) {
+    const EXTGF2005a* frame = (*at)->frame.get();
+    if (frame != nullptr && !HoldsNoteEntry(frame)) ++count;
+  }
+  return count;
 }
 
 std::pair<uint16_t, uint16_t> TMeasureContents::KeysOf(int measure) const {
@@ -328,7 +357,11 @@ EXNOTE* TNoteContext::GetNextTwoNotesDP(EXTGF2005a& frame, int entryIndex, int n
   TwoNotes notes(noteIndex, true, currentNote);
   bool found = notes.TakeForwards(frame, entryIndex + 1);
   const int last = DocumentLastMeasure();
-  for (int m = measure + 1; !found && m <= last; ++m) {
+  // Measures known to hold no note are passed over; of those found to hold
+  // none, past the first few frames, only that is remembered.
+  int visited = measure;
+  for (int m = forward_.NotNotelessAtOrAbove(measure + 1); !found && m <= last;
+       m = forward_.NotNotelessAtOrAbove(m + 1)) {
     TMeasure& cached = forward_.NeedMeasure(m);
     if (notes.first == nullptr) {
       kC = cached.concertKey;
@@ -336,7 +369,25 @@ EXNOTE* TNoteContext::GetNextTwoNotesDP(EXTGF2005a& frame, int entryIndex, int n
     }
     kD = cached.concertKey;
     tkD = cached.transposedKey;
-    if (cached.frame.get() != nullptr) found = notes.TakeForwards(*cached.frame.get(), 0);
+    visited = m;
+    EXTGF2005a* loaded = cached.frame.get();
+    const int metBefore = notes.noteEntries;
+    found = loaded != nullptr && notes.TakeForwards(*loaded, 0);
+    const bool noteless = !found && notes.noteEntries == metBefore;  // every entry met, none with notes
+    if (noteless &&
+        (loaded == nullptr || forward_.FramesWithoutNotes(kNotelessFramesAhead + 1) > kNotelessFramesAhead))
+      forward_.KeepNoteless(m);  // the frame is freed here
+  }
+  // A search that found no second note ended at the end of the last
+  // measure, whose keys it leaves, also where it passed over that measure.
+  if (!found && measure < last && visited != last) {
+    const auto [concert, transposed] = forward_.KeysOf(last);
+    if (notes.first == nullptr) {
+      kC = concert;
+      tkC = transposed;
+    }
+    kD = concert;
+    tkD = transposed;
   }
   N1 = notes.first;
   return notes.second;

@@ -5,7 +5,9 @@
 // measures, one looking back and one looking forward, so that the frames of
 // the measures around the walk are loaded once per cache and freed once the
 // walk has passed them; for a tool that looks across bar lines the walk and
-// the caches share the voice's frames, each loaded once.
+// the caches share the voice's frames, each loaded once (but for the
+// measures without notes ahead of the walk past the first few, whose frames
+// the look-forward cache does not keep: the walk loads them again).
 #pragma once
 
 #include <finale_plugin.h>
@@ -84,6 +86,12 @@ class TMeasureContents {
   // The highest measure at or below `measure` that is not known to hold no
   // note entry; 0 when every measure down to 1 is.
   int NotNotelessAtOrBelow(int measure) const;
+  // The lowest measure at or above `measure` that is not known to hold no
+  // note entry (it may lie past the document's end).
+  int NotNotelessAtOrAbove(int measure) const;
+  // The cached frames that hold no note entry, counted from the first
+  // measure up to `atMost` of them.
+  int FramesWithoutNotes(int atMost) const;
   // The measure's concert and transposed keys: from the staff's keys when
   // the cache has them (asked of Finale once a measure), else from Finale.
   std::pair<uint16_t, uint16_t> KeysOf(int measure) const;
@@ -126,7 +134,13 @@ class TNoteContext {
   // Forward from the entry after `entryIndex` up to the document's last
   // measure: N1 (written into `N1`) and N2 (returned). A note spelled like
   // the last one taken (the current note first, then N1) is always passed
-  // over. Keys as above: kC, tkC for N1 and kD, tkD for N2.
+  // over. Keys as above: kC, tkC for N1 and kD, tkD for N2; a search that
+  // found no second note ends at the end of the last measure, whose keys it
+  // leaves. The frames of the measures it passes are kept for the walk, but
+  // of the measures without a note entry only the first few after the walk:
+  // those beyond are freed at once and remembered as holding none, so that
+  // the cache stays small however long a run of rests follows; searches
+  // pass over them, and the walk loads them itself.
   EXNOTE* GetNextTwoNotesDP(EXTGF2005a& frame, int entryIndex, int noteIndex, int measure, uint16_t& kC,
                             uint16_t& tkC, uint16_t& kD, uint16_t& tkD, EXNOTE*& N1);
 
@@ -138,10 +152,11 @@ class TNoteContext {
   bool SaveCachedFrameOf(const EXNOTE* note);
 
   // The walk and the caches share the frames of one voice, so that each is
-  // loaded once: the walk comes to `measure` and takes its frame from the
-  // look-forward cache when that holds it (null when it does not: the walk
-  // loads it); the frame is as Finale holds it, since a change to a cached
-  // frame is saved at once.
+  // loaded once where the caches keep it: the walk comes to `measure` and
+  // takes its frame from the look-forward cache when that holds it (null
+  // when it does not, also when the cache only remembers that the measure
+  // holds no note: the walk loads it); the frame is as Finale holds it,
+  // since a change to a cached frame is saved at once.
   EXTGF2005a* TakeAhead(int measure);
   // The walk is done with `measure`'s frame (saved when it changed): the
   // look-back cache keeps it (and frees it) until two note entries follow

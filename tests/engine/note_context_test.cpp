@@ -252,4 +252,80 @@ TEST_F(NoteContextTest, ALayerOfFewerThanTwoNotesKeepsAFewMeasuresHoweverLong) {
   }
 }
 
+// After a voice's last notes a search for the notes that follow passes every
+// later measure: the look-forward cache keeps the frames of the first few
+// measures without a note, for the walk to take, and remembers the others
+// only as holding none, however long the layer. The notes beyond a long run
+// of rests are still found, with the keys of their measure, and their frame
+// is the walk's when it comes there; a search that finds no second note
+// leaves the keys of the last measure. A measure is loaded at most twice
+// (by a search and by the walk), and the first rests after the notes and a
+// measure with notes once.
+TEST_F(NoteContextTest, RestsAfterTheLastNotesKeepAFewMeasuresAheadHoweverLong) {
+  constexpr int kMeasures = 120;
+  constexpr int kFewFrames = 3;
+  std::string rests;
+  for (int m = 2; m < kMeasures; ++m) rests += " | r/w";
+  struct Row {
+    const char* what;
+    std::string last;  // the last measure
+    Found fromSecond;  // a search forward from db4, the second note of measure 1
+  } rows[] = {
+      {"two sixteenths, then rests to the end", "r/w", {-1, -1, kG, kG}},
+      {"two sixteenths, a long rest, the last two notes", "d4/h e4/h", {62, 64, kG, kG}},
+  };
+  LogFrames();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    testkit::ScoreBuilder()
+        .Measures(kMeasures)
+        .Key("G major", kMeasures)
+        .Staff("One")
+        .Layer(1, "c4/s db4/s r/s r/s r/q r/h" + rests + " | " + row.last)
+        .Build();
+    Host._DocRegion = finale_standin::DocumentRegion();
+    Frames().loads.clear();
+    TNoteContext context(1, 0, 1, 0);
+    int mostKept = 0, mostRuns = 0;
+    for (int measure = 1; measure <= kMeasures; ++measure) {
+      SCOPED_TRACE(measure);
+      EXTGF2005a* ahead = context.TakeAhead(measure);
+      LoadedFrame frame(ahead != nullptr ? ahead
+                                         : FX_LoadTGF(0, 1, static_cast<int16_t>(measure), 0, 1, kVersionCurrent));
+      ASSERT_NE(frame.get(), nullptr);
+      if (measure == kMeasures && row.fromSecond.first >= 0) {
+        EXPECT_NE(ahead, nullptr) << "the walk takes the frame of the last notes from the look-forward cache";
+      }
+      // Each note looks ahead, as the walk's tool does.
+      for (int i = 0; i < frame.get()->entryCount; ++i) {
+        if ((frame.get()->entries[i].flags & kEntryHasNotes) == 0) continue;
+        const Found found = Forward(context, frame, measure, i);
+        if (measure == 1 && i == 1) {
+          EXPECT_EQ(found.first, row.fromSecond.first);
+          EXPECT_EQ(found.second, row.fromSecond.second);
+          EXPECT_EQ(found.k1, row.fromSecond.k1);
+          EXPECT_EQ(found.k2, row.fromSecond.k2);
+        }
+        mostKept = std::max(mostKept, context.LookForward().Count());
+        mostRuns = std::max(mostRuns, context.LookForward().NotelessRuns());
+      }
+      context.KeepBehind(measure, frame.Release());
+    }
+    EXPECT_LE(mostKept, kFewFrames);
+    EXPECT_LE(mostRuns, 1);
+    std::vector<int> loads(kMeasures + 1, 0);
+    for (const auto& [measure, slot, layer] : Frames().loads) ++loads[static_cast<size_t>(measure)];
+    for (int measure = 1; measure <= kMeasures; ++measure) {
+      SCOPED_TRACE(measure);
+      EXPECT_LE(loads[static_cast<size_t>(measure)], 2);
+    }
+    EXPECT_EQ(loads[1], 1);
+    EXPECT_EQ(loads[2], 1) << "the first rests after the notes: the walk takes them";
+    EXPECT_EQ(loads[3], 1);
+    if (row.fromSecond.first >= 0) {
+      EXPECT_EQ(loads[kMeasures], 1);
+    }
+  }
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <win_standin.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/sel_region.h"
@@ -26,6 +27,7 @@ EXTGF2005a* CountingLoad(uint16_t list, int16_t slot, int16_t measure, int16_t l
   EXTGF2005a* frame = realLoad(list, slot, measure, layer, option, v);
   Frames().loads.emplace_back(measure, slot, layer);
   if (frame != nullptr) Frames().open.insert(frame);
+  Frames().mostOpen = std::max(Frames().mostOpen, Frames().open.size());
   return frame;
 }
 FXBOOL CountingSave(EXTGF2005a* frame, EVERSION v) {

@@ -23,6 +23,7 @@ struct FrameLog {
   std::vector<std::tuple<int, int, int>> saves;
   int frees = 0;
   std::set<EXTGF2005a*> open;
+  size_t mostOpen = 0;  // the most frames loaded and not yet freed at once
 };
 FrameLog& Frames();
 

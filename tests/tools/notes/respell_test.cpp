@@ -181,6 +181,37 @@ TEST_F(RespellTest, NoFrameIsLoadedTwiceInAWholeRun) {
   EXPECT_EQ(Frames().frees, static_cast<int>(Frames().loads.size()));
 }
 
+// After a voice's last notes, the last note looks ahead over every later
+// measure for the notes that follow: a run holds a few frames at a time,
+// however many measures of rests follow, and loads none more than twice. A
+// second run finds nothing to change, and Ctrl+Z takes the first back.
+TEST_F(RespellTest, RestsAfterTheLastNotesKeepAFewFramesLoadedHoweverLong) {
+  constexpr int kMeasures = 150;
+  constexpr size_t kFewFrames = 6;
+  std::string music = "c4/s d#4/s r/s r/s r/q r/h";
+  for (int m = 2; m <= kMeasures; ++m) music += " | r/w";
+  testkit::ScoreBuilder().Measures(kMeasures).Staff("Flute").Layer(1, music).Build();
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    LogFrames();
+    Frames() = FrameLog{};
+    RespellFromMenu(1, kMeasures);
+    EXPECT_EQ(testkit::MusicOf(1, 1), "c4/s eb4/s r/s r/s r/q r/h") << "no notes follow: a minor third";
+    EXPECT_LE(Frames().mostOpen, kFewFrames);
+    std::map<std::tuple<int, int, int>, int> loads;
+    for (const auto& load : Frames().loads) ++loads[load];
+    for (const auto& [frame, count] : loads) {
+      const auto& [measure, slot, layer] = frame;
+      EXPECT_LE(count, 2) << "measure " << measure << " slot " << slot << " layer " << layer;
+    }
+    EXPECT_EQ(loads.size(), static_cast<size_t>(kMeasures) * 4) << "every measure of every layer";
+    EXPECT_EQ(Frames().frees, static_cast<int>(Frames().loads.size()));
+  }
+  TypeKey('Z', VK_CONTROL);
+  TypeKey('Z', VK_CONTROL);
+  EXPECT_EQ(testkit::MusicOf(1, 1), "c4/s d#4/s r/s r/s r/q r/h");
+}
+
 // Finale's key numbers, counted as the run asks them.
 PFX_NoteToMidi gHostNoteToMidi = nullptr;
 int gKeyNumberQuestions = 0;
