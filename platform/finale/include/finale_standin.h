@@ -88,8 +88,8 @@ std::vector<int16_t> GetStaffList(uint16_t list);
 // The entries of one cell (staff, measure, layer 0..3), in frame order. Storing
 // keeps positive entry numbers (later new entries are numbered above them),
 // numbers the entries whose number is 0 and the notes whose ID is 0, keeps
-// the 'eteE' links and computes the positions (see README). Returns the
-// entries as stored.
+// each entry's notes lowest first, keeps the 'eteE' links and computes the
+// positions (see README). Returns the entries as stored.
 std::vector<EXENTRY> SetCell(int16_t staff, int16_t measure, int16_t layer, const std::vector<EXENTRY>& entries);
 std::vector<EXENTRY> GetCell(int16_t staff, int16_t measure, int16_t layer);
 // The cell that holds an entry, if any.

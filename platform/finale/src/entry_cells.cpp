@@ -9,6 +9,10 @@
 #include <stdexcept>
 #include <unordered_set>
 
+#include <score_document.h>
+
+#include "chord_order.h"
+
 namespace finale_standin::detail {
 namespace {
 
@@ -115,6 +119,27 @@ void NumberNotes(EXENTRY& e) {
   }
 }
 
+// An entry's notes lowest first, by the rule score documents read a chord by
+// (chord_order.h), in the measure's key; each note keeps its ID, so that the
+// detail records of a note (keyed by its ID) stay with it. A rest's note
+// records are left as they are.
+void PutNotesLowestFirst(EXENTRY& e, uint16_t key) {
+  const int count = e.noteCount;  // 0..12: StoreCell refuses other counts
+  if ((e.flags & kEntryHasNotes) == 0 || count < 2) return;
+  struct Placed {
+    scoredoc::Pitch pitch;
+    EXNOTE note;
+  };
+  std::array<Placed, kMaxNotesPerEntry> placed;
+  for (int n = 0; n < count; ++n) {
+    const EXNOTE& note = e.notes[n];
+    placed[static_cast<size_t>(n)] = {scoredoc::PitchFromHost({note.displacement, note.alteration}, key), note};
+  }
+  scoredoc::detail::PutLowestFirst(placed.data(), static_cast<size_t>(count),
+                                   [](const Placed& p) -> const scoredoc::Pitch& { return p.pitch; });
+  for (int n = 0; n < count; ++n) e.notes[n] = placed[static_cast<size_t>(n)].note;
+}
+
 // The entry numbers a frame has given out so far: a short list searched in
 // place, a set once the frame is long.
 class GivenNumbersSoFar {
@@ -178,6 +203,7 @@ bool StoreCell(DocumentData& data, const CellKey& cell, std::vector<EXENTRY>& en
   EntryPool& pool = data.pool;
   const std::vector<int32_t> before = pool.Cell(cell);
   int32_t nextNumber = pool.NextNumber();
+  const uint16_t key = data.Key(cell.measure).value_or(0);
   std::set<CellKey> touched;
   GivenNumbersSoFar kept;
   for (EXENTRY& e : entries) {
@@ -192,6 +218,7 @@ bool StoreCell(DocumentData& data, const CellKey& cell, std::vector<EXENTRY>& en
     e.entryNumber = number;
     kept.Add(number);
     NumberNotes(e);
+    PutNotesLowestFirst(e, key);
     // An entry that lived in another cell moves here.
     const std::optional<CellKey> from = pool.CellOf(number);
     if (from && *from != cell) {

@@ -1,5 +1,6 @@
 // Reading the compact music notation (see music_notation.h for the language).
 #include "music_notation.h"
+#include "chord_order.h"
 #include "music_notation_reading.h"
 
 #include <algorithm>
@@ -86,7 +87,8 @@ class Reader {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Pitch::CalcMidi, kept within this reader (it sorts every chord it reads).
+// Pitch::CalcMidi, kept within this file: the chord order (StandsBelow) asks
+// for it at every comparison.
 int Midi(const Pitch& p) { return (p.octave + 1) * 12 + kStepSemitones[static_cast<std::size_t>(p.step)] + p.alteration; }
 
 int ParseSmallInt(Reader& r, std::string_view digits, std::size_t column, const char* what) {
@@ -360,17 +362,8 @@ class MeasureParser {
         after != ')' && after != '}' && after != '|') {
       r_.Fail(std::string("unexpected '") + after + "' after the entry");
     }
-    // Notes are kept lowest first, as the host keeps them; notes of one
-    // sound keep the order written. A chord holds at most 12: sorted by
-    // insertion, in place.
-    const auto below = [](const Note& a, const Note& b) {
-      const int midiA = Midi(a.pitch);
-      const int midiB = Midi(b.pitch);
-      return midiA < midiB || (midiA == midiB && a.pitch.CalcDiatonicNumber() < b.pitch.CalcDiatonicNumber());
-    };
-    for (std::size_t i = 1; i < e.notes.size(); ++i) {
-      for (std::size_t k = i; k > 0 && below(e.notes[k], e.notes[k - 1]); --k) std::swap(e.notes[k], e.notes[k - 1]);
-    }
+    // Notes are kept lowest first, as the host keeps them.
+    detail::PutLowestFirst(e.notes.data(), e.notes.size(), [](const Note& n) -> const Pitch& { return n.pitch; });
     if (!voice2) lastVoice1Entry_ = count_ - 1;
     return e.duration;
   }
@@ -383,6 +376,12 @@ class MeasureParser {
 };
 
 }  // namespace
+
+bool detail::StandsBelow(const Pitch& a, const Pitch& b) {
+  const int midiA = Midi(a);
+  const int midiB = Midi(b);
+  return midiA < midiB || (midiA == midiB && a.CalcDiatonicNumber() < b.CalcDiatonicNumber());
+}
 
 NotationError::NotationError(std::size_t column, const std::string& message)
     : std::runtime_error("column " + std::to_string(column) + ": " + message),

@@ -2,7 +2,9 @@
 // the line and column for JSON syntax, the path of the field for content.
 #include <algorithm>
 #include <cctype>
+#include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <set>
@@ -39,6 +41,25 @@ constexpr int kMaxShapeNumber = 65534;  // the highest number Finale gives a sha
 constexpr int kMaxDefinition = 10000;
 constexpr uint16_t kExprOnOneStaff = 0x1000;
 constexpr uint16_t kPercussionStyle = kStaffPercussionStyle;  // the notation-style word of a percussion staff
+
+// Fields of the measure records ('SOMS' of measure n, inci 0) and staff
+// records ('SOIS' of staff n, inci 0) that the readable part holds as well,
+// each a 16-bit number, with the values the readable part reads: a time of 1
+// to 32767 beats of 1 to 32767 EDU, a width, a clef index. A raw record
+// holding another value would open, and the document would not save.
+struct ReadableField {
+  uint32_t tag;
+  std::size_t offset;
+  const char* name;
+  int lo;
+  int hi;
+};
+constexpr ReadableField kReadableFields[] = {
+    {kTagMeasureSpec, offsetof(EDTMeasureSpec2014, width), "width", 0, 0x7FFF},
+    {kTagMeasureSpec, offsetof(EDTMeasureSpec2014, beats), "beats", 1, 0x7FFF},
+    {kTagMeasureSpec, offsetof(EDTMeasureSpec2014, beatDuration), "beat duration", 1, 0x7FFF},
+    {kTagStaffSpec, offsetof(EDTStaffSpec2014, clef), "clef", 0, 0x7FFF},
+};
 
 // The first note of a measure that a document cannot keep (NoteRangeProblem),
 // as "entry N: why"; empty when there is none.
@@ -658,7 +679,25 @@ class DocumentReader {
           break;
       }
       rec.bytes = Hex(String(Field(r, "bytes", place), place + ".bytes"), place + ".bytes");
+      CheckReadableFields(rec, place + ".bytes");
       doc.records.push_back(std::move(rec));
+    }
+  }
+
+  // A measure or staff record (measures and staves are numbered 1 to 32767)
+  // must hold, in the fields the readable part holds as well, a value the
+  // readable part can hold; a field past the record's end reads as 0, as the
+  // stand-in reads a short record.
+  void CheckReadableFields(const RawRecord& rec, const std::string& place) const {
+    if (rec.shape != KeyShape::kOther || rec.inci != 0 || rec.cmper < 1 || rec.cmper > 0x7FFF) return;
+    for (const ReadableField& f : kReadableFields) {
+      if (f.tag != rec.tag) continue;
+      int16_t value = 0;
+      if (rec.bytes.size() >= f.offset + sizeof value) std::memcpy(&value, rec.bytes.data() + f.offset, sizeof value);
+      Expect(value >= f.lo && value <= f.hi, place,
+             std::string(f.name) + " " + std::to_string(value) + " (bytes " + std::to_string(f.offset) + "-" +
+                 std::to_string(f.offset + 1) + ") out of range (" + std::to_string(f.lo) + " to " +
+                 std::to_string(f.hi) + ")");
     }
   }
 

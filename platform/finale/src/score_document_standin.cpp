@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
 #include <stdexcept>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include <finale_standin.h>
 #include <win_standin.h>
@@ -191,7 +194,31 @@ EDataID HostKey(const RawRecord& r) {
 // Entry numbers as InstallScoreDocument hands them out; null = keep as stored.
 using detail::Renumbering;
 
-std::optional<RawRecord> FromHostRecord(const fs::Record& rec, const Renumbering* renumber) {
+// Note IDs as InstallScoreDocument hands them out: the notes of an entry
+// 1, 2, 3 ... lowest first. For each entry (by its number as stored) whose
+// notes hold other IDs: each note's ID and the one it gets.
+using NoteRenumbering = std::map<int32_t, std::vector<std::pair<int16_t, int16_t>>>;
+
+// The detail records of one note of an entry, which name it by its ID (at
+// byte 0).
+constexpr uint32_t kNoteDetailTags[] = {kTagNoteheadMods, kTagAccidentalMods, kTagTieStart,
+                                        kTagTieEnd,       kTagPerformanceData, kTagCrossStaffDetail};
+
+// A note detail record's ID becomes the one its note gets; an ID that names
+// no note of the entry stays as it is.
+void RenumberNoteDetail(std::vector<uint8_t>& bytes, const std::vector<std::pair<int16_t, int16_t>>& ids) {
+  int16_t id = 0;
+  if (bytes.size() < sizeof id) return;
+  std::memcpy(&id, bytes.data(), sizeof id);
+  for (const auto& [held, given] : ids) {
+    if (held != id) continue;
+    std::memcpy(bytes.data(), &given, sizeof given);
+    return;
+  }
+}
+
+std::optional<RawRecord> FromHostRecord(const fs::Record& rec, const Renumbering* renumber,
+                                        const NoteRenumbering* noteIds = nullptr) {
   RawRecord r;
   r.tag = rec.tag;
   r.shape = KeyShapeOfTag(rec.tag);
@@ -220,6 +247,11 @@ std::optional<RawRecord> FromHostRecord(const fs::Record& rec, const Renumbering
       if (!n) return std::nullopt;
       r.cmper = *n;
       r.inci = k.entryDetail.inci;
+      if (noteIds != nullptr && std::find(std::begin(kNoteDetailTags), std::end(kNoteDetailTags), rec.tag) !=
+                                    std::end(kNoteDetailTags)) {
+        const auto ids = noteIds->find(k.entryDetail.entryNumber);
+        if (ids != noteIds->end()) RenumberNoteDetail(r.bytes, ids->second);
+      }
       break;
     }
     case KeyShape::kGlobal:
@@ -249,10 +281,10 @@ std::optional<RawRecord> FromHostRecord(const fs::Record& rec, const Renumbering
   return r;
 }
 
-std::vector<RawRecord> CurrentRecords(const Renumbering* renumber) {
+std::vector<RawRecord> CurrentRecords(const Renumbering* renumber, const NoteRenumbering* noteIds = nullptr) {
   std::vector<RawRecord> out;
   for (const fs::Record& rec : fs::AllRecords()) {
-    if (auto r = FromHostRecord(rec, renumber)) out.push_back(std::move(*r));
+    if (auto r = FromHostRecord(rec, renumber, noteIds)) out.push_back(std::move(*r));
   }
   return out;
 }
@@ -418,7 +450,7 @@ void InstallReadable(const ScoreDocument& doc, StaffCells& cells) {
   detail::InstallLyrics(doc.lyrics);
 }
 
-ScoreDocument CaptureReadable(Renumbering& renumber) {
+ScoreDocument CaptureReadable(Renumbering& renumber, NoteRenumbering& noteIds) {
   ScoreDocument doc;
   doc.title = Utf8(fs::DocumentName(*fs::CurrentDocument()));
   int measures = fs::MeasureCount();
@@ -467,6 +499,13 @@ ScoreDocument CaptureReadable(Renumbering& renumber) {
         for (const EXENTRY& e : entries) {
           int32_t number = e.entryNumber;  // a copy: the record is packed
           renumber[number] = next++;
+          if ((e.flags & kEntryHasNotes) == 0) continue;  // a rest opens without notes
+          const int count = std::clamp<int>(e.noteCount, 0, kMaxNotesPerEntry);
+          bool asOpened = true;
+          for (int n = 0; n < count; ++n) asOpened = asOpened && e.notes[n].noteID == n + 1;
+          if (asOpened) continue;
+          auto& ids = noteIds[number];
+          for (int n = 0; n < count; ++n) ids.emplace_back(e.notes[n].noteID, static_cast<int16_t>(n + 1));
         }
         cells[static_cast<std::size_t>(measure - 1)] = FromHostEntries(entries, key);
       }
@@ -568,9 +607,10 @@ ScoreDocument CaptureCurrentDocument(bool withRecords) {
   std::optional<fs::DocumentId> current = fs::CurrentDocument();
   if (!current) throw DocumentError("no document is open");
   Renumbering renumber;
-  ScoreDocument doc = CaptureReadable(renumber);
+  NoteRenumbering noteIds;
+  ScoreDocument doc = CaptureReadable(renumber, noteIds);
   if (!withRecords) return doc;
-  std::vector<RawRecord> records = CurrentRecords(&renumber);
+  std::vector<RawRecord> records = CurrentRecords(&renumber, &noteIds);
 
   // What the readable part alone makes, in a scratch document. A record it
   // makes must be in the document, or reloading would add it: a smart shape

@@ -145,6 +145,68 @@ TEST_F(ScoreDocumentOpenTest, OpensWhatReadingThenInstallingOpensWithTheSameErro
   }
 }
 
+// A measure record of the raw part holds a time and a width, a staff record
+// a clef, as the readable part does. A raw record holding what the readable
+// part cannot (a beat of 0 EDU, a clef below 0) is refused as the document
+// opens, naming the field, and no document stays open; a field past the
+// record's end reads 0. Records holding the edges of what it can open, and
+// the document saves and reads back.
+TEST_F(ScoreDocumentOpenTest, ARawMeasureOrStaffRecordHoldsOnlyWhatTheReadablePartCan) {
+  struct Row {
+    const char* name;
+    std::string records;
+    std::string error;  // after the file's path; empty: it opens and saves
+  };
+  // A record of measure 1: its width (bytes 0-1), bytes 2-7, then `time`
+  // (beats at bytes 8-9, the beat duration at bytes 10-11 ...).
+  const auto measure = [](const std::string& width, const std::string& time) {
+    return R"({"tag": "SOMS", "cmper": 1, "inci": 0, "bytes": ")" + width +
+           (time.empty() ? "" : " 00 00 00 00 00 00 " + time) + R"("})";
+  };
+  const std::vector<Row> rows = {
+      {"a beat of 0 EDU", measure("f0 00", "04 00 00 00"),
+       "records[0].bytes: beat duration 0 (bytes 10-11) out of range (1 to 32767)"},
+      {"a beat below 0", measure("f0 00", "04 00 00 80 00 00 00 00"),
+       "records[0].bytes: beat duration -32768 (bytes 10-11) out of range (1 to 32767)"},
+      {"no beats", measure("f0 00", "00 00 00 04"), "records[0].bytes: beats 0 (bytes 8-9) out of range (1 to 32767)"},
+      {"a record too short to hold the time", measure("f0 00", ""),
+       "records[0].bytes: beats 0 (bytes 8-9) out of range (1 to 32767)"},
+      {"a width below 0", measure("ff ff", "04 00 00 04"),
+       "records[0].bytes: width -1 (bytes 0-1) out of range (0 to 32767)"},
+      {"a measure added after the last",
+       R"({"tag": "SOMS", "cmper": 2, "inci": 0, "bytes": "f0 00 00 00 00 00 00 00 03 00 00 00"})",
+       "records[0].bytes: beat duration 0 (bytes 10-11) out of range (1 to 32767)"},
+      {"a clef below 0", R"({"tag": "SOIS", "cmper": 1, "inci": 0, "bytes": "fe ff"})",
+       "records[0].bytes: clef -2 (bytes 0-1) out of range (0 to 32767)"},
+      {"the edges: one beat of one EDU, a width of 0, clef 0",
+       measure("00 00", "01 00 01 00") + R"(, {"tag": "SOIS", "cmper": 1, "inci": 0, "bytes": "00 00"})", ""},
+      {"the largest time and width", measure("ff 7f", "ff 7f ff 7f"), ""},
+      {"a record of a measure's list that is no measure (inci 1)",
+       R"({"tag": "SOMS", "cmper": 1, "inci": 1, "bytes": "00"})", ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string& path = Written(R"({"measures": [{}], "staves": [{"staff": 1, "name": "Flute"}],
+        "music": [{"staff": 1, "measures": "c4/w"}], "records": [)" + row.records + "]}");
+    const Outcome expected = ReadThenInstalled(path);
+    const Outcome got = OpenedInOneGo(path);
+    EXPECT_EQ(got.error, expected.error);
+    EXPECT_TRUE(finale_standin::Documents().empty());
+    if (!row.error.empty()) {
+      EXPECT_EQ(got.error, path + ": " + row.error);
+      continue;
+    }
+    EXPECT_EQ(got.error, "");
+    EXPECT_TRUE(got.captured == expected.captured);
+    // Saved, it reads back as it was captured.
+    try {
+      EXPECT_TRUE(ReadScoreDocument(WriteScoreDocument(got.captured), "saved.json") == got.captured);
+    } catch (const DocumentError& e) {
+      ADD_FAILURE() << e.what();
+    }
+  }
+}
+
 // A document built in code can hold what the notation cannot write: an
 // entry of thirteen notes is refused as the stand-in refuses it, before a
 // note is written past the entry's twelve slots.

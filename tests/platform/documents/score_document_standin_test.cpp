@@ -210,6 +210,65 @@ TEST_F(ScoreDocumentStandinTest, EditsInFinaleSurviveSaveAndReload) {
   EXPECT_EQ(fs::GetRecord(kTagGeneralPrefs, fs::GlobalKey(0)), prefs);
 }
 
+// An entry's notes are stored lowest first, as the reader keeps a chord: a
+// chord stored in another order (a tool's copy of a note an octave below,
+// added after it) is saved as the document in memory and opens again as it.
+// The document opened numbers each entry's notes anew, lowest first; each
+// note's detail records name, there too, the note they were made for.
+TEST_F(ScoreDocumentStandinTest, AChordStoredInAnyOrderSavesAndOpensAsInMemoryWithEachNotesDetails) {
+  ScoreBuilder().Measures(1).Key("D major").Staff("Flute").Layer(1, "<d4 f#4>/h r/h").Build();
+  std::vector<EXENTRY> cell = fs::GetCell(1, 1, 0);
+  EXENTRY& chord = cell[0];
+  ASSERT_EQ(V(chord.noteCount), 2);
+  const EXNOTE d4 = chord.notes[0];
+  const EXNOTE fSharp4 = chord.notes[1];
+  EXNOTE d3 = d4;
+  d3.displacement = static_cast<int16_t>(d4.displacement - 7);
+  d3.noteID = 0;
+  chord.notes[0] = fSharp4;
+  chord.notes[1] = d4;
+  chord.notes[2] = d3;
+  chord.noteCount = 3;
+  chord.flags |= kEntryHasNoteDetails | kEntryHasPerformanceData;
+  const int32_t number = fs::SetCell(1, 1, 0, cell)[0].entryNumber;
+  // Each note's details, found by its ID: a notehead, an accidental, performance data.
+  const auto idOf = [](const EXENTRY& e, int16_t displacement) -> int16_t {
+    for (int n = 0; n < e.noteCount; ++n)
+      if (e.notes[n].displacement == displacement) return e.notes[n].noteID;
+    return 0;
+  };
+  struct Detail {
+    EXTAG tag;
+    int16_t displacement;  // of the note it is made for
+  };
+  const Detail details[] = {{kTagNoteheadMods, fSharp4.displacement},
+                            {kTagAccidentalMods, d4.displacement},
+                            {kTagPerformanceData, d3.displacement}};
+  const EXENTRY stored = fs::GetCell(1, 1, 0)[0];
+  for (const Detail& d : details) {
+    std::vector<uint8_t> bytes(10, 0);
+    const int16_t id = idOf(stored, d.displacement);
+    std::memcpy(bytes.data(), &id, sizeof id);
+    fs::PutRecord(d.tag, fs::EntryDetailKey(number, 0), bytes);
+  }
+
+  const ScoreDocument saved = scoredoc::CaptureCurrentDocument();
+  EXPECT_EQ(scoredoc::FormatMeasureMusic(*saved.FindMusic(1, 1, 1)), "<d3 d4 f#4>/h@420000 r/h");
+  const ScoreDocument loaded = testkit::ThroughFile(saved, "qd-docs-chord-order");
+  EXPECT_EQ(loaded, saved);
+  scoredoc::InstallScoreDocument(loaded, "reopened.json");
+  EXPECT_EQ(scoredoc::CaptureCurrentDocument(), saved);
+  const EXENTRY reopened = fs::GetCell(1, 1, 0)[0];
+  for (const Detail& d : details) {
+    SCOPED_TRACE(scoredoc::FormatTag(d.tag));
+    const auto bytes = fs::GetRecord(d.tag, fs::EntryDetailKey(reopened.entryNumber, 0));
+    ASSERT_TRUE(bytes.has_value());
+    int16_t id = 0;
+    std::memcpy(&id, bytes->data(), sizeof id);
+    EXPECT_EQ(id, idOf(reopened, d.displacement));
+  }
+}
+
 // A tuplet record that a document's raw part puts on a cell whose notes do
 // not fill it opens, and its music shows the tuplet; saved, it would not read
 // back: the save is refused, naming the staff, measure and layer, and the file

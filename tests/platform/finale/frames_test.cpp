@@ -3,6 +3,8 @@
 // FX_ReduceEntries.
 #include "finale_test_support.h"
 
+#include <algorithm>
+
 namespace {
 
 using namespace finale_standin;
@@ -332,6 +334,104 @@ TEST_F(FramesTest, DurationCountsVoiceOneOnly) {
   EXTGF2005a* frame = fx.load(0, 2, 2, 0, 1, kVersionCurrent);
   EXPECT_EQ(fx.duration(frame, kVersionCurrent), 4096);
   fx.free(frame, kVersionCurrent);
+}
+
+// Finale keeps an entry's notes lowest first: by sound, then by letter, in
+// the measure's key. A frame saved with a chord in another order is stored
+// in that order, and the caller's frame shows it (as it shows the numbers and
+// note IDs given). Each note keeps its ID, so that the detail records of each
+// note, which name it by its ID, stay with it; a new note (ID 0) is numbered
+// in the order the caller gave. A rest's note records stay as they are.
+TEST_F(FramesTest, SavingKeepsAnEntrysNotesLowestFirstEachWithItsDetails) {
+  const auto note = [](int16_t displacement, int16_t alteration, int16_t id) {
+    EXNOTE n = MakeNote(displacement, alteration);
+    n.noteID = id;
+    return n;
+  };
+  constexpr uint16_t kAMinor = 0x0100;
+  struct Row {
+    const char* what;
+    uint16_t key;
+    bool rest;
+    std::vector<EXNOTE> given;   // as the frame holds them when saved
+    std::vector<size_t> stored;  // the given notes in the order stored
+  };
+  const Row rows[] = {
+      {"a chord highest first", 0, false, {note(4, 0, 1), note(2, 0, 2), note(0, 0, 3)}, {2, 1, 0}},
+      {"a copy an octave below added after its note", 0, false, {note(2, 0, 1), note(0, 0, 2), note(-7, 0, 0)},
+       {2, 1, 0}},
+      {"the sound first: C double sharp above D double flat", 0, false, {note(0, 2, 1), note(1, -2, 2)}, {1, 0}},
+      {"one sound: the lower letter first (B sharp, C)", 0, false, {note(0, 0, 1), note(-1, 1, 2)}, {1, 0}},
+      {"one pitch twice: in the order given", 0, false, {note(2, 0, 5), note(0, 0, 2), note(2, 0, 7)}, {1, 0, 2}},
+      {"in C major E sharp sounds above F flat", 0, false, {note(2, 1, 1), note(3, -1, 2)}, {1, 0}},
+      {"in A minor the same notes are C sharp and D flat, one sound", kAMinor, false, {note(2, 1, 1), note(3, -1, 2)},
+       {0, 1}},
+      {"a rest's note records", 0, true, {note(4, 0, 1), note(0, 0, 2)}, {0, 1}},
+  };
+  // The kinds of detail records that belong to one note (its ID at byte 0).
+  const EXTAG noteTags[] = {kTagNoteheadMods, kTagAccidentalMods, kTagTieStart,
+                            kTagTieEnd,       kTagPerformanceData, kTagCrossStaffDetail};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    SetMeasure(1, {4, 1024, row.key, 240});
+    const int32_t number = SetCell(2, 1, 0, {MakeEntry(1024, {MakeNote(0)})})[0].entryNumber;
+    // Each given note with an ID gets a record of every kind, in the given
+    // order (inci = the note's index), holding the ID and the index.
+    for (const EXTAG tag : noteTags) {
+      for (size_t i = 0; i < row.given.size(); ++i) {
+        if (row.given[i].noteID == 0) continue;
+        const int16_t detail[] = {row.given[i].noteID, static_cast<int16_t>(i), 0, 0, 0};
+        ASSERT_TRUE(fx.saveData(tag, K(EntryDetailKey(number, static_cast<int16_t>(i))), detail, sizeof detail,
+                                kVersionCurrent));
+      }
+    }
+    EXTGF2005a* frame = fx.load(0, 2, 1, 0, 1, kVersionCurrent);
+    ASSERT_NE(frame, nullptr);
+    EXENTRY& entry = frame->entries[0];
+    if (row.rest) entry.flags &= ~kEntryHasNotes;
+    entry.noteCount = static_cast<int16_t>(row.given.size());
+    std::copy(row.given.begin(), row.given.end(), entry.notes);
+    ASSERT_TRUE(fx.save(frame, kVersionCurrent));
+    const EXENTRY shown = frame->entries[0];
+    fx.free(frame, kVersionCurrent);
+    frame = fx.load(0, 2, 1, 0, 1, kVersionCurrent);
+    const EXENTRY loaded = frame->entries[0];
+    fx.free(frame, kVersionCurrent);
+
+    for (const EXENTRY* e : {&shown, &loaded}) {
+      SCOPED_TRACE(e == &shown ? "the caller's frame after the save" : "the frame loaded again");
+      ASSERT_EQ(+e->noteCount, static_cast<int16_t>(row.given.size()));
+      std::vector<int16_t> ids;
+      for (size_t k = 0; k < row.stored.size(); ++k) {
+        const EXNOTE& want = row.given[row.stored[k]];
+        const EXNOTE& got = e->notes[k];
+        EXPECT_EQ(+got.displacement, +want.displacement) << "note " << k;
+        EXPECT_EQ(+got.alteration, +want.alteration) << "note " << k;
+        if (want.noteID != 0) {
+          EXPECT_EQ(+got.noteID, +want.noteID) << "note " << k;
+        }
+        ids.push_back(got.noteID);
+      }
+      std::sort(ids.begin(), ids.end());
+      EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end()) << "note IDs are unique";
+    }
+    // Each detail record still names, by its ID, the note it was made for.
+    for (const EXTAG tag : noteTags) {
+      for (size_t i = 0; i < row.given.size(); ++i) {
+        if (row.given[i].noteID == 0) continue;
+        int16_t detail[5] = {};
+        uint32_t size = sizeof detail;
+        ASSERT_TRUE(fx.loadData(tag, K(EntryDetailKey(number, static_cast<int16_t>(i))), detail, &size,
+                                kVersionCurrent));
+        const EXNOTE* owner = std::find_if(loaded.notes, loaded.notes + loaded.noteCount,
+                                           [&](const EXNOTE& n) { return n.noteID == detail[0]; });
+        ASSERT_NE(owner, loaded.notes + loaded.noteCount) << "no note " << detail[0];
+        const EXNOTE& madeFor = row.given[static_cast<size_t>(detail[1])];
+        EXPECT_EQ(+owner->displacement, +madeFor.displacement);
+        EXPECT_EQ(+owner->alteration, +madeFor.alteration);
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -146,15 +146,17 @@ TEST_F(HarmonicaTest, FromTheMenuInstrumentBRewritesNotesChordsAndSyllables) {
   RunFromMenu();
 
   using N = std::tuple<int, int, bool>;
-  // C: push -2; E flat pulled on 5 and G pushed on 2; F: push 3.
-  EXPECT_EQ(Buttons(1), (std::vector<N>{N(-2, 0, false), N(5, 2, true), N(2, 0, false), N(3, 0, false)}));
+  // C: push -2; E flat pulled on 5 and G pushed on 2 (Finale keeps the
+  // chord's notes lowest first: button 2 below button 5 pulled); F: push 3.
+  EXPECT_EQ(Buttons(1), (std::vector<N>{N(-2, 0, false), N(2, 0, false), N(5, 2, true), N(3, 0, false)}));
   for (const EXENTRY& entry : fs::GetCell(1, 1, 0))
     for (int k = 0; (entry.flags & kEntryHasNotes) != 0 && k < entry.noteCount; ++k) EXPECT_NE(entry.notes[k].flags & kNoteFreezeAccidental, 0u);
   // The pulled E flat lies three buttons from the G: its accidental moves left.
   const EXENTRY chord = fs::GetCell(1, 1, 0)[1];
   const auto mod = testkit::EntryDetailAs<EDTAccidentalMods2012>(kTagAccidentalMods, chord.entryNumber);
   ASSERT_TRUE(mod.has_value());
-  EXPECT_EQ(+mod->noteID, +chord.notes[0].noteID);
+  EXPECT_EQ(+mod->noteID, +chord.notes[1].noteID) << "the note of the pulled E flat";
+  EXPECT_EQ(+chord.notes[1].displacement, 5);
   EXPECT_EQ(+mod->word6, -29);
   EXPECT_NE(chord.flags & kEntryHasNoteDetails, 0u);
   EXPECT_FALSE(testkit::EntryDetailAs<EDTAccidentalMods2012>(kTagAccidentalMods, 1).has_value());

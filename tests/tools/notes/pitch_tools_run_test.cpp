@@ -155,7 +155,13 @@ TEST_F(PitchToolsRunTest, EveryNoteMovesAsTheIntervalMovesItAloneInEveryKey) {
         for (size_t e = 0; e < after.size(); ++e)
           for (int k = 0; k < before[cell][e].noteCount; ++k) {
             const EXNOTE& old = before[cell][e].notes[k];
-            const EXNOTE& now = after[e].notes[k];
+            // Finale keeps an entry's notes lowest first: the note moved is
+            // found by its ID.
+            const EXNOTE* const notes = after[e].notes;
+            const EXNOTE* const moved = std::find_if(notes, notes + after[e].noteCount,
+                                                     [&old](const EXNOTE& n) { return n.noteID == old.noteID; });
+            ASSERT_NE(moved, notes + after[e].noteCount);
+            const EXNOTE& now = *moved;
             SCOPED_TRACE("staff " + std::to_string(staff) + ", measure " + std::to_string(measure) + ", entry " +
                          std::to_string(e) + ", note " + std::to_string(k));
             if ((before[cell][e].flags & kEntryHasNotes) == 0) {

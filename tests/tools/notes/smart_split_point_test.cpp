@@ -195,17 +195,12 @@ TEST_F(SmartSplitPointTest, FinaleReducesTheSavedFramesOnlyWithField6) {
 
 // A step whose chord is written top down gives "Error 34542" on the way
 // down and "Error 34543" on the way up; the moves are abandoned and the run
-// goes on in the next measure.
+// goes on in the next measure. Finale keeps a chord's notes lowest first by
+// sound: D double flat below C double sharp, written top down.
 TEST_F(SmartSplitPointTest, TheTwoErrorsAbandonTheMoveAndTheRunGoesOn) {
-  Piano("<c4 c5>/w | <c3 c5>/w", "a3/w | c2/w", 2);
-  {
-    LoadedFrame upper(0, 1, 1, 0, 1);
-    ASSERT_NE(upper.get(), nullptr);
-    std::swap(upper->entries[0].notes[0], upper->entries[0].notes[1]);
-    ASSERT_TRUE(FX_SaveTGF(upper.get(), kVersionCurrent));
-  }
+  Piano("<c##4 dbb4>/w | <c3 c5>/w", "a3/w | c2/w", 2);
   LoadedFrame check(0, 1, 1, 0, 1);
-  ASSERT_EQ(+check->entries[0].notes[0].displacement, 7) << "the chord is stored top down";
+  ASSERT_EQ(+check->entries[0].notes[0].displacement, 1) << "the chord is written top down";
   Select(1, 0, 2, kEndOfMeasure, 1, 2);
   boxes_.clear();
   AnswerBox(u"OkBtn");
