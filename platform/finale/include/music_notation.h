@@ -10,6 +10,7 @@
 //   3/q:2(c5/q d5/e)              ... with the unit named when it differs from the first note's
 //   3/e:1/q(c5/e d5/e e5/e)       ... and the reference unit when it differs from the unit
 //   3:2(2:1(c5/e d5/e) e5/e)      tuplets nest, also two that start on the same entry
+//                                 (the inner one taking no longer than the outer one)
 //   c4/q@100                      entry flag bits the notation has no word for (hexadecimal)
 //   <c4@1000000 e4>/q             note flag bits other than the tie, after the pitch
 //

@@ -1,5 +1,7 @@
 #include "entry_cells.h"
 
+#include "voice_clock.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -36,61 +38,31 @@ constexpr AnnouncingFlag kAnnouncingFlags[] = {
     {0, kEntry2HasSmartShapes, {kTagSmartShapeEntMark}},
 };
 
+// Room for an entry's tuplets taken at once: two that start together, and one
+// more.
+constexpr size_t kUsualTupletsOfAnEntry = 3;
+
 int32_t TimeTaken(const EXENTRY& e) { return e.actualDuration > 0 ? e.actualDuration : 0; }
 
-// A tuplet that governs the entries of its voice from the one it stands on
-// until their notated durations fill count x unit; a tuplet inside it counts
-// there with the time it takes, once it is filled.
-struct OpenTuplet {
-  int64_t remaining;  // notated EDU still to come
-  int64_t time;       // inTheTimeOf x referenceUnit
-  int64_t notes;      // count x unit
-};
+TupletTime TimeOf(const EDTTuplet2005& t) {
+  return {int64_t{t.count} * t.unit, int64_t{t.inTheTimeOf} * t.referenceUnit};
+}
 
-// Each entry's actual duration from its notated duration and the tuplets
-// ('E\x03TP' at its number, incis 0, 1 ...) that govern it: notated x time /
-// notes for each governing tuplet, outermost first; grace notes take 0. Of
-// the tuplets that stand on one entry, the one that takes the longest time
-// holds the others (as a score document nests them).
+// Each entry's actual duration as the measure clock times it from the
+// notated durations and the tuplets that start on the entries (EntryTuplets).
 void DeriveActualDurations(const RecordStore& records, std::vector<EXENTRY>& entries) {
-  std::vector<OpenTuplet> open[2];  // by voice, the outermost first
   // A document without tuplets has none to look for at each entry.
-  const bool anyTuplets = records.HoldsAny(kTagTuplet);
+  if (!records.HoldsAny(kTagTuplet)) {
+    for (EXENTRY& e : entries) e.actualDuration = (e.flags & kEntryGraceNote) != 0 ? 0 : e.duration;
+    return;
+  }
+  MeasureClock clock;
+  std::vector<EDTTuplet2005> tuplets;
   for (EXENTRY& e : entries) {
-    std::vector<OpenTuplet>& voice = open[(e.flags & kEntryVoice2) != 0 ? 1 : 0];
-    if ((e.flags & kEntryGraceNote) != 0) {
-      e.actualDuration = 0;
-      continue;
-    }
-    const size_t outer = voice.size();
-    for (int16_t inci = 0; anyTuplets; ++inci) {
-      EDataID key{};
-      key.entryDetail.entryNumber = e.entryNumber;
-      key.entryDetail.inci = inci;
-      const auto bytes = records.Find(kTagTuplet, DecodeKey(KeyShape::EntryDetail, key));
-      if (!bytes) break;
-      EDTTuplet2005 tuplet{};
-      std::memcpy(&tuplet, bytes->data(), std::min(bytes->size(), sizeof tuplet));
-      const int64_t notes = int64_t{tuplet.count} * tuplet.unit;
-      const int64_t time = int64_t{tuplet.inTheTimeOf} * tuplet.referenceUnit;
-      if (notes > 0 && time > 0) voice.push_back({notes, time, notes});
-    }
-    std::stable_sort(voice.begin() + static_cast<std::ptrdiff_t>(outer), voice.end(),
-                     [](const OpenTuplet& a, const OpenTuplet& b) { return a.time > b.time; });
-    // Outermost first, each step truncated; kept within 32 bits.
-    int64_t actual = e.duration;
-    for (const OpenTuplet& t : voice)
-      actual = std::clamp<int64_t>(actual * t.time / t.notes, INT32_MIN, INT32_MAX);
-    e.actualDuration = static_cast<int32_t>(actual);
-    // The innermost takes the notated duration; a filled one gives its time
-    // to the one around it.
-    int64_t taken = e.duration;
-    while (!voice.empty()) {
-      voice.back().remaining -= taken;
-      if (voice.back().remaining > 0) break;
-      taken = voice.back().time;
-      voice.pop_back();
-    }
+    EntryTuplets(records, e.entryNumber, tuplets);
+    e.actualDuration = clock.Place((e.flags & kEntryVoice2) != 0, (e.flags & kEntryGraceNote) != 0, e.duration,
+                                   tuplets, TimeOf)
+                           .duration;
   }
 }
 
@@ -165,6 +137,24 @@ class GivenNumbersSoFar {
 };
 
 }  // namespace
+
+void EntryTuplets(const RecordStore& records, int32_t entryNumber, std::vector<EDTTuplet2005>& out) {
+  out.clear();
+  EDataID key{};
+  key.entryDetail.entryNumber = entryNumber;
+  for (int16_t inci = 0; inci < INT16_MAX; ++inci) {
+    key.entryDetail.inci = inci;
+    const auto bytes = records.Find(kTagTuplet, DecodeKey(KeyShape::EntryDetail, key));
+    if (!bytes) break;
+    EDTTuplet2005 tuplet{};
+    std::memcpy(&tuplet, bytes->data(), std::min(bytes->size(), sizeof tuplet));
+    if (tuplet.count > 0 && tuplet.unit > 0 && tuplet.inTheTimeOf > 0 && tuplet.referenceUnit > 0) {
+      if (out.capacity() == 0) out.reserve(kUsualTupletsOfAnEntry);
+      out.push_back(tuplet);
+    }
+  }
+  NestOutermostFirst(out, [](const EDTTuplet2005& t) { return TimeOf(t).time; });
+}
 
 void ComputePositions(std::vector<EXENTRY>& entries) {
   int32_t voiceOne = 0;

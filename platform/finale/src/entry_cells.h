@@ -29,6 +29,12 @@ bool StoreCell(DocumentData& data, const CellKey& cell, std::vector<EXENTRY>& en
 bool AnnouncedDetail(EXTAG tag, uint32_t flags, uint16_t flags2);
 std::vector<EXENTRY> LoadCell(const DocumentData& data, const CellKey& cell);
 
+// The tuplets that start on an entry, as Finale nests them: its 'E\x03TP'
+// records (incis 0, 1 ... up to the first one missing) whose count, unit,
+// inTheTimeOf and referenceUnit are all positive, the outermost first
+// (NestOutermostFirst, voice_clock.h). Into `out`, its storage reused.
+void EntryTuplets(const RecordStore& records, int32_t entryNumber, std::vector<EDTTuplet2005>& out);
+
 // Positions from the frame order: voice-1 entries follow each other, the
 // voice-2 entries after a launching entry start at its position; grace notes
 // (actual duration < 1) take no time.

@@ -2,6 +2,7 @@
 #include "music_notation.h"
 #include "chord_order.h"
 #include "music_notation_reading.h"
+#include "voice_clock.h"
 
 #include <algorithm>
 #include <array>
@@ -289,8 +290,18 @@ class MeasureParser {
                             " expects " + std::to_string(t.CalcNotatedTotal()) + " EDU of notes, holds " +
                             std::to_string(content));
     }
-    // A tuplet read inside this one that starts on the same entry is nested in it.
+    // A tuplet read inside this one that starts on the same entry is nested
+    // in it, as Finale nests them only when it takes no longer.
     std::vector<Tuplet>& tuplets = out_[first].tuplets;
+    if (!tuplets.empty() &&
+        !finale_standin::detail::HoldsWhenStartingTogether(t.CalcSpan(), tuplets.front().CalcSpan())) {
+      const Tuplet& inner = tuplets.front();
+      r_.FailAt(column, "tuplet " + std::to_string(t.count) + ":" + std::to_string(t.refCount) + " takes " +
+                            std::to_string(t.CalcSpan()) + " EDU, less than the tuplet " +
+                            std::to_string(inner.count) + ":" + std::to_string(inner.refCount) +
+                            " inside it that starts on the same entry (" + std::to_string(inner.CalcSpan()) +
+                            " EDU)");
+    }
     tuplets.insert(tuplets.begin(), t);
     return t.CalcSpan();
   }

@@ -1,65 +1,20 @@
-// Positions and sounding durations of the entries of a measure.
+// Positions and sounding durations of the entries of a measure, by the
+// stand-in's timing rule (voice_clock.h).
 #include <algorithm>
 #include <cstdint>
 
 #include "music_notation.h"
 #include "music_notation_reading.h"
+#include "voice_clock.h"
 
 namespace scoredoc {
 
 namespace {
 
-// The timing state of one voice. Each open tuplet is a level that maps the
-// notated time inside it onto the sounding time its parent gives it; every
-// level ends exactly where its parent says, so rounding never adds up.
-class VoiceClock {
- public:
-  explicit VoiceClock(int64_t start = 0) { Restart(start); }
+using finale_standin::detail::MeasureClock;
+using finale_standin::detail::TupletTime;
 
-  // The voice anew from `start`, keeping the levels' storage.
-  void Restart(int64_t start) {
-    levels_.clear();
-    levels_.push_back({start, 1, 1, 0, 0});
-    end_ = 0;
-  }
-
-  EntryTiming Place(const MusicEntry& e) {
-    for (const Tuplet& t : e.tuplets) {  // the outermost first
-      if (t.CalcNotatedTotal() <= 0 || t.CalcSpan() < 0) continue;
-      const Level& parent = levels_.back();
-      int64_t start = Map(parent, parent.offset);
-      int64_t length = Map(parent, parent.offset + t.CalcSpan()) - start;
-      levels_.push_back({start, length, t.CalcNotatedTotal(), 0, t.CalcSpan()});
-    }
-    Level& level = levels_.back();
-    int64_t begin = Map(level, level.offset);
-    level.offset += e.duration;
-    int64_t end = Map(level, level.offset);
-    while (levels_.size() > 1 && levels_.back().offset >= levels_.back().total) {
-      int64_t span = levels_.back().span;
-      levels_.pop_back();
-      levels_.back().offset += span;
-    }
-    end_ = std::max(end_, end);
-    return {static_cast<int>(begin), static_cast<int>(end - begin)};
-  }
-
-  // Where the voice stands: the end of its last entry or of its last tuplet.
-  int64_t End() const { return std::max(end_, Map(levels_.front(), levels_.front().offset)); }
-
- private:
-  struct Level {
-    int64_t start;   // sounding EDU where the level begins
-    int64_t length;  // sounding EDU it lasts
-    int64_t total;   // notated EDU it holds
-    int64_t offset;  // notated EDU placed so far
-    int64_t span;    // what it counts for in its parent's notated time
-  };
-  static int64_t Map(const Level& l, int64_t offset) { return l.start + offset * l.length / l.total; }
-
-  std::vector<Level> levels_;
-  int64_t end_ = 0;
-};
+TupletTime TimeOf(const Tuplet& t) { return {t.CalcNotatedTotal(), t.CalcSpan()}; }
 
 }  // namespace
 
@@ -85,25 +40,19 @@ void CalcEntryTimingsInto(const MeasureMusic& music, std::vector<EntryTiming>& t
     }
     return;
   }
-  VoiceClock voice1;
-  VoiceClock voice2;
+  MeasureClock clock;
   for (const MusicEntry& e : music) {
-    if (e.voice2) {
-      timings.push_back(voice2.Place(e));
-    } else {
-      timings.push_back(voice1.Place(e));
-      // A voice-2 run starts together with the entry that launches it.
-      voice2.Restart(timings.back().position);
-    }
+    const auto placed = clock.Place(e.voice2, /*grace=*/false, e.duration, e.tuplets, TimeOf);
+    timings.push_back({placed.position, placed.duration});
   }
 }
 
 int CalcVoice1Length(const MeasureMusic& music) {
-  VoiceClock voice1;
+  MeasureClock clock;
   for (const MusicEntry& e : music) {
-    if (!e.voice2) voice1.Place(e);
+    if (!e.voice2) clock.Place(false, /*grace=*/false, e.duration, e.tuplets, TimeOf);
   }
-  return static_cast<int>(voice1.End());
+  return static_cast<int>(clock.Voice1End());
 }
 
 }  // namespace scoredoc

@@ -125,23 +125,16 @@ std::vector<uint8_t> TupletBytes(const Tuplet& t) {
   return {p, p + sizeof rec};
 }
 
-// The tuplets of an entry (its tuplet records at incis 0, 1, 2 ...), the
-// outermost first: of several that start on the entry, the one that takes the
-// longest time holds the others.
+// The tuplets of an entry as Finale nests them, the outermost first
+// (fs::detail::EntryTuplets); a record with a count or unit that is not
+// positive is no tuplet the notation can show and stays a raw record.
 std::vector<Tuplet> ReadTuplets(int32_t entryNumber) {
+  std::vector<EDTTuplet2005> records;
+  fs::detail::EntryTuplets(fs::detail::Current().data.records, entryNumber, records);
   std::vector<Tuplet> tuplets;
-  for (int16_t inci = 0; inci < INT16_MAX; ++inci) {
-    auto bytes = fs::GetRecord(kTagTuplet, fs::EntryDetailKey(entryNumber, inci));
-    if (!bytes) break;
-    EDTTuplet2005 rec{};
-    std::memcpy(&rec, bytes->data(), std::min(bytes->size(), sizeof rec));
-    if (rec.count <= 0 || rec.unit <= 0 || rec.inTheTimeOf <= 0 || rec.referenceUnit <= 0) {
-      continue;  // not a tuplet the notation can show; stays a raw record
-    }
+  tuplets.reserve(records.size());
+  for (const EDTTuplet2005& rec : records)
     tuplets.push_back(Tuplet{rec.count, rec.unit, rec.inTheTimeOf, rec.referenceUnit});
-  }
-  std::stable_sort(tuplets.begin(), tuplets.end(),
-                   [](const Tuplet& a, const Tuplet& b) { return a.CalcSpan() > b.CalcSpan(); });
   return tuplets;
 }
 

@@ -167,6 +167,15 @@ bool ClearPairing(TMiscKernel& run, WalkStep&) {
   return false;
 }
 
+// Whether Finale counts the record as a tuplet: count, unit, inTheTimeOf and
+// referenceUnit all positive.
+bool IsTuplet(const EDTTuplet2005& t) {
+  return t.count > 0 && t.unit > 0 && t.inTheTimeOf > 0 && t.referenceUnit > 0;
+}
+
+// The time a tuplet takes in the notated time around it.
+int64_t TimeOf(const EDTTuplet2005& t) { return int64_t{t.inTheTimeOf} * t.referenceUnit; }
+
 // The innermost tuplet that governs each entry of a frame, as a number that
 // names it (1 + 16 x the index of the entry it stands on + its place among
 // that entry's tuplets), 0 for an entry that lies in none. A tuplet governs
@@ -192,9 +201,7 @@ std::vector<int> InnermostTuplets(const EXTGF2005a& frame) {
       for (int inci = 0; inci < kMaxTuplets; ++inci) {
         EDTTuplet2005 t{};
         if (!fx_loadtuplet(e.entryNumber, static_cast<short>(inci), t)) break;
-        const int64_t notes = int64_t{t.count} * t.unit;
-        const int64_t time = int64_t{t.inTheTimeOf} * t.referenceUnit;
-        if (t.count > 0 && t.unit > 0 && time > 0) starting.push_back({1 + 16 * i + inci, notes, time});
+        if (IsTuplet(t)) starting.push_back({1 + 16 * i + inci, int64_t{t.count} * t.unit, TimeOf(t)});
       }
       std::stable_sort(starting.begin(), starting.end(), [](const Open& a, const Open& b) { return a.time > b.time; });
       voice.insert(voice.end(), starting.begin(), starting.end());
@@ -212,18 +219,16 @@ std::vector<int> InnermostTuplets(const EXTGF2005a& frame) {
   return innermost;
 }
 
-// Whether entries i and j of the step's frame lie in the same tuplet, or
-// both in none: a tremolo is a tuplet inside theirs, and one across a
-// tuplet's edge would break it.
-bool InTheSameTuplet(TremolosState& state, const EXTGF2005a& frame, int i, int j) {
+// The innermost tuplet that governs entry i of the step's frame (as
+// InnermostTuplets names it; 0 for none), worked out once a frame.
+int InnermostTupletOf(TremolosState& state, const EXTGF2005a& frame, int i) {
   if (!state.tupletsKnown) {
     bool any = false;
     for (int k = 0; k < frame.entryCount && !any; ++k) any = (frame.entries[k].flags & kEntryHasTuplets) != 0;
     state.innermostTuplet = any ? InnermostTuplets(frame) : std::vector<int>();
     state.tupletsKnown = true;
   }
-  if (state.innermostTuplet.empty()) return true;
-  return state.innermostTuplet[static_cast<size_t>(i)] == state.innermostTuplet[static_cast<size_t>(j)];
+  return state.innermostTuplet.empty() ? 0 : state.innermostTuplet[static_cast<size_t>(i)];
 }
 
 // Beams of a value below a quarter: floor(log2(1024 / its base)); 0 from a
@@ -256,18 +261,26 @@ std::optional<int> PlainValueOf(const EDTTuplet2005& t, int writtenValue) {
   return static_cast<int>(e);
 }
 
-// Reads A's tuplets 0..9 while they load: the first that a run made, and the
-// index after the last one read.
-std::optional<ExistingTremolo> FindTremolo(const EXENTRY& a, int& freeIndex) {
-  freeIndex = 0;
-  std::optional<ExistingTremolo> found;
+// What A's tuplets 0..9, read while they load, hold for a tremolo.
+struct TupletsOfA {
+  std::optional<ExistingTremolo> tremolo;  // the first that a run made
+  int freeIndex = 0;                       // the index after the last one read
+  // The least time one of them takes (inTheTimeOf x referenceUnit): the
+  // innermost, as Finale nests the tuplets that start on one entry (the one
+  // that takes the longest time outermost); none: the most a time can be.
+  int64_t shortestTime = std::numeric_limits<int64_t>::max();
+};
+
+TupletsOfA ReadTupletsOfA(const EXENTRY& a) {
+  TupletsOfA found;
   if ((a.flags & kEntryHasTuplets) == 0) return found;
   for (int i = 0; i < kMaxTuplets; ++i) {
     EDTTuplet2005 tuplet{};
     if (!fx_loadtuplet(a.entryNumber, static_cast<short>(i), tuplet)) break;
-    freeIndex = i + 1;
-    if (found) continue;
-    if (const std::optional<int> e = PlainValueOf(tuplet, a.duration)) found = ExistingTremolo{i, *e};
+    found.freeIndex = i + 1;
+    if (IsTuplet(tuplet)) found.shortestTime = std::min(found.shortestTime, TimeOf(tuplet));
+    if (found.tremolo) continue;
+    if (const std::optional<int> e = PlainValueOf(tuplet, a.duration)) found.tremolo = ExistingTremolo{i, *e};
   }
   return found;
 }
@@ -485,7 +498,12 @@ bool PairHook(TMiscKernel& run, WalkStep& step) {
   };
   if ((b.flags & kEntryVoice2) != voice || !usable(a) || !usable(b)) return false;
   if (std::abs(int64_t{a.actualDuration} - b.actualDuration) >= kPairTolerance) return false;
-  if (!InTheSameTuplet(state, *step.frame, step.index, j)) return false;
+  // A tremolo is a tuplet inside the one the pair lies in: one across a
+  // tuplet's edge would break it. Inside a tuplet the two notated values are
+  // alike, so that the tremolo, which takes twice A's, leaves it filled.
+  const int tuplet = InnermostTupletOf(state, *step.frame, step.index);
+  if (tuplet != InnermostTupletOf(state, *step.frame, j)) return false;
+  if (tuplet != 0 && a.duration != b.duration) return false;
   EXENTRY* after = j + 1 < step.frame->entryCount ? &step.frame->entries[j + 1] : nullptr;
   if (!Tremolos(run, step, a, b, after)) return false;
   state.justMade = true;
@@ -512,8 +530,9 @@ bool Tremolos(TMiscKernel& run, const WalkStep& step, EXENTRY& a, EXENTRY& b, EX
   if (state.playbackNotes &&
       (PlaybackLayersFilledAt(run.State<PlaybackRunState>(), step.staff, step.measure) & (1 << step.layer)) != 0)
     return false;
-  int freeIndex = 0;
-  const std::optional<ExistingTremolo> existing = FindTremolo(a, freeIndex);
+  const TupletsOfA tuplets = ReadTupletsOfA(a);
+  const std::optional<ExistingTremolo>& existing = tuplets.tremolo;
+  const int freeIndex = tuplets.freeIndex;
   if (o.deleteExisting) {
     if (!existing) return false;
     RemoveTremolo(a, b, *existing);
@@ -527,6 +546,10 @@ bool Tremolos(TMiscKernel& run, const WalkStep& step, EXENTRY& a, EXENTRY& b, EX
   if (f > kWhole) return false;
   const int w = WrittenValue(o, e, f);
   if (w <= 0 || w >= 2 * e) return false;
+  // The new tuplet takes the time of 2e: one on A that takes less (a tuplet
+  // that plays its notes faster than written) would be read inside it, and
+  // neither would hold the notes it held. No tremolo there.
+  if (!existing && 2 * int64_t{e} > tuplets.shortestTime) return false;
 
   EDTTuplet2005 tuplet{};
   int count = 0, unit = 0, refCount = 0, refUnit = 0;

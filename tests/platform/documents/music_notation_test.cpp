@@ -157,7 +157,8 @@ TEST(MusicNotationMeasure, NestedTupletKeepsOuterSpan) {
 
 // Two tuplets may start on the same entry (a tremolo's 2:1 inside a
 // triplet): the entry holds both, the outermost first, and the inner one
-// counts in the outer one's notes by its span.
+// counts in the outer one's notes by its span, which may be as long as the
+// outer one's (the first row) but not longer (MusicNotationErrors).
 TEST(MusicNotationMeasure, TupletsThatStartOnTheSameEntryNest) {
   struct Row {
     const char* text;
@@ -241,6 +242,9 @@ TEST(MusicNotationErrors, NameTheColumnAndTheProblem) {
       {"3:2(c4/e d4/e e4/e", 19, "missing ')'"},
       {"3(c4/e)", 2, "expected ':' in a tuplet such as 3:2(, found '('"},
       {"0:2(c4/e)", 1, "tuplet counts must be positive"},
+      // Finale would read the longer inner one as the outer one.
+      {"r/e 3/q:2/e(2:3/e(c5/q d5/q) e5/q f5/e)", 5,
+       "tuplet 3:2 takes 1024 EDU, less than the tuplet 2:3 inside it that starts on the same entry (1536 EDU)"},
       {"c4/q)", 5, "unexpected ')'"},
       {"c4/q.... d4/q", 4, "at most three dots"},
       {"c4/0", 4, "a duration must be longer than 0 EDU"},

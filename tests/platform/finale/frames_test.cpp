@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include <testkit/score_builder.h>
+
 namespace {
 
 using namespace finale_standin;
@@ -539,8 +541,10 @@ TEST_F(FramesTest, AChosenLaterLoadFailsOnce) {
 namespace {
 
 // A saved frame's actual durations follow from its notated durations and the
-// tuplets that govern them, whatever the frame held; positions follow from
-// the order.
+// tuplets that govern them, whatever the frame held, each tuplet ending
+// exactly where the one around it says; positions follow from the order. Of
+// the tuplets that start on one entry, the one that takes the longest time
+// holds the others, whatever their incis.
 TEST_F(FramesTest, SavingDerivesActualDurationsFromTheTuplets) {
   struct Tuplet {
     int entryIndex;
@@ -557,34 +561,43 @@ TEST_F(FramesTest, SavingDerivesActualDurationsFromTheTuplets) {
        {MakeEntry(1024, {MakeNote(0)}), MakeEntry(1024, {MakeNote(1)}), MakeEntry(2048, {MakeNote(2)})},
        {},
        {{0, 1024}, {1024, 1024}, {2048, 2048}}},
-      {"a triplet governs its three eighths, not the quarter after them",
+      {"a triplet governs its three eighths, not the quarter after them; the last takes the rounding",
        {MakeEntry(512, {MakeNote(0)}), MakeEntry(512, {MakeNote(1)}), MakeEntry(512, {MakeNote(2)}),
         MakeEntry(1024, {MakeNote(3)})},
        {{0, 0, 3, 512, 2, 512}},
-       {{0, 341}, {341, 341}, {682, 341}, {1023, 1024}}},
-      {"nested: two eighths in the time of one inside a triplet, each step truncated; the inner one fills an "
-       "eighth of the triplet",
+       {{0, 341}, {341, 341}, {682, 342}, {1024, 1024}}},
+      {"nested: two eighths in the time of one inside a triplet; the inner one fills an eighth of the triplet and "
+       "ends where the triplet says",
        {MakeEntry(512, {MakeNote(0)}), MakeEntry(512, {MakeNote(1)}), MakeEntry(512, {MakeNote(2)}),
         MakeEntry(512, {MakeNote(3)}), MakeEntry(1024, {MakeNote(4)})},
        {{0, 0, 3, 512, 2, 512}, {0, 1, 2, 512, 1, 512}},
-       {{0, 170}, {170, 170}, {340, 341}, {681, 341}, {1022, 1024}}},
+       {{0, 170}, {170, 171}, {341, 341}, {682, 342}, {1024, 1024}}},
       {"nested as a tremolo: two thirty-seconds in the time of a half inside a triplet take a quarter of it, "
        "not their notated 256 EDU, so the quarter after the triplet is its own",
        {MakeEntry(128, {MakeNote(0)}), MakeEntry(128, {MakeNote(1)}), MakeEntry(512, {MakeNote(2)}),
         MakeEntry(1024, {MakeNote(3)})},
        {{0, 0, 3, 512, 2, 512}, {0, 1, 1, 256, 1, 1024}},
-       {{0, 340}, {340, 340}, {680, 341}, {1021, 1024}}},
+       {{0, 341}, {341, 341}, {682, 342}, {1024, 1024}}},
+      {"the same with the incis the other way round: the tuplet that takes longer holds the other",
+       {MakeEntry(512, {MakeNote(0)}), MakeEntry(512, {MakeNote(1)}), MakeEntry(512, {MakeNote(2)}),
+        MakeEntry(512, {MakeNote(3)}), MakeEntry(1024, {MakeNote(4)})},
+       {{0, 0, 2, 512, 1, 512}, {0, 1, 3, 512, 2, 512}},
+       {{0, 170}, {170, 171}, {341, 341}, {682, 342}, {1024, 1024}}},
       {"nested the other way: two triplets of sixteenths fill two eighths of a triplet of eighths, whose third "
        "eighth it still governs",
        {MakeEntry(256, {MakeNote(0)}), MakeEntry(256, {MakeNote(1)}), MakeEntry(256, {MakeNote(2)}),
         MakeEntry(256, {MakeNote(3)}), MakeEntry(256, {MakeNote(4)}), MakeEntry(256, {MakeNote(5)}),
         MakeEntry(512, {MakeNote(6)}), MakeEntry(1024, {MakeNote(0)})},
        {{0, 0, 3, 512, 2, 512}, {0, 1, 3, 256, 2, 256}, {3, 0, 3, 256, 2, 256}},
-       {{0, 113}, {113, 113}, {226, 113}, {339, 113}, {452, 113}, {565, 113}, {678, 341}, {1019, 1024}}},
+       {{0, 113}, {113, 114}, {227, 114}, {341, 113}, {454, 114}, {568, 114}, {682, 342}, {1024, 1024}}},
       {"a grace note takes no time",
        {MakeEntry(512, {MakeNote(0)}, kEntryGraceNote), MakeEntry(1024, {MakeNote(1)})},
        {},
        {{0, 0}, {0, 1024}}},
+      {"tuplets that say more than 32 bits hold: the time stays within them",
+       {MakeEntry(1, {MakeNote(0)})},
+       {{0, 0, 1, 1, 32767, 32767}, {0, 1, 1, 1, 32767, 32767}, {0, 2, 1, 1, 32767, 32767}},
+       {{0, 2147483647}}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -628,7 +641,50 @@ TEST_F(FramesTest, SavingDerivesActualDurationsFromTheTuplets) {
     const auto saved = GetCell(2, 1, 0);
     EXPECT_EQ(+saved[0].actualDuration, pass == 0 ? 682 : 2048);
     EXPECT_EQ(+saved[1].position, pass == 0 ? 682 : 2048);
-    EXPECT_EQ(+saved[1].actualDuration, pass == 0 ? 341 : 1024);
+    EXPECT_EQ(+saved[1].actualDuration, pass == 0 ? 342 : 1024);
+  }
+}
+
+// A score document opens with its entries timed by the rule a saved frame
+// follows, so that saving a frame unchanged changes no time: each row at
+// opening, then after the frame was saved (its actual durations spoilt
+// first, which the save does not keep).
+TEST_F(FramesTest, AnOpenedMeasureKeepsItsTimesWhenItsFrameIsSaved) {
+  struct Row {
+    const char* music;
+    std::vector<std::pair<int32_t, int32_t>> expected;  // position, actual duration
+  } rows[] = {
+      {"c5/q d5/q e5/h", {{0, 1024}, {1024, 1024}, {2048, 2048}}},
+      {"3:2(c5/e d5/e e5/e) f5/q r/h", {{0, 341}, {341, 341}, {682, 342}, {1024, 1024}, {2048, 2048}}},
+      {"3:2(c5/e d5/e e5/e) 3:2(f5/e g5/e a5/e) c5/q d5/q",
+       {{0, 341}, {341, 341}, {682, 342}, {1024, 341}, {1365, 341}, {1706, 342}, {2048, 1024}, {3072, 1024}}},
+      {"3/e:2(3:2(c5/s d5/s e5/s) f5/e g5/e) r/q r/h",
+       {{0, 113}, {113, 114}, {227, 114}, {341, 341}, {682, 342}, {1024, 1024}, {2048, 2048}}},
+      {"5:4(c5/s d5/s e5/s f5/s g5/s) r/q r/h",
+       {{0, 204}, {204, 205}, {409, 205}, {614, 205}, {819, 205}, {1024, 1024}, {2048, 2048}}},
+      {"3/e:2(1/s:1/q(c5/t d5/t) e5/e) f5/q r/h", {{0, 341}, {341, 341}, {682, 342}, {1024, 1024}, {2048, 2048}}},
+      {"3/e:2(2:2/e(c5/q d5/q) e5/e) r/q r/h", {{0, 341}, {341, 341}, {682, 342}, {1024, 1024}, {2048, 2048}}},
+      {"3/e:2(3:2(2:1(c5/s d5/s) e5/s f5/s) g5/e a5/e) r/q r/h",
+       {{0, 56}, {56, 57}, {113, 114}, {227, 114}, {341, 341}, {682, 342}, {1024, 1024}, {2048, 2048}}},
+      {"c5/h {3:2(e4/e f4/e g4/e) a4/q} d5/h",
+       {{0, 2048}, {0, 341}, {341, 341}, {682, 342}, {1024, 1024}, {2048, 2048}}},
+      {"c5/e@800000 3:2(d5/e e5/e f5/e) r/q r/h", {{0, 0}, {0, 341}, {341, 341}, {682, 342}, {1024, 1024}, {2048, 2048}}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.music);
+    testkit::ScoreBuilder().Measures(1).Staff("Violin").Layer(1, row.music).Build();
+    const auto times = [] {
+      std::vector<std::pair<int32_t, int32_t>> out;
+      for (const EXENTRY& e : GetCell(1, 1, 0)) out.emplace_back(+e.position, +e.actualDuration);
+      return out;
+    };
+    EXPECT_EQ(times(), row.expected) << "as opened";
+    EXTGF2005a* frame = fx.load(0, 1, 1, 0, 1, kVersionCurrent);
+    ASSERT_NE(frame, nullptr);
+    for (int i = 0; i < frame->entryCount; ++i) frame->entries[i].actualDuration = 777;
+    ASSERT_TRUE(fx.save(frame, kVersionCurrent));
+    fx.free(frame, kVersionCurrent);
+    EXPECT_EQ(times(), row.expected) << "after a save";
   }
 }
 

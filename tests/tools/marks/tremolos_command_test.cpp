@@ -184,6 +184,17 @@ TEST_F(TremolosCommandTest, PairsAndTheirWrittenValues) {
        "c5/h 3:2(e4/e f4/e g4/e) 3:2(a4/e b4/e c5/e)",
        "c5/h 3/e:2(1/s:1/q(e4/t@4800 f4/t) g4/e@800) 3/e:2(1/s:1/q(a4/t@4800 b4/t) c5/e@800)"},
       {"a note and the first note of a tuplet after it", "c5/e 2:2(c5/e r/e) r/e r/h", ""},
+      // Finale nests the tuplets that start on one entry by the time they
+      // take: a tremolo that takes longer than the tuplet it lies in would
+      // be read around it.
+      {"two quarters of a tuplet that plays them as eighths", "3/e:2(2:2/e(c5/q d5/q) e5/e) r/q r/h", ""},
+      {"two quarters of a tuplet that plays them slower", "2:3(c5/q d5/q) r/q",
+       "2/q:3(1/s:1/h(c5/t@404800 d5/t@400000)) r/q@800"},
+      {"two quarters of a triplet of quarters", "3:2(c5/q d5/q e5/q) r/h",
+       "3/q:2(1/s:1/h(c5/t@404800 d5/t@400000) e5/q@800) r/h"},
+      // The tremolo takes twice A's value, which would leave the triplet
+      // unfilled.
+      {"notated values 7 EDU apart in a triplet", "3/q:2(c5/1024 c5/1031 r/1017) r/h", ""},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -335,7 +346,9 @@ TEST_F(TremolosCommandTest, PlaybackNotesSilenceThePairAndStopAfterAFailure) {
 // tuplet inside the triplet, which takes the time the two notes took there:
 // the measure keeps its length, and the saved document keeps both tuplets,
 // opens again and shows the same music. A note is paired only within its own
-// tuplet: a tremolo across a triplet's edge would break both triplets.
+// tuplet: a tremolo across a triplet's edge would break both triplets; nor
+// where its tuplet would not lie inside the one the pair lies in. A second
+// run changes nothing more, and undoing both gives the document back.
 TEST_F(TremolosCommandTest, WhatTremolosLeaveIsSavedAndOpensAgain) {
   struct Row {
     const char* music;
@@ -347,25 +360,36 @@ TEST_F(TremolosCommandTest, WhatTremolosLeaveIsSavedAndOpensAgain) {
       {"c5/h 3:2(e4/e f4/e g4/e) 3:2(a4/e b4/e c5/e)", 0},
       {"c5/q c5/q r/h", 1},
       {"c5/e c5/e c5/e c5/e r/h", 1},
+      {"3/e:2(2:2/e(c5/q d5/q) e5/e) r/q r/h", 2},
+      {"2:3(c5/q d5/q) r/q", 2},
+      {"3:2(c5/q d5/q e5/q) r/h", 2},
+      {"3/q:2(c5/1024 c5/1031 r/1017) r/h", 1},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.music);
     Build(row.music);
+    const scoredoc::ScoreDocument before = scoredoc::CaptureCurrentDocument(true);
+    const size_t steps = finale_standin::DoneUndoSteps();
     StartPluginIn(finale_standin::Language::English);
     RunWithDefaults();
+    const scoredoc::ScoreDocument edited = scoredoc::CaptureCurrentDocument(true);
+    RunWithDefaults();
+    EXPECT_EQ(scoredoc::CaptureCurrentDocument(true), edited) << "a second run changes nothing more";
     StopPluginAndDialogs();
     const int32_t first = Cell()[0].entryNumber;
     size_t tuplets = 0;
     while (finale_standin::GetRecord(kTagTuplet, finale_standin::EntryDetailKey(first, static_cast<int16_t>(tuplets))))
       ++tuplets;
     EXPECT_EQ(tuplets, row.tupletsOfTheFirstEntry);
-    // Finale times the entries by their tuplets: the last one still ends
-    // with the measure, less the few EDU that each step's truncation loses.
+    // Finale times the entries by their tuplets: the last one ends with the
+    // measure.
     const EXENTRY last = Cell().back();
-    EXPECT_NEAR(last.position + last.actualDuration, 4096, 8);
-
-    const scoredoc::ScoreDocument edited = scoredoc::CaptureCurrentDocument(true);
+    EXPECT_EQ(last.position + last.actualDuration, 4096);
     EXPECT_EQ(scoredoc::DumpMusic(edited, 1, 1).find("EDU)"), std::string::npos) << scoredoc::DumpMusic(edited, 1, 1);
+
+    while (finale_standin::DoneUndoSteps() > steps) ASSERT_TRUE(finale_standin::Undo());
+    EXPECT_EQ(scoredoc::CaptureCurrentDocument(true), before) << "every run undone";
+
     std::string saved;
     ASSERT_NO_THROW(saved = scoredoc::WriteScoreDocument(edited));
     scoredoc::ScoreDocument reread;

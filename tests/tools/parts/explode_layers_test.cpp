@@ -253,9 +253,9 @@ TEST_F(ExplodeTest, TupletsReachEveryVoiceAlsoOverTheSource) {
 
 // A voice's entries last as their tuplets say, whether or not rests are
 // joined afterwards: three eighths in the time of two take a third of 1024
-// each (truncated), and the rests follow them.
+// each, the last ending where the triplet does, and the rests follow them.
 TEST_F(ExplodeTest, TupletNotesOfTheVoicesLastAsTheTupletSays) {
-  const std::vector<std::pair<int32_t, int32_t>> timing{{0, 341}, {341, 341}, {682, 341}, {1023, 1024}, {2047, 2048}};
+  const std::vector<std::pair<int32_t, int32_t>> timing{{0, 341}, {341, 341}, {682, 342}, {1024, 1024}, {2048, 2048}};
   for (const bool joinRests : {false, true}) {
     SCOPED_TRACE(joinRests ? "rests joined" : "rests not joined");
     testkit::ScoreBuilder().Measures(1).Staff("One").Layer(1, "3:2(<c4 e4>/e <d4 f4>/e <e4 g4>/e) r/q r/h").Build();

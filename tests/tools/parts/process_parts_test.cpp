@@ -524,7 +524,9 @@ TEST_F(ProcessPartsTest, SavedFramesAreChainedInFrameOrder) {
 // dropped, every layer loaded and the page's choices turned round; the last
 // row walks the staves as a distribution target, with the measure results in
 // the fingerprint. The fingerprints were taken before the walk was made
-// cheaper and hold it to the same output.
+// cheaper and hold it to the same output; they were taken again when Finale
+// came to time a saved triplet exactly, which changed the positions and
+// actual durations of its entries and nothing else.
 TEST_F(ProcessPartsTest, TheMusicARunLeavesIsTheSameAsBefore) {
   constexpr int kStaves = 3;
   constexpr int kMeasures = 4;
@@ -537,16 +539,16 @@ TEST_F(ProcessPartsTest, TheMusicARunLeavesIsTheSameAsBefore) {
     bool target;         // ProcessParts per staff and measure with measure results
     const char* digest;
   } rows[] = {
-      {"the Standard tab's defaults", kStandard, {}, {}, nullptr, false, "a04673478db9062f"},
-      {"line 2 from the bottom", kStandard, {{kPartVoiceLine, 2}, {kPartCountedFrom, 1}}, {}, nullptr, false, "0e38f06013f11485"},
+      {"the Standard tab's defaults", kStandard, {}, {}, nullptr, false, "1162132566f1f834"},
+      {"line 2 from the bottom", kStandard, {{kPartVoiceLine, 2}, {kPartCountedFrom, 1}}, {}, nullptr, false, "37abba3aa4b4c9da"},
       {"Custom, lower notes, inheritance", kCustom,
        {{PartChordNoteRow(2), 2}, {PartChordNoteRow(3), 3}, {PartChordNoteRow(4), 0}, {kPartInherit, 1}}, {},
        nullptr, false, "2806c581be17eb9b"},
-      {"single notes dropped, every layer loaded", kCustom, {{kPartCustomKeepSingle, 0}}, {}, "", false, "fc228dd4c22671cf"},
+      {"single notes dropped, every layer loaded", kCustom, {{kPartCustomKeepSingle, 0}}, {}, "", false, "4254b01c7f06bd04"},
       {"voice order, rests kept, measures kept, hidden entries counted", kStandard, {},
        {{kPageVoiceOrder, 1}, {kPageOptimizeRests, 0}, {kPageClearEmpty, 0}, {kPageIgnoreHidden, 0}}, "4", false,
-       "86021a2b52f3a4a2"},
-      {"a distribution target", kCustom, {{PartChordNoteRow(3), 2}}, {}, nullptr, true, "3a33f327f94c5541"},
+       "3bea81df4beef115"},
+      {"a distribution target", kCustom, {{PartChordNoteRow(3), 2}}, {}, nullptr, true, "9098f6c681b4f5d2"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
