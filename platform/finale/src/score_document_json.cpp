@@ -1199,4 +1199,14 @@ void SaveScoreDocumentFile(const ScoreDocument& document, const std::string& pat
   }
 }
 
+void SaveCurrentDocumentFile(const std::string& path) {
+  ScoreDocument document;
+  try {
+    document = CaptureCurrentDocument(true);
+  } catch (const std::exception& e) {
+    throw DocumentError(path + ": cannot be written: " + e.what());
+  }
+  SaveScoreDocumentFile(document, path);
+}
+
 }  // namespace scoredoc
