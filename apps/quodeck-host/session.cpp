@@ -519,7 +519,7 @@ void Session::Dump(const Command& cmd, int depth) {
 void Session::Save(const Command& cmd, int depth) {
   if (!finale_standin::CurrentDocument()) Fail(cmd, "no document is open");
   try {
-    scoredoc::SaveScoreDocumentFile(scoredoc::CaptureCurrentDocument(true), Resolve(cmd.argument));
+    scoredoc::SaveCurrentDocumentFile(Resolve(cmd.argument));
   } catch (const scoredoc::DocumentError& e) {
     Fail(cmd, e.what());
   }

@@ -224,6 +224,11 @@ ScoreDocument LoadScoreDocumentFile(const std::string& path);
 // keeps that text ("; its old text could not be put back (Input/output
 // error) and is kept in PATH.kept-XXXXXX").
 void SaveScoreDocumentFile(const ScoreDocument& document, const std::string& path);
+// Saves the current document of the stand-in Finale (CaptureCurrentDocument)
+// as SaveScoreDocumentFile saves a document. A document that cannot be read
+// back from the stand-in (a record no loading makes where it stands, such as
+// a staff record past a gap) is refused the same way, naming the path.
+void SaveCurrentDocumentFile(const std::string& path);
 
 // Names used in the readable part.
 std::string FormatKeySignature(uint16_t key);   // "G major", "Bb minor"; other words as "0x...."
@@ -285,7 +290,10 @@ OpenedDocument OpenScoreDocumentFile(const std::string& path, const std::string&
 // every record that differs from what installing the readable part alone
 // produces is kept raw, with entry numbers counted as InstallScoreDocument
 // numbers them; `withRecords` false leaves the raw part out (enough for a
-// dump). Throws DocumentError when there is no current document.
+// dump). Throws DocumentError when there is no current document, and when
+// with its records the readable part would not install again as it stands
+// ("staff 3 became staff 2": a staff record a plug-in put past a gap); the
+// stand-in's own refusal is its std::logic_error.
 ScoreDocument CaptureCurrentDocument(bool withRecords = true);
 
 // Every record of `tag` in the current document of the stand-in Finale, in

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <set>
 
 #include <win_standin.h>
 
@@ -335,6 +336,8 @@ std::vector<MeasureExpression> CaptureMeasureExpressions() {
   for (const fs::Record& r : fs::AllRecords())
     if (r.tag == kTagScoreExpression) byMeasure[r.key.other.cmper].emplace_back(r.key.other.inci, r.bytes);
   const int measures = fs::MeasureCount();
+  const std::vector<int16_t> listed = fs::Staves();
+  const std::set<int> staves(listed.begin(), listed.end());
   std::vector<MeasureExpression> out;
   for (const auto& [measure, records] : byMeasure) {
     if (measure < 1 || measure > measures) continue;
@@ -355,7 +358,8 @@ std::vector<MeasureExpression> CaptureMeasureExpressions() {
       e.hOffset = rec.hOffset;
       e.vOffset = rec.vOffset;
       e.definition = rec.definition;
-      if (e.definition < 0 || (e.OnOneStaff() ? e.staff < 1 : e.staff < 0)) break;
+      // One on a single staff names a staff of the score, or the document would not read back.
+      if (e.definition < 0 || (e.OnOneStaff() ? e.staff < 1 || staves.count(e.staff) == 0 : e.staff < 0)) break;
       inMeasure.push_back(e);
     }
     if (inMeasure.size() == records.size()) out.insert(out.end(), inMeasure.begin(), inMeasure.end());

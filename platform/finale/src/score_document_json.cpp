@@ -33,6 +33,8 @@ using JsonIn = detail::JsonValue;
 constexpr int kFormatVersion = 1;
 constexpr int kLayerCount = 4;
 constexpr int kMaxMeasures = 0x7FFF;
+constexpr int kMaxStaff = 0x7FFF;
+constexpr int kMaxPosition = 0x7FFFFFFF;  // a staff's position in a list, either way
 constexpr int kMaxStaffList = 0xFFFF;
 constexpr uint16_t kTranspositionChromatic = 0x2000;
 constexpr uint16_t kChromaticFieldMask = 0x0FFF;  // diatonic steps (bits 0-7), alteration (bits 8-11)
@@ -60,6 +62,27 @@ constexpr ReadableField kReadableFields[] = {
     {kTagMeasureSpec, offsetof(EDTMeasureSpec2014, beatDuration), "beat duration", 1, 0x7FFF},
     {kTagStaffSpec, offsetof(EDTStaffSpec2014, clef), "clef", 0, 0x7FFF},
 };
+
+// A field of `size` bytes (at most 8) at `offset` of a record, as the
+// stand-in reads a record into its structure: the bytes past the record's end
+// read 0.
+int64_t FieldOf(const std::vector<uint8_t>& bytes, std::size_t offset, std::size_t size) {
+  uint64_t value = 0;
+  if (bytes.size() > offset) std::memcpy(&value, bytes.data() + offset, std::min(size, bytes.size() - offset));
+  const unsigned bits = static_cast<unsigned>(size) * 8;
+  if (bits < 64 && (value >> (bits - 1)) != 0) value |= ~uint64_t{0} << bits;  // its sign
+  return static_cast<int64_t>(value);
+}
+
+// "beats 0 (bytes 8-9)": a field and where it stands.
+std::string FieldText(const char* name, int64_t value, std::size_t offset, std::size_t size) {
+  return std::string(name) + " " + std::to_string(value) + " (bytes " + std::to_string(offset) + "-" +
+         std::to_string(offset + size - 1) + ")";
+}
+
+std::string RangeText(int64_t lo, int64_t hi) {
+  return "out of range (" + std::to_string(lo) + " to " + std::to_string(hi) + ")";
+}
 
 // The first note of a measure that a document cannot keep (NoteRangeProblem),
 // as "entry N: why"; empty when there is none.
@@ -280,7 +303,7 @@ class DocumentReader {
         Expect(positions.size() == list.staves.size(), place + ".positions", "expected one position per staff");
         for (std::size_t k = 0; k < positions.size(); ++k)
           list.positions.push_back(
-              Int(positions[k], place + ".positions[" + std::to_string(k) + "]", -0x7FFFFFFF, 0x7FFFFFFF));
+              Int(positions[k], place + ".positions[" + std::to_string(k) + "]", -kMaxPosition, kMaxPosition));
       }
       doc.staffLists.push_back(list);
     }
@@ -678,10 +701,17 @@ class DocumentReader {
           rec.inci = Int(Field(r, "position", place), place + ".position", INT32_MIN, INT32_MAX);
           break;
       }
+      if (rec.tag == kTagStaffSpec) {
+        // Finale counts every staff record as a staff.
+        Expect(rec.inci == 0, place + ".inci", "'SOIS' records are staves, each at inci 0");
+        Expect(rec.cmper >= 1 && rec.cmper <= kMaxStaff, place + ".cmper",
+               "'SOIS' records are staves, numbered 1 to " + std::to_string(kMaxStaff));
+      }
       rec.bytes = Hex(String(Field(r, "bytes", place), place + ".bytes"), place + ".bytes");
       CheckReadableFields(rec, place + ".bytes");
       doc.records.push_back(std::move(rec));
     }
+    CheckRawStaves(doc);
   }
 
   // A measure or staff record (measures and staves are numbered 1 to 32767)
@@ -692,13 +722,69 @@ class DocumentReader {
     if (rec.shape != KeyShape::kOther || rec.inci != 0 || rec.cmper < 1 || rec.cmper > 0x7FFF) return;
     for (const ReadableField& f : kReadableFields) {
       if (f.tag != rec.tag) continue;
-      int16_t value = 0;
-      if (rec.bytes.size() >= f.offset + sizeof value) std::memcpy(&value, rec.bytes.data() + f.offset, sizeof value);
+      const int64_t value = FieldOf(rec.bytes, f.offset, sizeof(int16_t));
       Expect(value >= f.lo && value <= f.hi, place,
-             std::string(f.name) + " " + std::to_string(value) + " (bytes " + std::to_string(f.offset) + "-" +
-                 std::to_string(f.offset + 1) + ") out of range (" + std::to_string(f.lo) + " to " +
-                 std::to_string(f.hi) + ")");
+             FieldText(f.name, value, f.offset, sizeof(int16_t)) + " " + RangeText(f.lo, f.hi));
     }
+  }
+
+  // The staves and staff lists the raw part makes, as opening makes them.
+  // Staff records past the readable staves add staves, which run 1, 2, 3 ...
+  // without a gap. A staff list (the 'SOIu' records of its number) runs from
+  // inci 0 to its first gap: list 0 holds the staves first, a list of
+  // `staffLists` its staves, and a raw record takes the place of the entry at
+  // its inci (the last record of a key does). Each entry a raw record puts
+  // in a list names a staff of the score, at a position the readable part
+  // holds; an entry past the gap stays raw and may hold anything.
+  void CheckRawStaves(const ScoreDocument& doc) const {
+    int staves = static_cast<int>(doc.staves.size());
+    std::map<int, std::size_t> added;                    // staff past the readable ones -> its first record
+    std::map<std::pair<int, int>, std::size_t> entries;  // (list, inci) -> its last record
+    for (std::size_t i = 0; i < doc.records.size(); ++i) {
+      const RawRecord& r = doc.records[i];
+      if (r.tag == kTagStaffSpec && r.cmper > staves) added.emplace(r.cmper, i);
+      if (r.tag == kTagInstrumentUsed) entries[{r.cmper, r.inci}] = i;
+    }
+    for (const auto& [number, i] : added) {
+      Expect(number == staves + 1, Item("records", i) + ".cmper",
+             "staff " + std::to_string(number) + " without staff " + std::to_string(staves + 1) +
+                 ": staves are numbered 1, 2, 3 ...");
+      staves = number;
+    }
+    std::map<int, int> given{{0, static_cast<int>(doc.staves.size())}};  // list -> the entries the readable part makes
+    for (const StaffList& l : doc.staffLists) given[l.number] = static_cast<int>(l.staves.size());
+    // The record refused first in the document's order, and why.
+    std::optional<std::pair<std::size_t, std::string>> refused;
+    int list = -1;
+    int length = 0;  // of the list so far
+    for (const auto& [key, i] : entries) {
+      const auto [number, inci] = key;
+      if (number != list) {
+        list = number;
+        const auto g = given.find(list);
+        length = g == given.end() ? 0 : g->second;
+      }
+      if (inci < 0 || inci > length) continue;  // not in the list
+      if (inci == length) ++length;
+      if (refused && refused->first < i) continue;
+      std::string why = StaffListEntryProblem(doc.records[i].bytes, staves);
+      if (!why.empty()) refused.emplace(i, std::move(why));
+    }
+    if (refused) Fail(Item("records", refused->first) + ".bytes", refused->second);
+  }
+
+  // Why a staff list entry of these bytes cannot stand in the readable part
+  // of a score of `staves` staves; empty when it can.
+  static std::string StaffListEntryProblem(const std::vector<uint8_t>& bytes, int staves) {
+    constexpr std::size_t kStaff = offsetof(EDTInstrumentUsed, staff);
+    constexpr std::size_t kPosition = offsetof(EDTInstrumentUsed, position);
+    const int64_t staff = FieldOf(bytes, kStaff, sizeof(int16_t));
+    if (staff < 1) return FieldText("staff", staff, kStaff, sizeof(int16_t)) + " " + RangeText(1, kMaxStaff);
+    if (staff > staves) return "no " + FieldText("staff", staff, kStaff, sizeof(int16_t));
+    const int64_t position = FieldOf(bytes, kPosition, sizeof(int32_t));
+    if (position < -kMaxPosition)
+      return FieldText("position", position, kPosition, sizeof(int32_t)) + " " + RangeText(-kMaxPosition, kMaxPosition);
+    return {};
   }
 
   std::vector<uint8_t> Hex(const std::string& text, const std::string& place) const {
@@ -1111,6 +1197,16 @@ void SaveScoreDocumentFile(const ScoreDocument& document, const std::string& pat
   } catch (const detail::FileWriteError& e) {
     throw DocumentError(path + ": cannot write the file: " + e.what());
   }
+}
+
+void SaveCurrentDocumentFile(const std::string& path) {
+  ScoreDocument document;
+  try {
+    document = CaptureCurrentDocument(true);
+  } catch (const std::exception& e) {
+    throw DocumentError(path + ": cannot be written: " + e.what());
+  }
+  SaveScoreDocumentFile(document, path);
 }
 
 }  // namespace scoredoc

@@ -191,6 +191,13 @@ TEST_F(ScoreDocumentExpressionsTest, EditsSurviveSaveAndReload) {
          fs::PutRecord(kTagScoreExpression, fs::OtherKey(1, 1), e);
        },
        0, 1},
+      {"an expression on a staff the score does not have",
+       [] {
+         auto e = fs::GetRecord(kTagScoreExpression, fs::OtherKey(1, 1)).value();
+         e[8] = 5;
+         fs::PutRecord(kTagScoreExpression, fs::OtherKey(1, 1), e);
+       },
+       0, 1},
       {"a definition's font named under another number",
        [] {
          const uint16_t block = static_cast<uint16_t>(Word(fs::GetRecord(kTagTextExpressionDef, fs::OtherKey(3)).value(), 0));

@@ -20,6 +20,15 @@
 namespace scoredoc {
 namespace {
 
+// A one-staff score ("Flute", a whole note in its one measure) whose raw
+// part is `records`; `error` tells how opening refuses it (after the file's
+// path), empty when it opens.
+struct RawPartRow {
+  const char* name;
+  std::string records;
+  std::string error;
+};
+
 class ScoreDocumentOpenTest : public QdTest {
  protected:
   void TearDown() override {
@@ -32,6 +41,10 @@ class ScoreDocumentOpenTest : public QdTest {
     std::ofstream(path_, std::ios::binary) << text;
     return path_;
   }
+  // Opens each row's score both ways: refused alike with the row's error, and
+  // no document stays open; or, without one, opened alike, and saved, it
+  // reads back as it was captured.
+  void ExpectOpening(const std::vector<RawPartRow>& rows);
   std::string path_;
 };
 
@@ -148,22 +161,17 @@ TEST_F(ScoreDocumentOpenTest, OpensWhatReadingThenInstallingOpensWithTheSameErro
 // A measure record of the raw part holds a time and a width, a staff record
 // a clef, as the readable part does. A raw record holding what the readable
 // part cannot (a beat of 0 EDU, a clef below 0) is refused as the document
-// opens, naming the field, and no document stays open; a field past the
-// record's end reads 0. Records holding the edges of what it can open, and
+// opens, naming the field, and no document stays open; a field's bytes past
+// the record's end read 0. Records holding the edges of what it can open, and
 // the document saves and reads back.
 TEST_F(ScoreDocumentOpenTest, ARawMeasureOrStaffRecordHoldsOnlyWhatTheReadablePartCan) {
-  struct Row {
-    const char* name;
-    std::string records;
-    std::string error;  // after the file's path; empty: it opens and saves
-  };
   // A record of measure 1: its width (bytes 0-1), bytes 2-7, then `time`
   // (beats at bytes 8-9, the beat duration at bytes 10-11 ...).
   const auto measure = [](const std::string& width, const std::string& time) {
     return R"({"tag": "SOMS", "cmper": 1, "inci": 0, "bytes": ")" + width +
            (time.empty() ? "" : " 00 00 00 00 00 00 " + time) + R"("})";
   };
-  const std::vector<Row> rows = {
+  ExpectOpening({
       {"a beat of 0 EDU", measure("f0 00", "04 00 00 00"),
        "records[0].bytes: beat duration 0 (bytes 10-11) out of range (1 to 32767)"},
       {"a beat below 0", measure("f0 00", "04 00 00 80 00 00 00 00"),
@@ -171,6 +179,7 @@ TEST_F(ScoreDocumentOpenTest, ARawMeasureOrStaffRecordHoldsOnlyWhatTheReadablePa
       {"no beats", measure("f0 00", "00 00 00 04"), "records[0].bytes: beats 0 (bytes 8-9) out of range (1 to 32767)"},
       {"a record too short to hold the time", measure("f0 00", ""),
        "records[0].bytes: beats 0 (bytes 8-9) out of range (1 to 32767)"},
+      {"a record ending inside the beat duration, which is its low byte", measure("f0 00", "04 00 40"), ""},
       {"a width below 0", measure("ff ff", "04 00 00 04"),
        "records[0].bytes: width -1 (bytes 0-1) out of range (0 to 32767)"},
       {"a measure added after the last",
@@ -183,8 +192,57 @@ TEST_F(ScoreDocumentOpenTest, ARawMeasureOrStaffRecordHoldsOnlyWhatTheReadablePa
       {"the largest time and width", measure("ff 7f", "ff 7f ff 7f"), ""},
       {"a record of a measure's list that is no measure (inci 1)",
        R"({"tag": "SOMS", "cmper": 1, "inci": 1, "bytes": "00"})", ""},
+  });
+}
+
+// Finale counts every staff record as a staff, and a staff list is its
+// entries from inci 0 to the first gap. Staff records in the raw part add
+// staves only after the last, without a gap; an entry a raw record puts in
+// a staff list names a staff of the score at a position the readable part
+// holds. Anything else is refused as the document opens, naming the record
+// that comes first in the document; an entry past the list's gap is no
+// entry, and stays raw.
+TEST_F(ScoreDocumentOpenTest, RawStaffAndStaffListRecordsMakeStavesAndListsTheReadablePartCanHold) {
+  const auto staff = [](int number, int inci) {
+    return R"({"tag": "SOIS", "cmper": )" + std::to_string(number) + R"(, "inci": )" + std::to_string(inci) +
+           R"(, "bytes": "00 00"})";
   };
-  for (const Row& row : rows) {
+  const auto entry = [](int list, int inci, const std::string& bytes) {
+    return R"({"tag": "SOIu", "cmper": )" + std::to_string(list) + R"(, "inci": )" + std::to_string(inci) +
+           R"(, "bytes": ")" + bytes + R"("})";
+  };
+  ExpectOpening({
+      {"a staff record past a gap", staff(3, 0),
+       "records[0].cmper: staff 3 without staff 2: staves are numbered 1, 2, 3 ..."},
+      {"staves added after a gap", staff(2, 0) + ", " + staff(4, 0) + ", " + staff(2, 0),
+       "records[1].cmper: staff 4 without staff 3: staves are numbered 1, 2, 3 ..."},
+      {"a staff record numbered 0", staff(0, 0),
+       "records[0].cmper: 'SOIS' records are staves, numbered 1 to 32767"},
+      {"a staff record numbered past 32767", staff(0x8000, 0),
+       "records[0].cmper: 'SOIS' records are staves, numbered 1 to 32767"},
+      {"a staff record at another inci", staff(1, 1), "records[0].inci: 'SOIS' records are staves, each at inci 0"},
+      {"staves added in any order", staff(3, 0) + ", " + staff(2, 0), ""},
+      {"an entry naming staff 0", entry(0, 1, "00 00"),
+       "records[0].bytes: staff 0 (bytes 0-1) out of range (1 to 32767)"},
+      {"an entry naming a staff the score lacks", entry(0, 0, "05 00"), "records[0].bytes: no staff 5 (bytes 0-1)"},
+      {"an entry of a list the readable part does not give", entry(7, 0, "02 00"),
+       "records[0].bytes: no staff 2 (bytes 0-1)"},
+      {"the first refused in the document's order", entry(0, 1, "00 00") + ", " + entry(0, 0, "05 00"),
+       "records[0].bytes: staff 0 (bytes 0-1) out of range (1 to 32767)"},
+      {"a position no list holds", entry(0, 0, "01 00 00 00 00 00 00 00 00 00 00 80"),
+       "records[0].bytes: position -2147483648 (bytes 8-11) out of range (-2147483647 to 2147483647)"},
+      {"an entry naming a staff the raw part adds", staff(2, 0) + ", " + entry(0, 1, "02 00"), ""},
+      {"an entry whose staff is its low byte", entry(0, 0, "01"), ""},
+      {"the last record of a key is the entry", entry(0, 0, "05 00") + ", " + entry(0, 0, "01 00"), ""},
+      {"the lowest position, records past a gap and before inci 0",
+       entry(0, 0, "01 00 00 00 00 00 00 00 01 00 00 80") + ", " + entry(0, 2, "00 00") + ", " +
+           entry(0, -1, "00 00") + ", " + entry(3, 1, "05 00"),
+       ""},
+  });
+}
+
+void ScoreDocumentOpenTest::ExpectOpening(const std::vector<RawPartRow>& rows) {
+  for (const RawPartRow& row : rows) {
     SCOPED_TRACE(row.name);
     const std::string& path = Written(R"({"measures": [{}], "staves": [{"staff": 1, "name": "Flute"}],
         "music": [{"staff": 1, "measures": "c4/w"}], "records": [)" + row.records + "]}");
@@ -192,6 +250,7 @@ TEST_F(ScoreDocumentOpenTest, ARawMeasureOrStaffRecordHoldsOnlyWhatTheReadablePa
     const Outcome got = OpenedInOneGo(path);
     EXPECT_EQ(got.error, expected.error);
     EXPECT_TRUE(finale_standin::Documents().empty());
+    for (const auto id : finale_standin::Documents()) finale_standin::CloseDocument(id);
     if (!row.error.empty()) {
       EXPECT_EQ(got.error, path + ": " + row.error);
       continue;

@@ -30,6 +30,30 @@ using testkit::ScoreBuilder;
 
 class ScoreDocumentStandinTest : public QdTest {};
 
+// A temporary file holding "kept" until it is saved over; removed at the end.
+class KeptFile {
+ public:
+  KeptFile() {
+    char name[] = "/tmp/qd-kept-XXXXXX";
+    const int fd = mkstemp(name);
+    EXPECT_GE(fd, 0);
+    EXPECT_EQ(write(fd, "kept", 4), 4);
+    close(fd);
+    path_ = name;
+  }
+  ~KeptFile() { std::remove(path_.c_str()); }
+  KeptFile(const KeptFile&) = delete;
+  KeptFile& operator=(const KeptFile&) = delete;
+  const std::string& Path() const { return path_; }
+  std::string Text() const {
+    std::ifstream in(path_);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+
+ private:
+  std::string path_;
+};
+
 // A copy of a field of a packed host record (gtest binds references).
 template <typename T>
 T V(T value) {
@@ -289,22 +313,38 @@ TEST_F(ScoreDocumentStandinTest, ARawTupletTheNotesDoNotFillIsRefusedOnSave) {
   const ScoreDocument captured = scoredoc::CaptureCurrentDocument();
   EXPECT_EQ(scoredoc::FormatMeasureMusic(*captured.FindMusic(1, 1, 1)), "3/e:2(c4/q@80000 d4/q) e4/q f4/q");
 
-  char name[] = "/tmp/qd-raw-tuplet-XXXXXX";
-  const int fd = mkstemp(name);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(write(fd, "kept", 4), 4);
-  close(fd);
+  const KeptFile file;
   try {
-    scoredoc::SaveScoreDocumentFile(captured, name);
+    scoredoc::SaveScoreDocumentFile(captured, file.Path());
     ADD_FAILURE() << "saved";
   } catch (const scoredoc::DocumentError& e) {
-    EXPECT_EQ(std::string(e.what()), std::string(name) +
+    EXPECT_EQ(std::string(e.what()), file.Path() +
                                          ": cannot be written: it would not read back: staff 1, measure 1, layer 1: "
                                          "tuplet 3:2 expects 1536 EDU of notes, holds 2048");
   }
-  std::ifstream in(name);
-  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), "kept");
-  std::remove(name);
+  EXPECT_EQ(file.Text(), "kept");
+}
+
+// Saving the document open in the stand-in reads it back first; a document
+// that cannot be read back as it stands (a staff record a plug-in put past a
+// gap, which no document opens with) is refused as any save is, naming the
+// file, which keeps what it held. The document as opened saves and reads
+// back as it is.
+TEST_F(ScoreDocumentStandinTest, SavingTheOpenDocumentNamesTheFileWhenItCannotBeReadBack) {
+  scoredoc::InstallScoreDocument(ScoreBuilder().Measures(1).Staff("Flute").Layer(1, "c4/w").Document(), "solo");
+  const KeptFile file;
+  scoredoc::SaveCurrentDocumentFile(file.Path());
+  EXPECT_EQ(scoredoc::LoadScoreDocumentFile(file.Path()), scoredoc::CaptureCurrentDocument());
+
+  fs::PutRecord(kTagStaffSpec, fs::OtherKey(3), std::vector<uint8_t>(sizeof(EDTStaffSpec2014), 0));
+  const std::string saved = file.Text();
+  try {
+    scoredoc::SaveCurrentDocumentFile(file.Path());
+    ADD_FAILURE() << "saved";
+  } catch (const scoredoc::DocumentError& e) {
+    EXPECT_EQ(std::string(e.what()), file.Path() + ": cannot be written: staff 3 became staff 2");
+  }
+  EXPECT_EQ(file.Text(), saved);
 }
 
 TEST_F(ScoreDocumentStandinTest, GraceNotesTakeNoTimeAndSurviveACapture) {
