@@ -51,7 +51,10 @@ struct Pitch {
   // Diatonic steps above C0.
   int CalcDiatonicNumber() const { return octave * 7 + step; }
   // MIDI key number; middle C is 60.
-  int CalcMidi() const;
+  int CalcMidi() const {
+    constexpr int kStepSemitones[] = {0, 2, 4, 5, 7, 9, 11};
+    return (octave + 1) * 12 + kStepSemitones[step] + alteration;
+  }
   friend bool operator==(const Pitch&, const Pitch&) = default;
 };
 

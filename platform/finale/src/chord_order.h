@@ -12,7 +12,11 @@ namespace scoredoc::detail {
 
 // Whether `a` stands below `b` in a chord: it sounds lower, or it sounds the
 // same on a lower letter (B#3 below C4).
-bool StandsBelow(const Pitch& a, const Pitch& b);
+inline bool StandsBelow(const Pitch& a, const Pitch& b) {
+  const int midiA = a.CalcMidi();
+  const int midiB = b.CalcMidi();
+  return midiA < midiB || (midiA == midiB && a.CalcDiatonicNumber() < b.CalcDiatonicNumber());
+}
 
 // Puts `count` notes lowest first by StandsBelow of their pitches
 // (`pitchOf(note)`); notes of one sound and one letter keep the order given.

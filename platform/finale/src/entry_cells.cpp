@@ -186,14 +186,13 @@ bool AnnouncedDetail(EXTAG tag, uint32_t flags, uint16_t flags2) {
 }
 
 bool StoreCell(DocumentData& data, const CellKey& cell, std::vector<EXENTRY>& entries, GivenNumbers given,
-               const std::map<int32_t, EXENTRY>* deleted) {
+               const std::map<int32_t, EXENTRY>* deleted, ChordOrder chords) {
   for (const EXENTRY& e : entries)
     if (e.noteCount < 0 || e.noteCount > kMaxNotesPerEntry) return false;
 
   EntryPool& pool = data.pool;
   const std::vector<int32_t> before = pool.Cell(cell);
   int32_t nextNumber = pool.NextNumber();
-  const uint16_t key = data.Key(cell.measure).value_or(0);
   std::set<CellKey> touched;
   GivenNumbersSoFar kept;
   for (EXENTRY& e : entries) {
@@ -208,7 +207,6 @@ bool StoreCell(DocumentData& data, const CellKey& cell, std::vector<EXENTRY>& en
     e.entryNumber = number;
     kept.Add(number);
     NumberNotes(e);
-    PutNotesLowestFirst(e, key);
     // An entry that lived in another cell moves here.
     const std::optional<CellKey> from = pool.CellOf(number);
     if (from && *from != cell) {
@@ -217,6 +215,12 @@ bool StoreCell(DocumentData& data, const CellKey& cell, std::vector<EXENTRY>& en
     }
   }
   pool.SetNextNumber(nextNumber);
+  // Each note has its ID (given in the frame's order) before the chord is
+  // put in order.
+  if (chords == ChordOrder::PutLowestFirst) {
+    const uint16_t key = data.Key(cell.measure).value_or(0);
+    for (EXENTRY& e : entries) PutNotesLowestFirst(e, key);
+  }
   // A saved frame's actual durations follow from its notated durations and
   // tuplets; a document being built keeps the durations it was given.
   if (given == GivenNumbers::Renumber) DeriveActualDurations(data.records, entries);

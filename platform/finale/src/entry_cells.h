@@ -21,8 +21,13 @@ enum class GivenNumbers { Keep, Renumber };
 // with its 'eteE' record and the detail records its flags announce
 // (AnnouncedDetails): the flags it had when it left the frame (`deleted`, by
 // number), else the flags stored.
+// Each entry's notes are put lowest first (as Finale keeps them), but for a
+// cell whose chords are in that order already: the music of a score document
+// being opened, which its reader ordered by the same rule (chord_order.h).
+enum class ChordOrder { PutLowestFirst, LowestFirstAlready };
 bool StoreCell(DocumentData& data, const CellKey& cell, std::vector<EXENTRY>& entries, GivenNumbers given,
-               const std::map<int32_t, EXENTRY>* deleted = nullptr);
+               const std::map<int32_t, EXENTRY>* deleted = nullptr,
+               ChordOrder chords = ChordOrder::PutLowestFirst);
 // Whether a detail record of `tag` leaves the document with an entry of
 // these flags: a tag that some flag announces only when that flag is set;
 // every other entry-detail tag always.

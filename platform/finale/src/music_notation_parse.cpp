@@ -5,7 +5,6 @@
 #include "voice_clock.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <charconv>
 #include <limits>
@@ -14,7 +13,6 @@ namespace scoredoc {
 
 namespace {
 
-constexpr std::array<int, 7> kStepSemitones{0, 2, 4, 5, 7, 9, 11};
 constexpr int kMaxDots = 3;
 constexpr int kMaxNotesPerEntry = 12;  // an entry holds at most 12 notes
 constexpr int kMaxEdu = 32767;        // an entry's duration is a 16-bit number
@@ -87,10 +85,6 @@ class Reader {
 };
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// Pitch::CalcMidi, kept within this file: the chord order (StandsBelow) asks
-// for it at every comparison.
-int Midi(const Pitch& p) { return (p.octave + 1) * 12 + kStepSemitones[static_cast<std::size_t>(p.step)] + p.alteration; }
 
 int ParseSmallInt(Reader& r, std::string_view digits, std::size_t column, const char* what) {
   int value = 0;
@@ -388,20 +382,11 @@ class MeasureParser {
 
 }  // namespace
 
-bool detail::StandsBelow(const Pitch& a, const Pitch& b) {
-  const int midiA = Midi(a);
-  const int midiB = Midi(b);
-  return midiA < midiB || (midiA == midiB && a.CalcDiatonicNumber() < b.CalcDiatonicNumber());
-}
-
 NotationError::NotationError(std::size_t column, const std::string& message)
     : std::runtime_error("column " + std::to_string(column) + ": " + message),
       column_(column),
       message_(message) {}
 
-int Pitch::CalcMidi() const {
-  return (octave + 1) * 12 + kStepSemitones[static_cast<std::size_t>(step)] + alteration;
-}
 
 Pitch ParsePitch(std::string_view text) {
   Reader r(text);

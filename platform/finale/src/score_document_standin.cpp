@@ -418,10 +418,12 @@ void InstallReadable(const ScoreDocument& doc, StaffCells& cells) {
               entries[i].flags |= kEntryHasLyrics;
         }
         // Stored as SetCell stores a cell, without its checks: the staff and
-        // the measure were made above.
+        // the measure were made above, and the reader put each chord lowest
+        // first.
         if (!fs::detail::StoreCell(data, {static_cast<int16_t>(s.number), static_cast<int16_t>(measure),
                                           static_cast<int16_t>(layer - 1)},
-                                   entries, fs::detail::GivenNumbers::Keep))
+                                   entries, fs::detail::GivenNumbers::Keep, nullptr,
+                                   fs::detail::ChordOrder::LowestFirstAlready))
           throw std::logic_error("stand-in: an entry with more than 12 notes");
         const std::vector<EXENTRY>& stored = entries;
         if (stored.size() != music->size())
