@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -43,6 +44,12 @@ constexpr AnnouncingFlag kAnnouncingFlags[] = {
 constexpr size_t kUsualTupletsOfAnEntry = 3;
 
 int32_t TimeTaken(const EXENTRY& e) { return e.actualDuration > 0 ? e.actualDuration : 0; }
+
+// The time after `e` that starts at `at`: raw tuplets may give entries
+// durations whose sum no measure holds, so it stays at the largest time.
+int32_t After(int32_t at, const EXENTRY& e) {
+  return static_cast<int32_t>(std::min<int64_t>(int64_t{at} + TimeTaken(e), std::numeric_limits<int32_t>::max()));
+}
 
 TupletTime TimeOf(const EDTTuplet2005& t) {
   return {int64_t{t.count} * t.unit, int64_t{t.inTheTimeOf} * t.referenceUnit};
@@ -162,11 +169,11 @@ void ComputePositions(std::vector<EXENTRY>& entries) {
   for (EXENTRY& e : entries) {
     if (e.flags & kEntryVoice2) {
       e.position = voiceTwo;
-      voiceTwo += TimeTaken(e);
+      voiceTwo = After(voiceTwo, e);
     } else {
       e.position = voiceOne;
       voiceTwo = voiceOne;
-      voiceOne += TimeTaken(e);
+      voiceOne = After(voiceOne, e);
     }
   }
 }
@@ -174,7 +181,7 @@ void ComputePositions(std::vector<EXENTRY>& entries) {
 int32_t VoiceOneDuration(const EXENTRY* entries, int count) {
   int32_t total = 0;
   for (int i = 0; i < count; ++i)
-    if (!(entries[i].flags & kEntryVoice2)) total += TimeTaken(entries[i]);
+    if (!(entries[i].flags & kEntryVoice2)) total = After(total, entries[i]);
   return total;
 }
 

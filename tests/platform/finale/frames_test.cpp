@@ -598,6 +598,14 @@ TEST_F(FramesTest, SavingDerivesActualDurationsFromTheTuplets) {
        {MakeEntry(1, {MakeNote(0)})},
        {{0, 0, 1, 1, 32767, 32767}, {0, 1, 1, 1, 32767, 32767}, {0, 2, 1, 1, 32767, 32767}},
        {{0, 2147483647}}},
+      {"entries whose tuplets say more than a measure holds, in both voices: positions stop at the largest "
+       "time instead of wrapping",
+       {MakeEntry(1, {MakeNote(0)}), MakeEntry(1, {MakeNote(1)}), MakeEntry(1, {MakeNote(2)}, kEntryVoice2),
+        MakeEntry(1, {MakeNote(2)}, kEntryVoice2)},
+       {{0, 0, 1, 1, 32767, 32767}, {0, 1, 1, 1, 32767, 32767}, {1, 0, 1, 1, 32767, 32767},
+        {1, 1, 1, 1, 32767, 32767}, {2, 0, 1, 1, 32767, 32767}, {2, 1, 1, 1, 32767, 32767},
+        {3, 0, 1, 1, 32767, 32767}, {3, 1, 1, 1, 32767, 32767}},
+       {{0, 2147483647}, {2147483647, 1073807358}, {2147483647, 1073807358}, {2147483647, 131069}}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
