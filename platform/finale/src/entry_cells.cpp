@@ -45,12 +45,6 @@ constexpr size_t kUsualTupletsOfAnEntry = 3;
 
 int32_t TimeTaken(const EXENTRY& e) { return e.actualDuration > 0 ? e.actualDuration : 0; }
 
-// The time after `e` that starts at `at`: raw tuplets may give entries
-// durations whose sum no measure holds, so it stays at the largest time.
-int32_t After(int32_t at, const EXENTRY& e) {
-  return static_cast<int32_t>(std::min<int64_t>(int64_t{at} + TimeTaken(e), std::numeric_limits<int32_t>::max()));
-}
-
 TupletTime TimeOf(const EDTTuplet2005& t) {
   return {int64_t{t.count} * t.unit, int64_t{t.inTheTimeOf} * t.referenceUnit};
 }
@@ -163,26 +157,29 @@ void EntryTuplets(const RecordStore& records, int32_t entryNumber, std::vector<E
   NestOutermostFirst(out, [](const EDTTuplet2005& t) { return TimeOf(t).time; });
 }
 
+// Summed in 64 bits: raw tuplets may give a measure's entries durations
+// whose sum no 32-bit time holds; the positions stop at the largest time.
 void ComputePositions(std::vector<EXENTRY>& entries) {
-  int32_t voiceOne = 0;
-  int32_t voiceTwo = 0;
+  constexpr int64_t kLatest = std::numeric_limits<int32_t>::max();
+  int64_t voiceOne = 0;
+  int64_t voiceTwo = 0;
   for (EXENTRY& e : entries) {
     if (e.flags & kEntryVoice2) {
-      e.position = voiceTwo;
-      voiceTwo = After(voiceTwo, e);
+      e.position = static_cast<int32_t>(std::min(voiceTwo, kLatest));
+      voiceTwo += TimeTaken(e);
     } else {
-      e.position = voiceOne;
+      e.position = static_cast<int32_t>(std::min(voiceOne, kLatest));
       voiceTwo = voiceOne;
-      voiceOne = After(voiceOne, e);
+      voiceOne += TimeTaken(e);
     }
   }
 }
 
 int32_t VoiceOneDuration(const EXENTRY* entries, int count) {
-  int32_t total = 0;
+  int64_t total = 0;
   for (int i = 0; i < count; ++i)
-    if (!(entries[i].flags & kEntryVoice2)) total = After(total, entries[i]);
-  return total;
+    if (!(entries[i].flags & kEntryVoice2)) total += TimeTaken(entries[i]);
+  return static_cast<int32_t>(std::min<int64_t>(total, std::numeric_limits<int32_t>::max()));
 }
 
 bool AnnouncedDetail(EXTAG tag, uint32_t flags, uint16_t flags2) {
@@ -207,10 +204,12 @@ bool StoreCell(DocumentData& data, const CellKey& cell, std::vector<EXENTRY>& en
     // one may be misaligned.
     int32_t number = e.entryNumber;
     // 0, a number seen earlier in this frame, or (when saving a frame) one never
-    // handed out: a new entry.
-    if (number > 0 && number >= nextNumber && given == GivenNumbers::Keep && !kept.Contains(number))
+    // handed out: a new entry. Every number kept so far is below nextNumber,
+    // so a given number at or above it is new to this frame.
+    if (number > 0 && number >= nextNumber && given == GivenNumbers::Keep)
       nextNumber = number + 1;
-    if (number <= 0 || number >= nextNumber || kept.Contains(number)) number = nextNumber++;
+    else if (number <= 0 || number >= nextNumber || kept.Contains(number))
+      number = nextNumber++;
     e.entryNumber = number;
     kept.Add(number);
     NumberNotes(e);
