@@ -2,6 +2,7 @@
 // click staff, the time-signature check, and bad files or refused staves that
 // change nothing.
 #include "tools/io/midi_import.h"
+#include "tools/io/midi_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <win_standin.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/fx_records.h"
@@ -352,6 +354,7 @@ TEST_F(MidiImportTest, AWindowBehindTheFileByBothCountsFailsTheRunAfterTheClickS
 // is said.
 TEST_F(MidiImportTest, EachReaderMessageIsShownOnceOverBothPasses) {
   const std::u16string mismatch = u"Time signature mismatch at measure 1";
+  const std::string_view offbeat = midi_messages::kOffbeatTimeSignature;  // ASCII
   const struct {
     const char* name;
     const char* time;
@@ -372,7 +375,7 @@ TEST_F(MidiImportTest, EachReaderMessageIsShownOnceOverBothPasses) {
       {"a time signature off the beat by the document's measures alone", "5/8", 4, 1, 4,
        File(0, 480, {Cat({TimeSig(0, 4, 2), TimeSig(1920, 3, 2), EndOfTrack(1440)})}),
        {mismatch,
-        u"Invalid offbeat time signature specification found and shifted backwards onto the full beat 1."},
+        std::u16string(offbeat.begin(), offbeat.end())},
        false},
       {"a missing end of track in each of two tracks, met by both passes", "4/4", 2, 1, 2,
        File(1, 480, {Cat({TimeSig(0, 4, 2), Marker(0, "a")}), Marker(0, "b")}),
