@@ -23,6 +23,13 @@
 //   whose first layer is rests alone. Goal: growth_over_rests_MiB stays
 //   near 0 at both lengths: what the note context keeps of the measures
 //   ahead of the walk does not grow with the score.
+// BM_RespellRepeatedPitchThenRests/N: Respell Notes over one staff of N
+//   measures whose first layer holds a4 b4 c#5 in measure 1, d5 whole notes
+//   up to the middle of the score and whole rests after them: c#5 looks
+//   ahead over every d5 (spelled alike, passed over) and every rest, so the
+//   look-forward cache holds the whole run of d5 frames while the search
+//   meets the measures of rests. Goal: the instructions of a run grow at most
+//   2.3 times from N = 2048 to N = 4096.
 // Both sides are timed the same way (wall and CPU time), in alternating
 // order, and undone (untimed) after each run. Counters: each side's times and
 // their ratio. The program defaults to 6 repetitions, reporting only the
@@ -147,5 +154,32 @@ void BM_RespellRestsAfterTheLastNotes(benchmark::State& state) {
 }
 
 BENCHMARK(BM_RespellRestsAfterTheLastNotes)->Arg(2048)->Arg(4096)->Apply(qdbench::WithSpread);
+
+// a4/q b4/q c#5/h, then d5/w up to the middle of the score and r/w to its
+// end; the other layers are empty.
+void RepeatedPitchThenRestsScore(int measures) {
+  using finale_standin::MakeEntry;
+  using finale_standin::MakeNote;
+  using finale_standin::MakeRest;
+  testkit::BuildLargeScore(
+      [measures](int16_t, int16_t m, int16_t layer) {
+        if (layer != 0) return std::vector<EXENTRY>{};
+        if (m == 1)
+          return std::vector<EXENTRY>{MakeEntry(1024, {MakeNote(5)}), MakeEntry(1024, {MakeNote(6)}),
+                                      MakeEntry(2048, {MakeNote(7, 1)})};
+        if (m <= measures / 2) return std::vector<EXENTRY>{MakeEntry(4096, {MakeNote(8)})};
+        return std::vector<EXENTRY>{MakeRest(4096)};
+      },
+      {}, {.staves = 1, .measures = measures});
+  qdbench::PluginStartedOnTheDocument();
+}
+
+void BM_RespellRepeatedPitchThenRests(benchmark::State& state) {
+  RepeatedPitchThenRestsScore(static_cast<int>(state.range(0)));
+  qdbench::AgainstItsRun(state, RespellEverything);
+  state.SetLabel("floor: derived from the run");
+}
+
+BENCHMARK(BM_RespellRepeatedPitchThenRests)->Arg(2048)->Arg(4096)->Apply(qdbench::WithSpread);
 
 }  // namespace

@@ -142,11 +142,36 @@ TMeasureContents::TMeasureContents(int staff, int staffList, int slot, int layer
 TMeasure& TMeasureContents::NeedMeasure(int measure) {
   const auto at = From(measure);
   if (at != measures_.end() && (*at)->measure == measure) return **at;
-  return **measures_.insert(at, std::make_unique<TMeasure>(staffList_, slot_, measure, layer_, staff_, keys_));
+  return **Insert(at, std::make_unique<TMeasure>(staffList_, slot_, measure, layer_, staff_, keys_));
+}
+
+void TMeasureContents::Count(TMeasure& measure) {
+  measure.withoutNotes = measure.frame.get() != nullptr && !HoldsNoteEntry(measure.frame.get());
+  if (measure.withoutNotes) ++framesWithoutNotes_;
+}
+
+void TMeasureContents::Uncount(const TMeasure& measure) {
+  if (measure.withoutNotes) --framesWithoutNotes_;
+}
+
+TMeasureContents::Measures::iterator TMeasureContents::Insert(Measures::iterator at,
+                                                              std::unique_ptr<TMeasure> measure) {
+  Count(*measure);
+  return measures_.insert(at, std::move(measure));
+}
+
+void TMeasureContents::Erase(Measures::iterator at) {
+  Uncount(**at);
+  measures_.erase(at);
+}
+
+void TMeasureContents::PopFront() {
+  Uncount(*measures_.front());
+  measures_.pop_front();
 }
 
 // The first cached measure at or above `measure`.
-std::deque<std::unique_ptr<TMeasure>>::iterator TMeasureContents::From(int measure) {
+TMeasureContents::Measures::iterator TMeasureContents::From(int measure) {
   // The walk and the searches mostly come to the cache's ends.
   if (measures_.empty() || measure <= measures_.front()->measure) return measures_.begin();
   if (measure > measures_.back()->measure) return measures_.end();
@@ -156,11 +181,11 @@ std::deque<std::unique_ptr<TMeasure>>::iterator TMeasureContents::From(int measu
 
 void TMeasureContents::DisposeOfMeasure(int measure) {
   const auto at = From(measure);
-  if (at != measures_.end() && (*at)->measure == measure) measures_.erase(at);
+  if (at != measures_.end() && (*at)->measure == measure) Erase(at);
 }
 
 void TMeasureContents::DisposeBelow(int measure) {
-  while (!measures_.empty() && measures_.front()->measure < measure) measures_.pop_front();
+  while (!measures_.empty() && measures_.front()->measure < measure) PopFront();
   if (noteless_.empty() || noteless_.front().first >= measure) return;
   const auto kept = std::find_if(noteless_.begin(), noteless_.end(),
                                  [measure](const std::pair<int, int>& run) { return run.second >= measure; });
@@ -175,9 +200,9 @@ EXTGF2005a* TMeasureContents::Release(int measure) {
   if (at == measures_.end() || (*at)->measure != measure) return nullptr;
   EXTGF2005a* frame = (*at)->frame.Release();
   if (at == measures_.begin())
-    measures_.pop_front();  // as the walk takes them, in order
+    PopFront();  // as the walk takes them, in order
   else
-    measures_.erase(at);
+    Erase(at);
   return frame;
 }
 
@@ -217,15 +242,6 @@ int TMeasureContents::NotNotelessAtOrAbove(int measure) const {
   return m;
 }
 
-int TMeasureContents::FramesWithoutNotes(int atMost) const {
-  int count = 0;
-  for (auto at = measures_.begin(); at != measures_.end() && count < atMost; ++at) {
-    const EXTGF2005a* frame = (*at)->frame.get();
-    if (frame != nullptr && !HoldsNoteEntry(frame)) ++count;
-  }
-  return count;
-}
-
 std::pair<uint16_t, uint16_t> TMeasureContents::KeysOf(int measure) const {
   if (keys_ != nullptr) return {keys_->Concert(measure), keys_->Transposed(measure)};
   const auto m = static_cast<int16_t>(measure);
@@ -250,10 +266,13 @@ void TMeasureContents::Adopt(int measure, EXTGF2005a* frame) {
   auto adopted = std::make_unique<TMeasure>(nullptr, measure, staff_, keys_);
   adopted->frame.Reset(owned.Release());
   const auto at = From(measure);
-  if (at != measures_.end() && (*at)->measure == measure)
+  if (at != measures_.end() && (*at)->measure == measure) {
+    Uncount(**at);
+    Count(*adopted);
     *at = std::move(adopted);
-  else
-    measures_.insert(at, std::move(adopted));
+  } else {
+    Insert(at, std::move(adopted));
+  }
 }
 
 void TMeasureContents::KeepLastTwoNoteEntries() {

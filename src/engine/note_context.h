@@ -12,6 +12,7 @@
 
 #include <finale_plugin.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -52,6 +53,8 @@ struct TMeasure {
   uint16_t concertKey;     // FX_GetKeySig(measure, staff, 0, 0)
   uint16_t transposedKey;  // FX_GetKeySig(measure, staff, 1, 0)
   LoadedFrame frame;       // owned; freed with the record
+  // The frame loaded but held no note entry when the cache took it in.
+  bool withoutNotes = false;
 };
 
 // A cache of the measures of one staff and layer, in ascending measure order,
@@ -89,9 +92,10 @@ class TMeasureContents {
   // The lowest measure at or above `measure` that is not known to hold no
   // note entry (it may lie past the document's end).
   int NotNotelessAtOrAbove(int measure) const;
-  // The cached frames that hold no note entry, counted from the first
-  // measure up to `atMost` of them.
-  int FramesWithoutNotes(int atMost) const;
+  // The cached frames that held no note entry when cached, up to `atMost`
+  // of them; kept as a count, so that asking costs the same however many
+  // frames the cache holds.
+  int FramesWithoutNotes(int atMost) const { return std::min(framesWithoutNotes_, atMost); }
   // The measure's concert and transposed keys: from the staff's keys when
   // the cache has them (asked of Finale once a measure), else from Finale.
   std::pair<uint16_t, uint16_t> KeysOf(int measure) const;
@@ -107,12 +111,21 @@ class TMeasureContents {
   int NotelessRuns() const { return static_cast<int>(noteless_.size()); }
 
  private:
-  std::deque<std::unique_ptr<TMeasure>>::iterator From(int measure);
+  using Measures = std::deque<std::unique_ptr<TMeasure>>;
+  Measures::iterator From(int measure);
+  // Every measure enters and leaves the cache through these, so that the
+  // count of frames without notes follows it.
+  Measures::iterator Insert(Measures::iterator at, std::unique_ptr<TMeasure> measure);
+  void Erase(Measures::iterator at);
+  void PopFront();
+  void Count(TMeasure& measure);
+  void Uncount(const TMeasure& measure);
 
   int staff_, staffList_, slot_, layer_;
   TStaffKeys* keys_;
-  std::deque<std::unique_ptr<TMeasure>> measures_;  // ascending by measure
-  std::vector<std::pair<int, int>> noteless_;        // runs first..last, ascending, apart
+  Measures measures_;                          // ascending by measure
+  std::vector<std::pair<int, int>> noteless_;  // runs first..last, ascending, apart
+  int framesWithoutNotes_ = 0;                 // of measures_, those marked withoutNotes
 };
 
 class TNoteContext {
