@@ -63,10 +63,12 @@ bool RunFill(TMiscKernel& run, int) { return run.Mode != kRestsPage ? FillWithPa
 }  // namespace
 
 int32_t FillAmount(int32_t gap, int percent, int deviation, int coin) {
-  const int32_t base = gap * percent / kWholePercent;
-  int32_t fill = base;
+  // A measure's gap may take most of 32 bits (thousands of beats of
+  // thousands of EDU): its shares are worked out in 64.
+  const int64_t base = int64_t{gap} * percent / kWholePercent;
+  int64_t fill = base;
   if (deviation >= 1) fill = coin == 1 ? base + (gap - base) * deviation / kWholePercent : base * deviation / kWholePercent;
-  return fill / kEighth * kEighth;
+  return static_cast<int32_t>(fill / kEighth * kEighth);
 }
 
 bool FillWithRests(TMiscKernel& run, WalkStep& step) {

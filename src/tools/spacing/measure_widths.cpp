@@ -1,5 +1,9 @@
 #include "tools/spacing/measure_widths.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 #include "engine/misc_kernel.h"
 #include "forms/utility_ids.h"
 #include "host/fx_records.h"
@@ -93,7 +97,10 @@ bool MeasureWidths(TMiscKernel& run, int) {
 }  // namespace
 
 int ScaledMeasureWidth(int width, int duration, int percent) {
-  return width * (duration * percent / kWholeNote - percent + 100) / 100;
+  // A measure may last most of 32 bits of EDU, and a long one is wider than
+  // a measure's width can be: worked out in 64 bits, kept to the widest.
+  const int64_t scaled = int64_t{width} * (int64_t{duration} * percent / kWholeNote - percent + 100) / 100;
+  return static_cast<int>(std::min<int64_t>(scaled, std::numeric_limits<int16_t>::max()));
 }
 
 ToolOptionRows MeasureWidthsOptionRows() { return {kUtilityMeasureWidths, kOptionRows}; }

@@ -9,5 +9,6 @@
 ToolOptionRows MeasureWidthsOptionRows();
 ToolSeat MeasureWidthsSeat();
 // The width a measure of `duration` EDU gets for `width`, with the time
-// signature scaling `percent`: a 4/4 measure keeps it.
+// signature scaling `percent`: a 4/4 measure keeps it; none is wider than
+// a measure's width can be (32767 EVPU).
 int ScaledMeasureWidth(int width, int duration, int percent);

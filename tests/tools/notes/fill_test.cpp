@@ -28,6 +28,10 @@ TEST(FillAmount, AShareOfTheGapMovedByTheCoinAndCutToEighths) {
   } rows[] = {
       {4096, 100, 0, 0, 4096}, {4096, 50, 0, 1, 2048},  {4096, 50, 50, 1, 3072}, {4096, 50, 50, 0, 1024},
       {3096, 100, 0, 0, 3072}, {4096, 30, 0, 0, 1024},  {511, 100, 0, 0, 0},     {4096, 0, 100, 1, 4096},
+      // A measure of 6000 beats of 6000 EDU holding a whole note: the gap
+      // times the percentage passes 32 bits.
+      {35995904, 100, 0, 0, 35995648}, {35995904, 50, 50, 1, 26996736}, {35995904, 100, 100, 0, 35995648},
+      {2147483647, 100, 0, 0, 2147483136},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::to_string(row.gap) + " " + std::to_string(row.percent) + "% +-" + std::to_string(row.deviation) +
@@ -150,6 +154,31 @@ TEST_F(FillTest, FromTheMenuTheWithRestsPageAddsTheRestsInOneUndoStep) {
     EXPECT_EQ(testkit::MusicOf(1, 1), row.music);
     StopPluginAndDialogs();
   }
+}
+
+// Thousands of beats of thousands of EDU: a measure the reader accepts, whose
+// gap times the percentage passes 32 bits. Fill with its defaults fills it to
+// its last eighth; a second Go finds nothing left to fill, and undoing both
+// gives the whole note back alone.
+TEST_F(FillTest, AVeryLongMeasureIsFilledToItsLastEighth) {
+  constexpr int32_t kLength = 6000 * 6000;
+  testkit::ScoreBuilder().Measures(1, "6000/6000edu").Staff("One").Layer(1, "c5/w").Build();
+  StartPluginIn(finale_standin::Language::English);
+  Select(1, 0, 1, kEndOfMeasure, 1, 1);
+  ASSERT_TRUE(ChooseMenuItem(u"QD &Fill..."));
+  TDActOpt* dialog = ModelessOptionsDialog();
+  ASSERT_NE(dialog, nullptr);
+  ClickButton(*dialog, u"Go");
+  EXPECT_EQ(RestTime(1), (kLength - 4096) / 512 * 512);
+  ClickButton(*dialog, u"Go");
+  EXPECT_EQ(RestTime(1), (kLength - 4096) / 512 * 512) << "less than an eighth is left";
+  const std::vector<std::u16string> steps = finale_standin::UndoSteps();
+  ASSERT_FALSE(steps.empty());
+  EXPECT_EQ(steps.front(), u"QD Fill");
+  while (finale_standin::Undo()) {
+  }
+  EXPECT_EQ(testkit::MusicOf(1, 1), "c5/w");
+  StopPluginAndDialogs();
 }
 
 }  // namespace

@@ -37,7 +37,11 @@ TEST_F(MeasureWidthsTest, TheWidthFollowsTheDuration) {
     int width, duration, percent, expected;
   };
   for (const Row row : {Row{20, 3072, 50, 17}, Row{100, 4096, 50, 100}, Row{100, 2048, 50, 75},
-                        Row{100, 3072, 50, 87}, Row{100, 2048, 100, 50}, Row{100, 8192, 50, 150}}) {
+                        Row{100, 3072, 50, 87}, Row{100, 2048, 100, 50}, Row{100, 8192, 50, 150},
+                        // None wider than a measure's width can be, however
+                        // long the measure (6000 beats of 6000 EDU; 32/4).
+                        Row{100, 6000 * 6000, 100, 32767}, Row{9999, 32768, 50, 32767},
+                        Row{9999, 6000 * 6000, 100, 32767}, Row{7281, 32768, 50, 32764}}) {
     SCOPED_TRACE(std::to_string(row.width) + " at " + std::to_string(row.duration));
     EXPECT_EQ(ScaledMeasureWidth(row.width, row.duration, row.percent), row.expected);
   }
