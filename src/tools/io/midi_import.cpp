@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -121,9 +123,11 @@ void SetNotehead(const EXENTRY& entry, int16_t size, uint16_t character) {
   fx_addnoteheadmod(entry.entryNumber, fresh, kTagNoteheadMods);
 }
 
-// Pass 1's check of one event's measure.
+// Pass 1's check of one event's measure. A spec it rewrites is kept in
+// `before` as it was, unless an earlier rewrite kept it.
 void CheckTimeSignature(EDTMeasureSpec2014& spec, bool& reported, int32_t numerator, int32_t ticksPerBeat,
-                        const TOptionValues& values, int measure, int32_t division) {
+                        const TOptionValues& values, int measure, int32_t division,
+                        std::map<int32_t, EDTMeasureSpec2014>& before) {
   if ((spec.flags12 & kMismatchNotChecked) != 0 || reported) return;
   const int64_t midiLength = int64_t{numerator} * ticksPerBeat * kEduPerQuarter / division;
   const int64_t documentLength = int64_t{spec.beats} * spec.beatDuration;
@@ -131,6 +135,7 @@ void CheckTimeSignature(EDTMeasureSpec2014& spec, bool& reported, int32_t numera
   if (kImportTimeSigs.Checked(values)) {
     const int64_t beatDuration = int64_t{ticksPerBeat} * kEduPerQuarter / division;
     if (beatDuration < 1 || beatDuration > std::numeric_limits<int16_t>::max()) return;
+    before.try_emplace(measure, spec);
     spec.beatDuration = static_cast<int16_t>(beatDuration);
     spec.beats = static_cast<int16_t>(numerator);
     fx_savemeasurespec(static_cast<short>(measure), spec);
@@ -294,11 +299,24 @@ std::string MyFloatToStr(double value, int precision, int digits) {
 }
 
 MidiConversion TMidiRead::DoConversion(TOptionValues& values, int staff, TMiscKernel& kernel, int pass) {
+  if (const std::optional<MidiConversion> nothingToWalk = ReadForConversion(pass)) return *nothingToWalk;
+  return WalkEvents(values, staff, kernel, pass);
+}
+
+std::optional<MidiConversion> TMidiRead::ReadForConversion(int pass) {
   if (!ReadAll(pass == 2) || events_.empty()) return MidiConversion::kUnreadable;
   if (events_.back().measure < firstMeasure_) {
     Message(msg::kFromBeyondFile);
     return MidiConversion::kWindowBeyondFile;
   }
+  return std::nullopt;
+}
+
+void TMidiRead::PutBackMeasureSpecs() const {
+  for (const auto& [measure, spec] : specsBefore_) fx_savemeasurespec(static_cast<short>(measure), spec);
+}
+
+MidiConversion TMidiRead::WalkEvents(TOptionValues& values, int staff, TMiscKernel& kernel, int pass) {
   int32_t numerator = initialTimeSig_.numerator;
   int32_t ticksPerBeat = initialTimeSig_.ticksPerBeat;
   bool reported = false;
@@ -315,7 +333,7 @@ MidiConversion TMidiRead::DoConversion(TOptionValues& values, int staff, TMiscKe
     for (int32_t m = std::max(carryFrom, firstMeasure_); m <= std::min(until, lastMeasure_); ++m) {
       EDTMeasureSpec2014 spec{};
       if (!LoadMeasureSpec(m, spec)) break;
-      CheckTimeSignature(spec, reported, numerator, ticksPerBeat, values, m, division_);
+      CheckTimeSignature(spec, reported, numerator, ticksPerBeat, values, m, division_, specsBefore_);
     }
     carryFrom = std::max(carryFrom, until + 1);
   };
@@ -330,7 +348,8 @@ MidiConversion TMidiRead::DoConversion(TOptionValues& values, int staff, TMiscKe
       return FileGoesPastDocument(events_, i) ? MidiConversion::kStoppedAtDocumentEnd : MidiConversion::kWalked;
     }
     if (pass == 1) {
-      CheckTimeSignature(kernel.MeasureSpec, reported, numerator, ticksPerBeat, values, event.measure, division_);
+      CheckTimeSignature(kernel.MeasureSpec, reported, numerator, ticksPerBeat, values, event.measure, division_,
+                         specsBefore_);
       carryFrom = std::max(carryFrom, event.measure + 1);
       continue;
     }
@@ -347,13 +366,6 @@ MidiConversion TMidiRead::DoConversion(TOptionValues& values, int staff, TMiscKe
   }
   carryUpTo(lastMeasure_);
   return MidiConversion::kWalked;
-}
-
-MidiConversion ReadMidiFile(const uint8_t* image, size_t size, TOptionValues& values, int first, int last, int staff,
-                            TMiscKernel& kernel, int pass, MidiMessageFunction message) {
-  TMidiRead reader(image, size, std::move(message));
-  reader.SetWindow(first, last);
-  return reader.DoConversion(values, staff, kernel, pass);
 }
 
 bool ImportMidi(TMiscKernel& run) {
@@ -377,30 +389,46 @@ bool ImportMidi(TMiscKernel& run) {
   const bool clicks = newStaff || kClearStaff.Checked(values);
   int staff = FX_SlotToInst(region.start.slot, region.start.staffList, kVersionCurrent);
   ReaderMessages messages;
+  TMidiRead check(image->data(), image->size(), messages.FirstPass());
+  check.SetWindow(first, last);
   if (clicks) {
-    // Pass 1 reads the whole file and checks its time signatures before
-    // anything changes. A file that cannot be read changes nothing: pass 2
-    // would fail on it the same way. A window behind the file's end, counted
-    // in the file's own measures, is said and the click staff is still made:
-    // pass 2 counts in the document's measures, and its result is the run's.
-    const MidiConversion checked =
-        ReadMidiFile(image->data(), image->size(), values, first, last, staff, run, 1, messages.FirstPass());
-    if (checked == MidiConversion::kUnreadable) {
+    // Pass 1 reads the whole file and checks its time signatures (with
+    // "Import Time Signatures", writes them) before anything else changes. A
+    // file that cannot be read changes nothing: pass 2 would fail on it the
+    // same way. A window behind the file's end, counted in the file's own
+    // measures, is said, and the run goes on: pass 2 counts in the
+    // document's measures, and its result is the run's.
+    if (check.DoConversion(values, staff, run, 1) == MidiConversion::kUnreadable) {
       Alert(msg::kProcessingError, msg::kProcessingErrorGerman);
       return false;
     }
+    // A linked part shown takes no new staff. Filling the staff at the
+    // region's first slot instead would wipe music the user did not ask to
+    // clear (that staff is cleared only with "Clear staff" on and "Create new
+    // click track" off), so the import stops here and says why.
+    if (newStaff && Runs.inpart) {
+      check.PutBackMeasureSpecs();
+      Alert(msg::kInPart, msg::kInPartGerman);
+      return false;
+    }
+  }
+  // Pass 2 reads the file again, in the document's measures as pass 1 left
+  // them, and says only what pass 1 did not. Its result is the run's: a run
+  // it fails changes nothing, so it reads before the click staff and the
+  // clicks are made, and the time signatures pass 1 wrote are put back.
+  TMidiRead markers(image->data(), image->size(), clicks ? messages.SecondPass() : MidiMessageFunction());
+  markers.SetWindow(first, last);
+  if (markers.ReadForConversion(2)) {
+    check.PutBackMeasureSpecs();
+    Alert(msg::kProcessingError, msg::kProcessingErrorGerman);
+    return false;
+  }
+  if (clicks) {
     run.LoadLists();
     if (newStaff) {
-      // A linked part shown takes no new staff. Filling the staff at the
-      // region's first slot instead would wipe music the user did not ask to
-      // clear (that staff is cleared only with "Clear staff" on and "Create
-      // new click track" off), so the import stops here and says why.
-      if (Runs.inpart) {
-        Alert(msg::kInPart, msg::kInPartGerman);
-        return false;
-      }
       staff = AddClickStaff(run, newSlot);
       if (staff == 0) {
+        check.PutBackMeasureSpecs();
         Alert(msg::kNoNewStaff, msg::kNoNewStaffGerman);
         return false;
       }
@@ -410,15 +438,12 @@ bool ImportMidi(TMiscKernel& run) {
       WriteClicks(measure, staff);
     }
   }
-  // Pass 2 reads the file again and says only what pass 1 did not.
-  const MidiConversion converted = ReadMidiFile(image->data(), image->size(), values, first, last, staff, run, 2,
-                                                clicks ? messages.SecondPass() : MidiMessageFunction());
   // Whether the file runs past the document's end is told once, by pass 2: it
   // counts the file in the document's measures (with the time signatures
   // pass 1 may have imported), while pass 1 counts in the file's own, by which
   // a file that fills the document exactly runs over wherever the two
   // disagree on a measure's length.
-  if (converted == MidiConversion::kStoppedAtDocumentEnd) Alert(msg::kNotEnoughMeasures, msg::kNotEnoughMeasures);
-  if (!Walked(converted)) Alert(msg::kProcessingError, msg::kProcessingErrorGerman);
-  return Walked(converted);
+  if (markers.WalkEvents(values, staff, run, 2) == MidiConversion::kStoppedAtDocumentEnd)
+    Alert(msg::kNotEnoughMeasures, msg::kNotEnoughMeasures);
+  return true;
 }

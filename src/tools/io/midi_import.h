@@ -48,12 +48,6 @@ inline constexpr const char* kNoNewStaffGerman = "Das System der Klickspur konnt
 // The value as fixed-point text with `digits` decimals and "." as the point.
 std::string MyFloatToStr(double value, int precision, int digits);
 
-// One pass over the file image (1: check the time signatures, 2: attach the
-// markers to `staff`) with the measure window first..last. The reader's
-// messages go to `message` (null: the program's message box).
-MidiConversion ReadMidiFile(const uint8_t* image, size_t size, TOptionValues& values, int first, int last, int staff,
-                            TMiscKernel& kernel, int pass, MidiMessageFunction message = nullptr);
-
 // The import; true when the markers were attached, as far as the document
-// reaches.
+// reaches. A run that fails changes nothing.
 bool ImportMidi(TMiscKernel& run);

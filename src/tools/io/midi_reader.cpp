@@ -222,30 +222,14 @@ int32_t TMidiRead::MeasureTicks(int32_t measure, bool useDocumentTimeSigs, int t
   return fallback;
 }
 
-void TMidiRead::MakeWindowEvent(int32_t target, int32_t measure, int64_t trackTick, int64_t tickInMeasure,
-                                int32_t numerator, int32_t denominator, int32_t ticksPerBeat,
-                                int32_t ticksPerMeasure) {
+void TMidiRead::MakeWindowEvent(int32_t measure, int64_t start, int32_t numerator, int32_t denominator,
+                                int32_t ticksPerBeat, int32_t ticksPerMeasure) {
   if (pending_) Enqueue(current_);
-  ClearEvent(current_, ticksPerBeat, trackTick, measure, tickInMeasure);
+  ClearEvent(current_, ticksPerBeat, start, measure, 0);
   current_.numerator = numerator;
   current_.denominator = denominator;
   current_.ticksPerBeat = ticksPerBeat;
   current_.ticksPerMeasure = ticksPerMeasure;
-  current_.tickInMeasure = 0;
-  current_.position = 0;
-  current_.beat = 1;
-  int64_t tick = trackTick - tickInMeasure;
-  int32_t at = measure;
-  while (at < target) {
-    tick += ticksPerMeasure;
-    ++at;
-  }
-  while (at > target) {
-    tick -= ticksPerMeasure;
-    --at;
-  }
-  current_.measure = at;
-  current_.tick = Clamp32(tick);
   pending_ = true;
 }
 
@@ -269,20 +253,22 @@ bool TMidiRead::LoadTrack(int track, bool useDocumentTimeSigs) {
   startReached_ = track > 1;
   endReached_ = track > 1 || lastMeasure_ == kNoLastMeasure;
 
+  // The window's events stand where the window's first measure and the
+  // measure after its last start in the measures this pass counts (the
+  // file's or the document's), so that an event on such a tick counts in the
+  // same measure as the window's event there.
+  const auto measureStarts = [&](int64_t measure, int64_t start) {
+    const bool opens = !startReached_ && firstMeasure_ > 1 && measure == firstMeasure_;
+    const bool closes = !endReached_ && measure == int64_t{lastMeasure_} + 1;
+    if (!opens && !closes) return;
+    MakeWindowEvent(Clamp32(measure), start, numerator, denominator, ticksPerBeat, ticksPerMeasure);
+    startReached_ = startReached_ || opens;
+    endReached_ = endReached_ || closes;
+  };
+
   while (bytesReadInChunk_ < chunkLength_) {
     uint32_t delta = 0;
     if (!ReadNumber(delta)) return false;
-    if (delta > 0 && firstMeasure_ > 1 && !startReached_ &&
-        int64_t{delta} / ticksPerMeasure + measure_ >= firstMeasure_) {
-      MakeWindowEvent(firstMeasure_, measure_, trackTick_, tickInMeasure_, numerator, denominator, ticksPerBeat,
-                      ticksPerMeasure);
-      startReached_ = true;
-    }
-    if (delta > 0 && !endReached_ && int64_t{delta} / ticksPerMeasure + measure_ >= int64_t{lastMeasure_} + 1) {
-      MakeWindowEvent(lastMeasure_ + 1, measure_, trackTick_, tickInMeasure_, numerator, denominator, ticksPerBeat,
-                      ticksPerMeasure);
-      endReached_ = true;
-    }
     trackTick_ += delta;
     tickInMeasure_ += delta;
     if (trackTick_ > std::numeric_limits<int32_t>::max()) {
@@ -294,13 +280,20 @@ bool TMidiRead::LoadTrack(int track, bool useDocumentTimeSigs) {
         MeasureTicks(measure_, useDocumentTimeSigs, track, trackHasTimeSig, ticksPerMeasure, ticksPerBeat, beyond);
     while (tickInMeasure_ >= measureTicks) {
       if (beyond) {
-        // Every measure from here on has the same length: step over them at once.
-        measure_ = Clamp32(measure_ + tickInMeasure_ / measureTicks);
+        // Every measure from here on has the same length: step over them at
+        // once, the window's measures among them included.
+        const int64_t steps = tickInMeasure_ / measureTicks;
+        const int64_t nextStart = trackTick_ - tickInMeasure_ + measureTicks;
+        for (const int64_t target : {int64_t{firstMeasure_}, int64_t{lastMeasure_} + 1})
+          if (target > measure_ && target <= measure_ + steps)
+            measureStarts(target, nextStart + (target - measure_ - 1) * measureTicks);
+        measure_ = Clamp32(measure_ + steps);
         tickInMeasure_ %= measureTicks;
         break;
       }
       ++measure_;
       tickInMeasure_ -= measureTicks;
+      measureStarts(measure_, trackTick_ - tickInMeasure_);
       measureTicks = MeasureTicks(measure_, useDocumentTimeSigs, track, trackHasTimeSig, ticksPerMeasure,
                                   ticksPerBeat, beyond);
     }

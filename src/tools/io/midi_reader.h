@@ -10,10 +10,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "forms/dialog_field.h"
+#include "host/fx_records.h"
 
 class TMiscKernel;
 
@@ -91,11 +94,6 @@ enum class MidiConversion {
   kUnreadable,
 };
 
-// Whether the conversion walked the file, as far as the document reaches.
-constexpr bool Walked(MidiConversion conversion) {
-  return conversion == MidiConversion::kWalked || conversion == MidiConversion::kStoppedAtDocumentEnd;
-}
-
 class TMidiRead {
  public:
   // A meta event's data is kept up to this many bytes; a longer one is read over.
@@ -107,10 +105,11 @@ class TMidiRead {
   // program's message box).
   TMidiRead(const uint8_t* image, size_t size, MidiMessageFunction message = nullptr);
 
-  // The measure window: an event at the start of `first` (when above 1) and
-  // one at the start of the measure after `last` are made in track 1.
   void SetObserver(MidiEventObserver observer) { observer_ = std::move(observer); }
 
+  // The measure window: an event at the start of `first` (when above 1) and
+  // one at the start of the measure after `last` are made in track 1, where
+  // those measures start in the measures LoadTrack counts.
   void SetWindow(int32_t first, int32_t last) {
     firstMeasure_ = first;
     lastMeasure_ = last;
@@ -133,6 +132,17 @@ class TMidiRead {
   // A window behind the file is said here; the caller says that the
   // document is short (kStoppedAtDocumentEnd).
   MidiConversion DoConversion(TOptionValues& values, int staff, TMiscKernel& kernel, int pass);
+  // DoConversion in two steps. The first reads the file for `pass` (in the
+  // document's measures for pass 2) and checks the window against it,
+  // changing nothing: kUnreadable or kWindowBeyondFile (said here) when
+  // there is nothing to walk, else nothing.
+  std::optional<MidiConversion> ReadForConversion(int pass);
+  // The second walks the events read: pass 1 checks (or imports) the time
+  // signatures, pass 2 attaches the markers.
+  MidiConversion WalkEvents(TOptionValues& values, int staff, TMiscKernel& kernel, int pass);
+  // Saves back the measure specs the walk of pass 1 rewrote ("Import Time
+  // Signatures"), each as it was before.
+  void PutBackMeasureSpecs() const;
 
   const std::vector<LEventRec>& Events() const { return events_; }
   int Format() const { return format_; }
@@ -167,10 +177,11 @@ class TMidiRead {
   // The ticks of the current measure for the track being read.
   int32_t MeasureTicks(int32_t measure, bool useDocumentTimeSigs, int track, bool trackHasTimeSig, int32_t fallback,
                        int32_t ticksPerBeat, bool& beyondKnownMeasures) const;
-  // Makes the window event of `target` measure (the start of the window or
-  // the measure after it).
-  void MakeWindowEvent(int32_t target, int32_t measure, int64_t trackTick, int64_t tickInMeasure, int32_t numerator,
-                       int32_t denominator, int32_t ticksPerBeat, int32_t ticksPerMeasure);
+  // Makes the window's event at the start of `measure` (the window's first
+  // measure or the one after its last), at tick `start`, with the meter in
+  // force.
+  void MakeWindowEvent(int32_t measure, int64_t start, int32_t numerator, int32_t denominator, int32_t ticksPerBeat,
+                       int32_t ticksPerMeasure);
   void Observe(int track, std::vector<uint8_t> bytes) const {
     if (observer_) observer_(track, trackTick_, bytes);
   }
@@ -205,4 +216,7 @@ class TMidiRead {
   bool pastEnd_ = false;
   LEventRec current_;
   bool pending_ = false;
+  // The measure specs the walk rewrote, each as it was before its first
+  // rewrite, by measure.
+  std::map<int32_t, EDTMeasureSpec2014> specsBefore_;
 };

@@ -7,11 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <finale_standin.h>
+#include <testkit/record_digest.h>
 #include <testkit/score_builder.h>
 #include <win_standin.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "host/fx_records.h"
@@ -230,6 +234,72 @@ TEST_F(MidiImportTest, MarkersOfCompoundAndShortMeasuresStandAtTheirPlace) {
   }
 }
 
+// A marker stands in the document's measure and at the place in it that its
+// tick gives: tick x 1024 / ticks per quarter EDU from the start, counted in
+// the document's measures. The measures the run is given change nothing of
+// that: the window's edges are made where the document's measures start, so
+// that a marker on the same tick as an edge lies in the edge's measure when
+// that is the document's measure it starts. Files in 4/4, 3/4 and 6/8 (480
+// ticks a quarter) with a marker on each of their barlines and one between,
+// into documents of 2/4, 3/4 and 4/4 measures, over every window of
+// measures 1 to 7: among them every window whose edges fall on the file's
+// barlines, by the document's measures or by the file's, that does not start
+// behind the file's end.
+TEST_F(MidiImportTest, MarkersStandInTheDocumentsMeasuresWhateverTheWindow) {
+  constexpr int kDivision = 480;
+  constexpr int kDocumentMeasures = 10;
+  constexpr int kLastWindowMeasure = 7;
+  const struct {
+    const char* name;
+    uint8_t numerator, power;
+    int ticksPerMeasure;
+  } files[] = {{"4/4", 4, 2, 1920}, {"3/4", 3, 2, 1440}, {"6/8", 6, 3, 1440}};
+  const struct {
+    const char* time;
+    int length;  // EDU
+  } documents[] = {{"2/4", 2048}, {"3/4", 3072}, {"4/4", 4096}};
+  for (const auto& file : files) {
+    // A marker on each barline of four measures and one an eighth into the
+    // fourth, which lies on none of the document's barlines; the track ends
+    // on the fifth barline.
+    std::vector<std::pair<uint32_t, std::string>> markers;
+    for (int m = 0; m < 4; ++m) markers.emplace_back(m * file.ticksPerMeasure, "bar" + std::to_string(m + 1));
+    markers.emplace_back(3 * file.ticksPerMeasure + kDivision / 2, "eighth");
+    Bytes body = TimeSig(0, file.numerator, file.power);
+    uint32_t at = 0;
+    for (const auto& [tick, text] : markers) {
+      body = Cat({body, Marker(tick - at, text)});
+      at = tick;
+    }
+    const Bytes image = File(0, kDivision, {Cat({body, EndOfTrack(4 * file.ticksPerMeasure - at)})});
+    for (const auto& document : documents) {
+      // (measure, text, position) of each marker, by the rule.
+      std::vector<std::tuple<int, std::string, int>> expected;
+      for (const auto& [tick, text] : markers) {
+        const int edu = static_cast<int>(tick) * 1024 / kDivision;
+        expected.emplace_back(edu / document.length + 1, text, edu % document.length);
+      }
+      // A window that starts behind the file's end is another matter.
+      const int endMeasure = 4 * file.ticksPerMeasure * 1024 / kDivision / document.length + 1;
+      for (int from = 1; from <= std::min(kLastWindowMeasure, endMeasure); ++from) {
+        for (int to = from; to <= kLastWindowMeasure; ++to) {
+          SCOPED_TRACE(std::string(file.name) + " into " + document.time + ", measures " + std::to_string(from) +
+                       "-" + std::to_string(to));
+          testkit::ScoreBuilder().Measures(kDocumentMeasures, document.time).Staff("Click").Build();
+          Options(Write("take.mid", image), false, false);
+          boxes_.clear();
+          Run(kMidiPage, from, to, 1, 1);
+          EXPECT_TRUE(boxes_.empty());
+          std::vector<std::tuple<int, std::string, int>> attached;
+          for (int m = 1; m <= kDocumentMeasures; ++m)
+            for (const auto& [text, position] : ExpressionTexts(m)) attached.emplace_back(m, text, position);
+          EXPECT_EQ(attached, expected);
+        }
+      }
+    }
+  }
+}
+
 // A file that cannot be read changes nothing, also with the click track on:
 // no click staff is made for it and no undo step is left. Its header or a
 // track fails in both passes alike, the second one counting in the
@@ -277,7 +347,8 @@ TEST_F(MidiImportTest, AFileThatCannotBeReadMakesNoClickStaffAndChangesNothing) 
 // clicks are made, pass 2 attaches the markers where the document's measures
 // place them, and its success is the run's. A 4/4 file with "A" at its start
 // and "B" one 4/4 measure later, into six 2/4 measures from measure 3: "B"
-// starts measure 3 whether or not a click track is made.
+// starts measure 3 whether or not a click track is made. Run twice (a second
+// click staff, or the staff cleared again), each run one undo step.
 TEST_F(MidiImportTest, AWindowBehindTheFileByItsOwnMeasuresStillGetsItsClicksAndMarkers) {
   const std::u16string fromBeyond = u"Chosen 'from' measure is greater than the number of measures in the Midi file.";
   const struct {
@@ -293,59 +364,95 @@ TEST_F(MidiImportTest, AWindowBehindTheFileByItsOwnMeasuresStillGetsItsClicksAnd
     SCOPED_TRACE(row.name);
     testkit::ScoreBuilder().Measures(6, "2/4").Staff("Click").Build();
     Options(Write("ab.mid", MarkerFile({{0, "A"}, {1920, "B"}})), row.newStaff, row.clear);
-    boxes_.clear();
-    for (size_t i = 0; i < row.messages.size(); ++i) AnswerBox(u"OkBtn");
     const size_t steps = finale_standin::UndoSteps().size();
-    Run(kMidiPage, 3, 6, 1, 1);
-    EXPECT_EQ(boxes_, row.messages);
-    const std::vector<int16_t> staves = finale_standin::GetStaffList(0);
-    ASSERT_EQ(staves.size(), row.newStaff ? 2u : 1u);
-    for (int m = 1; m <= 6; ++m) {
-      SCOPED_TRACE(m);
-      const bool clicked = row.clear && m >= 3;
-      const std::vector<std::pair<int, int>> quarters(clicked ? 2 : 0, {1024, 1024});
-      EXPECT_EQ(Clicks(staves[0], m), quarters);
-      const auto texts = ExpressionTexts(m);
-      if (m == 1 || m == 3) {
-        EXPECT_EQ(texts, (std::vector<std::pair<std::string, int>>{{m == 1 ? "A" : "B", 0}}));
-      } else {
-        EXPECT_TRUE(texts.empty());
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+      SCOPED_TRACE(attempt);
+      boxes_.clear();
+      for (size_t i = 0; i < row.messages.size(); ++i) AnswerBox(u"OkBtn");
+      Run(kMidiPage, 3, 6, 1, 1);
+      EXPECT_EQ(boxes_, row.messages);
+      const std::vector<int16_t> staves = finale_standin::GetStaffList(0);
+      ASSERT_EQ(staves.size(), row.newStaff ? 1u + attempt : 1u);
+      for (int m = 1; m <= 6; ++m) {
+        SCOPED_TRACE(m);
+        const bool clicked = row.clear && m >= 3;
+        const std::vector<std::pair<int, int>> quarters(clicked ? 2 : 0, {1024, 1024});
+        EXPECT_EQ(Clicks(staves[0], m), quarters);
+        // Each run adds its markers ("Clear staff" takes out expressions
+        // of the staff alone, and the markers are measure expressions).
+        std::vector<std::pair<std::string, int>> texts;
+        if (m == 1 || m == 3) texts.assign(static_cast<size_t>(attempt), {m == 1 ? "A" : "B", 0});
+        EXPECT_EQ(ExpressionTexts(m), texts);
       }
+      ExpectOneImportStep(steps + static_cast<size_t>(attempt) - 1, false);
     }
-    ExpectOneImportStep(steps, false);
+    finale_standin::Undo();
     finale_standin::Undo();
     EXPECT_EQ(finale_standin::GetStaffList(0), std::vector<int16_t>{1});
-    EXPECT_TRUE(Clicks(1, 3).empty());
-    EXPECT_TRUE(ExpressionTexts(3).empty());
+    for (int m = 1; m <= 6; ++m) {
+      EXPECT_TRUE(Clicks(1, m).empty()) << m;
+      EXPECT_TRUE(ExpressionTexts(m).empty()) << m;
+    }
   }
 }
 
-// A window behind the file by the document's measures too: pass 1 says so and
-// makes the click staff as above, pass 2 fails on the same window without
-// saying it again, and the run fails. The engine ends the mass edit as
-// cancelled but keeps what the run changed as its undo step: the user sees
-// the click staff and takes it back with one undo.
-TEST_F(MidiImportTest, AWindowBehindTheFileByBothCountsFailsTheRunAfterTheClickStaff) {
-  testkit::ScoreBuilder().Measures(6).Staff("Flute").Layer(1, "c4/w").Build();
-  Options(Write("a.mid", MarkerFile({{0, "A"}})), true, true);
-  boxes_.clear();
-  AnswerBox(u"OkBtn");
-  AnswerBox(u"OkBtn");
-  const size_t steps = finale_standin::UndoSteps().size();
-  Run(kMidiPage, 3, 6, 1, 1);
-  EXPECT_EQ(boxes_, (std::vector<std::u16string>{
-                        u"Chosen 'from' measure is greater than the number of measures in the Midi file.",
-                        u"There was an error processing the file."}));
-  const std::vector<int16_t> staves = finale_standin::GetStaffList(0);
-  ASSERT_EQ(staves.size(), 2u);
-  EXPECT_EQ(staves[1], 1);
-  const std::vector<std::pair<int, int>> quarters(4, {1024, 1024});
-  for (int m = 3; m <= 6; ++m) EXPECT_EQ(Clicks(staves[0], m), quarters) << "measure " << m;
-  for (int m = 1; m <= 6; ++m) EXPECT_TRUE(ExpressionTexts(m).empty()) << "measure " << m;
-  ExpectOneImportStep(steps, true);
-  finale_standin::Undo();
-  EXPECT_EQ(finale_standin::GetStaffList(0), std::vector<int16_t>{1});
-  EXPECT_EQ(testkit::MusicOf(1, 1), "c4/w");
+// A run that fails as a whole changes nothing: where the second pass cannot
+// place the markers, nothing the run did before stays, whatever the click
+// track options. No click staff is made, the user's notes are not replaced
+// by clicks, the time signatures "Import Time Signatures" wrote are put back,
+// no undo step is left and the mass edit ends cancelled. The same again on a
+// second try.
+TEST_F(MidiImportTest, ARunThatFailsAsAWholeChangesNothing) {
+  const std::u16string fromBeyond = u"Chosen 'from' measure is greater than the number of measures in the Midi file.";
+  const std::u16string processing = u"There was an error processing the file.";
+  const struct {
+    const char* name;
+    Bytes file;
+    bool newStaff, clear, importMeters;
+    int from, to;
+    std::vector<std::u16string> messages;
+  } rows[] = {
+      // A 4/4 file whose markers lie in measures 1 and 2, into measures 3-4:
+      // both passes find the window behind the file, pass 1 says so.
+      {"a new click track", MarkerFile({{0, "A"}, {1920, "B"}}), true, true, false, 3, 4, {fromBeyond, processing}},
+      {"the staff cleared for the clicks", MarkerFile({{0, "A"}, {1920, "B"}}), false, true, false, 3, 4,
+       {fromBeyond, processing}},
+      // A 2/4 file three measures long into measures 4-6: by its own
+      // measures it reaches measure 4, and pass 1 writes 2/4 into measure 1
+      // (its time signature) and measures 4-6 (the region). Counted in the
+      // document's measures then, 2/4, 4/4, 4/4, it ends at the start of
+      // measure 3, which pass 2 alone says.
+      {"time signatures imported first",
+       File(0, 480, {Cat({TimeSig(0, 2, 2), Marker(0, "A"), EndOfTrack(3 * 960)})}), true, true, true, 4, 6,
+       {fromBeyond, processing}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    testkit::ScoreBuilder()
+        .Measures(6)
+        .Staff("Flute")
+        .Layer(1, "c4/w | d4/w | e4/q f4/q g4/h | a4/w | b4/w | c5/w")
+        .Build();
+    Options(Write("take.mid", row.file), row.newStaff, row.clear);
+    ASSERT_TRUE(SetRows(run_.OptionValues, ImportOptionRows(), {{"import time signatures", row.importMeters ? 1 : 0}}));
+    const uint64_t records = testkit::RecordDigest();
+    std::vector<std::string> music;
+    for (int m = 1; m <= 6; ++m) music.push_back(testkit::MusicOf(1, m));
+    const size_t steps = finale_standin::UndoSteps().size();
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+      SCOPED_TRACE(attempt);
+      boxes_.clear();
+      for (size_t i = 0; i < row.messages.size(); ++i) AnswerBox(u"OkBtn");
+      Run(kMidiPage, row.from, row.to, 1, 1);
+      EXPECT_EQ(boxes_, row.messages);
+      EXPECT_EQ(finale_standin::GetStaffList(0), std::vector<int16_t>{1});
+      for (int m = 1; m <= 6; ++m) EXPECT_EQ(testkit::MusicOf(1, m), music[static_cast<size_t>(m - 1)]) << m;
+      EXPECT_EQ(testkit::RecordDigest(), records);
+      EXPECT_EQ(finale_standin::UndoSteps().size(), steps);
+      ASSERT_FALSE(finale_standin::MassEdits().empty());
+      EXPECT_TRUE(finale_standin::MassEdits().back().endedCancelled);
+    }
+  }
 }
 
 // With the click track the file is read twice. Each message of the reader is
@@ -389,7 +496,8 @@ TEST_F(MidiImportTest, EachReaderMessageIsShownOnceOverBothPasses) {
     for (size_t i = 0; i < row.messages.size(); ++i) AnswerBox(u"OkBtn");
     Run(kMidiPage, row.from, row.to, 1, 1);
     EXPECT_EQ(boxes_, row.messages);
-    EXPECT_EQ(finale_standin::GetStaffList(0).size(), 2u) << "the click staff is made";
+    EXPECT_EQ(finale_standin::GetStaffList(0).size(), row.fails ? 1u : 2u)
+        << "the click staff is made where the run succeeds";
     ASSERT_FALSE(finale_standin::MassEdits().empty());
     EXPECT_EQ(finale_standin::MassEdits().back().endedCancelled, row.fails);
   }
@@ -398,23 +506,32 @@ TEST_F(MidiImportTest, EachReaderMessageIsShownOnceOverBothPasses) {
 // With "Create new click track" on, a part view (which takes no new staff)
 // stops the import just as a staff Finale refuses does: the staff at the
 // region's first slot is not emptied and filled with clicks in its place.
+// The run changes nothing: a 3/4 file's time signature, which "Import Time
+// Signatures" wrote before the staff was asked for, is put back.
 TEST_F(MidiImportTest, NoStaffAddedWhileAPartIsShownOrWhenFinaleRefusesIt) {
   for (const bool part : {true, false}) {
-    SCOPED_TRACE(part ? "part shown" : "staff refused");
-    testkit::ScoreBuilder().Measures(1).Staff("Flute").Layer(1, "c4/w").Build();
-    if (part) finale_standin::SetCurrentPartID(1);
-    else win_standin::WithdrawExport("FX_CreateEData");
-    Options(Write("take1.mid", MarkerFile({{0, "a"}})), true, true);
-    boxes_.clear();
-    AnswerBox(u"OkBtn");
-    Run(kMidiPage, 1, 1, 1, 1);
-    win_standin::RestoreExports();
-    finale_standin::SetCurrentPartID(0);
-    EXPECT_EQ(boxes_, std::vector<std::u16string>{part ? u"Cannot add staves when editing a part"
-                                                       : u"The click track staff could not be created."});
-    EXPECT_EQ(finale_standin::GetStaffList(0), std::vector<int16_t>{1});
-    EXPECT_EQ(testkit::MusicOf(1, 1), "c4/w");
-    EXPECT_TRUE(ExpressionTexts(1).empty());
+    for (const bool importMeters : {false, true}) {
+      SCOPED_TRACE(std::string(part ? "part shown" : "staff refused") + (importMeters ? ", 3/4 imported" : ""));
+      testkit::ScoreBuilder().Measures(1).Staff("Flute").Layer(1, "c4/w").Build();
+      const uint64_t records = testkit::RecordDigest();
+      const size_t steps = finale_standin::UndoSteps().size();
+      if (part) finale_standin::SetCurrentPartID(1);
+      else win_standin::WithdrawExport("FX_CreateEData");
+      Options(Write("take1.mid", importMeters ? MarkerFile({{0, "a"}}, 3, 2) : MarkerFile({{0, "a"}})), true, true);
+      ASSERT_TRUE(SetRows(run_.OptionValues, ImportOptionRows(), {{"import time signatures", importMeters ? 1 : 0}}));
+      boxes_.clear();
+      AnswerBox(u"OkBtn");
+      Run(kMidiPage, 1, 1, 1, 1);
+      win_standin::RestoreExports();
+      finale_standin::SetCurrentPartID(0);
+      EXPECT_EQ(boxes_, std::vector<std::u16string>{part ? u"Cannot add staves when editing a part"
+                                                         : u"The click track staff could not be created."});
+      EXPECT_EQ(finale_standin::GetStaffList(0), std::vector<int16_t>{1});
+      EXPECT_EQ(testkit::MusicOf(1, 1), "c4/w");
+      EXPECT_TRUE(ExpressionTexts(1).empty());
+      EXPECT_EQ(testkit::RecordDigest(), records);
+      EXPECT_EQ(finale_standin::UndoSteps().size(), steps);
+    }
   }
 }
 

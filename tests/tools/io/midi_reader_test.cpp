@@ -8,6 +8,7 @@
 #include <testkit/score_builder.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "smf_bytes.h"
@@ -121,6 +122,34 @@ TEST_F(MidiReaderTest, WindowMakesEventsAtItsStartAndBehindItsEnd) {
   }
   EXPECT_EQ(measures, (std::vector<int>{5, 9}));
   EXPECT_EQ(FindMarker(r, "m12")->measure, 12);
+}
+
+// Counting in the document's measures, the window's events stand where the
+// document's measures start, not where the file's do: a marker on the file's
+// barline keeps the measure it lies in. A 4/4 file at 480 into 2/4 measures
+// (960 ticks): the window 2-3 starts at tick 960 and ends at 2880, while "B"
+// and "C", on the file's second and third barlines, lie in measures 3 and 5.
+TEST_F(MidiReaderTest, WindowEventsStandWhereTheDocumentsMeasuresStart) {
+  testkit::ScoreBuilder().Measures(12, "2/4").Staff("Click").Build();
+  const ReadResult r = ReadImage(
+      File(0, 480, {Cat({TimeSig(0, 4, 2), Marker(0, "A"), Marker(1920, "B"), Marker(1920, "C"), Marker(1920, "D"),
+                         EndOfTrack(0)})}),
+      2, 3, true);
+  ASSERT_TRUE(r.ok);
+  using Point = std::tuple<int32_t, int32_t, int32_t, std::string>;  // tick, measure, tick in measure, marker
+  std::vector<Point> points;
+  for (const LEventRec& e : r.events) points.emplace_back(e.tick, e.measure, e.tickInMeasure, e.marker);
+  EXPECT_EQ(points, (std::vector<Point>{{0, 1, 0, "A"},
+                                        {960, 2, 0, ""},
+                                        {1920, 3, 0, "B"},
+                                        {2880, 4, 0, ""},
+                                        {3840, 5, 0, "C"},
+                                        {5760, 7, 0, "D"}}));
+  for (const LEventRec& e : r.events) {
+    if (e.marker.empty()) {
+      EXPECT_EQ(e.numerator, 4) << "the window's event at tick " << e.tick;
+    }
+  }
 }
 
 TEST_F(MidiReaderTest, OffbeatTimeSignatureMovesTheRestOfTheTrackBack) {
