@@ -23,6 +23,7 @@
 #include "tools/common/playback_notes.h"
 #include "tools/common/playback_options.h"
 #include "tools/common/playback_state.h"
+#include "tools/common/tuplet_nesting.h"
 
 namespace {
 
@@ -165,58 +166,6 @@ bool ClearPairing(TMiscKernel& run, WalkStep&) {
   state.justMade = false;
   state.tupletsKnown = false;
   return false;
-}
-
-// Whether Finale counts the record as a tuplet: count, unit, inTheTimeOf and
-// referenceUnit all positive.
-bool IsTuplet(const EDTTuplet2005& t) {
-  return t.count > 0 && t.unit > 0 && t.inTheTimeOf > 0 && t.referenceUnit > 0;
-}
-
-// The time a tuplet takes in the notated time around it.
-int64_t TimeOf(const EDTTuplet2005& t) { return int64_t{t.inTheTimeOf} * t.referenceUnit; }
-
-// The innermost tuplet that governs each entry of a frame, as a number that
-// names it (1 + 16 x the index of the entry it stands on + its place among
-// that entry's tuplets), 0 for an entry that lies in none. A tuplet governs
-// the entries of its voice from the one it stands on until their notated
-// durations fill count x unit; a tuplet inside it counts there with the time
-// it takes (inTheTimeOf x referenceUnit), once it is filled. Of the tuplets
-// that stand on one entry, the one that takes the longest time holds the
-// others. Grace notes take no time.
-std::vector<int> InnermostTuplets(const EXTGF2005a& frame) {
-  struct Open {
-    int name;
-    int64_t remaining;  // notated EDU still to come
-    int64_t time;
-  };
-  std::vector<int> innermost(static_cast<size_t>(std::max<int>(frame.entryCount, 0)), 0);
-  std::vector<Open> open[2];  // by voice, the outermost first
-  for (int i = 0; i < frame.entryCount; ++i) {
-    const EXENTRY& e = frame.entries[i];
-    std::vector<Open>& voice = open[(e.flags & kEntryVoice2) != 0 ? 1 : 0];
-    const bool grace = (e.flags & kEntryGraceNote) != 0;
-    if (!grace && (e.flags & kEntryHasTuplets) != 0) {
-      std::vector<Open> starting;
-      for (int inci = 0; inci < kMaxTuplets; ++inci) {
-        EDTTuplet2005 t{};
-        if (!fx_loadtuplet(e.entryNumber, static_cast<short>(inci), t)) break;
-        if (IsTuplet(t)) starting.push_back({1 + 16 * i + inci, int64_t{t.count} * t.unit, TimeOf(t)});
-      }
-      std::stable_sort(starting.begin(), starting.end(), [](const Open& a, const Open& b) { return a.time > b.time; });
-      voice.insert(voice.end(), starting.begin(), starting.end());
-    }
-    innermost[static_cast<size_t>(i)] = voice.empty() ? 0 : voice.back().name;
-    if (grace) continue;
-    int64_t taken = e.duration;
-    while (!voice.empty()) {
-      voice.back().remaining -= taken;
-      if (voice.back().remaining > 0) break;
-      taken = voice.back().time;
-      voice.pop_back();
-    }
-  }
-  return innermost;
 }
 
 // The innermost tuplet that governs entry i of the step's frame (as

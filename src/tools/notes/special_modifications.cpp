@@ -14,6 +14,7 @@
 #include "host/fx_records.h"
 #include "host/host_globals.h"
 #include "model/smart_shape_records.h"
+#include "tools/common/tuplet_nesting.h"
 
 namespace {
 
@@ -124,10 +125,18 @@ struct SpecialOptions {
 
 struct SpecialState : TToolState {
   SpecialOptions options;
+  // The tuplets open at the walk's entry of the current frame (page 3's
+  // brackets ask it).
+  FrameTupletCursor tuplets;
 };
 
 void BeginSpecialModifications(TMiscKernel& run) {
   run.State<SpecialState>().options = SpecialOptions::Read(run.OptionValues);
+}
+
+bool RestartTuplets(TMiscKernel& run, WalkStep&) {
+  run.State<SpecialState>().tuplets.Restart();
+  return false;
 }
 
 bool IsNote(const EXENTRY& entry) { return (entry.flags & kEntryHasNotes) != 0; }
@@ -214,8 +223,13 @@ bool AlterNotes(const SpecialOptions& o, EXENTRY& entry, std::vector<bool>& sele
   return erased;
 }
 
-// Page 3, step 1: a tuplet bracket over the beam group that starts here.
-bool BracketBeamGroup(const SpecialOptions& o, const WalkStep& step, EXENTRY& entry) {
+// Page 3, step 1: a tuplet bracket over the beam group that starts here. The
+// bracket is a tuplet of one note in the time of one, as long as the
+// group's actual durations; where it would not close with one of the group's
+// entries (a group in a tuplet that plays its notes slower than written, or
+// one that leaves the voice) it would take the tuplets around it past their
+// ends, and none is made.
+bool BracketBeamGroup(const SpecialOptions& o, SpecialState& state, const WalkStep& step, EXENTRY& entry) {
   if (!o.brackets || (entry.flags & kEntryBeamStart) == 0) return false;
   int last = step.index;
   int64_t total = entry.actualDuration;
@@ -234,9 +248,13 @@ bool BracketBeamGroup(const SpecialOptions& o, const WalkStep& step, EXENTRY& en
     }
   }
   if (slot >= kMaxTuplets) return false;
+  const int16_t held = static_cast<int16_t>(std::min<int64_t>(total, std::numeric_limits<int16_t>::max()));
+  if (!AddedTupletCloses(state.tuplets.Before(*step.frame, step.index), *step.frame, step.index, last,
+                         {.notes = held, .time = held}))
+    return false;
   EDTTuplet2005 bracket{};
   bracket.count = 1;
-  bracket.unit = static_cast<int16_t>(std::min<int64_t>(total, std::numeric_limits<int16_t>::max()));
+  bracket.unit = held;
   bracket.inTheTimeOf = 1;
   bracket.referenceUnit = bracket.unit;
   bracket.hPos = static_cast<int16_t>(o.bracketX);
@@ -256,6 +274,29 @@ bool LooksChange(const SpecialOptions& o, const WalkStep& step, const EXENTRY& e
   if (!o.onlyBeamed) return true;
   const EXENTRY* next = step.Next();
   return next != nullptr && next->duration < kQuarter && IsNote(*next) && (next->flags & kEntryBeamStart) == 0;
+}
+
+// Whether a tuplet of one note of the new value in the time of one of the
+// entry's notated duration, at `inci` of the entry, would hold the entry
+// alone: the innermost of the tuplets that stand there (every other takes
+// longer, or as long from a lower inci), so that the entry, with its new
+// value, fills it and it counts as long as the entry did. Finale nests the
+// tuplets of one entry by the time they take: one that takes longer than a
+// tuplet that stands there (one that plays its notes faster than written)
+// would be read around it, and neither would hold its notes. `reused`: the
+// record there, to be given the new value; as a tuplet it held the entry
+// alone.
+bool LookAlikeFits(const EXENTRY& entry, int index, int inci, const EDTTuplet2005* reused) {
+  if ((entry.flags & kEntryGraceNote) != 0) return true;  // tuplets on a grace note govern nothing
+  if (entry.duration <= 0) return false;                   // nor does one in the time of nothing
+  if (reused != nullptr && IsTuplet(*reused) && reused->unit != entry.duration) return false;
+  const int64_t time = entry.duration;
+  for (const NestedTuplet& t : TupletsStartingOn(entry, index)) {
+    const int at = t.name - TupletName(index, 0);
+    if (at == inci) continue;
+    if (!HoldsWhenStartingTogether(t.time, time) || (t.time == time && at > inci)) return false;
+  }
+  return true;
 }
 
 // The region's staves, as the walk reads them from its slots.
@@ -332,9 +373,10 @@ bool SpecialAlter(TMiscKernel& run, WalkStep& step) {
 }
 
 bool ForgeDurations(TMiscKernel& run, WalkStep& step) {
-  const SpecialOptions& o = run.State<SpecialState>().options;
+  SpecialState& state = run.State<SpecialState>();
+  const SpecialOptions& o = state.options;
   EXENTRY& entry = step.Entry();
-  const bool bracketed = BracketBeamGroup(o, step, entry);
+  const bool bracketed = BracketBeamGroup(o, state, step, entry);
   if (!LooksChange(o, step, entry)) return bracketed;
   int next = 0;
   if ((entry.flags & kEntryHasTuplets) != 0) {
@@ -344,13 +386,14 @@ bool ForgeDurations(TMiscKernel& run, WalkStep& step) {
       next = i + 1;
       if (tuplet.count != 1 || tuplet.inTheTimeOf != 1 || tuplet.referenceUnit != entry.duration) continue;
       if (tuplet.unit == o.lookLike) return bracketed;
+      if (!LookAlikeFits(entry, step.index, i, &tuplet)) return bracketed;
       tuplet.unit = static_cast<int16_t>(o.lookLike);
       fx_savetuplet(entry.entryNumber, static_cast<short>(i), tuplet);
       entry.duration = static_cast<int16_t>(o.lookLike);
       return true;
     }
   }
-  if (next >= kMaxTuplets) return bracketed;
+  if (next >= kMaxTuplets || !LookAlikeFits(entry, step.index, next, nullptr)) return bracketed;
   EDTTuplet2005 tuplet{};
   tuplet.count = 1;
   tuplet.unit = static_cast<int16_t>(o.lookLike);
@@ -407,6 +450,7 @@ ToolSeat SpecialModificationsSeat() {
           .kind = RunKind::MeasureWalk,
           .beginRun = BeginSpecialModifications,
           .needsKeys = true,
+          .frameStart = RestartTuplets,
           .entryHook = SpecialHook,
           .run = RunSpecialModifications};
 }

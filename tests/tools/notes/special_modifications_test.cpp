@@ -71,6 +71,48 @@ class SpecialModificationsTest : public EngineTest {
     const size_t at = dump.find("m1 L1  ");
     return at == std::string::npos ? dump : dump.substr(at + 7, dump.find('\n', at) - at - 7);
   }
+  // What page 3 leaves, the measure timed by its tuplets: it keeps its length
+  // (the last entry ends with it, the dump finds it neither over nor short),
+  // and the document is saved and opens again as it was.
+  static void ExpectSavedAndOpenedAgain(const scoredoc::ScoreDocument& edited) {
+    const EXENTRY last = finale_standin::GetCell(1, 1, 0).back();
+    EXPECT_EQ(last.position + last.actualDuration, 4096);
+    const std::string dump = scoredoc::DumpMusic(edited, 1, 1);
+    EXPECT_EQ(dump.find("EDU)"), std::string::npos) << dump;
+    std::string saved;
+    ASSERT_NO_THROW(saved = scoredoc::WriteScoreDocument(edited));
+    scoredoc::ScoreDocument reread;
+    ASSERT_NO_THROW(reread = scoredoc::ReadScoreDocument(saved, "saved.json"));
+    EXPECT_EQ(reread, edited);
+  }
+  // Page 3 run twice on `music` with `set`: the music after each run (each
+  // saved and opened again), then every run undone.
+  struct DurationsRow {
+    const char* what;
+    std::string music;
+    std::string once;   // the music after the first run
+    std::string twice;  // and after the second
+  };
+  static void RunDurationsTwice(const DurationsRow& row, const std::function<void(TDActOpt&)>& set) {
+    SCOPED_TRACE(row.what);
+    Build(row.music);
+    const scoredoc::ScoreDocument before = scoredoc::CaptureCurrentDocument(true);
+    const size_t steps = finale_standin::DoneUndoSteps();
+    StartPluginIn(finale_standin::Language::English);
+    for (const std::string& expected : {row.once, row.twice}) {
+      Run(kPageDurations, set);
+      EXPECT_EQ(Music(), expected);
+      ExpectSavedAndOpenedAgain(scoredoc::CaptureCurrentDocument(true));
+    }
+    const scoredoc::ScoreDocument edited = scoredoc::CaptureCurrentDocument(true);
+    StopPluginAndDialogs();
+    while (finale_standin::DoneUndoSteps() > steps) ASSERT_TRUE(finale_standin::Undo());
+    EXPECT_EQ(scoredoc::CaptureCurrentDocument(true), before) << "every run undone";
+    ASSERT_NO_THROW(scoredoc::InstallScoreDocument(scoredoc::ReadScoreDocument(scoredoc::WriteScoreDocument(edited),
+                                                                               "saved.json"),
+                                                   "saved.json"));
+    EXPECT_EQ(scoredoc::CaptureCurrentDocument(true), edited) << "the saved document opens as it was saved";
+  }
 };
 
 // Page 1: which entries the criteria take whole and what the actions do.
@@ -213,6 +255,67 @@ TEST_F(SpecialModificationsTest, DurationsLookOtherwiseAndBeamGroupsGetBrackets)
             (std::vector<int>{1, 2048, 1, 2048}));
   EXPECT_EQ((std::vector<int>{bracket->hPos, bracket->vPos, bracket->flags, bracket->leftHook, bracket->rightHook}),
             (std::vector<int>{12, 100, 0x24B0, -20, -20}));
+}
+
+// Page 3 in measures with tuplets: a note made to look like an eighth gets a
+// tuplet in the time of its written value, nested inside those it lies in.
+// Finale nests the tuplets that start on one entry by the time they take, so
+// the first note of a tuplet that plays its notes faster than written (two
+// halves in the time of a quarter) keeps its look: a tuplet in the time of
+// its half would be read around the quarter's. Nothing is left that could
+// not be saved, and a second run changes nothing.
+TEST_F(SpecialModificationsTest, WhatDurationsLeaveInTupletsIsSavedAndOpensAgain) {
+  const DurationsRow rows[] = {
+      {"no tuplet", "c5/q d5/q e5/h", "1:1/q(c5/e) 1:1/q(d5/e) 1:1/h(e5/e)", ""},
+      {"a triplet", "3:2(c5/q d5/q e5/q) r/h", "3/q:2(1:1/q(c5/e) 1:1/q(d5/e) 1:1/q(e5/e)) r/h", ""},
+      {"a triplet in a triplet", "3/q:2(3:2(c5/s d5/s e5/s) f5/q g5/q a5/e) r/h",
+       "3/q:2(3/s:2(1:1/s(c5/e) 1:1/s(d5/e) 1:1/s(e5/e)) 1:1/q(f5/e) 1:1/q(g5/e) a5/e) r/h", ""},
+      {"a duplet", "2:3(c5/q d5/q) r/q", "2/q:3(1:1/q(c5/e) 1:1/q(d5/e)) r/q", ""},
+      {"two halves in the time of a quarter", "2:1/q(c5/h d5/h) r/q r/h", "2:1/q(c5/h 1:1/h(d5/e)) r/q r/h", ""},
+      {"two quarters in the time of one", "2:1(c5/q d5/q) r/q r/h", "2/q:1(1:1/q(c5/e) 1:1/q(d5/e)) r/q r/h", ""},
+      {"a faster tuplet in a triplet", "3/e:2(2:2/e(c5/q d5/q) e5/e) r/q r/h",
+       "3:2(2/q:2/e(1:1/q(c5/e) 1:1/q(d5/e)) e5/e) r/q r/h", ""},
+  };
+  for (DurationsRow row : rows) {
+    row.twice = row.once;
+    RunDurationsTwice(row, [](TDActOpt& d) { SetCheck(d, kOnlyBeamed, false); });
+  }
+}
+
+// A beam group's bracket is a tuplet of one note in the time of one, as long
+// as the group sounds; it is made only where it closes with one of the
+// group's notes. In a duplet of eighths the group sounds longer than it is
+// written and no bracket fits; around a triplet, or where Finale reads it
+// inside a triplet, it does. A second run brackets the group again. In a
+// tuplet of two eighths in the time of one the bracket holds the first note
+// alone; made to look like a sixteenth, that note takes the bracket as its
+// tuplet, and the next run's bracket would no longer close.
+TEST_F(SpecialModificationsTest, BracketsAreMadeOnlyWhereTheyClose) {
+  const struct {
+    DurationsRow row;
+    const char16_t* lookLike;
+  } rows[] = {
+      {{"no tuplet", "c5/e@800 d5/e e5/e f5/e r/h", "1/h:1(c5/e@800 d5/e e5/e f5/e) r/h",
+        "1/h:1(1/h:1(c5/e@800 d5/e e5/e f5/e)) r/h"},
+       u"512"},
+      {{"a group that ends in a triplet", "c5/e@800 3:2(d5/e e5/e f5/e) r/q r/q.",
+        "1/q.:1(c5/e@800 3:2(d5/e e5/e f5/e)) r/q r/q.", "1/q.:1(1/q.:1(c5/e@800 3:2(d5/e e5/e f5/e))) r/q r/q."},
+       u"512"},
+      {{"a triplet", "3:2(c5/e@800 d5/e e5/e) r/q r/h", "3:2(1/q:1(c5/e@800 d5/e) e5/e) r/q r/h",
+        "3:2(1/q:1(1/q:1(c5/e@800 d5/e)) e5/e) r/q r/h"},
+       u"512"},
+      {{"a duplet", "2:3/e(c5/e@800 d5/e) r/e r/h", "2:3(c5/e@800 d5/e) r/e r/h", "2:3(c5/e@800 d5/e) r/e r/h"},
+       u"512"},
+      {{"two eighths in the time of one, the first made to look like a sixteenth", "2:1(c5/e@800 d5/e) r/e r/q r/h",
+        "2/e:1(1:1/e(c5/s@800) d5/e) r/e r/q r/h", "2/e:1(1:1/e(c5/s@800) d5/e) r/e r/q r/h"},
+       u"256"},
+  };
+  for (const auto& [row, lookLike] : rows) {
+    RunDurationsTwice(row, [lookLike](TDActOpt& d) {
+      SetCheck(d, kBrackets, true);
+      SetText(d, kLookLike, lookLike);
+    });
+  }
 }
 
 // Page 2: the formula scales the positions of measure-attached shapes that
