@@ -142,31 +142,22 @@ TMeasureContents::TMeasureContents(int staff, int staffList, int slot, int layer
 TMeasure& TMeasureContents::NeedMeasure(int measure) {
   const auto at = From(measure);
   if (at != measures_.end() && (*at)->measure == measure) return **at;
-  return **Insert(at, std::make_unique<TMeasure>(staffList_, slot_, measure, layer_, staff_, keys_));
+  return **measures_.insert(at, std::make_unique<TMeasure>(staffList_, slot_, measure, layer_, staff_, keys_));
 }
 
-void TMeasureContents::Count(TMeasure& measure) {
-  measure.withoutNotes = measure.frame.get() != nullptr && !HoldsNoteEntry(measure.frame.get());
-  if (measure.withoutNotes) ++framesWithoutNotes_;
-}
-
-void TMeasureContents::Uncount(const TMeasure& measure) {
-  if (measure.withoutNotes) --framesWithoutNotes_;
-}
-
-TMeasureContents::Measures::iterator TMeasureContents::Insert(Measures::iterator at,
-                                                              std::unique_ptr<TMeasure> measure) {
-  Count(*measure);
-  return measures_.insert(at, std::move(measure));
+void TMeasureContents::MarkWithoutNotes(TMeasure& measure) {
+  if (measure.withoutNotes || measure.frame.get() == nullptr) return;
+  measure.withoutNotes = true;
+  ++framesWithoutNotes_;
 }
 
 void TMeasureContents::Erase(Measures::iterator at) {
-  Uncount(**at);
+  if ((*at)->withoutNotes) --framesWithoutNotes_;
   measures_.erase(at);
 }
 
 void TMeasureContents::PopFront() {
-  Uncount(*measures_.front());
+  if (measures_.front()->withoutNotes) --framesWithoutNotes_;
   measures_.pop_front();
 }
 
@@ -267,11 +258,10 @@ void TMeasureContents::Adopt(int measure, EXTGF2005a* frame) {
   adopted->frame.Reset(owned.Release());
   const auto at = From(measure);
   if (at != measures_.end() && (*at)->measure == measure) {
-    Uncount(**at);
-    Count(*adopted);
+    if ((*at)->withoutNotes) --framesWithoutNotes_;
     *at = std::move(adopted);
   } else {
-    Insert(at, std::move(adopted));
+    measures_.insert(at, std::move(adopted));
   }
 }
 
@@ -393,8 +383,9 @@ EXNOTE* TNoteContext::GetNextTwoNotesDP(EXTGF2005a& frame, int entryIndex, int n
     const int metBefore = notes.noteEntries;
     found = loaded != nullptr && notes.TakeForwards(*loaded, 0);
     const bool noteless = !found && notes.noteEntries == metBefore;  // every entry met, none with notes
-    if (noteless &&
-        (loaded == nullptr || forward_.FramesWithoutNotes(kNotelessFramesAhead + 1) > kNotelessFramesAhead))
+    if (!noteless) continue;
+    forward_.MarkWithoutNotes(cached);
+    if (loaded == nullptr || forward_.FramesWithoutNotes(kNotelessFramesAhead + 1) > kNotelessFramesAhead)
       forward_.KeepNoteless(m);  // the frame is freed here
   }
   // A search that found no second note ended at the end of the last

@@ -53,8 +53,7 @@ struct TMeasure {
   uint16_t concertKey;     // FX_GetKeySig(measure, staff, 0, 0)
   uint16_t transposedKey;  // FX_GetKeySig(measure, staff, 1, 0)
   LoadedFrame frame;       // owned; freed with the record
-  // The frame loaded but held no note entry when the cache took it in.
-  bool withoutNotes = false;
+  bool withoutNotes = false;  // a search found its frame to hold no note entry
 };
 
 // A cache of the measures of one staff and layer, in ascending measure order,
@@ -92,8 +91,12 @@ class TMeasureContents {
   // The lowest measure at or above `measure` that is not known to hold no
   // note entry (it may lie past the document's end).
   int NotNotelessAtOrAbove(int measure) const;
-  // The cached frames that held no note entry when cached, up to `atMost`
-  // of them; kept as a count, so that asking costs the same however many
+  // A search found the frame of `measure` (cached) to hold no note entry,
+  // and the cache keeps it: counted among the frames without notes until it
+  // leaves the cache.
+  void MarkWithoutNotes(TMeasure& measure);
+  // The cached frames marked as holding no note entry, up to `atMost` of
+  // them; kept as a count, so that asking costs the same however many
   // frames the cache holds.
   int FramesWithoutNotes(int atMost) const { return std::min(framesWithoutNotes_, atMost); }
   // The measure's concert and transposed keys: from the staff's keys when
@@ -113,13 +116,10 @@ class TMeasureContents {
  private:
   using Measures = std::deque<std::unique_ptr<TMeasure>>;
   Measures::iterator From(int measure);
-  // Every measure enters and leaves the cache through these, so that the
-  // count of frames without notes follows it.
-  Measures::iterator Insert(Measures::iterator at, std::unique_ptr<TMeasure> measure);
+  // Every measure leaves the cache through these, so that the count of
+  // frames without notes follows it.
   void Erase(Measures::iterator at);
   void PopFront();
-  void Count(TMeasure& measure);
-  void Uncount(const TMeasure& measure);
 
   int staff_, staffList_, slot_, layer_;
   TStaffKeys* keys_;
