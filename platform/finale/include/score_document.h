@@ -219,10 +219,12 @@ ScoreDocument LoadScoreDocumentFile(const std::string& path);
 // it is has its old text held and the new text's room reserved first
 // (file_replacement.h tells every rule). Throws DocumentError naming the path
 // and, for a write that failed, the system's reason ("...: cannot write the
-// file: No space left on device"); the file is then as it was. Should even
-// putting its old text back fail, the message goes on to name the file that
-// keeps that text ("; its old text could not be put back (Input/output
-// error) and is kept in PATH.kept-XXXXXX").
+// file: No space left on device"); the file then holds its old text, with
+// its permission bits (setuid and setgid too) and, where the user may set it
+// (the file's owner or root), its modification time. Should a write in place
+// have changed the file and putting its old text back fail, the message goes
+// on to name the file that keeps that text ("; its old text could not be put
+// back (Input/output error) and is kept in PATH.kept-XXXXXX").
 void SaveScoreDocumentFile(const ScoreDocument& document, const std::string& path);
 // Saves the current document of the stand-in Finale (CaptureCurrentDocument)
 // as SaveScoreDocumentFile saves a document. A document that cannot be read

@@ -32,6 +32,7 @@ constexpr int kMostNamesTried = 100;  // names already taken before creating giv
 constexpr mode_t kNewFileMode = 0666;  // what the umask and a default ACL leave of it
 constexpr mode_t kPrivateMode = 0600;  // until the file is given its own
 constexpr mode_t kPermissionBits = 07777;
+constexpr const char* kCapability = "security.capability";
 
 std::string Reason(int error) { return std::generic_category().message(error); }
 
@@ -196,59 +197,109 @@ std::string ReadAll(int fd) {
 
 // Reserves room on the disk for the first `size` bytes of the file, without
 // changing its length or text, so that writing them cannot run out of room.
-// A file system that cannot reserve room goes on without; one without the
-// room fails, having released what it took past the file's end.
-void Reserve(int fd, std::size_t size, off_t length) {
-  if (size == 0 || ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) == 0) return;
+// 0, also where the file system cannot reserve room (the write goes on
+// without); where there is no room, the system's error, having released
+// what was taken past the file's end.
+int Reserve(int fd, std::size_t size, off_t length) {
+  if (size == 0 || ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) == 0) return 0;
   const int error = errno;
-  if (error == EOPNOTSUPP || error == ENOSYS) return;
+  if (error == EOPNOTSUPP || error == ENOSYS) return 0;
   (void)::ftruncate(fd, length);  // frees blocks reserved past the end
-  Fail(error);
+  return error;
 }
 
-// Gives the file the setuid and setgid bits a write took from it (as the
-// kernel does for a writer without the right to keep them), where the user
-// may: the file's owner may, anyone else leaves them as the kernel did.
-void KeepMode(int fd, mode_t mode) {
+// Whether the file holds `text` and nothing more, as anyone reading it now
+// finds it; a file that cannot be read does not. It stops at the first byte
+// that differs.
+bool Holds(int fd, std::string_view text) {
+  char buffer[1 << 16];
+  for (std::size_t at = 0;;) {
+    const ssize_t read = ::pread(fd, buffer, sizeof buffer, static_cast<off_t>(at));
+    if (read < 0 && errno == EINTR) continue;
+    if (read <= 0) return read == 0 && at == text.size();
+    const auto size = static_cast<std::size_t>(read);
+    if (size > text.size() - at || text.substr(at, size) != std::string_view(buffer, size)) return false;
+    at += size;
+  }
+}
+
+// The file capability a write removes from a file (the kernel does, as for
+// setuid), or none.
+std::optional<std::string> Capability(int fd) {
+  const ssize_t size = ::fgetxattr(fd, kCapability, nullptr, 0);
+  if (size < 0) return std::nullopt;  // none, or a file system without them
+  std::string value(static_cast<std::size_t>(size), '\0');
+  const ssize_t read = ::fgetxattr(fd, kCapability, value.data(), value.size());
+  if (read < 0) return std::nullopt;
+  value.resize(static_cast<std::size_t>(read));
+  return value;
+}
+
+// Gives the file back what a write took from it beside its text, where the
+// user may: the setuid and setgid bits (its owner or root may set them) and
+// its capability (root alone may). Anyone else leaves them as the kernel did.
+void GiveBack(int fd, mode_t mode, const std::optional<std::string>& capability) {
   struct stat now {};
   if (::fstat(fd, &now) == 0 && (now.st_mode & kPermissionBits) != (mode & kPermissionBits)) {
     (void)::fchmod(fd, mode & kPermissionBits);
   }
+  if (capability && ::fgetxattr(fd, kCapability, nullptr, 0) < 0) {
+    (void)::fsetxattr(fd, kCapability, capability->data(), capability->size(), 0);
+  }
+}
+
+// Gives a file that holds its old text again the modification time it had,
+// where the user may (its owner or root). Its time of last access stays.
+void GiveBackTime(int fd, const struct stat& before) {
+  const struct timespec times[2] = {{0, UTIME_OMIT}, before.st_mtim};
+  (void)::futimens(fd, times);
+}
+
+// Puts a copy of `old` in a new file beside `name` in `folder`: 0 and its
+// name in `kept`, or the system's error, nothing left behind.
+int KeepIn(int folder, const std::string& name, std::string_view old, std::string& kept) {
+  NewFile copy = CreateBeside(folder, name, kKeptMark, kPrivateMode);
+  if (copy.file.get() < 0) return errno;
+  int error = WriteAll(copy.file.get(), old);
+  if (error == 0 && ::fsync(copy.file.get()) != 0) error = errno;
+  if (error == 0 && !copy.file.Close()) error = errno;
+  if (error != 0) {
+    ::unlinkat(folder, copy.name.c_str(), 0);
+    return error;
+  }
+  kept = std::move(copy.name);
+  return 0;
 }
 
 // Puts the old text, which could not be written back into the file, in a
-// new file beside it or else in the temporary folder. What the user is told
-// of it after the write's own reason.
+// new file beside it or, where it cannot be made or written there, in the
+// temporary folder. What the user is told of it after the write's own
+// reason.
 std::string KeepElsewhere(int folder, const fs::path& target, std::string_view old) {
   const std::string name = target.filename().string();
-  fs::path keptFolder = target.parent_path();
-  NewFile kept = CreateBeside(folder, name, kKeptMark, kPrivateMode);
-  int error = errno;
-  if (kept.file.get() < 0) {
-    std::error_code noTemporaryFolder;
-    keptFolder = fs::temp_directory_path(noTemporaryFolder);
-    const Descriptor temporary(noTemporaryFolder ? -1 : ::open(keptFolder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (temporary.get() >= 0) {
-      kept = CreateBeside(temporary.get(), name, kKeptMark, kPrivateMode);
-      error = errno;
-    }
+  std::string kept;
+  int error = KeepIn(folder, name, old, kept);
+  if (error == 0) return " and is kept in " + (target.parent_path() / kept).string();
+  std::error_code noTemporaryFolder;
+  const fs::path temporaryFolder = fs::temp_directory_path(noTemporaryFolder);
+  const Descriptor temporary(noTemporaryFolder ? -1
+                                               : ::open(temporaryFolder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (temporary.get() >= 0) {
+    error = KeepIn(temporary.get(), name, old, kept);
+    if (error == 0) return " and is kept in " + (temporaryFolder / kept).string();
   }
-  if (kept.file.get() < 0) return " nor kept elsewhere (" + Reason(error) + ")";
-  const fs::path keptPath = keptFolder / kept.name;
-  error = WriteAll(kept.file.get(), old);
-  if (error == 0 && ::fsync(kept.file.get()) != 0) error = errno;
-  if (error == 0 && !kept.file.Close()) error = errno;
-  if (error == 0) return " and is kept in " + keptPath.string();
-  ::unlink(keptPath.c_str());
   return " nor kept elsewhere (" + Reason(error) + ")";
 }
 
 // The file rewritten where it is: its name, links, owner, permissions and
 // attributes stay. The old text is held and the new text's room reserved
-// before the first byte changes; a write that still fails puts the old text
-// back, and where even that fails the old text is kept in a new file, which
-// the error names. A file the user may write but not read is refused, as
-// its old text could not be held.
+// before the first byte changes. A write that fails leaves the file as it
+// was: where the file no longer holds its old text (some of the new reached
+// it) the old text is put back, and the setuid and setgid bits, the file
+// capability and (the old text in it) the modification time are given back
+// where the user may. Where the old text cannot be put back it is kept in a
+// new file, which the error names. A file the user may write but not read
+// is refused, as its old text could not be held.
 void WriteInPlace(int folder, const fs::path& target, std::string_view text) {
   const std::string name = target.filename().string();
   Descriptor file(::openat(folder, name.c_str(), O_RDWR | O_CLOEXEC));
@@ -256,17 +307,23 @@ void WriteInPlace(int folder, const fs::path& target, std::string_view text) {
   struct stat before {};
   if (::fstat(file.get(), &before) != 0) Fail(errno);
   const std::string old = ReadAll(file.get());
-  Reserve(file.get(), text.size(), before.st_size);
-  const int error = Overwrite(file.get(), text);
-  if (error != 0) {
-    const int putBack = Overwrite(file.get(), old);
-    KeepMode(file.get(), before.st_mode);
-    if (putBack == 0) Fail(error);
-    throw FileWriteError(Reason(error) + "; its old text could not be put back (" + Reason(putBack) + ")" +
-                         KeepElsewhere(folder, target, old));
+  const std::optional<std::string> capability = Capability(file.get());
+  int error = Reserve(file.get(), text.size(), before.st_size);
+  if (error == 0) error = Overwrite(file.get(), text);
+  if (error == 0) {
+    GiveBack(file.get(), before.st_mode, capability);
+    if (!file.Close()) Fail(errno);
+    return;
   }
-  KeepMode(file.get(), before.st_mode);
-  if (!file.Close()) Fail(errno);
+  std::string lost;  // what the user is told of an old text the file no longer holds
+  if (!Holds(file.get(), old)) {
+    if (const int putBack = Overwrite(file.get(), old)) {
+      lost = "; its old text could not be put back (" + Reason(putBack) + ")" + KeepElsewhere(folder, target, old);
+    }
+  }
+  GiveBack(file.get(), before.st_mode, capability);
+  if (lost.empty()) GiveBackTime(file.get(), before);
+  throw FileWriteError(Reason(error) + lost);
 }
 
 // Gives the new file the owner and group of the file it replaces; false

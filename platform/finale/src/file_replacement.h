@@ -42,16 +42,23 @@ class FileWriteError : public std::runtime_error {
 //   rewritten in place, safely: its old text is read and held and room for
 //   the new text reserved on the disk (where the file system can) before the
 //   first byte changes, so that a full disk changes nothing; a write that
-//   still fails puts the old text back, and where even that fails the old
-//   text goes into a new file (the target's name, ".kept-" and six random
-//   characters, beside it or else in the temporary folder), which the error
-//   names. A file that may be written but not read is refused, as its old
-//   text could not be held. Setuid and setgid bits that the write took from
-//   the file are given back where the process may.
+//   still fails and left the file no longer holding its old text (what the
+//   file holds is compared with it) puts the old text back, and where even
+//   that fails (a write, or the flush to the disk) the old text goes into a
+//   new file (the target's name, ".kept-" and six random characters, beside
+//   it or, where it cannot be made or written there, in the temporary
+//   folder), which the error names. A file that may be written but not read
+//   is refused, as its old text could not be held. What a write takes from
+//   a file beside its text is given back where the process may: the setuid
+//   and setgid bits (the file's owner or root), a file capability
+//   ("security.capability", root), and after a failed write that left the
+//   old text in the file, its modification time (the owner or root).
 // Throws FileWriteError with the system's reason ("No space left on device",
-// "File too large" ...); the target is then as it was. Where the old text
-// could not be put back, the reason goes on "; its old text could not be put
-// back (REASON) and is kept in PATH" (or "nor kept elsewhere (REASON)").
+// "File too large" ...); the target then holds its old text, with its
+// permission bits and (where the process may set it) its modification time.
+// Only where the file no longer holds its old text and it could not be put
+// back does the reason go on "; its old text could not be put back (REASON)
+// and is kept in PATH" (or "nor kept elsewhere (REASON)").
 void ReplaceFileContents(const std::string& path, const std::string& text);
 
 }  // namespace scoredoc::detail

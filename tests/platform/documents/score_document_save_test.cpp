@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <linux/audit.h>
+#include <linux/capability.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <sys/mount.h>
@@ -26,6 +27,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -83,12 +85,14 @@ ino_t Inode(const fs::path& path) {
   return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
 }
 
-// The value of the user attribute "user.note" of the file; empty without one.
-std::string Note(const fs::path& path) {
+// The value of the extended attribute `name` of the file; empty without one.
+std::string Attribute(const fs::path& path, const char* name) {
   char value[64];
-  const ssize_t size = ::getxattr(path.c_str(), "user.note", value, sizeof value);
+  const ssize_t size = ::getxattr(path.c_str(), name, value, sizeof value);
   return size < 0 ? "" : std::string(value, static_cast<std::size_t>(size));
 }
+
+std::string Note(const fs::path& path) { return Attribute(path, "user.note"); }
 
 bool Root() { return ::geteuid() == 0; }
 
@@ -369,7 +373,8 @@ TEST_F(ScoreDocumentSave, KeepsTheUsersFilesAndTheirPermissions) {
 
 // What the file has beside its text stays with it: its setuid and setgid
 // bits (which a write by anyone but root takes from a file), its extended
-// attributes, and a new file gets what the folder's default ACL gives it,
+// attributes, a file capability (which a write takes from a file, even
+// root's), and a new file gets what the folder's default ACL gives it,
 // whatever the umask, while a file that had no ACL takes none from it. A
 // file whose attributes cannot be given to a new file is saved in place,
 // where it keeps them.
@@ -382,6 +387,23 @@ TEST_F(ScoreDocumentSave, KeepsTheFilesModeAndAttributes) {
                : std::string("user attributes: ") + std::strerror(errno);
   };
   const auto noteKept = [](const fs::path& f) { EXPECT_EQ(Note(f / "score.json"), "kept"); };
+  // A file capability (binding low ports, effective), which root alone may
+  // give, in its binary form: the revision and the effective flag, then the
+  // permitted and inheritable sets, two words each. The kernel may store it
+  // otherwise: what it holds is compared afterwards.
+  std::string capability;
+  const auto capabilityOnTheFile = [&](const fs::path& f) {
+    Write(f / "score.json", "old");
+    const std::uint32_t value[] = {VFS_CAP_REVISION_2 | VFS_CAP_FLAGS_EFFECTIVE, 1u << CAP_NET_BIND_SERVICE, 0, 0, 0};
+    if (::setxattr((f / "score.json").c_str(), "security.capability", value, sizeof value, 0) != 0) {
+      return std::string("file capabilities: ") + std::strerror(errno);
+    }
+    capability = Attribute(f / "score.json", "security.capability");
+    return capability.empty() ? std::string("file capabilities: not held") : std::string();
+  };
+  const auto capabilityKept = [&](const fs::path& f) {
+    EXPECT_EQ(Attribute(f / "score.json", "security.capability"), capability);
+  };
   // A default ACL giving the owner, nobody and the group rw (the mask rw)
   // and others r; its binary form: a version, then {tag, permissions, id}.
   const auto defaultAcl = [](const fs::path& f) {
@@ -422,6 +444,14 @@ TEST_F(ScoreDocumentSave, KeepsTheFilesModeAndAttributes) {
          return CanFailCalls() ? noteOnTheFile(f) : std::string("calls cannot be made to fail here");
        },
        [] { return FailCalls({{SYS_fsetxattr, EOPNOTSUPP}}); }, "score.json", true, noteKept},
+      {"a file capability", capabilityOnTheFile, [] { return true; }, "score.json", false, capabilityKept},
+      {"a file capability of a file with a second name",
+       [&](const fs::path& f) {
+         const std::string cannotRun = capabilityOnTheFile(f);
+         if (cannotRun.empty()) fs::create_hard_link(f / "score.json", f / "other.json");
+         return cannotRun;
+       },
+       [] { return true; }, "score.json", true, capabilityKept},
       {"a new file in a folder with a default ACL", defaultAcl,
        [] {
          ::umask(077);
@@ -551,6 +581,7 @@ struct SavePath {
   bool inPlace = false;
   bool withoutRootsRights = false;  // saved as nobody when the tests run as root
   bool needsRoot = false;           // to give the file to another user
+  bool byTheOwner = true;           // saved by the file's owner or root, who may set its mode and times
   bool folderWritable = true;
   std::vector<const char*> names = {"score.json"};
   std::function<void(const fs::path& folder)> prepare;
@@ -568,10 +599,23 @@ const std::vector<SavePath>& SavePaths() {
              Write(f / "score.json", kOldText);
              fs::create_hard_link(f / "score.json", f / "other.json");
            }},
+      {.what = "the saving user's file with a second name",
+       .inPlace = true,
+       .withoutRootsRights = true,
+       .needsRoot = true,
+       .names = {"score.json", "other.json"},
+       .prepare =
+           [](const fs::path& f) {
+             Write(f / "score.json", kOldText);
+             fs::create_hard_link(f / "score.json", f / "other.json");
+             GiveToTheSavingUser(f / "score.json");
+             GiveToTheSavingUser(f);
+           }},
       {.what = "a file whose owner the user cannot give back",
        .inPlace = true,
        .withoutRootsRights = true,
        .needsRoot = true,
+       .byTheOwner = false,
        .prepare =
            [](const fs::path& f) {
              Write(f / "score.json", kOldText);
@@ -595,34 +639,74 @@ const std::vector<SavePath>& SavePaths() {
   return paths;
 }
 
+// A time long past, which no write gives a file.
+constexpr timespec kLongAgo = {1'000'000'000, 123'456'789};
+
+timespec ModificationTime(const fs::path& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_mtim : timespec{};
+}
+
 // Saves over the path's file in `folder`, in a child process that
 // `inTheChild` makes ready, and checks that the save failed for `reason`
-// (the whole message), that every name of the file holds its old text and
-// that the folder holds what it held. With `keptElsewhere`, the old text
-// could not be put back either, and the message names the file that holds
-// it, beside the file or in the temporary folder.
+// (the whole message), that every name of the file holds its old text with
+// its permission bits and, where the user may set it, its modification
+// time, and that the folder holds what it held, as does the temporary
+// folder (a folder "temporary" beside `folder`, which the child process is
+// given as its TMPDIR). With a `putBackReason`, the file no longer holds its
+// old text, which could not be put back for that reason: the message says so
+// and names the file that keeps it, beside the file or (not `keptBeside`)
+// in the temporary folder; the file keeps its permission bits.
 void ExpectTheFileAsItWas(const SavePath& path, const fs::path& folder, const std::function<bool()>& inTheChild,
-                          const std::string& reason, bool keptElsewhere = false) {
+                          const std::string& reason, const char* putBackReason = nullptr,
+                          bool keptBeside = false) {
+  const fs::path temporary = folder.parent_path() / "temporary";
+  fs::create_directories(temporary);
+  fs::permissions(temporary, fs::perms::all | fs::perms::sticky_bit);  // as /tmp: anyone may make files in it
   const std::set<std::string> before = Names(folder);
+  const std::set<std::string> temporaryBefore = Names(temporary);
+  std::vector<mode_t> modes;
+  for (const char* name : path.names) {
+    const timespec times[2] = {{0, UTIME_OMIT}, kLongAgo};
+    EXPECT_EQ(::utimensat(AT_FDCWD, (folder / name).c_str(), times, 0), 0) << name;
+    modes.push_back(Mode(folder / name));
+  }
   const std::string target = (folder / path.saveAs).string();
   const std::string message = InAChild([&] {
     if (path.withoutRootsRights && !BecomeAnotherUser()) return std::string("could not become nobody");
+    if (::setenv("TMPDIR", temporary.c_str(), 1) != 0) return std::string("no TMPDIR");
     return inTheChild() ? Save(target) : "not made ready";
   });
   const std::string failed = target + ": cannot write the file: " + reason;
-  if (keptElsewhere) {
-    const std::string expected = failed + "; its old text could not be put back (" + reason + ") and is kept in ";
+  if (putBackReason) {
+    const std::string expected =
+        failed + "; its old text could not be put back (" + putBackReason + ") and is kept in ";
     ASSERT_EQ(message.substr(0, expected.size()), expected);
     const fs::path kept = message.substr(expected.size());
-    EXPECT_EQ(kept.parent_path(), path.folderWritable ? folder : fs::temp_directory_path());
+    EXPECT_EQ(kept.parent_path(), keptBeside ? folder : temporary);
     EXPECT_EQ(kept.filename().string().substr(0, 16), "score.json.kept-");
     EXPECT_TRUE(HoldsTheOldText(kept));
     fs::remove(kept);
   } else {
     EXPECT_EQ(message, failed);
   }
-  for (const char* name : path.names) EXPECT_TRUE(HoldsTheOldText(folder / name));
+  for (std::size_t i = 0; i < path.names.size(); ++i) {
+    const fs::path name = folder / path.names[i];
+    SCOPED_TRACE(name.filename());
+    EXPECT_EQ(Mode(name), modes[i]) << std::oct << Mode(name) << " for " << modes[i];
+    if (putBackReason) {
+      EXPECT_FALSE(HoldsTheOldText(name)) << "the message says it does not";
+      continue;
+    }
+    EXPECT_TRUE(HoldsTheOldText(name));
+    if (path.byTheOwner) {
+      const timespec time = ModificationTime(name);
+      EXPECT_TRUE(time.tv_sec == kLongAgo.tv_sec && time.tv_nsec == kLongAgo.tv_nsec)
+          << "modified at " << time.tv_sec << "." << time.tv_nsec;
+    }
+  }
   EXPECT_EQ(Names(folder), before);
+  EXPECT_EQ(Names(temporary), temporaryBefore);
 }
 
 // Runs `test` on every path in a folder of its own, and skips the test at its
@@ -651,17 +735,28 @@ void OnEveryPath(const fs::path& parent, const std::function<bool(const SavePath
 bool EveryPath(const SavePath&) { return true; }
 
 // A disk without room for the new text: the file and every other name of it
-// keep their old text, and no temporary is left.
+// keep their old text, their permission bits (setuid and setgid, which a
+// write or a cut takes from a file, among them) and their modification
+// time, and no temporary is left. The file's owner (or root) saves a file
+// of each mode; another user saves a file others may write.
 TEST_F(ScoreDocumentSave, OnAFullFileSystemEveryPathLeavesTheFileAsItWas) {
   if (!Root()) GTEST_SKIP() << "mounting a file system needs root";
   ASSERT_GT(WriteScoreDocument(Document()).size(), kPage) << "more than the old text's page";
-  OnEveryPath(folder_, EveryPath, [](const SavePath& path, const fs::path& folder) {
-    const SmallFileSystem small(folder);
-    if (!small.Error().empty()) GTEST_SKIP() << small.Error();
-    path.prepare(folder);
-    small.Fill("filler");
-    ExpectTheFileAsItWas(path, folder, [] { return true; }, "No space left on device");
-  });
+  for (const mode_t mode : {0644, 04755, 02775}) {
+    SCOPED_TRACE(::testing::Message() << "mode " << std::oct << mode);
+    OnEveryPath(
+        folder_, [&](const SavePath& path) { return path.byTheOwner || mode == 0644; },
+        [&](const SavePath& path, const fs::path& folder) {
+          const SmallFileSystem small(folder);
+          if (!small.Error().empty()) GTEST_SKIP() << small.Error();
+          path.prepare(folder);
+          if (path.byTheOwner && !path.names.empty()) {
+            ASSERT_EQ(::chmod((folder / path.saveAs).c_str(), mode), 0);
+          }
+          small.Fill("filler");
+          ExpectTheFileAsItWas(path, folder, [] { return true; }, "No space left on device");
+        });
+  }
 }
 
 // A process whose files may not grow past a limit (`ulimit -f`): the save
@@ -676,33 +771,60 @@ TEST_F(ScoreDocumentSave, UnderAFileSizeLimitEveryPathLeavesTheFileAsItWas) {
 }
 
 // A file rewritten where it is, on a file system that cannot reserve room,
-// whose write then fails (calls failed on purpose): the old text is put
-// back, also over a new text written whole. Where even that fails, the old
-// text is kept in a new file that the message names.
+// whose write then fails (calls failed on purpose). A write that changed no
+// byte of the file leaves it as it was; one that did puts the old text back,
+// also over a new text written whole. Where even that fails, the old text is
+// kept in a new file that the message names: beside the file, or in the
+// temporary folder where it cannot be made or written there (a folder the
+// user may not write, a full disk).
 TEST_F(ScoreDocumentSave, AWriteInPlaceThatFailsPutsTheOldTextBackOrKeepsItElsewhere) {
   if (!CanFailCalls()) GTEST_SKIP() << "calls cannot be made to fail here";
   const std::size_t size = WriteScoreDocument(Document()).size();
+  const std::size_t oldSize = std::strlen(kOldText);
   const FailedCall noReservation{SYS_fallocate, EOPNOTSUPP};
   struct Row {
     const char* what;
     std::vector<FailedCall> calls;
+    bool fullDisk;
     const char* reason;
-    bool keptElsewhere;
+    const char* putBackReason;  // null: the file holds its old text
   } rows[] = {
-      {"no room for the new text", {noReservation, {SYS_pwrite64, ENOSPC, 2, size}}, "No space left on device", false},
-      {"the new text written, the disk failing after", {noReservation, {SYS_ftruncate, EIO, 1, size}},
-       "Input/output error", false},
-      {"the disk failing every write in place", {noReservation, {SYS_pwrite64, EIO}}, "Input/output error", true},
+      {"no room for the new text", {noReservation, {SYS_pwrite64, ENOSPC, 2, size}}, false,
+       "No space left on device", nullptr},
+      {"no room from the first byte on (a full disk that reserves nothing)", {noReservation, {SYS_pwrite64, ENOSPC}},
+       false, "No space left on device", nullptr},
+      {"the disk failing every write in place", {noReservation, {SYS_pwrite64, EIO}}, false, "Input/output error",
+       nullptr},
+      {"the new text written, the disk failing after", {noReservation, {SYS_ftruncate, EIO, 1, size}}, false,
+       "Input/output error", nullptr},
+      {"the new text written, the old one not cut back to its length",
+       {noReservation, {SYS_ftruncate, EIO, 1, size}, {SYS_ftruncate, EIO, 1, oldSize}}, false, "Input/output error",
+       "Input/output error"},
+      {"a page of the new text written on a full disk, the old one not cut back to its length",
+       {noReservation, {SYS_ftruncate, EIO, 1, oldSize}}, true, "No space left on device", "Input/output error"},
   };
+  std::vector<std::string> notRun;
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
+    if (row.fullDisk && !Root()) {
+      notRun.push_back(row.what);
+      continue;
+    }
     OnEveryPath(
         folder_, [](const SavePath& path) { return path.inPlace; },
         [&](const SavePath& path, const fs::path& folder) {
+          std::optional<SmallFileSystem> small;
+          if (row.fullDisk) {
+            small.emplace(folder);
+            if (!small->Error().empty()) GTEST_SKIP() << small->Error();
+          }
           path.prepare(folder);
-          ExpectTheFileAsItWas(path, folder, [&] { return FailCalls(row.calls); }, row.reason, row.keptElsewhere);
+          if (small) small->Fill("filler");
+          ExpectTheFileAsItWas(path, folder, [&] { return FailCalls(row.calls); }, row.reason, row.putBackReason,
+                               path.folderWritable && !row.fullDisk);
         });
   }
+  if (!notRun.empty()) GTEST_SKIP() << "mounting a file system needs root: " << ::testing::PrintToString(notRun);
 }
 
 }  // namespace
