@@ -1,5 +1,6 @@
 // Smart Explosion of a staff holding two parts, whose part markings change
-// every two measures, stepped to its end; at two lengths of the score.
+// every two measures, stepped to its end; at two lengths of the score. And
+// Smart Explosion of a whole score, for the memory its undo steps take.
 //
 // BM_SmartExplosionCopyPerRegion/N: a score of two staves and N measures of 4/4.
 //   Staff 1 alternates two measures of two parts in chords (two half-note
@@ -38,13 +39,37 @@
 // `clears` and `pastes` (Finale's edits a run typed), `undo_steps` (those a
 // run left) and `result_digest`, a fingerprint of the music the run leaves
 // on both staves (entry numbers aside).
+//
+// BM_WholeScoreSmartExplosionMemory/N: the example quartet (examples/,
+//   8 measures of four staves with double stops and chords) repeated to N
+//   and to 2N measures, each opened afresh and exploded whole with the
+//   dialog's options as they come (new staves allowed), driven as above.
+//   The run leaves some 2.75 undo steps a measure, each keeping what it
+//   changed. Counters: `growth_MiB` and `growth_twice_MiB`, what one run
+//   adds to the resident memory at its peak (qdbench::ResidentOf) at N and
+//   2N measures, and `growth_ratio`, the second over the first;
+//   `undo_steps` and `undo_steps_twice`; `run_cpu_s` and `run_twice_cpu_s`.
+// Goal: `growth_ratio` at most 2.12 from 8192 to 16384 measures. Each undo
+//   step used to mark the entry numbers whose link record it kept in a
+//   directory of pages that reached up to the highest number marked; the
+//   numbers grow with the score and the steps with its measures, so the
+//   run's memory grew with the square of the length (2.27x, 50 to 114 MiB).
+// After each run every undo step is taken back and the document (records,
+//   entry numbers and every cell) checked to be as it was. One round only
+//   (both lengths take some 3 s): the figures vary little between runs. The
+//   row is registered first, so that it runs on a fresh process: memory an
+//   earlier row freed that stays resident in the allocator's partly used
+//   pages would serve part of a run unseen (some 7 MiB of the 8192-measure
+//   run after the rows above).
 #include <benchmark/benchmark.h>
 
 #include <finale_plugin.h>
 #include <finale_standin.h>
+#include <score_document.h>
 #include <testkit/large_score.h>
 #include <testkit/linked_plugin.h>
 #include <testkit/record_digest.h>
+#include <testkit/reset.h>
 #include <win_standin.h>
 
 #include <climits>
@@ -89,8 +114,8 @@ void Mark(int measure, int definition, int16_t vOffset) {
 // The plug-in is loaded and started as Finale starts it (its menu items,
 // keyboard hook and timer in place), since each step after the first comes
 // from Finale invoking it again.
+int built = 0;  // the measures of the score built last; 0 when another is open
 void ScoreOf(int measures) {
-  static int built = 0;
   if (built == measures) return;
   // The plug-in started on the score of another length ends first, as
   // Finale ends it, taking its timer and keyboard hook with it.
@@ -165,10 +190,11 @@ void ExplodeAndPump() {
   for (int k = 0; k < slices && ContinuationPending(); ++k) win_standin::Advance(kSliceMs);
 }
 
-// The cells of both staves (entry numbers included) and every record.
-uint64_t DocumentDigest(int measures, bool withNumbers) {
+// The cells of both staves, or of the first `staves` (entry numbers
+// included), and every record.
+uint64_t DocumentDigest(int measures, bool withNumbers, int staves = kStaves) {
   uint64_t hash = withNumbers ? testkit::RecordDigest() : 1469598103934665603ull;
-  for (int16_t staff = 1; staff <= kStaves; ++staff)
+  for (int16_t staff = 1; staff <= staves; ++staff)
     for (int16_t m = 1; m <= measures; ++m)
       for (int16_t layer = 0; layer < testkit::kLargeScoreLayers; ++layer) {
         std::vector<EXENTRY> entries = finale_standin::GetCell(staff, m, layer);
@@ -204,6 +230,102 @@ void UndoTheRun() {
   while (finale_standin::DoneUndoSteps() > stepsBefore + 1) finale_standin::Undo();
   qdbench::UndoAndForget();
 }
+
+// The example quartet (8 measures) repeated to `measures` measures, opened
+// as a new document with the plug-in started on it.
+void QuartetOf(int measures) {
+  const scoredoc::ScoreDocument once =
+      scoredoc::LoadScoreDocumentFile(std::string(QD_SOURCE_DIR) + "/examples/quartet.json");
+  scoredoc::ScoreDocument score = once;
+  const auto length = static_cast<int>(once.measures.size());
+  for (int from = length; from < measures; from += length) {
+    score.measures.insert(score.measures.end(), once.measures.begin(), once.measures.end());
+    for (size_t i = 0; i < once.music.size(); ++i)
+      score.music[i].measures.insert(score.music[i].measures.end(), once.music[i].measures.begin(),
+                                     once.music[i].measures.end());
+    for (scoredoc::MeasureExpression expression : once.expressions) {
+      expression.measure += from;
+      score.expressions.push_back(expression);
+    }
+  }
+  if (finale_standin::PluginRunning()) finale_standin::StopPlugin();
+  testkit::ResetAllStandins();
+  built = 0;
+  scoredoc::InstallScoreDocument(score, "Quartet");
+  testkit::StartLinkedPlugin();
+  qdbench::PluginStartedOnTheDocument();
+  TE->Load();
+}
+
+// Smart Explosion of the whole score with the dialog's options as they
+// come, Finale's message loop run until the run has ended.
+void ExplodeEverything() {
+  finale_standin::SetSelection(finale_standin::DocumentRegion());
+  TFMisc run;
+  qdbench::OptionDefaults(kUtilitySmartExplosion, run.OptionValues);
+  qdbench::OptionDefaults(kUtilityMore28, run.ExtraValues[0]);
+  run.Engine(kUtilitySmartExplosion, 1, 1, true, true);
+  FX_EndAllFinaleEdit();
+  for (int k = 0; k < MostSlices(finale_standin::MeasureCount()) && ContinuationPending(); ++k)
+    win_standin::Advance(kSliceMs);
+}
+
+// One run on the quartet of `measures` measures, opened afresh. Every undo
+// step it left is taken back after it and the document checked to be as it
+// was.
+struct Explosion {
+  double growthMiB = 0;  // what the run adds to the resident memory at its peak
+  size_t undoSteps = 0;  // the steps it left
+  double cpu = 0;        // CPU seconds
+  std::string error;     // what went wrong; empty when nothing did
+};
+Explosion ExplodeQuartet(int measures) {
+  QuartetOf(measures);
+  const auto staves = finale_standin::Staves();
+  const int lastStaff = staves.empty() ? 0 : staves.back();
+  const uint64_t before = DocumentDigest(measures, true, lastStaff);
+  const size_t stepsBefore = finale_standin::DoneUndoSteps();
+  Explosion explosion;
+  const qdbench::Resident memory =
+      qdbench::ResidentOf([&explosion] { explosion.cpu = qdbench::Timed(ExplodeEverything).cpu; });
+  explosion.growthMiB = memory.peakMiB - memory.startMiB;
+  explosion.undoSteps = finale_standin::DoneUndoSteps() - stepsBefore;
+  if (ContinuationPending()) explosion.error = "the run did not end within its time";
+  if (finale_standin::Staves().size() <= staves.size()) explosion.error = "the run made no staff";
+  while (finale_standin::DoneUndoSteps() > stepsBefore) finale_standin::Undo();
+  if (DocumentDigest(measures, true, lastStaff) != before)
+    explosion.error = "undoing the run did not give the document back";
+  return explosion;
+}
+
+void BM_WholeScoreSmartExplosionMemory(benchmark::State& state) {
+  const auto measures = static_cast<int>(state.range(0));
+  Explosion once;
+  Explosion twice;
+  for (auto _ : state) {
+    once = ExplodeQuartet(measures);
+    twice = ExplodeQuartet(2 * measures);
+  }
+  for (const Explosion* e : {&once, &twice})
+    if (!e->error.empty()) {
+      state.SkipWithError(e->error.c_str());
+      return;
+    }
+  state.counters["measures"] = measures;
+  state.counters["growth_MiB"] = once.growthMiB;
+  state.counters["growth_twice_MiB"] = twice.growthMiB;
+  state.counters["growth_ratio"] = twice.growthMiB / once.growthMiB;
+  state.counters["undo_steps"] = static_cast<double>(once.undoSteps);
+  state.counters["undo_steps_twice"] = static_cast<double>(twice.undoSteps);
+  state.counters["run_cpu_s"] = once.cpu;
+  state.counters["run_twice_cpu_s"] = twice.cpu;
+}
+
+BENCHMARK(BM_WholeScoreSmartExplosionMemory)
+    ->Arg(8192)
+    ->Iterations(1)
+    ->Repetitions(1)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_SmartExplosionCopyPerRegion(benchmark::State& state) {
   const auto measures = static_cast<int>(state.range(0));

@@ -14,16 +14,6 @@ uint64_t DocumentChanges::NextSerial() {
   return ++last;
 }
 
-bool DocumentChanges::KeptNumbers::Mark(int32_t number) {
-  const auto page = static_cast<size_t>(number) / kPageBits;
-  if (page >= pages_.size()) pages_.resize(page + 1);
-  if (!pages_[page]) pages_[page] = std::make_unique<std::bitset<kPageBits>>();
-  auto bit = (*pages_[page])[static_cast<size_t>(number) % kPageBits];
-  if (bit) return false;
-  bit = true;
-  return true;
-}
-
 void DocumentChanges::FillLink(KeptLink& into, std::optional<RecordBytes> now) {
   into.held = now.has_value();
   into.odd = -1;
@@ -99,6 +89,7 @@ void DocumentChanges::DropUnchanged(const DocumentData& data) {
   }
   links_ = std::move(links);
   oddLinks_ = std::move(oddLinks);
+  linkNumbers_.Clear();
   std::erase_if(cells_, [&data](const auto& kept) { return data.pool.CellIs(kept.first, kept.second); });
   cellBytes_ = 0;
   for (const auto& [cell, packed] : cells_) cellBytes_ += sizeof cell + sizeof packed.count + packed.size;

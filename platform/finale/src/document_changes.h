@@ -9,15 +9,14 @@
 
 #include "document_data.h"
 #include "entry_pool.h"
+#include "kept_numbers.h"
 #include "record_key.h"
 
 #include <finale_plugin.h>
 
 #include <array>
-#include <bitset>
 #include <cstddef>
 #include <map>
-#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -47,7 +46,8 @@ class DocumentChanges {
   // Forgets every kept piece the document holds again as it was kept (a
   // record written back with its old bytes, an entry deleted after it was
   // made ...): the step keeps only what it changed. Called as the step
-  // closes.
+  // closes, after which it keeps nothing more: the marks of the link records
+  // it kept go too.
   void DropUnchanged(const DocumentData& data);
   // Whether the step changed the document: a record, an entry, a measure's
   // key, a staff's own time or the font table. The next entry number alone
@@ -72,16 +72,6 @@ class DocumentChanges {
     bool held = false;
     std::array<uint8_t, sizeof(EDTEntry)> body{};
   };
-  // Which entry numbers have their link record kept, in pages of bits.
-  class KeptNumbers {
-   public:
-    // Marks the number; false when it was marked already.
-    bool Mark(int32_t number);
-
-   private:
-    static constexpr size_t kPageBits = 1024;
-    std::vector<std::unique_ptr<std::bitset<kPageBits>>> pages_;
-  };
   // Fills `into` with the link record as it is (`now`).
   void FillLink(KeptLink& into, std::optional<RecordBytes> now);
 
@@ -89,7 +79,7 @@ class DocumentChanges {
   std::map<std::pair<EXTAG, StoreKey>, std::optional<Bytes>> records_;
   std::vector<KeptLink> links_;
   std::vector<Bytes> oddLinks_;
-  KeptNumbers linkNumbers_;
+  KeptNumbers linkNumbers_;  // while the step is open
   KeptCells cells_;
   size_t cellBytes_ = 0;  // the kept cells' blocks and keys
   std::optional<int32_t> nextNumber_;
