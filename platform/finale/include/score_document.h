@@ -272,7 +272,9 @@ std::string NoteRangeProblem(const Pitch& pitch, uint16_t key);
 // blocks and raw texts, the measure expressions, the measure text blocks,
 // then the raw records over
 // what the readable part made. Throws DocumentError when the stand-in
-// refuses something, naming `source`; the half-built document is closed again.
+// refuses something, naming `source`: among them a raw tuplet record that
+// leaves the cell of its entry with music no saved document holds (the
+// record and the cell named); the half-built document is closed again.
 int InstallScoreDocument(const ScoreDocument& document, const std::string& source);
 // Reads a document file and opens it as LoadScoreDocumentFile and then
 // InstallScoreDocument would, with the same errors: those of reading naming
@@ -290,8 +292,8 @@ OpenedDocument OpenScoreDocumentFile(const std::string& path, const std::string&
 // The current document of the stand-in Finale, titled with its name. The readable part is read
 // back (a smart shape only when its assignments are those loading makes);
 // every record that differs from what installing the readable part alone
-// produces is kept raw, with entry numbers counted as InstallScoreDocument
-// numbers them; `withRecords` false leaves the raw part out (enough for a
+// produces is kept raw, with entry numbers and note IDs as InstallScoreDocument
+// numbers them, in (tag, key) order; `withRecords` false leaves the raw part out (enough for a
 // dump). Throws DocumentError when there is no current document, and when
 // with its records the readable part would not install again as it stands
 // ("staff 3 became staff 2": a staff record a plug-in put past a gap); the

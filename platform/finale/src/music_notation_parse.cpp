@@ -414,6 +414,15 @@ void ParseMeasureMusicInto(std::string_view text, std::size_t columnBase, Measur
   MeasureParser(r, out).Run();
 }
 
+std::string ReadBackProblem(const MeasureMusic& music) {
+  try {
+    ParseMeasureMusic(FormatMeasureMusic(music));
+  } catch (const NotationError& e) {
+    return e.Message();
+  }
+  return {};
+}
+
 std::vector<MeasureMusic> ParseLayerMusic(std::string_view text) {
   std::vector<MeasureMusic> measures;
   ForEachMeasureText(text, [&measures](std::string_view piece, std::size_t start) {

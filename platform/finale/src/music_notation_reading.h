@@ -15,6 +15,12 @@ namespace scoredoc {
 // (and their notes' storage); error columns count from `columnBase`.
 void ParseMeasureMusicInto(std::string_view text, std::size_t columnBase, MeasureMusic& out);
 
+// Why the notation of `music` would not read back as the reader reads it (a
+// tuplet its notes do not fill: "tuplet 3:2 expects 1536 EDU of notes, holds
+// 2048"), or an empty text when it would: the one rule by which a save
+// refuses music and an opening refuses the raw records that make such music.
+std::string ReadBackProblem(const MeasureMusic& music);
+
 // CalcEntryTimings into `out`, reusing its storage.
 void CalcEntryTimingsInto(const MeasureMusic& music, std::vector<EntryTiming>& out);
 

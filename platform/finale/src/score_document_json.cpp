@@ -1175,13 +1175,11 @@ void SaveScoreDocumentFile(const ScoreDocument& document, const std::string& pat
     // the staff, measure and layer, whatever made the cell.
     for (const LayerMusic& l : document.music) {
       for (std::size_t k = 0; k < l.measures.size(); ++k) {
-        try {
-          ParseMeasureMusic(FormatMeasureMusic(l.measures[k]));
-        } catch (const NotationError& e) {
-          throw DocumentError("cannot be written: it would not read back: staff " + std::to_string(l.staff) +
-                              ", measure " + std::to_string(l.firstMeasure + static_cast<int>(k)) + ", layer " +
-                              std::to_string(l.layer) + ": " + e.Message());
-        }
+        const std::string why = ReadBackProblem(l.measures[k]);
+        if (why.empty()) continue;
+        throw DocumentError("cannot be written: it would not read back: staff " + std::to_string(l.staff) +
+                            ", measure " + std::to_string(l.firstMeasure + static_cast<int>(k)) + ", layer " +
+                            std::to_string(l.layer) + ": " + why);
       }
     }
     try {

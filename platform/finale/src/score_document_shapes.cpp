@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace scoredoc::detail {
 
@@ -16,6 +17,9 @@ constexpr std::size_t kStartPositionOffset = offsetof(EDTSmartShapeNative, start
                                              offsetof(SSENDPT, position);
 constexpr std::size_t kEndPositionOffset = offsetof(EDTSmartShapeNative, end) + offsetof(SSTERMSEG, endPoint) +
                                            offsetof(SSENDPT, position);
+
+constexpr std::size_t kStartNoteOffset = offsetof(EDTSmartShapeNative, startNoteID);
+constexpr std::size_t kEndNoteOffset = offsetof(EDTSmartShapeNative, endNoteID);
 
 template <typename Body>
 std::vector<uint8_t> BytesOf(const Body& body) {
@@ -219,6 +223,20 @@ void RenumberShapeEntries(std::vector<uint8_t>& bytes,
     int32_t number = 0;
     std::memcpy(&number, bytes.data() + offset, sizeof number);
     if (auto renumbered = entry(number)) std::memcpy(bytes.data() + offset, &*renumbered, sizeof number);
+  }
+}
+
+void RenameShapeNotes(std::vector<uint8_t>& bytes,
+                      const std::function<std::optional<int16_t>(int32_t, int16_t)>& note) {
+  if (bytes.size() < sizeof(EDTSmartShapeNative)) return;
+  if ((BodyOf<EDTSmartShapeNative>(bytes).flags2 & kShapeEntryAttached) == 0) return;
+  for (const auto& [entryOffset, noteOffset] : {std::pair{kStartPositionOffset, kStartNoteOffset},
+                                                std::pair{kEndPositionOffset, kEndNoteOffset}}) {
+    int32_t entry = 0;
+    int16_t id = 0;
+    std::memcpy(&entry, bytes.data() + entryOffset, sizeof entry);
+    std::memcpy(&id, bytes.data() + noteOffset, sizeof id);
+    if (auto given = note(entry, id)) std::memcpy(bytes.data() + noteOffset, &*given, sizeof id);
   }
 }
 

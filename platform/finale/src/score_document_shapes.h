@@ -42,4 +42,11 @@ std::set<int> ShapesMaking(const RawRecord& made, const std::vector<SmartShape>&
 void RenumberShapeEntries(std::vector<uint8_t>& bytes,
                           const std::function<std::optional<int32_t>(int32_t)>& entry);
 
+// Renames the note IDs of an entry-attached shape's record in place: the
+// start note, of its first entry, and the end note, of its last. `note(entry,
+// id)` answers the ID the note gets, or nothing to keep the ID; entries by
+// the numbers the record holds.
+void RenameShapeNotes(std::vector<uint8_t>& bytes,
+                      const std::function<std::optional<int16_t>(int32_t, int16_t)>& note);
+
 }  // namespace scoredoc::detail

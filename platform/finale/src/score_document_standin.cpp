@@ -197,17 +197,23 @@ using NoteRenumbering = std::map<int32_t, std::vector<std::pair<int16_t, int16_t
 constexpr uint32_t kNoteDetailTags[] = {kTagNoteheadMods, kTagAccidentalMods, kTagTieStart,
                                         kTagTieEnd,       kTagPerformanceData, kTagCrossStaffDetail};
 
-// A note detail record's ID becomes the one its note gets; an ID that names
-// no note of the entry stays as it is.
-void RenumberNoteDetail(std::vector<uint8_t>& bytes, const std::vector<std::pair<int16_t, int16_t>>& ids) {
+// The ID the note `id` of an entry (by its number as stored) gets; nothing
+// when the entry's notes keep their IDs or none of them holds it.
+std::optional<int16_t> GivenNoteId(const NoteRenumbering& noteIds, int32_t entry, int16_t id) {
+  const auto ids = noteIds.find(entry);
+  if (ids == noteIds.end()) return std::nullopt;
+  for (const auto& [held, given] : ids->second)
+    if (held == id) return given;
+  return std::nullopt;
+}
+
+// A note detail record's ID (at byte 0) becomes the one its note gets; an ID
+// that names no note of the entry stays as it is.
+void RenumberNoteDetail(std::vector<uint8_t>& bytes, const NoteRenumbering& noteIds, int32_t entry) {
   int16_t id = 0;
   if (bytes.size() < sizeof id) return;
   std::memcpy(&id, bytes.data(), sizeof id);
-  for (const auto& [held, given] : ids) {
-    if (held != id) continue;
-    std::memcpy(bytes.data(), &given, sizeof given);
-    return;
-  }
+  if (const auto given = GivenNoteId(noteIds, entry, id)) std::memcpy(bytes.data(), &*given, sizeof id);
 }
 
 std::optional<RawRecord> FromHostRecord(const fs::Record& rec, const Renumbering* renumber,
@@ -227,8 +233,14 @@ std::optional<RawRecord> FromHostRecord(const fs::Record& rec, const Renumbering
     case KeyShape::kOther:
       r.cmper = k.other.cmper;
       r.inci = k.other.inci;
-      // An entry-attached smart shape names its entries.
-      if (rec.tag == kTagSmartShape) detail::RenumberShapeEntries(r.bytes, entry);
+      // An entry-attached smart shape names its entries, and a note of each.
+      if (rec.tag == kTagSmartShape) {
+        if (noteIds != nullptr)
+          detail::RenameShapeNotes(r.bytes, [noteIds](int32_t number, int16_t id) {
+            return GivenNoteId(*noteIds, number, id);
+          });
+        detail::RenumberShapeEntries(r.bytes, entry);
+      }
       break;
     case KeyShape::kDetail:
       r.cmper = k.detail.cmper1;
@@ -241,10 +253,8 @@ std::optional<RawRecord> FromHostRecord(const fs::Record& rec, const Renumbering
       r.cmper = *n;
       r.inci = k.entryDetail.inci;
       if (noteIds != nullptr && std::find(std::begin(kNoteDetailTags), std::end(kNoteDetailTags), rec.tag) !=
-                                    std::end(kNoteDetailTags)) {
-        const auto ids = noteIds->find(k.entryDetail.entryNumber);
-        if (ids != noteIds->end()) RenumberNoteDetail(r.bytes, ids->second);
-      }
+                                    std::end(kNoteDetailTags))
+        RenumberNoteDetail(r.bytes, *noteIds, k.entryDetail.entryNumber);
       break;
     }
     case KeyShape::kGlobal:
@@ -553,6 +563,27 @@ class CurrentDocumentGuard {
   std::optional<fs::DocumentId> scratch_;
 };
 
+// A raw tuplet record puts a tuplet on an entry of the music. The cell that
+// holds the entry must then read as music a saved document holds: the
+// notes fill each of its tuplets, by the rule the save refuses music by
+// (ReadBackProblem). The first record, in the document's order, that lands
+// in a cell that does not is refused, naming the cell.
+void CheckRawTuplets(const std::vector<RawRecord>& records) {
+  std::set<std::tuple<int, int, int>> checked;  // (staff, measure, layer 0-3)
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const RawRecord& r = records[i];
+    if (r.tag != kTagTuplet) continue;
+    const std::optional<fs::CellAddress> cell = fs::FindEntry(r.cmper);
+    if (!cell || !checked.emplace(cell->staff, cell->measure, cell->layer).second) continue;
+    const uint16_t key = fs::GetMeasure(cell->measure).keySig;
+    const std::string why =
+        ReadBackProblem(FromHostEntries(fs::GetCell(cell->staff, cell->measure, cell->layer), key));
+    if (why.empty()) continue;
+    throw DocumentError("records[" + std::to_string(i) + "].bytes: " +
+                        CellPlace(cell->staff, cell->measure, cell->layer + 1) + ": " + why);
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -563,6 +594,7 @@ int Install(const ScoreDocument& document, StaffCells& cells, const std::string&
   try {
     InstallReadable(document, cells);
     for (const RawRecord& r : document.records) fs::PutRecord(r.tag, HostKey(r), r.bytes);
+    CheckRawTuplets(document.records);
     if (document.layout) {
       fs::SetLayoutGeometry({document.layout->systemWidth, static_cast<int16_t>(document.layout->systemsPerPage)});
       fs::detail::ComputeLayout();
@@ -653,6 +685,12 @@ ScoreDocument CaptureCurrentDocument(bool withRecords) {
     if (it != madeByKey.end() && it->second->bytes == r.bytes) continue;
     doc.records.push_back(std::move(r));
   }
+  // In (tag, key) order by the numbers the document opens with, as the
+  // document opened lists them: entry numbers as the session keeps them
+  // would order them otherwise, and the file would change with no change
+  // made.
+  std::sort(doc.records.begin(), doc.records.end(),
+            [&key](const RawRecord& a, const RawRecord& b) { return key(a) < key(b); });
   return doc;
 }
 

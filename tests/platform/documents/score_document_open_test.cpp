@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -22,11 +23,13 @@ namespace {
 
 // A one-staff score ("Flute", a whole note in its one measure) whose raw
 // part is `records`; `error` tells how opening refuses it (after the file's
-// path), empty when it opens.
+// path, or after the name the document opens under when the stand-in refuses
+// what the reader took), empty when it opens.
 struct RawPartRow {
   const char* name;
   std::string records;
   std::string error;
+  bool refusedInstalling = false;
 };
 
 class ScoreDocumentOpenTest : public QdTest {
@@ -41,10 +44,10 @@ class ScoreDocumentOpenTest : public QdTest {
     std::ofstream(path_, std::ios::binary) << text;
     return path_;
   }
-  // Opens each row's score both ways: refused alike with the row's error, and
-  // no document stays open; or, without one, opened alike, and saved, it
-  // reads back as it was captured.
-  void ExpectOpening(const std::vector<RawPartRow>& rows);
+  // Opens each row's score (of `music` in its one measure of 4/4) both ways:
+  // refused alike with the row's error, and no document stays open; or,
+  // without one, opened alike, and saved, it reads back as it was captured.
+  void ExpectOpening(const std::vector<RawPartRow>& rows, const std::string& music = "c4/w");
   std::string path_;
 };
 
@@ -55,10 +58,13 @@ struct Outcome {
   std::u16string name;
 };
 
+// The name both ways of opening give a document (and the stand-in's refusals).
+constexpr const char* kOpenedAs = "score";
+
 Outcome OpenedInOneGo(const std::string& path) {
   Outcome out;
   try {
-    const OpenedDocument opened = OpenScoreDocumentFile(path, "score");
+    const OpenedDocument opened = OpenScoreDocumentFile(path, kOpenedAs);
     out.captured = CaptureCurrentDocument();
     out.name = finale_standin::DocumentName(opened.id);
     // What the host tells of it: the document's own title (empty when it has
@@ -77,7 +83,7 @@ Outcome OpenedInOneGo(const std::string& path) {
 Outcome ReadThenInstalled(const std::string& path) {
   Outcome out;
   try {
-    const int id = InstallScoreDocument(LoadScoreDocumentFile(path), "score");
+    const int id = InstallScoreDocument(LoadScoreDocumentFile(path), kOpenedAs);
     out.captured = CaptureCurrentDocument();
     out.name = finale_standin::DocumentName(id);
     finale_standin::CloseDocument(id);
@@ -241,29 +247,87 @@ TEST_F(ScoreDocumentOpenTest, RawStaffAndStaffListRecordsMakeStavesAndListsTheRe
   });
 }
 
-void ScoreDocumentOpenTest::ExpectOpening(const std::vector<RawPartRow>& rows) {
+void ScoreDocumentOpenTest::ExpectOpening(const std::vector<RawPartRow>& rows, const std::string& music) {
   for (const RawPartRow& row : rows) {
     SCOPED_TRACE(row.name);
     const std::string& path = Written(R"({"measures": [{}], "staves": [{"staff": 1, "name": "Flute"}],
-        "music": [{"staff": 1, "measures": "c4/w"}], "records": [)" + row.records + "]}");
+        "music": [{"staff": 1, "measures": ")" + music + R"("}], "records": [)" + row.records + "]}");
     const Outcome expected = ReadThenInstalled(path);
     const Outcome got = OpenedInOneGo(path);
     EXPECT_EQ(got.error, expected.error);
     EXPECT_TRUE(finale_standin::Documents().empty());
     for (const auto id : finale_standin::Documents()) finale_standin::CloseDocument(id);
     if (!row.error.empty()) {
-      EXPECT_EQ(got.error, path + ": " + row.error);
+      EXPECT_EQ(got.error, (row.refusedInstalling ? std::string(kOpenedAs) : path) + ": " + row.error);
       continue;
     }
     EXPECT_EQ(got.error, "");
     EXPECT_TRUE(got.captured == expected.captured);
     // Saved, it reads back as it was captured.
+    const std::string saved = path + ".saved";
     try {
-      EXPECT_TRUE(ReadScoreDocument(WriteScoreDocument(got.captured), "saved.json") == got.captured);
+      SaveScoreDocumentFile(got.captured, saved);
+      EXPECT_TRUE(LoadScoreDocumentFile(saved) == got.captured);
     } catch (const DocumentError& e) {
       ADD_FAILURE() << e.what();
     }
+    std::error_code ignored;
+    std::filesystem::remove(saved, ignored);
   }
+}
+
+// A raw tuplet record puts a tuplet on an entry of the music (numbered as
+// opening numbers them), over the one the readable part writes at its inci
+// or beside it. The cell it lands in must hold music a document holds: its
+// notes fill each of its tuplets, by the rule a save refuses music by. A
+// record that makes a cell whose notes do not fill a tuplet (a triplet of
+// eighths over quarters; a reference unit of 0 over a tremolo's tuplet,
+// which then holds nothing and the tuplet around it swallows the rest after
+// it; a tuplet that would hold 32767 notes) is refused as the document
+// opens, naming the record and the cell; one the notes fill, one with no
+// count (no tuplet the notation shows) and one on an entry no cell holds
+// open, and the document saves and opens again. The stand-in refuses the
+// record, naming it as the document is named.
+TEST_F(ScoreDocumentOpenTest, ARawTupletRecordMustLeaveItsNotesFillingEveryTupletOfTheirCell) {
+  // A tuplet record of entry `entry`, inci `inci`: count, unit, "in the
+  // time of" count and reference unit, then the rest of its 30 bytes.
+  const auto tuplet = [](int entry, int inci, int count, int unit, int refCount, int refUnit) {
+    std::string bytes;
+    char word[8];
+    for (const int value : {count, unit, refCount, refUnit}) {
+      std::snprintf(word, sizeof word, "%02x %02x ", value & 0xFF, (value >> 8) & 0xFF);
+      bytes += word;
+    }
+    bytes += "00 00 00 00 00 00 00 00 00 00 b0 24 00 00 00 00 00 00 00 00 00 00";
+    return R"({"tag": "E\\x03TP", "entry": )" + std::to_string(entry) + R"(, "inci": )" + std::to_string(inci) +
+           R"(, "bytes": ")" + bytes + R"("})";
+  };
+  ExpectOpening(
+      {
+          {"a triplet of eighths over quarters", tuplet(1, 0, 3, 512, 2, 512),
+           "records[0].bytes: staff 1, measure 1, layer 1: tuplet 3:2 expects 1536 EDU of notes, holds 2048", true},
+          {"a tuplet of 32767 notes of 1 EDU", tuplet(2, 0, 32767, 1, 1, 1024),
+           "records[0].bytes: staff 1, measure 1, layer 1: tuplet 32767:1 expects 32767 EDU of notes, holds 3072",
+           true},
+          {"the first record of the document that lands in a refused cell",
+           tuplet(9, 0, 3, 512, 2, 512) + ", " + tuplet(3, 0, 3, 512, 2, 512) + ", " + tuplet(1, 0, 3, 512, 2, 512),
+           "records[1].bytes: staff 1, measure 1, layer 1: tuplet 3:2 expects 1536 EDU of notes, holds 2048", true},
+          {"four quarters in the time of three, which they fill", tuplet(1, 0, 4, 1024, 3, 1024), ""},
+          {"a tuplet of 1 in the time of 32767, which its quarter fills", tuplet(1, 0, 1, 1024, 32767, 1024), ""},
+          {"no count: no tuplet", tuplet(1, 0, 0, 512, 2, 512), ""},
+          {"an entry no cell holds", tuplet(9, 0, 3, 512, 2, 512), ""},
+      },
+      "c4/q d4/q e4/q f4/q");
+  // The tremolo's tuplet 1/s:1/h is the entry's inner one, at inci 1.
+  ExpectOpening(
+      {
+          {"a reference unit of 0 over a tremolo's tuplet", tuplet(1, 1, 1, 256, 1, 0),
+           "records[0].bytes: staff 1, measure 1, layer 1: tuplet 3:2 expects 3072 EDU of notes, holds 3328", true},
+          {"a tremolo's tuplet of 1 in the time of 32767 halves", tuplet(1, 1, 1, 256, 32767, 2048),
+           "records[0].bytes: staff 1, measure 1, layer 1: tuplet 3:2 expects 3072 EDU of notes, holds 3328", true},
+          {"the tremolo's tuplet as written", tuplet(1, 1, 1, 256, 1, 2048), ""},
+      },
+      "3/q:2(1/s:1/h(c5/t@404800 e5/t@400000) g5/q@800) r/h");
 }
 
 // A document built in code can hold what the notation cannot write: an

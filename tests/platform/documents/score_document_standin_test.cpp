@@ -11,6 +11,8 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include <finale_plugin.h>
@@ -293,12 +295,114 @@ TEST_F(ScoreDocumentStandinTest, AChordStoredInAnyOrderSavesAndOpensAsInMemoryWi
   }
 }
 
-// A tuplet record that a document's raw part puts on a cell whose notes do
-// not fill it opens, and its music shows the tuplet; saved, it would not read
-// back: the save is refused, naming the staff, measure and layer, and the file
-// keeps what it held.
-TEST_F(ScoreDocumentStandinTest, ARawTupletTheNotesDoNotFillIsRefusedOnSave) {
-  ScoreDocument doc = ScoreBuilder().Measures(1).Staff("Flute").Layer(1, "c4/q d4/q e4/q f4/q").Document();
+// A glissando names a note of its first entry and one of its last by their
+// IDs. Saved, it names them by the IDs they get on opening, as the notes'
+// detail records do, so that it joins the same notes once the document is
+// opened again. An ID that names no note of its entry, and the IDs of a shape
+// attached to no entry, are saved as they are.
+TEST_F(ScoreDocumentStandinTest, AShapeNamesTheSameNotesOfItsEntriesAfterASaveAndReopen) {
+  constexpr int kGlissando = 1;
+  constexpr int kToNoNote = 2;
+  constexpr int kUnattached = 3;
+  ScoreBuilder b;
+  b.Measures(1).Staff("Piano").Layer(1, "<d4 f4>/h <e4 g4>/h");
+  for (const int number : {kGlissando, kToNoNote})
+    b.SmartShape({.number = number, .type = kShapeGlissandoLine, .entryAttached = true, .start = {1, 1, 1},
+                  .end = {1, 1, 2}, .flags2 = kShapeEntryAttached});
+  b.SmartShape({.number = kUnattached, .type = kShapeGlissandoLine, .start = {1, 1, 0}, .end = {1, 1, 2048}});
+  b.Build();
+  // A copy an octave below each chord's lowest note, added after its notes
+  // (as Transpose with Preserve Original Notes adds it): stored lowest first,
+  // it keeps the highest ID.
+  std::vector<EXENTRY> cell = fs::GetCell(1, 1, 0);
+  for (EXENTRY& chord : cell) {
+    EXNOTE copy = chord.notes[0];
+    copy.displacement = static_cast<int16_t>(copy.displacement - 7);
+    copy.noteID = 0;
+    chord.notes[chord.noteCount] = copy;
+    chord.noteCount = static_cast<int16_t>(chord.noteCount + 1);
+  }
+  fs::SetCell(1, 1, 0, cell);
+  const auto idOf = [](const EXENTRY& e, int16_t displacement) -> int16_t {
+    for (int n = 0; n < e.noteCount; ++n)
+      if (e.notes[n].displacement == displacement) return e.notes[n].noteID;
+    return 0;
+  };
+  constexpr int16_t kD3 = -6;  // displacements in C major, middle C 0
+  constexpr int16_t kF4 = 3;
+  constexpr int16_t kG4 = 4;
+  const std::vector<EXENTRY> stored = fs::GetCell(1, 1, 0);
+  ASSERT_EQ(stored.size(), 2U);
+  const auto name = [](int number, int16_t startId, int16_t endId) {
+    EDTSmartShapeNative shape = testkit::ShapeRecord(number).value();
+    shape.startNoteID = startId;
+    shape.endNoteID = endId;
+    testkit::PutShapeRecord(number, shape);
+  };
+  name(kGlissando, idOf(stored[0], kD3), idOf(stored[1], kG4));
+  name(kToNoNote, idOf(stored[0], kF4), 99);
+  name(kUnattached, idOf(stored[0], kD3), idOf(stored[1], kG4));
+  ASSERT_NE(idOf(stored[0], kD3), 1) << "the copy keeps an ID other than the one it gets on opening";
+
+  const ScoreDocument saved = scoredoc::CaptureCurrentDocument();
+  const ScoreDocument loaded = testkit::ThroughFile(saved, "qd-docs-shape-notes");
+  EXPECT_EQ(loaded, saved);
+  scoredoc::InstallScoreDocument(loaded, "reopened.json");
+  EXPECT_EQ(scoredoc::CaptureCurrentDocument(), saved);
+  const std::vector<EXENTRY> reopened = fs::GetCell(1, 1, 0);
+  ASSERT_EQ(reopened.size(), 2U);
+  const auto names = [](int number) {
+    const EDTSmartShapeNative shape = testkit::ShapeRecord(number).value();
+    return std::pair<int16_t, int16_t>(shape.startNoteID, shape.endNoteID);
+  };
+  EXPECT_EQ(names(kGlissando), std::pair(idOf(reopened[0], kD3), idOf(reopened[1], kG4)));
+  EXPECT_EQ(names(kToNoNote), std::pair(idOf(reopened[0], kF4), int16_t{99}));
+  EXPECT_EQ(names(kUnattached), std::pair(idOf(stored[0], kD3), idOf(stored[1], kG4)));
+}
+
+// The raw part lists its records in (tag, key) order by the numbers the
+// document opens with, as the document opened lists them: an entry the
+// session numbered after a later staff's entries comes out among its own
+// staff's, with its records, and saving, opening and saving again writes
+// the same text.
+TEST_F(ScoreDocumentStandinTest, RawRecordsAreWrittenInKeyOrderOfTheNumbersTheDocumentOpensWith) {
+  ScoreBuilder().Measures(2).Staff("Flute").Layer(1, "c5/w | d5/w").Staff("Oboe").Layer(1, "c4/w | d4/w").Build();
+  std::vector<EXENTRY> m2 = fs::GetCell(1, 2, 0);
+  m2[0].entryNumber = 0;
+  const int32_t renumbered = fs::SetCell(1, 2, 0, m2)[0].entryNumber;
+  ASSERT_GT(renumbered, 4);
+  // A beam extension on each entry, its left offset the entry's number as it
+  // opens.
+  const std::pair<int32_t, int16_t> extended[] = {{1, 1}, {renumbered, 2}, {3, 3}, {4, 4}};
+  for (const auto& [entry, opensAs] : extended) {
+    EDTBeamExtension extension{};
+    extension.leftOffset = opensAs;
+    std::vector<uint8_t> bytes(sizeof extension);
+    std::memcpy(bytes.data(), &extension, sizeof extension);
+    fs::PutRecord(kTagBeamExtensionUp, fs::EntryDetailKey(entry, 0), bytes);
+  }
+
+  const ScoreDocument saved = scoredoc::CaptureCurrentDocument();
+  std::vector<std::pair<int, int>> written;  // (entry, left offset)
+  for (const scoredoc::RawRecord& r : saved.records)
+    if (r.tag == kTagBeamExtensionUp) written.emplace_back(r.cmper, r.bytes.at(0));
+  EXPECT_EQ(written, (std::vector<std::pair<int, int>>{{1, 1}, {2, 2}, {3, 3}, {4, 4}}));
+  EXPECT_TRUE(std::is_sorted(saved.records.begin(), saved.records.end(),
+                             [](const scoredoc::RawRecord& a, const scoredoc::RawRecord& b) {
+                               return std::tie(a.tag, a.cmper, a.cmper2, a.inci) <
+                                      std::tie(b.tag, b.cmper, b.cmper2, b.inci);
+                             }));
+  const std::string text = scoredoc::WriteScoreDocument(saved);
+  scoredoc::InstallScoreDocument(scoredoc::ReadScoreDocument(text, "saved.json"), "saved.json");
+  EXPECT_EQ(scoredoc::WriteScoreDocument(scoredoc::CaptureCurrentDocument()), text);
+}
+
+// A tuplet record that a plug-in puts on a cell whose notes do not fill it
+// (a document's raw part that does so is refused as it opens): the music
+// shows the tuplet; saved, it would not read back: the save is refused,
+// naming the staff, measure and layer, and the file keeps what it held.
+TEST_F(ScoreDocumentStandinTest, ATupletWrittenInTheSessionThatTheNotesDoNotFillIsRefusedOnSave) {
+  ScoreBuilder().Measures(1).Staff("Flute").Layer(1, "c4/q d4/q e4/q f4/q").Build();
   EDTTuplet2005 tuplet{};
   tuplet.count = 3;
   tuplet.unit = 512;
@@ -306,10 +410,7 @@ TEST_F(ScoreDocumentStandinTest, ARawTupletTheNotesDoNotFillIsRefusedOnSave) {
   tuplet.referenceUnit = 512;
   std::vector<uint8_t> bytes(sizeof tuplet);
   std::memcpy(bytes.data(), &tuplet, sizeof tuplet);
-  const scoredoc::RawRecord raw{
-      .tag = kTagTuplet, .shape = scoredoc::KeyShape::kEntryDetail, .cmper = 1, .cmper2 = 0, .inci = 0, .bytes = bytes};
-  doc.records.push_back(raw);
-  scoredoc::InstallScoreDocument(doc, "raw-tuplet");
+  fs::PutRecord(kTagTuplet, fs::EntryDetailKey(fs::GetCell(1, 1, 0)[0].entryNumber, 0), bytes);
   const ScoreDocument captured = scoredoc::CaptureCurrentDocument();
   EXPECT_EQ(scoredoc::FormatMeasureMusic(*captured.FindMusic(1, 1, 1)), "3/e:2(c4/q@80000 d4/q) e4/q f4/q");
 
