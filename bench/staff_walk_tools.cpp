@@ -106,11 +106,15 @@ void SparseScore(int measures) {
   qdbench::PluginStartedOnTheDocument();
 }
 
-void BM_RespellSparseVoices(benchmark::State& state) {
-  SparseScore(static_cast<int>(state.range(0)));
+// Respell Notes against its derived floor over the score `build` makes of
+// the row's number of measures.
+void RespellOver(benchmark::State& state, void (*build)(int measures)) {
+  build(static_cast<int>(state.range(0)));
   qdbench::AgainstItsRun(state, RespellEverything);
   state.SetLabel("floor: derived from the run");
 }
+
+void BM_RespellSparseVoices(benchmark::State& state) { RespellOver(state, SparseScore); }
 
 BENCHMARK(BM_RespellSparseVoices)->Arg(2048)->Arg(4096)->Apply(qdbench::WithSpread);
 
@@ -174,11 +178,7 @@ void RepeatedPitchThenRestsScore(int measures) {
   qdbench::PluginStartedOnTheDocument();
 }
 
-void BM_RespellRepeatedPitchThenRests(benchmark::State& state) {
-  RepeatedPitchThenRestsScore(static_cast<int>(state.range(0)));
-  qdbench::AgainstItsRun(state, RespellEverything);
-  state.SetLabel("floor: derived from the run");
-}
+void BM_RespellRepeatedPitchThenRests(benchmark::State& state) { RespellOver(state, RepeatedPitchThenRestsScore); }
 
 BENCHMARK(BM_RespellRepeatedPitchThenRests)->Arg(2048)->Arg(4096)->Apply(qdbench::WithSpread);
 
