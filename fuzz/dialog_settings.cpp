@@ -70,8 +70,10 @@ void ResultWindow(const std::u16string& value) {
 
 // The sorter shown with the stored value, its controls read into the sort
 // options (a priority that is no number gives a place no key uses), saved,
-// and shown again.
+// and shown again. A priority edit reads as the sorter reads it: its number
+// with the blanks and control characters around it left out.
 void TextExpressionSorter(const std::u16string& value, bool active) {
+  const auto held = [](const TEdit* edit) { return StrToIntDef(Trim(edit->Text()), 4); };
   const std::u16string name = active ? u"TextExprSorter" : u"TextExprSorterEX";
   win_standin::SetRegistryString(kSettings, name, value);
   std::u16string first;
@@ -83,9 +85,8 @@ void TextExpressionSorter(const std::u16string& value, bool active) {
     sorter->PrepareOptions();
     for (const int32_t priority : {TE->sortOptions.familyPriority, TE->sortOptions.sizePriority,
                                    TE->sortOptions.stylePriority})
-      fuzz::Check(priority <= 4 || priority == StrToIntDef(sorter->FamPriority->Text(), 4) ||
-                      priority == StrToIntDef(sorter->SizePriority->Text(), 4) ||
-                      priority == StrToIntDef(sorter->StylePriority->Text(), 4),
+      fuzz::Check(priority <= 4 || priority == held(sorter->FamPriority) || priority == held(sorter->SizePriority) ||
+                      priority == held(sorter->StylePriority),
                   "a priority the edits do not hold");
     sorter->save(active ? "" : "EX");
     sorter->Free();

@@ -65,6 +65,12 @@ class Bytes {
   size_t at_ = 0;
 };
 
+// Whether a user can click the control now: it and every parent shown and
+// enabled.
+bool Clickable(const TControl* control) {
+  return control != nullptr && control->IsShowing() && control->IsEffectivelyEnabled();
+}
+
 // A modal form answered by one of its buttons, the input's choice among
 // those a user can click; a form without one is closed.
 void AnswerTheNextModal(uint8_t choice) {
@@ -74,7 +80,7 @@ void AnswerTheNextModal(uint8_t choice) {
     constexpr size_t kCount = std::size(kButtons);
     for (size_t k = 0; k < kCount; ++k) {
       auto* button = dynamic_cast<TControl*>(vcl_standin::FindByName(&form, kButtons[(choice + k) % kCount]));
-      if (button != nullptr && button->Visible() && button->Enabled()) {
+      if (Clickable(button)) {
         vcl_standin::UserClick(button);
         return;
       }
@@ -104,7 +110,7 @@ void Select(Bytes& in) {
 void SetField(TDActOpt& dialog, Bytes& in) {
   TControl* control = dialog.FieldControls[in.Next() % kFieldSlots];
   const uint8_t value = in.Next();
-  if (control == nullptr || !control->Visible() || !control->Enabled()) return;
+  if (!Clickable(control)) return;
   try {
     if (auto* check = dynamic_cast<TCheckBox*>(control)) {
       vcl_standin::UserClick(check);
@@ -148,11 +154,18 @@ void RunTool(Bytes& in, int language) {
     }
   }
   for (int i = in.Next() % (kMaxFields + 1); i > 0; --i) SetField(*dialog, in);
+  // The button the input picks; when a user cannot click it, OK, else the
+  // first other one a user can click (a dialog whose Go waits for its extra
+  // button keeps OK disabled). With none, the dialog stays open until the
+  // run's dialogs are closed.
   TLMDButton* buttons[] = {dialog->OKBtn, dialog->btExtra1, dialog->btExtra2, dialog->CancelBtn};
-  TLMDButton* button = buttons[in.Next() % std::size(buttons)];
-  if (button == nullptr || !button->Visible() || !button->Enabled()) button = dialog->OKBtn;
-  vcl_standin::UserClick(button);
-  win_standin::Pump();
+  TLMDButton* const picked = buttons[in.Next() % std::size(buttons)];
+  for (TLMDButton* button : {picked, dialog->OKBtn, dialog->btExtra1, dialog->btExtra2, dialog->CancelBtn}) {
+    if (!Clickable(button)) continue;
+    vcl_standin::UserClick(button);
+    win_standin::Pump();
+    return;
+  }
 }
 
 void CloseDialogs() {

@@ -277,20 +277,20 @@ void QDForm::save(AnsiString suffix) {
   registry.CloseKey();
 }
 
-void QDForm::load(bool size, AnsiString suffix) {
+AnsiString QDForm::StoredSettings(AnsiString suffix) const {
   AnsiString value;
-  {
-    TRegistry registry;
-    if (registry.OpenKey(kSettingsKey, true)) {
-      const UnicodeString name = ValueName(suffix);
-      // A value that holds no text counts as absent: the defaults apply and
-      // the next save writes a good value over it.
-      if (const auto text = ReadStoredText(registry, name)) value = AnsiString(*text);
-      registry.CloseKey();
-    }
+  TRegistry registry;
+  if (registry.OpenKey(kSettingsKey, true)) {
+    const UnicodeString name = ValueName(suffix);
+    // A value that holds no text counts as absent: the defaults apply and
+    // the next save writes a good value over it.
+    if (const auto text = ReadStoredText(registry, name)) value = AnsiString(*text);
+    registry.CloseKey();
   }
-  newvalues(value, true, size, true);
+  return value;
 }
+
+void QDForm::load(bool size, AnsiString suffix) { newvalues(StoredSettings(suffix), true, size, true); }
 
 void QDForm::WndProc(TMessage& message) {
   const bool modal = FormState().Contains(fsModal);

@@ -31,8 +31,11 @@ class QDForm : public TForm {
   // the position, (size) the size, then the control values. A bad control
   // entry stops; with revertOnFailure the form then reverts to its defaults.
   void newvalues(AnsiString s, bool position, bool size, bool revertOnFailure);
-  // Reads the form's value under HKEY_CURRENT_USER "Software\BRELIMOR" and
-  // applies it with the position (and the size when asked).
+  // The form's value under HKEY_CURRENT_USER "Software\BRELIMOR" ("" when
+  // none is stored or it holds no text).
+  AnsiString StoredSettings(AnsiString suffix) const;
+  // Applies StoredSettings(suffix) with the position (and the size when
+  // asked), reverting on a bad entry.
   void load(bool size, AnsiString suffix);
   // Writes getvalues() to the form's value.
   void save(AnsiString suffix);

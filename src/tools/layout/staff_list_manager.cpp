@@ -1,6 +1,7 @@
 #include "tools/layout/staff_list_manager.h"
 
 #include <algorithm>
+#include <string>
 
 #include "engine/misc_kernel.h"
 #include "forms/designed_control.h"
@@ -66,6 +67,33 @@ void StoreHeight(int height) {
   if (!reg->OpenKey(kSettingsKey, true)) return;
   const auto close = ScopeGuard([reg] { reg->CloseKey(); });
   reg->WriteString(kHeightValue, IntToStr(height));
+}
+
+// The settings string up to the first entry of a component the dialog does
+// not hold: the dialog saves while its position edits below the first exist
+// (its components then, made after the designed controls, so their entries
+// come last), but applies its settings before it makes them, as their number
+// follows the list's height. An entry of a missing component would make the
+// load give up and put every control back to its default.
+std::string WithoutLaterComponents(const std::string& settings, int components) {
+  // An index of digits (as the dialog writes it) that no component has.
+  const auto isIndexPast = [components](const std::string& index) {
+    int value = 0;
+    for (const char c : index) {
+      if (c < '0' || c > '9') return false;
+      value = std::min(value * 10 + (c - '0'), components);
+    }
+    return !index.empty() && value >= components;
+  };
+  // Entries are ":<index>:<value>"; inside a value ":" is escaped.
+  size_t entry = settings.find(':');
+  while (entry != std::string::npos) {
+    const size_t colon = settings.find(':', entry + 1);
+    if (colon == std::string::npos) break;
+    if (isIndexPast(settings.substr(entry + 1, colon - entry - 1))) return settings.substr(0, entry);
+    entry = settings.find(':', colon + 1);
+  }
+  return settings;
 }
 
 template <class T>
@@ -217,7 +245,7 @@ void TStaffListManager::SetGermanCaptions() {
 
 void TStaffListManager::FormShow(TObject*) {
   SetWindowProperties(true, Handle());
-  load(false, "");
+  newvalues(AnsiString(WithoutLaterComponents(StoredSettings("").str(), ComponentCount())), true, false, true);
   Shown = true;
 
   bool chosen = false;

@@ -545,6 +545,66 @@ TEST_F(StaffListManagerTest, TheStoredHeight) {
   }
 }
 
+// ---- settings ----------------------------------------------------------------------------
+
+// The dialog saves its settings at OK while its position edits exist, and
+// opens the next time with what it saved: twice alike.
+TEST_F(StaffListManagerTest, TheRelativeBoxIsRememberedFromOneOpeningToTheNext) {
+  Score(30, 1);
+  const auto stored = [] {
+    return win_standin::RegistryString(u"Software\\BRELIMOR", u"StaffListManager").value_or(u"(none)");
+  };
+  int secondEdit = -1;  // the component index of the second position edit
+  Open([&](Form& f) {
+    ASSERT_GT(f.DistCount, 1);
+    for (int k = 0; k < f.ComponentCount(); ++k)
+      if (f.Components(k) == f.DistEdits[1]) secondEdit = k;
+    Click(f.relative);
+    ASSERT_FALSE(f.relative->Checked());
+    Click(f.StaffListOk);
+  });
+  const std::u16string first = stored();
+  ASSERT_NE(first.find(u":" + U(secondEdit) + u":"), std::u16string::npos)
+      << "the position edits are saved with the rest";
+  for (int opening = 2; opening <= 3; ++opening) {
+    SCOPED_TRACE(opening);
+    Open([](Form& f) {
+      EXPECT_FALSE(f.relative->Checked()) << "remembered";
+      EXPECT_EQ(Text(f.DistEdits[2]), u"600") << "absolute positions";
+      Click(f.StaffListOk);
+    });
+    EXPECT_EQ(stored(), first);
+  }
+}
+
+TEST_F(StaffListManagerTest, StoredSettingsTable) {
+  struct Row {
+    const char* name;
+    const char16_t* stored;
+    bool relative;
+  };
+  const Row rows[] = {
+      {"saved at OK: the position edits' entries last", u"P632,369S655,341:2:0:4:0:6:1:9:1:12:1:25:300:26:600:27::28:",
+       false},
+      {"saved while taller: more position edits than now",
+       u"P632,369S655,1341:2:0:4:0:6:1:9:1:12:1:25:300:26:600:27::28::29::30::31::32::33::34::35::36::37::38::39::40:"
+       u":41::42::43::44::45::46::47::48::49::50::51::52::53::54::55::56::57::58::59::60:",
+       false},
+      {"a bad entry of a designed control: the defaults", u"P632,369S655,341:2:0:4:0:6:1:9:5:12:1:4:x:25:300", true},
+      {"an entry no control could have: the defaults", u"P632,369S655,341:2:0:4:0:6:1:x7:1:25:300", true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Score(4, 1);
+    win_standin::SetRegistryString(u"Software\\BRELIMOR", u"StaffListManager", row.stored);
+    Open([&](Form& f) {
+      EXPECT_EQ(f.relative->Checked(), row.relative);
+      Click(f.StaffListCancel);
+    });
+    StopPluginAndDialogs();
+  }
+}
+
 // ---- German ------------------------------------------------------------------------------
 
 TEST_F(StaffListManagerTest, GermanCaptions) {
