@@ -5,7 +5,8 @@ set -euo pipefail
 
 packages=(g++ cmake ninja-build make pkg-config libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
           clang libclang-rt-dev  # clang and its libFuzzer and sanitizer runtimes: make fuzz
-          python3-mido)  # the MIDI files the reader's test holds it against
+          python3-mido  # the MIDI files the reader's test holds it against
+          e2fsprogs mount)  # the small ext2 and ext4 disks the save's tests mount (as root)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -164,9 +164,11 @@ int WriteAll(int fd, std::string_view text) {
   return 0;
 }
 
-// Writes `text` over the file from its start, cuts it to the text's length
-// and has it reach the disk. 0, or the system's error.
-int Overwrite(int fd, std::string_view text) {
+// Writes `text` over the file from its start and cuts it to the text's
+// length; `changed` tells whether it wrote a byte or cut the file, which a
+// write that fails before either leaves as it was. 0, or the system's error.
+int WriteOver(int fd, std::string_view text, bool& changed) {
+  changed = false;
   if (const int error = CheckFileSizeLimit(text.size())) return error;
   for (std::size_t at = 0; at < text.size();) {
     const ssize_t written = ::pwrite(fd, text.data() + at, text.size() - at, static_cast<off_t>(at));
@@ -174,11 +176,15 @@ int Overwrite(int fd, std::string_view text) {
       if (errno == EINTR) continue;
       return errno;
     }
+    changed = changed || written > 0;
     at += static_cast<std::size_t>(written);
   }
-  if (::ftruncate(fd, static_cast<off_t>(text.size())) != 0) return errno;
-  return ::fsync(fd) == 0 ? 0 : errno;
+  changed = true;
+  return ::ftruncate(fd, static_cast<off_t>(text.size())) == 0 ? 0 : errno;
 }
+
+// Has what was written to the file reach the disk. 0, or the system's error.
+int Flush(int fd) { return ::fsync(fd) == 0 ? 0 : errno; }
 
 // The whole text of the file.
 std::string ReadAll(int fd) {
@@ -198,13 +204,18 @@ std::string ReadAll(int fd) {
 // Reserves room on the disk for the first `size` bytes of the file, without
 // changing its length or text, so that writing them cannot run out of room.
 // 0, also where the file system cannot reserve room (the write goes on
-// without); where there is no room, the system's error, having released
-// what was taken past the file's end.
-int Reserve(int fd, std::size_t size, off_t length) {
+// without); where there is no room, the system's error. A file system may
+// keep the blocks it took before it ran out (past the file's end): only
+// where the file's count of blocks grew from `before` is the file cut to
+// its length, which frees them. A cut, even to the length the file has,
+// moves its modification time and takes its setuid and setgid bits and its
+// capability, so a file given no blocks is not cut.
+int Reserve(int fd, std::size_t size, const struct stat& before) {
   if (size == 0 || ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) == 0) return 0;
   const int error = errno;
   if (error == EOPNOTSUPP || error == ENOSYS) return 0;
-  (void)::ftruncate(fd, length);  // frees blocks reserved past the end
+  struct stat now {};
+  if (::fstat(fd, &now) != 0 || now.st_blocks > before.st_blocks) (void)::ftruncate(fd, before.st_size);
   return error;
 }
 
@@ -291,15 +302,30 @@ std::string KeepElsewhere(int folder, const fs::path& target, std::string_view o
   return " nor kept elsewhere (" + Reason(error) + ")";
 }
 
+// Puts the old text back into a file that no longer holds it. A write or
+// cut that fails may still leave the file holding it (a write of zeros into
+// a hole, which reads as zeros already, that the full disk refuses; a cut to
+// the length the file has), so the file is read again: one that holds its
+// old text only has it reach the disk. A flush that fails leaves what the
+// disk holds unknown and is not read past. 0, or the system's error.
+int PutBack(int fd, std::string_view old) {
+  bool changed = false;
+  const int error = WriteOver(fd, old, changed);
+  if (error != 0 && !Holds(fd, old)) return error;
+  return Flush(fd);
+}
+
 // The file rewritten where it is: its name, links, owner, permissions and
 // attributes stay. The old text is held and the new text's room reserved
 // before the first byte changes. A write that fails leaves the file as it
-// was: where the file no longer holds its old text (some of the new reached
-// it) the old text is put back, and the setuid and setgid bits, the file
-// capability and (the old text in it) the modification time are given back
-// where the user may. Where the old text cannot be put back it is kept in a
-// new file, which the error names. A file the user may write but not read
-// is refused, as its old text could not be held.
+// was: where the save changed the file (wrote a byte of it or cut it) and it
+// no longer holds its old text, the old text is put back; a file the save
+// did not change keeps what it holds, the text of another program that
+// rewrote it meanwhile too. The setuid and setgid bits and the file
+// capability are given back where the user may, and the modification time
+// where the file holds its old text. Where the old text cannot be put back
+// it is kept in a new file, which the error names. A file the user may
+// write but not read is refused, as its old text could not be held.
 void WriteInPlace(int folder, const fs::path& target, std::string_view text) {
   const std::string name = target.filename().string();
   Descriptor file(::openat(folder, name.c_str(), O_RDWR | O_CLOEXEC));
@@ -308,21 +334,26 @@ void WriteInPlace(int folder, const fs::path& target, std::string_view text) {
   if (::fstat(file.get(), &before) != 0) Fail(errno);
   const std::string old = ReadAll(file.get());
   const std::optional<std::string> capability = Capability(file.get());
-  int error = Reserve(file.get(), text.size(), before.st_size);
-  if (error == 0) error = Overwrite(file.get(), text);
+  bool changed = false;
+  int error = Reserve(file.get(), text.size(), before);
+  if (error == 0) error = WriteOver(file.get(), text, changed);
+  if (error == 0) error = Flush(file.get());
   if (error == 0) {
     GiveBack(file.get(), before.st_mode, capability);
     if (!file.Close()) Fail(errno);
     return;
   }
   std::string lost;  // what the user is told of an old text the file no longer holds
-  if (!Holds(file.get(), old)) {
-    if (const int putBack = Overwrite(file.get(), old)) {
+  bool holdsOld = Holds(file.get(), old);
+  if (changed && !holdsOld) {
+    if (const int putBack = PutBack(file.get(), old)) {
       lost = "; its old text could not be put back (" + Reason(putBack) + ")" + KeepElsewhere(folder, target, old);
+    } else {
+      holdsOld = true;
     }
   }
   GiveBack(file.get(), before.st_mode, capability);
-  if (lost.empty()) GiveBackTime(file.get(), before);
+  if (holdsOld) GiveBackTime(file.get(), before);
   throw FileWriteError(Reason(error) + lost);
 }
 

@@ -2,7 +2,7 @@
 // into a new file beside the target, reaches the disk, and then takes the
 // target's place; where the file must be rewritten where it is, its old text
 // is held and the room for the new one reserved first. A write that fails at
-// any point leaves the old file as it was.
+// any point leaves the user's text in the file.
 #pragma once
 
 #include <stdexcept>
@@ -41,24 +41,36 @@ class FileWriteError : public std::runtime_error {
 //   name, an owner, group or attribute it may not give the new file) is
 //   rewritten in place, safely: its old text is read and held and room for
 //   the new text reserved on the disk (where the file system can) before the
-//   first byte changes, so that a full disk changes nothing; a write that
-//   still fails and left the file no longer holding its old text (what the
-//   file holds is compared with it) puts the old text back, and where even
-//   that fails (a write, or the flush to the disk) the old text goes into a
-//   new file (the target's name, ".kept-" and six random characters, beside
-//   it or, where it cannot be made or written there, in the temporary
-//   folder), which the error names. A file that may be written but not read
-//   is refused, as its old text could not be held. What a write takes from
-//   a file beside its text is given back where the process may: the setuid
-//   and setgid bits (the file's owner or root), a file capability
-//   ("security.capability", root), and after a failed write that left the
-//   old text in the file, its modification time (the owner or root).
+//   first byte changes, so that a full disk changes no byte. A refused
+//   reservation that kept blocks past the file's end (as ext4 may) is freed
+//   by cutting the file to its length; one that kept none (tmpfs) leaves the
+//   file untouched, its mode, capability and modification time too;
+// - a write in place that fails having written no byte nor cut the file
+//   writes nothing back: the file keeps what it holds, another program's
+//   text written since the save read it too. One that changed the file
+//   and left it no longer holding its old text (what the file holds is
+//   compared with it) puts the old text back; a put-back whose write or cut
+//   fails is followed by a reading of the file, and one that then holds its
+//   old text (zeros written into a hole, which reads as zeros already, on a
+//   full disk; a cut to the length it has) only has it flushed. Where the
+//   file does not hold it, or that flush fails, the old text goes into a new
+//   file (the target's name, ".kept-" and six random characters, beside it
+//   or, where it cannot be made or written there, in the temporary folder),
+//   which the error names. A file that may be written but not read is
+//   refused, as its old text could not be held. What a write or cut takes
+//   from a file beside its text is given back where the process may: the
+//   setuid and setgid bits (the file's owner or root), a file capability
+//   ("security.capability", root), and, the file holding its old text after
+//   a failed write, its modification time (the owner or root). Anyone else
+//   leaves them as the kernel does after a write or cut: the setuid and
+//   setgid bits and the capability taken, the time moved.
 // Throws FileWriteError with the system's reason ("No space left on device",
-// "File too large" ...); the target then holds its old text, with its
-// permission bits and (where the process may set it) its modification time.
-// Only where the file no longer holds its old text and it could not be put
-// back does the reason go on "; its old text could not be put back (REASON)
-// and is kept in PATH" (or "nor kept elsewhere (REASON)").
+// "File too large" ...); the target then holds its old text (or what another
+// program wrote over it meanwhile, where the save wrote nothing), its
+// permission bits and time as the rules above leave them. Only where the
+// file does not hold its old text after the put-back does the reason go on
+// "; its old text could not be put back (REASON) and is kept in PATH" (or
+// "nor kept elsewhere (REASON)").
 void ReplaceFileContents(const std::string& path, const std::string& text);
 
 }  // namespace scoredoc::detail

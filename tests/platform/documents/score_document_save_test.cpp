@@ -10,15 +10,19 @@
 #include <linux/capability.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
+#include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -30,6 +34,8 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 #include "score_document.h"
@@ -44,6 +50,10 @@ constexpr int kMeasures = 200;  // enough that the document takes several pages 
 constexpr std::size_t kPage = 4096;
 constexpr rlim_t kFileSizeLimit = 1024;  // bytes: less than the document, more than the old text
 constexpr const char* kOldText = "the user's old text\n";
+// What another program writes over the file while a save runs, as long as
+// the old text.
+constexpr std::string_view kOthersText = "the user's new text\n";
+static_assert(kOthersText.size() == std::string_view(kOldText).size());
 
 // The document every test saves: a solo of kMeasures measures.
 const ScoreDocument& Document() {
@@ -95,6 +105,18 @@ std::string Attribute(const fs::path& path, const char* name) {
 std::string Note(const fs::path& path) { return Attribute(path, "user.note"); }
 
 bool Root() { return ::geteuid() == 0; }
+
+// Gives the file a file capability (binding low ports, effective), which
+// root alone may give, in its binary form: the revision and the effective
+// flag, then the permitted and inheritable sets, two words each. The kernel
+// may store it otherwise. Why it cannot be given here, or empty.
+std::string GiveACapability(const fs::path& file) {
+  const std::uint32_t value[] = {VFS_CAP_REVISION_2 | VFS_CAP_FLAGS_EFFECTIVE, 1u << CAP_NET_BIND_SERVICE, 0, 0, 0};
+  if (::setxattr(file.c_str(), "security.capability", value, sizeof value, 0) != 0) {
+    return std::string("file capabilities: ") + std::strerror(errno);
+  }
+  return Attribute(file, "security.capability").empty() ? "file capabilities: not held" : "";
+}
 
 // Gives the file or folder to the user who saves in a child process (nobody,
 // when the tests run as root; the test's user is that user otherwise).
@@ -168,7 +190,71 @@ struct FailedCall {
   std::size_t value = 0;
 };
 
-bool FailCalls(const std::vector<FailedCall>& calls) {
+// A call that is answered beside the save, as another program or a disk
+// would answer it: `answer` is given the call's arguments (the save's
+// pointers and descriptors, which it may use) and returns what the call
+// returns, a negative errno for a failure. It runs in a thread of the
+// child's that makes its own calls unhindered.
+struct AnsweredCall {
+  long number;
+  int argument = -1;  // any; else only where that argument is `value`
+  std::size_t value = 0;
+  std::function<long(const seccomp_data& call)> answer;
+};
+
+// The filter that sends each call of `number` (where `argument` is `value`)
+// to its `action`, and lets every other call run.
+struct FilterRule {
+  long number;
+  int argument;
+  std::size_t value;
+  std::uint32_t action;
+};
+
+std::vector<sock_filter> Filter(const std::vector<FilterRule>& rules, std::uint32_t arch) {
+  std::vector<sock_filter> program = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, arch, 1, 0),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  for (const FilterRule& rule : rules) {
+    const auto number = static_cast<std::uint32_t>(rule.number);
+    program.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)));
+    // Another call passes over this one's test and answer.
+    const auto passOver = static_cast<std::uint8_t>(rule.argument < 0 ? 1 : 3);
+    program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, number, 0, passOver));
+    if (rule.argument >= 0) {  // the argument's low word (both machines are little-endian)
+      const auto argument = static_cast<std::uint32_t>(offsetof(seccomp_data, args) + 8 * rule.argument);
+      program.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, argument));
+      program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<std::uint32_t>(rule.value), 0, 1));
+    }
+    program.push_back(BPF_STMT(BPF_RET | BPF_K, rule.action));
+  }
+  program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+  return program;
+}
+
+// Answers the calls the filter sends to `listener` until the process ends.
+void AnswerCalls(int listener, const std::function<long(const seccomp_data& call)>& answer) {
+  for (;;) {
+    seccomp_notif request{};
+    if (::ioctl(listener, SECCOMP_IOCTL_NOTIF_RECV, &request) != 0) {
+      if (errno == EINTR || errno == ENOENT) continue;  // a call given up by its caller
+      return;
+    }
+    const long result = answer(request.data);
+    seccomp_notif_resp response{};
+    response.id = request.id;
+    if (result < 0) {
+      response.error = static_cast<std::int32_t>(result);
+    } else {
+      response.val = result;
+    }
+    (void)::ioctl(listener, SECCOMP_IOCTL_NOTIF_SEND, &response);
+  }
+}
+
+bool FailCalls(const std::vector<FailedCall>& calls, const std::optional<AnsweredCall>& answered = std::nullopt) {
 #if defined(__x86_64__)
   constexpr std::uint32_t kArch = AUDIT_ARCH_X86_64;
 #elif defined(__aarch64__)
@@ -176,27 +262,29 @@ bool FailCalls(const std::vector<FailedCall>& calls) {
 #else
   return false;
 #endif
-  std::vector<sock_filter> program = {
-      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
-      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kArch, 1, 0),
-      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-  };
+  std::vector<FilterRule> rules;
+  if (answered) rules.push_back({answered->number, answered->argument, answered->value, SECCOMP_RET_USER_NOTIF});
   for (const FailedCall& call : calls) {
-    const auto number = static_cast<std::uint32_t>(call.number);
-    program.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)));
-    // Another call passes over this one's test and answer.
-    const auto passOver = static_cast<std::uint8_t>(call.argument < 0 ? 1 : 3);
-    program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, number, 0, passOver));
-    if (call.argument >= 0) {  // the argument's low word (both machines are little-endian)
-      const auto argument = static_cast<std::uint32_t>(offsetof(seccomp_data, args) + 8 * call.argument);
-      program.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, argument));
-      program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<std::uint32_t>(call.value), 0, 1));
-    }
-    program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | static_cast<std::uint32_t>(call.error)));
+    const std::uint32_t failure = SECCOMP_RET_ERRNO | static_cast<std::uint32_t>(call.error);
+    rules.push_back({call.number, call.argument, call.value, failure});
   }
-  program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+  std::vector<sock_filter> program = Filter(rules, kArch);
   const sock_fprog filter{static_cast<unsigned short>(program.size()), program.data()};
-  return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
+  if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) return false;
+  if (!answered) return ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
+  // The answering thread is made first: a filter holds only the threads
+  // made after it.
+  int handOver[2];
+  if (::pipe(handOver) != 0) return false;
+  std::thread([from = handOver[0], answer = answered->answer] {
+    int listener = -1;
+    if (::read(from, &listener, sizeof listener) == static_cast<ssize_t>(sizeof listener) && listener >= 0) {
+      AnswerCalls(listener, answer);
+    }
+  }).detach();
+  const int listener = static_cast<int>(
+      ::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_NEW_LISTENER, &filter));
+  return ::write(handOver[1], &listener, sizeof listener) == static_cast<ssize_t>(sizeof listener) && listener >= 0;
 }
 
 // Whether FailCalls works here (a kernel without seccomp filters, or another
@@ -205,8 +293,38 @@ bool CanFailCalls() {
   return InAChild([] { return std::string(FailCalls({}) ? "yes" : "no"); }) == "yes";
 }
 
-// A small file system mounted on `folder` for as long as it lives; Error()
-// says why it could not be mounted.
+// Whether calls can be answered beside the process here (a kernel that
+// cannot hand a filter's calls to a listener cannot).
+bool CanAnswerCalls() {
+  return InAChild([] {
+           const AnsweredCall parentsId{SYS_getppid, -1, 0, [](const seccomp_data&) { return 7L; }};
+           return std::string(FailCalls({}, parentsId) && ::syscall(SYS_getppid) == 7 ? "yes" : "no");
+         }) == "yes";
+}
+
+// Runs a program of the system, its output dropped: empty when it ended
+// well, else why not.
+std::string Run(const std::vector<std::string>& arguments) {
+  std::vector<char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  ::posix_spawn_file_actions_init(&actions);
+  ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  ::posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  pid_t child = 0;
+  const int error = ::posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+  ::posix_spawn_file_actions_destroy(&actions);
+  if (error != 0) return arguments[0] + ": " + std::strerror(error);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? "" : arguments[0] + " failed";
+}
+
+// A small file system mounted on `folder` for as long as it lives: a tmpfs
+// of 64 KiB, or one of `type` ("ext2", "ext4": 256 KiB of 1 KiB blocks,
+// none kept for root) made in an image beside the folder and mounted through
+// a loop device. Error() says why it could not be mounted.
 class SmallFileSystem {
  public:
   explicit SmallFileSystem(const fs::path& folder) : folder_(folder) {
@@ -214,22 +332,52 @@ class SmallFileSystem {
       error_ = std::string("a file system cannot be mounted here: ") + std::strerror(errno);
     }
   }
+  SmallFileSystem(const fs::path& folder, const std::string& type)
+      : folder_(folder), type_(type), image_(folder.string() + ".img") {
+    { std::ofstream(image_, std::ios::binary); }
+    fs::resize_file(image_, 256 * 1024);
+    std::vector<std::string> make = {"mkfs." + type, "-q", "-F", "-b", "1024", "-m", "0", "-N", "16"};
+    if (type == "ext4") make.insert(make.end(), {"-O", "^has_journal"});
+    make.push_back(image_.string());
+    error_ = Run(make);
+    if (error_.empty()) error_ = Mount();
+    if (!error_.empty()) {
+      error_ = "a " + type + " file system cannot be made and mounted here: " + error_;
+      fs::remove(image_);
+    }
+  }
   SmallFileSystem(const SmallFileSystem&) = delete;
   SmallFileSystem& operator=(const SmallFileSystem&) = delete;
   ~SmallFileSystem() {
-    if (error_.empty()) ::umount2(folder_.c_str(), MNT_DETACH);
+    if (error_.empty() && ::umount2(folder_.c_str(), 0) != 0) ::umount2(folder_.c_str(), MNT_DETACH);
+    if (!image_.empty()) fs::remove(image_);
   }
   const std::string& Error() const { return error_; }
-  // Fills what is left of it with a file named `name`.
-  void Fill(const std::string& name) const {
-    std::ofstream filler(folder_ / name, std::ios::binary);
-    const std::string page(kPage, 'x');
-    while (filler.write(page.data(), static_cast<std::streamsize>(page.size())) && filler.flush()) {
+  // Fills what is left of it with a file named `name`, but for `room` bytes.
+  void Fill(const std::string& name, std::size_t room = 0) const {
+    const fs::path spare = folder_ / "room";
+    if (room > 0) Write(spare, std::string(room, 'r'));
+    const int fd = ::open((folder_ / name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const std::string block(1024, 'x');
+    while (fd >= 0 && ::write(fd, block.data(), block.size()) > 0) {
     }
+    if (fd >= 0) ::close(fd);
+    if (room > 0) fs::remove(spare);
+  }
+  // A file system on an image is mounted again, as the machine would after
+  // a restart: the files then hold what reached the disk. Empty, or why not.
+  std::string Remount() const {
+    if (image_.empty()) return "a tmpfs holds nothing past its mount";
+    if (::umount2(folder_.c_str(), 0) != 0) return std::string("umount: ") + std::strerror(errno);
+    return Mount();
   }
 
  private:
+  std::string Mount() const { return Run({"mount", "-o", "loop", "-t", type_, image_.string(), folder_.string()}); }
+
   fs::path folder_;
+  std::string type_;
+  fs::path image_;
   std::string error_;
 };
 
@@ -387,19 +535,13 @@ TEST_F(ScoreDocumentSave, KeepsTheFilesModeAndAttributes) {
                : std::string("user attributes: ") + std::strerror(errno);
   };
   const auto noteKept = [](const fs::path& f) { EXPECT_EQ(Note(f / "score.json"), "kept"); };
-  // A file capability (binding low ports, effective), which root alone may
-  // give, in its binary form: the revision and the effective flag, then the
-  // permitted and inheritable sets, two words each. The kernel may store it
-  // otherwise: what it holds is compared afterwards.
+  // What the kernel holds of the capability given: it is compared afterwards.
   std::string capability;
   const auto capabilityOnTheFile = [&](const fs::path& f) {
     Write(f / "score.json", "old");
-    const std::uint32_t value[] = {VFS_CAP_REVISION_2 | VFS_CAP_FLAGS_EFFECTIVE, 1u << CAP_NET_BIND_SERVICE, 0, 0, 0};
-    if (::setxattr((f / "score.json").c_str(), "security.capability", value, sizeof value, 0) != 0) {
-      return std::string("file capabilities: ") + std::strerror(errno);
-    }
+    const std::string cannotRun = GiveACapability(f / "score.json");
     capability = Attribute(f / "score.json", "security.capability");
-    return capability.empty() ? std::string("file capabilities: not held") : std::string();
+    return cannotRun;
   };
   const auto capabilityKept = [&](const fs::path& f) {
     EXPECT_EQ(Attribute(f / "score.json", "security.capability"), capability);
@@ -565,9 +707,9 @@ TEST_F(ScoreDocumentSave, AFailedSaveNamesTheSystemsReason) {
   }
 }
 
-::testing::AssertionResult HoldsTheOldText(const fs::path& path) {
+::testing::AssertionResult Holds(const fs::path& path, std::string_view expected) {
   const std::string text = Text(path);
-  if (text == kOldText) return ::testing::AssertionSuccess();
+  if (text == expected) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << path.filename() << " holds " << text.size() << " bytes: \""
                                        << text.substr(0, 40) << "...\"";
 }
@@ -619,6 +761,8 @@ const std::vector<SavePath>& SavePaths() {
        .prepare =
            [](const fs::path& f) {
              Write(f / "score.json", kOldText);
+             // Its group the saving user's, who may write it as one of the group.
+             EXPECT_EQ(::chown((f / "score.json").c_str(), static_cast<uid_t>(-1), kNobody), 0);
              fs::permissions(f / "score.json", fs::perms::all & ~fs::perms::owner_exec & ~fs::perms::group_exec &
                                                    ~fs::perms::others_exec);
              fs::permissions(f, fs::perms::all);
@@ -647,45 +791,63 @@ timespec ModificationTime(const fs::path& path) {
   return ::stat(path.c_str(), &st) == 0 ? st.st_mtim : timespec{};
 }
 
+// What a failed save leaves beside its message, where that is not the file
+// as it was before the save.
+struct Left {
+  // The file no longer holds its old text, which could not be put back for
+  // this reason: the message says so and names the file that keeps it,
+  // beside the file (`keptBeside`) or in the temporary folder.
+  const char* putBackReason = nullptr;
+  bool keptBeside = false;
+  // Another program wrote this text over the file while the save ran: the
+  // file keeps it, and that program's modification time.
+  std::optional<std::string_view> othersText = std::nullopt;
+  // The modification time stays also where the user may not set it (no
+  // write nor cut touched the file).
+  bool timeKept = false;
+};
+
 // Saves over the path's file in `folder`, in a child process that
 // `inTheChild` makes ready, and checks that the save failed for `reason`
-// (the whole message), that every name of the file holds its old text with
-// its permission bits and, where the user may set it, its modification
-// time, and that the folder holds what it held, as does the temporary
-// folder (a folder "temporary" beside `folder`, which the child process is
-// given as its TMPDIR). With a `putBackReason`, the file no longer holds its
-// old text, which could not be put back for that reason: the message says so
-// and names the file that keeps it, beside the file or (not `keptBeside`)
-// in the temporary folder; the file keeps its permission bits.
+// (the whole message), that every name of the file holds the text it held
+// with its permission bits, its file capability and, where the user may set
+// it, its modification time, and that the folder holds what it held, as
+// does the temporary folder (a folder "temporary" beside `folder`, which the
+// child process is given as its TMPDIR). `left` tells where the file is
+// left otherwise.
 void ExpectTheFileAsItWas(const SavePath& path, const fs::path& folder, const std::function<bool()>& inTheChild,
-                          const std::string& reason, const char* putBackReason = nullptr,
-                          bool keptBeside = false) {
+                          const std::string& reason, const Left& left = {}) {
   const fs::path temporary = folder.parent_path() / "temporary";
   fs::create_directories(temporary);
   fs::permissions(temporary, fs::perms::all | fs::perms::sticky_bit);  // as /tmp: anyone may make files in it
   const std::set<std::string> before = Names(folder);
   const std::set<std::string> temporaryBefore = Names(temporary);
   std::vector<mode_t> modes;
+  std::vector<std::string> texts;
+  std::vector<std::string> capabilities;
   for (const char* name : path.names) {
     const timespec times[2] = {{0, UTIME_OMIT}, kLongAgo};
     EXPECT_EQ(::utimensat(AT_FDCWD, (folder / name).c_str(), times, 0), 0) << name;
     modes.push_back(Mode(folder / name));
+    texts.push_back(Text(folder / name));
+    capabilities.push_back(Attribute(folder / name, "security.capability"));
   }
   const std::string target = (folder / path.saveAs).string();
+  const std::string oldText = Text(target);
   const std::string message = InAChild([&] {
     if (path.withoutRootsRights && !BecomeAnotherUser()) return std::string("could not become nobody");
     if (::setenv("TMPDIR", temporary.c_str(), 1) != 0) return std::string("no TMPDIR");
     return inTheChild() ? Save(target) : "not made ready";
   });
   const std::string failed = target + ": cannot write the file: " + reason;
-  if (putBackReason) {
+  if (left.putBackReason) {
     const std::string expected =
-        failed + "; its old text could not be put back (" + putBackReason + ") and is kept in ";
+        failed + "; its old text could not be put back (" + left.putBackReason + ") and is kept in ";
     ASSERT_EQ(message.substr(0, expected.size()), expected);
     const fs::path kept = message.substr(expected.size());
-    EXPECT_EQ(kept.parent_path(), keptBeside ? folder : temporary);
+    EXPECT_EQ(kept.parent_path(), left.keptBeside ? folder : temporary);
     EXPECT_EQ(kept.filename().string().substr(0, 16), "score.json.kept-");
-    EXPECT_TRUE(HoldsTheOldText(kept));
+    EXPECT_TRUE(Holds(kept, oldText));
     fs::remove(kept);
   } else {
     EXPECT_EQ(message, failed);
@@ -694,15 +856,19 @@ void ExpectTheFileAsItWas(const SavePath& path, const fs::path& folder, const st
     const fs::path name = folder / path.names[i];
     SCOPED_TRACE(name.filename());
     EXPECT_EQ(Mode(name), modes[i]) << std::oct << Mode(name) << " for " << modes[i];
-    if (putBackReason) {
-      EXPECT_FALSE(HoldsTheOldText(name)) << "the message says it does not";
-      continue;
-    }
-    EXPECT_TRUE(HoldsTheOldText(name));
-    if (path.byTheOwner) {
-      const timespec time = ModificationTime(name);
-      EXPECT_TRUE(time.tv_sec == kLongAgo.tv_sec && time.tv_nsec == kLongAgo.tv_nsec)
-          << "modified at " << time.tv_sec << "." << time.tv_nsec;
+    EXPECT_EQ(Attribute(name, "security.capability"), capabilities[i]) << "the file capability";
+    const timespec time = ModificationTime(name);
+    const bool longAgo = time.tv_sec == kLongAgo.tv_sec && time.tv_nsec == kLongAgo.tv_nsec;
+    if (left.putBackReason) {
+      EXPECT_FALSE(Holds(name, texts[i])) << "the message says it does not";
+    } else if (left.othersText) {
+      EXPECT_TRUE(Holds(name, *left.othersText)) << "the other program's text";
+      EXPECT_FALSE(longAgo) << "the time of the old text, which the file no longer holds";
+    } else {
+      EXPECT_TRUE(Holds(name, texts[i]));
+      if (path.byTheOwner || left.timeKept) {
+        EXPECT_TRUE(longAgo) << "modified at " << time.tv_sec << "." << time.tv_nsec;
+      }
     }
   }
   EXPECT_EQ(Names(folder), before);
@@ -734,27 +900,33 @@ void OnEveryPath(const fs::path& parent, const std::function<bool(const SavePath
 
 bool EveryPath(const SavePath&) { return true; }
 
-// A disk without room for the new text: the file and every other name of it
-// keep their old text, their permission bits (setuid and setgid, which a
-// write or a cut takes from a file, among them) and their modification
-// time, and no temporary is left. The file's owner (or root) saves a file
-// of each mode; another user saves a file others may write.
+// A disk without room for the new text, which frees what it could not
+// reserve: the file and every other name of it keep their old text, their
+// permission bits (setuid and setgid, which a write or a cut takes from a
+// file, among them), their file capability (which a write or a cut takes
+// too) and their modification time, whoever saves, and no temporary is left.
+// The file's owner (or root) saves a file of each mode; another user saves
+// a file others may write and a 2775 file of the user's group.
 TEST_F(ScoreDocumentSave, OnAFullFileSystemEveryPathLeavesTheFileAsItWas) {
   if (!Root()) GTEST_SKIP() << "mounting a file system needs root";
   ASSERT_GT(WriteScoreDocument(Document()).size(), kPage) << "more than the old text's page";
   for (const mode_t mode : {0644, 04755, 02775}) {
     SCOPED_TRACE(::testing::Message() << "mode " << std::oct << mode);
     OnEveryPath(
-        folder_, [&](const SavePath& path) { return path.byTheOwner || mode == 0644; },
+        folder_, [&](const SavePath& path) { return path.byTheOwner || mode != 04755; },
         [&](const SavePath& path, const fs::path& folder) {
           const SmallFileSystem small(folder);
           if (!small.Error().empty()) GTEST_SKIP() << small.Error();
           path.prepare(folder);
-          if (path.byTheOwner && !path.names.empty()) {
-            ASSERT_EQ(::chmod((folder / path.saveAs).c_str(), mode), 0);
+          if (!path.names.empty()) {
+            if (path.byTheOwner || mode == 02775) {
+              ASSERT_EQ(::chmod((folder / path.saveAs).c_str(), mode), 0);
+            }
+            const std::string noCapability = GiveACapability(folder / path.saveAs);
+            if (!noCapability.empty()) GTEST_SKIP() << noCapability;
           }
           small.Fill("filler");
-          ExpectTheFileAsItWas(path, folder, [] { return true; }, "No space left on device");
+          ExpectTheFileAsItWas(path, folder, [] { return true; }, "No space left on device", {.timeKept = true});
         });
   }
 }
@@ -770,61 +942,181 @@ TEST_F(ScoreDocumentSave, UnderAFileSizeLimitEveryPathLeavesTheFileAsItWas) {
   });
 }
 
+// The old text of a file saved in place, beyond kOldText: longer than the
+// document, or 11 KiB with an 8 KiB hole after its first KiB.
+enum class OldText { kShort, kLong, kSparse };
+constexpr std::size_t kHoleStart = 1024;
+constexpr std::size_t kHoleEnd = 9 * 1024;
+constexpr std::size_t kSparseLength = 11 * 1024;
+constexpr std::size_t kLittleRoom = 4096;  // bytes a nearly full disk has left
+
+// Gives the file (under all its names) that old text.
+void GiveOldText(const fs::path& file, OldText old) {
+  if (old == OldText::kShort) return;
+  const std::size_t documentSize = WriteScoreDocument(Document()).size();
+  std::string text;
+  while (text.size() <= documentSize) text += kOldText;
+  const int fd = ::open(file.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  ASSERT_GE(fd, 0) << std::strerror(errno);
+  if (old == OldText::kLong) {
+    EXPECT_EQ(::pwrite(fd, text.data(), text.size(), 0), static_cast<ssize_t>(text.size()));
+  } else {  // its hole never written
+    EXPECT_EQ(::pwrite(fd, text.data(), kHoleStart, 0), static_cast<ssize_t>(kHoleStart));
+    EXPECT_EQ(::pwrite(fd, text.data(), kSparseLength - kHoleEnd, kHoleEnd),
+              static_cast<ssize_t>(kSparseLength - kHoleEnd));
+  }
+  ::close(fd);
+}
+
+// The disk a sparse old file lies on, nearly full: its hole takes
+// kLittleRoom bytes, and a write that reaches a byte past them is cut short
+// there, or fails with no room where it starts there.
+long WriteOnANearlyFullDisk(const seccomp_data& call) {
+  constexpr std::size_t kFull = kHoleStart + kLittleRoom;
+  const auto fd = static_cast<int>(call.args[0]);
+  const auto* data = reinterpret_cast<const char*>(call.args[1]);
+  auto size = static_cast<std::size_t>(call.args[2]);
+  const auto at = static_cast<std::size_t>(call.args[3]);
+  if (at >= kFull && at < kHoleEnd) return -ENOSPC;
+  if (at < kFull) size = std::min(size, kFull - at);
+  const ssize_t written = ::pwrite(fd, data, size, static_cast<off_t>(at));
+  return written < 0 ? -errno : written;
+}
+
+std::uint64_t FreeBlocks(const fs::path& folder) {
+  struct statvfs disk {};
+  return ::statvfs(folder.c_str(), &disk) == 0 ? disk.f_bfree : 0;
+}
+
 // A file rewritten where it is, on a file system that cannot reserve room,
 // whose write then fails (calls failed on purpose). A write that changed no
-// byte of the file leaves it as it was; one that did puts the old text back,
-// also over a new text written whole. Where even that fails, the old text is
-// kept in a new file that the message names: beside the file, or in the
-// temporary folder where it cannot be made or written there (a folder the
-// user may not write, a full disk).
+// byte of the file leaves it as it was, also where another program changed
+// it since the save read it. One that did puts the old text back, also over
+// a new text written whole; a put-back that fails but leaves the file
+// holding its old text (a cut to the length it has; zeros into a hole the
+// full disk cannot fill, which reads as zeros) counts as done. Where the
+// file does not hold its old text, the old text is kept in a new file that
+// the message names: beside the file, or in the temporary folder where it
+// cannot be made or written there (a folder the user may not write, a full
+// disk). Loop-mounted disks with little room: ext2, which cannot reserve
+// room, and ext4, whose refused reservation keeps what it took until the
+// file is cut; both hold what they held after a remount.
 TEST_F(ScoreDocumentSave, AWriteInPlaceThatFailsPutsTheOldTextBackOrKeepsItElsewhere) {
   if (!CanFailCalls()) GTEST_SKIP() << "calls cannot be made to fail here";
   const std::size_t size = WriteScoreDocument(Document()).size();
   const std::size_t oldSize = std::strlen(kOldText);
+  ASSERT_GT(size, kHoleStart + 2 * kLittleRoom) << "a document the nearly full disk cannot take";
   const FailedCall noReservation{SYS_fallocate, EOPNOTSUPP};
+  enum class Disk { kAny, kFullTmpfs, kExt2WithLittleRoom, kExt4WithLittleRoom };
   struct Row {
     const char* what;
-    std::vector<FailedCall> calls;
-    bool fullDisk;
+    std::vector<FailedCall> calls = {};
+    Disk disk = Disk::kAny;
     const char* reason;
-    const char* putBackReason;  // null: the file holds its old text
+    const char* putBackReason = nullptr;  // null: the file holds its old text
+    OldText old = OldText::kShort;
+    // A call answered beside the save, given the file's path.
+    std::function<AnsweredCall(const fs::path& file)> answered = {};
+    bool othersText = false;  // the file keeps kOthersText, which the answer wrote
+    bool roomKept = false;    // the disk has the room it had
   } rows[] = {
-      {"no room for the new text", {noReservation, {SYS_pwrite64, ENOSPC, 2, size}}, false,
-       "No space left on device", nullptr},
-      {"no room from the first byte on (a full disk that reserves nothing)", {noReservation, {SYS_pwrite64, ENOSPC}},
-       false, "No space left on device", nullptr},
-      {"the disk failing every write in place", {noReservation, {SYS_pwrite64, EIO}}, false, "Input/output error",
-       nullptr},
-      {"the new text written, the disk failing after", {noReservation, {SYS_ftruncate, EIO, 1, size}}, false,
-       "Input/output error", nullptr},
-      {"the new text written, the old one not cut back to its length",
-       {noReservation, {SYS_ftruncate, EIO, 1, size}, {SYS_ftruncate, EIO, 1, oldSize}}, false, "Input/output error",
-       "Input/output error"},
-      {"a page of the new text written on a full disk, the old one not cut back to its length",
-       {noReservation, {SYS_ftruncate, EIO, 1, oldSize}}, true, "No space left on device", "Input/output error"},
+      {.what = "no room for the new text",
+       .calls = {noReservation, {SYS_pwrite64, ENOSPC, 2, size}},
+       .reason = "No space left on device"},
+      {.what = "no room from the first byte on (a full disk that reserves nothing)",
+       .calls = {noReservation, {SYS_pwrite64, ENOSPC}},
+       .reason = "No space left on device"},
+      {.what = "the disk failing every write in place",
+       .calls = {noReservation, {SYS_pwrite64, EIO}},
+       .reason = "Input/output error"},
+      {.what = "the new text written, the disk failing after",
+       .calls = {noReservation, {SYS_ftruncate, EIO, 1, size}},
+       .reason = "Input/output error"},
+      {.what = "the new text written, the old one not cut back to its length",
+       .calls = {noReservation, {SYS_ftruncate, EIO, 1, size}, {SYS_ftruncate, EIO, 1, oldSize}},
+       .reason = "Input/output error",
+       .putBackReason = "Input/output error"},
+      {.what = "a page of the new text written on a full disk, the old one not cut back to its length",
+       .calls = {noReservation, {SYS_ftruncate, EIO, 1, oldSize}},
+       .disk = Disk::kFullTmpfs,
+       .reason = "No space left on device",
+       .putBackReason = "Input/output error"},
+      {.what = "every cut failing, over an old text longer than the new",
+       .calls = {noReservation, {SYS_ftruncate, EIO}},
+       .reason = "Input/output error",
+       .old = OldText::kLong},
+      {.what = "a sparse old file whose hole the nearly full disk fills only in part",
+       .calls = {noReservation},
+       .reason = "No space left on device",
+       .old = OldText::kSparse,
+       .answered = [](const fs::path&) { return AnsweredCall{SYS_pwrite64, -1, 0, WriteOnANearlyFullDisk}; }},
+      {.what = "a sparse old file on a nearly full ext2",
+       .disk = Disk::kExt2WithLittleRoom,
+       .reason = "No space left on device",
+       .old = OldText::kSparse},
+      {.what = "the first write failing with no byte written, after another program changed the file",
+       .calls = {noReservation},
+       .reason = "No space left on device",
+       .answered =
+           [size](const fs::path& file) {
+             return AnsweredCall{SYS_pwrite64, 2, size, [file](const seccomp_data&) {
+                                   Write(file, std::string(kOthersText));
+                                   return static_cast<long>(-ENOSPC);
+                                 }};
+           },
+       .othersText = true},
+      {.what = "a reservation a nearly full ext4 refuses after taking some room",
+       .disk = Disk::kExt4WithLittleRoom,
+       .reason = "No space left on device",
+       .roomKept = true},
   };
   std::vector<std::string> notRun;
+  const bool canAnswerCalls = CanAnswerCalls();
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    if (row.fullDisk && !Root()) {
-      notRun.push_back(row.what);
+    if (row.disk != Disk::kAny && !Root()) {
+      notRun.push_back(std::string(row.what) + " (mounting a file system needs root)");
       continue;
     }
+    if (row.answered && !canAnswerCalls) {
+      notRun.push_back(std::string(row.what) + " (calls cannot be answered beside the save here)");
+      continue;
+    }
+    std::string cannotMount;
     OnEveryPath(
         folder_, [](const SavePath& path) { return path.inPlace; },
         [&](const SavePath& path, const fs::path& folder) {
-          std::optional<SmallFileSystem> small;
-          if (row.fullDisk) {
-            small.emplace(folder);
-            if (!small->Error().empty()) GTEST_SKIP() << small->Error();
+          std::optional<SmallFileSystem> disk;
+          if (row.disk == Disk::kFullTmpfs) disk.emplace(folder);
+          if (row.disk == Disk::kExt2WithLittleRoom) disk.emplace(folder, "ext2");
+          if (row.disk == Disk::kExt4WithLittleRoom) disk.emplace(folder, "ext4");
+          if (disk && !disk->Error().empty()) {
+            cannotMount = disk->Error();
+            return;
           }
           path.prepare(folder);
-          if (small) small->Fill("filler");
-          ExpectTheFileAsItWas(path, folder, [&] { return FailCalls(row.calls); }, row.reason, row.putBackReason,
-                               path.folderWritable && !row.fullDisk);
+          const fs::path file = folder / path.saveAs;
+          GiveOldText(file, row.old);
+          if (disk) disk->Fill("filler", row.disk == Disk::kFullTmpfs ? 0 : kLittleRoom);
+          const std::string oldText = Text(file);
+          const std::uint64_t room = FreeBlocks(folder);
+          std::optional<AnsweredCall> answered;
+          if (row.answered) answered = row.answered(file);
+          ExpectTheFileAsItWas(path, folder, [&] { return FailCalls(row.calls, answered); }, row.reason,
+                               {.putBackReason = row.putBackReason,
+                                .keptBeside = path.folderWritable && !disk,
+                                .othersText = row.othersText ? std::optional(kOthersText) : std::nullopt});
+          if (row.roomKept) {
+            EXPECT_EQ(FreeBlocks(folder), room) << "blocks of 1 KiB free";
+          }
+          if (disk && row.disk != Disk::kFullTmpfs) {
+            ASSERT_EQ(disk->Remount(), "");
+            EXPECT_TRUE(Holds(file, oldText)) << "after a remount";
+          }
         });
+    if (!cannotMount.empty()) notRun.push_back(std::string(row.what) + " (" + cannotMount + ")");
   }
-  if (!notRun.empty()) GTEST_SKIP() << "mounting a file system needs root: " << ::testing::PrintToString(notRun);
+  if (!notRun.empty()) GTEST_SKIP() << "not run here: " << ::testing::PrintToString(notRun);
 }
 
 }  // namespace
