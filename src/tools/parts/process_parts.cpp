@@ -86,6 +86,16 @@ void MakeHiddenRest(EXENTRY& entry) {
   entry.flags = (entry.flags & ~kEntryHasNotes) | kEntryHidden;
 }
 
+// The note a slot names, read from the notes the entry holds now. A slot
+// names its note by the note's place in the entry when the time steps were
+// filled, and a chord has slots at every step it still sounds at: once the
+// extraction reduced it at its first step, the note it kept stands first and
+// the places of the others are empty. A slot of such a chord at a later step
+// reads the note the chord kept, never an empty place (a note of zeros).
+EXNOTE& HeldNote(EXENTRY& entry, const TStepSlot& slot) {
+  return entry.notes[slot.noteIndex < entry.noteCount ? slot.noteIndex : 0];
+}
+
 }  // namespace
 
 int ExtractOptions::ChooseSlot(int n, int mode) const {
@@ -301,14 +311,16 @@ bool PrepareProcessPartSettings(TOptionValues& values, int mode) {
 namespace {
 
 // LeaveOnlyNote, written into the extraction's step loop, which calls it at
-// nearly every step.
+// nearly every step. A chord reduced at an earlier step, where it began,
+// keeps the note it kept there: where the step's line names another of its
+// notes, that note is gone and the chord is left as it is.
 [[gnu::always_inline]] inline EXNOTE* KeepOnlyNote(const LayerEntries& entries, TStepDesc& step, int kept,
                                                    bool inherit, EXENTRY*& result) {
   const int n = step.slotCount;
   int keptIndex = kept - 1;  // -1: none kept
   const TStepSlot* keptSlot = keptIndex >= 0 ? &step.slots[static_cast<size_t>(keptIndex)] : nullptr;
   EXENTRY* keptEntry = &EntryAt(entries, keptSlot != nullptr ? *keptSlot : step.slots[0]);
-  EXNOTE* keptNote = &keptEntry->notes[keptSlot != nullptr ? keptSlot->noteIndex : 0];
+  EXNOTE* keptNote = keptSlot != nullptr ? &HeldNote(*keptEntry, *keptSlot) : &keptEntry->notes[0];
   result = nullptr;
   // The layers and voices whose chord this step reduced.
   std::array<std::array<bool, 2>, kLayers> reduced{};
@@ -334,7 +346,7 @@ namespace {
       result = &d;
       continue;
     }
-    const EXNOTE& f = d.notes[slot.noteIndex];
+    const EXNOTE& f = HeldNote(d, slot);
     if ((f.flags & kNoteShowAccidental) != 0 && f.displacement == keptNote->displacement &&
         f.alteration == keptNote->alteration)
       keptNote->flags |= kNoteShowAccidental;

@@ -148,6 +148,46 @@ TEST_F(ProcessPartsTest, ANoteSoundingFromAnEarlierStepIsNotTouched) {
   EXPECT_EQ(testkit::MusicOf(1, 1, 2), "r/h@8000 b4/h");
 }
 
+// A chord that still sounds where another layer's note or rest begins has a
+// slot for each of its notes at that later step too, named by their places
+// in the chord as it was read. The chord keeps, for its whole length, the
+// note it kept where it began: not a note of zeros (C4 in C major) from a
+// place its reduction emptied, nor, where the later step's line names a note
+// it dropped, another note.
+TEST_F(ProcessPartsTest, AChordStillSoundingKeepsTheNoteItKeptWhereItBegan) {
+  struct Row {
+    const char* name;
+    const char* layer1;
+    const char* layer2;
+    int mode;
+    std::vector<std::pair<OptionRow, int>> options;
+    std::string result;  // the four layers
+  } rows[] = {
+      {"layer 2 moves under the chord: its top note", "<b4 d5 g5>/h a5/q g5/q", "g4/q g4/q r/h", kStandard, {},
+       "g5/h a5/q g5/q |  |  | "},
+      {"layer 2 moves under the chord: its middle note", "<b4 d5 g5>/h a5/q g5/q", "g4/q g4/q r/h", kStandard,
+       {{kPartVoiceLine, 2}}, "d5/h a5/q g5/q |  |  | "},
+      {"layer 2 began before the chord", "g5/q <b4 d5 g5>/h g5/q", "g4/h g4/h", kStandard, {},
+       "g5/q g5/h g5/q |  |  | "},
+      {"layer 2 holds rests only", "<b4 d5 g5>/h a5/q g5/q", "r/q r/q r/h", kStandard, {},
+       "g5/h a5/q g5/q |  |  | "},
+      {"the chord in layer 2, under layer 1's line", "g5/q a5/q b5/h", "<b4 d5>/h g4/h", kStandard,
+       {{kPartVoiceLine, 2}}, "d5/h g4/h |  |  | "},
+      // Four lines at beat 1 keep the top one, five at beat 2 the second: the
+      // chord lost that note at beat 1, and layer 2's chord of beat 2 goes.
+      {"a later step's line names a note the chord dropped", "<b4 d5 g5>/h a5/q g5/q", "g4/q <e4 g4>/q r/h",
+       kCustom, {{PartChordNoteRow(4), 1}, {PartChordNoteRow(5), 2}}, "g5/h a5/q g5/q |  |  | "},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ResetOptions();
+    testkit::ScoreBuilder().Measures(1).Staff("Flutes").Layer(1, row.layer1).Layer(2, row.layer2).Build();
+    for (const auto& [option, value] : row.options) options_[option.field].Value = value;
+    Process(row.mode);
+    EXPECT_EQ(Layers(), row.result);
+  }
+}
+
 TEST_F(ProcessPartsTest, MusicLeftOnlyInLayer2IsSavedAsLayer1) {
   testkit::ScoreBuilder().Measures(1).Staff("Horn").Layer(1, "<c4 e4>/w").Layer(2, "g4/w").Build();
   PartChordNoteRow(3).Slot(options_).Value = 3;  // of three lines, the lowest: layer 2's
@@ -526,7 +566,10 @@ TEST_F(ProcessPartsTest, SavedFramesAreChainedInFrameOrder) {
 // the fingerprint. The fingerprints were taken before the walk was made
 // cheaper and hold it to the same output; they were taken again when Finale
 // came to time a saved triplet exactly, which changed the positions and
-// actual durations of its entries and nothing else.
+// actual durations of its entries and nothing else, and when a chord still
+// sounding at a later step came to keep the note it kept where it began:
+// in the rows that keep the top line, Horn 1's chord of measure 3, held
+// where layer 2 moves, had become a note of zeros (C4) and is B4 again.
 TEST_F(ProcessPartsTest, TheMusicARunLeavesIsTheSameAsBefore) {
   constexpr int kStaves = 3;
   constexpr int kMeasures = 4;
@@ -539,15 +582,15 @@ TEST_F(ProcessPartsTest, TheMusicARunLeavesIsTheSameAsBefore) {
     bool target;         // ProcessParts per staff and measure with measure results
     const char* digest;
   } rows[] = {
-      {"the Standard tab's defaults", kStandard, {}, {}, nullptr, false, "1162132566f1f834"},
+      {"the Standard tab's defaults", kStandard, {}, {}, nullptr, false, "b89e729859741dc9"},
       {"line 2 from the bottom", kStandard, {{kPartVoiceLine, 2}, {kPartCountedFrom, 1}}, {}, nullptr, false, "37abba3aa4b4c9da"},
       {"Custom, lower notes, inheritance", kCustom,
        {{PartChordNoteRow(2), 2}, {PartChordNoteRow(3), 3}, {PartChordNoteRow(4), 0}, {kPartInherit, 1}}, {},
        nullptr, false, "2806c581be17eb9b"},
-      {"single notes dropped, every layer loaded", kCustom, {{kPartCustomKeepSingle, 0}}, {}, "", false, "4254b01c7f06bd04"},
+      {"single notes dropped, every layer loaded", kCustom, {{kPartCustomKeepSingle, 0}}, {}, "", false, "b9d20f5ff8546545"},
       {"voice order, rests kept, measures kept, hidden entries counted", kStandard, {},
        {{kPageVoiceOrder, 1}, {kPageOptimizeRests, 0}, {kPageClearEmpty, 0}, {kPageIgnoreHidden, 0}}, "4", false,
-       "3bea81df4beef115"},
+       "6987596e175990a0"},
       {"a distribution target", kCustom, {{PartChordNoteRow(3), 2}}, {}, nullptr, true, "9098f6c681b4f5d2"},
   };
   for (const Row& row : rows) {

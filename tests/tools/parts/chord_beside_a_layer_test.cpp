@@ -1,0 +1,138 @@
+// A chord that still sounds where a note or rest of another layer begins,
+// through each command that keeps one line of a staff of several parts, from
+// its menu item: Process extracted parts keeps the top line on the staff,
+// Smart Distribution spreads the lines over the group and the staves it adds,
+// Smart Explosion over the staves it adds below the staff. Every line keeps
+// the note of the chord it took where the chord began, never a note of zeros
+// (C4 in C major); Go pressed again leaves the parts as they are; the
+// document saves and opens again as it stands; and undoing every step gives
+// back the document as it was.
+#include <finale_standin.h>
+#include <score_document.h>
+#include <testkit/score_builder.h>
+#include <win_standin.h>
+
+#include <string>
+#include <vector>
+
+#include "engine_fixture.h"
+#include "forms/dact_opt.h"
+#include "menu_driver.h"
+
+namespace {
+
+namespace fs = finale_standin;
+
+constexpr uint32_t kRunTime = 5000;  // a distribution's steps all run in it
+
+enum class Command { ProcessParts, Distribution, Explosion };
+
+class ChordBesideALayerTest : public EngineTest {
+ protected:
+  void TearDown() override {
+    StopPluginAndDialogs();
+    EngineTest::TearDown();
+  }
+
+  // Chooses the command over measure 1 (the staff alone, or the group of
+  // both staves for the distribution) and presses Go, answering Yes when
+  // the explosion asks for more staves.
+  void Go(Command command, bool first) {
+    const int lastSlot = command == Command::Distribution ? 2 : 1;
+    Select(1, 0, 1, kEndOfMeasure, 1, lastSlot);
+    if (first) {
+      const std::u16string item = command == Command::ProcessParts   ? u"QD &Process extracted parts..."
+                                  : command == Command::Distribution ? u"QD &Smart Distribution of grouped parts ..."
+                                                                     : u"QD Smart &Explosion of multi-part staves...";
+      ASSERT_TRUE(ChooseMenuItem(item));
+    }
+    TDActOpt* dialog = ModelessOptionsDialog();
+    ASSERT_NE(dialog, nullptr);
+    if (first && command == Command::Explosion) AnswerBox(u"YesBtn");
+    ClickButton(*dialog, u"Go");
+    win_standin::Advance(kRunTime);
+    EXPECT_TRUE(dialog->OKBtn->Enabled()) << "the run ended";
+  }
+
+  // Measure 1 of every staff in score order: layer 1's music, and any other
+  // layer's after it ("-" for an empty measure).
+  static std::vector<std::string> Staves() {
+    std::vector<std::string> staves;
+    for (const int16_t staff : fs::GetStaffList(0)) {
+      std::string music = testkit::MusicOf(staff, 1, 1);
+      for (int layer = 2; layer <= 4; ++layer) {
+        const std::string more = testkit::MusicOf(staff, 1, layer);
+        if (!more.empty()) music += " / L" + std::to_string(layer) + " " + more;
+      }
+      staves.push_back(music.empty() ? "-" : music);
+    }
+    return staves;
+  }
+};
+
+// Staff 1 holds a chord beside a second layer, staff 2 is empty. Each row
+// gives the lines from the top, layer 1's before layer 2's.
+TEST_F(ChordBesideALayerTest, EveryLineKeepsTheChordsNoteThroughEachCommand) {
+  struct Row {
+    const char* what;
+    const char* layer1;
+    const char* layer2;
+    std::vector<std::string> lines;  // from the top; "-" a line of rests only
+  } rows[] = {
+      {"the second layer moves while the chord sounds", "<b4 d5 g5>/h a5/q g5/q", "g4/q g4/q r/h",
+       {"g5/h a5/q g5/q", "d5/h a5/q g5/q", "b4/h a5/q g5/q", "g4/q g4/q r/h"}},
+      {"the second layer began before the chord", "g5/q <b4 d5 g5>/h g5/q", "g4/h g4/h",
+       {"g5/q g5/h g5/q", "g5/q d5/h g5/q", "g5/q b4/h g5/q", "g4/h g4/h"}},
+      {"the second layer holds rests only", "<b4 d5 g5>/h a5/q g5/q", "r/q r/q r/h",
+       {"g5/h a5/q g5/q", "d5/h a5/q g5/q", "b4/h a5/q g5/q", "-"}},
+      {"the chord in the second layer, under the first's line", "g5/q a5/q b5/h", "<b4 d5>/h g4/h",
+       {"g5/q a5/q b5/h", "d5/h g4/h", "b4/h g4/h"}},
+  };
+  for (const Row& row : rows) {
+    for (const Command command : {Command::ProcessParts, Command::Distribution, Command::Explosion}) {
+      SCOPED_TRACE(std::string(row.what) + (command == Command::ProcessParts   ? ", Process extracted parts"
+                                            : command == Command::Distribution ? ", Smart Distribution"
+                                                                               : ", Smart Explosion"));
+      testkit::ScoreBuilder()
+          .Measures(1)
+          .Staff("Flutes")
+          .Layer(1, row.layer1)
+          .Layer(2, row.layer2)
+          .Staff("Flute 2")
+          .Build();
+      const scoredoc::ScoreDocument before = scoredoc::CaptureCurrentDocument(true);
+      const size_t steps = fs::DoneUndoSteps();
+      // The staves the command leaves, in score order: the explosion puts
+      // the lines below the first after it, before the empty staff.
+      std::vector<std::string> expected;
+      if (command == Command::ProcessParts) {
+        expected = {row.lines[0], "-"};
+      } else {
+        expected = row.lines;
+        if (command == Command::Explosion) expected.push_back("-");
+      }
+      boxes_.clear();
+      StartPluginIn(fs::Language::English);
+      for (const bool first : {true, false}) {
+        SCOPED_TRACE(first ? "Go" : "Go again");
+        Go(command, first);
+        EXPECT_EQ(Staves(), expected);
+        const scoredoc::ScoreDocument edited = scoredoc::CaptureCurrentDocument(true);
+        scoredoc::ScoreDocument reread;
+        ASSERT_NO_THROW(reread = scoredoc::ReadScoreDocument(scoredoc::WriteScoreDocument(edited), "saved.json"));
+        EXPECT_EQ(reread, edited) << "saved and opened again";
+      }
+      if (command == Command::Explosion) {
+        ASSERT_EQ(boxes_.size(), 1u) << "the first run asks for staves, the second has none to add";
+        EXPECT_NE(boxes_[0].find(u"Add more stave(s)?"), std::u16string::npos);
+      } else {
+        EXPECT_TRUE(boxes_.empty());
+      }
+      StopPluginAndDialogs();
+      while (fs::DoneUndoSteps() > steps) ASSERT_TRUE(fs::Undo());
+      EXPECT_EQ(scoredoc::CaptureCurrentDocument(true), before) << "every step undone";
+    }
+  }
+}
+
+}  // namespace
