@@ -58,7 +58,8 @@ std::string CellPlace(int staff, int measure, int layer) {
          std::to_string(layer);
 }
 
-bool IsGrace(const MusicEntry& m) { return ((UsualFlags(m) ^ m.extraFlags) & kEntryGraceNote) != 0; }
+// The usual flags never hold the grace note's: its extra flags tell.
+bool IsGrace(const MusicEntry& m) { return (m.extraFlags & kEntryGraceNote) != 0; }
 
 // Timings of the entries into `out` (its storage reused); grace notes take
 // no time.
