@@ -11,6 +11,18 @@
 // on a fresh process state. Instruction counts come from callgrind over
 // qdbench::Timed (bench/README.md).
 //
+// BM_OpenSmartShapes/N: one open of a score of 4 staves and 128 measures of
+//   quarter notes whose every measure holds N smart shapes, a quarter of them
+//   in each staff: slurs attached to two entries of the measure, hairpins
+//   into the next measure and over the one after it. Each shape adds an
+//   assignment to every measure it spans and a slur one to both its entries,
+//   so a measure holds some 1.75 N assignments and an entry some N / 16.
+//   Goal: the instructions of an open grow at most 2.1 times per doubling of
+//   N (16, 32, 64): a shape costs the same however many share its measure.
+// BM_SaveSmartShapes/N: one save of that score, opened once: the document
+//   captured (its readable part installed again to find what stays raw),
+//   written, read back and put on the disk. Goal: as the open's.
+//
 // The program defaults to 6 repetitions, reporting only the aggregates;
 // command-line flags override both.
 #include <benchmark/benchmark.h>
@@ -20,9 +32,13 @@
 #include <testkit/large_score.h>
 #include <testkit/reset.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -105,5 +121,117 @@ void BM_OpenLargeScore(benchmark::State& state) {
 }
 
 BENCHMARK(BM_OpenLargeScore)->Apply(qdbench::WithSpread);
+
+constexpr int kShapeStaves = 4;
+constexpr int kShapeMeasures = 128;
+constexpr int kEntriesAMeasure = 4;
+
+// The entry a slur of the score with shapes names: as opening numbers them,
+// staff by staff, then measure by measure (one layer).
+int ShapeScoreEntry(int staff, int measure, int k) {
+  return ((staff - 1) * kShapeMeasures + (measure - 1)) * kEntriesAMeasure + k + 1;
+}
+
+// The file of the score with `perMeasure` smart shapes in every measure.
+std::string ShapeScoreText(int perMeasure) {
+  std::string text = R"({"title": "Shapes", "measures": [)";
+  for (int m = 1; m <= kShapeMeasures; ++m) text += m == 1 ? "{}" : ", {}";
+  text += R"(], "staves": [)";
+  for (int s = 1; s <= kShapeStaves; ++s)
+    text += (s == 1 ? "" : ", ") + std::string(R"({"staff": )") + std::to_string(s) + "}";
+  text += R"(], "music": [)";
+  for (int s = 1; s <= kShapeStaves; ++s) {
+    text += (s == 1 ? "" : ", ") + std::string(R"({"staff": )") + std::to_string(s) + R"(, "measures": ")";
+    for (int m = 1; m <= kShapeMeasures; ++m) text += m == 1 ? "c5/q d5/q e5/q f5/q" : " | c5/q d5/q e5/q f5/q";
+    text += "\"}";
+  }
+  text += R"(], "smartShapes": [)";
+  int number = 0;
+  const auto end = [](int staff, int measure, const char* what, int value) {
+    return R"({"staff": )" + std::to_string(staff) + R"(, "measure": )" + std::to_string(measure) + ", \"" + what +
+           "\": " + std::to_string(value) + "}";
+  };
+  for (int m = 1; m <= kShapeMeasures; ++m) {
+    for (int s = 1; s <= kShapeStaves; ++s) {
+      for (int k = 0; k < perMeasure / kShapeStaves; ++k) {
+        text += number == 0 ? "" : ", ";
+        text += R"({"number": )" + std::to_string(++number);
+        if (k % 2 == 0) {
+          // A slur from one of the first three quarters to the next.
+          const int from = (k / 2) % (kEntriesAMeasure - 1);
+          text += R"(, "type": "slur", "start": )" + end(s, m, "entry", ShapeScoreEntry(s, m, from)) +
+                  R"(, "end": )" + end(s, m, "entry", ShapeScoreEntry(s, m, from + 1)) + "}";
+        } else {
+          // A hairpin into the next measure, or over it into the one after.
+          const int last = std::min(kShapeMeasures, m + (k % 4 == 1 ? 1 : 2));
+          text += R"(, "type": "crescendo", "start": )" + end(s, m, "position", 256 * (k % 8)) + R"(, "end": )" +
+                  end(s, last, "position", 3072) + "}";
+        }
+      }
+    }
+  }
+  return text + "]}";
+}
+
+// The score with shapes written to a file once per row.
+struct ShapeScoreFile {
+  std::string path;
+  explicit ShapeScoreFile(int perMeasure)
+      : path((std::filesystem::temp_directory_path() /
+              ("qd_bench_shapes_" + std::to_string(::getpid()) + "_" + std::to_string(perMeasure) + ".json"))
+                 .string()) {
+    std::ofstream(path, std::ios::binary) << ShapeScoreText(perMeasure);
+  }
+  ~ShapeScoreFile() {
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+  }
+};
+
+// Every shape of the file opened readable, or the row is skipped.
+bool OpensEveryShape(benchmark::State& state, std::size_t shapes) {
+  const std::size_t opened = scoredoc::CaptureCurrentDocument(false).smartShapes.size();
+  if (opened == shapes) return true;
+  state.SkipWithError(("opened " + std::to_string(opened) + " of " + std::to_string(shapes) + " shapes").c_str());
+  return false;
+}
+
+void BM_OpenSmartShapes(benchmark::State& state) {
+  const int perMeasure = static_cast<int>(state.range(0));
+  const ShapeScoreFile file(perMeasure);
+  const auto shapes = static_cast<std::size_t>(perMeasure * kShapeMeasures);
+  testkit::ResetAllStandins();
+  int id = scoredoc::OpenScoreDocumentFile(file.path, "Shapes").id;
+  const bool opens = OpensEveryShape(state, shapes);
+  fs::CloseDocument(id);
+  if (!opens) return;
+  for (auto _ : state) {
+    qdbench::Timed([&] { id = scoredoc::OpenScoreDocumentFile(file.path, "Shapes").id; });
+    state.PauseTiming();
+    fs::CloseDocument(id);
+    state.ResumeTiming();
+  }
+  state.counters["shapes"] = static_cast<double>(shapes);
+}
+
+BENCHMARK(BM_OpenSmartShapes)->Arg(16)->Arg(32)->Arg(64)->Apply(qdbench::WithSpread);
+
+void BM_SaveSmartShapes(benchmark::State& state) {
+  const int perMeasure = static_cast<int>(state.range(0));
+  const ShapeScoreFile file(perMeasure);
+  const auto shapes = static_cast<std::size_t>(perMeasure * kShapeMeasures);
+  testkit::ResetAllStandins();
+  const int id = scoredoc::OpenScoreDocumentFile(file.path, "Shapes").id;
+  const std::string saved = file.path + ".saved";
+  if (OpensEveryShape(state, shapes)) {
+    for (auto _ : state) qdbench::Timed([&] { scoredoc::SaveCurrentDocumentFile(saved); });
+    state.counters["shapes"] = static_cast<double>(shapes);
+  }
+  fs::CloseDocument(id);
+  std::error_code ignored;
+  std::filesystem::remove(saved, ignored);
+}
+
+BENCHMARK(BM_SaveSmartShapes)->Arg(16)->Arg(32)->Arg(64)->Apply(qdbench::WithSpread);
 
 }  // namespace

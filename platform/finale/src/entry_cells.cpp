@@ -86,8 +86,10 @@ void NumberNotes(EXENTRY& e) {
   }
   for (int n = 0; n < e.noteCount; ++n) {
     int16_t id = e.notes[n].noteID;
-    const bool taken = std::any_of(e.notes, e.notes + n, [id](const EXNOTE& earlier) { return earlier.noteID == id; });
-    if (id <= 0 || taken) id = ++highest;
+    const auto taken = [&e, n, id] {
+      return std::any_of(e.notes, e.notes + n, [id](const EXNOTE& earlier) { return earlier.noteID == id; });
+    };
+    if (id <= 0 || taken()) id = ++highest;
     e.notes[n].noteID = id;
   }
 }

@@ -55,7 +55,7 @@ uint8_t* RecordStore::EntryRecordPages::Body(int64_t number) {
 void RecordStore::EntryRecordPages::Set(int64_t number, RecordBytes bytes) {
   const auto page = static_cast<size_t>(number) / kPageSlots;
   if (page >= pages_.size()) pages_.resize(page + 1);
-  if (!pages_[page]) pages_[page] = std::make_unique<Page>();
+  if (!pages_[page]) pages_[page] = std::make_unique_for_overwrite<Page>();
   const auto slot = static_cast<size_t>(number) % kPageSlots;
   std::copy_n(bytes.begin(), kBodyBytes, pages_[page]->bodies[slot].begin());
   pages_[page]->held[slot] = true;

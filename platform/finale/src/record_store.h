@@ -133,9 +133,11 @@ class RecordStore {
 
    private:
     static constexpr size_t kPageSlots = 1024;
+    // A page is made without clearing its bodies: only a held slot's body is
+    // read, and Set writes the whole body first.
     struct Page {
-      std::array<std::array<uint8_t, kBodyBytes>, kPageSlots> bodies{};
-      std::bitset<kPageSlots> held;
+      std::array<std::array<uint8_t, kBodyBytes>, kPageSlots> bodies;
+      std::bitset<kPageSlots> held;  // none at first
     };
     std::vector<std::unique_ptr<Page>> pages_;
   };

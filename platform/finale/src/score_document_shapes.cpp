@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 namespace scoredoc::detail {
@@ -53,12 +54,25 @@ EDTSmartShapeNative RecordOf(const SmartShape& s) {
   return rec;
 }
 
-// The next free inci of an 'other' or entry-detail list.
-int16_t NextInci(EXTAG tag, const std::function<EDataID(int16_t)>& key) {
-  int16_t inci = 0;
-  while (fs::GetRecord(tag, key(inci))) ++inci;
-  return inci;
-}
+// The first free inci of each 'other' or entry-detail list of a tag that an
+// install adds to. Every inci below the one a list took last is held, so the
+// search for the next goes on from there rather than from 0: a shape costs
+// the same however many others share its measure or entry.
+class FreeIncis {
+ public:
+  explicit FreeIncis(EXTAG tag) : tag_(tag) {}
+  // The inci the next record of `list` takes; `key(inci)` is its key.
+  template <typename KeyOf>
+  int16_t Take(int64_t list, KeyOf key) {
+    int16_t& next = next_[list];  // 0 for a list not met yet
+    while (fs::GetRecord(tag_, key(next))) ++next;
+    return next++;
+  }
+
+ private:
+  EXTAG tag_;
+  std::unordered_map<int64_t, int16_t> next_;
+};
 
 void CheckEntryEnd(const SmartShape& s, const ShapeEnd& end, const char* which) {
   const auto cell = fs::FindEntry(end.position);
@@ -68,31 +82,35 @@ void CheckEntryEnd(const SmartShape& s, const ShapeEnd& end, const char* which) 
   }
 }
 
-void AddEntryMark(int32_t entry, int number) {
+void AddEntryMark(FreeIncis& entryMarks, int32_t entry, int number) {
   EDTSmartShapeEntMarkNative mark{};
   mark.shape = static_cast<int16_t>(number);
-  const int16_t inci = NextInci(kTagSmartShapeEntMark, [entry](int16_t i) { return fs::EntryDetailKey(entry, i); });
+  const int16_t inci = entryMarks.Take(entry, [entry](int16_t i) { return fs::EntryDetailKey(entry, i); });
   fs::PutRecord(kTagSmartShapeEntMark, fs::EntryDetailKey(entry, inci), BytesOf(mark));
 }
 
 // The document's smart-shape records and assignments, gathered once.
+// The assignments are kept by measure or entry and shape, so that a shape's
+// are found without passing over those of the other shapes there.
 struct ShapeRecords {
-  std::map<int, EDTSmartShapeNative> shapes;                     // number -> record (inci 0, full size)
-  std::map<int, std::vector<EDTSmartShapeMeasMarkNative>> marks;  // measure -> its 'otMx' in inci order
-  std::set<std::pair<int, int>> centers;                          // (shape, center-shape number) at inci 0
-  std::map<int32_t, std::vector<int>> entryMarks;                 // entry -> shape numbers of its 'edEx'
+  std::map<int, EDTSmartShapeNative> shapes;  // number -> record (inci 0, full size)
+  // (measure, shape number) -> the center shape of each of its 'otMx' there
+  std::map<std::pair<int, int>, std::vector<int>> marks;
+  std::set<std::pair<int, int>> centers;        // (shape, center-shape number) at inci 0
+  std::set<std::pair<int32_t, int>> entryMarks;  // (entry, shape number) of each 'edEx'
 
   ShapeRecords() {
     for (const fs::Record& rec : fs::AllRecords()) {
       if (rec.tag == kTagSmartShape && rec.key.other.inci == 0 && rec.bytes.size() == sizeof(EDTSmartShapeNative)) {
         shapes[rec.key.other.cmper] = BodyOf<EDTSmartShapeNative>(rec.bytes);
       } else if (rec.tag == kTagSmartShapeMeasMark) {
-        marks[rec.key.other.cmper].push_back(BodyOf<EDTSmartShapeMeasMarkNative>(rec.bytes));
+        const auto mark = BodyOf<EDTSmartShapeMeasMarkNative>(rec.bytes);
+        marks[{rec.key.other.cmper, static_cast<uint16_t>(mark.shape)}].push_back(mark.centerShape);
       } else if (rec.tag == kTagCenterShape && rec.key.detail.inci == 0) {
         centers.insert({rec.key.detail.cmper1, rec.key.detail.cmper2});
       } else if (rec.tag == kTagSmartShapeEntMark) {
-        entryMarks[rec.key.entryDetail.entryNumber].push_back(
-            static_cast<uint16_t>(BodyOf<EDTSmartShapeEntMarkNative>(rec.bytes).shape));
+        entryMarks.insert({rec.key.entryDetail.entryNumber,
+                           static_cast<uint16_t>(BodyOf<EDTSmartShapeEntMarkNative>(rec.bytes).shape)});
       }
     }
   }
@@ -104,24 +122,14 @@ struct ShapeRecords {
     for (int m = first; m <= last; ++m) {
       const bool inner = m != first && m != last;
       const int expected = inner ? ++center : 0;
-      auto list = marks.find(m);
-      if (list == marks.end()) return false;
-      int found = 0;
-      for (const EDTSmartShapeMeasMarkNative& mark : list->second) {
-        if (static_cast<uint16_t>(mark.shape) != number) continue;
-        ++found;
-        if (mark.centerShape != expected) return false;
-      }
-      if (found != 1) return false;
+      auto found = marks.find({m, number});
+      if (found == marks.end() || found->second.size() != 1 || found->second.front() != expected) return false;
       if (inner && centers.count({number, expected}) == 0) return false;
     }
     return true;
   }
 
-  bool EntryMarked(int32_t entry, int number) const {
-    auto list = entryMarks.find(entry);
-    return list != entryMarks.end() && std::find(list->second.begin(), list->second.end(), number) != list->second.end();
-  }
+  bool EntryMarked(int32_t entry, int number) const { return entryMarks.count({entry, number}) != 0; }
 };
 
 // The end's entry in the document's numbering, when it stands in the end's cell.
@@ -137,6 +145,8 @@ std::optional<int32_t> ReadableEntry(const SSENDPT& end, const Renumbering& renu
 }  // namespace
 
 void InstallSmartShapes(const std::vector<SmartShape>& shapes) {
+  FreeIncis measureMarks(kTagSmartShapeMeasMark);
+  FreeIncis entryMarks(kTagSmartShapeEntMark);
   for (const SmartShape& s : shapes) {
     if (s.entryAttached) {
       CheckEntryEnd(s, s.start, "start");
@@ -153,12 +163,12 @@ void InstallSmartShapes(const std::vector<SmartShape>& shapes) {
                       BytesOf(EDTCenterShape{}));
       }
       const auto measure = static_cast<uint16_t>(m);
-      const int16_t inci = NextInci(kTagSmartShapeMeasMark, [measure](int16_t i) { return fs::OtherKey(measure, i); });
+      const int16_t inci = measureMarks.Take(measure, [measure](int16_t i) { return fs::OtherKey(measure, i); });
       fs::PutRecord(kTagSmartShapeMeasMark, fs::OtherKey(measure, inci), BytesOf(mark));
     }
     if (s.entryAttached) {
-      AddEntryMark(s.start.position, s.number);
-      if (s.end.position != s.start.position) AddEntryMark(s.end.position, s.number);
+      AddEntryMark(entryMarks, s.start.position, s.number);
+      if (s.end.position != s.start.position) AddEntryMark(entryMarks, s.end.position, s.number);
     }
   }
 }

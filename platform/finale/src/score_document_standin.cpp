@@ -58,7 +58,8 @@ std::string CellPlace(int staff, int measure, int layer) {
          std::to_string(layer);
 }
 
-bool IsGrace(const MusicEntry& m) { return ((UsualFlags(m) ^ m.extraFlags) & kEntryGraceNote) != 0; }
+// The usual flags never hold the grace note's: its extra flags tell.
+bool IsGrace(const MusicEntry& m) { return (m.extraFlags & kEntryGraceNote) != 0; }
 
 // Timings of the entries into `out` (its storage reused); grace notes take
 // no time.
@@ -567,12 +568,17 @@ class CurrentDocumentGuard {
 // holds the entry must then read as music a saved document holds: the
 // notes fill each of its tuplets, by the rule the save refuses music by
 // (ReadBackProblem). The first record, in the document's order, that lands
-// in a cell that does not is refused, naming the cell.
+// in a cell that does not is refused, naming the cell. A record that a later
+// one of its entry and inci replaces lands nowhere: the document does not
+// hold it.
 void CheckRawTuplets(const std::vector<RawRecord>& records) {
+  std::map<std::pair<int, int>, std::size_t> held;  // (entry, inci) -> the record the document holds there
+  for (std::size_t i = 0; i < records.size(); ++i)
+    if (records[i].tag == kTagTuplet) held[{records[i].cmper, records[i].inci}] = i;
   std::set<std::tuple<int, int, int>> checked;  // (staff, measure, layer 0-3)
   for (std::size_t i = 0; i < records.size(); ++i) {
     const RawRecord& r = records[i];
-    if (r.tag != kTagTuplet) continue;
+    if (r.tag != kTagTuplet || held.at({r.cmper, r.inci}) != i) continue;
     const std::optional<fs::CellAddress> cell = fs::FindEntry(r.cmper);
     if (!cell || !checked.emplace(cell->staff, cell->measure, cell->layer).second) continue;
     const uint16_t key = fs::GetMeasure(cell->measure).keySig;

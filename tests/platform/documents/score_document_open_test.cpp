@@ -284,7 +284,8 @@ void ScoreDocumentOpenTest::ExpectOpening(const std::vector<RawPartRow>& rows, c
 // eighths over quarters; a reference unit of 0 over a tremolo's tuplet,
 // which then holds nothing and the tuplet around it swallows the rest after
 // it; a tuplet that would hold 32767 notes) is refused as the document
-// opens, naming the record and the cell; one the notes fill, one with no
+// opens, naming the record and the cell: of two records of one entry and
+// inci, the later, which replaces the other; one the notes fill, one with no
 // count (no tuplet the notation shows) and one on an entry no cell holds
 // open, and the document saves and opens again. The stand-in refuses the
 // record, naming it as the document is named.
@@ -312,6 +313,11 @@ TEST_F(ScoreDocumentOpenTest, ARawTupletRecordMustLeaveItsNotesFillingEveryTuple
           {"the first record of the document that lands in a refused cell",
            tuplet(9, 0, 3, 512, 2, 512) + ", " + tuplet(3, 0, 3, 512, 2, 512) + ", " + tuplet(1, 0, 3, 512, 2, 512),
            "records[1].bytes: staff 1, measure 1, layer 1: tuplet 3:2 expects 1536 EDU of notes, holds 2048", true},
+          {"a record replaced by a later one of its entry and inci, which the document does not hold",
+           tuplet(1, 0, 3, 1024, 2, 1024) + ", " + tuplet(1, 0, 7, 1024, 2, 1024),
+           "records[1].bytes: staff 1, measure 1, layer 1: tuplet 7:2 expects 7168 EDU of notes, holds 4096", true},
+          {"a refused tuplet that a later record of its entry and inci replaces",
+           tuplet(1, 0, 7, 1024, 2, 1024) + ", " + tuplet(1, 0, 3, 1024, 2, 1024), ""},
           {"four quarters in the time of three, which they fill", tuplet(1, 0, 4, 1024, 3, 1024), ""},
           {"a tuplet of 1 in the time of 32767, which its quarter fills", tuplet(1, 0, 1, 1024, 32767, 1024), ""},
           {"no count: no tuplet", tuplet(1, 0, 0, 512, 2, 512), ""},

@@ -523,6 +523,31 @@ TEST_F(ScoreDocumentStandinTest, SmartShapesInstallTheirRecordAndEveryAssignment
   EXPECT_TRUE(EntryAssignments(1).empty());
 }
 
+// Shapes that share a measure or an entry take its next assignment each, in
+// number order, and read back as they were installed: slurs over the same two
+// entries, hairpins in the same measures (over an inner one too), and one
+// slur more from the first entry on.
+TEST_F(ScoreDocumentStandinTest, ShapesSharingAMeasureOrAnEntryTakeItsNextAssignmentsInNumberOrder) {
+  ScoreBuilder b;
+  b.Measures(3).Staff("Flute").Layer(1, "c5/h d5/h | e5/w | f5/w");
+  for (int number : {3, 5, 7, 9})
+    b.SmartShape({.number = number, .type = 15, .entryAttached = true, .start = {1, 1, 1}, .end = {1, 1, 2}});
+  for (int number : {4, 6, 8}) b.SmartShape({.number = number, .type = 3, .start = {1, 1, 0}, .end = {1, 3, 0}});
+  b.SmartShape({.number = 10, .type = 15, .entryAttached = true, .start = {1, 1, 1}, .end = {1, 3, 4}});
+  const ScoreDocument built = b.Document();
+  b.Build();
+  EXPECT_EQ(MeasureAssignments(1), (std::vector<std::pair<int, int>>{
+                                       {3, 0}, {4, 0}, {5, 0}, {6, 0}, {7, 0}, {8, 0}, {9, 0}, {10, 0}}));
+  EXPECT_EQ(MeasureAssignments(2), (std::vector<std::pair<int, int>>{{4, 1}, {6, 1}, {8, 1}, {10, 1}}));
+  EXPECT_EQ(MeasureAssignments(3), (std::vector<std::pair<int, int>>{{4, 0}, {6, 0}, {8, 0}, {10, 0}}));
+  EXPECT_EQ(EntryAssignments(1), (std::vector<int>{3, 5, 7, 9, 10}));
+  EXPECT_EQ(EntryAssignments(2), (std::vector<int>{3, 5, 7, 9}));
+  EXPECT_EQ(EntryAssignments(4), std::vector<int>{10});
+  const ScoreDocument captured = scoredoc::CaptureCurrentDocument();
+  EXPECT_EQ(captured.smartShapes, built.smartShapes);
+  EXPECT_TRUE(captured.records.empty()) << scoredoc::WriteScoreDocument(captured);
+}
+
 // Shape numbers run to 65534, kept in the assignments' 16-bit words: those
 // above 32767 install, are found and are captured as any other.
 TEST_F(ScoreDocumentStandinTest, SmartShapesNumberedAbove32767SurviveACapture) {
