@@ -159,8 +159,9 @@ class TPartDistribution {
   // returns the largest part named (0 none), lowering `minPart`; `Marked`
   // tells whether it marked a slot. Delete mode: deletes the marking
   // expressions the run removes; 0. The first form reads the measure's
-  // expressions itself; the second takes them, as MeasureMarkings read them
-  // (reading mode only: a deletion moves the later records).
+  // expressions itself; the second takes them as MeasureMarkings read them,
+  // the whole measure's or the staff's own (reading mode only: a deletion
+  // moves the later records).
   int InterpretAssignments(int measure, int staffIndex, const LayerFrames& frames, bool deleteMode, int32_t startEdu,
                            int32_t endEdu, int& minPart, const TGroups* groups);
   int InterpretAssignments(int measure, int staffIndex, const LayerFrames& frames, const std::vector<TMarking>& markings,
