@@ -143,6 +143,9 @@ class TPartDistribution {
   // Takes a group region: its staves (at most 40, with an alert above),
   // their staff specs, and the step tables they need.
   void InitGroup(const EREGION& region);
+  // The alert that a group holds, or would need, more staves than the 40
+  // the plan holds.
+  static void TooManyStavesAlert();
   // Whether any source staff holds entries in the measure.
   bool HasEntries(int measure) const;
   // The alert about a mid-measure part change, once per measure.

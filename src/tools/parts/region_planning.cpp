@@ -578,10 +578,12 @@ bool TPartDistribution::CalcRegions() {
 }
 
 bool TPartDistribution::MoreStaves(int needed, int measure, bool quiet) {
-  // The plan's tables are 40 targets wide: a greater need cannot be planned,
-  // and adding staves for it would only raise the need again.
-  if (needed > kMostGroupStaves - TargetOffset) {
-    ErrorPreparing();
+  // A group holds at most 40 staves, those the run adds included: a greater
+  // need cannot be planned, and staves added for it would only meet the same
+  // need again. The run stops before it adds any, with the alert that names
+  // the limit.
+  if (needed + TargetOffset > kMostGroupStaves) {
+    TooManyStavesAlert();
     Failed = true;
     return false;
   }
