@@ -240,24 +240,35 @@ uint64_t DocumentDigest(int measures, bool withNumbers, int staves = kStaves) {
   return hash;
 }
 
-// The measures Finale's edits of one verb covered, from edit `from` on
-// ("Finale pasted into measures 3-7, staff 2.").
-size_t MeasuresOf(const std::vector<std::string>& edits, size_t from, const std::string& verb) {
-  const std::string head = "Finale " + verb + " measures ";
-  size_t n = 0;
-  for (size_t i = from; i < edits.size(); ++i) {
-    if (edits[i].rfind(head, 0) != 0) continue;
-    const std::string range = edits[i].substr(head.size());
-    const size_t dash = range.find('-');
-    n += static_cast<size_t>(std::stoi(range.substr(dash + 1)) - std::stoi(range) + 1);
+// Finale's edits a run typed, from edit `from` on: its clears, copies and
+// pastes, and the measures the pastes covered ("Finale pasted into measures
+// 3-7, staff 2.").
+struct TypedEdits {
+  size_t clears = 0;
+  size_t copies = 0;
+  size_t pastes = 0;
+  size_t pastedMeasures = 0;
+  void Count(benchmark::State& state) const {
+    state.counters["copies"] = static_cast<double>(copies);
+    state.counters["clears"] = static_cast<double>(clears);
+    state.counters["pastes"] = static_cast<double>(pastes);
   }
-  return n;
-}
-
-size_t Count(const std::vector<std::string>& edits, size_t from, const std::string& verb) {
-  size_t n = 0;
-  for (size_t i = from; i < edits.size(); ++i) n += edits[i].rfind("Finale " + verb + " ", 0) == 0 ? 1 : 0;
-  return n;
+};
+TypedEdits EditsSince(size_t from) {
+  const std::vector<std::string>& edits = finale_standin::MusicEdits();
+  const auto is = [](const std::string& edit, const std::string& verb) {
+    return edit.rfind("Finale " + verb + " ", 0) == 0;
+  };
+  TypedEdits typed;
+  for (size_t i = from; i < edits.size(); ++i) {
+    typed.clears += is(edits[i], "cleared") ? 1 : 0;
+    typed.copies += is(edits[i], "copied") ? 1 : 0;
+    if (!is(edits[i], "pasted into")) continue;
+    ++typed.pastes;
+    const std::string range = edits[i].substr(std::string("Finale pasted into measures ").size());
+    typed.pastedMeasures += static_cast<size_t>(std::stoi(range.substr(range.find('-') + 1)) - std::stoi(range) + 1);
+  }
+  return typed;
 }
 
 // The pitch of each entry of a cell that holds single notes; a chord or a
@@ -416,10 +427,7 @@ void WholeScoreOverStaves(benchmark::State& state, int utility) {
   const uint64_t before = DocumentDigest(kStavesRowMeasures, true, staves);
   size_t made = 0;
   size_t steps = 0;
-  size_t copies = 0;
-  size_t clears = 0;
-  size_t pastes = 0;
-  size_t pastedMeasures = 0;
+  TypedEdits typed;
   uint64_t digest = 0;
   double cpu = 0;
   for (auto _ : state) {
@@ -430,11 +438,7 @@ void WholeScoreOverStaves(benchmark::State& state, int utility) {
     cpu += qdbench::Timed([utility] { RunOverEverything(utility); }).cpu;
     state.PauseTiming();
     const bool ended = !ContinuationPending();
-    const std::vector<std::string>& edits = finale_standin::MusicEdits();
-    copies = Count(edits, editsBefore, "copied");
-    clears = Count(edits, editsBefore, "cleared");
-    pastes = Count(edits, editsBefore, "pasted into");
-    pastedMeasures = MeasuresOf(edits, editsBefore, "pasted into");
+    typed = EditsSince(editsBefore);
     made = finale_standin::Staves().size() - static_cast<size_t>(staves);
     digest = DocumentDigest(kStavesRowMeasures, false, staves + static_cast<int>(made));
     steps = finale_standin::DoneUndoSteps() - stepsBefore;
@@ -451,10 +455,8 @@ void WholeScoreOverStaves(benchmark::State& state, int utility) {
   state.counters["measures"] = kStavesRowMeasures;
   state.counters["staves_made"] = static_cast<double>(made);
   state.counters["undo_steps"] = static_cast<double>(steps);
-  state.counters["copies"] = static_cast<double>(copies);
-  state.counters["clears"] = static_cast<double>(clears);
-  state.counters["pastes"] = static_cast<double>(pastes);
-  state.counters["pasted_measures"] = static_cast<double>(pastedMeasures);
+  typed.Count(state);
+  state.counters["pasted_measures"] = static_cast<double>(typed.pastedMeasures);
   state.counters["run_cpu_s"] = cpu / static_cast<double>(state.iterations());
   state.counters["result_digest"] = static_cast<double>(digest);
 }
@@ -496,10 +498,7 @@ void BM_SmartExplosionCopyPerRegion(benchmark::State& state) {
     state.SkipWithError("the run did not end within its time");
     return;
   }
-  const std::vector<std::string>& edits = finale_standin::MusicEdits();
-  const size_t copies = Count(edits, editsBefore, "copied");
-  const size_t clears = Count(edits, editsBefore, "cleared");
-  const size_t pastes = Count(edits, editsBefore, "pasted into");
+  const TypedEdits typed = EditsSince(editsBefore);
   const size_t undoSteps = finale_standin::DoneUndoSteps() - stepsBefore;
   const uint64_t digest = DocumentDigest(measures, false);
   // Staff 2 holds the upper voice of every two-part measure and nothing
@@ -514,8 +513,8 @@ void BM_SmartExplosionCopyPerRegion(benchmark::State& state) {
   }
   UndoTheRun();
   const auto regions = static_cast<size_t>((measures + 2 * kBlockMeasures - 1) / (2 * kBlockMeasures));
-  if (copies != regions || clears != regions || pastes != regions) {
-    state.SkipWithError(("the run copied " + std::to_string(copies) + " times, not once per two-part region (" +
+  if (typed.copies != regions || typed.clears != regions || typed.pastes != regions) {
+    state.SkipWithError(("the run copied " + std::to_string(typed.copies) + " times, not once per two-part region (" +
                          std::to_string(regions) + ")")
                             .c_str());
     return;
@@ -546,9 +545,7 @@ void BM_SmartExplosionCopyPerRegion(benchmark::State& state) {
   }
   state.counters["run_cpu_s"] = cpu / static_cast<double>(state.iterations());
   state.counters["measures"] = measures;
-  state.counters["copies"] = static_cast<double>(copies);
-  state.counters["clears"] = static_cast<double>(clears);
-  state.counters["pastes"] = static_cast<double>(pastes);
+  typed.Count(state);
   state.counters["undo_steps"] = static_cast<double>(undoSteps);
   state.counters["result_digest"] = static_cast<double>(digest);
 }
