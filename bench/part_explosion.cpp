@@ -1,6 +1,8 @@
 // Smart Explosion of a staff holding two parts, whose part markings change
 // every two measures, stepped to its end; at two lengths of the score. And
-// Smart Explosion of a whole score, for the memory its undo steps take.
+// Smart Explosion of a whole score, for the memory its undo steps take, and
+// Smart Explosion and Smart Distribution of a whole score at three numbers
+// of staves.
 //
 // BM_SmartExplosionCopyPerRegion/N: a score of two staves and N measures of 4/4.
 //   Staff 1 alternates two measures of two parts in chords (two half-note
@@ -61,6 +63,37 @@
 //   earlier row freed that stays resident in the allocator's partly used
 //   pages would serve part of a run unseen (some 7 MiB of the 8192-measure
 //   run after the rows above).
+//
+// BM_WholeScoreSmartExplosionOverStaves/N, BM_WholeScoreSmartDistributionOverStaves/N:
+//   the example quartet repeated to 64 measures, its four staves taken in
+//   turn over N = 4, 8 and 16 staves (the fifth staff plays the first
+//   violin's part again, its dynamics too, and so on), opened once a
+//   length and run over whole by the command with the dialog's options as
+//   they come: no row of its list chosen, so the selection is one group.
+//   Measure 3 of every eight holds a second violin's voice 2, measure 4 a
+//   viola's double stop, measure 8 a viola's and a cello's: the group grows
+//   by half its staves, and every part below a divided staff moves down
+//   onto the next target, which Finale's Backspace, Ctrl+C and Ctrl+V carry
+//   out; both commands make the same plan. Driven as above, timed
+//   (qdbench::Timed: the instructions come from callgrind over it, two
+//   iterations, each length in a callgrind run of its own), undone after
+//   each run (untimed) and the document, records and entry numbers
+//   included, checked to be as it was.
+// Goal: at most 2.05x the instructions per doubling of the staves from 8
+//   to 16 (bench/README.md tells what holds). Each invocation of the
+//   plug-in had the stand-in look up every record of the shown staff list
+//   for the document's region, each alignment of a target's dynamics
+//   sorted every staff's measure expressions of its region, and planning
+//   looked through a measure's markings once a staff: all three grew with
+//   the square of the staves.
+// Counters: `staves`, `measures`, `staves_made`, `undo_steps`, Finale's
+//   edits a run typed (`copies`, `clears`, `pastes`) and `pasted_measures`,
+//   the measures its pastes covered; `run_cpu_s`; `result_digest`, a
+//   fingerprint of the music of every staff the run leaves (entry numbers
+//   aside).
+// At 28 staves the group would need 42 staves in measure 8 (28, and the
+//   double stops of seven violas and seven cellos): more than the forty a
+//   group holds, which the run refuses before it adds any.
 #include <benchmark/benchmark.h>
 
 #include <finale_plugin.h>
@@ -207,10 +240,35 @@ uint64_t DocumentDigest(int measures, bool withNumbers, int staves = kStaves) {
   return hash;
 }
 
-size_t Count(const std::vector<std::string>& edits, size_t from, const std::string& verb) {
-  size_t n = 0;
-  for (size_t i = from; i < edits.size(); ++i) n += edits[i].rfind("Finale " + verb + " ", 0) == 0 ? 1 : 0;
-  return n;
+// Finale's edits a run typed, from edit `from` on: its clears, copies and
+// pastes, and the measures the pastes covered ("Finale pasted into measures
+// 3-7, staff 2.").
+struct TypedEdits {
+  size_t clears = 0;
+  size_t copies = 0;
+  size_t pastes = 0;
+  size_t pastedMeasures = 0;
+  void Count(benchmark::State& state) const {
+    state.counters["copies"] = static_cast<double>(copies);
+    state.counters["clears"] = static_cast<double>(clears);
+    state.counters["pastes"] = static_cast<double>(pastes);
+  }
+};
+TypedEdits EditsSince(size_t from) {
+  const std::vector<std::string>& edits = finale_standin::MusicEdits();
+  const auto is = [](const std::string& edit, const std::string& verb) {
+    return edit.rfind("Finale " + verb + " ", 0) == 0;
+  };
+  TypedEdits typed;
+  for (size_t i = from; i < edits.size(); ++i) {
+    typed.clears += is(edits[i], "cleared") ? 1 : 0;
+    typed.copies += is(edits[i], "copied") ? 1 : 0;
+    if (!is(edits[i], "pasted into")) continue;
+    ++typed.pastes;
+    const std::string range = edits[i].substr(std::string("Finale pasted into measures ").size());
+    typed.pastedMeasures += static_cast<size_t>(std::stoi(range.substr(range.find('-') + 1)) - std::stoi(range) + 1);
+  }
+  return typed;
 }
 
 // The pitch of each entry of a cell that holds single notes; a chord or a
@@ -231,23 +289,50 @@ void UndoTheRun() {
   qdbench::UndoAndForget();
 }
 
-// The example quartet (8 measures) repeated to `measures` measures, opened
-// as a new document with the plug-in started on it.
-void QuartetOf(int measures) {
+// The example quartet (8 measures of four staves) repeated to `measures`
+// measures, its staves taken in turn to make `staves` staves (a fifth staff
+// plays the first violin's part again, and so on), opened as a new document
+// with the plug-in started on it.
+void QuartetOf(int measures, int staves = 4) {
   const scoredoc::ScoreDocument once =
       scoredoc::LoadScoreDocumentFile(std::string(QD_SOURCE_DIR) + "/examples/quartet.json");
-  scoredoc::ScoreDocument score = once;
+  scoredoc::ScoreDocument quartet = once;
   const auto length = static_cast<int>(once.measures.size());
   for (int from = length; from < measures; from += length) {
-    score.measures.insert(score.measures.end(), once.measures.begin(), once.measures.end());
+    quartet.measures.insert(quartet.measures.end(), once.measures.begin(), once.measures.end());
     for (size_t i = 0; i < once.music.size(); ++i)
-      score.music[i].measures.insert(score.music[i].measures.end(), once.music[i].measures.begin(),
-                                     once.music[i].measures.end());
+      quartet.music[i].measures.insert(quartet.music[i].measures.end(), once.music[i].measures.begin(),
+                                       once.music[i].measures.end());
     for (scoredoc::MeasureExpression expression : once.expressions) {
       expression.measure += from;
-      score.expressions.push_back(expression);
+      quartet.expressions.push_back(expression);
     }
   }
+  scoredoc::ScoreDocument score = quartet;
+  const auto parts = static_cast<int>(once.staves.size());
+  score.staves.clear();
+  score.music.clear();
+  score.expressions.clear();
+  score.staffLists = {{.number = 0, .staves = {}, .positions = {}}};
+  for (int staff = 1; staff <= staves; ++staff) {
+    const int part = (staff - 1) % parts + 1;
+    scoredoc::StaffSpec spec = quartet.staves[static_cast<size_t>(part - 1)];
+    spec.number = staff;
+    score.staves.push_back(spec);
+    score.staffLists[0].staves.push_back(staff);
+    for (scoredoc::LayerMusic music : quartet.music)
+      if (music.staff == part) {
+        music.staff = staff;
+        score.music.push_back(music);
+      }
+  }
+  // Each measure's expressions, on every staff that plays their part.
+  for (const scoredoc::MeasureExpression& expression : quartet.expressions)
+    for (int staff = expression.staff; staff <= staves; staff += parts) {
+      scoredoc::MeasureExpression copy = expression;
+      copy.staff = staff;
+      score.expressions.push_back(copy);
+    }
   if (finale_standin::PluginRunning()) finale_standin::StopPlugin();
   testkit::ResetAllStandins();
   built = 0;
@@ -257,18 +342,21 @@ void QuartetOf(int measures) {
   TE->Load();
 }
 
-// Smart Explosion of the whole score with the dialog's options as they
-// come, Finale's message loop run until the run has ended.
-void ExplodeEverything() {
+// Smart Explosion (or Smart Distribution) of the whole score with the
+// dialog's options as they come: no row of its list chosen, so the
+// selection is one group. Finale's message loop runs until the run has
+// ended.
+void RunOverEverything(int utility) {
   finale_standin::SetSelection(finale_standin::DocumentRegion());
   TFMisc run;
-  qdbench::OptionDefaults(kUtilitySmartExplosion, run.OptionValues);
+  qdbench::OptionDefaults(utility, run.OptionValues);
   qdbench::OptionDefaults(kUtilityMore28, run.ExtraValues[0]);
-  run.Engine(kUtilitySmartExplosion, 1, 1, true, true);
+  run.Engine(utility, 1, 1, true, true);
   FX_EndAllFinaleEdit();
-  for (int k = 0; k < MostSlices(finale_standin::MeasureCount()) && ContinuationPending(); ++k)
-    win_standin::Advance(kSliceMs);
+  const int most = MostSlices(finale_standin::MeasureCount() * static_cast<int>(finale_standin::Staves().size()));
+  for (int k = 0; k < most && ContinuationPending(); ++k) win_standin::Advance(kSliceMs);
 }
+void ExplodeEverything() { RunOverEverything(kUtilitySmartExplosion); }
 
 // One run on the quartet of `measures` measures, opened afresh. Every undo
 // step it left is taken back after it and the document checked to be as it
@@ -327,6 +415,74 @@ BENCHMARK(BM_WholeScoreSmartExplosionMemory)
     ->Repetitions(1)
     ->Unit(benchmark::kMillisecond);
 
+// The quartet of kStavesRowMeasures measures cycled over `state.range(0)`
+// staves, run over whole by `utility` (one group), timed; after each run
+// every undo step is taken back (untimed) and the document checked to be
+// as it was. No floor: the run is cut into some three pieces a paste, as
+// BM_SmartExplosionCopyPerRegion is.
+constexpr int kStavesRowMeasures = 64;
+void WholeScoreOverStaves(benchmark::State& state, int utility) {
+  const auto staves = static_cast<int>(state.range(0));
+  QuartetOf(kStavesRowMeasures, staves);
+  const uint64_t before = DocumentDigest(kStavesRowMeasures, true, staves);
+  size_t made = 0;
+  size_t steps = 0;
+  TypedEdits typed;
+  uint64_t digest = 0;
+  double cpu = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const size_t stepsBefore = finale_standin::DoneUndoSteps();
+    const size_t editsBefore = finale_standin::MusicEdits().size();
+    state.ResumeTiming();
+    cpu += qdbench::Timed([utility] { RunOverEverything(utility); }).cpu;
+    state.PauseTiming();
+    const bool ended = !ContinuationPending();
+    typed = EditsSince(editsBefore);
+    made = finale_standin::Staves().size() - static_cast<size_t>(staves);
+    digest = DocumentDigest(kStavesRowMeasures, false, staves + static_cast<int>(made));
+    steps = finale_standin::DoneUndoSteps() - stepsBefore;
+    while (finale_standin::DoneUndoSteps() > stepsBefore) finale_standin::Undo();
+    if (!ended || made == 0 || DocumentDigest(kStavesRowMeasures, true, staves) != before) {
+      state.SkipWithError(!ended       ? "the run did not end within its time"
+                          : made == 0 ? "the run made no staff"
+                                      : "undoing the run did not give the document back");
+      return;
+    }
+    state.ResumeTiming();
+  }
+  state.counters["staves"] = staves;
+  state.counters["measures"] = kStavesRowMeasures;
+  state.counters["staves_made"] = static_cast<double>(made);
+  state.counters["undo_steps"] = static_cast<double>(steps);
+  typed.Count(state);
+  state.counters["pasted_measures"] = static_cast<double>(typed.pastedMeasures);
+  state.counters["run_cpu_s"] = cpu / static_cast<double>(state.iterations());
+  state.counters["result_digest"] = static_cast<double>(digest);
+}
+
+void BM_WholeScoreSmartExplosionOverStaves(benchmark::State& state) {
+  WholeScoreOverStaves(state, kUtilitySmartExplosion);
+}
+void BM_WholeScoreSmartDistributionOverStaves(benchmark::State& state) {
+  WholeScoreOverStaves(state, kUtilitySmartDistribution);
+}
+
+BENCHMARK(BM_WholeScoreSmartExplosionOverStaves)
+    ->Arg(4)
+    ->Arg(8)
+    ->Arg(16)
+    ->Iterations(2)
+    ->Repetitions(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeScoreSmartDistributionOverStaves)
+    ->Arg(4)
+    ->Arg(8)
+    ->Arg(16)
+    ->Iterations(2)
+    ->Repetitions(1)
+    ->Unit(benchmark::kMillisecond);
+
 void BM_SmartExplosionCopyPerRegion(benchmark::State& state) {
   const auto measures = static_cast<int>(state.range(0));
   ScoreOf(measures);
@@ -342,10 +498,7 @@ void BM_SmartExplosionCopyPerRegion(benchmark::State& state) {
     state.SkipWithError("the run did not end within its time");
     return;
   }
-  const std::vector<std::string>& edits = finale_standin::MusicEdits();
-  const size_t copies = Count(edits, editsBefore, "copied");
-  const size_t clears = Count(edits, editsBefore, "cleared");
-  const size_t pastes = Count(edits, editsBefore, "pasted into");
+  const TypedEdits typed = EditsSince(editsBefore);
   const size_t undoSteps = finale_standin::DoneUndoSteps() - stepsBefore;
   const uint64_t digest = DocumentDigest(measures, false);
   // Staff 2 holds the upper voice of every two-part measure and nothing
@@ -360,8 +513,8 @@ void BM_SmartExplosionCopyPerRegion(benchmark::State& state) {
   }
   UndoTheRun();
   const auto regions = static_cast<size_t>((measures + 2 * kBlockMeasures - 1) / (2 * kBlockMeasures));
-  if (copies != regions || clears != regions || pastes != regions) {
-    state.SkipWithError(("the run copied " + std::to_string(copies) + " times, not once per two-part region (" +
+  if (typed.copies != regions || typed.clears != regions || typed.pastes != regions) {
+    state.SkipWithError(("the run copied " + std::to_string(typed.copies) + " times, not once per two-part region (" +
                          std::to_string(regions) + ")")
                             .c_str());
     return;
@@ -392,9 +545,7 @@ void BM_SmartExplosionCopyPerRegion(benchmark::State& state) {
   }
   state.counters["run_cpu_s"] = cpu / static_cast<double>(state.iterations());
   state.counters["measures"] = measures;
-  state.counters["copies"] = static_cast<double>(copies);
-  state.counters["clears"] = static_cast<double>(clears);
-  state.counters["pastes"] = static_cast<double>(pastes);
+  typed.Count(state);
   state.counters["undo_steps"] = static_cast<double>(undoSteps);
   state.counters["result_digest"] = static_cast<double>(digest);
 }

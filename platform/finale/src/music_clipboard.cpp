@@ -128,11 +128,11 @@ void Copy(const Document& doc) {
         }
         clip.cells[{s, m, layer}] = std::move(entries);
       }
-      for (int64_t inci = 0;; ++inci) {
-        const auto bytes = doc.data.records.Find(kTagScoreExpression, {measure, 0, inci});
-        if (!bytes) break;
-        if (OnOneStaff(*bytes) && ExpressionStaff(*bytes) == staff) clip.expressions[{s, m}].emplace_back(bytes->begin(), bytes->end());
-      }
+      doc.data.records.ForEachInList(kTagScoreExpression, measure, 0, [&](RecordBytes bytes) {
+        if (OnOneStaff(bytes) && ExpressionStaff(bytes) == staff)
+          clip.expressions[{s, m}].emplace_back(bytes.begin(), bytes.end());
+        return true;
+      });
     }
   }
   C().clip = std::move(clip);

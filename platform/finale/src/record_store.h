@@ -94,6 +94,12 @@ class RecordStore {
   // whatever the document's size.
   template <typename Visit>
   void ForEachEntryDetail(int32_t entryNumber, Visit visit) const;
+  // Calls visit(bytes) for the records of a list, (group, sub, 0), (group,
+  // sub, 1) ... in order, up to the first index without one, and stops early
+  // when visit returns false: one search however long the list, then a step
+  // per record.
+  template <typename Visit>
+  void ForEachInList(EXTAG tag, int64_t group, int64_t sub, Visit visit) const;
 
   // While `changes` is set, every change first hands it the record as it was.
   void RecordChangesInto(DocumentChanges* changes) { changes_ = changes; }
@@ -213,6 +219,24 @@ void RecordStore::ForEachOf(EXTAG tag, Visit visit) const {
     visit(paged, bytes);
   });
   for (; it != end; ++it) visit(it->first, RecordBytes(it->second));
+}
+
+template <typename Visit>
+void RecordStore::ForEachInList(EXTAG tag, int64_t group, int64_t sub, Visit visit) const {
+  const EXTAG stored = StoredTag(tag);
+  // A paged record sits at index 0 alone; the maps hold every other one.
+  int64_t index = 0;
+  if (EntryRecordPages::Holds(stored, {group, sub, 0})) {
+    if (const auto paged = entryRecords_.Find(group)) {
+      if (!visit(*paged)) return;
+      index = 1;
+    }
+  }
+  const auto t = tags_.find(stored);
+  if (t == tags_.end()) return;
+  for (auto it = t->second.lower_bound({group, sub, index});
+       it != t->second.end() && it->first == StoreKey{group, sub, index}; ++it, ++index)
+    if (!visit(RecordBytes(it->second))) return;
 }
 
 template <typename Visit>

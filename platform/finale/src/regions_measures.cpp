@@ -13,7 +13,7 @@ namespace finale_standin::detail {
 EREGION DocumentRegionOf(const DocumentData& data, int16_t shownStaffList) {
   EREGION region{};
   const int16_t measures = MeasureCountOf(data);
-  const size_t slots = StaffListOf(data, static_cast<uint16_t>(shownStaffList)).size();
+  const size_t slots = StaffListLength(data, static_cast<uint16_t>(shownStaffList));
   region.start.staffList = shownStaffList;
   region.start.slot = 1;
   region.start.measure = measures > 0 ? 1 : 0;
@@ -45,10 +45,7 @@ int32_t GetMeasureDuration(int16_t staff, int16_t measure, EVERSION) {
 int16_t InstToSlot(int16_t staff, uint16_t staffList, EVERSION) {
   detail::Document* doc = detail::CurrentOrNull();
   if (!doc) return 0;
-  const auto staves = detail::StaffListOf(doc->data, staffList);
-  for (size_t i = 0; i < staves.size(); ++i)
-    if (staves[i] == staff) return static_cast<int16_t>(i + 1);
-  return 0;
+  return detail::SlotOfStaff(doc->data, staffList, staff);
 }
 
 int16_t SlotToInst(int16_t slot, uint16_t staffList, EVERSION) {

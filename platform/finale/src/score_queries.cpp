@@ -21,12 +21,31 @@ bool StaffExists(const DocumentData& data, int16_t staff) {
 
 std::vector<int16_t> StaffListOf(const DocumentData& data, uint16_t list) {
   std::vector<int16_t> staves;
-  for (int64_t inci = 0;; ++inci) {
-    const auto bytes = data.records.Find(kTagInstrumentUsed, {list, 0, inci});
-    if (!bytes) break;
-    staves.push_back(RecordFromBytes<EDTInstrumentUsed>(*bytes).staff);
-  }
+  data.records.ForEachInList(kTagInstrumentUsed, list, 0, [&](RecordBytes bytes) {
+    staves.push_back(RecordFromBytes<EDTInstrumentUsed>(bytes).staff);
+    return true;
+  });
   return staves;
+}
+
+size_t StaffListLength(const DocumentData& data, uint16_t list) {
+  size_t length = 0;
+  data.records.ForEachInList(kTagInstrumentUsed, list, 0, [&](RecordBytes) {
+    ++length;
+    return true;
+  });
+  return length;
+}
+
+int16_t SlotOfStaff(const DocumentData& data, uint16_t list, int16_t staff) {
+  int16_t slot = 0;
+  int16_t at = 0;
+  data.records.ForEachInList(kTagInstrumentUsed, list, 0, [&](RecordBytes bytes) {
+    ++at;
+    if (RecordFromBytes<EDTInstrumentUsed>(bytes).staff == staff) slot = at;
+    return slot == 0 && at < INT16_MAX;  // slots are 16-bit numbers
+  });
+  return slot;
 }
 
 int16_t StaffAtSlot(const DocumentData& data, uint16_t list, int16_t slot) {

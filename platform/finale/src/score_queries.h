@@ -16,6 +16,10 @@ int16_t MeasureCountOf(const DocumentData& data);
 bool StaffExists(const DocumentData& data, int16_t staff);
 // The staves of a staff list ('SOIu' records of cmper `list`, incis 0, 1, 2 ... up to the first gap).
 std::vector<int16_t> StaffListOf(const DocumentData& data, uint16_t list);
+// The number of staves in that list, without reading them out.
+size_t StaffListLength(const DocumentData& data, uint16_t list);
+// The 1-based slot of the staff's first place in the list, 0 when it has none.
+int16_t SlotOfStaff(const DocumentData& data, uint16_t list, int16_t staff);
 // The staff at a 1-based slot of a list, 0 when none.
 int16_t StaffAtSlot(const DocumentData& data, uint16_t list, int16_t slot);
 

@@ -159,12 +159,19 @@ class AlignRun {
       : region_(region), o_(options), systems_(systems), staves_(staves),
         spans_(SmS, region.start.measure, region.end.measure),
         index_(index != nullptr ? *index : ownIndex_.emplace(region.start.measure, region.end.measure)) {
+    // Only the staves of the region's slots are walked: an index that
+    // covers the other staves of its measures too (a caller's, read for
+    // every staff) must not make each run pay for all of them.
+    for (int slot = region.start.slot; slot <= region.end.slot; ++slot)
+      expressionMeasures_.try_emplace(
+          FX_SlotToInst(static_cast<int16_t>(slot), region.start.staffList, kVersionCurrent));
     for (int m = region.start.measure; m <= region.end.measure; ++m) {
       int previous = 0;
       for (const int staff : index_.StavesIn(m)) {
         if (staff == previous) continue;
         previous = staff;
-        expressionMeasures_[staff].push_back(m);
+        if (const auto walked = expressionMeasures_.find(staff); walked != expressionMeasures_.end())
+          walked->second.push_back(m);
       }
     }
   }

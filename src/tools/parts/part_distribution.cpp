@@ -79,9 +79,7 @@ void TPartDistribution::InitGroup(const EREGION& region) {
   StaffCount = region.end.slot - region.start.slot + 1;
   if (StaffCount > kMostGroupStaves) {
     StaffCount = kMostGroupStaves;
-    _AlertMessage(0, AnsiString("Instrumental group found with more than the maximum supported number of staves (%1)."),
-                  AnsiString("Eine Instrumentengruppe hat mehr als die maximal %1 unterst\xFCtzen Systeme pro Gruppe."),
-                  0, kMostGroupStaves);
+    TooManyStavesAlert();
   }
   StaffCount = std::max(StaffCount, 0);
   FirstSlot = region.start.slot;
@@ -94,6 +92,12 @@ void TPartDistribution::InitGroup(const EREGION& region) {
   for (int i = std::min(previous, StaffCount); i < StaffCount; ++i)
     if (!StepTables[static_cast<size_t>(i)]) StepTables[static_cast<size_t>(i)] = std::make_unique<TNInfo>();
   CurrentRegion = 0;
+}
+
+void TPartDistribution::TooManyStavesAlert() {
+  _AlertMessage(0, AnsiString("Instrumental group found with more than the maximum supported number of staves (%1)."),
+                AnsiString("Eine Instrumentengruppe hat mehr als die maximal %1 unterst\xFCtzen Systeme pro Gruppe."), 0,
+                kMostGroupStaves);
 }
 
 bool TPartDistribution::HasEntries(int measure) const {

@@ -143,6 +143,9 @@ class TPartDistribution {
   // Takes a group region: its staves (at most 40, with an alert above),
   // their staff specs, and the step tables they need.
   void InitGroup(const EREGION& region);
+  // The alert that a group holds, or would need, more staves than the 40
+  // the plan holds.
+  static void TooManyStavesAlert();
   // Whether any source staff holds entries in the measure.
   bool HasEntries(int measure) const;
   // The alert about a mid-measure part change, once per measure.
@@ -159,8 +162,9 @@ class TPartDistribution {
   // returns the largest part named (0 none), lowering `minPart`; `Marked`
   // tells whether it marked a slot. Delete mode: deletes the marking
   // expressions the run removes; 0. The first form reads the measure's
-  // expressions itself; the second takes them, as MeasureMarkings read them
-  // (reading mode only: a deletion moves the later records).
+  // expressions itself; the second takes them as MeasureMarkings read them,
+  // the whole measure's or the staff's own (reading mode only: a deletion
+  // moves the later records).
   int InterpretAssignments(int measure, int staffIndex, const LayerFrames& frames, bool deleteMode, int32_t startEdu,
                            int32_t endEdu, int& minPart, const TGroups* groups);
   int InterpretAssignments(int measure, int staffIndex, const LayerFrames& frames, const std::vector<TMarking>& markings,

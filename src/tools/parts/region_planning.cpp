@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "engine/misc_kernel.h"
@@ -128,6 +129,31 @@ class GroupNames {
   std::span<const int> staves_;
   std::unique_ptr<TGroups> groups_;
   std::vector<bool> alone_;
+};
+
+// A measure's markings sorted out by the source staves they stand on, in
+// record order: one pass over the measure's markings, however many staves
+// the group has, instead of a pass for each staff.
+class MarkingsByStaff {
+ public:
+  explicit MarkingsByStaff(std::span<const int> staves) : own_(staves.size()) {
+    for (size_t s = 0; s < staves.size(); ++s) sources_.push_back({staves[s], s});
+    std::sort(sources_.begin(), sources_.end());
+  }
+  void Read(const std::vector<TMarking>& markings) {
+    for (std::vector<TMarking>& list : own_) list.clear();
+    for (const TMarking& marking : markings) {
+      // A staff may stand in the group more than once.
+      for (auto at = std::lower_bound(sources_.begin(), sources_.end(), std::pair{marking.staff, size_t{0}});
+           at != sources_.end() && at->first == marking.staff; ++at)
+        own_[at->second].push_back(marking);
+    }
+  }
+  const std::vector<TMarking>& Of(size_t s) const { return own_[s]; }
+
+ private:
+  std::vector<std::pair<int, size_t>> sources_;  // (staff, source index), rising
+  std::vector<std::vector<TMarking>> own_;
 };
 
 bool HasNotes(const TNInfo& table, bool restsCount) {
@@ -340,17 +366,17 @@ void RemovePartMarkings(TPartDistribution& engine, int first, int last, std::spa
   const LayerFrames noFrames{};
   const EREGION& region = engine.Region;
   PlanningEdit removal(region, last - first + 1);
+  MarkingsByStaff byStaff(staves);
   for (int m = first; m <= last; ++m) {
     removal.Step(m);
     const int32_t from = m == first ? region.start.position : 0;
     const int32_t to = m == last && region.end.position != 0 ? region.end.position : kNoCut;
-    const std::vector<TMarking> markings = MeasureMarkings(m);
+    byStaff.Read(MeasureMarkings(m));
     for (size_t s = 0; s < staves.size(); ++s) {
       // A deletion moves the records after it, but leaves every other
       // marking on its staff, so the staves that carry none are known now.
-      const int staff = staves[s];
-      if (std::none_of(markings.begin(), markings.end(),
-                       [&](const TMarking& marking) { return marking.staff == staff && marking.position < to; }))
+      const std::vector<TMarking>& own = byStaff.Of(s);
+      if (std::none_of(own.begin(), own.end(), [&](const TMarking& marking) { return marking.position < to; }))
         continue;
       int minPart = kNoneNamed;
       // The staff's markings as they stand: a deletion on the staff above
@@ -404,6 +430,7 @@ bool TPartDistribution::CalcRegions() {
   std::vector<int> staves(static_cast<size_t>(std::max(sources, 0)));
   for (int s = 0; s < sources; ++s) staves[static_cast<size_t>(s)] = StaffAt(s);
   GroupNames groupNames(systems, staves);
+  MarkingsByStaff byStaff(staves);
 
   int h = first;
   int32_t startEdu = 0;
@@ -425,16 +452,15 @@ bool TPartDistribution::CalcRegions() {
         continue;
       }
       // The measure's steps and markings, staff by staff.
-      const std::vector<TMarking> markings = MeasureMarkings(i);
+      byStaff.Read(MeasureMarkings(i));
       frames.Load(staffList, i, FirstSlot);
       int maxPart = 0;
       int minPart = kNoneNamed;
       int slotSum = 0;
       for (int s = 0; s < sources; ++s) {
         const TGroups* names = groupNames.At(i, s);
-        const int staff = staves[static_cast<size_t>(s)];
-        const bool marksRead = names != nullptr || std::any_of(markings.begin(), markings.end(),
-                                                               [staff](const TMarking& m) { return m.staff == staff; });
+        const std::vector<TMarking>& markings = byStaff.Of(static_cast<size_t>(s));
+        const bool marksRead = names != nullptr || !markings.empty();
         if (!FillTable(s, frames[s], startEdu, limit, marksRead)) {
           _AlertMessage(0, AnsiString("Error processing measure %1. Please distribute manually."),
                         AnsiString("Fehler beim Verarbeiten des Taktes %1. Bitte manuell aufteilen."), 0, i);
@@ -552,10 +578,12 @@ bool TPartDistribution::CalcRegions() {
 }
 
 bool TPartDistribution::MoreStaves(int needed, int measure, bool quiet) {
-  // The plan's tables are 40 targets wide: a greater need cannot be planned,
-  // and adding staves for it would only raise the need again.
-  if (needed > kMostGroupStaves - TargetOffset) {
-    ErrorPreparing();
+  // A group holds at most 40 staves, those the run adds included: a greater
+  // need cannot be planned, and staves added for it would only meet the same
+  // need again. The run stops before it adds any, with the alert that names
+  // the limit.
+  if (needed + TargetOffset > kMostGroupStaves) {
+    TooManyStavesAlert();
     Failed = true;
     return false;
   }

@@ -114,6 +114,37 @@ TEST_F(MusicRulesTest, SlotsAndStavesFollowTheStaffLists) {
   EXPECT_EQ(toSlot(9, 0, kVersionCurrent), 0);
 }
 
+// A staff list ends at its first missing inci: a staff past the gap has no
+// slot, and the list and the document region end before it; a staff listed
+// twice answers its first slot.
+TEST_F(MusicRulesTest, AStaffListEndsAtItsFirstGap) {
+  SetStaffList(5, {2, 1, 2});
+  EDTInstrumentUsed past{};
+  past.staff = 3;
+  std::vector<uint8_t> bytes(sizeof past);
+  std::memcpy(bytes.data(), &past, sizeof past);
+  PutRecord(kTagInstrumentUsed, OtherKey(5, 4), bytes);  // after the gap at inci 3
+  auto toInst = RequiredHostFunction<PFX_SlotToInst>("FX_SlotToInst");
+  auto toSlot = RequiredHostFunction<PFX_InstToSlot>("FX_InstToSlot");
+  struct Case {
+    const char* what;
+    int16_t slot, staff;
+  };
+  const Case slots[] = {{"first slot", 1, 2}, {"second slot", 2, 1}, {"third slot", 3, 2}, {"the gap", 4, 0}};
+  for (const Case& c : slots) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(toInst(c.slot, 5, kVersionCurrent), c.staff);
+  }
+  const Case staves[] = {{"a staff twice: its first slot", 1, 2}, {"once", 2, 1}, {"only past the gap", 0, 3}};
+  for (const Case& c : staves) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(toSlot(c.staff, 5, kVersionCurrent), c.slot);
+  }
+  EXPECT_EQ(GetStaffList(5), (std::vector<int16_t>{2, 1, 2}));
+  SetShownStaffList(5);
+  EXPECT_EQ(+DocumentRegion().end.slot, 3);
+}
+
 TEST_F(MusicRulesTest, StaffNamesLiveInTextBlocks) {
   SetStaff(1, {u"Violino I", u"Vl. I", 0, 0});
   EDTStaffSpec2014 spec{};

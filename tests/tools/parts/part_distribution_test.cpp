@@ -336,10 +336,9 @@ TEST_F(PartDistributionTest, PlansThatCannotBeMadeStopWithTheirMessage) {
        u"option 'leave original staves untouched'"},
       {"staves needed while a part is shown", {{"<c4 e4>/w"}}, {}, 1, true, u"OkBtn",
        u"Cannot add staves when editing a part"},
-      // Four staves of eleven parts need 44 targets: more than the plan holds.
+      // Four staves of eleven parts need 44 targets: more than a group's staves.
       {"a need above forty staves", {{eleven}, {eleven}, {eleven}, {eleven}}, {}, 4, false, u"OkBtn",
-       u"An error occurred while preparing the distribution. You may have to put more precise part "
-       u"specifications such as 1., 2. into the score."},
+       u"Instrumental group found with more than the maximum supported number of staves (40)."},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

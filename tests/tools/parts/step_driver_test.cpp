@@ -64,6 +64,18 @@ class StepDriverTest : public EngineTest {
 const std::u16string kExplosion = u"QD Smart &Explosion of multi-part staves...";
 const std::u16string kDistribution = u"QD &Smart Distribution of grouped parts ...";
 
+// The whole document: as score documents write it, and every record.
+std::string DocumentState() {
+  std::string text = scoredoc::WriteScoreDocument(scoredoc::CaptureCurrentDocument());
+  for (const finale_standin::Record& r : finale_standin::AllRecords()) {
+    text += "\n" + std::to_string(r.tag);
+    for (uint8_t byte : r.key.bytes) text += " " + std::to_string(byte);
+    text += ":";
+    for (uint8_t byte : r.bytes) text += " " + std::to_string(byte);
+  }
+  return text;
+}
+
 // Runs that end well: Go reads "Wait", disabled, while the steps go on; the
 // keys typed show as Finale's edits; each staff ends with the part it is
 // given (measures joined by " | "); and the run ends as every run does.
@@ -305,17 +317,7 @@ TEST_F(StepDriverTest, UndoingEveryStepOfARunGivesTheDocumentBack) {
        },
        kDistribution, 2, false, 2},
   };
-  // The whole document: as score documents write it, and every record.
-  const auto state = [] {
-    std::string text = scoredoc::WriteScoreDocument(scoredoc::CaptureCurrentDocument());
-    for (const finale_standin::Record& r : finale_standin::AllRecords()) {
-      text += "\n" + std::to_string(r.tag);
-      for (uint8_t byte : r.key.bytes) text += " " + std::to_string(byte);
-      text += ":";
-      for (uint8_t byte : r.bytes) text += " " + std::to_string(byte);
-    }
-    return text;
-  };
+  const auto state = DocumentState;
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     row.build();
@@ -335,6 +337,79 @@ TEST_F(StepDriverTest, UndoingEveryStepOfARunGivesTheDocumentBack) {
     while (finale_standin::Redo()) {
     }
     EXPECT_EQ(state(), after);
+    StopPluginAndDialogs();
+  }
+}
+
+// A group is planned on at most forty staves, those the run adds included.
+// Twenty staves of two parts each need forty: the group grows onto twenty new
+// staves and explodes, and a second run finds one part a staff and keeps it.
+// One staff more needs forty-one: the run stops with the alert that names the
+// limit before it adds a staff or changes anything, each time Go is pressed.
+// Undoing every step gives the document back.
+TEST_F(StepDriverTest, AGroupIsPlannedOnAtMostFortyStaves) {
+  constexpr int kMostStaves = 40;
+  struct Row {
+    const char* name;
+    int twoParts, oneParts;  // staves of a two-note chord, then of a single note
+    bool explodes;
+  };
+  const Row rows[] = {
+      {"twenty staves of two parts fill forty", 20, 0, true},
+      {"one staff more would need forty-one", 20, 1, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    testkit::ScoreBuilder b;
+    b.Measures(1);
+    for (int k = 1; k <= row.twoParts; ++k) b.Staff("Divisi " + std::to_string(k)).Layer(1, "<c4 e4>/w");
+    for (int k = 1; k <= row.oneParts; ++k) b.Staff("Solo " + std::to_string(k)).Layer(1, "g4/w");
+    b.Build();
+    const int group = row.twoParts + row.oneParts;
+    const std::string before = DocumentState();
+    const size_t editsBefore = Edits().size();  // those of the rows before
+    boxes_.clear();
+    if (!row.explodes) AnswerBox(u"OkBtn");  // the alert comes as Go is pressed
+    TDActOpt* dialog = Run(kExplosion, 1, 1, group, true, 2);
+    ASSERT_NE(dialog, nullptr);
+    if (row.explodes) {
+      Finish();
+      ExpectEnded(*dialog);
+      EXPECT_TRUE(boxes_.empty());
+      ASSERT_EQ(static_cast<int>(finale_standin::Staves().size()), kMostStaves);
+      for (int staff = 1; staff <= kMostStaves; ++staff)
+        EXPECT_EQ(testkit::MusicOf(staff, 1), staff % 2 == 1 ? "e4/w" : "c4/w") << "staff " << staff;
+      const std::string exploded = DocumentState();
+      StopPluginAndDialogs();
+      // Again over the same staves: one part each now, kept as it is.
+      dialog = Run(kExplosion, 1, 1, group, true, 2);
+      ASSERT_NE(dialog, nullptr);
+      Finish();
+      ExpectEnded(*dialog);
+      EXPECT_EQ(static_cast<int>(finale_standin::Staves().size()), kMostStaves);
+      for (int staff = 1; staff <= kMostStaves; ++staff)
+        EXPECT_EQ(testkit::MusicOf(staff, 1), staff % 2 == 1 ? "e4/w" : "c4/w") << "staff " << staff;
+      EXPECT_NE(exploded, before);
+    } else {
+      for (int go = 0; go < 2; ++go) {
+        SCOPED_TRACE(go == 0 ? "Go" : "Go again");
+        if (go > 0) {
+          AnswerBox(u"OkBtn");
+          ClickButton(*dialog, u"Go");
+        }
+        Finish();
+        ASSERT_EQ(boxes_.size(), static_cast<size_t>(go + 1));
+        EXPECT_EQ(boxes_.back(), u"Instrumental group found with more than the maximum supported number of staves (40).");
+        EXPECT_FALSE(ContinuationPending());
+        EXPECT_EQ(Tools.PartDistributionEngine, nullptr);
+        EXPECT_EQ(static_cast<int>(finale_standin::Staves().size()), group);
+        EXPECT_EQ(Edits().size(), editsBefore) << "nothing cleared, copied or pasted";
+        EXPECT_EQ(DocumentState(), before);
+      }
+    }
+    while (finale_standin::Undo()) {
+    }
+    EXPECT_EQ(DocumentState(), before);
     StopPluginAndDialogs();
   }
 }
