@@ -1,7 +1,10 @@
 #include "tools/common/rest_minimiser.h"
 
+#include <vector>
+
 #include "host/entry_frames.h"
 #include "host/support_keys_windows.h"
+#include "tools/common/tuplet_nesting.h"
 
 namespace {
 
@@ -19,25 +22,32 @@ bool IsOneWrittenValue(int32_t duration) {
   return pFTX_SplitEDU(duration, &split, sizeof split) == 0 && split.baseValue > 0 && split.remainder == 0;
 }
 
-}  // namespace
-
-bool CanCross(int32_t duration, int32_t position, const EDTMeasureSpec2014& spec) {
-  const int32_t beat = spec.beatDuration;
-  if (beat < 1) return true;
-  const int32_t halfBeat = beat / 2 > 0 ? beat / 2 : 1;
-  for (int i = 1; i < spec.beats; ++i) {
-    const int32_t boundary = i * beat;
-    if (boundary <= position || boundary >= position + duration) continue;
-    const bool ok = HasEvenBeatPairs(spec.beats) && i % 2 == 0
-                        ? duration >= 2 * beat && position % beat == 0
-                        : duration >= beat && position % halfBeat == 0;
-    if (!ok) return false;
+// Which entries of a frame a tuplet governs. An entry whose written length is
+// what it lasts may still lie in one (a tuplet of one note in the time of one,
+// or one inside a tuplet that gives it back its time), so the tuplets are read
+// when a pair first gets that far, once for the frame, and kept as entries
+// outside every tuplet leave it.
+class TupletCover {
+ public:
+  bool Governs(const EXTGF2005a& frame, int index) {
+    if (!read_) {
+      innermost_ = InnermostTuplets(frame);
+      read_ = true;
+    }
+    return index >= 0 && static_cast<size_t>(index) < innermost_.size() && innermost_[static_cast<size_t>(index)] != 0;
   }
-  return true;
-}
+  void Deleted(int index) {
+    if (read_ && index >= 0 && static_cast<size_t>(index) < innermost_.size())
+      innermost_.erase(innermost_.begin() + index);
+  }
 
-bool MinimizeRests(EXTGF2005a& frame, int index, int next, bool expand, bool allowTies, bool resolveTies,
-                   const EDTMeasureSpec2014& spec) {
+ private:
+  bool read_ = false;
+  std::vector<int> innermost_;
+};
+
+bool Minimize(EXTGF2005a& frame, int index, int next, bool expand, bool allowTies, bool resolveTies,
+              const EDTMeasureSpec2014& spec, TupletCover& tuplets) {
   bool changed = false;
   while (index >= 0 && next >= 0 && index < frame.entryCount && next < frame.entryCount && index != next) {
     // Read afresh: a deletion may have moved the entries.
@@ -51,6 +61,9 @@ bool MinimizeRests(EXTGF2005a& frame, int index, int next, bool expand, bool all
     const bool crossVoice = tiedIdentical && !sameVoice && IsVoice2(e) && !IsVoice2(f) && !LaunchesVoice2(f);
     if (LaunchesVoice2(f) || !(sameVoice || crossVoice)) return changed;
     if (!Untupleted(e) || !Untupleted(f)) return changed;
+    // Lengthening a note of a tuplet, or taking an entry out of one, would
+    // leave the tuplet with more or fewer notes than it holds.
+    if (tuplets.Governs(frame, index) || tuplets.Governs(frame, next)) return changed;
 
     const int32_t sum = e.duration + f.duration;
     if (IsOneWrittenValue(sum) && CanCross(sum, e.position, spec)) {
@@ -62,6 +75,7 @@ bool MinimizeRests(EXTGF2005a& frame, int index, int next, bool expand, bool all
       }
       if (sameVoice) {
         FX_DeleteEXENTRY_PreservingEnharmonics(&frame, next, 1);
+        tuplets.Deleted(next);
       } else {
         f.flags &= ~kEntryHasNotes;
         ClearAllNotes(f);
@@ -84,15 +98,39 @@ bool MinimizeRests(EXTGF2005a& frame, int index, int next, bool expand, bool all
   return changed;
 }
 
+}  // namespace
+
+bool CanCross(int32_t duration, int32_t position, const EDTMeasureSpec2014& spec) {
+  const int32_t beat = spec.beatDuration;
+  if (beat < 1) return true;
+  const int32_t halfBeat = beat / 2 > 0 ? beat / 2 : 1;
+  for (int i = 1; i < spec.beats; ++i) {
+    const int32_t boundary = i * beat;
+    if (boundary <= position || boundary >= position + duration) continue;
+    const bool ok = HasEvenBeatPairs(spec.beats) && i % 2 == 0
+                        ? duration >= 2 * beat && position % beat == 0
+                        : duration >= beat && position % halfBeat == 0;
+    if (!ok) return false;
+  }
+  return true;
+}
+
+bool MinimizeRests(EXTGF2005a& frame, int index, int next, bool expand, bool allowTies, bool resolveTies,
+                   const EDTMeasureSpec2014& spec) {
+  TupletCover tuplets;
+  return Minimize(frame, index, next, expand, allowTies, resolveTies, spec, tuplets);
+}
+
 bool MinimizeRests(EXTGF2005a& frame, bool expand, bool allowTies, bool resolveTies, const EDTMeasureSpec2014& spec) {
   bool changed = false;
+  TupletCover tuplets;  // one reading for the frame: the changes keep it true
   for (int i = 0; i + 1 < frame.entryCount; ++i) {
     int j = i + 1;
     if (LaunchesVoice2(frame.entries[i])) {
       while (j < frame.entryCount && IsVoice2(frame.entries[j])) ++j;
       if (j >= frame.entryCount) continue;
     }
-    if (MinimizeRests(frame, i, j, expand, allowTies, resolveTies, spec)) changed = true;
+    if (Minimize(frame, i, j, expand, allowTies, resolveTies, spec, tuplets)) changed = true;
   }
   return changed;
 }
