@@ -265,6 +265,14 @@ bool SimplifyV2Launches(EXTGF2005a* frame) {
       changed = true;
       continue;
     }
+    // The run takes the rest's place only where it fits there: it ends with
+    // the rest at the latest (a longer one would cover the music after it,
+    // which the tidy-up then deletes), and the rest neither starts a tuplet,
+    // which would leave with it, nor lies in one that plays it at another
+    // speed than written, whose notes the run would not fill as it did.
+    if (EndOf(frame->entries[runEnd - 1]) > EndOf(e) || (e.flags & kEntryHasTuplets) != 0 ||
+        e.duration != e.actualDuration)
+      continue;
     for (int m = i + 1; m < runEnd; ++m) frame->entries[m].flags &= ~kEntryVoice2;
     DeleteOne(frame, i);
     changed = true;

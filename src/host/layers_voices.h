@@ -35,7 +35,9 @@ bool ClearEmptyLayersAndVoices(EXTGF2005a* frames[4], int32_t start, int32_t end
                                std::string_view skipLayers);
 
 // Drops voice-2 runs of rests after a note and lets a voice-2 run take the
-// place of the rest that launches it. False for a null frame.
+// place of the rest that launches it, where it fits there: it ends by the
+// rest's end, and the rest starts no tuplet and lies in none that plays it at
+// another speed than written. False for a null frame.
 bool SimplifyV2Launches(EXTGF2005a* frame);
 
 // Merges a single voice-2 entry into the note that launches it when both

@@ -1,9 +1,10 @@
 // Smart Split Point the way the user runs it: "QD &Smart Split Point..." from
 // the Plug-ins menu and Go pressed in its options dialog, twice, each result
 // saved and opened again, then every run undone. Tuplets stay as full as
-// they were written, whatever moves through them; a measure too long or too
-// crowded to be split is left as it was, said once, and the measures after
-// it are split all the same.
+// they were written, whatever moves through them, and the tidy-up after the
+// moves loses no note to a voice-2 run; a measure too long or too crowded to
+// be split is left as it was, said once, and the measures after it are split
+// all the same.
 #include <gtest/gtest.h>
 
 #include <finale_standin.h>
@@ -54,6 +55,25 @@ class SmartSplitPointCommandTest : public EngineTest {
     ASSERT_NO_THROW(reread = scoredoc::ReadScoreDocument(saved, "saved.json"));
     EXPECT_EQ(reread, edited);
   }
+  // A measure of a piano, run twice from the menu: both staves after each
+  // run, saved and opened again, then both runs undone.
+  static void RunTwiceOnOneMeasure(const std::string& upper, const std::string& lower, const std::string& after) {
+    testkit::ScoreBuilder()
+        .Measures(1)
+        .Staff("Piano RH").Layer(1, upper)
+        .Staff("Piano LH", "bass").Layer(1, lower)
+        .Build();
+    const scoredoc::ScoreDocument before = scoredoc::CaptureCurrentDocument(true);
+    const size_t steps = finale_standin::DoneUndoSteps();
+    StartPluginIn(finale_standin::Language::English);
+    for (int run = 1; run <= 2; ++run) {
+      SCOPED_TRACE(run);
+      Go();
+      EXPECT_EQ(Staves(1), after);
+      ExpectSavedAndOpenedAgain();
+    }
+    ExpectUndoneAndOpened(before, steps);
+  }
   // Every run undone gives `before` back; the last result, saved and opened
   // again, is what it was.
   static void ExpectUndoneAndOpened(const scoredoc::ScoreDocument& before, size_t steps) {
@@ -100,21 +120,37 @@ TEST_F(SmartSplitPointCommandTest, TupletsStayFullWhateverMovesThroughThem) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    testkit::ScoreBuilder()
-        .Measures(1)
-        .Staff("Piano RH").Layer(1, row.upper)
-        .Staff("Piano LH", "bass").Layer(1, row.lower)
-        .Build();
-    const scoredoc::ScoreDocument before = scoredoc::CaptureCurrentDocument(true);
-    const size_t steps = finale_standin::DoneUndoSteps();
-    StartPluginIn(finale_standin::Language::English);
-    for (int run = 1; run <= 2; ++run) {
-      SCOPED_TRACE(run);
-      Go();
-      EXPECT_EQ(Staves(1), row.after);
-      ExpectSavedAndOpenedAgain();
-    }
-    ExpectUndoneAndOpened(before, steps);
+    RunTwiceOnOneMeasure(row.upper, row.lower, row.after);
+  }
+}
+
+// The tidy-up after the moves lets a voice-2 run under a rest take the
+// rest's place in voice 1 only where it fits there. A rest that starts a
+// tuplet, or lies in one that plays it faster than written, keeps its run
+// (the tuplet stays whole, where the run in its place once left it without
+// its start or with more notes than it holds, and the save refused it); so
+// does a rest whose run lasts longer than it, which once covered the note
+// after it, and the tidy-up deleted that note.
+TEST_F(SmartSplitPointCommandTest, AVoice2RunTakesThePlaceOfItsRestOnlyWhereItFits) {
+  struct Row {
+    const char* what;
+    std::string upper;
+    std::string after;  // both staves, after each run
+  } rows[] = {
+      {"under the rest that starts a triplet", "3:2(r/q {<e3 c5>/e d5/e} e5/q f5/q) r/h",
+       "3:2(r/q {c5/e d5/e} e5/q f5/q) r/h || <c3 e3>/w"},
+      {"under a rest in a triplet", "3:2(<e3 c5>/q r/q {d5/e e5/e} f5/q) r/h",
+       "3:2(c5/q r/q {d5/e e5/e} f5/q) r/h || <c3 e3>/w"},
+      {"a half under a quarter rest", "<e3 c5>/q r/q {d5/h} e5/q f5/q",
+       "c5/q r/q {d5/h} e5/q f5/q || <c3 e3>/w"},
+      {"an eighth under a quarter rest takes its place", "<e3 c5>/q r/q {d5/e} e5/q f5/q",
+       "c5/q d5/q e5/q f5/q || <c3 e3>/w"},
+      {"a triplet under a quarter rest takes its place", "<e3 c5>/q r/q {3:2(d5/e e5/e f5/e)} f5/h",
+       "c5/q 3:2(d5/e e5/e f5/e) f5/h || <c3 e3>/w"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    RunTwiceOnOneMeasure(row.upper, "c3/w", row.after);
   }
 }
 
