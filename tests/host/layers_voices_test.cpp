@@ -582,6 +582,31 @@ TEST_F(LayersVoicesTest, HandleV1V2SpecialCaseLengthensTheLaunchingNote) {
   EXPECT_FALSE(HandleV1V2SpecialCase(f.get(), spec));
 }
 
+// Where the caller tells which entries a tuplet governs, a launching note or
+// follower that one governs is left alone.
+TEST_F(LayersVoicesTest, HandleV1V2SpecialCaseLeavesTheNotesOfTuplets) {
+  struct Row {
+    const char* what;
+    std::vector<int> tuplets;  // a4 c4 e4 f4 g4 r
+    bool changes;
+  } rows[] = {
+      {"no tuplet", {0, 0, 0, 0, 0, 0}, true},
+      {"the launching note in one", {0, 1, 0, 0, 0, 0}, false},
+      {"the follower in one", {0, 0, 0, 0, 17, 17}, false},
+      {"the voice-2 run in one of its own", {0, 0, 33, 33, 0, 0}, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    testkit::ScoreBuilder().Measures(1).Staff("Piano").Layer(1, "a4/e c4/h {e4/q f4/q} g4/q r/e").Build();
+    LoadedFrame f(0, 1, 1, 0, 0);
+    EDTMeasureSpec2014 spec{};
+    spec.beatDuration = 1024;
+    EXPECT_EQ(HandleV1V2SpecialCase(f.get(), spec, &row.tuplets), row.changes);
+    EXPECT_EQ(+f->entries[1].duration, row.changes ? 3072 : 2048);
+    EXPECT_EQ((f->entries[4].flags & kEntryVoice2) != 0, row.changes);
+  }
+}
+
 TEST_F(LayersVoicesTest, HandleV1V2SpecialCaseNeedsTwoVoice2Entries) {
   testkit::ScoreBuilder().Measures(1).Staff("Piano").Layer(1, "a4/e c4/h {e4/h} g4/q r/e").Build();
   LoadedFrame f(0, 1, 1, 0, 0);

@@ -19,6 +19,7 @@
 #include "host/scope_guard.h"
 #include "tools/common/rest_minimiser.h"
 #include "tools/common/rest_padding.h"
+#include "tools/common/tuplet_nesting.h"
 
 namespace {
 
@@ -46,6 +47,12 @@ int32_t End(const EXENTRY& e) { return e.position + e.actualDuration; }
 // The interval of two notes: 8 is an octave.
 int Interval(int a, int b) { return std::abs(a - b) + 1; }
 bool InVoice2(const EXENTRY& e) { return (e.flags & kEntryVoice2) != 0; }
+
+// The voice 1/2 special case, which leaves the notes of tuplets alone.
+bool HandleV1V2OutsideTuplets(EXTGF2005a& frame, const EDTMeasureSpec2014& spec) {
+  const std::vector<int> tuplets = InnermostTuplets(frame);
+  return HandleV1V2SpecialCase(&frame, spec, &tuplets);
+}
 
 EXTGF2005a* FrameOf(const SplitStaff& s, const TStepSlot& slot) { return s.frames[slot.layer]; }
 EXENTRY& EntryOf(const SplitStaff& s, const TStepSlot& slot) { return FrameOf(s, slot)->entries[slot.entryIndex]; }
@@ -386,7 +393,7 @@ class Mover {
     if (index == 0 || !(o_.expand || o_.resolveTies || o_.mergeV2 || o_.expandV1)) return;
     if (o_.expand || o_.resolveTies) MinimizeRests(frame, index - 1, index, o_.expand, false, o_.resolveTies, src_.spec);
     if (o_.mergeV2) MergeV2WhereOK(&frame);
-    if (o_.expandV1) HandleV1V2SpecialCase(&frame, src_.spec);
+    if (o_.expandV1) HandleV1V2OutsideTuplets(frame, src_.spec);
   }
 
   // The record of a tie's continuation at `position` of this measure (or,
@@ -532,7 +539,7 @@ class SplitRun {
       if ((always || o_.expand || o_.resolveTies) && MinimizeRests(*frame, o_.expand, false, o_.resolveTies, s.spec))
         ++s.changes;
       if (o_.mergeV2 && MergeV2WhereOK(frame)) ++s.changes;
-      if (o_.expandV1 && HandleV1V2SpecialCase(frame, s.spec)) ++s.changes;
+      if (o_.expandV1 && HandleV1V2OutsideTuplets(*frame, s.spec)) ++s.changes;
     }
   }
 

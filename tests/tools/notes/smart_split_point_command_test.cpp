@@ -18,6 +18,8 @@
 #include "engine_fixture.h"
 #include "forms/dact_opt.h"
 #include "menu_driver.h"
+#include "named_options.h"
+#include "tools/notes/smart_split_point.h"
 
 namespace {
 
@@ -33,13 +35,16 @@ class SmartSplitPointCommandTest : public EngineTest {
   }
   // Go ("&Start" with German menus) in the options dialog with its defaults,
   // opened from the menu the first time, over every measure of both staves.
-  static void Go(const char16_t* button = u"Go") {
+  // With `expandV1` the box "Expand V1 note values by moving accomp. into
+  // V2" is ticked.
+  static void Go(const char16_t* button = u"Go", bool expandV1 = false) {
     if (ModelessOptionsDialog() == nullptr) {
       ASSERT_TRUE(ChooseMenuItem(u"QD &Smart Split Point..."));
     }
     TDActOpt* dialog = ModelessOptionsDialog();
     ASSERT_NE(dialog, nullptr);
     vcl_standin::UserClick(dialog->DefaultBtn);
+    if (expandV1) SetCheck(*dialog, RowField(SmartSplitPointOptionRows(), "expandV1"), true);
     finale_standin::SetSelection(finale_standin::DocumentRegion());
     ClickButton(*dialog, button);
   }
@@ -56,8 +61,9 @@ class SmartSplitPointCommandTest : public EngineTest {
     EXPECT_EQ(reread, edited);
   }
   // A measure of a piano, run twice from the menu: both staves after each
-  // run, saved and opened again, then both runs undone.
-  static void RunTwiceOnOneMeasure(const std::string& upper, const std::string& lower, const std::string& after) {
+  // run, saved and opened again, then both runs undone. `expandV1` as for Go.
+  static void RunTwiceOnOneMeasure(const std::string& upper, const std::string& lower, const std::string& after,
+                                   bool expandV1 = false) {
     testkit::ScoreBuilder()
         .Measures(1)
         .Staff("Piano RH").Layer(1, upper)
@@ -68,7 +74,7 @@ class SmartSplitPointCommandTest : public EngineTest {
     StartPluginIn(finale_standin::Language::English);
     for (int run = 1; run <= 2; ++run) {
       SCOPED_TRACE(run);
-      Go();
+      Go(u"Go", expandV1);
       EXPECT_EQ(Staves(1), after);
       ExpectSavedAndOpenedAgain();
     }
@@ -98,6 +104,7 @@ TEST_F(SmartSplitPointCommandTest, TupletsStayFullWhateverMovesThroughThem) {
     const char* what;
     std::string upper, lower;
     std::string after;  // both staves, after each run
+    bool expandV1 = false;
   } rows[] = {
       {"an eighth in the time of a half inside two halves in the time of a quarter",
        "2:1/q(c5/h 1:1/h(d5/e)) r/q r/h", "c3/w", "2:1/q(c5/h 1:1/h(d5/e)) r/q r/h || c3/w"},
@@ -117,10 +124,16 @@ TEST_F(SmartSplitPointCommandTest, TupletsStayFullWhateverMovesThroughThem) {
        "3/q:2(c5/769 b4/255 d5/q e5/q) r/h || 2:1/q(<c3 e3>/h 1/e:1/h(d3/170 f3/342)) r/341 g3/683 r/h"},
       {"a triplet takes the top note of a chord", "3:2(c5/q d5/q e5/q) r/h", "<c3 b4>/e r/e r/q r/h",
        "3:2(<b4 c5>/q d5/q e5/q) r/h || c3/w"},
+      {"voice 1 expanded: a dotted quarter in the time of itself keeps its length",
+       "1:1(<e3 c5>/q. {d5/q e5/e}) f5/e r/h", "c3/w", "1:1(c5/q. {d5/q e5/e}) f5/e r/h || <c3 e3>/w", true},
+      {"voice 1 expanded: a follower in the time of itself stays", "<e3 c5>/q. {d5/q e5/e} 1:1(f5/e) r/h", "c3/w",
+       "c5/q. {d5/q e5/e} 1:1(f5/e) r/h || <c3 e3>/w", true},
+      {"voice 1 expanded outside tuplets", "<e3 c5>/q. {1:1(d5/q) e5/e} f5/e r/h", "c3/w",
+       "c5/w {1:1(d5/q) e5/e f5/e} || <c3 e3>/w", true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    RunTwiceOnOneMeasure(row.upper, row.lower, row.after);
+    RunTwiceOnOneMeasure(row.upper, row.lower, row.after, row.expandV1);
   }
 }
 
