@@ -25,8 +25,8 @@ bool IsOneWrittenValue(int32_t duration) {
 // Which entries of a frame a tuplet governs. An entry whose written length is
 // what it lasts may still lie in one (a tuplet of one note in the time of one,
 // or one inside a tuplet that gives it back its time), so the tuplets are read
-// when a pair first gets that far, once for the frame, and kept as entries
-// outside every tuplet leave it.
+// when a pair is first about to change, once for the frame, and kept as
+// entries outside every tuplet leave it.
 class TupletCover {
  public:
   bool Governs(const EXTGF2005a& frame, int index) {
@@ -61,12 +61,15 @@ bool Minimize(EXTGF2005a& frame, int index, int next, bool expand, bool allowTie
     const bool crossVoice = tiedIdentical && !sameVoice && IsVoice2(e) && !IsVoice2(f) && !LaunchesVoice2(f);
     if (LaunchesVoice2(f) || !(sameVoice || crossVoice)) return changed;
     if (!Untupleted(e) || !Untupleted(f)) return changed;
-    // Lengthening a note of a tuplet, or taking an entry out of one, would
-    // leave the tuplet with more or fewer notes than it holds.
-    if (tuplets.Governs(frame, index) || tuplets.Governs(frame, next)) return changed;
 
     const int32_t sum = e.duration + f.duration;
-    if (IsOneWrittenValue(sum) && CanCross(sum, e.position, spec)) {
+    const bool absorb = IsOneWrittenValue(sum) && CanCross(sum, e.position, spec);
+    const bool tie = !absorb && allowTies && !IsNote(f) && f.position == e.position + e.actualDuration;
+    // Lengthening a note of a tuplet, taking an entry out of one or tying
+    // into it would leave the tuplet otherwise than written. Asked only where
+    // the pair is about to change.
+    if (!(absorb || tie) || tuplets.Governs(frame, index) || tuplets.Governs(frame, next)) return changed;
+    if (absorb) {
       e.duration = static_cast<int16_t>(sum);
       e.actualDuration = sum;
       const bool tiedOn = IsNote(f) && f.noteCount > 0 && (f.notes[0].flags & kNoteTiedForward) != 0;
@@ -83,17 +86,14 @@ bool Minimize(EXTGF2005a& frame, int index, int next, bool expand, bool allowTie
       changed = true;
       continue;
     }
-    if (allowTies && !IsNote(f) && f.position == e.position + e.actualDuration) {
-      f.flags = (f.flags | kEntryHasNotes) & ~kEntryFloatingRest;
-      f.noteCount = e.noteCount;
-      for (int n = 0; n < kMaxNotesPerEntry; ++n) f.notes[n] = n < e.noteCount ? e.notes[n] : EXNOTE{};
-      for (int n = 0; n < e.noteCount && n < kMaxNotesPerEntry; ++n) {
-        e.notes[n].flags |= kNoteTiedForward;
-        f.notes[n].flags |= kNoteTiedBackward;
-      }
-      return true;
+    f.flags = (f.flags | kEntryHasNotes) & ~kEntryFloatingRest;
+    f.noteCount = e.noteCount;
+    for (int n = 0; n < kMaxNotesPerEntry; ++n) f.notes[n] = n < e.noteCount ? e.notes[n] : EXNOTE{};
+    for (int n = 0; n < e.noteCount && n < kMaxNotesPerEntry; ++n) {
+      e.notes[n].flags |= kNoteTiedForward;
+      f.notes[n].flags |= kNoteTiedBackward;
     }
-    return changed;
+    return true;
   }
   return changed;
 }
