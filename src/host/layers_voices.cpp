@@ -15,6 +15,12 @@ bool IsPlaceholder(const EXENTRY& e) { return (e.flags & kEntryPlaceholder) != 0
 bool HasNotes(const EXENTRY& e) { return (e.flags & kEntryHasNotes) != 0; }
 int64_t EndOf(const EXENTRY& e) { return static_cast<int64_t>(e.position) + e.actualDuration; }
 
+// Whether the tuplets read for a frame govern entry `index`.
+bool Governed(const std::vector<int>* tuplets, int index) {
+  return tuplets != nullptr && index >= 0 && static_cast<size_t>(index) < tuplets->size() &&
+         (*tuplets)[static_cast<size_t>(index)] != 0;
+}
+
 bool DeleteOne(EXTGF2005a* frame, int index) { return FX_DeleteEXENTRY_PreservingEnharmonics(frame, index, 1); }
 
 // Turns a moved entry into a placeholder that only holds its time.
@@ -265,6 +271,14 @@ bool SimplifyV2Launches(EXTGF2005a* frame) {
       changed = true;
       continue;
     }
+    // The run takes the rest's place only where it fits there: it ends with
+    // the rest at the latest (a longer one would cover the music after it,
+    // which the tidy-up then deletes), and the rest neither starts a tuplet,
+    // which would leave with it, nor lies in one that plays it at another
+    // speed than written, whose notes the run would not fill as it did.
+    if (EndOf(frame->entries[runEnd - 1]) > EndOf(e) || (e.flags & kEntryHasTuplets) != 0 ||
+        e.duration != e.actualDuration)
+      continue;
     for (int m = i + 1; m < runEnd; ++m) frame->entries[m].flags &= ~kEntryVoice2;
     DeleteOne(frame, i);
     changed = true;
@@ -361,7 +375,7 @@ bool MergeV2WhereOK(EXTGF2005a* frame) {
   return merged;
 }
 
-bool HandleV1V2SpecialCase(EXTGF2005a* frame, EDTMeasureSpec2014 spec) {
+bool HandleV1V2SpecialCase(EXTGF2005a* frame, EDTMeasureSpec2014 spec, const std::vector<int>* tuplets) {
   const int beat = spec.beatDuration;
   if (frame == nullptr || beat <= 0) return false;  // no beat: nothing lies off it
   bool changed = false;
@@ -389,6 +403,9 @@ bool HandleV1V2SpecialCase(EXTGF2005a* frame, EDTMeasureSpec2014 spec) {
     if (follower.actualDuration > r.actualDuration / 2) continue;
     if ((follower.flags & kEntryVoice2Launch) != 0 || !HasNotes(follower)) continue;
     if (follower.position % beat == 0) continue;
+    // Lengthening a note of a tuplet, or taking the follower out of one,
+    // would leave the tuplet with more or fewer notes than it holds.
+    if (Governed(tuplets, i) || Governed(tuplets, s)) continue;
 
     const int sum = r.duration + follower.duration;
     if (CountDots(sum) == 0 || sum % beat == 0) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 // Moves the music of layer B into the places where layer A holds
 // placeholders (or appends it after A's last entry); B keeps placeholders
@@ -35,7 +36,9 @@ bool ClearEmptyLayersAndVoices(EXTGF2005a* frames[4], int32_t start, int32_t end
                                std::string_view skipLayers);
 
 // Drops voice-2 runs of rests after a note and lets a voice-2 run take the
-// place of the rest that launches it. False for a null frame.
+// place of the rest that launches it, where it fits there: it ends by the
+// rest's end, and the rest starts no tuplet and lies in none that plays it at
+// another speed than written. False for a null frame.
 bool SimplifyV2Launches(EXTGF2005a* frame);
 
 // Merges a single voice-2 entry into the note that launches it when both
@@ -45,8 +48,11 @@ bool MergeV2WhereOK(EXTGF2005a* frame);
 // A note launching a voice-2 run of two or more entries that ends with it,
 // followed by a short off-beat note: the note lengthens to include the
 // follower, which joins voice 2, when the sum is a plain duration (no dots)
-// or a whole number of beats.
-bool HandleV1V2SpecialCase(EXTGF2005a* frame, EDTMeasureSpec2014 spec);
+// or a whole number of beats. `tuplets`, when given, tells for each entry of
+// the frame whether a tuplet governs it (non-zero), as the tools' tuplet
+// nesting reads it: a note or follower that one governs is left alone, also
+// where it lasts as long as it is written.
+bool HandleV1V2SpecialCase(EXTGF2005a* frame, EDTMeasureSpec2014 spec, const std::vector<int>* tuplets = nullptr);
 
 // Whether a voice-2 entry other than the frame's last covers `position`.
 bool AnyV2PresentAtElldur(const EXTGF2005a* frame, int32_t position);

@@ -179,6 +179,7 @@ TEST_F(LayersVoicesTest, ClearEmptyLayersSimplifiesVoice2TwiceEvenInASkippedLaye
   for (int i = 0; i < 5; ++i) {
     f->entries[i].position = shapes[i].position;
     f->entries[i].actualDuration = shapes[i].duration;
+    f->entries[i].duration = static_cast<int16_t>(shapes[i].duration);  // as long as written: no tuplet
     f->entries[i].flags = shapes[i].flags;
   }
   const std::vector<int32_t> numbers = Numbers(f);
@@ -538,6 +539,33 @@ TEST_F(LayersVoicesTest, SimplifyV2LaunchesLetsAVoice2RunReplaceItsRest) {
   EXPECT_FALSE(SimplifyV2Launches(nullptr));
 }
 
+// A voice-2 run takes its rest's place only where it fits there: it ends by
+// the rest's end, and the rest starts no tuplet and lies in none that plays it
+// faster or slower than written (one in the time of itself does not).
+// Elsewhere the rest keeps its run and nothing changes.
+TEST_F(LayersVoicesTest, SimplifyV2LaunchesLetsARunReplaceItsRestOnlyWhereItFits) {
+  struct Row {
+    const char* what;
+    std::string music;
+    std::string after;  // the same music: nothing changes
+  } rows[] = {
+      {"a run as long as its rest", "c4/q r/q {e4/e f4/e} g4/h", "c4/q e4/e f4/e g4/h"},
+      {"a run with a triplet of its own", "c4/q r/q {3:2(e4/e f4/e g4/e)} a4/h", "c4/q 3:2(e4/e f4/e g4/e) a4/h"},
+      {"a rest in two quarters in the time of two", "2:2(c4/q r/q {e4/e f4/e}) r/h", "2:2(c4/q e4/e f4/e) r/h"},
+      {"a run longer than its rest", "c4/q r/q {e4/h} g4/q a4/q", "c4/q r/q {e4/h} g4/q a4/q"},
+      {"a rest that starts a triplet", "3:2(r/q {e4/e f4/e} g4/q a4/q) r/h", "3:2(r/q {e4/e f4/e} g4/q a4/q) r/h"},
+      {"a rest in a triplet", "3:2(c4/q r/q {e4/e} g4/q) r/h", "3:2(c4/q r/q {e4/e} g4/q) r/h"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    testkit::ScoreBuilder().Measures(1).Staff("Piano").Layer(1, row.music).Build();
+    LoadedFrame f(0, 1, 1, 0, 0);
+    EXPECT_EQ(SimplifyV2Launches(f.get()), row.after != row.music);
+    ASSERT_TRUE(FX_SaveTGF(f.get(), kVersionCurrent));
+    EXPECT_EQ(testkit::MusicOf(1, 1), row.after);
+  }
+}
+
 TEST_F(LayersVoicesTest, HandleV1V2SpecialCaseLengthensTheLaunchingNote) {
   // c4/h launches two quarters and is followed by an off-beat quarter g4:
   // together 3072 EDU, a whole number of beats.
@@ -552,6 +580,31 @@ TEST_F(LayersVoicesTest, HandleV1V2SpecialCaseLengthensTheLaunchingNote) {
 
   spec.beatDuration = 0;
   EXPECT_FALSE(HandleV1V2SpecialCase(f.get(), spec));
+}
+
+// Where the caller tells which entries a tuplet governs, a launching note or
+// follower that one governs is left alone.
+TEST_F(LayersVoicesTest, HandleV1V2SpecialCaseLeavesTheNotesOfTuplets) {
+  struct Row {
+    const char* what;
+    std::vector<int> tuplets;  // a4 c4 e4 f4 g4 r
+    bool changes;
+  } rows[] = {
+      {"no tuplet", {0, 0, 0, 0, 0, 0}, true},
+      {"the launching note in one", {0, 1, 0, 0, 0, 0}, false},
+      {"the follower in one", {0, 0, 0, 0, 17, 17}, false},
+      {"the voice-2 run in one of its own", {0, 0, 33, 33, 0, 0}, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    testkit::ScoreBuilder().Measures(1).Staff("Piano").Layer(1, "a4/e c4/h {e4/q f4/q} g4/q r/e").Build();
+    LoadedFrame f(0, 1, 1, 0, 0);
+    EDTMeasureSpec2014 spec{};
+    spec.beatDuration = 1024;
+    EXPECT_EQ(HandleV1V2SpecialCase(f.get(), spec, &row.tuplets), row.changes);
+    EXPECT_EQ(+f->entries[1].duration, row.changes ? 3072 : 2048);
+    EXPECT_EQ((f->entries[4].flags & kEntryVoice2) != 0, row.changes);
+  }
 }
 
 TEST_F(LayersVoicesTest, HandleV1V2SpecialCaseNeedsTwoVoice2Entries) {

@@ -21,8 +21,10 @@ bool CanCross(int32_t duration, int32_t position, const EDTMeasureSpec2014& spec
 // note after it (which then stays as a rest). When the sum is one written
 // value that CanCross allows, E lengthens, F goes, and the entry that now
 // stands at `next` is tried in turn; otherwise, with `allowTies`, a rest
-// right behind E becomes a copy of E's notes tied from it. Tuplets and grace
-// notes are left alone. True when the frame changed.
+// right behind E becomes a copy of E's notes tied from it. Grace notes, and
+// every entry a tuplet governs, are left alone: also one that lasts as long as
+// it is written (a tuplet of one note in the time of one). True when the frame
+// changed.
 bool MinimizeRests(EXTGF2005a& frame, int index, int next, bool expand, bool allowTies, bool resolveTies,
                    const EDTMeasureSpec2014& spec);
 

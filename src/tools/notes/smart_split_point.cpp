@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "engine/misc_kernel.h"
 #include "forms/messages.h"
@@ -18,6 +19,7 @@
 #include "host/scope_guard.h"
 #include "tools/common/rest_minimiser.h"
 #include "tools/common/rest_padding.h"
+#include "tools/common/tuplet_nesting.h"
 
 namespace {
 
@@ -45,6 +47,12 @@ int32_t End(const EXENTRY& e) { return e.position + e.actualDuration; }
 // The interval of two notes: 8 is an octave.
 int Interval(int a, int b) { return std::abs(a - b) + 1; }
 bool InVoice2(const EXENTRY& e) { return (e.flags & kEntryVoice2) != 0; }
+
+// The voice 1/2 special case, which leaves the notes of tuplets alone.
+bool HandleV1V2OutsideTuplets(EXTGF2005a& frame, const EDTMeasureSpec2014& spec) {
+  const std::vector<int> tuplets = InnermostTuplets(frame);
+  return HandleV1V2SpecialCase(&frame, spec, &tuplets);
+}
 
 EXTGF2005a* FrameOf(const SplitStaff& s, const TStepSlot& slot) { return s.frames[slot.layer]; }
 EXENTRY& EntryOf(const SplitStaff& s, const TStepSlot& slot) { return FrameOf(s, slot)->entries[slot.entryIndex]; }
@@ -84,7 +92,12 @@ int EntryStartingAt(const EXTGF2005a& frame, int32_t position, bool voice2) {
 bool SplitOff(EXTGF2005a& frame, int index, int insertAt, int32_t keep, const char* duraText, const char* actText) {
   const EXENTRY before = frame.entries[index];
   const int32_t restActual = before.actualDuration - keep;
-  const int32_t restDura = before.actualDuration > 0 ? before.duration * restActual / before.actualDuration : 0;
+  // The written length shared in the ratio of the lengths: a long entry (a
+  // whole note in the time of a thousand) takes the product past 32 bits.
+  const int32_t restDura =
+      before.actualDuration > 0
+          ? static_cast<int32_t>(int64_t{before.duration} * restActual / before.actualDuration)
+          : 0;
   const int32_t keptDura = before.duration - restDura;
   if (!CheckAssert(keep > 0, "newactdur>0") || !CheckAssert(restActual > 0, actText) ||
       !CheckAssert(restDura > 0, duraText) || !CheckAssert(keptDura > 0, "E.dura>0"))
@@ -380,7 +393,7 @@ class Mover {
     if (index == 0 || !(o_.expand || o_.resolveTies || o_.mergeV2 || o_.expandV1)) return;
     if (o_.expand || o_.resolveTies) MinimizeRests(frame, index - 1, index, o_.expand, false, o_.resolveTies, src_.spec);
     if (o_.mergeV2) MergeV2WhereOK(&frame);
-    if (o_.expandV1) HandleV1V2SpecialCase(&frame, src_.spec);
+    if (o_.expandV1) HandleV1V2OutsideTuplets(frame, src_.spec);
   }
 
   // The record of a tie's continuation at `position` of this measure (or,
@@ -449,22 +462,59 @@ class SplitRun {
         PadLayers(s);
         Tidy(s, true);
       }
-      if (!Fill(0) || !Fill(1) || !FillEmptyStaff()) return Fail();
-      if (!Moves(m)) return Fail();
+      const size_t tiedBefore = tied_.size();
+      if (!Fill(kUpper) || !Fill(kLower) || !FillEmptyStaff() || !Moves(m)) LeaveAsItWas(m, tiedBefore);
       if (m != region_.start.measure) FinishPrevious();
     }
-    for (StaffSet& s : current_) Finish(s);
+    for (StaffSet& s : current_)
+      if (s.loaded) Finish(s);
+    ReportMeasuresLeft();
     return true;
   }
 
  private:
-  // A failure to build time steps: the previous measure is finished as at a
-  // run's end, every frame is freed, and the run ends.
-  bool Fail() {
-    FinishPrevious();
-    for (StaffSet& s : current_) FreeLayers(s.frames);
-    return false;
+  // A measure whose time steps cannot be built (more points in time than the
+  // table holds, such as a measure thousands of beats long padded with
+  // rests): what was done to it is dropped, with the ties whose starts moved
+  // there, and the run goes on with the next measure.
+  void LeaveAsItWas(int measure, size_t tiedBefore) {
+    for (StaffSet& s : current_) {
+      FreeLayers(s.frames);
+      s.steps->clear();
+      s.inOrder.reset();
+      s.changes = 0;
+      s.loaded = false;
+    }
+    tied_.resize(tiedBefore);
+    left_.push_back(measure);
   }
+
+  // Names the measures left as they were, once at the end of the run; a row
+  // of them as a range.
+  void ReportMeasuresLeft() const {
+    if (left_.empty()) return;
+    std::string list;
+    for (size_t i = 0; i < left_.size();) {
+      size_t last = i;
+      while (last + 1 < left_.size() && left_[last + 1] == left_[last] + 1) ++last;
+      if (!list.empty()) list += ", ";
+      list += std::to_string(left_[i]);
+      if (last > i) list += "-" + std::to_string(left_[last]);
+      i = last + 1;
+    }
+    const bool one = left_.size() == 1;
+    const std::string english =
+        one ? "Smart Split Point left measure " + list + " as it was: the measure is too long or too crowded for it."
+            : "Smart Split Point left measures " + list +
+                  " as they were: each of them is too long or too crowded for it.";
+    const std::string german =
+        one ? "Smart Split Point hat Takt " + list +
+                  " unver\xE4ndert gelassen: der Takt ist daf\xFCr zu lang oder zu dicht besetzt."
+            : "Smart Split Point hat die Takte " + list +
+                  " unver\xE4ndert gelassen: jeder davon ist daf\xFCr zu lang oder zu dicht besetzt.";
+    _AlertMessage(0, AnsiString(english.c_str()), AnsiString(german.c_str()), 0, 0);
+  }
+
   void FinishPrevious() {
     for (StaffSet& s : previous_)
       if (s.loaded) Finish(s);
@@ -489,7 +539,7 @@ class SplitRun {
       if ((always || o_.expand || o_.resolveTies) && MinimizeRests(*frame, o_.expand, false, o_.resolveTies, s.spec))
         ++s.changes;
       if (o_.mergeV2 && MergeV2WhereOK(frame)) ++s.changes;
-      if (o_.expandV1 && HandleV1V2SpecialCase(frame, s.spec)) ++s.changes;
+      if (o_.expandV1 && HandleV1V2OutsideTuplets(*frame, s.spec)) ++s.changes;
     }
   }
 
@@ -599,6 +649,7 @@ class SplitRun {
   std::array<StaffSet, 2> current_;
   std::array<StaffSet, 2> previous_;
   std::vector<TTiedNote> tied_;
+  std::vector<int> left_;  // the measures left as they were
 };
 
 bool RunSmartSplitPoint(TMiscKernel& run, int) {

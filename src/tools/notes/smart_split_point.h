@@ -87,7 +87,8 @@ bool TryMoveNotes(SplitStaff& source, SplitStaff& destination, int sourceStep, i
                   const MoveLimits& limits, bool downward, std::vector<TTiedNote>& tied, const SplitOptions& o);
 
 // The run over the region's two staves: false when the region is not two
-// staves or the time steps of a measure could not be built.
+// staves. A measure whose time steps cannot be built is left as it was and
+// the run goes on; the measures so left are named once at the end.
 bool SmartSplitPoint(const EREGION& region, const SplitOptions& o);
 
 ToolSeat SmartSplitPointSeat();

@@ -69,6 +69,13 @@ TEST_F(RestMinimiserTest, NotesAbsorbTheRestsAndTiesBehindThem) {
       {"ties stay without resolving; the tied note absorbs the rest", "c4/q~ c4/q r/h", true, false, false,
        "c4/q~ c4/h."},
       {"a tuplet note is never lengthened", "3:2(c4/e r/e r/e) r/h.", true, false, false, "3:2(c4/e r/e r/e) r/h."},
+      {"nor one that lasts as written: a quarter in the time of a quarter", "1:1(c4/q) r/q r/h", true, true, false,
+       "1:1(c4/q) r/q r/h"},
+      {"an eighth in the time of a half inside two halves in the time of a quarter",
+       "2:1/q(c4/h 1:1/h(d4/e)) r/q r/h", true, false, false, "2:1/q(c4/h 1:1/h(d4/e)) r/q r/h"},
+      {"a rest that a tuplet governs stays", "c4/q 1:1(r/q) r/h", true, false, false, "c4/q 1:1(r/q) r/h"},
+      {"the notes after a tuplet absorb their rests", "1:1(c4/q) d4/q r/h", true, false, false,
+       "1:1(c4/q) d4/h."},
       {"a note launching voice 2 pairs past the voice-2 run", "c4/h {e4/q f4/q} r/h", true, false, false,
        "c4/w {e4/q f4/q}"},
   };

@@ -147,6 +147,8 @@ TEST_F(RestsTest, FromTheMenuMinimizeLengthensTheNotesBeforeRests) {
       {"a quarter with rests on beat 1 becomes a whole note", "c4/q r/q r/h", false, "c4/w"},
       {"on beat 1.5 it stays", "r/e c4/q r/q r/q r/e", false, "r/e c4/q r/q r/q r/e"},
       {"on beat 1.5 with ties: tied notes", "r/e c4/q r/q r/q r/e", true, "r/e c4/q~ c4@20000000/q~ c4@20000000/q."},
+      {"a note a tuplet governs stays, also when it lasts as written", "2:1/q(c4/h 1:1/h(d4/e)) r/q r/h", true,
+       "2:1/q(c4/h 1:1/h(d4/e)) r/q r/h"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

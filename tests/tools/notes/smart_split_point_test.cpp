@@ -1,8 +1,8 @@
 // Smart Split Point on small piano staves: the refusal of a region that is
 // not two staves, the moves the rules allow and forbid, a chord spread over
 // two layers, a tied note, voice 2 opened, the alerts a move may give, what
-// is saved, and the two staves' frames after a measure whose time steps
-// cannot be built.
+// is saved, and a measure whose time steps cannot be built, left as it was
+// between measures that are split.
 #include "tools/notes/smart_split_point.h"
 
 #include <finale_standin.h>
@@ -211,19 +211,29 @@ TEST_F(SmartSplitPointTest, TheTwoErrorsAbandonTheMoveAndTheRunGoesOn) {
   EXPECT_EQ(Staves(2), "c5/w || <c2 c3>/w");
 }
 
-// A measure of more positions than the time steps hold ends the run: the
-// measure before is finished and saved, every frame is freed.
-TEST_F(SmartSplitPointTest, AMeasureWithoutTimeStepsEndsTheRunWithEveryFrameFreed) {
+// A measure of more positions than the time steps hold is left as it was
+// and the run goes on: the measures around it are split, every frame is
+// freed, and the measures left are named once at the end, a row of them as
+// a range.
+TEST_F(SmartSplitPointTest, AMeasureWithoutTimeStepsIsLeftAsItWasAndTheRunGoesOn) {
   std::string crowded;
-  for (int i = 0; i < 256; ++i) crowded += (i > 0 ? " " : "") + std::string("c5/16");
-  Piano("<c3 c5>/w | " + crowded + " | <c3 c5>/w", "c2/w | c2/w | c2/w", 3);
+  for (int i = 0; i < 256; ++i) crowded += (i > 0 ? " " : "") + std::string("<c3 c5>/16");
+  Piano("<c3 c5>/w | " + crowded + " | " + crowded + " | <c3 c5>/w | " + crowded,
+        "c2/w | c2/w | c2/w | c2/w | c2/w", 5);
   LogFrames();
   Frames() = FrameLog{};
-  Select(1, 0, 3, kEndOfMeasure, 1, 2);
-  Run();
+  Select(1, 0, 5, kEndOfMeasure, 1, 2);
+  boxes_.clear();
+  AnswerBox(u"OkBtn");
+  EXPECT_EQ(Run(), 1);
   EXPECT_TRUE(Frames().open.empty());
-  EXPECT_EQ(Staves(1), "c5/w || <c2 c3>/w");
-  EXPECT_EQ(Staves(3), "<c3 c5>/w || c2/w");
+  EXPECT_EQ(boxes_, std::vector<std::u16string>{u"Smart Split Point left measures 2-3, 5 as they were: each of them "
+                                                u"is too long or too crowded for it."});
+  for (const int measure : {1, 4}) EXPECT_EQ(Staves(measure), "c5/w || <c2 c3>/w");
+  for (const int measure : {2, 3, 5}) {
+    EXPECT_EQ(testkit::MusicOf(1, measure), crowded);
+    EXPECT_EQ(testkit::MusicOf(2, measure), "c2/w");
+  }
 }
 
 // A move abandoned by a failed check leaves the frame as it was: the lower
