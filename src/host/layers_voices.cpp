@@ -391,6 +391,7 @@ bool HandleV1V2SpecialCase(EXTGF2005a* frame, EDTMeasureSpec2014 spec) {
     if (follower.position % beat == 0) continue;
 
     const int sum = r.duration + follower.duration;
+    if (sum > kLongestNotatedDuration) continue;  // no entry holds the longer note
     if (CountDots(sum) == 0 || sum % beat == 0) {
       follower.flags |= kEntryVoice2;
       r.actualDuration = sum;

@@ -45,7 +45,7 @@ bool MergeV2WhereOK(EXTGF2005a* frame);
 // A note launching a voice-2 run of two or more entries that ends with it,
 // followed by a short off-beat note: the note lengthens to include the
 // follower, which joins voice 2, when the sum is a plain duration (no dots)
-// or a whole number of beats.
+// or a whole number of beats, and an entry holds it.
 bool HandleV1V2SpecialCase(EXTGF2005a* frame, EDTMeasureSpec2014 spec);
 
 // Whether a voice-2 entry other than the frame's last covers `position`.
