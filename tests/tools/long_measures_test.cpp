@@ -18,9 +18,11 @@
 
 #include "engine_fixture.h"
 #include "forms/dact_opt.h"
+#include "host/score_expression_wrap.h"
 #include "menu_driver.h"
 #include "named_options.h"
 #include "tools/common/playback_options.h"
+#include "tools/dynamics/convert_score_expressions.h"
 #include "tools/notes/fill_patterns.h"
 #include "tools/notes/smart_split_point.h"
 
@@ -30,6 +32,7 @@ namespace fs = finale_standin;
 
 constexpr int kRhythmsPage = 2;
 constexpr int kTrillsPage = 3;
+constexpr int kExpressionsMorePage = 2;
 
 // The notated and actual durations of a cell's entries.
 std::vector<int32_t> Durations(int staff, int measure, int layer = 1) {
@@ -40,6 +43,14 @@ std::vector<int32_t> Durations(int staff, int measure, int layer = 1) {
   return durations;
 }
 int32_t Sum(const std::vector<int32_t>& values) { return std::accumulate(values.begin(), values.end(), int32_t{0}); }
+
+// The positions of the measure's expressions, both position words read.
+std::vector<int32_t> ExpressionPositions(int measure) {
+  std::vector<int32_t> positions;
+  EDTScoreExpressionWrap expression{};
+  for (int inci = 0; expression.fxload(measure, inci); ++inci) positions.push_back(expression.getedu());
+  return positions;
+}
 
 // The document saved as text and opened again: it reads back, and as it was.
 void ExpectSavedAndOpenedAgain(const char* when) {
@@ -188,6 +199,31 @@ TEST_F(LongMeasuresTest, PlaybackCarriesALongHeldTrillNoteOverBarlinesAndCutsItI
                          << "32767 / 2 held, as double whole notes";
                      EXPECT_EQ(Sum(layer4), 65536);
                    }});
+}
+
+// A note past 65535 EDU gets its name there: the expression's position keeps
+// its upper word.
+TEST_F(LongMeasuresTest, AddPitchNamesNamesANoteFarIntoALongMeasureWhereItStands) {
+  RunTwiceAndUndo({"Add Pitch Names, its defaults",
+                   R"({"measures": [{"time": "80/4"}], "staves": [{"staff": 1, "name": "Flute"}],
+                       "music": [{"staff": 1, "measures": "c5/q r/32767 r/31745 d5/q e5/q"}]})",
+                   u"QD Add Pitch Names...", 1, 1, 1, 1, [](TDActOpt&) {}, {}, {},
+                   [] { EXPECT_EQ(ExpressionPositions(1), (std::vector<int32_t>{0, 65536, 66560})); }});
+}
+
+// Positions multiplied by 3 pass 65535 EDU in a 96/4 measure.
+TEST_F(LongMeasuresTest, ExpressionsMultiplyPositionsPastSixteenBits) {
+  RunTwiceAndUndo({"Expressions, More page",
+                   R"({"measures": [{"time": "96/4"}], "staves": [{"staff": 1, "name": "Flute"}],
+                       "textExpressions": [{"number": 1, "text": "dolce", "font": "Times New Roman", "size": 12}],
+                       "expressions": [{"measure": 1, "position": 30000, "staff": 1, "definition": 1}],
+                       "music": [{"staff": 1, "measures": "c5/q"}]})",
+                   u"QD E&xpressions...", 1, 1, 1, 1,
+                   [](TDActOpt& d) {
+                     ShowPage(d, kExpressionsMorePage);
+                     SetText(d, RowField(ExpressionsOptionRows(), "factor"), u"3");
+                   },
+                   {}, {}, [] { EXPECT_EQ(ExpressionPositions(1), std::vector<int32_t>{90000}); }});
 }
 
 // The right hand's low E moves down; the note that launches voice 2 and the
