@@ -246,10 +246,12 @@ void AddLayerKey(PlaybackRunState& state, int32_t key) {
   if (!IsPlaybackLayerKey(state, key)) state.PlaybackLayerKeys.push_back(key);
 }
 
-// The entries one playback note takes in a frame, by index.
+// The entries one playback note takes in a frame, by index; `written` is
+// false when the frame had no room for all of them.
 struct NotePieces {
   int first = 0;
   int last = 0;
+  bool written = true;
 };
 
 // A playback note of `length` EDU at `position`, tied from the note before
@@ -271,6 +273,11 @@ NotePieces AddTiedNote(EXTGF2005a& frame, int32_t position, int32_t length, cons
     const bool on = tiedOut || length > 0;
     const int index = AddNoteToTGF(frame, position, piece, note, key, first ? direction : 0, hidden, false,
                                    first ? interval : std::nullopt, &before, model, on ? 1 : in ? -1 : 0);
+    if (index < 0) {
+      pieces.written = false;
+      if (first) pieces.first = pieces.last = -1;
+      return pieces;
+    }
     // Tied both ways: the tie from the note before joins the tie on.
     EXENTRY& added = frame.entries[index];
     if (in && on)
@@ -350,11 +357,14 @@ bool WriteNotes(PlaybackRunState& state, EXENTRY& start, const EXENTRY& end, con
   std::optional<NotePieces> silenced;  // the first note, to become rests
   const auto silence = [&] {
     if (silenced)
-      for (int i = silenced->first; i <= silenced->last; ++i) MakeEntryRest(frame->entries[i]);
+      for (int i = silenced->first; i >= 0 && i <= silenced->last; ++i) MakeEntryRest(frame->entries[i]);
     silenced.reset();
   };
+  // A frame that has no room for another note ends the notes: what is
+  // written stays, the rest of the mark is not played.
+  bool full = false;
   int32_t measureLength = MeasureLength(s.staff, measure);
-  for (int k = 0; k < s.count && (measure < s.endMeasure || position < s.end); ++k) {
+  for (int k = 0; !full && k < s.count && (measure < s.endMeasure || position < s.end); ++k) {
     if (measure != keyMeasure) {
       key = KeyOf(measure, s.staff);
       keyMeasure = measure;
@@ -383,9 +393,13 @@ bool WriteNotes(PlaybackRunState& state, EXENTRY& start, const EXENTRY& end, con
                                          trill ? ForcedInterval(state, options) : std::nullopt, previous, model,
                                          false, cut);
     state.PlaybackChanged = true;
-    previous = frame->entries[added.last];
+    if (added.last >= 0) previous = frame->entries[added.last];
     MarkLayerPrefs(state);
     if (k == 0 && tieOver) silenced = added;
+    if (!added.written) {
+      full = true;
+      break;
+    }
     position += length;
     // A note that passes the barline goes on in the measures after it, as
     // far as it lasts.
@@ -419,7 +433,11 @@ bool WriteNotes(PlaybackRunState& state, EXENTRY& start, const EXENTRY& end, con
         const bool on = measureLength > 0 && position > measureLength;
         const NotePieces rest = AddTiedNote(*frame, 0, on ? measureLength : position, note, key, 0, hidden,
                                             std::nullopt, previous, model, true, on);
-        previous = frame->entries[rest.last];
+        if (rest.last >= 0) previous = frame->entries[rest.last];
+        if (!rest.written) {
+          full = true;
+          break;
+        }
       }
     }
   }
@@ -483,7 +501,7 @@ int AddNoteToTGF(EXTGF2005a& frame, int32_t position, int32_t length, const EXNO
   int index = 0;
   for (int i = 0; i < frame.entryCount; ++i)
     if (EndOf(frame.entries[i]) <= position) index = i + 1;
-  FX_InsertEXENTRY(&frame, static_cast<int16_t>(index), 1, kVersionCurrent);
+  if (!FX_InsertEXENTRY(&frame, static_cast<int16_t>(index), 1, kVersionCurrent)) return -1;  // the frame is full
   EXENTRY before{};
   if (previous == nullptr && index > 0) {
     before = frame.entries[index - 1];
