@@ -4,20 +4,16 @@
 
 #include "host/eu16string.h"
 #include "host/fx_records.h"
+#include "host/score_expression_wrap.h"
 #include "textexpr/text_expressions.h"
-
-namespace {
-constexpr int kPositionWordBits = 16;
-}  // namespace
 
 void InitScoreExp(EDTScoreExpression2009& record, int definition, int position, int verticalOffset, int staff,
                   int /*spare*/) {
   record.definition = static_cast<int16_t>(definition);
-  record.position = static_cast<int16_t>(position);
+  SetExpressionPosition(record, position);
   record.vOffset = static_cast<int16_t>(verticalOffset);
   record.staff = static_cast<int16_t>(staff);
   record.flags = 0;
-  record.positionHigh = 0;
 }
 
 void AttachComment(int measure, int staff, int32_t position, int verticalOffset, const std::string& text,
@@ -26,8 +22,7 @@ void AttachComment(int measure, int staff, int32_t position, int verticalOffset,
   if (definition <= 0) return;
   EDTScoreExpression2009 record{};
   record.definition = static_cast<int16_t>(definition);
-  record.position = static_cast<int16_t>(position);
-  record.positionHigh = static_cast<int16_t>(position >> kPositionWordBits);
+  SetExpressionPosition(record, position);
   record.vOffset = static_cast<int16_t>(verticalOffset);
   record.staff = static_cast<int16_t>(staff);
   int cmper = measure;

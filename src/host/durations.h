@@ -1,6 +1,15 @@
 // Duration arithmetic in EDU (1024 per quarter note, 4096 per whole note).
 #pragma once
 
+#include <cstdint>
+
+// The longest notated duration an entry holds: its duration field is 16-bit.
+// A measure or a note that lasts longer is written as several entries.
+constexpr int32_t kLongestNotatedDuration = 32767;
+// The longest plain value a tool writes when it cuts such a length into
+// entries: a double whole note.
+constexpr int32_t kLongestPlainValue = 8192;
+
 // ⌊log2 x⌋ for x >= 1; 0 for x < 1.
 int IntLog2(int x);
 // The largest power of two not above duration; 0 for 0 or less.

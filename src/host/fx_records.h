@@ -139,3 +139,6 @@ int SafeGetMeasureDuration(short staff, short measure);
 // A horizontal percentage as records hold it: a whole multiple of 65536 is
 // divided by 65536 (0 stays 0), any other value is taken as it is.
 int HandleHorzPercent(int value);
+// A value for a 16-bit field of a record (an offset in EVPU): one beyond the
+// field's range stops at its nearest end.
+int16_t ClampedWord(int64_t value);

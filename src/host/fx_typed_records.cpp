@@ -2,6 +2,7 @@
 // its tag, body size, key shape and version word.
 #include "host/fx_records.h"
 #include "host/record_keys.h"
+#include "host/score_expression_wrap.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ bool fx_addstaffexpression(int measure, int staff, int position, int vOffset, in
                            const EDTStaffExpression& expression, int hOffset, bool& markMeasure, int flags) {
   EDTScoreExpression2009 body{};
   body.definition = expression.definition;
-  body.position = static_cast<int16_t>(position);
+  SetExpressionPosition(body, position);
   body.hOffset = static_cast<int16_t>(hOffset);
   body.vOffset = static_cast<int16_t>(vOffset);
   body.staff = static_cast<int16_t>(staff);

@@ -408,6 +408,7 @@ bool HandleV1V2SpecialCase(EXTGF2005a* frame, EDTMeasureSpec2014 spec, const std
     if (Governed(tuplets, i) || Governed(tuplets, s)) continue;
 
     const int sum = r.duration + follower.duration;
+    if (sum > kLongestNotatedDuration) continue;  // no entry holds the longer note
     if (CountDots(sum) == 0 || sum % beat == 0) {
       follower.flags |= kEntryVoice2;
       r.actualDuration = sum;

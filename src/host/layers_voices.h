@@ -48,10 +48,10 @@ bool MergeV2WhereOK(EXTGF2005a* frame);
 // A note launching a voice-2 run of two or more entries that ends with it,
 // followed by a short off-beat note: the note lengthens to include the
 // follower, which joins voice 2, when the sum is a plain duration (no dots)
-// or a whole number of beats. `tuplets`, when given, tells for each entry of
-// the frame whether a tuplet governs it (non-zero), as the tools' tuplet
-// nesting reads it: a note or follower that one governs is left alone, also
-// where it lasts as long as it is written.
+// or a whole number of beats, and an entry holds it. `tuplets`, when given,
+// tells for each entry of the frame whether a tuplet governs it (non-zero),
+// as the tools' tuplet nesting reads it: a note or follower that one governs
+// is left alone, also where it lasts as long as it is written.
 bool HandleV1V2SpecialCase(EXTGF2005a* frame, EDTMeasureSpec2014 spec, const std::vector<int>* tuplets = nullptr);
 
 // Whether a voice-2 entry other than the frame's last covers `position`.

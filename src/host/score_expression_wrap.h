@@ -5,14 +5,28 @@
 
 #include <finale_plugin.h>
 
+#include <cstdint>
+
+// A measure expression's position, EDU from the start of the measure: the
+// position word (byte 2) holds its low 16 bits, the word at byte 16 the bits
+// above them, so that a measure longer than 65535 EDU places its
+// expressions as far in as it lasts.
+inline int32_t ExpressionPosition(const EDTScoreExpression2009& record) {
+  return static_cast<int32_t>(record.positionHigh) * 0x10000 + static_cast<uint16_t>(record.position);
+}
+inline void SetExpressionPosition(EDTScoreExpression2009& record, int32_t position) {
+  record.position = static_cast<int16_t>(position & 0xFFFF);
+  record.positionHigh = static_cast<int16_t>(position >> 16);
+}
+
 struct EDTScoreExpressionWrap : EDTScoreExpression2009 {
   // The definition: a text expression definition, or a shape expression
   // definition with flag 0x2000; 0 = none.
   int getdynumber() const { return definition; }
   void setdynumber(int number) { definition = static_cast<int16_t>(number); }
-  // EDU from the start of the measure.
-  int getedu() const { return position; }
-  void setedu(int edu) { position = static_cast<int16_t>(edu); }
+  // EDU from the start of the measure (ExpressionPosition).
+  int getedu() const { return ExpressionPosition(*this); }
+  void setedu(int edu) { SetExpressionPosition(*this, edu); }
   // EVPU from the top staff line: 0 or more at or above it, below 0 below it.
   int getlineadd() const { return vOffset; }
   // The flag word (kExprShape, kExprOneStaff).

@@ -340,7 +340,7 @@ int16_t pFTX_ChangeLayoutInfo(short what, long value, short number, FTX_LAYOUTCH
   if (field.wide) {
     std::memcpy(record + field.offset, &changed, sizeof changed);
   } else {
-    const int16_t narrow = static_cast<int16_t>(changed);
+    const int16_t narrow = ClampedWord(changed);  // a value past the field stops at its end
     std::memcpy(record + field.offset, &narrow, sizeof narrow);
   }
   bool saved = false;

@@ -99,7 +99,8 @@ int16_t pFTX_SaveStaffSystemSpec2005(short system, EDTStaffSystemSpec2005* spec)
 int16_t pFTX_LoadOther(EXTAG tag, unsigned short number, short index, void* buffer, long size);
 int16_t pFTX_SaveOther(EXTAG tag, unsigned short number, short index, const void* buffer, long size);
 int16_t pFTX_GetLayoutInfo(short system, FTX_LAYOUTINFO* info, short withPage);
-// Changes one layout value; the caller updates Finale's layout afterwards.
+// Changes one layout value; the caller updates Finale's layout afterwards. A
+// value past what a 16-bit field holds stops at the field's end.
 int16_t pFTX_ChangeLayoutInfo(short what, long value, short number, FTX_LAYOUTCHANGEMODE mode, short reserved);
 // The value after applying mode to field (any other mode leaves field).
 int32_t adjustChangeLayoutValue(int32_t field, long value, FTX_LAYOUTCHANGEMODE mode);

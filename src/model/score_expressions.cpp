@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <span>
@@ -317,7 +319,10 @@ void TScoreExpressions::Load(const TScoreExpressionsLoad& a) {
         continue;
       }
       if (a.factor != 0) {
-        record.setedu(static_cast<int>(std::trunc(record.getedu() * a.factor)));
+        // Scaled as far as a position goes, however large the factor typed.
+        const double scaled = std::trunc(record.getedu() * a.factor);
+        record.setedu(static_cast<int>(std::clamp<double>(scaled, std::numeric_limits<int32_t>::min(),
+                                                          std::numeric_limits<int32_t>::max())));
         record.fxsave(m, walk.inci);
         continue;
       }

@@ -389,6 +389,35 @@ TEST_F(FxRecordsTest, AddStaffExpressionBuildsTheBodyAndMarksTheMeasureOnce) {
   EXPECT_EQ(body.flags, 0) << "no 0x2000 for a negative field at byte 8";
 }
 
+// A measure longer than 65535 EDU (80/4 is 81920): the position's bits above
+// the position word go into the word at byte 16, from fx_addstaffexpression
+// and from the wrapper, which reads both words back.
+TEST_F(FxRecordsTest, AMeasureExpressionKeepsItsPositionPastSixteenBits) {
+  struct Row {
+    int32_t position;
+    int16_t low, high;
+  } rows[] = {{512, 512, 0}, {40000, -25536, 0}, {65536, 0, 1}, {81919, 16383, 1}};
+  int measure = 1;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.position);
+    EDTStaffExpression expression{};
+    expression.definition = 21;
+    bool mark = true;
+    ASSERT_TRUE(fx_addstaffexpression(++measure, 1, row.position, 0, 0, expression, 0, mark, 0));
+    EDTScoreExpressionWrap added{};
+    ASSERT_TRUE(added.fxload(measure, 0));
+    EXPECT_EQ(added.position, row.low);
+    EXPECT_EQ(added.positionHigh, row.high);
+    EXPECT_EQ(added.getedu(), row.position);
+
+    EDTScoreExpressionWrap moved = added;
+    moved.setedu(row.position + 65536);
+    EXPECT_EQ(moved.position, row.low) << "the low word stays";
+    EXPECT_EQ(moved.positionHigh, row.high + 1);
+    EXPECT_EQ(moved.getedu(), row.position + 65536);
+  }
+}
+
 TEST_F(FxRecordsTest, AddStaffExpressionOnAMissingMeasureStillClearsTheFlag) {
   EDTStaffExpression expression{};
   bool mark = true;

@@ -607,6 +607,22 @@ TEST_F(LayersVoicesTest, HandleV1V2SpecialCaseLeavesTheNotesOfTuplets) {
   }
 }
 
+// In a 33/4 measure the note and its off-beat follower would make 32768 EDU,
+// a plain value no entry holds: the note stays as it is.
+TEST_F(LayersVoicesTest, HandleV1V2SpecialCaseLeavesASumLongerThanAnEntryHolds) {
+  testkit::ScoreBuilder()
+      .Measures(1, "33/4")
+      .Staff("Piano")
+      .Layer(1, "a4/e c4/31744 {e4/15872 f4/15872} g4/q r/e")
+      .Build();
+  LoadedFrame f(0, 1, 1, 0, 0);
+  EDTMeasureSpec2014 spec{};
+  spec.beatDuration = 1024;
+  EXPECT_FALSE(HandleV1V2SpecialCase(f.get(), spec));
+  EXPECT_EQ(+f->entries[1].duration, 31744);
+  EXPECT_EQ(f->entries[4].flags & kEntryVoice2, 0u);
+}
+
 TEST_F(LayersVoicesTest, HandleV1V2SpecialCaseNeedsTwoVoice2Entries) {
   testkit::ScoreBuilder().Measures(1).Staff("Piano").Layer(1, "a4/e c4/h {e4/h} g4/q r/e").Build();
   LoadedFrame f(0, 1, 1, 0, 0);

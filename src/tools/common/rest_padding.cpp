@@ -1,6 +1,8 @@
 #include "tools/common/rest_padding.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <limits>
 #include <optional>
 
 #include "engine/run_globals.h"
@@ -12,6 +14,7 @@
 namespace {
 
 constexpr int32_t kWholeRest = 4096;
+constexpr int kMostEntries = std::numeric_limits<int16_t>::max();  // a frame's entry count is 16-bit
 // Where a placed rest sits, in steps before the clef and key corrections: a
 // rest shorter than a whole one, and a whole rest or longer, which hangs a
 // step pair lower.
@@ -69,12 +72,9 @@ std::vector<int32_t> RestValues(int32_t duration, bool whole, int32_t maximum) {
 void PadRests(EXTGF2005a& frame, int32_t duration, int index, bool hidden, bool whole, int32_t maximum, bool dotted,
               bool placed, int staff) {
   const std::vector<int32_t> values = RestValues(duration, whole, maximum);
-  if (values.empty()) return;
-  std::optional<RestPlacement> placement;
-  if (placed) placement.emplace(staff, frame.measure);
   // From the smallest value (the list's end) to the largest.
+  std::vector<int32_t> rests;
   for (size_t k = values.size(); k-- > 0;) {
-    if (!FX_InsertEXENTRY(&frame, static_cast<int16_t>(index), 1, kVersionCurrent)) return;
     int32_t value = values[k];
     if (dotted) {
       for (int32_t added = values[k]; k > 0 && values[k - 1] == 2 * added && value + values[k - 1] <= maximum;) {
@@ -83,6 +83,19 @@ void PadRests(EXTGF2005a& frame, int32_t duration, int index, bool hidden, bool 
         value += added;
       }
     }
+    rests.push_back(value);
+  }
+  // A frame counts its entries in 16 bits: a stretch that takes more rests
+  // than it has room for gets the smallest ones. All go in at once, so that a
+  // long measure costs no more than the rests it gets.
+  const size_t room = static_cast<size_t>(std::max(0, kMostEntries - frame.entryCount));
+  if (rests.size() > room) rests.resize(room);
+  if (rests.empty() ||
+      !FX_InsertEXENTRY(&frame, static_cast<int16_t>(index), static_cast<int16_t>(rests.size()), kVersionCurrent))
+    return;
+  std::optional<RestPlacement> placement;
+  if (placed) placement.emplace(staff, frame.measure);
+  for (const int32_t value : rests) {
     EXENTRY& rest = frame.entries[index];
     rest.duration = static_cast<int16_t>(value);
     rest.actualDuration = value;

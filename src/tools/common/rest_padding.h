@@ -22,6 +22,8 @@ std::vector<int32_t> RestValues(int32_t duration, bool whole, int32_t maximum);
 // under 4096 become one double-dotted half). The rests float (kEntryNewRest),
 // hidden with `hidden`; with `placed` each holds one note whose displacement
 // puts it at the usual rest height on `staff` (a rest of 4096 EDU or more
-// two steps lower). Nothing is inserted when RestValues gives none.
+// two steps lower). Nothing is inserted when RestValues gives none; a frame
+// that has no room for all of them (it holds at most 32767 entries) gets the
+// smallest ones, as many as it holds.
 void PadRests(EXTGF2005a& frame, int32_t duration, int index, bool hidden, bool whole, int32_t maximum, bool dotted,
               bool placed, int staff);

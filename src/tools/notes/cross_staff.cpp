@@ -1,7 +1,7 @@
 // Cross-Staff: per staff the destination (the next or previous slot) and the
 // opposite staff; per layer the count of note entries handled, across
 // measures; per measure the destination's first-layer frame, which receives
-// a hidden whole rest when it is empty.
+// a hidden rest that fills it when it is empty.
 #include "tools/notes/cross_staff.h"
 
 #include <cstdint>
@@ -10,10 +10,12 @@
 #include "engine/misc_kernel.h"
 #include "forms/option_rows.h"
 #include "forms/utility_ids.h"
+#include "host/durations.h"
 #include "host/fx_calls.h"
 #include "host/fx_records.h"
 #include "host/host_globals.h"
 #include "host/loaded_frame.h"
+#include "tools/common/rest_padding.h"
 
 namespace {
 
@@ -30,7 +32,6 @@ constexpr int kMaxDetails = 1000;                // bound on a detail list that 
 constexpr uint32_t kCrossStaffEntryFlags =
     kEntryStemUp | kEntryCrossStaffC | kEntryCrossStaffB | kEntryCrossStaffA | kEntryFreezeStem;  // 0x159
 constexpr uint32_t kBesideStem = kNoteStemSideA | kNoteStemSideB;
-constexpr uint32_t kHiddenRest = kEntryLegal | kEntryHidden;
 
 enum class Pitches { All, Below, Above };
 enum class Direction { Previous, Next };
@@ -261,19 +262,18 @@ void CrossBeam(const CrossStaffState& state, WalkStep& step, bool beamed) {
   fx_saveentrydetail(tag, first.entryNumber, 0, &adjustment, static_cast<int>(sizeof adjustment));
 }
 
-// An empty destination measure gets one hidden rest that fills it.
+// An empty destination measure gets one hidden rest that fills it, a rest
+// that takes its time (not a grace-like one). A measure longer than an
+// entry's notated duration holds gets hidden rests of at most a double whole
+// note instead, the smallest first, as far as the frame holds entries.
 void FillDestination(CrossStaffState& state) {
   if (state.destinationFrame == nullptr) return;
   EXTGF2005a* frame = state.destinationFrame->get();
   if (frame == nullptr || frame->entryCount != 0) return;
-  if (!FX_InsertEXENTRY(frame, 0, 1, kVersionCurrent)) return;
-  EXENTRY& rest = frame->entries[0];
   const int32_t duration = FX_GetMeasureDuration(static_cast<int16_t>(state.destination), frame->measure, kVersionCurrent);
-  rest.duration = static_cast<int16_t>(duration);
-  rest.actualDuration = duration;  // a rest that takes its time, not a grace-like one
-  rest.flags = kHiddenRest;
-  rest.noteCount = 0;
-  state.destinationWritten = true;
+  const int32_t longest = duration <= kLongestNotatedDuration ? duration : kLongestPlainValue;
+  PadRests(*frame, duration, 0, true, false, longest, false, false, state.destination);
+  state.destinationWritten = frame->entryCount > 0;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "engine/score_comments.h"
 #include "forms/messages.h"
 #include "forms/utility_ids.h"
+#include "host/durations.h"
 #include "host/fx_records.h"
 #include "host/host_globals.h"
 #include "host/loaded_frame.h"
@@ -230,10 +231,13 @@ bool RhythmWriter::Character(const std::string& text, size_t& i) {
 }
 
 // A note (or a rest) of `duration` EDU; the part behind a barline follows in
-// the next measure, tied to it (a rest's remainder is a rest).
+// the next measure, tied to it (a rest's remainder is a rest). One longer
+// than an entry holds is written as double whole notes tied one to the
+// next, the last holding what is left.
 bool RhythmWriter::Note(int32_t duration) {
   const bool rest = rest_;
   rest_ = false;
+  const int32_t longest = duration > kLongestNotatedDuration ? kLongestPlainValue : duration;
   while (duration > 0) {
     if (frame_.get() == nullptr || written_ >= frame_->entryCount) {
       if (Full()) {
@@ -250,7 +254,7 @@ bool RhythmWriter::Note(int32_t duration) {
       FX_InsertEXENTRY(frame_.get(), frame_->entryCount, 1, kVersionCurrent);
       frame_->entries[frame_->entryCount - 1] = model_;
     }
-    const int32_t piece = std::min(duration, length_ - position_);
+    const int32_t piece = std::min({duration, length_ - position_, longest});
     EXENTRY& entry = frame_->entries[frame_->entryCount - 1];
     entry.duration = static_cast<int16_t>(piece);
     position_ += piece;

@@ -116,7 +116,7 @@ void SearchMeasureExpressions(TMiscKernel& run, WalkStep& step) {
   EDTScoreExpressionWrap expression{};
   for (int inci = 0; expression.fxload(step.measure, inci); ++inci) {
     if ((expression.flags & kExprShape) != 0) continue;
-    if (!InRegion(step.measure, expression.position, step.region, 0)) continue;
+    if (!InRegion(step.measure, expression.getedu(), step.region, 0)) continue;
     if (!DefinitionMatches(state, expression.definition)) continue;
     if (ShownInRegion(expression, step.region)) {
       step.found = true;

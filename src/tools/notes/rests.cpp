@@ -174,7 +174,7 @@ bool CentreRest(const RestOptions& options, const TMiscKernel& run, WalkStep& st
   if (!chosen || step.systems == nullptr || step.system < 1 || step.system > step.systems->Count()) return false;
   const int64_t width = run.MeasureSpec.width;
   const int64_t scale = HandleHorzPercent(step.systems->Systems[static_cast<size_t>(step.system - 1)].scaling);
-  rest.hOffset = static_cast<int16_t>(width * scale / kCentreDivisor - kCentreCorrection);
+  rest.hOffset = ClampedWord(width * scale / kCentreDivisor - kCentreCorrection);
   return true;
 }
 

@@ -192,7 +192,7 @@ bool ShiftNotes(TMiscKernel& run, WalkStep& step) {
     bool known = false;
     const int offset = CentredOffset(run, step, known);
     if (known) {
-      entry.hOffset = static_cast<int16_t>(offset);
+      entry.hOffset = ClampedWord(offset);
       changed = true;
     }
   }

@@ -8,6 +8,7 @@
 #include "engine/misc_kernel.h"
 #include "forms/option_rows.h"
 #include "forms/utility_ids.h"
+#include "host/durations.h"
 #include "host/fx_records.h"
 
 namespace {
@@ -52,7 +53,8 @@ bool SameKind(const EDTTuplet2005& a, const EDTTuplet2005& b) {
 
 // Merges `next` into `first` when the summed counts share a power of two:
 // both counts halved as long as both are even, both units multiplied by the
-// factor. False (nothing changed) when the factor stays 1.
+// factor. False (nothing changed) when the factor stays 1, and when a unit
+// multiplied would pass what the record's field holds.
 bool Merge(EDTTuplet2005& first, const EDTTuplet2005& next) {
   int32_t notes = int32_t{first.count} + next.count;
   int32_t inTheTimeOf = int32_t{first.inTheTimeOf} + next.inTheTimeOf;
@@ -63,6 +65,9 @@ bool Merge(EDTTuplet2005& first, const EDTTuplet2005& next) {
     factor *= 2;
   }
   if (factor < 2) return false;
+  if (int64_t{first.unit} * factor > kLongestNotatedDuration ||
+      int64_t{first.referenceUnit} * factor > kLongestNotatedDuration)
+    return false;
   first.count = static_cast<int16_t>(notes);
   first.inTheTimeOf = static_cast<int16_t>(inTheTimeOf);
   first.unit = static_cast<int16_t>(first.unit * factor);

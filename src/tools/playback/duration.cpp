@@ -12,6 +12,7 @@
 #include "engine/misc_kernel.h"
 #include "forms/utility_ids.h"
 #include "host/fx_records.h"
+#include "host/score_expression_wrap.h"
 #include "host/string_resource.h"
 
 namespace {
@@ -197,7 +198,7 @@ bool TGetDuration::ReadTempoChanges(const EREGION& region, HWND window) {
     }
     EDTScoreExpression2009 expression{};
     for (short inci = 0; fx_loadscoreexpression2009(static_cast<short>(m), inci, expression); ++inci) {
-      const int32_t position = (expression.flags & kExpressionHasPosition) != 0 ? expression.position : 0;
+      const int32_t position = (expression.flags & kExpressionHasPosition) != 0 ? ExpressionPosition(expression) : 0;
       if (InterpretExpression(m, position, (expression.flags & kExprShape) != 0, expression.definition, nullptr,
                               window) &&
           (m < start || (m == start && position == 0)))

@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 
 #include "engine/misc_kernel.h"
 #include "forms/messages.h"
+#include "host/durations.h"
 #include "host/entry_frames.h"
 #include "host/entry_geometry.h"
 #include "host/entry_lookup.h"
@@ -244,6 +246,52 @@ void AddLayerKey(PlaybackRunState& state, int32_t key) {
   if (!IsPlaybackLayerKey(state, key)) state.PlaybackLayerKeys.push_back(key);
 }
 
+// The entries one playback note takes in a frame, by index; `written` is
+// false when the frame had no room for all of them.
+struct NotePieces {
+  int first = 0;
+  int last = 0;
+  bool written = true;
+};
+
+// A playback note of `length` EDU at `position`, tied from the note before
+// it with `tiedIn` and on to the next with `tiedOut`: one entry, or, when an
+// entry cannot hold the length, double whole notes tied one to the next, the
+// last holding what is left. Only the first piece is placed by `direction`
+// and `interval`; the others continue it.
+NotePieces AddTiedNote(EXTGF2005a& frame, int32_t position, int32_t length, const EXNOTE& note, uint16_t key,
+                       int direction, bool hidden, std::optional<int> interval, const EXENTRY& previous,
+                       const EXENTRY* model, bool tiedIn, bool tiedOut) {
+  const int32_t longest = length > kLongestNotatedDuration ? kLongestPlainValue : length;
+  NotePieces pieces{};
+  EXENTRY before = previous;
+  bool first = true;
+  do {
+    const int32_t piece = std::min(length, longest);
+    length -= piece;
+    const bool in = tiedIn || !first;
+    const bool on = tiedOut || length > 0;
+    const int index = AddNoteToTGF(frame, position, piece, note, key, first ? direction : 0, hidden, false,
+                                   first ? interval : std::nullopt, &before, model, on ? 1 : in ? -1 : 0);
+    if (index < 0) {
+      pieces.written = false;
+      if (first) pieces.first = pieces.last = -1;
+      return pieces;
+    }
+    // Tied both ways: the tie from the note before joins the tie on.
+    EXENTRY& added = frame.entries[index];
+    if (in && on)
+      for (int n = 0; n < std::clamp<int>(added.noteCount, 0, kMaxNotesPerEntry); ++n)
+        if ((added.notes[n].flags & kNoteTiedForward) != 0) added.notes[n].flags |= kNoteTiedBackward;
+    if (first) pieces.first = index;
+    pieces.last = index;
+    before = added;
+    position += piece;
+    first = false;
+  } while (length > 0);
+  return pieces;
+}
+
 // Writes the notes of a trill, tremolo or fingered glissando into a free
 // layer of the start staff.
 bool WriteNotes(PlaybackRunState& state, EXENTRY& start, const EXENTRY& end, const Span& s,
@@ -306,9 +354,17 @@ bool WriteNotes(PlaybackRunState& state, EXENTRY& start, const EXENTRY& end, con
   uint16_t key = KeyOf(measure, s.staff);
   int keyMeasure = measure;
   EXENTRY previous = start;
-  int restIndex = -1;
+  std::optional<NotePieces> silenced;  // the first note, to become rests
+  const auto silence = [&] {
+    if (silenced)
+      for (int i = silenced->first; i >= 0 && i <= silenced->last; ++i) MakeEntryRest(frame->entries[i]);
+    silenced.reset();
+  };
+  // A frame that has no room for another note ends the notes: what is
+  // written stays, the rest of the mark is not played.
+  bool full = false;
   int32_t measureLength = MeasureLength(s.staff, measure);
-  for (int k = 0; k < s.count && (measure < s.endMeasure || position < s.end); ++k) {
+  for (int k = 0; !full && k < s.count && (measure < s.endMeasure || position < s.end); ++k) {
     if (measure != keyMeasure) {
       key = KeyOf(measure, s.staff);
       keyMeasure = measure;
@@ -333,16 +389,22 @@ bool WriteNotes(PlaybackRunState& state, EXENTRY& start, const EXENTRY& end, con
     const bool cut = measureLength > 0 && position + length > measureLength;
     const int32_t written = cut ? measureLength - position : length;
     const EXENTRY* model = main ? mainModel : auxModel;
-    const int index = AddNoteToTGF(*frame, position, written, note, key, direction, hidden, false,
-                                   trill ? ForcedInterval(state, options) : std::nullopt, &previous, model, cut ? 1 : 0);
+    const NotePieces added = AddTiedNote(*frame, position, written, note, key, direction, hidden,
+                                         trill ? ForcedInterval(state, options) : std::nullopt, previous, model,
+                                         false, cut);
     state.PlaybackChanged = true;
-    previous = frame->entries[index];
+    if (added.last >= 0) previous = frame->entries[added.last];
     MarkLayerPrefs(state);
-    if (k == 0 && tieOver) restIndex = index;
+    if (k == 0 && tieOver) silenced = added;
+    if (!added.written) {
+      full = true;
+      break;
+    }
     position += length;
-    if (measureLength > 0 && position >= measureLength) {
-      if (restIndex >= 0) MakeEntryRest(frame->entries[restIndex]);
-      restIndex = -1;
+    // A note that passes the barline goes on in the measures after it, as
+    // far as it lasts.
+    while (measureLength > 0 && position >= measureLength) {
+      silence();
       FX_SaveTGF(frame, kVersionCurrent);
       FX_FreeTGF(frame, kVersionCurrent);
       held.frames[static_cast<size_t>(layer)] = nullptr;
@@ -368,13 +430,18 @@ bool WriteNotes(PlaybackRunState& state, EXENTRY& start, const EXENTRY& end, con
       AddLayerKey(state, PlaybackLayerKey(s.staff, measure, layer));
       measureLength = MeasureLength(s.staff, measure);
       if (position > 0) {
-        const int rest = AddNoteToTGF(*frame, 0, position, note, key, 0, hidden, false, std::nullopt, &previous, model,
-                                      -1);
-        previous = frame->entries[rest];
+        const bool on = measureLength > 0 && position > measureLength;
+        const NotePieces rest = AddTiedNote(*frame, 0, on ? measureLength : position, note, key, 0, hidden,
+                                            std::nullopt, previous, model, true, on);
+        if (rest.last >= 0) previous = frame->entries[rest.last];
+        if (!rest.written) {
+          full = true;
+          break;
+        }
       }
     }
   }
-  if (restIndex >= 0) MakeEntryRest(frame->entries[restIndex]);
+  silence();
   if (position > 0 && position < measureLength)
     PadRests(*frame, measureLength - position, frame->entryCount, true, false, kLongestRest, true, false, s.staff);
   FX_SaveTGF(frame, kVersionCurrent);
@@ -434,7 +501,7 @@ int AddNoteToTGF(EXTGF2005a& frame, int32_t position, int32_t length, const EXNO
   int index = 0;
   for (int i = 0; i < frame.entryCount; ++i)
     if (EndOf(frame.entries[i]) <= position) index = i + 1;
-  FX_InsertEXENTRY(&frame, static_cast<int16_t>(index), 1, kVersionCurrent);
+  if (!FX_InsertEXENTRY(&frame, static_cast<int16_t>(index), 1, kVersionCurrent)) return -1;  // the frame is full
   EXENTRY before{};
   if (previous == nullptr && index > 0) {
     before = frame.entries[index - 1];

@@ -30,7 +30,8 @@ bool SmShPlayGlissTrill(TMiscKernel& run, TSmartShape shape, TOptionValues& opti
 // semitones until it lies on that side of the previous one and, with an
 // interval, that many semitones away (a negative interval turns the side);
 // it moves by 24 semitones at most, else it keeps its first spelling.
-// `tie`: 1 tied on, -1 tied from the note before, 0 none.
+// `tie`: 1 tied on, -1 tied from the note before, 0 none. -1, with the
+// frame as it was, when the frame has no room for another entry.
 int AddNoteToTGF(EXTGF2005a& frame, int32_t position, int32_t length, const EXNOTE& note, uint16_t key,
                  int direction, bool hidden, bool rest, std::optional<int> interval, const EXENTRY* previous,
                  const EXENTRY* model, int tie);

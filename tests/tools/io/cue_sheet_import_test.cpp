@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/fx_records.h"
+#include "host/score_expression_wrap.h"
 #include "import_fixture.h"
 #include "tools/io/import_command.h"
 #include "model/smart_shape_records.h"
@@ -184,6 +185,15 @@ TEST_F(CueSheetTest, HitsInSixEightUseTheMeasuresBeats) {
   EXPECT_TRUE(PlacedIn(3).empty()) << "beat 7 lies beyond a 6/8 measure";
   ASSERT_EQ(PlacedIn(4).size(), 3u);
   EXPECT_EQ(std::get<1>(PlacedIn(4)[2]), 0) << "a beat below 1 counts as 1";
+}
+
+// Beat 70 of an 80/4 measure lies 70656 EDU in, past what the expression's
+// position word holds: its texts keep the upper word.
+TEST_F(CueSheetTest, AHitFarIntoALongMeasureStandsAtItsBeat) {
+  Import("Cue: a,Project: b,c\r\nHIT,2,70,00:00:01.00,,Far,-\r\n", false, 2, "80/4");
+  const std::vector<EDTScoreExpression2009> placed = Expressions(2);
+  ASSERT_EQ(placed.size(), 3u);
+  for (const EDTScoreExpression2009& e : placed) EXPECT_EQ(ExpressionPosition(e), 69 * 1024);
 }
 
 TEST_F(CueSheetTest, TextsAboveByte127StayWhole) {

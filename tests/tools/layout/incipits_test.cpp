@@ -10,10 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "forms/dact_opt.h"
 #include "forms/utility_ids.h"
 #include "host/host_globals.h"
 #include "layout_fixture.h"
 #include "menu_driver.h"
+#include "named_options.h"
 
 namespace {
 
@@ -80,6 +82,22 @@ TEST_F(IncipitsTest, FieldZeroKeepsTheSystemWithinThePage) {
     else
       EXPECT_GT(SystemRecord(1).right, 0) << "beyond the margin";
   }
+}
+
+// From the menu, the page's limits not respected: two measures of 20000
+// EVPU on a page 3000 wide. The right margin that would make the system as
+// wide as its measures (37000 EVPU beyond the page) passes what the record's
+// 16-bit field holds, and stops at its end.
+TEST_F(IncipitsTest, AMarginBeyondWhatItsFieldHoldsStopsAtItsEnd) {
+  Score(20000);
+  Select(1, 0, 2, kEndOfMeasure, 1, 2);
+  StartPluginIn(finale_standin::Language::English);
+  ASSERT_TRUE(ChooseMenuItem(u"QD &Incipits..."));
+  TDActOpt* dialog = ModelessOptionsDialog();
+  ASSERT_NE(dialog, nullptr);
+  SetCheck(*dialog, RowField(IncipitsOptionRows(), "respectPage"), false);
+  ClickButton(*dialog, u"Go");
+  EXPECT_EQ(SystemRecord(1).right, 32767);
 }
 
 // A layout that cannot be read stops the run with its message; the run

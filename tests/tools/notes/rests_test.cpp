@@ -102,18 +102,21 @@ TEST_F(RestsTest, ALoneRestIsCentredByTheMeasureWidthAndItsSystemsScaleAWholeRes
     const char* time;
     const char* music;
     int16_t offset;
+    int width = 300;
+    int16_t scaling = 8000;
   } rows[] = {
       {"a dotted half filling 3/4", "3/4", "r/h.", 300 * 8000 / 20000 - 44},
       {"a whole rest", "4/4", "r/w", 0},
       {"a rest beside a note", "3/4", "r/h c4/q", 0},
+      {"30000 EVPU at 250 %: the offset stops at the field's end", "3/4", "r/h.", 32767, 30000, 25000},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    testkit::ScoreBuilder().Measures(1, row.time).Width(300).Staff("One").Layer(1, row.music).Build();
+    testkit::ScoreBuilder().Measures(1, row.time).Width(row.width).Staff("One").Layer(1, row.music).Build();
     EDTStaffSystemSpec2005 system{};
     system.startMeasure = 1;
     system.endMeasure = 2;
-    system.scaling = 8000;
+    system.scaling = row.scaling;
     std::vector<uint8_t> bytes(sizeof system);
     std::memcpy(bytes.data(), &system, sizeof system);
     finale_standin::PutRecord(MakeExtag('S', 'O', 'S', 'S'), finale_standin::OtherKey(1), bytes);

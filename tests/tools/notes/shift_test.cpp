@@ -79,9 +79,13 @@ TEST_F(ShiftTest, NotesPageMovesWholeNotesCentresAndMovesSingleGraceNotes) {
     std::vector<EXENTRY> entries;
     RowValues options;
     std::vector<int> offsets;
+    int width = 240;
+    int16_t scaling = 10000;
   } rows[] = {
       {"a whole note filling 4/4, options 0 and 1: centred last", "4/4", {MakeEntry(4096, {MakeNote(0)})},
        {{"centre", 1}, {"wholeShift", -8}}, {240 * 10000 / 20000 - 44}},
+      {"centred in 30000 EVPU at 250 %: the offset stops at the field's end", "4/4", {MakeEntry(4096, {MakeNote(0)})},
+       {{"centre", 1}, {"wholeShift", -8}}, {32767}, 30000, 25000},
       {"a whole note in 5/4 by option 1", "5/4", {MakeEntry(4096, {MakeNote(0)}), MakeEntry(1024, {MakeNote(1)})},
        {{"wholeShift", -8}}, {-8, 0}},
       {"the same, relative to an offset of 4", "5/4",
@@ -89,10 +93,10 @@ TEST_F(ShiftTest, NotesPageMovesWholeNotesCentresAndMovesSingleGraceNotes) {
   };
   for (Row& row : rows) {
     SCOPED_TRACE(row.what);
-    testkit::ScoreBuilder().Measures(1, row.time).Staff("One").Build();
+    testkit::ScoreBuilder().Measures(1, row.time).Width(row.width).Staff("One").Build();
     row.entries[0].hOffset = 4;
     finale_standin::SetCell(1, 1, 0, row.entries);
-    OneSystem(10000);
+    OneSystem(row.scaling);
     Select(1, 0, 1, kEndOfMeasure, 1, 1);
     Run(1, row.options);
     EXPECT_EQ(Offsets(), row.offsets);

@@ -47,6 +47,10 @@ TEST_F(TupletsTest, NeighbouringTupletsOfOneKindMergeWhenTheirSumsReduce) {
       {"3:2 then 6:4: equal ratios, odd sums", "3/4", "3:2(c5/e d5/e e5/e) 6:4(c5/e d5/e e5/e f5/e g5/e a5/e)", 4,
        std::nullopt},
       {"a triplet then a quintuplet", "2/4", "3:2(c5/e d5/e e5/e) 5:4(c5/s d5/s e5/s f5/s g5/s)", 4, std::nullopt},
+      {"two duplets of double whole notes: merged, a unit would pass what a record holds", "16/1",
+       "2/8192:2(c4/8192 d4/8192) 2/8192:2(e4/8192 f4/8192) r/16384 r/16384", 3, std::nullopt},
+      {"two duplets of whole notes: merged, the units double to 16384", "8/1",
+       "2/w:2(c4/w d4/w) 2/w:2(e4/w f4/w) r/16384", 3, Ratio{1, 16384, 1, 16384}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);

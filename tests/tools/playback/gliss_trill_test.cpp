@@ -298,4 +298,20 @@ TEST_F(GlissTrillTest, CopiesOfAModelAreMarkedAsPlaybackNotesOnlyWhenHidden) {
   }
 }
 
+// A frame holds at most 32767 entries (a fast trill over a long measure
+// reaches that): a note that finds no room is not written, and the frame
+// stays as it was.
+TEST_F(GlissTrillTest, ANoteAFullFrameHasNoRoomForIsNotWritten) {
+  testkit::ScoreBuilder().Measures(1, "8/1").Staff("Violin").Layer(1, "c5/q").Build();
+  finale_standin::SetCell(1, 1, 3, std::vector<EXENTRY>(32767, finale_standin::MakeEntry(1, {})));
+  const LoadedFrame frame(0, 1, 1, 3, 0);
+  ASSERT_NE(frame.get(), nullptr);
+  ASSERT_EQ(frame->entryCount, 32767);
+  const EXNOTE note = Entry(1, 0).notes[0];
+  EXPECT_EQ(AddNoteToTGF(*frame.get(), 32767, 1, note, 0, 0, true, false, std::nullopt, nullptr, nullptr, 0), -1);
+  EXPECT_EQ(frame->entryCount, 32767);
+  EXPECT_EQ(frame->entries[32766].flags & kEntryHasNotes, 0u) << "no note written over the last rest";
+  EXPECT_EQ(frame->entries[32766].duration, 1);
+}
+
 }  // namespace

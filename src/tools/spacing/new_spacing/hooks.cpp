@@ -2,6 +2,7 @@
 #include "tools/spacing/new_spacing/hooks.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 #include "forms/utility_ids.h"
@@ -16,6 +17,8 @@ constexpr OptionRow kOptionRows[] = {kRemoveTuplets};
 
 // An entry holds at most this many tuplets.
 constexpr short kTupletSlots = 10;
+// A tuplet record counts its notes and their time in 16 bits.
+constexpr int kMostTupletNotes = std::numeric_limits<int16_t>::max();
 // The tie-start bit of the first note the first run may have set.
 constexpr uint32_t kTieStart = 0x40000000;
 
@@ -113,7 +116,8 @@ bool HandleExtraNotes(EXENTRY& entry, EXTGF2005a* frame, int index, const EDTMea
   int timeUnit = 1;
   CalcNumDen(a, notesCount, notesUnit);
   CalcNumDen(b, timeCount, timeUnit);
-  if (notesCount <= 0 || timeCount <= 0) return false;
+  // A tuplet whose counts its record cannot hold is not made.
+  if (notesCount <= 0 || timeCount <= 0 || notesCount > kMostTupletNotes || timeCount > kMostTupletNotes) return false;
   EDTTuplet2005 tuplet{};
   tuplet.count = static_cast<int16_t>(notesCount);
   tuplet.unit = static_cast<int16_t>(notesUnit);

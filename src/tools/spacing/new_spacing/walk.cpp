@@ -366,7 +366,10 @@ std::vector<ComplementaryNote> ComplementaryRhythm(std::vector<int32_t> position
     if (p < last + minimumDistance) continue;
     const int32_t gap = p - last;
     if (plainValuesOnly && AddDots(DotsBase(gap), CountDots(gap)) != gap) continue;
-    notes.push_back({last, gap});
+    // A gap longer than an entry holds: double whole notes, the last holding
+    // what is left.
+    const int32_t longest = gap > kLongestNotatedDuration ? kLongestPlainValue : gap;
+    for (int32_t at = last; at < p; at += longest) notes.push_back({at, std::min(longest, p - at)});
     last = p;
   }
   return notes;

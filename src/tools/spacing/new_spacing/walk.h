@@ -52,7 +52,7 @@ struct ComplementaryNote {
 // allowed) closed by the measure's duration; a position nearer than
 // `minimumDistance` to the last note's start is passed over, and with
 // `plainValuesOnly` a gap that is no plain or dotted note value is merged
-// into the next one.
+// into the next one. A gap longer than an entry holds becomes several notes.
 std::vector<ComplementaryNote> ComplementaryRhythm(std::vector<int32_t> positions, int32_t measureDuration,
                                                    int32_t minimumDistance, bool plainValuesOnly);
 

@@ -133,6 +133,7 @@ TEST_F(NewSpacingHooksTest, OnlyAPlainEntryThatCrossesTheBarlineIsSqueezed) {
       {"ends on the barline", "r/h c5/h"},
       {"starts after the measure", "r/w c5/q"},
       {"inside a tuplet already", "r/h. 3:2(c5/h d5/h e5/h)"},
+      {"32769 EDU to the layer's end: no tuplet record counts 32769 notes", "c5/32767 d5/2"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);

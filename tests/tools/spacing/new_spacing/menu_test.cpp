@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <finale_standin.h>
+#include <score_document.h>
 #include <testkit/modal.h>
 #include <testkit/score_builder.h>
 #include <testkit/typed_records.h>
@@ -24,6 +25,7 @@
 #include "host/fx_records.h"
 #include "host/host_globals.h"
 #include "menu_driver.h"
+#include "named_options.h"
 #include "forms/msg_dlg.h"
 #include "engine/tool_seats.h"
 #include "forms/utility_ids.h"
@@ -183,6 +185,41 @@ TEST_F(NewSpacingMenuTest, TheGoCaptionNamesTheStepDue) {
     RegisterToolSeats(ToolSeatTable());
     StopPluginAndDialogs();
   }
+}
+
+// On an older host the complementary rhythm stands in its temporary staff
+// while Finale spaces. An 8/1 measure whose staves hold a quarter each
+// leaves a gap of 32768 EDU after it, a plain value but more than an entry
+// holds: four double whole notes, which the document saved then holds.
+TEST_F(NewSpacingMenuTest, OnOlderHostsALongGapOfTheComplementaryRhythmIsSeveralNotes) {
+  testkit::ScoreBuilder()
+      .Measures(1, "8/1")
+      .Staff("Flute").Layer(1, "c5/q")
+      .Staff("Oboe").Layer(1, "c4/q")
+      .Build();
+  const scoredoc::ScoreDocument before = scoredoc::CaptureCurrentDocument(true);
+  StartPluginIn(fs::Language::English);
+  Host.FinaleVersion = kOlderHost;
+  Select(1, 0, 1, kEndOfMeasure, 1, 2);
+  ASSERT_TRUE(ChooseMenuItem(kNewSpacing));
+  TDActOpt* dialog = ModelessOptionsDialog();
+  ASSERT_NE(dialog, nullptr);
+  SetCheck(*dialog, RowField(NewSpacingOptionRows(), "complementary"), true);
+  AnswerBox(u"OkBtn");  // message 15
+  ClickButton(*dialog, u"Go");
+  ASSERT_EQ(fs::Staves().size(), 3u) << "the temporary staff while Finale spaces";
+  std::vector<int32_t> rhythm;
+  for (const EXENTRY& e : fs::GetCell(fs::Staves().back(), 1, 0)) rhythm.push_back(e.duration);
+  EXPECT_EQ(rhythm, std::vector<int32_t>(4, 8192));
+  std::string saved;
+  ASSERT_NO_THROW(saved = scoredoc::WriteScoreDocument(scoredoc::CaptureCurrentDocument(true)));
+  EXPECT_NO_THROW(scoredoc::ReadScoreDocument(saved, "saved.json"));
+
+  AnswerBox(u"OkBtn");  // message 16
+  win_standin::Advance(kReentryMs);
+  win_standin::Pump();
+  EXPECT_EQ(dialog->OKBtn->Caption(), UnicodeString(u"Go"));
+  EXPECT_EQ(scoredoc::CaptureCurrentDocument(true), before) << "the temporary staff gone, the music as it was";
 }
 
 // Option 8 runs Word Extensions' pass with that tool's saved settings and

@@ -41,6 +41,29 @@ TEST(NewSpacingRulesTest, TheComplementaryRhythmFillsTheGapsBetweenTheStavesEntr
   }
 }
 
+// A measure of eight or more whole notes: a gap longer than an entry holds
+// (32767 EDU) becomes double whole notes, the last holding what is left.
+TEST(NewSpacingRulesTest, AGapLongerThanAnEntryHoldsBecomesSeveralNotes) {
+  struct Row {
+    const char* what;
+    std::vector<int32_t> positions;
+    int32_t measure;
+    bool plainOnly;
+    std::vector<ComplementaryNote> rhythm;
+  } rows[] = {
+      {"8/1 with one entry: four double wholes", {0}, 32768, true,
+       {{0, 8192}, {8192, 8192}, {16384, 8192}, {24576, 8192}}},
+      {"a gap of 32767 is one note", {0}, 32767, false, {{0, 32767}}},
+      {"40/4 after a quarter, without option 18", {0, 1024}, 40960, false,
+       {{0, 1024}, {1024, 8192}, {9216, 8192}, {17408, 8192}, {25600, 8192}, {33792, 7168}}},
+      {"40/4 after a quarter: the gap is no value, with option 18 merged", {0, 1024}, 40960, true, {{0, 1024}}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    EXPECT_EQ(ComplementaryRhythm(row.positions, row.measure, 256, row.plainOnly), row.rhythm);
+  }
+}
+
 // Option 20 places the accidental, option 21 (20) moves it further by the
 // measure's estimate in tenths: away from the note on either side, or from
 // the default position when option 20 is 0.
