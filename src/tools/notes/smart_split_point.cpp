@@ -17,6 +17,7 @@
 #include "host/regions.h"
 #include "host/scope_guard.h"
 #include "tools/common/rest_minimiser.h"
+#include "tools/notes/moved_note_records.h"
 #include "tools/common/rest_padding.h"
 
 namespace {
@@ -172,6 +173,9 @@ class Mover {
       return false;
     }
     FramesChange();
+    if (dst_.records != nullptr)
+      dst_.records->NoteMoves(src_.measure, src_.staff, dst_.staff, source, noteIndex,
+                              destinationFrame.entries[destinationIndex], sourceFrame.entries[sourceIndex]);
     const bool tieStarted = AddNote(destinationFrame, destinationIndex, sourceFrame, sourceIndex, note);
     RemoveFromSource(sourceFrame, sourceIndex);
     if (tieStarted) {
@@ -522,7 +526,9 @@ class SplitRun {
     return true;
   }
 
-  SplitStaff View(StaffSet& s) const { return {s.frames, s.steps.get(), s.measure, s.staff, s.spec, &s.inOrder}; }
+  SplitStaff View(StaffSet& s) {
+    return {s.frames, s.steps.get(), s.measure, s.staff, s.spec, &s.inOrder, &records_};
+  }
 
   // The step of `other` that sounds at `position`.
   static bool SoundsAt(const TNInfo& steps, int index, int32_t position) {
@@ -587,11 +593,13 @@ class SplitRun {
     EXTGF2005a* frames[kLayers] = {s.frames[0], s.frames[1], s.frames[2], s.frames[3]};
     ClearEmptyLayersAndVoices(frames, 0, kNoLaterEdu, true, "");
     Tidy(s, false);
-    for (EXTGF2005a* frame : s.frames) {
-      if (frame == nullptr) continue;
-      if (o_.reduce) FX_ReduceEntries(frame, 1, kVersionCurrent);
-      FX_SaveTGF(frame, kVersionCurrent);
-    }
+    for (EXTGF2005a* frame : s.frames)
+      if (frame != nullptr && o_.reduce) FX_ReduceEntries(frame, 1, kVersionCurrent);
+    // The notes moved here take their records once their frames are saved.
+    records_.BeforeSave(s.frames, s.staff, s.measure);
+    for (EXTGF2005a* frame : s.frames)
+      if (frame != nullptr) FX_SaveTGF(frame, kVersionCurrent);
+    records_.AfterSave(s.staff, s.measure);
   }
 
   const EREGION& region_;
@@ -599,6 +607,7 @@ class SplitRun {
   std::array<StaffSet, 2> current_;
   std::array<StaffSet, 2> previous_;
   std::vector<TTiedNote> tied_;
+  MovedNoteRecords records_;
 };
 
 bool RunSmartSplitPoint(TMiscKernel& run, int) {
