@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <utility>
 
 #include "host/fx_records.h"
 #include "model/smart_shape_records.h"
@@ -143,6 +144,19 @@ const EntryRecordKind& KindOf(size_t index) { return kKinds[index]; }
 
 std::span<const EntryRecordKind> EntryRecordKinds() { return kKinds; }
 
+void ClearAnnouncingFlags(EXENTRY& entry) {
+  constexpr auto kAnnouncing = [] {
+    std::pair<uint32_t, uint16_t> flags{};
+    for (const EntryRecordKind& kind : kKinds) {
+      flags.first |= kind.flag;
+      flags.second = static_cast<uint16_t>(flags.second | kind.flag2);
+    }
+    return flags;
+  }();
+  entry.flags &= ~kAnnouncing.first;
+  entry.flags2 = static_cast<uint16_t>(entry.flags2 & ~kAnnouncing.second);
+}
+
 EntryRecordKindsHeld EntryRecordKindsHeld::Ask() {
   EntryRecordKindsHeld held;
   held.held_.reserve(std::size(kKinds));
@@ -272,12 +286,7 @@ bool EntryRecords::Goes(const Record& r, const EntryShare& share, std::span<cons
 
 void EntryRecords::Announce(EXENTRY& target, const EntryShare& share, std::span<const int16_t> notesHeld,
                             bool onlyWhatItTakes) const {
-  if (onlyWhatItTakes) {
-    for (const EntryRecordKind& kind : kKinds) {
-      target.flags &= ~kind.flag;
-      target.flags2 = static_cast<uint16_t>(target.flags2 & ~kind.flag2);
-    }
-  }
+  if (onlyWhatItTakes) ClearAnnouncingFlags(target);
   for (const Record& r : records_) {
     if (!r.shown || !Goes(r, share, notesHeld)) continue;
     target.flags |= KindOf(r.kind).flag;

@@ -58,6 +58,9 @@ struct EntryRecordKind {
 
 // Every kind Finale keys by an entry's number, in one table.
 std::span<const EntryRecordKind> EntryRecordKinds();
+// Clears every flag of the entry that announces a kind of the table: an
+// entry made of another that took none of its records.
+void ClearAnnouncingFlags(EXENTRY& entry);
 
 // Which kinds the document holds any record of; asked once a run, so that a
 // document without a kind is never searched for it entry by entry.

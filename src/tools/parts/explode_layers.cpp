@@ -420,6 +420,10 @@ void AnnounceRecords(MeasureFrames& frames, const ExplodeOptions& o) {
   std::vector<int16_t> held;
   for (size_t k = 0; k < frames.records.size(); ++k) {
     const EntryRecords& from = frames.records[k];
+    if (from.Empty()) {
+      for (EXTGF2005a* voice : frames.voices) ClearAnnouncingFlags(voice->entries[k]);
+      continue;
+    }
     const bool anyNotes = AnyVoiceHoldsNotes(frames, k, o);
     for (int v = 0; v < o.voices; ++v) {
       EXENTRY& target = frames.voices[static_cast<size_t>(v)]->entries[k];
