@@ -12,8 +12,8 @@
 
 namespace {
 
-// Stem and beam details Finale keeps besides those the flag-to-tag tables of
-// fx_types.h name: the secondary beams' alterations.
+// Stem and beam details Finale keeps beside those fx_types.h names: the
+// secondary beams' alterations.
 constexpr EXTAG kTagSecondaryBeamAlterationUp = MakeExtag('e', 'd', 'b', 'H');
 constexpr EXTAG kTagSecondaryBeamAlterationDown = MakeExtag('e', 'd', 'b', 'L');
 
@@ -88,9 +88,17 @@ bool IsLyricAssignment(EXTAG tag) {
   return tag == kTagVerseAssign || tag == kTagSectionAssign || tag == kTagChorusAssign;
 }
 
+// The lyric detail's key holds the entry's number in 16 bits: an entry
+// numbered above them has none (another entry's would answer).
+constexpr int32_t kHighestLyricDetailEntry = 0xFFFF;
+bool KeyedHere(const EntryRecordKind& kind, int32_t entry) {
+  return kind.key != LyricDetail || (entry > 0 && entry <= kHighestLyricDetailEntry);
+}
+
 // The records of a kind under an entry, by inci (the lyric detail: at most one).
 template <typename Each>
 void EachRecord(const EntryRecordKind& kind, int32_t entry, Each each) {
+  if (!KeyedHere(kind, entry)) return;
   if (kind.key == LyricDetail) {
     EDTLyricDetail detail{};
     if (!fx_loaddetail(kind.tag, 0, entry, &detail, static_cast<int>(sizeof detail), 0)) return;
@@ -114,6 +122,7 @@ bool HoldsEqual(const EntryRecordKind& kind, int32_t entry, const std::vector<ui
 }
 
 void Append(const EntryRecordKind& kind, int32_t entry, const std::vector<uint8_t>& bytes) {
+  if (!KeyedHere(kind, entry)) return;
   if (kind.key == LyricDetail) {
     fx_savedetail(kind.tag, 0, entry, bytes.data(), static_cast<int>(bytes.size()), 0);
     return;
@@ -126,6 +135,7 @@ void Append(const EntryRecordKind& kind, int32_t entry, const std::vector<uint8_
 // The first record of the kind under the entry that holds these bytes goes
 // (Finale closes the gap behind it).
 void EraseOne(const EntryRecordKind& kind, int32_t entry, const std::vector<uint8_t>& bytes) {
+  if (!KeyedHere(kind, entry)) return;
   if (kind.key == LyricDetail) {
     fx_deletedetail(kind.tag, 0, entry, 0);
     return;
