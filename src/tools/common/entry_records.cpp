@@ -61,13 +61,6 @@ constexpr EntryRecordKind kKinds[] = {
     {kTagBeamAdjustDown, EntryAndInci, kEntryHasStemDetails, 0, Nowhere},
 };
 
-// Entry flags that may stand beside a note's own records: those that
-// announce them, tie alterations, and the crossing to another staff (its
-// notes' details name the staff).
-constexpr uint32_t kEntryHasTieAlterations = 0x00001000;
-constexpr uint32_t kNoteRecordFlags =
-    kEntryHasNoteDetails | kEntryHasPerformanceData | kEntryHasTieAlterations | kEntryCrossStaffA;
-
 // A guard: no entry holds more records of one kind.
 constexpr int kMostRecordsOfAKind = 1000;
 
@@ -170,11 +163,12 @@ void ClearAnnouncingFlags(EXENTRY& entry) {
 EntryRecordKindsHeld EntryRecordKindsHeld::Ask() {
   EntryRecordKindsHeld held;
   held.held_.reserve(std::size(kKinds));
-  for (const EntryRecordKind& kind : kKinds) held.held_.push_back(fx_anyrecord(kind.tag));
+  for (const EntryRecordKind& kind : kKinds) {
+    held.held_.push_back(fx_anyrecord(kind.tag));
+    held.any_ = held.any_ || held.held_.back();
+  }
   return held;
 }
-
-bool EntryRecordKindsHeld::Any() const { return std::find(held_.begin(), held_.end(), true) != held_.end(); }
 
 void EntryRecords::Clear() {
   entry_ = 0;
@@ -416,8 +410,6 @@ void EntryRecords::KeepFlagsOfWhatStays(EXENTRY& entry, const EntryShare& left,
   entry.flags &= ~(gone & ~stays);
   entry.flags2 = static_cast<uint16_t>(entry.flags2 & ~(gone2 & ~stays2));
 }
-
-bool MayHoldNoteRecords(const EXENTRY& entry) { return (entry.flags & kNoteRecordFlags) != 0; }
 
 void DropRecordsOfNotesGone(const EXENTRY& entry) {
   const int32_t number = entry.entryNumber;

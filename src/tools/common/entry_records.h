@@ -68,10 +68,11 @@ class EntryRecordKindsHeld {
  public:
   static EntryRecordKindsHeld Ask();
   bool Holds(size_t kind) const { return kind < held_.size() && held_[kind]; }
-  bool Any() const;
+  bool Any() const { return any_; }
 
  private:
   std::vector<bool> held_;
+  bool any_ = false;
 };
 
 // A note of an entry that takes notes of another: its own ID, and the ID of
@@ -174,7 +175,10 @@ class EntryRecords {
 // or cross it to another staff. A tool that takes notes out of many
 // entries asks it before, and drops the records of the notes gone only where
 // it says so.
-bool MayHoldNoteRecords(const EXENTRY& entry);
+inline bool MayHoldNoteRecords(const EXENTRY& entry) {
+  constexpr uint32_t kTieAlterations = 0x00001000;
+  return (entry.flags & (kEntryHasNoteDetails | kEntryHasPerformanceData | kTieAlterations | kEntryCrossStaffA)) != 0;
+}
 // The records of notes an entry no longer holds (a rest holds none) leave
 // with them: a tool that takes notes out of a chord calls it on the entry as
 // it stands, so that no record of a note that went lands on another note.

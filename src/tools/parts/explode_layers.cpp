@@ -417,6 +417,11 @@ bool AnyVoiceHoldsNotes(const MeasureFrames& frames, size_t k, const ExplodeOpti
 // "Overwrite source" the source entries' records go with them. Before the
 // voices are saved.
 void AnnounceRecords(MeasureFrames& frames, const ExplodeOptions& o) {
+  if (frames.records.empty()) {
+    for (EXTGF2005a* voice : frames.voices)
+      for (int k = 0; k < voice->entryCount; ++k) ClearAnnouncingFlags(voice->entries[k]);
+    return;
+  }
   std::vector<int16_t> held;
   for (size_t k = 0; k < frames.records.size(); ++k) {
     const EntryRecords& from = frames.records[k];
@@ -479,15 +484,12 @@ bool ExplodeMeasure(MeasureFrames& frames, const EREGION& region, const ExplodeO
   const EXTGF2005a& src = *frames.source;
   std::vector<EXENTRY>& entries = frames.entries;
   entries.assign(src.entries, src.entries + src.entryCount);
-  frames.records.resize(entries.size());
+  // A document that holds none of the kinds has no records to read.
   bool withRecords = false;
-  for (size_t k = 0; k < entries.size(); ++k) {
-    EntryRecords& records = frames.records[k];
-    if (held.Any())
-      records.Read(entries[k], held);
-    else
-      records.Clear();
-    withRecords = withRecords || !records.Empty();
+  frames.records.resize(held.Any() ? entries.size() : 0);
+  for (size_t k = 0; k < frames.records.size(); ++k) {
+    frames.records[k].Read(entries[k], held);
+    withRecords = withRecords || !frames.records[k].Empty();
   }
   const bool withTuplets =
       std::any_of(entries.begin(), entries.end(), [](const EXENTRY& e) { return (e.flags & kEntryHasTuplets) != 0; });

@@ -469,8 +469,9 @@ bool ProcessStaffMeasure(int staffList, int measure, int slot, int32_t lo, int32
   std::vector<int32_t> withNoteRecords;
   for (const EXTGF2005a* frame : frames)
     for (int i = 0; frame != nullptr && i < frame->entryCount; ++i) {
+      if (!MayHoldNoteRecords(frame->entries[i]) || !IsNote(frame->entries[i])) continue;
       const int32_t number = frame->entries[i].entryNumber;  // a copy: the record is packed
-      if (IsNote(frame->entries[i]) && MayHoldNoteRecords(frame->entries[i])) withNoteRecords.push_back(number);
+      withNoteRecords.push_back(number);
     }
 
   // Keep one line at every step.
