@@ -127,6 +127,31 @@ bool fx_saveentrydetailwithversion(EXTAG tag, int32_t entry, int inci, const voi
   return Save(tag, EntryDetailKey(entry, inci), buffer, size, version);
 }
 
+bool fx_loadentrydetailbytes(EXTAG tag, int32_t entry, int inci, std::vector<uint8_t>& bytes) {
+  // Most entry details fit the first try; Finale tells the size of one that
+  // does not.
+  constexpr uint32_t kUsualSize = 64;
+  bytes.resize(kUsualSize);
+  EDataID key = EntryDetailKey(entry, inci);
+  uint32_t size = kUsualSize;
+  if (FX_LoadEData(tag, &key, bytes.data(), &size, kVersionCurrent) != 0) {
+    bytes.resize(size);
+    return true;
+  }
+  if (size <= kUsualSize) {
+    bytes.clear();
+    return false;
+  }
+  bytes.resize(size);
+  key = EntryDetailKey(entry, inci);
+  if (FX_LoadEData(tag, &key, bytes.data(), &size, kVersionCurrent) == 0 || size > bytes.size()) {
+    bytes.clear();
+    return false;
+  }
+  bytes.resize(size);
+  return true;
+}
+
 bool fx_deleteentrydetail(EXTAG tag, int32_t entry, int inci) {
   return Delete(tag, EntryDetailKey(entry, inci), kVersionCurrent);
 }

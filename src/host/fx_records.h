@@ -14,6 +14,7 @@
 #include <finale_plugin.h>
 
 #include <cstdint>
+#include <vector>
 
 // ---- Generic records: 'other' key (cmper, inci) -------------------------------
 bool fx_loadother(EXTAG tag, int cmper, int inci, void* buffer, int size);
@@ -49,6 +50,9 @@ bool fx_loadentrydetailwithversion(EXTAG tag, int32_t entry, int inci, void* buf
 bool fx_saveentrydetailwithversion(EXTAG tag, int32_t entry, int inci, const void* buffer, int size,
                                    EVERSION version);
 bool fx_deleteentrydetail(EXTAG tag, int32_t entry, int inci);
+// The record's bytes, however many it holds; false (and `bytes` empty) when
+// there is none.
+bool fx_loadentrydetailbytes(EXTAG tag, int32_t entry, int inci, std::vector<uint8_t>& bytes);
 // Creates a record under the entry; writes back the inci.
 bool fx_createentrydetail(EXTAG tag, uint32_t entry, int& inci, const void* buffer, int size, EVERSION version);
 // Creates a record; writes back the entry number and the inci.

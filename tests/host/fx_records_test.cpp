@@ -210,6 +210,25 @@ TEST_F(FxRecordsTest, LoadsReadWhatIsStoredAndFailOnMissingRecords) {
   EXPECT_FALSE(loaded.fxload(2, 1));
 }
 
+// An entry detail read whatever its size: a short one, one longer than a
+// first try holds, none at all.
+TEST_F(FxRecordsTest, EntryDetailBytesComeWhole) {
+  struct Row {
+    const char* what;
+    size_t size;  // 0: no record
+  } rows[] = {{"ten bytes", 10}, {"a hundred bytes", 100}, {"none", 0}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    std::vector<uint8_t> stored(row.size);
+    for (size_t i = 0; i < stored.size(); ++i) stored[i] = static_cast<uint8_t>(i + 1);
+    if (row.size > 0) finale_standin::PutRecord(kTagEntrySize, EntryDetailKey(5, 2), stored);
+    std::vector<uint8_t> bytes{9, 9};
+    EXPECT_EQ(fx_loadentrydetailbytes(kTagEntrySize, 5, 2, bytes), row.size > 0);
+    EXPECT_EQ(bytes, stored);
+    finale_standin::DeleteRecord(kTagEntrySize, EntryDetailKey(5, 2));
+  }
+}
+
 TEST_F(FxRecordsTest, TextExpressionLoadReportsTheStoredSizeThroughTheCallersVariable) {
   const std::vector<uint8_t> definition(40, 7);
   finale_standin::PutRecord(kTagTextExpressionDef, finale_standin::OtherKey(3, 0), definition);

@@ -7,10 +7,12 @@
 
 #include <finale_standin.h>
 #include <score_document.h>
+#include <testkit/record_places.h>
 #include <testkit/score_builder.h>
 #include <win_standin.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +23,7 @@
 #include "named_options.h"
 #include "tools/notes/analyze.h"
 #include "tools/notes/pitches_used.h"
+#include "tools/notes/special_modifications.h"
 #include "tools/notes/transpose.h"
 #include "tools/parts/explode_layers.h"
 
@@ -146,6 +149,75 @@ TEST_F(SaveAndReopenTest, ADocumentAToolChangedSavedOpenedAndSavedAgainIsTheSame
     EXPECT_NE(saved, scoredoc::WriteScoreDocument(original)) << "the tool changed the document";
     scoredoc::InstallScoreDocument(scoredoc::ReadScoreDocument(saved, "saved.json"), "saved.json");
     EXPECT_EQ(scoredoc::WriteScoreDocument(scoredoc::CaptureCurrentDocument()), saved);
+  }
+}
+
+// A chord whose three notes each carry a notehead of their own, c4 an
+// accidental change and playback data too.
+constexpr const char* kMarkedChord = R"({
+  "title": "Marked chord",
+  "measures": [{}],
+  "staves": [{"staff": 1, "name": "Flute"}],
+  "music": [{"staff": 1, "measures": "<c4 e4 g4>/h@420000 r/h"}],
+  "records": [
+    {"tag": "E\\x02cn", "entry": 1, "inci": 0, "bytes": "01 00 96 00 00 00 cf 00 00 00 00 00 00 00 00 00 00 00 00 00"},
+    {"tag": "E\\x02cn", "entry": 1, "inci": 1, "bytes": "02 00 96 00 00 00 d0 00 00 00 00 00 00 00 00 00 00 00 00 00"},
+    {"tag": "E\\x02cn", "entry": 1, "inci": 2, "bytes": "03 00 96 00 00 00 d1 00 00 00 00 00 00 00 00 00 00 00 00 00"},
+    {"tag": "E\\x02Ah", "entry": 1, "inci": 0, "bytes": "01 00 10 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"},
+    {"tag": "edac", "entry": 1, "inci": 0, "bytes": "01 00 20 00 00 00 00 00 00 00"}
+  ]
+})";
+
+// A command that takes notes out of a chord by its purpose takes their
+// records with them and leaves the kept notes theirs: after the run, and in
+// the document saved and opened again, where the kept notes are numbered 1,
+// 2 ... from the lowest, no record of a note that went comes back on one of
+// them.
+TEST_F(SaveAndReopenTest, TheRecordsOfNotesTakenOutOfAChordNeverComeBackOnAnotherNote) {
+  const ToolOptionRows special = SpecialModificationsOptionRows();
+  struct Row {
+    const char* what;
+    const char16_t* command;
+    std::function<void(TDActOpt&)> set;
+    const char* music;
+    std::vector<std::string> noteheads, accidentals, playback;
+  } rows[] = {
+      {"Process extracted parts keeps the top note", u"QD &Process extracted parts...", [](TDActOpt&) {},
+       "g4/h@420000 r/h", {"staff 1 layer 1 m1 entry 0 g4 =d1"}, {}, {}},
+      {"Special Modifications keeps only E4", u"QD &Special Modifications...",
+       [&special](TDActOpt& d) {
+         SetText(d, RowField(special, "pitch"), u"E4");
+         SetCheck(d, RowField(special, "erase"), false);
+         SetCheck(d, RowField(special, "keepOnly"), true);
+       },
+       "e4/h@420000 r/h", {"staff 1 layer 1 m1 entry 0 e4 =d0"}, {}, {}},
+      {"Special Modifications erases C4", u"QD &Special Modifications...",
+       [&special](TDActOpt& d) {
+         SetText(d, RowField(special, "pitch"), u"C4");
+         SetCheck(d, RowField(special, "erase"), true);
+         SetCheck(d, RowField(special, "keepOnly"), false);
+       },
+       "<e4 g4>/h@420000 r/h", {"staff 1 layer 1 m1 entry 0 e4 =d0", "staff 1 layer 1 m1 entry 0 g4 =d1"}, {}, {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    SavedAndOpened(scoredoc::ReadScoreDocument(kMarkedChord, "chord.json"), "chord.json");
+    StartPluginIn(fs::Language::English);
+    Select(1, 0, 1, kEndOfMeasure, 1, 1);
+    ASSERT_TRUE(ChooseMenuItem(row.command));
+    TDActOpt* dialog = ModelessOptionsDialog();
+    ASSERT_NE(dialog, nullptr);
+    row.set(*dialog);
+    ClickButton(*dialog, u"Go");
+    ASSERT_EQ(testkit::MusicOf(1, 1), row.music);
+    for (const char* when : {"after the run", "saved and opened again"}) {
+      SCOPED_TRACE(when);
+      EXPECT_EQ(testkit::RecordPlaces(kTagNoteheadMods, true, 6), row.noteheads);
+      EXPECT_EQ(testkit::RecordPlaces(kTagAccidentalMods, true, 2), row.accidentals);
+      EXPECT_EQ(testkit::RecordPlaces(kTagPerformanceData, true, 2), row.playback);
+      SavedAndOpened(scoredoc::CaptureCurrentDocument(), "chord after.json");
+    }
+    StopPluginAndDialogs();
   }
 }
 

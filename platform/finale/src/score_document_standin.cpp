@@ -208,8 +208,28 @@ std::optional<int16_t> GivenNoteId(const NoteRenumbering& noteIds, int32_t entry
   return std::nullopt;
 }
 
-// A note detail record's ID (at byte 0) becomes the one its note gets; an ID
-// that names no note of the entry stays as it is.
+// The notes of each entry as InstallScoreDocument numbers the entries: by
+// the number an entry gets (1, 2, 3 ...), how many notes it opens with (0 for
+// a rest).
+using NoteCounts = std::vector<uint8_t>;
+
+bool IsNoteDetailTag(EXTAG tag) {
+  return std::find(std::begin(kNoteDetailTags), std::end(kNoteDetailTags), tag) != std::end(kNoteDetailTags);
+}
+
+// Whether a note detail record under an entry (by its number as stored and
+// the one it gets) names a note the entry opens with.
+bool NamesANoteOfItsEntry(const std::vector<uint8_t>& bytes, int32_t stored, int32_t given,
+                          const NoteRenumbering& noteIds, const NoteCounts& counts) {
+  int16_t id = 0;
+  if (bytes.size() < sizeof id) return false;
+  std::memcpy(&id, bytes.data(), sizeof id);
+  if (noteIds.count(stored) != 0) return GivenNoteId(noteIds, stored, id).has_value();
+  const int notes = given > 0 && static_cast<size_t>(given) < counts.size() ? counts[static_cast<size_t>(given)] : 0;
+  return id >= 1 && id <= notes;
+}
+
+// A note detail record's ID (at byte 0) becomes the one its note gets.
 void RenumberNoteDetail(std::vector<uint8_t>& bytes, const NoteRenumbering& noteIds, int32_t entry) {
   int16_t id = 0;
   if (bytes.size() < sizeof id) return;
@@ -285,10 +305,33 @@ std::optional<RawRecord> FromHostRecord(const fs::Record& rec, const Renumbering
   return r;
 }
 
-std::vector<RawRecord> CurrentRecords(const Renumbering* renumber, const NoteRenumbering* noteIds = nullptr) {
+// With the entries' numbering and their notes: a note's detail record whose
+// ID names no note its entry opens with (the note is gone; a rest names none)
+// is left out, so that it never comes back on another note, and the records
+// after it in its entry's list close the gap, as Finale closes it.
+std::vector<RawRecord> CurrentRecords(const Renumbering* renumber, const NoteRenumbering* noteIds = nullptr,
+                                      const NoteCounts* noteCounts = nullptr) {
   std::vector<RawRecord> out;
+  EXTAG listTag = 0;  // the list of a tag and entry being walked, and the records it left out so far
+  int32_t listEntry = 0;
+  int16_t leftOut = 0;
   for (const fs::Record& rec : fs::AllRecords()) {
-    if (auto r = FromHostRecord(rec, renumber, noteIds)) out.push_back(std::move(*r));
+    auto r = FromHostRecord(rec, renumber, noteIds);
+    if (!r) continue;
+    if (noteIds != nullptr && noteCounts != nullptr && IsNoteDetailTag(rec.tag)) {
+      const int32_t stored = rec.key.entryDetail.entryNumber;
+      if (rec.tag != listTag || stored != listEntry) {
+        listTag = rec.tag;
+        listEntry = stored;
+        leftOut = 0;
+      }
+      if (!NamesANoteOfItsEntry(rec.bytes, stored, r->cmper, *noteIds, *noteCounts)) {
+        ++leftOut;
+        continue;
+      }
+      r->inci -= leftOut;
+    }
+    out.push_back(std::move(*r));
   }
   return out;
 }
@@ -456,7 +499,7 @@ void InstallReadable(const ScoreDocument& doc, StaffCells& cells) {
   detail::InstallLyrics(doc.lyrics);
 }
 
-ScoreDocument CaptureReadable(Renumbering& renumber, NoteRenumbering& noteIds) {
+ScoreDocument CaptureReadable(Renumbering& renumber, NoteRenumbering& noteIds, NoteCounts& noteCounts) {
   ScoreDocument doc;
   doc.title = Utf8(fs::DocumentName(*fs::CurrentDocument()));
   int measures = fs::MeasureCount();
@@ -504,9 +547,12 @@ ScoreDocument CaptureReadable(Renumbering& renumber, NoteRenumbering& noteIds) {
         if (entries.empty()) continue;
         for (const EXENTRY& e : entries) {
           int32_t number = e.entryNumber;  // a copy: the record is packed
+          if (noteCounts.empty()) noteCounts.push_back(0);  // no entry is numbered 0
           renumber[number] = next++;
-          if ((e.flags & kEntryHasNotes) == 0) continue;  // a rest opens without notes
-          const int count = std::clamp<int>(e.noteCount, 0, kMaxNotesPerEntry);
+          const bool notes = (e.flags & kEntryHasNotes) != 0;  // a rest opens without notes
+          const int count = notes ? std::clamp<int>(e.noteCount, 0, kMaxNotesPerEntry) : 0;
+          noteCounts.push_back(static_cast<uint8_t>(count));
+          if (!notes) continue;
           bool asOpened = true;
           for (int n = 0; n < count; ++n) asOpened = asOpened && e.notes[n].noteID == n + 1;
           if (asOpened) continue;
@@ -641,9 +687,10 @@ ScoreDocument CaptureCurrentDocument(bool withRecords) {
   if (!current) throw DocumentError("no document is open");
   Renumbering renumber;
   NoteRenumbering noteIds;
-  ScoreDocument doc = CaptureReadable(renumber, noteIds);
+  NoteCounts noteCounts;
+  ScoreDocument doc = CaptureReadable(renumber, noteIds, noteCounts);
   if (!withRecords) return doc;
-  std::vector<RawRecord> records = CurrentRecords(&renumber, &noteIds);
+  std::vector<RawRecord> records = CurrentRecords(&renumber, &noteIds, &noteCounts);
 
   // What the readable part alone makes, in a scratch document. A record it
   // makes must be in the document, or reloading would add it: a smart shape

@@ -20,6 +20,7 @@
 #include "tools/common/rest_minimiser.h"
 #include "tools/common/rest_padding.h"
 #include "tools/common/tuplet_nesting.h"
+#include "tools/notes/moved_note_records.h"
 
 namespace {
 
@@ -185,6 +186,9 @@ class Mover {
       return false;
     }
     FramesChange();
+    if (dst_.records != nullptr)
+      dst_.records->NoteMoves(src_.measure, src_.staff, dst_.staff, source, noteIndex,
+                              destinationFrame.entries[destinationIndex], sourceFrame.entries[sourceIndex]);
     const bool tieStarted = AddNote(destinationFrame, destinationIndex, sourceFrame, sourceIndex, note);
     RemoveFromSource(sourceFrame, sourceIndex);
     if (tieStarted) {
@@ -572,7 +576,9 @@ class SplitRun {
     return true;
   }
 
-  SplitStaff View(StaffSet& s) const { return {s.frames, s.steps.get(), s.measure, s.staff, s.spec, &s.inOrder}; }
+  SplitStaff View(StaffSet& s) {
+    return {s.frames, s.steps.get(), s.measure, s.staff, s.spec, &s.inOrder, &records_};
+  }
 
   // The step of `other` that sounds at `position`.
   static bool SoundsAt(const TNInfo& steps, int index, int32_t position) {
@@ -637,11 +643,13 @@ class SplitRun {
     EXTGF2005a* frames[kLayers] = {s.frames[0], s.frames[1], s.frames[2], s.frames[3]};
     ClearEmptyLayersAndVoices(frames, 0, kNoLaterEdu, true, "");
     Tidy(s, false);
-    for (EXTGF2005a* frame : s.frames) {
-      if (frame == nullptr) continue;
-      if (o_.reduce) FX_ReduceEntries(frame, 1, kVersionCurrent);
-      FX_SaveTGF(frame, kVersionCurrent);
-    }
+    for (EXTGF2005a* frame : s.frames)
+      if (frame != nullptr && o_.reduce) FX_ReduceEntries(frame, 1, kVersionCurrent);
+    // The notes moved here take their records once their frames are saved.
+    records_.BeforeSave(s.frames, s.staff, s.measure);
+    for (EXTGF2005a* frame : s.frames)
+      if (frame != nullptr) FX_SaveTGF(frame, kVersionCurrent);
+    records_.AfterSave(s.staff, s.measure);
   }
 
   const EREGION& region_;
@@ -650,6 +658,7 @@ class SplitRun {
   std::array<StaffSet, 2> previous_;
   std::vector<TTiedNote> tied_;
   std::vector<int> left_;  // the measures left as they were
+  MovedNoteRecords records_;
 };
 
 bool RunSmartSplitPoint(TMiscKernel& run, int) {

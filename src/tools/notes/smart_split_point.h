@@ -55,6 +55,8 @@ struct TTiedNote {
   bool operator==(const TTiedNote&) const = default;
 };
 
+class MovedNoteRecords;
+
 // The staff a move works on: its four frames and time steps, the measure's
 // attributes. `inOrder`, when given, marks the steps known to be sorted by
 // displacement since the time steps were built; a move sorts only the
@@ -67,6 +69,9 @@ struct SplitStaff {
   int staff = 0;
   EDTMeasureSpec2014 spec{};
   std::bitset<kTimeSteps>* inOrder = nullptr;
+  // The records of the notes the run moves, which go with them once the
+  // measure is finished; null: a move leaves the records as they are.
+  MovedNoteRecords* records = nullptr;
 };
 
 // The limits of one call, as the direction of the move sets them.

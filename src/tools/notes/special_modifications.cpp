@@ -14,6 +14,7 @@
 #include "host/fx_records.h"
 #include "host/host_globals.h"
 #include "model/smart_shape_records.h"
+#include "tools/common/entry_records.h"
 #include "tools/common/tuplet_nesting.h"
 
 namespace {
@@ -367,8 +368,11 @@ bool SpecialAlter(TMiscKernel& run, WalkStep& step) {
     MakeRest(entry);
     erased = true;
   }
-  if (erased)
+  if (erased) {
+    // What the notes taken out carried goes with them.
+    DropRecordsOfNotesGone(entry);
     for (int i = step.index; i < step.frame->entryCount; ++i) step.frame->entries[i].flags2 |= kEntry2CheckAccidentals;
+  }
   return true;
 }
 

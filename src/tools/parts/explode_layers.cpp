@@ -21,6 +21,7 @@
 #include "host/host_globals.h"
 #include "host/loaded_frame.h"
 #include "host/scope_guard.h"
+#include "tools/common/entry_records.h"
 #include "tools/parts/join_rests.h"
 
 namespace {
@@ -163,36 +164,6 @@ bool DestinationsAreFree(const EREGION& region, const ExplodeOptions& o, int fir
   return true;
 }
 
-// The tuplets of the source's entries by index, read before the source
-// layer is replaced.
-struct SourceTuplets {
-  size_t index;
-  std::vector<EDTTuplet2005> tuplets;
-};
-
-std::vector<SourceTuplets> ReadTuplets(const EXTGF2005a& source) {
-  std::vector<SourceTuplets> found;
-  for (int i = 0; i < source.entryCount; ++i) {
-    if ((source.entries[i].flags & kEntryHasTuplets) == 0) continue;
-    SourceTuplets one{static_cast<size_t>(i), {}};
-    EDTTuplet2005 tuplet{};
-    for (short inci = 0; fx_loadtuplet(source.entries[i].entryNumber, inci, tuplet); ++inci)
-      one.tuplets.push_back(tuplet);
-    found.push_back(std::move(one));
-  }
-  return found;
-}
-
-// Into a voice frame just saved: its entries carry the numbers the tuplets
-// are kept by.
-void WriteTuplets(const std::vector<SourceTuplets>& tuplets, const EXTGF2005a& frame) {
-  for (const SourceTuplets& one : tuplets) {
-    if (one.index >= static_cast<size_t>(frame.entryCount)) continue;
-    for (size_t inci = 0; inci < one.tuplets.size(); ++inci)
-      fx_savetuplet(frame.entries[one.index].entryNumber, static_cast<short>(inci), one.tuplets[inci]);
-  }
-}
-
 // The new entry of a voice: the source entry's rhythm with the notes of
 // the rows the voice takes, lowest first as the host keeps them; a rest when
 // it takes none.
@@ -300,6 +271,7 @@ class MeasureFrames {
   std::vector<bool> written;
   // The measure's work.
   std::vector<EXENTRY> entries;  // a copy of the source's
+  std::vector<EntryRecords> records;  // what lies under each source entry
   std::vector<std::vector<int>> pitches;
   std::vector<EXTGF2005a*> toSave;
   std::vector<EXTGF2005a*> joined;
@@ -406,11 +378,99 @@ void JoinVoiceRests(MeasureFrames& frames, const EREGION& region, const ExplodeO
   }
 }
 
+// What the entry of voice v made of source entry k takes of the source
+// entry's records: the rhythm every voice; what belongs to the entry as a
+// whole each voice that holds notes of it (a rest's the first voice); what is
+// printed once, and the ends of shapes that name no note, only the first
+// voice, where it replaces the source layer; the ends of shapes that name a
+// note the first voice that holds it, where the source layer goes. With the
+// source layer kept, its lyrics and shapes stay with it. `anyNotes`: whether
+// a voice holds notes of entry k.
+EntryShare ShareOf(const MeasureFrames& frames, size_t k, int v, const ExplodeOptions& o, bool anyNotes) {
+  const EntryRecords& from = frames.records[k];
+  auto entryOf = [&](int voice) -> const EXENTRY& { return frames.voices[static_cast<size_t>(voice)]->entries[k]; };
+  EntryShare share;
+  share.rhythm = true;
+  share.wholeEntry = HoldsNotes(entryOf(v)) || (!anyNotes && v == 0);
+  share.once = InTheSourceLayer(v, o);
+  if (o.overwriteSource && from.ShapesNameNotes()) {
+    for (const int16_t named : from.NotesNamedByShapes()) {
+      int first = -1;
+      for (int w = 0; w < o.voices && first < 0; ++w) {
+        const EXENTRY& e = entryOf(w);
+        for (int n = 0; HoldsNotes(e) && n < e.noteCount && first < 0; ++n)
+          if (from.SourceOf(e.notes[n]) == named) first = w;
+      }
+      if (first == v) share.shapeNotes.push_back(named);
+    }
+  }
+  return share;
+}
+
+bool AnyVoiceHoldsNotes(const MeasureFrames& frames, size_t k, const ExplodeOptions& o) {
+  for (int v = 0; v < o.voices; ++v)
+    if (HoldsNotes(frames.voices[static_cast<size_t>(v)]->entries[k])) return true;
+  return false;
+}
+
+// Each voice's new entries get the flags of the records they will take; with
+// "Overwrite source" the source entries' records go with them. Before the
+// voices are saved.
+void AnnounceRecords(MeasureFrames& frames, const ExplodeOptions& o) {
+  if (frames.records.empty()) {
+    for (EXTGF2005a* voice : frames.voices)
+      for (int k = 0; k < voice->entryCount; ++k) ClearAnnouncingFlags(voice->entries[k]);
+    return;
+  }
+  std::vector<int16_t> held;
+  for (size_t k = 0; k < frames.records.size(); ++k) {
+    const EntryRecords& from = frames.records[k];
+    if (from.Empty()) {
+      for (EXTGF2005a* voice : frames.voices) ClearAnnouncingFlags(voice->entries[k]);
+      continue;
+    }
+    const bool anyNotes = AnyVoiceHoldsNotes(frames, k, o);
+    for (int v = 0; v < o.voices; ++v) {
+      EXENTRY& target = frames.voices[static_cast<size_t>(v)]->entries[k];
+      held.clear();
+      for (int n = 0; HoldsNotes(target) && n < target.noteCount; ++n) held.push_back(from.SourceOf(target.notes[n]));
+      from.Announce(target, ShareOf(frames, k, v, o, anyNotes), held, true);
+    }
+    if (o.overwriteSource) from.EraseAll();
+  }
+}
+
+// The records onto the voices written, once their entries have numbers and
+// their notes IDs.
+void WriteRecords(const MeasureFrames& frames, const ExplodeOptions& o, int m) {
+  std::vector<NoteCopy> copies;
+  for (size_t k = 0; k < frames.records.size(); ++k) {
+    const EntryRecords& from = frames.records[k];
+    if (from.Empty()) continue;
+    const bool anyNotes = AnyVoiceHoldsNotes(frames, k, o);
+    for (int v = 0; v < o.voices; ++v) {
+      if (!frames.written[static_cast<size_t>(v)]) continue;
+      const EXTGF2005a& frame = *frames.voices[static_cast<size_t>(v)];
+      const EXENTRY& target = frame.entries[k];
+      copies.clear();
+      for (int n = 0; HoldsNotes(target) && n < target.noteCount; ++n)
+        copies.push_back({target.notes[n].noteID, from.SourceOf(target.notes[n])});
+      from.Write(target, frame.staff, m, ShareOf(frames, k, v, o, anyNotes), copies);
+    }
+  }
+}
+
 // One measure; false when a destination failed. The source layer is loaded
 // once, and the rests are joined in the frames in hand, so that each frame
 // is saved once (a voice with tuplets twice: see below).
+//
+// Beyond the notes (their 10 bytes each) the voices take the records the
+// source's entries and notes hold, as EntryShare says (ShareOf): nothing the
+// user put on the music stays behind on entries that are gone, and nothing
+// is printed twice.
 bool ExplodeMeasure(MeasureFrames& frames, const EREGION& region, const ExplodeOptions& o, int m,
-                    VoiceAssignment& table, int firstMissing, CheckedVoices& checked) {
+                    VoiceAssignment& table, int firstMissing, CheckedVoices& checked,
+                    const EntryRecordKindsHeld& held) {
   const int source = region.start.slot;
   const ScopeGuard freeFrames([&frames] { frames.Free(); });
   frames.source = frames.Load(region.start.staffList, source, m, 0);
@@ -424,24 +484,30 @@ bool ExplodeMeasure(MeasureFrames& frames, const EREGION& region, const ExplodeO
   const EXTGF2005a& src = *frames.source;
   std::vector<EXENTRY>& entries = frames.entries;
   entries.assign(src.entries, src.entries + src.entryCount);
-  const std::vector<SourceTuplets> tuplets = ReadTuplets(src);
+  // A document that holds none of the kinds has no records to read.
+  bool withRecords = false;
+  frames.records.resize(held.Any() ? entries.size() : 0);
+  for (size_t k = 0; k < frames.records.size(); ++k) {
+    frames.records[k].Read(entries[k], held);
+    withRecords = withRecords || !frames.records[k].Empty();
+  }
+  const bool withTuplets =
+      std::any_of(entries.begin(), entries.end(), [](const EXENTRY& e) { return (e.flags & kEntryHasTuplets) != 0; });
   if (!OpenVoices(frames, region, o, m, firstMissing, static_cast<int16_t>(entries.size()), checked)) return false;
   FillVoices(frames, entries, o, m, table);
+  AnnounceRecords(frames, o);
 
   std::vector<EXTGF2005a*>& toSave = frames.toSave;
   toSave.clear();
   for (int v = 0; v < o.voices; ++v)
     if (frames.written[static_cast<size_t>(v)]) toSave.push_back(frames.voices[static_cast<size_t>(v)]);
-  // The tuplets are kept by entry number, which a new entry gets when its
+  // The records are kept by entry number, which a new entry gets when its
   // frame is saved; saved again with its tuplets, a voice's entries take
   // their actual durations and positions from them.
-  const bool withTuplets = !tuplets.empty();
   if (withTuplets) {
     for (EXTGF2005a* frame : toSave) FX_SaveTGF(frame, kVersionCurrent);
-    for (EXTGF2005a* frame : toSave) {
-      WriteTuplets(tuplets, *frame);
-      FX_SaveTGF(frame, kVersionCurrent);
-    }
+    WriteRecords(frames, o, m);
+    for (EXTGF2005a* frame : toSave) FX_SaveTGF(frame, kVersionCurrent);
   }
   frames.joined.clear();
   if (o.joinRests) {
@@ -461,6 +527,7 @@ bool ExplodeMeasure(MeasureFrames& frames, const EREGION& region, const ExplodeO
   Host.CanAddNoteRecordToRests = !o.joinRests;
   const ScopeGuard restoreRests([] { Host.CanAddNoteRecordToRests = true; });
   for (EXTGF2005a* frame : toSave) FX_SaveTGF(frame, kVersionCurrent);
+  if (!withTuplets && withRecords) WriteRecords(frames, o, m);
   return true;
 }
 
@@ -667,12 +734,13 @@ bool ExplodeToLayers(const ExplodeOptions& o) {
   FXMASSEDIT massEdit = FX_StartMassEdit(&walked, walked.end.measure - walked.start.measure + 1, kVersionCurrent);
   VoiceAssignment table(o);
   MeasureFrames frames;
+  const EntryRecordKindsHeld held = EntryRecordKindsHeld::Ask();
   bool failed = false;
   for (int m = walked.start.measure; m <= walked.end.measure && !failed; ++m) {
     if (FX_MassEditProgress(massEdit, 1, walked.start.slot, static_cast<int16_t>(m), -1, kVersionCurrent) == 0)
       failed = true;
     else
-      failed = !ExplodeMeasure(frames, walked, o, m, table, firstMissing, checked);
+      failed = !ExplodeMeasure(frames, walked, o, m, table, firstMissing, checked, held);
     checked.Drop(m);
   }
   FX_EndMassEdit(massEdit, failed ? 1 : 0, kVersionCurrent);

@@ -20,6 +20,7 @@
 #include "host/scope_guard.h"
 #include "model/smart_shapes.h"
 #include "model/time_steps.h"
+#include "tools/common/entry_records.h"
 #include "tools/parts/rest_optimiser.h"
 
 namespace {
@@ -475,6 +476,16 @@ bool ProcessStaffMeasure(int staffList, int measure, int slot, int32_t lo, int32
   }
   if (highest > 1) KeepVoicesContinuous(*table, choice);
 
+  // The entries whose notes may carry records of their own, read before the
+  // steps take notes out: the records of a note that goes go with it.
+  std::vector<int32_t> withNoteRecords;
+  for (const EXTGF2005a* frame : frames)
+    for (int i = 0; frame != nullptr && i < frame->entryCount; ++i) {
+      if (!MayHoldNoteRecords(frame->entries[i]) || !IsNote(frame->entries[i])) continue;
+      const int32_t number = frame->entries[i].entryNumber;  // a copy: the record is packed
+      withNoteRecords.push_back(number);
+    }
+
   // Keep one line at every step.
   const KeptEntryTidy tidy(page);
   const bool keepSingleNotes = o.keepSingleNotes;
@@ -557,6 +568,16 @@ bool ProcessStaffMeasure(int staffList, int measure, int slot, int32_t lo, int32
         SmS.DeleteNoteAttachedSlurs(entry.entryNumber);
       }
     }
+  }
+
+  if (!withNoteRecords.empty()) {
+    std::sort(withNoteRecords.begin(), withNoteRecords.end());
+    for (const EXTGF2005a* frame : frames)
+      for (int i = 0; frame != nullptr && i < frame->entryCount; ++i) {
+        const int32_t number = frame->entries[i].entryNumber;
+        if (std::binary_search(withNoteRecords.begin(), withNoteRecords.end(), number))
+          DropRecordsOfNotesGone(frame->entries[i]);
+      }
   }
 
   // Save each frame as the layer it moves to.

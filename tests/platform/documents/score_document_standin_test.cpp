@@ -20,6 +20,7 @@
 #include <score_document.h>
 #include <testkit/document_file.h>
 #include <testkit/fixture.h>
+#include <testkit/record_places.h>
 #include <testkit/score_builder.h>
 #include <testkit/shape_records.h>
 #include <windows.h>
@@ -293,6 +294,46 @@ TEST_F(ScoreDocumentStandinTest, AChordStoredInAnyOrderSavesAndOpensAsInMemoryWi
     std::memcpy(&id, bytes->data(), sizeof id);
     EXPECT_EQ(id, idOf(reopened, d.displacement));
   }
+}
+
+// A note's detail record whose note is gone from its entry (taken out of a
+// chord by a tool, or the chord made a rest) is not saved: the document opens
+// with each entry's notes numbered 1, 2 ... anew, and such a record would come
+// back on one of them. The records after it in its entry's list close the gap,
+// so that each is found where the list is read. A chord that lost its lowest
+// note (its notes renumbered on opening), one that lost its highest (its notes
+// keep their numbers), one made a rest.
+TEST_F(ScoreDocumentStandinTest, ANoteDetailWhoseNoteIsGoneIsNotSavedAndComesBackOnNoNote) {
+  ScoreBuilder().Measures(1).Staff("Flute").Layer(1, "<c4 e4 g4>/q <d4 f4 a4>/q <e4 g4>/h").Build();
+  std::vector<EXENTRY> cell = fs::GetCell(1, 1, 0);
+  // Each entry's notes hold IDs 1, 2, 3 from the lowest; a notehead on every
+  // note, its character the note's ID and the entry's.
+  for (const EXENTRY& e : cell)
+    for (int n = 0; n < e.noteCount; ++n) {
+      std::vector<uint8_t> bytes(20, 0);
+      const int16_t id = e.notes[n].noteID;
+      std::memcpy(bytes.data(), &id, sizeof id);
+      bytes[6] = static_cast<uint8_t>(0x10 * e.entryNumber + id);
+      fs::PutRecord(kTagNoteheadMods, fs::EntryDetailKey(e.entryNumber, static_cast<int16_t>(n)), bytes);
+    }
+  cell[0].notes[0] = cell[0].notes[1];  // c4 goes
+  cell[0].notes[1] = cell[0].notes[2];
+  cell[0].noteCount = 2;
+  cell[1].noteCount = 2;  // a4 goes
+  cell[2].flags &= ~kEntryHasNotes;
+  for (EXENTRY& e : cell) e.flags |= kEntryHasNoteDetails;
+  fs::SetCell(1, 1, 0, cell);
+  const std::vector<std::string> kept{"staff 1 layer 1 m1 entry 0 e4 =12", "staff 1 layer 1 m1 entry 0 g4 =13",
+                                      "staff 1 layer 1 m1 entry 1 d4 =21", "staff 1 layer 1 m1 entry 1 f4 =22"};
+  ASSERT_EQ(testkit::RecordPlaces(kTagNoteheadMods, true, 6).size(), 8U);
+
+  const ScoreDocument saved = scoredoc::CaptureCurrentDocument();
+  std::vector<std::pair<int, int>> written;  // (entry, inci)
+  for (const scoredoc::RawRecord& r : saved.records)
+    if (r.tag == kTagNoteheadMods) written.emplace_back(r.cmper, r.inci);
+  EXPECT_EQ(written, (std::vector<std::pair<int, int>>{{1, 0}, {1, 1}, {2, 0}, {2, 1}}));
+  scoredoc::InstallScoreDocument(testkit::ThroughFile(saved, "qd-docs-notes-gone"), "reopened.json");
+  EXPECT_EQ(testkit::RecordPlaces(kTagNoteheadMods, true, 6), kept);
 }
 
 // A glissando names a note of its first entry and one of its last by their

@@ -1,0 +1,26 @@
+// Where the records Finale keeps under entry numbers stand in the current
+// document of the stand-in Finale, as a reader of the music finds them: the
+// cell, the entry's place in it and, for a note's own record, the note.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace testkit {
+
+// "staff S layer L m M entry I": the cell that holds the entry and its index
+// there (from 0); "no entry" for a number no cell holds.
+std::string EntryPlace(int32_t entry);
+// The pitch of the entry's note with this ID ("c4"), as the measure's key
+// writes it; "no note" when the entry holds none of that ID (a rest holds
+// none).
+std::string NoteOf(int32_t entry, int16_t id);
+// Every record of an entry-keyed tag, one line each, sorted: its entry's
+// place, the note it names by the ID at byte 0 when `namesNote`, then " =" and
+// the byte at `shown` in hex, which tells the records of a tag apart
+// ("staff 1 layer 2 m1 entry 0 c4 =cf").
+std::vector<std::string> RecordPlaces(uint32_t tag, bool namesNote, size_t shown);
+
+}  // namespace testkit

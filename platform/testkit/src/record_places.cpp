@@ -1,0 +1,54 @@
+#include "testkit/record_places.h"
+
+#include <finale_standin.h>
+#include <music_notation.h>
+#include <score_document.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace testkit {
+
+namespace fs = finale_standin;
+
+std::string EntryPlace(int32_t entry) {
+  const auto cell = fs::FindEntry(entry);
+  if (!cell) return "no entry";
+  const std::vector<EXENTRY> entries = fs::GetCell(cell->staff, cell->measure, cell->layer);
+  const auto at = std::find_if(entries.begin(), entries.end(), [entry](const EXENTRY& e) { return e.entryNumber == entry; });
+  return "staff " + std::to_string(cell->staff) + " layer " + std::to_string(cell->layer + 1) + " m" +
+         std::to_string(cell->measure) + " entry " + std::to_string(at - entries.begin());
+}
+
+std::string NoteOf(int32_t entry, int16_t id) {
+  const auto cell = fs::FindEntry(entry);
+  if (!cell) return "no note";
+  for (const EXENTRY& e : fs::GetCell(cell->staff, cell->measure, cell->layer)) {
+    if (e.entryNumber != entry || (e.flags & kEntryHasNotes) == 0) continue;
+    for (int n = 0; n < std::min<int>(e.noteCount, kMaxNotesPerEntry); ++n)
+      if (e.notes[n].noteID == id)
+        return scoredoc::FormatPitch(scoredoc::PitchFromHost({e.notes[n].displacement, e.notes[n].alteration},
+                                                             fs::GetMeasure(cell->measure).keySig));
+  }
+  return "no note";
+}
+
+std::vector<std::string> RecordPlaces(uint32_t tag, bool namesNote, size_t shown) {
+  std::vector<std::string> places;
+  for (const scoredoc::RawRecord& r : scoredoc::CurrentRawRecords(tag)) {
+    std::string place = EntryPlace(r.cmper);
+    if (namesNote) {
+      int16_t id = 0;
+      if (r.bytes.size() >= sizeof id) std::memcpy(&id, r.bytes.data(), sizeof id);
+      place += " " + NoteOf(r.cmper, id);
+    }
+    char value[8];
+    std::snprintf(value, sizeof value, " =%02x", shown < r.bytes.size() ? r.bytes[shown] : 0);
+    places.push_back(place + value);
+  }
+  std::sort(places.begin(), places.end());
+  return places;
+}
+
+}  // namespace testkit

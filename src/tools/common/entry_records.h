@@ -1,0 +1,185 @@
+// The records Finale keeps under an entry's number, and those of one of its
+// notes (under the entry's number, naming the note by its ID at byte 0): every
+// kind in one table with where it goes when a tool gives an entry's notes to
+// other entries (Explode to Layers, Smart Split Point), a copy of one entry's
+// records read before the tool takes the entry apart, and their writing onto
+// the entries that take its notes. Where each kind goes:
+//   - a note's own (noteheads, accidental changes, ties, playback data,
+//     cross-staff details): with each copy of its note, under the copy's ID;
+//   - the entry's as a whole (articulations, its size, secondary beam breaks,
+//     beam extensions): with each entry that takes notes of it; a rest's with
+//     the entry that takes its place first;
+//   - its rhythm (tuplets): with every entry made of it;
+//   - what is printed once for the entry (lyrics with their layout, chord
+//     symbols): with the one entry that takes its place, so that a syllable
+//     is never doubled;
+//   - a smart shape attached to the entry (its entry mark and the end of the
+//     shape there): the end follows the note it names, or, naming none, the
+//     entry that takes the place, so that a slur is never doubled;
+//   - stems and beams (stem and beam details, beam adjustments): nowhere, the
+//     entry that gets the notes decides them anew.
+// A flag of the entry that announces a kind is set on an entry only where
+// records of that kind are; a record whose flag is clear on its entry is one
+// Finale does not show, and no copy of it is made (an entry mark is shown by
+// its shape, which names the entry).
+//
+// Finale keeps expressions by measure and position, not by entry: they stand
+// where they are whatever the entries do.
+#pragma once
+
+#include <finale_plugin.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+// Where a kind of record goes when an entry's notes go to other entries.
+enum class RecordGoes : uint8_t {
+  WithTheNote,    // onto each copy of its note, under the copy's ID
+  WithTheEntry,   // onto each entry that takes notes of it
+  WithTheRhythm,  // onto every entry made of it
+  Once,           // onto the entry that takes its place
+  WithTheShape,   // an entry mark: with the end of its shape (see above)
+  Nowhere,        // decided anew by the entry that gets the notes
+};
+
+// How a kind is keyed: under the entry's number and an inci, or as the
+// lyric detail of the entry ('dtLE': detail 0, entry number, inci 0).
+enum class RecordKeyedBy : uint8_t { EntryAndInci, LyricDetail };
+
+struct EntryRecordKind {
+  EXTAG tag;
+  RecordKeyedBy key;
+  uint32_t flag;   // the entry flag that announces it; 0: always shown
+  uint16_t flag2;  // the same in the second flag word
+  RecordGoes goes;
+};
+
+// Every kind Finale keys by an entry's number, in one table.
+std::span<const EntryRecordKind> EntryRecordKinds();
+// Clears every flag of the entry that announces a kind of the table: an
+// entry made of another that took none of its records.
+void ClearAnnouncingFlags(EXENTRY& entry);
+
+// Which kinds the document holds any record of; asked once a run, so that a
+// document without a kind is never searched for it entry by entry.
+class EntryRecordKindsHeld {
+ public:
+  static EntryRecordKindsHeld Ask();
+  bool Holds(size_t kind) const { return kind < held_.size() && held_[kind]; }
+  bool Any() const { return any_; }
+
+ private:
+  std::vector<bool> held_;
+  bool any_ = false;
+};
+
+// A note of an entry that takes notes of another: its own ID, and the ID of
+// the note it copies there.
+struct NoteCopy {
+  int16_t copy = 0;
+  int16_t source = 0;
+};
+
+// What one entry takes of the records of an entry whose notes it gets.
+struct EntryShare {
+  bool rhythm = false;      // the tuplets
+  bool wholeEntry = false;  // what belongs to the entry as a whole
+  bool once = false;        // what is printed once, and the ends of shapes that name no note
+  // The notes (by their IDs in the source) whose shape ends it takes.
+  std::vector<int16_t> shapeNotes;
+};
+
+// The records of one entry, read while it stands.
+class EntryRecords {
+ public:
+  // Reads every record of the kinds the document holds under the entry,
+  // those its flags leave unshown too (they are never copied, only erased),
+  // and the ends of the shapes its entry marks name that stand on it.
+  void Read(const EXENTRY& entry, const EntryRecordKindsHeld& held);
+  void Clear();
+  bool Empty() const { return records_.empty(); }
+  int32_t Entry() const { return entry_; }
+
+  // The note of the entry a copy copies: the one of the same ID, else the one
+  // of the same pitch; 0 when none.
+  int16_t SourceOf(const EXNOTE& copy) const;
+  // Whether a shape standing on the entry names one of its notes.
+  bool ShapesNameNotes() const;
+  // The notes the shapes on the entry name, each once.
+  std::vector<int16_t> NotesNamedByShapes() const;
+  // Whether the lyrics the entry holds would find their lines free on the
+  // entry `target`: it holds no syllable of the same kind and text.
+  bool LyricsFit(int32_t target) const;
+
+  // The flags of `target` for what it takes, its notes copying `notesHeld`
+  // (IDs in the source): each flag that announces what it takes is set;
+  // with `onlyWhatItTakes` every other announcing flag is cleared.
+  void Announce(EXENTRY& target, const EntryShare& share, std::span<const int16_t> notesHeld,
+                bool onlyWhatItTakes) const;
+  // Writes onto `target` (saved: it has its number and its notes their IDs),
+  // which stands in `staff` and `measure`, what `share` gives it; `copies`
+  // names the notes that copy the entry's. A record of the entry as a whole
+  // or printed once that `target` already holds is not written again.
+  void Write(const EXENTRY& target, int staff, int measure, const EntryShare& share,
+             std::span<const NoteCopy> copies) const;
+
+  // Erases every record read, from the entry: it goes.
+  void EraseAll() const;
+  // Erases from the entry what left it: the records of the notes `notesLeft`
+  // (and the ends of shapes that name them), and what `left` says of the
+  // rest. A shape's entry mark goes when none of its ends stays.
+  void Erase(const EntryShare& left, std::span<const int16_t> notesLeft) const;
+  // Clears each announcing flag of `entry` whose records all left it so.
+  void KeepFlagsOfWhatStays(EXENTRY& entry, const EntryShare& left, std::span<const int16_t> notesLeft) const;
+
+ private:
+  struct Record {
+    uint8_t kind = 0;
+    bool shown = false;  // the entry's flags announce it
+    int16_t note = 0;    // a note's own record: the note it names
+    int shapeEnd = -1;   // an entry mark with a shape standing on the entry: its index in shapes_
+    std::vector<uint8_t> bytes;
+  };
+  struct ShapeEnd {
+    int shape = 0;
+    bool start = false;  // which of its ends stand on the entry
+    bool end = false;
+    int16_t startNote = 0;  // the notes they name there, 0 for none
+    int16_t endNote = 0;
+  };
+  struct SourceNote {
+    int16_t id = 0;
+    int16_t displacement = 0;
+    int16_t alteration = 0;
+  };
+
+  bool Holds(int16_t note) const;
+  // Whether the end naming `note` goes with `share`.
+  bool TakesEnd(const EntryShare& share, int16_t note) const;
+  bool Goes(const Record& r, const EntryShare& share, std::span<const int16_t> notes) const;
+  void WriteShapeEnd(const ShapeEnd& e, const Record& mark, const EXENTRY& target, int staff, int measure,
+                     const EntryShare& share, std::span<const NoteCopy> copies) const;
+
+  int32_t entry_ = 0;
+  uint32_t flags_ = 0;
+  uint16_t flags2_ = 0;
+  std::vector<SourceNote> notes_;
+  std::vector<Record> records_;
+  std::vector<ShapeEnd> shapes_;
+};
+
+// Whether the notes of the entry may carry records of their own: its flags
+// announce noteheads, accidental changes, playback data or tie alterations,
+// or cross it to another staff. A tool that takes notes out of many
+// entries asks it before, and drops the records of the notes gone only where
+// it says so.
+inline bool MayHoldNoteRecords(const EXENTRY& entry) {
+  constexpr uint32_t kTieAlterations = 0x00001000;
+  return (entry.flags & (kEntryHasNoteDetails | kEntryHasPerformanceData | kTieAlterations | kEntryCrossStaffA)) != 0;
+}
+// The records of notes an entry no longer holds (a rest holds none) leave
+// with them: a tool that takes notes out of a chord calls it on the entry as
+// it stands, so that no record of a note that went lands on another note.
+void DropRecordsOfNotesGone(const EXENTRY& entry);
