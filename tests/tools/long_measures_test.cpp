@@ -21,6 +21,7 @@
 #include "host/score_expression_wrap.h"
 #include "menu_driver.h"
 #include "named_options.h"
+#include "saved_document.h"
 #include "tools/common/playback_options.h"
 #include "tools/dynamics/convert_score_expressions.h"
 #include "tools/notes/fill_patterns.h"
@@ -55,12 +56,7 @@ std::vector<int32_t> ExpressionPositions(int measure) {
 // The document saved as text and opened again: it reads back, and as it was.
 void ExpectSavedAndOpenedAgain(const char* when) {
   SCOPED_TRACE(when);
-  const scoredoc::ScoreDocument edited = scoredoc::CaptureCurrentDocument(true);
-  std::string saved;
-  ASSERT_NO_THROW(saved = scoredoc::WriteScoreDocument(edited));
-  scoredoc::ScoreDocument reopened;
-  ASSERT_NO_THROW(reopened = scoredoc::ReadScoreDocument(saved, "saved.json"));
-  EXPECT_EQ(reopened, edited);
+  ExpectSavedAndReadBack(scoredoc::CaptureCurrentDocument(true));
 }
 
 struct Row {

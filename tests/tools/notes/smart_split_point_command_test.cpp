@@ -19,6 +19,7 @@
 #include "forms/dact_opt.h"
 #include "menu_driver.h"
 #include "named_options.h"
+#include "saved_document.h"
 #include "tools/notes/smart_split_point.h"
 
 namespace {
@@ -54,11 +55,7 @@ class SmartSplitPointCommandTest : public EngineTest {
     const scoredoc::ScoreDocument edited = scoredoc::CaptureCurrentDocument(true);
     const std::string dump = scoredoc::DumpMusic(edited, 1, static_cast<int>(edited.measures.size()));
     EXPECT_EQ(dump.find("EDU)"), std::string::npos) << dump;
-    std::string saved;
-    ASSERT_NO_THROW(saved = scoredoc::WriteScoreDocument(edited));
-    scoredoc::ScoreDocument reread;
-    ASSERT_NO_THROW(reread = scoredoc::ReadScoreDocument(saved, "saved.json"));
-    EXPECT_EQ(reread, edited);
+    ExpectSavedAndReadBack(edited);
   }
   // A measure of a piano, run twice from the menu: both staves after each
   // run, saved and opened again, then both runs undone. `expandV1` as for Go.

@@ -18,6 +18,7 @@
 #include "engine_fixture.h"
 #include "forms/dact_opt.h"
 #include "menu_driver.h"
+#include "saved_document.h"
 
 namespace {
 
@@ -79,11 +80,7 @@ class SpecialModificationsTest : public EngineTest {
     EXPECT_EQ(last.position + last.actualDuration, 4096);
     const std::string dump = scoredoc::DumpMusic(edited, 1, 1);
     EXPECT_EQ(dump.find("EDU)"), std::string::npos) << dump;
-    std::string saved;
-    ASSERT_NO_THROW(saved = scoredoc::WriteScoreDocument(edited));
-    scoredoc::ScoreDocument reread;
-    ASSERT_NO_THROW(reread = scoredoc::ReadScoreDocument(saved, "saved.json"));
-    EXPECT_EQ(reread, edited);
+    ExpectSavedAndReadBack(edited);
   }
   // Page 3 run twice on `music` with `set`: the music after each run (each
   // saved and opened again), then every run undone.
