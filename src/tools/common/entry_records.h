@@ -176,8 +176,8 @@ class EntryRecords {
 // entries asks it before, and drops the records of the notes gone only where
 // it says so.
 inline bool MayHoldNoteRecords(const EXENTRY& entry) {
-  constexpr uint32_t kTieAlterations = 0x00001000;
-  return (entry.flags & (kEntryHasNoteDetails | kEntryHasPerformanceData | kTieAlterations | kEntryCrossStaffA)) != 0;
+  return (entry.flags &
+          (kEntryHasNoteDetails | kEntryHasPerformanceData | kEntryHasTieAlterations | kEntryCrossStaffA)) != 0;
 }
 // The records of notes an entry no longer holds (a rest holds none) leave
 // with them: a tool that takes notes out of a chord calls it on the entry as

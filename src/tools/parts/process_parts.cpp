@@ -40,7 +40,6 @@ constexpr int kMostLayerPasses = 64;    // tidying layers settles long before th
 constexpr uint32_t kEntryPlacementBits = 0x02 | 0x04 | kEntryCrossStaffC | kEntryCrossStaffB | kEntryCrossStaffA;
 constexpr uint32_t kEntryStemBits = kEntryStemUp | kEntryHasStemDetails | kEntryFreezeStem;
 constexpr uint32_t kEntryFlippedTie = 0x00002000;
-constexpr uint32_t kEntryTieAlterations = 0x00001000;
 constexpr uint32_t kNoteShiftBits = 0x02000000 | kNoteStemSideB | kNoteStemSideA;
 constexpr uint32_t kEntryShownMarks = kEntryHidden | kEntryHasArticulations;
 // A tuplet whose number and bracket are both hidden, and what shows them.
@@ -211,7 +210,7 @@ struct KeptEntryTidy {
     entry.flags2 |= kEntry2CheckAccidentals;
     note.flags &= ~kNoteShiftBits;
     if (clearDisplacements && !grace) entry.hOffset = 0;
-    if (resetTies && (entry.flags & kEntryTieAlterations) != 0) {
+    if (resetTies && (entry.flags & kEntryHasTieAlterations) != 0) {
       UnfreezeTies(kTagTieStart, entry.entryNumber, note.noteID);
       UnfreezeTies(kTagTieEnd, entry.entryNumber, note.noteID);
     }
