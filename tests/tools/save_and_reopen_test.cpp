@@ -8,12 +8,14 @@
 #include <finale_standin.h>
 #include <score_document.h>
 #include <testkit/record_places.h>
+#include <testkit/shape_records.h>
 #include <testkit/score_builder.h>
 #include <win_standin.h>
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -217,6 +219,99 @@ TEST_F(SaveAndReopenTest, TheRecordsOfNotesTakenOutOfAChordNeverComeBackOnAnothe
       EXPECT_EQ(testkit::RecordPlaces(kTagPerformanceData, true, 2), row.playback);
       SavedAndOpened(scoredoc::CaptureCurrentDocument(), "chord after.json");
     }
+    StopPluginAndDialogs();
+  }
+}
+
+// A chord and a rest, then a two-note chord. A glissando from c4 of the
+// first chord to f4 of the second, a slur from e4 of the first to d4 of the
+// second: each end names its note by its ID (as an opened document numbers
+// them, 1, 2 ... from the lowest).
+constexpr const char* kShapesOnChords = R"({
+  "title": "Shapes on chords",
+  "measures": [{}, {}],
+  "staves": [{"staff": 1, "name": "Flute"}],
+  "music": [{"staff": 1, "measures": "<c4 e4 g4>/h r/h | <d4 f4>/w"}],
+  "smartShapes": [
+    {"number": 1, "type": "glissando", "start": {"staff": 1, "measure": 1, "entry": 1},
+     "end": {"staff": 1, "measure": 2, "entry": 3}, "flags2": "0x4000"},
+    {"number": 2, "type": "slur", "start": {"staff": 1, "measure": 1, "entry": 1},
+     "end": {"staff": 1, "measure": 2, "entry": 3}, "flags2": "0x4000"}]
+})";
+
+// A command that takes notes out of a chord by its purpose leaves the end
+// of a shape that named one of them on the entry, naming no note of it; an
+// end naming a note that stays keeps it. After the run, after it ran again
+// on what it left, and in the document saved and opened again, where the
+// notes are numbered 1, 2 ... from the lowest: no shape comes back on a note
+// it was not drawn to. Undoing the runs gives the document back.
+TEST_F(SaveAndReopenTest, AShapeNamingANoteTakenOutOfAChordNeverComesBackOnAnotherNote) {
+  const ToolOptionRows special = SpecialModificationsOptionRows();
+  struct Row {
+    const char* what;
+    const char16_t* command;
+    std::function<void(TDActOpt&)> set;
+    const char* music;
+    std::string glissando, slur;
+  } rows[] = {
+      {"Process extracted parts keeps the top note", u"QD &Process extracted parts...", [](TDActOpt&) {},
+       "g4/h r/h | f4/w", "staff 1 layer 1 m1 entry 0 .. staff 1 layer 1 m2 entry 0 f4",
+       "staff 1 layer 1 m1 entry 0 .. staff 1 layer 1 m2 entry 0"},
+      {"Special Modifications keeps only E4", u"QD &Special Modifications...",
+       [&special](TDActOpt& d) {
+         SetText(d, RowField(special, "pitch"), u"E4");
+         SetCheck(d, RowField(special, "erase"), false);
+         SetCheck(d, RowField(special, "keepOnly"), true);
+       },
+       "e4/h r/h | r/w", "staff 1 layer 1 m1 entry 0 .. staff 1 layer 1 m2 entry 0",
+       "staff 1 layer 1 m1 entry 0 e4 .. staff 1 layer 1 m2 entry 0"},
+      {"Special Modifications erases C4", u"QD &Special Modifications...",
+       [&special](TDActOpt& d) {
+         SetText(d, RowField(special, "pitch"), u"C4");
+         SetCheck(d, RowField(special, "erase"), true);
+         SetCheck(d, RowField(special, "keepOnly"), false);
+       },
+       "<e4 g4>/h r/h | <d4 f4>/w", "staff 1 layer 1 m1 entry 0 .. staff 1 layer 1 m2 entry 0 f4",
+       "staff 1 layer 1 m1 entry 0 e4 .. staff 1 layer 1 m2 entry 0 d4"},
+  };
+  const auto expectShapes = [](const Row& row) {
+    EXPECT_EQ(testkit::ShapeEnds(1), row.glissando);
+    EXPECT_EQ(testkit::ShapeEnds(2), row.slur);
+    EXPECT_EQ(testkit::RecordPlaces(kTagSmartShapeEntMark, false, 0),
+              (std::vector<std::string>{"staff 1 layer 1 m1 entry 0 =01", "staff 1 layer 1 m1 entry 0 =02",
+                                        "staff 1 layer 1 m2 entry 0 =01", "staff 1 layer 1 m2 entry 0 =02"}));
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    SavedAndOpened(scoredoc::ReadScoreDocument(kShapesOnChords, "shapes.json"), "shapes.json");
+    for (const auto& [number, start, end] : {std::tuple{1, 1, 2}, std::tuple{2, 2, 1}}) {
+      EDTSmartShapeNative shape = *testkit::ShapeRecord(number);
+      shape.startNoteID = static_cast<int16_t>(start);
+      shape.endNoteID = static_cast<int16_t>(end);
+      testkit::PutShapeRecord(number, shape);
+    }
+    ASSERT_EQ(testkit::ShapeEnds(1), "staff 1 layer 1 m1 entry 0 c4 .. staff 1 layer 1 m2 entry 0 f4");
+    ASSERT_EQ(testkit::ShapeEnds(2), "staff 1 layer 1 m1 entry 0 e4 .. staff 1 layer 1 m2 entry 0 d4");
+    const std::string before = scoredoc::WriteScoreDocument(scoredoc::CaptureCurrentDocument());
+    const size_t steps = fs::DoneUndoSteps();
+    StartPluginIn(fs::Language::English);
+    Select(1, 0, 2, kEndOfMeasure, 1, 1);
+    ASSERT_TRUE(ChooseMenuItem(row.command));
+    TDActOpt* dialog = ModelessOptionsDialog();
+    ASSERT_NE(dialog, nullptr);
+    row.set(*dialog);
+    for (const char* run : {"first run", "run again"}) {
+      SCOPED_TRACE(run);
+      ClickButton(*dialog, u"Go");
+      EXPECT_EQ(testkit::MusicOf(1, 1) + " | " + testkit::MusicOf(1, 2), row.music);
+      expectShapes(row);
+    }
+    while (fs::DoneUndoSteps() > steps) ASSERT_TRUE(fs::Undo());
+    EXPECT_EQ(scoredoc::WriteScoreDocument(scoredoc::CaptureCurrentDocument()), before) << "every run undone";
+    ClickButton(*dialog, u"Go");
+    SavedAndOpened(scoredoc::CaptureCurrentDocument(), "shapes after.json");
+    SCOPED_TRACE("saved and opened again");
+    expectShapes(row);
     StopPluginAndDialogs();
   }
 }

@@ -19,7 +19,9 @@
 namespace finale_standin::detail {
 namespace {
 
-// The flag-to-tag table: the detail records an entry's flags announce.
+// The flag-to-tag table: the detail records an entry's flags announce. The
+// tie-alteration flag keeps no record back: an entry that leaves takes its
+// ties' records whatever it says.
 struct AnnouncingFlag {
   uint32_t flag;    // in the entry's flag word, or 0
   uint16_t flag2;   // in its second flag word, or 0

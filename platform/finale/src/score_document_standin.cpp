@@ -217,6 +217,17 @@ bool IsNoteDetailTag(EXTAG tag) {
   return std::find(std::begin(kNoteDetailTags), std::end(kNoteDetailTags), tag) != std::end(kNoteDetailTags);
 }
 
+// The ID that the note `id` of an entry (by its number as stored and the
+// one it gets) has once the document is opened again; nothing when the
+// entry opens with no note of that ID (its note is gone; a rest holds none).
+std::optional<int16_t> IdOnOpening(int16_t id, int32_t stored, int32_t given, const NoteRenumbering& noteIds,
+                                   const NoteCounts& counts) {
+  if (noteIds.count(stored) != 0) return GivenNoteId(noteIds, stored, id);
+  const int notes = given > 0 && static_cast<size_t>(given) < counts.size() ? counts[static_cast<size_t>(given)] : 0;
+  if (id >= 1 && id <= notes) return id;
+  return std::nullopt;
+}
+
 // Whether a note detail record under an entry (by its number as stored and
 // the one it gets) names a note the entry opens with.
 bool NamesANoteOfItsEntry(const std::vector<uint8_t>& bytes, int32_t stored, int32_t given,
@@ -224,9 +235,7 @@ bool NamesANoteOfItsEntry(const std::vector<uint8_t>& bytes, int32_t stored, int
   int16_t id = 0;
   if (bytes.size() < sizeof id) return false;
   std::memcpy(&id, bytes.data(), sizeof id);
-  if (noteIds.count(stored) != 0) return GivenNoteId(noteIds, stored, id).has_value();
-  const int notes = given > 0 && static_cast<size_t>(given) < counts.size() ? counts[static_cast<size_t>(given)] : 0;
-  return id >= 1 && id <= notes;
+  return IdOnOpening(id, stored, given, noteIds, counts).has_value();
 }
 
 // A note detail record's ID (at byte 0) becomes the one its note gets.
@@ -237,8 +246,12 @@ void RenumberNoteDetail(std::vector<uint8_t>& bytes, const NoteRenumbering& note
   if (const auto given = GivenNoteId(noteIds, entry, id)) std::memcpy(bytes.data(), &*given, sizeof id);
 }
 
+// With the entries' numbering and their notes: each record as the document
+// opened again holds it, its entries and notes named by the numbers and IDs
+// they get there.
 std::optional<RawRecord> FromHostRecord(const fs::Record& rec, const Renumbering* renumber,
-                                        const NoteRenumbering* noteIds = nullptr) {
+                                        const NoteRenumbering* noteIds = nullptr,
+                                        const NoteCounts* noteCounts = nullptr) {
   RawRecord r;
   r.tag = rec.tag;
   r.shape = KeyShapeOfTag(rec.tag);
@@ -254,11 +267,15 @@ std::optional<RawRecord> FromHostRecord(const fs::Record& rec, const Renumbering
     case KeyShape::kOther:
       r.cmper = k.other.cmper;
       r.inci = k.other.inci;
-      // An entry-attached smart shape names its entries, and a note of each.
+      // An entry-attached smart shape names its entries, and a note of each:
+      // an end whose ID names no note of its entry names none (0), so that
+      // it never comes back on another note.
       if (rec.tag == kTagSmartShape) {
-        if (noteIds != nullptr)
-          detail::RenameShapeNotes(r.bytes, [noteIds](int32_t number, int16_t id) {
-            return GivenNoteId(*noteIds, number, id);
+        if (renumber != nullptr && noteIds != nullptr && noteCounts != nullptr)
+          detail::RenameShapeNotes(r.bytes, [&](int32_t number, int16_t id) -> std::optional<int16_t> {
+            const auto given = renumber->find(number);
+            if (id == 0 || given == renumber->end()) return std::nullopt;
+            return IdOnOpening(id, number, given->second, *noteIds, *noteCounts).value_or(int16_t{0});
           });
         detail::RenumberShapeEntries(r.bytes, entry);
       }
@@ -316,7 +333,7 @@ std::vector<RawRecord> CurrentRecords(const Renumbering* renumber, const NoteRen
   int32_t listEntry = 0;
   int16_t leftOut = 0;
   for (const fs::Record& rec : fs::AllRecords()) {
-    auto r = FromHostRecord(rec, renumber, noteIds);
+    auto r = FromHostRecord(rec, renumber, noteIds, noteCounts);
     if (!r) continue;
     if (noteIds != nullptr && noteCounts != nullptr && IsNoteDetailTag(rec.tag)) {
       const int32_t stored = rec.key.entryDetail.entryNumber;

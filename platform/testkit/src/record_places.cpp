@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "testkit/shape_records.h"
+
 namespace testkit {
 
 namespace fs = finale_standin;
@@ -49,6 +51,16 @@ std::vector<std::string> RecordPlaces(uint32_t tag, bool namesNote, size_t shown
   }
   std::sort(places.begin(), places.end());
   return places;
+}
+
+std::string ShapeEnds(int number) {
+  const auto shape = ShapeRecord(number);
+  if (!shape) return "no shape";
+  auto end = [](const SSENDPT& at, int16_t note) {
+    const int32_t entry = at.GetEntryNum();
+    return EntryPlace(entry) + (note != 0 ? " " + NoteOf(entry, note) : "");
+  };
+  return end(shape->start.endPoint, shape->startNoteID) + " .. " + end(shape->end.endPoint, shape->endNoteID);
 }
 
 }  // namespace testkit

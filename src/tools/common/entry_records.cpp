@@ -143,6 +143,55 @@ void EraseOne(const EntryRecordKind& kind, int32_t entry, const std::vector<uint
 
 const EntryRecordKind& KindOf(size_t index) { return kKinds[index]; }
 
+// The flag an entry that takes a note's record of the kind gets: the one that
+// announces the kind; for the ties' records the tie alterations' flag, which
+// the tools that reset ties read before they look for them.
+uint32_t FlagTaken(const EntryRecordKind& kind) {
+  if (kind.tag == kTagTieStart || kind.tag == kTagTieEnd) return kEntryHasTieAlterations;
+  return kind.flag;
+}
+
+// Each entry-attached shape that the entry's marks name, loaded: `each`
+// changes it and says whether it did, and the changed shape is saved.
+template <typename Each>
+void EachShapeMarked(int32_t entry, Each each) {
+  EDTSmartShapeEntMarkNative mark{};
+  for (int inci = 0; inci < kMostRecordsOfAKind &&
+                     fx_loadentrydetail(kTagSmartShapeEntMark, entry, inci, &mark, static_cast<int>(sizeof mark));
+       ++inci) {
+    const int number = ShapeNumberOf(mark);
+    EDTSmartShapeNative shape{};
+    if (fx_loadsmartshape(number, shape) && IsEntryAttached(shape) && each(shape)) fx_savesmartshape(number, shape);
+  }
+}
+
+// The ends of shapes standing on the entry that name a note it does not
+// keep (`keeps(id)` false) name none: the shape stays on the entry itself.
+template <typename Keeps>
+void UnnameNotesGone(int32_t entry, Keeps keeps) {
+  EachShapeMarked(entry, [&](EDTSmartShapeNative& shape) {
+    bool changed = false;
+    if (shape.start.endPoint.GetEntryNum() == entry && shape.startNoteID != 0 && !keeps(shape.startNoteID)) {
+      shape.startNoteID = 0;
+      changed = true;
+    }
+    if (shape.end.endPoint.GetEntryNum() == entry && shape.endNoteID != 0 && !keeps(shape.endNoteID)) {
+      shape.endNoteID = 0;
+      changed = true;
+    }
+    return changed;
+  });
+}
+
+bool MarksShape(int32_t entry, int number) {
+  EDTSmartShapeEntMarkNative mark{};
+  for (int inci = 0; inci < kMostRecordsOfAKind &&
+                     fx_loadentrydetail(kTagSmartShapeEntMark, entry, inci, &mark, static_cast<int>(sizeof mark));
+       ++inci)
+    if (ShapeNumberOf(mark) == number) return true;
+  return false;
+}
+
 }  // namespace
 
 std::span<const EntryRecordKind> EntryRecordKinds() { return kKinds; }
@@ -425,5 +474,78 @@ void DropRecordsOfNotesGone(const EXENTRY& entry) {
          ++guard) {
       if (Contains(ids, NoteIdOf(bytes)) || !fx_deleteentrydetail(kind.tag, number, inci)) ++inci;
     }
+  }
+  UnnameNotesGone(number, [ids](int16_t id) { return Contains(ids, id); });
+}
+
+void HandOverNote(const EXENTRY& from, int16_t fromNote, EXENTRY& to, int16_t toNote) {
+  const int32_t source = from.entryNumber;
+  const int32_t target = to.entryNumber;
+  if (target <= 0 || source == target) return;
+  // The notes the entry held are gone, with their records and the shape
+  // ends that named them.
+  std::vector<uint8_t> bytes;
+  for (const EntryRecordKind& kind : kKinds) {
+    if (kind.goes != WithTheNote) continue;
+    for (int guard = 0; guard < kMostRecordsOfAKind && fx_loadentrydetailbytes(kind.tag, target, 0, bytes) &&
+                        fx_deleteentrydetail(kind.tag, target, 0);
+         ++guard) {
+    }
+  }
+  UnnameNotesGone(target, [](int16_t) { return false; });
+  if (source <= 0 || fromNote == 0) return;
+
+  // The note's own records, those its entry's flags show, go with it.
+  for (const EntryRecordKind& kind : kKinds) {
+    if (kind.goes != WithTheNote) continue;
+    const bool shown = kind.flag == 0 || (from.flags & kind.flag) != 0;
+    for (int inci = 0, guard = 0; guard < kMostRecordsOfAKind && fx_loadentrydetailbytes(kind.tag, source, inci, bytes);
+         ++guard) {
+      if (NoteIdOf(bytes) != fromNote || !fx_deleteentrydetail(kind.tag, source, inci)) {
+        ++inci;
+        continue;
+      }
+      if (!shown || bytes.size() < sizeof toNote) continue;
+      std::memcpy(bytes.data(), &toNote, sizeof toNote);
+      Append(kind, target, bytes);
+      to.flags |= FlagTaken(kind);
+    }
+  }
+
+  // The ends of shapes that name it move to the note there; an entry mark
+  // goes where none of its shape's ends stays.
+  EDTSmartShapeEntMarkNative mark{};
+  for (int inci = 0, guard = 0;
+       guard < kMostRecordsOfAKind &&
+       fx_loadentrydetail(kTagSmartShapeEntMark, source, inci, &mark, static_cast<int>(sizeof mark));
+       ++guard) {
+    const int number = ShapeNumberOf(mark);
+    EDTSmartShapeNative shape{};
+    bool moved = false;
+    if (fx_loadsmartshape(number, shape) && IsEntryAttached(shape)) {
+      if (shape.start.endPoint.GetEntryNum() == source && shape.startNoteID == fromNote) {
+        shape.start.endPoint.position = target;
+        shape.startNoteID = toNote;
+        moved = true;
+      }
+      if (shape.end.endPoint.GetEntryNum() == source && shape.endNoteID == fromNote) {
+        shape.end.endPoint.position = target;
+        shape.endNoteID = toNote;
+        moved = true;
+      }
+    }
+    if (!moved) {
+      ++inci;
+      continue;
+    }
+    fx_savesmartshape(number, shape);
+    if (!MarksShape(target, number)) {
+      int at = kNewInci;
+      fx_createentrydetail(kTagSmartShapeEntMark, static_cast<uint32_t>(target), at, &mark,
+                           static_cast<int>(sizeof mark), kVersionCurrent);
+    }
+    to.flags2 |= kEntry2HasSmartShapes;
+    const bool stays = shape.start.endPoint.GetEntryNum() == source || shape.end.endPoint.GetEntryNum() == source;
+    if (stays || !fx_deleteentrydetail(kTagSmartShapeEntMark, source, inci)) ++inci;
   }
 }

@@ -23,6 +23,10 @@
 // Finale does not show, and no copy of it is made (an entry mark is shown by
 // its shape, which names the entry).
 //
+// A tool that takes notes out of a chord drops the records of the notes gone
+// (DropRecordsOfNotesGone); one whose entry takes another's note over in
+// place of its own hands the note's records over (HandOverNote).
+//
 // Finale keeps expressions by measure and position, not by entry: they stand
 // where they are whatever the entries do.
 #pragma once
@@ -174,12 +178,24 @@ class EntryRecords {
 // announce noteheads, accidental changes, playback data or tie alterations,
 // or cross it to another staff. A tool that takes notes out of many
 // entries asks it before, and drops the records of the notes gone only where
-// it says so.
+// it says so, or where the document holds shapes attached to entries (they
+// may name the notes).
 inline bool MayHoldNoteRecords(const EXENTRY& entry) {
-  constexpr uint32_t kTieAlterations = 0x00001000;
-  return (entry.flags & (kEntryHasNoteDetails | kEntryHasPerformanceData | kTieAlterations | kEntryCrossStaffA)) != 0;
+  return (entry.flags &
+          (kEntryHasNoteDetails | kEntryHasPerformanceData | kEntryHasTieAlterations | kEntryCrossStaffA)) != 0;
 }
 // The records of notes an entry no longer holds (a rest holds none) leave
-// with them: a tool that takes notes out of a chord calls it on the entry as
-// it stands, so that no record of a note that went lands on another note.
+// with them, and the ends of shapes that named them name none (the shape
+// stays on the entry itself): a tool that takes notes out of a chord calls
+// it on the entry as it stands, so that no record of a note that went, and
+// no shape, lands on another note.
 void DropRecordsOfNotesGone(const EXENTRY& entry);
+// An entry takes over a note of another entry in its place (`to` stands in
+// the staff and measure of `from`), and holds it as its note `toNote` instead
+// of every note it held: the own records of the notes it held go, and the
+// ends of shapes that named them name none; the note's own records (those
+// the flags of `from` show) and the ends of shapes that name it leave `from`
+// for `toNote`, and `to` gets the flags that announce them. With `fromNote`
+// 0 (a rest takes the place) nothing comes over. Both entries have their
+// numbers; `to` is saved afterwards.
+void HandOverNote(const EXENTRY& from, int16_t fromNote, EXENTRY& to, int16_t toNote);

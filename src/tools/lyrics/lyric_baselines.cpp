@@ -60,7 +60,6 @@ constexpr double kUnitScale = 10000.0;
 constexpr int kYear2006 = 2006;
 constexpr int kYear2007 = 2007;
 constexpr uint32_t kFirstNoteTied = kNoteTiedForward | kNoteTiedBackward;
-constexpr uint32_t kEntryHasTieDetails = 0x00001000;
 // The default tie record's fixed words.
 constexpr int16_t kTieWordThree = 2;
 constexpr int16_t kTieWordFour = 1;
@@ -239,7 +238,7 @@ StaffScan ScanSystem(const BaselineOptions& o, const TStaffSystems& systems, int
           }
           if ((noteFlags & kNoteTiedForward) != 0 && y < o.tieBelow + kFifthLine) {
             scan.ties.push_back({entry.entryNumber, entry.notes[0].noteID, o.tieBelow - y + kFifthLine});
-            entry.flags |= kEntryHasTieDetails;
+            entry.flags |= kEntryHasTieAlterations;
             changed = true;
           }
         }

@@ -46,10 +46,9 @@ constexpr size_t kKeyWordLength = 50;
 constexpr size_t kFullNameKeyLength = 20;
 constexpr size_t kNameAfterKeyLength = 40;
 
-// Stems and ties of the copies.
+// Stems of the copies.
 constexpr uint32_t kStemFrozenDown = kEntryFreezeStem;
 constexpr uint32_t kStemFrozenUp = kEntryFreezeStem | kEntryStemUp;
-constexpr uint32_t kTieAlterations = 0x00001000;  // the entry carries tie alterations
 
 // The entry details copied with an entry: which flag says it has them, and
 // the record tags.
@@ -224,7 +223,7 @@ class CueCopy {
     if (hide) copy.flags |= kEntryHidden;
     if (data_.stems == kCueDirectionDown) copy.flags = (copy.flags | kStemFrozenDown) & ~kEntryStemUp;
     if (data_.stems == kCueDirectionUp) copy.flags |= kStemFrozenUp;
-    if (data_.ties > kCueDirectionDefault) copy.flags |= kTieAlterations;
+    if (data_.ties > kCueDirectionDefault) copy.flags |= kEntryHasTieAlterations;
   }
 
   // The details of the source entry under the copy's number, and the lists.
@@ -257,7 +256,7 @@ class CueCopy {
       CopyEntryDetail(kTagBeamExtensionDown, src, dst);
       CopyEntryDetail(kTagBeamExtensionUp, src, dst);
     }
-    if ((from.flags & kTieAlterations) != 0 && data_.ties == kCueDirectionDefault) {
+    if ((from.flags & kEntryHasTieAlterations) != 0 && data_.ties == kCueDirectionDefault) {
       CopyRecords(kTagTieStart, src, dst, kTieSize);
       CopyRecords(kTagTieEnd, src, dst, kTieSize);
     }

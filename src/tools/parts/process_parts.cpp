@@ -40,7 +40,6 @@ constexpr int kMostLayerPasses = 64;    // tidying layers settles long before th
 constexpr uint32_t kEntryPlacementBits = 0x02 | 0x04 | kEntryCrossStaffC | kEntryCrossStaffB | kEntryCrossStaffA;
 constexpr uint32_t kEntryStemBits = kEntryStemUp | kEntryHasStemDetails | kEntryFreezeStem;
 constexpr uint32_t kEntryFlippedTie = 0x00002000;
-constexpr uint32_t kEntryTieAlterations = 0x00001000;
 constexpr uint32_t kNoteShiftBits = 0x02000000 | kNoteStemSideB | kNoteStemSideA;
 constexpr uint32_t kEntryShownMarks = kEntryHidden | kEntryHasArticulations;
 // A tuplet whose number and bracket are both hidden, and what shows them.
@@ -149,7 +148,7 @@ ExtractPage ExtractPage::Read(const TOptionValues& values) {
 }
 
 ProcessPartsSettings ProcessPartsSettings::Read(const TOptionValues& options, const TOptionValues& page, int mode) {
-  return {ExtractOptions::Read(options, mode), ExtractPage::Read(page), mode};
+  return {ExtractOptions::Read(options, mode), ExtractPage::Read(page), mode, fx_anyrecord(kTagSmartShapeEntMark)};
 }
 
 namespace {
@@ -211,7 +210,7 @@ struct KeptEntryTidy {
     entry.flags2 |= kEntry2CheckAccidentals;
     note.flags &= ~kNoteShiftBits;
     if (clearDisplacements && !grace) entry.hOffset = 0;
-    if (resetTies && (entry.flags & kEntryTieAlterations) != 0) {
+    if (resetTies && (entry.flags & kEntryHasTieAlterations) != 0) {
       UnfreezeTies(kTagTieStart, entry.entryNumber, note.noteID);
       UnfreezeTies(kTagTieEnd, entry.entryNumber, note.noteID);
     }
@@ -311,12 +310,24 @@ bool PrepareProcessPartSettings(TOptionValues& values, int mode) {
 
 namespace {
 
+// An entry above the kept one that took the kept note over: the entry the
+// note came from (a hidden rest now) and the note's ID there, the entry that
+// holds it now and its ID there.
+struct Takeover {
+  EXENTRY* from = nullptr;
+  int16_t fromNote = 0;  // 0: a rest was kept
+  EXENTRY* to = nullptr;
+  int16_t toNote = 0;
+};
+
 // LeaveOnlyNote, written into the extraction's step loop, which calls it at
 // nearly every step. A chord reduced at an earlier step, where it began,
 // keeps the note it kept there: where the step's line names another of its
-// notes, that note is gone and the chord is left as it is.
+// notes, that note is gone and the chord is left as it is. A takeover is
+// told in `took` (at most one a step: the slot taking over is kept from then
+// on, and only slots above the kept one take over).
 [[gnu::always_inline]] inline EXNOTE* KeepOnlyNote(const LayerEntries& entries, TStepDesc& step, int kept,
-                                                   bool inherit, EXENTRY*& result) {
+                                                   bool inherit, EXENTRY*& result, Takeover& took) {
   const int n = step.slotCount;
   int keptIndex = kept - 1;  // -1: none kept
   const TStepSlot* keptSlot = keptIndex >= 0 ? &step.slots[static_cast<size_t>(keptIndex)] : nullptr;
@@ -366,7 +377,10 @@ namespace {
       }
       if (i < keptIndex && inherit && keptEntry->actualDuration == d.actualDuration &&
           StartsAt(*keptEntry, step.position) && StartsAt(*keptEntry, d.position)) {
-        const int16_t ownId = d.notes[0].noteID;
+        // The entry's own note ID; a rest taking a note over gives it the
+        // first, as saving gives the only note of an entry.
+        const int16_t ownId = IsNote(d) && d.notes[0].noteID > 0 ? d.notes[0].noteID : int16_t{1};
+        took = {keptEntry, IsNote(*keptEntry) ? keptNote->noteID : int16_t{0}, &d, ownId};
         if (IsNote(*keptEntry)) {
           const EXNOTE note = *keptNote;
           ClearNotes(d);
@@ -402,7 +416,10 @@ namespace {
 }  // namespace
 
 EXNOTE* LeaveOnlyNote(const LayerFrames& frames, TStepDesc& step, int kept, bool inherit, EXENTRY*& result) {
-  return KeepOnlyNote(EntriesOf(frames), step, kept, inherit, result);
+  Takeover took;
+  EXNOTE* note = KeepOnlyNote(EntriesOf(frames), step, kept, inherit, result, took);
+  if (took.to != nullptr) HandOverNote(*took.from, took.fromNote, *took.to, took.toNote);
+  return note;
 }
 
 namespace {
@@ -410,9 +427,11 @@ namespace {
 // ProcessParts with the options read, and with the measure's attributes in
 // the old layout when the caller loaded them once for all staves of the
 // measure (null: loaded here when the rest optimiser needs them).
+// `shapesOnEntries`: whether the document holds smart shapes attached to
+// entries, which may name the notes taken out.
 bool ProcessStaffMeasure(int staffList, int measure, int slot, int32_t lo, int32_t hi, const ExtractOptions& o,
                          const ExtractPage& page, bool updateSmartShapes, TPartMeasInfo* info, int staff, int mode,
-                         const EDTMeasureSpec* measureSpecLoaded) {
+                         const EDTMeasureSpec* measureSpecLoaded, bool shapesOnEntries) {
   LayerFrames frames{};
   ScopeGuard freeFrames([&frames] { FreeLayers(frames); });
   const int holding = LoadLayers(staffList, measure, slot, frames, o.ignoreLayers);
@@ -476,12 +495,13 @@ bool ProcessStaffMeasure(int staffList, int measure, int slot, int32_t lo, int32
   }
   if (highest > 1) KeepVoicesContinuous(*table, choice);
 
-  // The entries whose notes may carry records of their own, read before the
-  // steps take notes out: the records of a note that goes go with it.
+  // The entries whose notes may carry records of their own or be named by
+  // shapes, read before the steps take notes out: the records of a note that
+  // goes go with it, and a shape naming it names none.
   std::vector<int32_t> withNoteRecords;
   for (const EXTGF2005a* frame : frames)
     for (int i = 0; frame != nullptr && i < frame->entryCount; ++i) {
-      if (!MayHoldNoteRecords(frame->entries[i]) || !IsNote(frame->entries[i])) continue;
+      if (!(shapesOnEntries || MayHoldNoteRecords(frame->entries[i])) || !IsNote(frame->entries[i])) continue;
       const int32_t number = frame->entries[i].entryNumber;  // a copy: the record is packed
       withNoteRecords.push_back(number);
     }
@@ -493,6 +513,7 @@ bool ProcessStaffMeasure(int staffList, int measure, int slot, int32_t lo, int32
   const bool unhideTuplets = page.unhideTuplets;
   bool changed = false;
   bool marked = false;  // a step carries the extraction-rest mark
+  Takeover took;        // a step's takeover, handled and cleared at that step
   for (int s = 0; s < stepCount; ++s) {
     TStepDesc& step = table->steps[static_cast<size_t>(s)];
     if (step.slotCount == 0 || frames[step.slots[0].layer] == nullptr) continue;
@@ -509,11 +530,18 @@ bool ProcessStaffMeasure(int staffList, int measure, int slot, int32_t lo, int32
         note->displacement = 0;
       }
     } else {
-      note = KeepOnlyNote(entries, step, choice[static_cast<size_t>(s)], inherit, kept);
+      note = KeepOnlyNote(entries, step, choice[static_cast<size_t>(s)], inherit, kept, took);
       changed = true;
       if (unfreezeSlurs && (kept->flags2 & kEntry2HasSmartShapes) != 0)
         SmS.UnfreezeNoteAttachedSlurs(staff, measure, kept->entryNumber);
       if (unhideTuplets && (kept->flags & kEntryHasTuplets) != 0) UnhideTuplets(kept->entryNumber);
+      // The note taken over brings its records; those of the notes the
+      // entry held go. Before the kept entry is tidied: the tidying resets
+      // the records of the note it keeps.
+      if (inherit && took.to != nullptr) {
+        HandOverNote(*took.from, took.fromNote, *took.to, took.toNote);
+        took = {};
+      }
     }
     if (tidy.Apply(step, *kept, *note)) {
       step.extractionRest = 1;
@@ -637,7 +665,7 @@ bool ProcessParts(int staffList, int measure, int slot, int32_t lo, int32_t hi, 
 bool ProcessParts(int staffList, int measure, int slot, int32_t lo, int32_t hi, const ProcessPartsSettings& settings,
                   bool updateSmartShapes, TPartMeasInfo* info, int staff) {
   return ProcessStaffMeasure(staffList, measure, slot, lo, hi, settings.options, settings.page, updateSmartShapes,
-                             info, staff, settings.mode, nullptr);
+                             info, staff, settings.mode, nullptr, settings.shapesOnEntries);
 }
 
 void UnhideTuplets(int32_t entry) {
@@ -678,7 +706,8 @@ void StartMeasure(TMiscKernel& run, WalkStep& step) {
 void ProcessPartsStep(TMiscKernel& run, WalkStep& step) {
   const PartsRunState& state = run.State<PartsRunState>();
   ProcessStaffMeasure(step.region.start.staffList, step.measure, step.slot, step.lo, step.hi, state.settings.options,
-                      state.settings.page, false, nullptr, step.staff, state.settings.mode, &state.measureSpec);
+                      state.settings.page, false, nullptr, step.staff, state.settings.mode, &state.measureSpec,
+                      state.settings.shapesOnEntries);
 }
 
 }  // namespace

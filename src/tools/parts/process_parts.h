@@ -103,11 +103,14 @@ struct ExtractPage {
 
 // Both, read once for the calls that share them: a run of the tool, or one
 // target of a distribution, which calls ProcessParts for each of its
-// measures with the same values.
+// measures with the same values; and whether the document holds smart
+// shapes attached to entries, which may name the notes taken out (the
+// extraction attaches none to a document that holds none).
 struct ProcessPartsSettings {
   ExtractOptions options;
   ExtractPage page;
   int mode = 0;
+  bool shapesOnEntries = false;
 
   static ProcessPartsSettings Read(const TOptionValues& options, const TOptionValues& page, int mode);
 };
@@ -132,8 +135,9 @@ bool ProcessParts(int staffList, int measure, int slot, int32_t lo, int32_t hi, 
 // other entries that start at the step become hidden rests, a chord holding
 // the kept note is reduced to it, and with `inherit` an entry above the kept
 // one that sounds alike takes the kept note over (so it keeps its own
-// articulations and slurs). The entry that holds the kept note goes to
-// `result`; the kept note is returned.
+// articulations and slurs), with the note's own records and the shape ends
+// drawn to it in place of those of its own notes (HandOverNote). The entry
+// that holds the kept note goes to `result`; the kept note is returned.
 EXNOTE* LeaveOnlyNote(const LayerFrames& frames, TStepDesc& step, int kept, bool inherit, EXENTRY*& result);
 
 // Shows number and bracket of the entry's plain tuplets that show neither.

@@ -339,8 +339,8 @@ TEST_F(ScoreDocumentStandinTest, ANoteDetailWhoseNoteIsGoneIsNotSavedAndComesBac
 // A glissando names a note of its first entry and one of its last by their
 // IDs. Saved, it names them by the IDs they get on opening, as the notes'
 // detail records do, so that it joins the same notes once the document is
-// opened again. An ID that names no note of its entry, and the IDs of a shape
-// attached to no entry, are saved as they are.
+// opened again. An ID that names no note of its entry is saved as 0, naming
+// none; the IDs of a shape attached to no entry are saved as they are.
 TEST_F(ScoreDocumentStandinTest, AShapeNamesTheSameNotesOfItsEntriesAfterASaveAndReopen) {
   constexpr int kGlissando = 1;
   constexpr int kToNoNote = 2;
@@ -397,8 +397,59 @@ TEST_F(ScoreDocumentStandinTest, AShapeNamesTheSameNotesOfItsEntriesAfterASaveAn
     return std::pair<int16_t, int16_t>(shape.startNoteID, shape.endNoteID);
   };
   EXPECT_EQ(names(kGlissando), std::pair(idOf(reopened[0], kD3), idOf(reopened[1], kG4)));
-  EXPECT_EQ(names(kToNoNote), std::pair(idOf(reopened[0], kF4), int16_t{99}));
+  EXPECT_EQ(names(kToNoNote), std::pair(idOf(reopened[0], kF4), int16_t{0}));
   EXPECT_EQ(names(kUnattached), std::pair(idOf(stored[0], kD3), idOf(stored[1], kG4)));
+}
+
+// A shape's end that names a note gone from its entry (taken out of a chord
+// by a tool, or the chord made a rest) is saved naming no note of it: the
+// document opens with each entry's notes numbered 1, 2 ... anew, and the ID
+// it kept would name one of them. Its other end, naming a note that stays,
+// follows that note. A chord that lost its lowest note (its notes renumbered
+// on opening), one that lost its highest (its notes keep their numbers), one
+// made a rest.
+TEST_F(ScoreDocumentStandinTest, AShapeEndWhoseNoteIsGoneIsSavedNamingNoNote) {
+  constexpr int kFromGoneToGone = 1;
+  constexpr int kFromKeptToRest = 2;
+  constexpr int kFromGoneToKept = 3;
+  ScoreBuilder b;
+  b.Measures(1).Staff("Piano").Layer(1, "<c4 e4 g4>/q <d4 f4 a4>/q <e4 g4>/h");
+  const std::tuple<int, int, int> spans[] = {{kFromGoneToGone, 1, 2}, {kFromKeptToRest, 1, 3}, {kFromGoneToKept, 1, 2}};
+  for (const auto& [number, from, to] : spans)
+    b.SmartShape({.number = number, .type = kShapeGlissandoLine, .entryAttached = true, .start = {1, 1, from},
+                  .end = {1, 1, to}, .flags2 = kShapeEntryAttached});
+  b.Build();
+  std::vector<EXENTRY> cell = fs::GetCell(1, 1, 0);
+  const auto name = [&cell](int number, int from, int16_t startId, int to, int16_t endId) {
+    EDTSmartShapeNative shape = testkit::ShapeRecord(number).value();
+    const int32_t first = cell[static_cast<size_t>(from)].entryNumber;  // copies: the record is packed
+    const int32_t last = cell[static_cast<size_t>(to)].entryNumber;
+    ASSERT_EQ(shape.start.endPoint.GetEntryNum(), first);
+    ASSERT_EQ(shape.end.endPoint.GetEntryNum(), last);
+    shape.startNoteID = startId;
+    shape.endNoteID = endId;
+    testkit::PutShapeRecord(number, shape);
+  };
+  name(kFromGoneToGone, 0, 1, 1, 3);  // c4 .. a4
+  name(kFromKeptToRest, 0, 2, 2, 1);  // e4 .. e4
+  name(kFromGoneToKept, 0, 1, 1, 2);  // c4 .. f4
+  cell[0].notes[0] = cell[0].notes[1];  // c4 goes
+  cell[0].notes[1] = cell[0].notes[2];
+  cell[0].noteCount = 2;
+  cell[1].noteCount = 2;  // a4 goes
+  cell[2].flags &= ~kEntryHasNotes;
+  fs::SetCell(1, 1, 0, cell);
+  const std::vector<std::string> ends{"staff 1 layer 1 m1 entry 0 .. staff 1 layer 1 m1 entry 1",
+                                      "staff 1 layer 1 m1 entry 0 e4 .. staff 1 layer 1 m1 entry 2",
+                                      "staff 1 layer 1 m1 entry 0 .. staff 1 layer 1 m1 entry 1 f4"};
+
+  const ScoreDocument saved = scoredoc::CaptureCurrentDocument();
+  scoredoc::InstallScoreDocument(testkit::ThroughFile(saved, "qd-docs-shape-notes-gone"), "reopened.json");
+  EXPECT_EQ(
+      (std::vector<std::string>{testkit::ShapeEnds(kFromGoneToGone), testkit::ShapeEnds(kFromKeptToRest),
+                                testkit::ShapeEnds(kFromGoneToKept)}),
+      ends);
+  EXPECT_EQ(scoredoc::CaptureCurrentDocument(), saved) << "saved again, the same document";
 }
 
 // The raw part lists its records in (tag, key) order by the numbers the

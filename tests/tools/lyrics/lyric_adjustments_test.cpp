@@ -305,7 +305,7 @@ TEST_F(LyricAdjustmentsTest, ATieUnderALowNoteGetsItsShapeBesideTheOtherNotesTie
   // Tie limit 12 above the fifth line: 12 + 120 - 96 = 36 below it, less 5
   // for a note without a syllable (it takes no room).
   EXPECT_EQ(Baseline(0, 1, 1, 1), -31);
-  EXPECT_NE(fs::GetCell(1, 1, 0).at(0).flags & 0x00001000u, 0u);
+  EXPECT_NE(fs::GetCell(1, 1, 0).at(0).flags & kEntryHasTieAlterations, 0u);
   const auto ties = testkit::EntryDetailsAs<EDTTieMods>(kTagTieStart, tied.entryNumber);
   ASSERT_EQ(ties.size(), 2u);
   EXPECT_EQ(ties[0].noteID, other.noteID);

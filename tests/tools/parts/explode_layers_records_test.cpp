@@ -28,6 +28,7 @@ namespace {
 
 namespace fs = finale_standin;
 using testkit::RecordPlaces;
+using testkit::ShapeEnds;
 using Places = std::vector<std::string>;
 
 // Two four-note chords, a rest with a fermata (an articulation) and a single
@@ -78,17 +79,6 @@ class ExplodeRecordsTest : public EngineTest {
     testkit::PutShapeRecord(2, gliss);
   }
 };
-
-// Each end of a shape on the entries: its entry's place and the note it names.
-std::string ShapeEnds(int number) {
-  const auto shape = testkit::ShapeRecord(number);
-  if (!shape) return "no shape";
-  auto end = [](const SSENDPT& at, int16_t note) {
-    const int32_t entry = at.GetEntryNum();
-    return testkit::EntryPlace(entry) + (note != 0 ? " " + testkit::NoteOf(entry, note) : "");
-  };
-  return end(shape->start.endPoint, shape->startNoteID) + " .. " + end(shape->end.endPoint, shape->endNoteID);
-}
 
 // Every entry of the first two staves whose flags announce noteheads,
 // articulations, lyrics or stem details it does not carry, or carries such

@@ -67,6 +67,7 @@ constexpr uint32_t kEntryHidden = 0x00008000;           // placeholder: holds ti
 constexpr uint32_t kEntryPlaceholder = kEntryHidden;
 constexpr uint32_t kEntryHasBeamExtension = 0x00004000;
 constexpr uint32_t kEntryOldGraceFlags = 0x00003000;    // cleared before deleting a grace note on old hosts
+constexpr uint32_t kEntryHasTieAlterations = 0x00001000; // its notes' ties carry alterations ('E\x03Ts', 'E\x03Te')
 constexpr uint32_t kEntryBeamStart = 0x00000800;        // a new beam group starts here
 constexpr uint32_t kEntryHasSecBeamBreaks = 0x00000400; // carries 'edsB'
 constexpr uint32_t kEntryFreezeStem = 0x00000100;       // stem direction frozen (then kEntryStemUp)

@@ -580,8 +580,8 @@ struct EDTSmartShapeNative {  // 'O\x08Sx', 92 bytes; key other: shape number, 0
   SSTERMSEG start;       // byte 6
   SSTERMSEG end;         // byte 36
   SSCTLPTADJ shapeControl;  // byte 66: control point of the whole shape
-  int16_t startNoteID;   // byte 76
-  int16_t endNoteID;     // byte 78: the note a glissando ends on
+  int16_t startNoteID;   // byte 76: the note of the start entry it is drawn to; 0 none (the entry)
+  int16_t endNoteID;     // byte 78: the note a glissando ends on; 0 none (the entry)
   int16_t word80;
   int16_t word82;
   uint8_t reserved84[8];

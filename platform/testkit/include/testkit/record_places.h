@@ -22,5 +22,10 @@ std::string NoteOf(int32_t entry, int16_t id);
 // the byte at `shown` in hex, which tells the records of a tag apart
 // ("staff 1 layer 2 m1 entry 0 c4 =cf").
 std::vector<std::string> RecordPlaces(uint32_t tag, bool namesNote, size_t shown);
+// The ends of an entry-attached smart shape: each end's entry place, and the
+// note it names when it names one ("staff 1 layer 1 m1 entry 0 c4 .. staff 1
+// layer 1 m2 entry 0"; "no note" for an ID its entry holds no note of); "no
+// shape" for a number no shape holds.
+std::string ShapeEnds(int number);
 
 }  // namespace testkit
