@@ -146,7 +146,7 @@ const EntryRecordKind& KindOf(size_t index) { return kKinds[index]; }
 // The flag an entry that takes a note's record of the kind gets: the one that
 // announces the kind; for the ties' records the tie alterations' flag, which
 // the tools that reset ties read before they look for them.
-uint32_t FlagTaken(const EntryRecordKind& kind) {
+constexpr uint32_t FlagTaken(const EntryRecordKind& kind) {
   if (kind.tag == kTagTieStart || kind.tag == kTagTieEnd) return kEntryHasTieAlterations;
   return kind.flag;
 }
@@ -200,7 +200,7 @@ void ClearAnnouncingFlags(EXENTRY& entry) {
   constexpr auto kAnnouncing = [] {
     std::pair<uint32_t, uint16_t> flags{};
     for (const EntryRecordKind& kind : kKinds) {
-      flags.first |= kind.flag;
+      flags.first |= FlagTaken(kind);
       flags.second = static_cast<uint16_t>(flags.second | kind.flag2);
     }
     return flags;
@@ -342,7 +342,7 @@ void EntryRecords::Announce(EXENTRY& target, const EntryShare& share, std::span<
   if (onlyWhatItTakes) ClearAnnouncingFlags(target);
   for (const Record& r : records_) {
     if (!r.shown || !Goes(r, share, notesHeld)) continue;
-    target.flags |= KindOf(r.kind).flag;
+    target.flags |= FlagTaken(KindOf(r.kind));
     target.flags2 = static_cast<uint16_t>(target.flags2 | KindOf(r.kind).flag2);
   }
 }
@@ -453,7 +453,7 @@ void EntryRecords::KeepFlagsOfWhatStays(EXENTRY& entry, const EntryShare& left,
       goes = (!e.start || TakesEnd(left, e.startNote)) && (!e.end || TakesEnd(left, e.endNote));
     }
     const EntryRecordKind& kind = KindOf(r.kind);
-    (goes ? gone : stays) |= kind.flag;
+    (goes ? gone : stays) |= FlagTaken(kind);
     (goes ? gone2 : stays2) |= kind.flag2;
   }
   entry.flags &= ~(gone & ~stays);

@@ -33,7 +33,7 @@ using Places = std::vector<std::string>;
 
 // Two four-note chords, a rest with a fermata (an articulation) and a single
 // note over two measures, a staff below. Noteheads on c4 and c5 of the first
-// chord, an accidental change on the single note, articulations on the
+// chord, a tie alteration on its c5, an accidental change on the single note, articulations on the
 // second chord and the rest, stem lengths on the second chord, a verse, a
 // slur over the chords and a glissando from d4 of the second chord to the
 // single note (named by their IDs once opened).
@@ -41,7 +41,7 @@ constexpr const char* kChoir = R"({
   "title": "Choir",
   "measures": [{}, {}],
   "staves": [{"staff": 1, "name": "Choir"}, {"staff": 2, "name": "Below"}],
-  "music": [{"staff": 1, "measures": "<c4 e4 g4 c5>/q@400000 <d4 f4 a4 d5>/q@200080 r/h@200000 | e5/w@400000"}],
+  "music": [{"staff": 1, "measures": "<c4 e4 g4 c5>/q@401000 <d4 f4 a4 d5>/q@200080 r/h@200000 | e5/w@400000"}],
   "smartShapes": [
     {"number": 1, "type": "slur", "start": {"staff": 1, "measure": 1, "entry": 1},
      "end": {"staff": 1, "measure": 1, "entry": 2}, "flags2": "0x4000"},
@@ -54,6 +54,7 @@ constexpr const char* kChoir = R"({
   "records": [
     {"tag": "E\\x02cn", "entry": 1, "inci": 0, "bytes": "01 00 96 00 00 00 cf 00 00 00 00 00 00 00 00 00 00 00 00 00"},
     {"tag": "E\\x02cn", "entry": 1, "inci": 1, "bytes": "04 00 96 00 00 00 d0 00 00 00 00 00 00 00 00 00 00 00 00 00"},
+    {"tag": "E\\x03Ts", "entry": 1, "inci": 0, "bytes": "04 00 00 00 00 00 00 00 01 08 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"},
     {"tag": "E\\x02Ah", "entry": 4, "inci": 0, "bytes": "01 00 10 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"},
     {"tag": "edIM", "entry": 2, "inci": 0, "bytes": "01 00 00 00 00 00 00 00 00 00 00 00"},
     {"tag": "edIM", "entry": 3, "inci": 0, "bytes": "02 00 00 00 00 00 00 00 00 00 00 00"},
@@ -81,8 +82,8 @@ class ExplodeRecordsTest : public EngineTest {
 };
 
 // Every entry of the first two staves whose flags announce noteheads,
-// articulations, lyrics or stem details it does not carry, or carries such
-// records without the flag.
+// articulations, lyrics, stem details or tie alterations it does not carry,
+// or carries such records without the flag.
 std::vector<std::string> FlagsWithoutRecords() {
   struct Announced {
     uint32_t flag;
@@ -90,7 +91,8 @@ std::vector<std::string> FlagsWithoutRecords() {
   } const announced[] = {{kEntryHasNoteDetails, {kTagNoteheadMods, kTagAccidentalMods}},
                          {kEntryHasArticulations, {kTagArticulationAssign}},
                          {kEntryHasLyrics, {kTagVerseAssign}},
-                         {kEntryHasStemDetails, {kTagStemLengths}}};
+                         {kEntryHasStemDetails, {kTagStemLengths}},
+                         {kEntryHasTieAlterations, {kTagTieStart}}};
   std::vector<std::string> wrong;
   for (int16_t staff = 1; staff <= 2; ++staff)
     for (int16_t m = 1; m <= 2; ++m)
@@ -110,7 +112,7 @@ struct Case {
   const char* what;
   int voices;
   bool overwrite;
-  Places noteheads, accidentals, articulations, stems, syllables, marks;
+  Places noteheads, ties, accidentals, articulations, stems, syllables, marks;
   std::string slur, glissando;
   Places joinedRests;  // the rests whose floating bit joining took
 };
@@ -123,6 +125,7 @@ struct Case {
 // take the notes' and the entries' own.
 void ExpectRecordsWhere(const Case& c) {
   EXPECT_EQ(RecordPlaces(kTagNoteheadMods, true, 6), c.noteheads);
+  EXPECT_EQ(RecordPlaces(kTagTieStart, true, 8), c.ties);
   EXPECT_EQ(RecordPlaces(kTagAccidentalMods, true, 2), c.accidentals);
   EXPECT_EQ(RecordPlaces(kTagArticulationAssign, false, 0), c.articulations);
   EXPECT_EQ(RecordPlaces(kTagStemLengths, false, 0), c.stems);
@@ -146,6 +149,7 @@ const Case kCases[] = {
      2,
      true,
      {"staff 1 layer 1 m1 entry 0 c5 =d0", "staff 1 layer 2 m1 entry 0 c4 =cf"},
+     {"staff 1 layer 1 m1 entry 0 c5 =01"},
      {"staff 1 layer 1 m2 entry 0 e5 =10", "staff 1 layer 2 m2 entry 0 e5 =10"},
      {"staff 1 layer 1 m1 entry 1 =01", "staff 1 layer 1 m1 entry 2 =02", "staff 1 layer 2 m1 entry 1 =01"},
      {},
@@ -160,6 +164,7 @@ const Case kCases[] = {
      false,
      {"staff 1 layer 1 m1 entry 0 c4 =cf", "staff 1 layer 1 m1 entry 0 c5 =d0", "staff 2 layer 1 m1 entry 0 c5 =d0",
       "staff 2 layer 2 m1 entry 0 c4 =cf"},
+     {"staff 1 layer 1 m1 entry 0 c5 =01", "staff 2 layer 1 m1 entry 0 c5 =01"},
      {"staff 1 layer 1 m2 entry 0 e5 =10", "staff 2 layer 1 m2 entry 0 e5 =10", "staff 2 layer 2 m2 entry 0 e5 =10"},
      {"staff 1 layer 1 m1 entry 1 =01", "staff 1 layer 1 m1 entry 2 =02", "staff 2 layer 1 m1 entry 1 =01",
       "staff 2 layer 1 m1 entry 2 =02", "staff 2 layer 2 m1 entry 1 =01"},
@@ -174,6 +179,7 @@ const Case kCases[] = {
      4,
      true,
      {"staff 1 layer 1 m1 entry 0 c5 =d0", "staff 2 layer 2 m1 entry 0 c4 =cf"},
+     {"staff 1 layer 1 m1 entry 0 c5 =01"},
      {"staff 1 layer 1 m2 entry 0 e5 =10", "staff 1 layer 2 m2 entry 0 e5 =10"},
      {"staff 1 layer 1 m1 entry 1 =01", "staff 1 layer 1 m1 entry 2 =02", "staff 1 layer 2 m1 entry 1 =01",
       "staff 2 layer 1 m1 entry 1 =01", "staff 2 layer 2 m1 entry 1 =01"},
