@@ -11,3 +11,9 @@ void ExpectSavedAndReadBack(const scoredoc::ScoreDocument& document) {
   ASSERT_NO_THROW(reread = scoredoc::ReadScoreDocument(saved, "saved.json"));
   EXPECT_EQ(reread, document);
 }
+
+void OpenDocumentText(const std::string& text, const char* name) {
+  scoredoc::InstallScoreDocument(scoredoc::ReadScoreDocument(text, name), name);
+}
+
+std::string SavedText() { return scoredoc::WriteScoreDocument(scoredoc::CaptureCurrentDocument()); }

@@ -16,6 +16,7 @@
 #include "engine_fixture.h"
 #include "forms/dact_opt.h"
 #include "menu_driver.h"
+#include "saved_document.h"
 
 namespace {
 
@@ -84,10 +85,6 @@ class SmartSplitPointRecordsTest : public EngineTest {
     StopPluginAndDialogs();
     EngineTest::TearDown();
   }
-  static void Open(const std::string& json, const char* name) {
-    scoredoc::InstallScoreDocument(scoredoc::ReadScoreDocument(json, name), name);
-  }
-  static std::string Saved() { return scoredoc::WriteScoreDocument(scoredoc::CaptureCurrentDocument()); }
 };
 
 // Every syllable: its entry's place and its number.
@@ -135,11 +132,11 @@ const Where kSplit{
 // between), and the document saved and opened again holds it so; no rest is
 // left with the records of a note that went, nor with its flags.
 TEST_F(SmartSplitPointRecordsTest, AMovedNoteTakesItsRecordsAndItsEntrysWhenItLeavesARest) {
-  Open(kTrio, "trio.json");
+  OpenDocumentText(kTrio, "trio.json");
   const Where before = Now();
   ASSERT_EQ(before.noteheads.size(), 9U);
   ASSERT_EQ(before.syllables.size(), 17U);
-  const std::string original = Saved();
+  const std::string original = SavedText();
   StartPluginIn(fs::Language::English);
   Select(1, 0, 8, kEndOfMeasure, 1, 2);
   ASSERT_TRUE(ChooseMenuItem(u"QD &Smart Split Point..."));
@@ -153,12 +150,12 @@ TEST_F(SmartSplitPointRecordsTest, AMovedNoteTakesItsRecordsAndItsEntrysWhenItLe
     ExpectWhere(kSplit);
     SetFocus(fs::MainWindow());
     TypeKey('Z', VK_CONTROL);
-    EXPECT_EQ(Saved(), original) << "undo gives the trio back";
+    EXPECT_EQ(SavedText(), original) << "undo gives the trio back";
   }
   ClickButton(*dialog, u"Go");
   dialog->Close();
   win_standin::Pump();
-  Open(Saved(), "trio split.json");
+  OpenDocumentText(SavedText(), "trio split.json");
   SCOPED_TRACE("saved and opened again");
   ExpectWhere(kSplit);
 }

@@ -22,6 +22,7 @@
 #include "forms/dact_opt.h"
 #include "menu_driver.h"
 #include "named_options.h"
+#include "saved_document.h"
 #include "tools/parts/explode_layers.h"
 
 namespace {
@@ -68,10 +69,6 @@ class ExplodeRecordsTest : public EngineTest {
     StopPluginAndDialogs();
     EngineTest::TearDown();
   }
-  static void Open(const std::string& json, const char* name) {
-    scoredoc::InstallScoreDocument(scoredoc::ReadScoreDocument(json, name), name);
-  }
-  static std::string Saved() { return scoredoc::WriteScoreDocument(scoredoc::CaptureCurrentDocument()); }
   // The glissando names d4 of its first entry and e5 of its last (note 1 of each).
   static void GlissandoNamesItsNotes() {
     EDTSmartShapeNative gliss = *testkit::ShapeRecord(2);
@@ -196,9 +193,9 @@ const Case kCases[] = {
 TEST_F(ExplodeRecordsTest, BeyondTheNotesOwnBytesTheRecordsOnTheMusicGoWhereItsNotesGo) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
-    Open(kChoir, "choir.json");
+    OpenDocumentText(kChoir, "choir.json");
     GlissandoNamesItsNotes();
-    const std::string before = Saved();
+    const std::string before = SavedText();
     StartPluginIn(fs::Language::English);
     Select(1, 0, 2, kEndOfMeasure, 1, 1);
     ASSERT_TRUE(ChooseMenuItem(u"QD Exp&lode to Layers..."));
@@ -214,12 +211,12 @@ TEST_F(ExplodeRecordsTest, BeyondTheNotesOwnBytesTheRecordsOnTheMusicGoWhereItsN
       EXPECT_EQ(FlagsWithoutRecords(), std::vector<std::string>{});
       SetFocus(fs::MainWindow());
       TypeKey('Z', VK_CONTROL);
-      EXPECT_EQ(Saved(), before) << "undo gives the document back";
+      EXPECT_EQ(SavedText(), before) << "undo gives the document back";
     }
     ClickButton(*dialog, u"Go");
     dialog->Close();
     win_standin::Pump();
-    Open(Saved(), "choir exploded.json");
+    OpenDocumentText(SavedText(), "choir exploded.json");
     SCOPED_TRACE("saved and opened again");
     ExpectRecordsWhere(c);
     EXPECT_EQ(FlagsWithoutRecords(), std::vector<std::string>{});

@@ -21,6 +21,7 @@
 #include "forms/dact_opt.h"
 #include "menu_driver.h"
 #include "named_options.h"
+#include "saved_document.h"
 #include "tools/parts/process_parts.h"
 
 namespace {
@@ -60,10 +61,6 @@ class ProcessPartsRecordsTest : public EngineTest {
     StopPluginAndDialogs();
     EngineTest::TearDown();
   }
-  static std::string Saved() { return scoredoc::WriteScoreDocument(scoredoc::CaptureCurrentDocument()); }
-  static void Open(const std::string& json, const char* name) {
-    scoredoc::InstallScoreDocument(scoredoc::ReadScoreDocument(json, name), name);
-  }
   // The glissandi name their notes: note 1 of each single note.
   static void GlissandiNameTheirNotes() {
     for (const int number : {2, 3}) {
@@ -94,11 +91,11 @@ void ExpectTheUpperEntriesHoldTheKeptNotesWithTheirRecords() {
 }
 
 TEST_F(ProcessPartsRecordsTest, AnEntryTakingTheKeptNoteOverTakesTheNotesRecordsAndKeepsItsOwnMarkings) {
-  Open(kTwoParts, "two parts.json");
+  OpenDocumentText(kTwoParts, "two parts.json");
   GlissandiNameTheirNotes();
   ASSERT_EQ(ShapeEnds(2), "staff 1 layer 2 m1 entry 0 c4 .. staff 1 layer 2 m1 entry 1 d4");
   ASSERT_EQ(ShapeEnds(3), "staff 1 layer 1 m1 entry 0 a4 .. staff 1 layer 1 m1 entry 1 b4");
-  const std::string before = Saved();
+  const std::string before = SavedText();
   const size_t steps = fs::DoneUndoSteps();
   StartPluginIn(fs::Language::English);
   Select(1, 0, 1, kEndOfMeasure, 1, 1);
@@ -113,11 +110,11 @@ TEST_F(ProcessPartsRecordsTest, AnEntryTakingTheKeptNoteOverTakesTheNotesRecords
     ExpectTheUpperEntriesHoldTheKeptNotesWithTheirRecords();
   }
   while (fs::DoneUndoSteps() > steps) ASSERT_TRUE(fs::Undo());
-  EXPECT_EQ(Saved(), before) << "every run undone";
+  EXPECT_EQ(SavedText(), before) << "every run undone";
   ClickButton(*dialog, u"Go");
   dialog->Close();
   win_standin::Pump();
-  Open(Saved(), "two parts processed.json");
+  OpenDocumentText(SavedText(), "two parts processed.json");
   SCOPED_TRACE("saved and opened again");
   ExpectTheUpperEntriesHoldTheKeptNotesWithTheirRecords();
 }
