@@ -426,17 +426,16 @@ void EntryRecords::EraseAll() const {
   for (const Record& r : records_) EraseOne(KindOf(r.kind), entry_, r.bytes);
 }
 
+bool EntryRecords::Leaves(const Record& r, const EntryShare& left, std::span<const int16_t> notesLeft) const {
+  if (r.shapeEnd < 0) return Goes(r, left, notesLeft);
+  // The mark stays while one of the shape's ends stands here.
+  const ShapeEnd& e = shapes_[static_cast<size_t>(r.shapeEnd)];
+  return (!e.start || TakesEnd(left, e.startNote)) && (!e.end || TakesEnd(left, e.endNote));
+}
+
 void EntryRecords::Erase(const EntryShare& left, std::span<const int16_t> notesLeft) const {
-  for (const Record& r : records_) {
-    if (!r.shown) continue;
-    bool goes = Goes(r, left, notesLeft);
-    if (r.shapeEnd >= 0) {
-      // The mark stays while one of the shape's ends stands here.
-      const ShapeEnd& e = shapes_[static_cast<size_t>(r.shapeEnd)];
-      goes = (!e.start || TakesEnd(left, e.startNote)) && (!e.end || TakesEnd(left, e.endNote));
-    }
-    if (goes) EraseOne(KindOf(r.kind), entry_, r.bytes);
-  }
+  for (const Record& r : records_)
+    if (r.shown && Leaves(r, left, notesLeft)) EraseOne(KindOf(r.kind), entry_, r.bytes);
 }
 
 void EntryRecords::KeepFlagsOfWhatStays(EXENTRY& entry, const EntryShare& left,
@@ -447,11 +446,7 @@ void EntryRecords::KeepFlagsOfWhatStays(EXENTRY& entry, const EntryShare& left,
   uint16_t stays2 = 0;
   for (const Record& r : records_) {
     if (!r.shown) continue;
-    bool goes = Goes(r, left, notesLeft);
-    if (r.shapeEnd >= 0) {
-      const ShapeEnd& e = shapes_[static_cast<size_t>(r.shapeEnd)];
-      goes = (!e.start || TakesEnd(left, e.startNote)) && (!e.end || TakesEnd(left, e.endNote));
-    }
+    const bool goes = Leaves(r, left, notesLeft);
     const EntryRecordKind& kind = KindOf(r.kind);
     (goes ? gone : stays) |= FlagTaken(kind);
     (goes ? gone2 : stays2) |= kind.flag2;

@@ -164,6 +164,9 @@ class EntryRecords {
   // Whether the end naming `note` goes with `share`.
   bool TakesEnd(const EntryShare& share, int16_t note) const;
   bool Goes(const Record& r, const EntryShare& share, std::span<const int16_t> notes) const;
+  // Whether the record leaves the entry when `left` and the notes `notesLeft`
+  // go: an entry mark only when none of its shape's ends stays.
+  bool Leaves(const Record& r, const EntryShare& left, std::span<const int16_t> notesLeft) const;
   void WriteShapeEnd(const ShapeEnd& e, const Record& mark, const EXENTRY& target, int staff, int measure,
                      const EntryShare& share, std::span<const NoteCopy> copies) const;
 
