@@ -34,10 +34,10 @@ using Places = std::vector<std::string>;
 
 // Two four-note chords, a rest with a fermata (an articulation) and a single
 // note over two measures, a staff below. Noteheads on c4 and c5 of the first
-// chord, a tie alteration on its c5, an accidental change on the single note, articulations on the
-// second chord and the rest, stem lengths on the second chord, a verse, a
-// slur over the chords and a glissando from d4 of the second chord to the
-// single note (named by their IDs once opened).
+// chord, a tie alteration on its c5, an accidental change on the single
+// note, articulations on the second chord and the rest, stem lengths on the
+// second chord, a verse, a slur over the chords and a glissando from d4 of
+// the second chord to the single note (named by their IDs once opened).
 constexpr const char* kChoir = R"({
   "title": "Choir",
   "measures": [{}, {}],
