@@ -9,6 +9,11 @@ constexpr int32_t kLongestNotatedDuration = 32767;
 // The longest plain value a tool writes when it cuts such a length into
 // entries: a double whole note.
 constexpr int32_t kLongestPlainValue = 8192;
+// The longest entry a tool writes of `length` EDU: the whole length where
+// one entry holds it, else double whole notes, the last holding what is left.
+constexpr int32_t LongestPieceOf(int32_t length) {
+  return length > kLongestNotatedDuration ? kLongestPlainValue : length;
+}
 
 // ⌊log2 x⌋ for x >= 1; 0 for x < 1.
 int IntLog2(int x);

@@ -229,9 +229,9 @@ ScoreDocument LoadScoreDocumentFile(const std::string& path);
 // with no byte written; a full disk that kept room it took, which a cut
 // frees), the setuid and setgid bits are given back where the user may set
 // them (the file's owner or root), as is the modification time where the
-// file holds its old text, and a file capability where root saves; for anyone else they are as the kernel
-// leaves them after a write (the bits and the capability taken, the time
-// moved). Only where the file no longer holds
+// file holds its old text, and a file capability where root saves; for
+// anyone else they are as the kernel leaves them after a write (the bits and
+// the capability taken, the time moved). Only where the file no longer holds
 // its old text once the put-back is done (and read again where it failed)
 // does the message go on to name the file that keeps that text ("; its old
 // text could not be put back (Input/output error) and is kept in

@@ -18,7 +18,8 @@ std::string EntryPlace(int32_t entry) {
   const auto cell = fs::FindEntry(entry);
   if (!cell) return "no entry";
   const std::vector<EXENTRY> entries = fs::GetCell(cell->staff, cell->measure, cell->layer);
-  const auto at = std::find_if(entries.begin(), entries.end(), [entry](const EXENTRY& e) { return e.entryNumber == entry; });
+  const auto at =
+      std::find_if(entries.begin(), entries.end(), [entry](const EXENTRY& e) { return e.entryNumber == entry; });
   return "staff " + std::to_string(cell->staff) + " layer " + std::to_string(cell->layer + 1) + " m" +
          std::to_string(cell->measure) + " entry " + std::to_string(at - entries.begin());
 }

@@ -192,6 +192,27 @@ bool MarksShape(int32_t entry, int number) {
   return false;
 }
 
+// Erases, from the entry, each of a note's own records of every kind whose
+// note `goes(id)` says leaves (Finale closes the gap behind it), and hands
+// its bytes to `gone(kind, bytes)`.
+template <typename Goes, typename Gone>
+void EraseNoteRecords(int32_t entry, Goes goes, Gone gone) {
+  std::vector<uint8_t> bytes;
+  for (const EntryRecordKind& kind : kKinds) {
+    if (kind.goes != WithTheNote) continue;
+    for (int inci = 0, guard = 0; guard < kMostRecordsOfAKind && fx_loadentrydetailbytes(kind.tag, entry, inci, bytes);
+         ++guard) {
+      if (!goes(NoteIdOf(bytes)) || !fx_deleteentrydetail(kind.tag, entry, inci))
+        ++inci;
+      else
+        gone(kind, bytes);
+    }
+  }
+}
+
+// For EraseNoteRecords: the records erased are dropped.
+constexpr auto kDropped = [](const EntryRecordKind&, std::vector<uint8_t>&) {};
+
 }  // namespace
 
 std::span<const EntryRecordKind> EntryRecordKinds() { return kKinds; }
@@ -373,13 +394,7 @@ void EntryRecords::WriteShapeEnd(const ShapeEnd& e, const Record& mark, const EX
   }
   if (!moved) return;
   fx_savesmartshape(e.shape, shape);
-  const EntryRecordKind& kind = KindOf(mark.kind);
-  bool marked = false;
-  EachRecord(kind, target.entryNumber, [&](int, const std::vector<uint8_t>& held) {
-    marked = ShapeOfMark(held) == e.shape;
-    return !marked;
-  });
-  if (!marked) Append(kind, target.entryNumber, mark.bytes);
+  if (!MarksShape(target.entryNumber, e.shape)) Append(KindOf(mark.kind), target.entryNumber, mark.bytes);
 }
 
 void EntryRecords::Write(const EXENTRY& target, int staff, int measure, const EntryShare& share,
@@ -462,14 +477,7 @@ void DropRecordsOfNotesGone(const EXENTRY& entry) {
   const int count = (entry.flags & kEntryHasNotes) != 0 ? std::clamp<int>(entry.noteCount, 0, kMaxNotesPerEntry) : 0;
   for (int n = 0; n < count; ++n) held[static_cast<size_t>(n)] = entry.notes[n].noteID;
   const std::span<const int16_t> ids(held.data(), static_cast<size_t>(count));
-  std::vector<uint8_t> bytes;
-  for (const EntryRecordKind& kind : kKinds) {
-    if (kind.goes != WithTheNote) continue;
-    for (int inci = 0, guard = 0; guard < kMostRecordsOfAKind && fx_loadentrydetailbytes(kind.tag, number, inci, bytes);
-         ++guard) {
-      if (Contains(ids, NoteIdOf(bytes)) || !fx_deleteentrydetail(kind.tag, number, inci)) ++inci;
-    }
-  }
+  EraseNoteRecords(number, [ids](int16_t id) { return !Contains(ids, id); }, kDropped);
   UnnameNotesGone(number, [ids](int16_t id) { return Contains(ids, id); });
 }
 
@@ -479,33 +487,20 @@ void HandOverNote(const EXENTRY& from, int16_t fromNote, EXENTRY& to, int16_t to
   if (target <= 0 || source == target) return;
   // The notes the entry held are gone, with their records and the shape
   // ends that named them.
-  std::vector<uint8_t> bytes;
-  for (const EntryRecordKind& kind : kKinds) {
-    if (kind.goes != WithTheNote) continue;
-    for (int guard = 0; guard < kMostRecordsOfAKind && fx_loadentrydetailbytes(kind.tag, target, 0, bytes) &&
-                        fx_deleteentrydetail(kind.tag, target, 0);
-         ++guard) {
-    }
-  }
+  EraseNoteRecords(target, [](int16_t) { return true; }, kDropped);
   UnnameNotesGone(target, [](int16_t) { return false; });
   if (source <= 0 || fromNote == 0) return;
 
   // The note's own records, those its entry's flags show, go with it.
-  for (const EntryRecordKind& kind : kKinds) {
-    if (kind.goes != WithTheNote) continue;
-    const bool shown = kind.flag == 0 || (from.flags & kind.flag) != 0;
-    for (int inci = 0, guard = 0; guard < kMostRecordsOfAKind && fx_loadentrydetailbytes(kind.tag, source, inci, bytes);
-         ++guard) {
-      if (NoteIdOf(bytes) != fromNote || !fx_deleteentrydetail(kind.tag, source, inci)) {
-        ++inci;
-        continue;
-      }
-      if (!shown || bytes.size() < sizeof toNote) continue;
-      std::memcpy(bytes.data(), &toNote, sizeof toNote);
-      Append(kind, target, bytes);
-      to.flags |= FlagTaken(kind);
-    }
-  }
+  EraseNoteRecords(
+      source, [fromNote](int16_t id) { return id == fromNote; },
+      [&](const EntryRecordKind& kind, std::vector<uint8_t>& bytes) {
+        const bool shown = kind.flag == 0 || (from.flags & kind.flag) != 0;
+        if (!shown || bytes.size() < sizeof toNote) return;
+        std::memcpy(bytes.data(), &toNote, sizeof toNote);
+        Append(kind, target, bytes);
+        to.flags |= FlagTaken(kind);
+      });
 
   // The ends of shapes that name it move to the note there; an entry mark
   // goes where none of its shape's ends stays.

@@ -20,9 +20,10 @@
 //     entry that gets the notes decides them anew.
 // A flag of the entry that announces a kind is set on an entry only where
 // records of that kind are (for the ties' records, the tie alterations' flag
-// the tools that reset ties read, though Finale shows them without it); a record whose flag is clear on its entry is one
-// Finale does not show, and no copy of it is made (an entry mark is shown by
-// its shape, which names the entry).
+// the tools that reset ties read, though Finale shows them without it); a
+// record whose flag is clear on its entry is one Finale does not show, and no
+// copy of it is made (an entry mark is shown by its shape, which names the
+// entry).
 //
 // A tool that takes notes out of a chord drops the records of the notes gone
 // (DropRecordsOfNotesGone); one whose entry takes another's note over in

@@ -271,7 +271,7 @@ void FillDestination(CrossStaffState& state) {
   EXTGF2005a* frame = state.destinationFrame->get();
   if (frame == nullptr || frame->entryCount != 0) return;
   const int32_t duration = FX_GetMeasureDuration(static_cast<int16_t>(state.destination), frame->measure, kVersionCurrent);
-  const int32_t longest = duration <= kLongestNotatedDuration ? duration : kLongestPlainValue;
+  const int32_t longest = LongestPieceOf(duration);
   PadRests(*frame, duration, 0, true, false, longest, false, false, state.destination);
   state.destinationWritten = frame->entryCount > 0;
 }

@@ -237,7 +237,7 @@ bool RhythmWriter::Character(const std::string& text, size_t& i) {
 bool RhythmWriter::Note(int32_t duration) {
   const bool rest = rest_;
   rest_ = false;
-  const int32_t longest = duration > kLongestNotatedDuration ? kLongestPlainValue : duration;
+  const int32_t longest = LongestPieceOf(duration);
   while (duration > 0) {
     if (frame_.get() == nullptr || written_ >= frame_->entryCount) {
       if (Full()) {

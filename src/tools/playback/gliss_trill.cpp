@@ -262,7 +262,7 @@ struct NotePieces {
 NotePieces AddTiedNote(EXTGF2005a& frame, int32_t position, int32_t length, const EXNOTE& note, uint16_t key,
                        int direction, bool hidden, std::optional<int> interval, const EXENTRY& previous,
                        const EXENTRY* model, bool tiedIn, bool tiedOut) {
-  const int32_t longest = length > kLongestNotatedDuration ? kLongestPlainValue : length;
+  const int32_t longest = LongestPieceOf(length);
   NotePieces pieces{};
   EXENTRY before = previous;
   bool first = true;

@@ -368,7 +368,7 @@ std::vector<ComplementaryNote> ComplementaryRhythm(std::vector<int32_t> position
     if (plainValuesOnly && AddDots(DotsBase(gap), CountDots(gap)) != gap) continue;
     // A gap longer than an entry holds: double whole notes, the last holding
     // what is left.
-    const int32_t longest = gap > kLongestNotatedDuration ? kLongestPlainValue : gap;
+    const int32_t longest = LongestPieceOf(gap);
     for (int32_t at = last; at < p; at += longest) notes.push_back({at, std::min(longest, p - at)});
     last = p;
   }
