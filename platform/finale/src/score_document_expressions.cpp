@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -62,6 +63,25 @@ std::vector<uint8_t> UnitBytes(const std::u16string& text) {
   std::vector<uint8_t> bytes((text.size() + 1) * 2, 0);
   std::memcpy(bytes.data(), text.data(), text.size() * 2);
   return bytes;
+}
+
+// A measure expression's position, EDU from the measure's start, is one
+// signed 32-bit value in two words: its low 16 bits at byte 2, the bits above
+// them, the sign with them, at byte 16.
+void SetExpressionPosition(EDTScoreExpression2009& rec, int32_t position) {
+  rec.position = static_cast<int16_t>(static_cast<uint16_t>(position & 0xFFFF));
+  rec.positionHigh = static_cast<int16_t>(position >> 16);
+}
+int32_t ExpressionPosition(const EDTScoreExpression2009& rec) {
+  return static_cast<int32_t>(rec.positionHigh) * 0x10000 + static_cast<uint16_t>(rec.position);
+}
+
+// Whether the bytes past the flag word are zero, the position's upper word aside.
+bool ZeroPastTheFlags(const std::vector<uint8_t>& bytes) {
+  const auto zero = [](uint8_t b) { return b == 0; };
+  return std::all_of(bytes.begin() + offsetof(EDTScoreExpression2009, reserved12),
+                     bytes.begin() + offsetof(EDTScoreExpression2009, positionHigh), zero) &&
+         std::all_of(bytes.begin() + offsetof(EDTScoreExpression2009, reserved18), bytes.end(), zero);
 }
 
 std::string DefinitionPlace(int number) { return "textExpressions: definition " + std::to_string(number); }
@@ -320,7 +340,7 @@ void InstallMeasureExpressions(const std::vector<MeasureExpression>& expressions
     }
     EDTScoreExpression2009 rec{};
     rec.definition = static_cast<int16_t>(e.definition);
-    rec.position = static_cast<int16_t>(e.position);
+    SetExpressionPosition(rec, e.position);
     rec.hOffset = static_cast<int16_t>(e.hOffset);
     rec.vOffset = static_cast<int16_t>(e.vOffset);
     rec.staff = static_cast<int16_t>(e.staff);
@@ -345,14 +365,12 @@ std::vector<MeasureExpression> CaptureMeasureExpressions() {
     for (std::size_t i = 0; i < records.size(); ++i) {
       const auto& [inci, bytes] = records[i];
       if (inci != static_cast<int>(i) || bytes.size() != sizeof(EDTScoreExpression2009)) break;
-      if (std::any_of(bytes.begin() + offsetof(EDTScoreExpression2009, reserved12), bytes.end(),
-                      [](uint8_t b) { return b != 0; }))
-        break;
+      if (!ZeroPastTheFlags(bytes)) break;
       EDTScoreExpression2009 rec{};
       std::memcpy(&rec, bytes.data(), sizeof rec);
       MeasureExpression e;
       e.measure = measure;
-      e.position = rec.position;
+      e.position = ExpressionPosition(rec);
       e.staff = rec.staff;
       e.flags = rec.flags;
       e.hOffset = rec.hOffset;

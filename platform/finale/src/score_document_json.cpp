@@ -530,7 +530,7 @@ class DocumentReader {
       x.measure = Int(Field(e, "measure", place), place + ".measure", 1, kMaxMeasures);
       Expect(x.measure <= static_cast<int>(doc.measures.size()), place + ".measure",
              "the score has " + std::to_string(doc.measures.size()) + " measures");
-      if (e.contains("position")) x.position = Int(e["position"], place + ".position", -32768, 32767);
+      if (e.contains("position")) x.position = Int(e["position"], place + ".position", INT32_MIN, INT32_MAX);
       Expect(e.contains("staff") != e.contains("list"), place, "give the expression a 'staff' or a 'list'");
       if (e.contains("staff")) {
         x.staff = Int(e["staff"], place + ".staff", 1, 0x7FFF);

@@ -4,6 +4,7 @@
 // through files, and documents that are damaged.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -149,6 +150,32 @@ TEST_F(ScoreDocumentExpressionsTest, CaptureGivesBackTheDefinitionsAndExpression
             "3 \"<HP off>\" (Times New Roman 16, style 0x80), playback type 17, placement 2");
 }
 
+// A measure expression's position is one signed 32-bit value in two words:
+// the low 16 bits at byte 2, the bits above them with the sign at byte 16. A
+// document states any value the two words hold; opening fills both, the
+// capture reads both, and the save writes the value it opened.
+TEST_F(ScoreDocumentExpressionsTest, APositionFillsBothWordsSignIncluded) {
+  for (const int32_t position : {INT32_MIN, -65537, -32769, -1, 65535, 65536, INT32_MAX}) {
+    SCOPED_TRACE(position);
+    ScoreBuilder b;
+    b.Measures(1).Staff("Oboe").Layer(1, "c5/w").TextExpression({.text = "dolce"});
+    b.Expression({.measure = 1, .position = position, .staff = 1, .definition = 1});
+    const ScoreDocument built = b.Document();
+    b.Build();
+    const auto bytes = fs::GetRecord(kTagScoreExpression, fs::OtherKey(1, 0));
+    ASSERT_TRUE(bytes.has_value());
+    EXPECT_EQ(Word(*bytes, 2), static_cast<int16_t>(position & 0xFFFF)) << "the low word";
+    EXPECT_EQ(Word(*bytes, 16), position >> 16) << "the upper word";
+    const ScoreDocument captured = scoredoc::CaptureCurrentDocument();
+    EXPECT_EQ(captured.expressions, built.expressions);
+    EXPECT_TRUE(captured.records.empty()) << "no raw record";
+    const std::string saved = scoredoc::WriteScoreDocument(captured);
+    EXPECT_NE(saved.find("\"position\": " + std::to_string(position) + ","), std::string::npos) << saved;
+    EXPECT_EQ(scoredoc::ReadScoreDocument(saved, "saved.json"), captured);
+    for (fs::DocumentId doc : fs::Documents()) fs::CloseDocument(doc);
+  }
+}
+
 // What tools do to definitions and expressions, and what only raw records can
 // keep; the document survives a file round trip record for record.
 TEST_F(ScoreDocumentExpressionsTest, EditsSurviveSaveAndReload) {
@@ -184,10 +211,10 @@ TEST_F(ScoreDocumentExpressionsTest, EditsSurviveSaveAndReload) {
          fs::PutRecord(kTagRawTextExpression, fs::OtherKey(20), {'f', 0, 0, 0});
        },
        7, 0},
-      {"an expression with bytes past its flag word",
+      {"an expression with bytes past its flag word other than its position's upper word",
        [] {
          auto e = fs::GetRecord(kTagScoreExpression, fs::OtherKey(1, 1)).value();
-         e[16] = 1;
+         e[12] = 1;
          fs::PutRecord(kTagScoreExpression, fs::OtherKey(1, 1), e);
        },
        0, 1},
