@@ -72,17 +72,18 @@ void ChoirGlissandoNamesItsNotes() {
   testkit::PutShapeRecord(2, gliss);
 }
 
-// The issue of a men's staff: low two-note chords in the bass clef, which
-// four voices put on the staff below (voices 3 and 4 by their ranges), so
-// that the staff itself keeps only rests. A verse of six syllables, a slur
-// over measure 1, noteheads on c3 of the first chord and on d3 of the last,
-// an articulation on the third chord.
+// A men's staff: low two-note chords in the bass clef, which four voices put
+// on the staff below (voices 3 and 4 by their ranges), so that the staff
+// itself keeps only rests. A verse of six syllables, a slur over measure 1,
+// noteheads on c3 of the first chord and on d3 of the last, an articulation
+// on the third chord.
 constexpr const char* kMen = R"({
   "title": "Men",
   "measures": [{}, {}],
   "staves": [{"staff": 1, "name": "Men", "clef": "bass"}, {"staff": 2, "name": "Below", "clef": "bass"},
              {"staff": 3, "name": "Further below", "clef": "bass"}],
-  "music": [{"staff": 1, "measures": "<c3 g3>/q@400000 <d3 a3>/q <e3 b3>/q@200000 <c3 g3>/q | <f2 c3>/h <g2 d3>/h@400000"}],
+  "music": [{"staff": 1,
+             "measures": "<c3 g3>/q@400000 <d3 a3>/q <e3 b3>/q@200000 <c3 g3>/q | <f2 c3>/h <g2 d3>/h@400000"}],
   "smartShapes": [
     {"number": 1, "type": "slur", "start": {"staff": 1, "measure": 1, "entry": 1},
      "end": {"staff": 1, "measure": 1, "entry": 4}, "flags2": "0x4000"}],
