@@ -333,8 +333,19 @@ bool EntryRecords::LyricsFit(int32_t target) const {
   return true;
 }
 
-bool EntryRecords::TakesEnd(const EntryShare& share, int16_t note) const {
-  return Holds(note) ? Contains(share.shapeNotes, note) : share.once;
+std::vector<EntryRecords::StandingEnd> EntryRecords::StandingEnds() const {
+  std::vector<StandingEnd> ends;
+  for (const ShapeEnd& e : shapes_) {
+    if (e.start) ends.push_back({e.shape, Holds(e.startNote) ? e.startNote : int16_t{0}});
+    if (e.end) ends.push_back({e.shape, Holds(e.endNote) ? e.endNote : int16_t{0}});
+  }
+  return ends;
+}
+
+bool EntryRecords::TakesEnd(const EntryShare& share, int shape, int16_t note) const {
+  if (Holds(note)) return Contains(share.shapeNotes, note);
+  if (share.noteLessEnds) return std::ranges::find(*share.noteLessEnds, shape) != share.noteLessEnds->end();
+  return share.once;
 }
 
 bool EntryRecords::Goes(const Record& r, const EntryShare& share, std::span<const int16_t> notes) const {
@@ -350,7 +361,7 @@ bool EntryRecords::Goes(const Record& r, const EntryShare& share, std::span<cons
     case WithTheShape: {
       if (r.shapeEnd < 0) return share.once;
       const ShapeEnd& e = shapes_[static_cast<size_t>(r.shapeEnd)];
-      return (e.start && TakesEnd(share, e.startNote)) || (e.end && TakesEnd(share, e.endNote));
+      return (e.start && TakesEnd(share, e.shape, e.startNote)) || (e.end && TakesEnd(share, e.shape, e.endNote));
     }
     case Nowhere:
       return false;
@@ -382,12 +393,12 @@ void EntryRecords::WriteShapeEnd(const ShapeEnd& e, const Record& mark, const EX
   };
   bool moved = false;
   const SSENDPT place{static_cast<int16_t>(staff), static_cast<int16_t>(measure), target.entryNumber};
-  if (e.start && TakesEnd(share, e.startNote) && shape.start.endPoint.GetEntryNum() == entry_) {
+  if (e.start && TakesEnd(share, e.shape, e.startNote) && shape.start.endPoint.GetEntryNum() == entry_) {
     shape.start.endPoint = place;
     shape.startNoteID = copyOf(e.startNote);
     moved = true;
   }
-  if (e.end && TakesEnd(share, e.endNote) && shape.end.endPoint.GetEntryNum() == entry_) {
+  if (e.end && TakesEnd(share, e.shape, e.endNote) && shape.end.endPoint.GetEntryNum() == entry_) {
     shape.end.endPoint = place;
     shape.endNoteID = copyOf(e.endNote);
     moved = true;
@@ -445,7 +456,7 @@ bool EntryRecords::Leaves(const Record& r, const EntryShare& left, std::span<con
   if (r.shapeEnd < 0) return Goes(r, left, notesLeft);
   // The mark stays while one of the shape's ends stands here.
   const ShapeEnd& e = shapes_[static_cast<size_t>(r.shapeEnd)];
-  return (!e.start || TakesEnd(left, e.startNote)) && (!e.end || TakesEnd(left, e.endNote));
+  return (!e.start || TakesEnd(left, e.shape, e.startNote)) && (!e.end || TakesEnd(left, e.shape, e.endNote));
 }
 
 void EntryRecords::Erase(const EntryShare& left, std::span<const int16_t> notesLeft) const {

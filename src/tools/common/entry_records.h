@@ -15,7 +15,8 @@
 //     is never doubled;
 //   - a smart shape attached to the entry (its entry mark and the end of the
 //     shape there): the end follows the note it names, or, naming none, the
-//     entry that takes the place, so that a slur is never doubled;
+//     entry that takes the place (or the one the tool chooses so that the
+//     shape's two ends stay together), so that a slur is never doubled;
 //   - stems and beams (stem and beam details, beam adjustments): nowhere, the
 //     entry that gets the notes decides them anew.
 // A flag of the entry that announces a kind is set on an entry only where
@@ -37,6 +38,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -95,6 +97,10 @@ struct EntryShare {
   bool once = false;        // what is printed once, and the ends of shapes that name no note
   // The notes (by their IDs in the source) whose shape ends it takes.
   std::vector<int16_t> shapeNotes;
+  // Set where the tool places the ends that name no note shape by shape (so
+  // that the two ends of a shape stay together): the shapes whose such ends
+  // it takes; `once` then speaks for what is printed once alone.
+  std::optional<std::vector<int>> noteLessEnds;
 };
 
 // The records of one entry, read while it stands.
@@ -115,6 +121,15 @@ class EntryRecords {
   bool ShapesNameNotes() const;
   // The notes the shapes on the entry name, each once.
   std::vector<int16_t> NotesNamedByShapes() const;
+  // An end of a shape standing on the entry: the shape, and the note of the
+  // entry it names (0 where it names none the entry holds).
+  struct StandingEnd {
+    int shape = 0;
+    int16_t note = 0;
+  };
+  // Every end of a shape standing on the entry, both of one that starts and
+  // ends there.
+  std::vector<StandingEnd> StandingEnds() const;
   // Whether the lyrics the entry holds would find their lines free on the
   // entry `target`: it holds no syllable of the same kind and text.
   bool LyricsFit(int32_t target) const;
@@ -162,8 +177,8 @@ class EntryRecords {
   };
 
   bool Holds(int16_t note) const;
-  // Whether the end naming `note` goes with `share`.
-  bool TakesEnd(const EntryShare& share, int16_t note) const;
+  // Whether the end of `shape` naming `note` goes with `share`.
+  bool TakesEnd(const EntryShare& share, int shape, int16_t note) const;
   bool Goes(const Record& r, const EntryShare& share, std::span<const int16_t> notes) const;
   // Whether the record leaves the entry when `left` and the notes `notesLeft`
   // go: an entry mark only when none of its shape's ends stays.

@@ -22,6 +22,7 @@
 #include "host/loaded_frame.h"
 #include "host/scope_guard.h"
 #include "tools/common/entry_records.h"
+#include "tools/parts/explode_printed_once.h"
 #include "tools/parts/join_rests.h"
 
 namespace {
@@ -275,6 +276,9 @@ class MeasureFrames {
   std::vector<std::vector<int>> pitches;
   std::vector<EXTGF2005a*> toSave;
   std::vector<EXTGF2005a*> joined;
+  // Who takes what is printed once, kept from measure to measure for the
+  // shapes that cross a barline.
+  PrintedOnceVoices printedOnce;
 
  private:
   std::vector<EXTGF2005a*> loaded_;
@@ -380,30 +384,23 @@ void JoinVoiceRests(MeasureFrames& frames, const EREGION& region, const ExplodeO
 
 // What the entry of voice v made of source entry k takes of the source
 // entry's records: the rhythm every voice; what belongs to the entry as a
-// whole each voice that holds notes of it (a rest's the first voice); what is
-// printed once, and the ends of shapes that name no note, only the first
-// voice, where it replaces the source layer; the ends of shapes that name a
-// note the first voice that holds it, where the source layer goes. With the
-// source layer kept, its lyrics and shapes stay with it. `anyNotes`: whether
-// a voice holds notes of entry k.
+// whole each voice that holds notes of it (a rest's the first voice); where
+// the source layer goes, what is printed once and the ends of shapes that
+// name no note the voice PrintedOnceVoices chooses, the ends of shapes that
+// name a note the first voice that holds it. With the source layer kept, its
+// lyrics and shapes stay with it. `anyNotes`: whether a voice holds notes of
+// entry k.
 EntryShare ShareOf(const MeasureFrames& frames, size_t k, int v, const ExplodeOptions& o, bool anyNotes) {
   const EntryRecords& from = frames.records[k];
-  auto entryOf = [&](int voice) -> const EXENTRY& { return frames.voices[static_cast<size_t>(voice)]->entries[k]; };
   EntryShare share;
   share.rhythm = true;
-  share.wholeEntry = HoldsNotes(entryOf(v)) || (!anyNotes && v == 0);
-  share.once = InTheSourceLayer(v, o);
-  if (o.overwriteSource && from.ShapesNameNotes()) {
-    for (const int16_t named : from.NotesNamedByShapes()) {
-      int first = -1;
-      for (int w = 0; w < o.voices && first < 0; ++w) {
-        const EXENTRY& e = entryOf(w);
-        for (int n = 0; HoldsNotes(e) && n < e.noteCount && first < 0; ++n)
-          if (from.SourceOf(e.notes[n]) == named) first = w;
-      }
-      if (first == v) share.shapeNotes.push_back(named);
-    }
-  }
+  share.wholeEntry = HoldsNotes(frames.voices[static_cast<size_t>(v)]->entries[k]) || (!anyNotes && v == 0);
+  if (!o.overwriteSource) return share;
+  share.once = v == frames.printedOnce.OnceVoice(k);
+  share.noteLessEnds = frames.printedOnce.NoteLessEnds(k, v);
+  if (from.ShapesNameNotes())
+    for (const int16_t named : from.NotesNamedByShapes())
+      if (FirstVoiceHolding(frames.voices, k, from, named) == v) share.shapeNotes.push_back(named);
   return share;
 }
 
@@ -495,6 +492,7 @@ bool ExplodeMeasure(MeasureFrames& frames, const EREGION& region, const ExplodeO
       std::any_of(entries.begin(), entries.end(), [](const EXENTRY& e) { return (e.flags & kEntryHasTuplets) != 0; });
   if (!OpenVoices(frames, region, o, m, firstMissing, static_cast<int16_t>(entries.size()), checked)) return false;
   FillVoices(frames, entries, o, m, table);
+  if (o.overwriteSource && withRecords) frames.printedOnce.Plan(frames.voices, frames.written, frames.records);
   AnnounceRecords(frames, o);
 
   std::vector<EXTGF2005a*>& toSave = frames.toSave;
