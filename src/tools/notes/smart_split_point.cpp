@@ -186,10 +186,12 @@ class Mover {
       return false;
     }
     FramesChange();
+    const EXENTRY destinationBefore = destinationFrame.entries[destinationIndex];
+    int32_t tiedCopyAt = -1;
+    const bool tieStarted = AddNote(destinationFrame, destinationIndex, sourceFrame, sourceIndex, note, tiedCopyAt);
     if (dst_.records != nullptr)
-      dst_.records->NoteMoves(src_.measure, src_.staff, dst_.staff, source, noteIndex,
-                              destinationFrame.entries[destinationIndex], sourceFrame.entries[sourceIndex]);
-    const bool tieStarted = AddNote(destinationFrame, destinationIndex, sourceFrame, sourceIndex, note);
+      dst_.records->NoteMoves(src_.measure, src_.staff, dst_.staff, source, noteIndex, destinationBefore,
+                              sourceFrame.entries[sourceIndex], tiedCopyAt);
     RemoveFromSource(sourceFrame, sourceIndex);
     if (tieStarted) {
       const EXENTRY& added = destinationFrame.entries[destinationIndex];
@@ -342,7 +344,10 @@ class Mover {
   }
 
   // Step 10: the note into the destination entry; true when it starts a tie.
-  bool AddNote(EXTGF2005a& frame, int index, const EXTGF2005a& sourceFrame, int sourceIndex, EXNOTE note) const {
+  // Where the note is tied on into a copy of it in the next entry,
+  // `tiedCopyAt` is where that entry starts.
+  bool AddNote(EXTGF2005a& frame, int index, const EXTGF2005a& sourceFrame, int sourceIndex, EXNOTE note,
+               int32_t& tiedCopyAt) const {
     EXENTRY work = frame.entries[index];
     const bool wasRest = !IsNote(work);
     const EXENTRY& source = sourceFrame.entries[sourceIndex];
@@ -367,6 +372,7 @@ class Mover {
       if (!IsNote(next)) next.noteCount = 0;
       Insert(next, end);
       next.flags = (next.flags | kEntryHasNotes) & ~kEntryFloatingRest;
+      tiedCopyAt = next.position;
       tieStarted = true;
     }
     return tieStarted;
@@ -490,6 +496,7 @@ class SplitRun {
       s.loaded = false;
     }
     tied_.resize(tiedBefore);
+    records_.MeasureLeft(measure);
     left_.push_back(measure);
   }
 
