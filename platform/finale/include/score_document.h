@@ -217,9 +217,15 @@ ScoreDocument LoadScoreDocumentFile(const std::string& path);
 // it is on the disk, through symbolic links, keeping the file's owner,
 // permissions and extended attributes; a file that must be rewritten where
 // it is has its old text held and the new text's room reserved first
-// (file_replacement.h tells every rule). Throws DocumentError naming the path
-// and, for a write that failed, the system's reason ("...: cannot write the
-// file: No space left on device"); the file then holds its old text (or,
+// (file_replacement.h tells every rule). A link in a sticky folder anyone
+// may write (as the system's temporary folder) is followed only where the
+// saving user or the folder's owner owns it; any other is refused before
+// anything changes, naming it ("...: cannot write the file: the symbolic
+// link PATH is not followed: it is in a sticky folder anyone may write, and
+// neither the saving user nor the folder's owner owns it"). Throws
+// DocumentError naming the path and, for a write that failed, the system's
+// reason ("...: cannot write the file: No space left on device"); the file
+// then holds its old text (or,
 // where another program rewrote it while the save ran and the save wrote no
 // byte, that program's text). A save that fails before it writes to the
 // file or cuts it (the new file beside it failed, a file-size limit, a full

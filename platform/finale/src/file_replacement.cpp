@@ -65,13 +65,35 @@ class Descriptor {
   int fd_ = -1;
 };
 
+// Whether the link `link` (whose lstat is `st`) may be followed by the
+// saving user. In a folder anyone may write that is sticky (as the system's
+// temporary folder), another user may put a link where the user expects a
+// file: such a link is followed only where the user or the folder's owner
+// owns it, as the kernel's own lookup does where it is told to
+// (fs.protected_symlinks). The save reads links itself, so the kernel never
+// sees them: the rule is kept here, whatever that setting. Throws naming
+// the link where it may not be followed.
+void CheckLinkMayBeFollowed(const fs::path& link, const struct stat& st) {
+  if (st.st_uid == ::geteuid()) return;
+  const fs::path folder = link.parent_path().empty() ? fs::path(".") : link.parent_path();
+  struct stat holder {};
+  if (::stat(folder.c_str(), &holder) != 0) Fail(errno);
+  const bool shared = (holder.st_mode & S_ISVTX) != 0 && (holder.st_mode & S_IWOTH) != 0;
+  if (!shared || st.st_uid == holder.st_uid) return;
+  throw FileWriteError("the symbolic link " + link.string() +
+                       " is not followed: it is in a sticky folder anyone may write, and neither the saving user "
+                       "nor the folder's owner owns it");
+}
+
 // The file a path names once its symbolic links are followed; the path
-// itself when it is no link (or names nothing yet).
+// itself when it is no link (or names nothing yet). Each link of the chain
+// is checked before it is followed (CheckLinkMayBeFollowed).
 fs::path FollowLinks(fs::path target) {
   for (int hops = 0;; ++hops) {
     struct stat st {};
     if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return target;
     if (hops == kMostLinksFollowed) Fail(ELOOP);
+    CheckLinkMayBeFollowed(target, st);
     std::error_code error;
     const fs::path next = fs::read_symlink(target, error);
     if (error) Fail(error.value());

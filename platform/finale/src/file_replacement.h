@@ -19,7 +19,14 @@ class FileWriteError : public std::runtime_error {
 
 // Puts `text` into the file at `path`:
 // - a symbolic link is followed: the file the link names gets the text, and
-//   the link stays a link;
+//   the link stays a link; each link of a chain is read by the save itself,
+//   so the kernel's rule for sticky folders anyone may write (such as the
+//   system's temporary folder) is kept here, whatever its setting: a link
+//   in such a folder is followed only where the saving user (the effective
+//   user) or the folder's owner owns it. Any other is refused before
+//   anything is made or changed, with "the symbolic link PATH is not
+//   followed: it is in a sticky folder anyone may write, and neither the
+//   saving user nor the folder's owner owns it";
 // - a text longer than the process's limit on the size of its files
 //   (RLIMIT_FSIZE) fails with "File too large" before anything is made or
 //   changed; no write of the save's passes that limit, so that SIGXFSZ is

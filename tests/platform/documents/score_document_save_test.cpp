@@ -1,7 +1,8 @@
 // Saving a score document over the user's file loses nothing of the user's:
-// links are followed, permissions, owner, attributes and other files kept, a
-// file the user may not write refused, and every failure names the system's
-// reason and leaves the file (under each of its names) as it was.
+// links are followed (not one another user put in a shared folder),
+// permissions, owner, attributes and other files kept, a file the user may
+// not write refused, and every failure names the system's reason and leaves
+// the file (under each of its names) as it was.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -36,6 +37,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "score_document.h"
@@ -46,6 +48,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr uid_t kNobody = 65534;
+constexpr uid_t kDaemon = 1;
 constexpr int kMeasures = 200;  // enough that the document takes several pages of a file system
 constexpr std::size_t kPage = 4096;
 constexpr rlim_t kFileSizeLimit = 1024;  // bytes: less than the document, more than the old text
@@ -712,6 +715,101 @@ TEST_F(ScoreDocumentSave, AFailedSaveNamesTheSystemsReason) {
   if (text == expected) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << path.filename() << " holds " << text.size() << " bytes: \""
                                        << text.substr(0, 40) << "...\"";
+}
+
+// A symbolic link in a sticky folder anyone may write (as the system's
+// temporary folder) is followed only where the saving user or the folder's
+// owner made it, at every link of a chain: another user may put a link
+// there where the user's file was, to a file the user alone may write,
+// which the save would overwrite. A refused link is named and nothing
+// changes; links the user made, or that lie in other folders, are followed.
+TEST_F(ScoreDocumentSave, ALinkAnotherUserPutInASharedFolderIsNotFollowed) {
+  if (!Root()) GTEST_SKIP() << "a link made by another user needs root to make";
+  constexpr const char* kPrivateText = "root's own text\n";
+  // A link made by `owner` (root or nobody) at `at`, naming `to`.
+  const auto link = [](uid_t owner, const fs::path& to, const fs::path& at) {
+    if (owner == ::geteuid()) {
+      fs::create_symlink(to, at);
+      return;
+    }
+    ASSERT_EQ(InAChild([&] {
+                if (!BecomeAnotherUser()) return std::string("could not become nobody");
+                return ::symlink(to.c_str(), at.c_str()) == 0 ? std::string() : std::strerror(errno);
+              }),
+              "");
+  };
+  // The folders of each case: "private" (root's alone) with root's file;
+  // "shared" (sticky, anyone may write, the daemon's: not the saving
+  // user's, as the system's temporary folder is root's); "nobodys" (sticky,
+  // anyone may write, nobody's); "plain" (nobody's, only nobody may write);
+  // "mine" (root's).
+  const auto folders = [&](const fs::path& f) {
+    fs::create_directories(f / "private");
+    fs::permissions(f / "private", fs::perms::owner_all);
+    Write(f / "private" / "secret.json", kPrivateText);
+    fs::permissions(f / "private" / "secret.json", fs::perms::owner_read | fs::perms::owner_write);
+    for (const auto& [name, owner, mode] : {std::tuple{"shared", kDaemon, mode_t{01777}},
+                                            {"nobodys", kNobody, mode_t{01777}},
+                                            {"plain", kNobody, mode_t{0755}},
+                                            {"mine", uid_t{0}, mode_t{0755}}}) {
+      fs::create_directory(f / name);
+      EXPECT_EQ(::chown((f / name).c_str(), owner, owner), 0) << name;
+      EXPECT_EQ(::chmod((f / name).c_str(), mode), 0) << name;
+    }
+  };
+  struct Row {
+    const char* what;
+    std::function<void(const fs::path& folder)> prepare;
+    const char* saveAs;
+    const char* refused;  // the link named as not followed; null: followed to the private file
+  } rows[] = {
+      {"a link another user put in a sticky folder anyone may write",
+       [&](const fs::path& f) { link(kNobody, f / "private" / "secret.json", f / "shared" / "doc.json"); },
+       "shared/doc.json", "shared/doc.json"},
+      {"the same link made by the saving user",
+       [&](const fs::path& f) { link(0, f / "private" / "secret.json", f / "shared" / "doc.json"); },
+       "shared/doc.json", nullptr},
+      {"a link in a sticky folder its maker owns",
+       [&](const fs::path& f) { link(kNobody, f / "private" / "secret.json", f / "nobodys" / "doc.json"); },
+       "nobodys/doc.json", nullptr},
+      {"a link another user made in a folder only that user may write",
+       [&](const fs::path& f) { link(kNobody, f / "private" / "secret.json", f / "plain" / "doc.json"); },
+       "plain/doc.json", nullptr},
+      {"a chain of two links whose second another user put in a sticky folder",
+       [&](const fs::path& f) {
+         link(0, f / "shared" / "next.json", f / "mine" / "doc.json");
+         link(kNobody, f / "private" / "secret.json", f / "shared" / "next.json");
+       },
+       "mine/doc.json", "shared/next.json"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const fs::path folder = folder_ / "case";
+    fs::create_directories(folder);
+    folders(folder);
+    row.prepare(folder);
+    const fs::path saveAs = folder / row.saveAs;
+    const fs::path linkedTo = fs::read_symlink(saveAs);
+    const std::set<std::string> shared = Names(folder / "shared");
+    const std::string message = Save(saveAs.string());
+    const fs::path secret = folder / "private" / "secret.json";
+    if (row.refused) {
+      EXPECT_EQ(message, saveAs.string() + ": cannot write the file: the symbolic link " +
+                             (folder / row.refused).string() +
+                             " is not followed: it is in a sticky folder anyone may write, and neither the saving "
+                             "user nor the folder's owner owns it");
+      EXPECT_TRUE(Holds(secret, kPrivateText));
+    } else {
+      EXPECT_EQ(message, "");
+      EXPECT_TRUE(HoldsTheDocument(secret));
+    }
+    EXPECT_EQ(Mode(secret), 0600u);
+    EXPECT_EQ(Names(folder / "private"), std::set<std::string>{"secret.json"});
+    EXPECT_EQ(Names(folder / "shared"), shared);
+    ASSERT_TRUE(fs::is_symlink(fs::symlink_status(saveAs)));
+    EXPECT_EQ(fs::read_symlink(saveAs), linkedTo) << "the link stays as it was";
+    fs::remove_all(folder);
+  }
 }
 
 // Each way a save goes: a new file, a file replaced, and the three that
