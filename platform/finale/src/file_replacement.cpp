@@ -228,16 +228,18 @@ std::string ReadAll(int fd) {
 // 0, also where the file system cannot reserve room (the write goes on
 // without); where there is no room, the system's error. A file system may
 // keep the blocks it took before it ran out (past the file's end): only
-// where the file's count of blocks grew from `before` is the file cut to
-// its length, which frees them. A cut, even to the length the file has,
-// moves its modification time and takes its setuid and setgid bits and its
-// capability, so a file given no blocks is not cut.
+// where the file's count of blocks grew from `before` is the file cut, which
+// frees them, and to the length it has now, never shorter: another program
+// may have written it since `before`, and its text stays. A cut, even to the
+// length the file has, moves its modification time and takes its setuid and
+// setgid bits and its capability, so a file given no blocks is not cut (nor
+// one whose length cannot be learnt).
 int Reserve(int fd, std::size_t size, const struct stat& before) {
   if (size == 0 || ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) == 0) return 0;
   const int error = errno;
   if (error == EOPNOTSUPP || error == ENOSYS) return 0;
   struct stat now {};
-  if (::fstat(fd, &now) != 0 || now.st_blocks > before.st_blocks) (void)::ftruncate(fd, before.st_size);
+  if (::fstat(fd, &now) == 0 && now.st_blocks > before.st_blocks) (void)::ftruncate(fd, now.st_size);
   return error;
 }
 
@@ -342,12 +344,13 @@ int PutBack(int fd, std::string_view old) {
 // before the first byte changes. A write that fails leaves the file as it
 // was: where the save changed the file (wrote a byte of it or cut it) and it
 // no longer holds its old text, the old text is put back; a file the save
-// did not change keeps what it holds, the text of another program that
-// rewrote it meanwhile too. The setuid and setgid bits and the file
-// capability are given back where the user may, and the modification time
-// where the file holds its old text. Where the old text cannot be put back
-// it is kept in a new file, which the error names. A file the user may
-// write but not read is refused, as its old text could not be held.
+// did not change keeps what it holds, what another program wrote into it
+// meanwhile too. The setuid and setgid bits and the file capability are
+// given back where the user may, and the modification time where the file
+// holds its old text again (a file holding another program's text keeps
+// the time that text gave it, or the cut's). Where the old text cannot be
+// put back it is kept in a new file, which the error names. A file the user
+// may write but not read is refused, as its old text could not be held.
 void WriteInPlace(int folder, const fs::path& target, std::string_view text) {
   const std::string name = target.filename().string();
   Descriptor file(::openat(folder, name.c_str(), O_RDWR | O_CLOEXEC));

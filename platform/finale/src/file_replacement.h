@@ -49,9 +49,11 @@ class FileWriteError : public std::runtime_error {
 //   rewritten in place, safely: its old text is read and held and room for
 //   the new text reserved on the disk (where the file system can) before the
 //   first byte changes, so that a full disk changes no byte. A refused
-//   reservation that kept blocks past the file's end (as ext4 may) is freed
-//   by cutting the file to its length; one that kept none (tmpfs) leaves the
-//   file untouched, its mode, capability and modification time too;
+//   reservation that kept blocks past the file's end (as ext4 may; the
+//   file's count of blocks grew) is freed by cutting the file to the length
+//   it has then, never shorter, so that what another program wrote into it
+//   meanwhile stays; one that kept none (tmpfs) leaves the file untouched,
+//   its mode, capability and modification time too;
 // - a write in place that fails having written no byte nor cut the file
 //   writes nothing back: the file keeps what it holds, another program's
 //   text written since the save read it too. One that changed the file
@@ -68,9 +70,10 @@ class FileWriteError : public std::runtime_error {
 //   from a file beside its text is given back where the process may: the
 //   setuid and setgid bits (the file's owner or root), a file capability
 //   ("security.capability", root), and, the file holding its old text after
-//   a failed write, its modification time (the owner or root). Anyone else
-//   leaves them as the kernel does after a write or cut: the setuid and
-//   setgid bits and the capability taken, the time moved.
+//   a failed write (not a text another program wrote since), its
+//   modification time (the owner or root). Anyone else leaves them as the
+//   kernel does after a write or cut: the setuid and setgid bits and the
+//   capability taken, the time moved.
 // Throws FileWriteError with the system's reason ("No space left on device",
 // "File too large" ...); the target then holds its old text (or what another
 // program wrote over it meanwhile, where the save wrote nothing), its

@@ -237,15 +237,26 @@ std::vector<sock_filter> Filter(const std::vector<FilterRule>& rules, std::uint3
   return program;
 }
 
-// Answers the calls the filter sends to `listener` until the process ends.
-void AnswerCalls(int listener, const std::function<long(const seccomp_data& call)>& answer) {
+// Whether the call is one `answered` answers: its number, and its argument's
+// low word where it names one (as the filter compares them).
+bool Answers(const AnsweredCall& answered, const seccomp_data& call) {
+  return call.nr == answered.number &&
+         (answered.argument < 0 ||
+          static_cast<std::uint32_t>(call.args[answered.argument]) == static_cast<std::uint32_t>(answered.value));
+}
+
+// Answers the calls the filter sends to `listener` until the process ends,
+// each by the first of `answered` that answers it.
+void AnswerCalls(int listener, const std::vector<AnsweredCall>& answered) {
   for (;;) {
     seccomp_notif request{};
     if (::ioctl(listener, SECCOMP_IOCTL_NOTIF_RECV, &request) != 0) {
       if (errno == EINTR || errno == ENOENT) continue;  // a call given up by its caller
       return;
     }
-    const long result = answer(request.data);
+    const auto answering = std::find_if(answered.begin(), answered.end(),
+                                        [&](const AnsweredCall& a) { return Answers(a, request.data); });
+    const long result = answering == answered.end() ? -ENOSYS : answering->answer(request.data);
     seccomp_notif_resp response{};
     response.id = request.id;
     if (result < 0) {
@@ -257,7 +268,7 @@ void AnswerCalls(int listener, const std::function<long(const seccomp_data& call
   }
 }
 
-bool FailCalls(const std::vector<FailedCall>& calls, const std::optional<AnsweredCall>& answered = std::nullopt) {
+bool FailCalls(const std::vector<FailedCall>& calls, const std::vector<AnsweredCall>& answered = {}) {
 #if defined(__x86_64__)
   constexpr std::uint32_t kArch = AUDIT_ARCH_X86_64;
 #elif defined(__aarch64__)
@@ -266,7 +277,9 @@ bool FailCalls(const std::vector<FailedCall>& calls, const std::optional<Answere
   return false;
 #endif
   std::vector<FilterRule> rules;
-  if (answered) rules.push_back({answered->number, answered->argument, answered->value, SECCOMP_RET_USER_NOTIF});
+  for (const AnsweredCall& call : answered) {
+    rules.push_back({call.number, call.argument, call.value, SECCOMP_RET_USER_NOTIF});
+  }
   for (const FailedCall& call : calls) {
     const std::uint32_t failure = SECCOMP_RET_ERRNO | static_cast<std::uint32_t>(call.error);
     rules.push_back({call.number, call.argument, call.value, failure});
@@ -274,15 +287,15 @@ bool FailCalls(const std::vector<FailedCall>& calls, const std::optional<Answere
   std::vector<sock_filter> program = Filter(rules, kArch);
   const sock_fprog filter{static_cast<unsigned short>(program.size()), program.data()};
   if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) return false;
-  if (!answered) return ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
+  if (answered.empty()) return ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
   // The answering thread is made first: a filter holds only the threads
   // made after it.
   int handOver[2];
   if (::pipe(handOver) != 0) return false;
-  std::thread([from = handOver[0], answer = answered->answer] {
+  std::thread([from = handOver[0], answered] {
     int listener = -1;
     if (::read(from, &listener, sizeof listener) == static_cast<ssize_t>(sizeof listener) && listener >= 0) {
-      AnswerCalls(listener, answer);
+      AnswerCalls(listener, answered);
     }
   }).detach();
   const int listener = static_cast<int>(
@@ -301,7 +314,7 @@ bool CanFailCalls() {
 bool CanAnswerCalls() {
   return InAChild([] {
            const AnsweredCall parentsId{SYS_getppid, -1, 0, [](const seccomp_data&) { return 7L; }};
-           return std::string(FailCalls({}, parentsId) && ::syscall(SYS_getppid) == 7 ? "yes" : "no");
+           return std::string(FailCalls({}, {parentsId}) && ::syscall(SYS_getppid) == 7 ? "yes" : "no");
          }) == "yes";
 }
 
@@ -897,8 +910,8 @@ struct Left {
   // beside the file (`keptBeside`) or in the temporary folder.
   const char* putBackReason = nullptr;
   bool keptBeside = false;
-  // Another program wrote this text over the file while the save ran: the
-  // file keeps it, and that program's modification time.
+  // Another program wrote into the file while the save ran, leaving this
+  // text: the file keeps it, and no longer the old text's modification time.
   std::optional<std::string_view> othersText = std::nullopt;
   // The modification time stays also where the user may not set it (no
   // write nor cut touched the file).
@@ -1086,6 +1099,39 @@ std::uint64_t FreeBlocks(const fs::path& folder) {
   return ::statvfs(folder.c_str(), &disk) == 0 ? disk.f_bfree : 0;
 }
 
+// Room a refused reservation takes past the file's end before the disk runs
+// out, as ext4 may.
+constexpr std::size_t kRoomTaken = 64 * 1024;
+
+// The bytes of the disk the file takes beyond its length (what a refused
+// reservation took past its end, and the rest of its last block).
+std::size_t RoomPastTheEnd(const fs::path& file) {
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0) return 0;
+  const auto taken = static_cast<std::size_t>(st.st_blocks) * 512;
+  return taken > static_cast<std::size_t>(st.st_size) ? taken - static_cast<std::size_t>(st.st_size) : 0;
+}
+
+// The save's reservation (fallocate), during which another program writes
+// `text` into the file, after what it holds (`append`) or over it, and
+// which the disk then refuses, having taken kRoomTaken bytes past the
+// file's end.
+AnsweredCall AnotherProgramWritesWhileTheRoomIsReserved(const fs::path& file, std::string text, bool append) {
+  return {SYS_fallocate, -1, 0, [file, text = std::move(text), append](const seccomp_data& call) {
+            const int others = ::open(file.c_str(), O_WRONLY | O_CLOEXEC | (append ? O_APPEND : O_TRUNC));
+            if (others < 0 || ::write(others, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
+              return static_cast<long>(-EIO);  // the row fails: the file is not the other program's
+            }
+            ::close(others);
+            const auto fd = static_cast<int>(call.args[0]);
+            struct stat st {};
+            if (::fstat(fd, &st) == 0) {
+              (void)::fallocate(fd, FALLOC_FL_KEEP_SIZE, st.st_size, static_cast<off_t>(kRoomTaken));
+            }
+            return static_cast<long>(-ENOSPC);
+          }};
+}
+
 // A file rewritten where it is, on a file system that cannot reserve room,
 // whose write then fails (calls failed on purpose). A write that changed no
 // byte of the file leaves it as it was, also where another program changed
@@ -1096,15 +1142,23 @@ std::uint64_t FreeBlocks(const fs::path& folder) {
 // file does not hold its old text, the old text is kept in a new file that
 // the message names: beside the file, or in the temporary folder where it
 // cannot be made or written there (a folder the user may not write, a full
-// disk). Loop-mounted disks with little room: ext2, which cannot reserve
-// room, and ext4, whose refused reservation keeps what it took until the
-// file is cut; both hold what they held after a remount.
+// disk). A refused reservation that took room past the file's end frees it
+// by a cut that keeps what another program wrote meanwhile, longer than the
+// old text or over it. Loop-mounted disks with little room: ext2, which
+// cannot reserve room, and ext4, whose refused reservation keeps what it
+// took until the file is cut; both hold what they held after a remount.
 TEST_F(ScoreDocumentSave, AWriteInPlaceThatFailsPutsTheOldTextBackOrKeepsItElsewhere) {
   if (!CanFailCalls()) GTEST_SKIP() << "calls cannot be made to fail here";
   const std::size_t size = WriteScoreDocument(Document()).size();
   const std::size_t oldSize = std::strlen(kOldText);
   ASSERT_GT(size, kHoleStart + 2 * kLittleRoom) << "a document the nearly full disk cannot take";
   const FailedCall noReservation{SYS_fallocate, EOPNOTSUPP};
+  // What another program writes into the file while the save runs: 20 KiB
+  // after the old text, or a text longer than the old one over it.
+  const std::string appended(20 * 1024, 'a');
+  const std::string oldAndAppended = kOldText + appended;
+  std::string longer;
+  while (longer.size() < 30 * 1024) longer += kOthersText;
   enum class Disk { kAny, kFullTmpfs, kExt2WithLittleRoom, kExt4WithLittleRoom };
   struct Row {
     const char* what;
@@ -1113,10 +1167,11 @@ TEST_F(ScoreDocumentSave, AWriteInPlaceThatFailsPutsTheOldTextBackOrKeepsItElsew
     const char* reason;
     const char* putBackReason = nullptr;  // null: the file holds its old text
     OldText old = OldText::kShort;
-    // A call answered beside the save, given the file's path.
-    std::function<AnsweredCall(const fs::path& file)> answered = {};
-    bool othersText = false;  // the file keeps kOthersText, which the answer wrote
-    bool roomKept = false;    // the disk has the room it had
+    // Calls answered beside the save, given the file's path.
+    std::function<std::vector<AnsweredCall>(const fs::path& file)> answered = {};
+    std::optional<std::string_view> othersText = std::nullopt;  // which an answer wrote, and the file keeps
+    bool roomKept = false;   // the disk has the room it had
+    bool roomFreed = false;  // the file takes no room past its end that the reservation took
   } rows[] = {
       {.what = "no room for the new text",
        .calls = {noReservation, {SYS_pwrite64, ENOSPC, 2, size}},
@@ -1147,7 +1202,9 @@ TEST_F(ScoreDocumentSave, AWriteInPlaceThatFailsPutsTheOldTextBackOrKeepsItElsew
        .calls = {noReservation},
        .reason = "No space left on device",
        .old = OldText::kSparse,
-       .answered = [](const fs::path&) { return AnsweredCall{SYS_pwrite64, -1, 0, WriteOnANearlyFullDisk}; }},
+       .answered = [](const fs::path&) -> std::vector<AnsweredCall> {
+         return {{SYS_pwrite64, -1, 0, WriteOnANearlyFullDisk}};
+       }},
       {.what = "a sparse old file on a nearly full ext2",
        .disk = Disk::kExt2WithLittleRoom,
        .reason = "No space left on device",
@@ -1156,17 +1213,31 @@ TEST_F(ScoreDocumentSave, AWriteInPlaceThatFailsPutsTheOldTextBackOrKeepsItElsew
        .calls = {noReservation},
        .reason = "No space left on device",
        .answered =
-           [size](const fs::path& file) {
-             return AnsweredCall{SYS_pwrite64, 2, size, [file](const seccomp_data&) {
-                                   Write(file, std::string(kOthersText));
-                                   return static_cast<long>(-ENOSPC);
-                                 }};
+           [size](const fs::path& file) -> std::vector<AnsweredCall> {
+             return {{SYS_pwrite64, 2, size, [file](const seccomp_data&) {
+                        Write(file, std::string(kOthersText));
+                        return static_cast<long>(-ENOSPC);
+                      }}};
            },
-       .othersText = true},
+       .othersText = kOthersText},
       {.what = "a reservation a nearly full ext4 refuses after taking some room",
        .disk = Disk::kExt4WithLittleRoom,
        .reason = "No space left on device",
        .roomKept = true},
+      {.what = "another program appending to the file before a refused reservation",
+       .reason = "No space left on device",
+       .answered = [&](const fs::path& file) -> std::vector<AnsweredCall> {
+         return {AnotherProgramWritesWhileTheRoomIsReserved(file, appended, true)};
+       },
+       .othersText = oldAndAppended,
+       .roomFreed = true},
+      {.what = "another program rewriting the file with a longer text before a refused reservation",
+       .reason = "No space left on device",
+       .answered = [&](const fs::path& file) -> std::vector<AnsweredCall> {
+         return {AnotherProgramWritesWhileTheRoomIsReserved(file, longer, false)};
+       },
+       .othersText = longer,
+       .roomFreed = true},
   };
   std::vector<std::string> notRun;
   const bool canAnswerCalls = CanAnswerCalls();
@@ -1198,14 +1269,16 @@ TEST_F(ScoreDocumentSave, AWriteInPlaceThatFailsPutsTheOldTextBackOrKeepsItElsew
           if (disk) disk->Fill("filler", row.disk == Disk::kFullTmpfs ? 0 : kLittleRoom);
           const std::string oldText = Text(file);
           const std::uint64_t room = FreeBlocks(folder);
-          std::optional<AnsweredCall> answered;
-          if (row.answered) answered = row.answered(file);
+          const std::vector<AnsweredCall> answered = row.answered ? row.answered(file) : std::vector<AnsweredCall>{};
           ExpectTheFileAsItWas(path, folder, [&] { return FailCalls(row.calls, answered); }, row.reason,
                                {.putBackReason = row.putBackReason,
                                 .keptBeside = path.folderWritable && !disk,
-                                .othersText = row.othersText ? std::optional(kOthersText) : std::nullopt});
+                                .othersText = row.othersText});
           if (row.roomKept) {
             EXPECT_EQ(FreeBlocks(folder), room) << "blocks of 1 KiB free";
+          }
+          if (row.roomFreed) {
+            EXPECT_LT(RoomPastTheEnd(file), kRoomTaken) << "bytes taken past the file's end";
           }
           if (disk && row.disk != Disk::kFullTmpfs) {
             ASSERT_EQ(disk->Remount(), "");
