@@ -62,25 +62,31 @@ class FileWriteError : public std::runtime_error {
 //   fails is followed by a reading of the file, and one that then holds its
 //   old text (zeros written into a hole, which reads as zeros already, on a
 //   full disk; a cut to the length it has) only has it flushed. Where the
-//   file does not hold it, or that flush fails, the old text goes into a new
-//   file (the target's name, ".kept-" and six random characters, beside it
-//   or, where it cannot be made or written there, in the temporary folder),
-//   which the error names. A file that may be written but not read is
-//   refused, as its old text could not be held. What a write or cut takes
-//   from a file beside its text is given back where the process may: the
-//   setuid and setgid bits (the file's owner or root), a file capability
-//   ("security.capability", root), and, the file holding its old text after
-//   a failed write (not a text another program wrote since), its
-//   modification time (the owner or root). Anyone else leaves them as the
-//   kernel does after a write or cut: the setuid and setgid bits and the
-//   capability taken, the time moved.
+//   file does not hold it, where it cannot be read again to check, or where
+//   that flush fails, the old text goes into a new file (the target's name,
+//   ".kept-" and six random characters, beside it or, where it cannot be
+//   made or written there, in the temporary folder), which the error names.
+//   A file that may be written but not read is refused, as its old text
+//   could not be held. What a write or cut takes from a file beside its
+//   text is given back where the process may: the setuid bit (the file's
+//   owner or root), the setgid bit (root, or the owner where a member of
+//   the file's group: for anyone else the kernel clears it, although the
+//   call succeeds), a file capability ("security.capability", root), and,
+//   the file holding its old text after a failed write (not a text another
+//   program wrote since), its modification time (the owner or root).
+//   Anyone else leaves them as the kernel does after a write or cut: the
+//   setuid and setgid bits and the capability taken, the time moved.
 // Throws FileWriteError with the system's reason ("No space left on device",
 // "File too large" ...); the target then holds its old text (or what another
 // program wrote over it meanwhile, where the save wrote nothing), its
 // permission bits and time as the rules above leave them. Only where the
 // file does not hold its old text after the put-back does the reason go on
 // "; its old text could not be put back (REASON) and is kept in PATH" (or
-// "nor kept elsewhere (REASON)").
+// "nor kept elsewhere (REASON)"); where the put-back failed and the file
+// could not be read again, what it holds is unknown, and the reason goes on
+// "; putting its old text back failed (REASON) and the file could not be
+// read again to check it (REASON); its old text is kept in PATH" (or "could
+// not be kept elsewhere (REASON)").
 void ReplaceFileContents(const std::string& path, const std::string& text);
 
 }  // namespace scoredoc::detail

@@ -32,6 +32,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -910,6 +911,10 @@ struct Left {
   // beside the file (`keptBeside`) or in the temporary folder.
   const char* putBackReason = nullptr;
   bool keptBeside = false;
+  // The put-back failed (for `putBackReason`) and the file could not be
+  // read again, for this reason, to check what it holds: the message says
+  // so, and names the file that keeps the old text.
+  const char* unreadReason = nullptr;
   // Another program wrote into the file while the save ran, leaving this
   // text: the file keeps it, and no longer the old text's modification time.
   std::optional<std::string_view> othersText = std::nullopt;
@@ -953,7 +958,12 @@ void ExpectTheFileAsItWas(const SavePath& path, const fs::path& folder, const st
   const std::string failed = target + ": cannot write the file: " + reason;
   if (left.putBackReason) {
     const std::string expected =
-        failed + "; its old text could not be put back (" + left.putBackReason + ") and is kept in ";
+        failed +
+        (left.unreadReason ? std::string("; putting its old text back failed (") + left.putBackReason +
+                                 ") and the file could not be read again to check it (" + left.unreadReason +
+                                 "); its old text is kept in "
+                           : std::string("; its old text could not be put back (") + left.putBackReason +
+                                 ") and is kept in ");
     ASSERT_EQ(message.substr(0, expected.size()), expected);
     const fs::path kept = message.substr(expected.size());
     EXPECT_EQ(kept.parent_path(), left.keptBeside ? folder : temporary);
@@ -970,7 +980,10 @@ void ExpectTheFileAsItWas(const SavePath& path, const fs::path& folder, const st
     EXPECT_EQ(Attribute(name, "security.capability"), capabilities[i]) << "the file capability";
     const timespec time = ModificationTime(name);
     const bool longAgo = time.tv_sec == kLongAgo.tv_sec && time.tv_nsec == kLongAgo.tv_nsec;
-    if (left.putBackReason) {
+    if (left.unreadReason) {
+      // As the disk left it, which the message does not deny.
+      EXPECT_TRUE(Holds(name, texts[i]));
+    } else if (left.putBackReason) {
       EXPECT_FALSE(Holds(name, texts[i])) << "the message says it does not";
     } else if (left.othersText) {
       EXPECT_TRUE(Holds(name, *left.othersText)) << "the other program's text";
@@ -1139,14 +1152,15 @@ AnsweredCall AnotherProgramWritesWhileTheRoomIsReserved(const fs::path& file, st
 // a new text written whole; a put-back that fails but leaves the file
 // holding its old text (a cut to the length it has; zeros into a hole the
 // full disk cannot fill, which reads as zeros) counts as done. Where the
-// file does not hold its old text, the old text is kept in a new file that
-// the message names: beside the file, or in the temporary folder where it
-// cannot be made or written there (a folder the user may not write, a full
-// disk). A refused reservation that took room past the file's end frees it
-// by a cut that keeps what another program wrote meanwhile, longer than the
-// old text or over it. Loop-mounted disks with little room: ext2, which
-// cannot reserve room, and ext4, whose refused reservation keeps what it
-// took until the file is cut; both hold what they held after a remount.
+// file does not hold its old text, or cannot be read again to check it,
+// the old text is kept in a new file that the message names: beside the
+// file, or in the temporary folder where it cannot be made or written there
+// (a folder the user may not write, a full disk). A refused reservation
+// that took room past the file's end frees it by a cut that keeps what
+// another program wrote meanwhile, longer than the old text or over it.
+// Loop-mounted disks with little room: ext2, which cannot reserve room, and
+// ext4, whose refused reservation keeps what it took until the file is cut;
+// both hold what they held after a remount.
 TEST_F(ScoreDocumentSave, AWriteInPlaceThatFailsPutsTheOldTextBackOrKeepsItElsewhere) {
   if (!CanFailCalls()) GTEST_SKIP() << "calls cannot be made to fail here";
   const std::size_t size = WriteScoreDocument(Document()).size();
@@ -1166,6 +1180,7 @@ TEST_F(ScoreDocumentSave, AWriteInPlaceThatFailsPutsTheOldTextBackOrKeepsItElsew
     Disk disk = Disk::kAny;
     const char* reason;
     const char* putBackReason = nullptr;  // null: the file holds its old text
+    const char* unreadReason = nullptr;   // the file could not be read again after a failed put-back
     OldText old = OldText::kShort;
     // Calls answered beside the save, given the file's path.
     std::function<std::vector<AnsweredCall>(const fs::path& file)> answered = {};
@@ -1238,6 +1253,29 @@ TEST_F(ScoreDocumentSave, AWriteInPlaceThatFailsPutsTheOldTextBackOrKeepsItElsew
        },
        .othersText = longer,
        .roomFreed = true},
+      {.what = "the old text written back, its cut failing, and the file unreadable after",
+       .calls = {noReservation},
+       .reason = "Input/output error",
+       .putBackReason = "Input/output error",
+       .unreadReason = "Input/output error",
+       .answered = [oldSize](const fs::path&) -> std::vector<AnsweredCall> {
+         // The disk cuts the file back to its old text, reports it failed,
+         // and fails every reading after; it fails the new text's cut.
+         const auto cutBack = std::make_shared<bool>(false);
+         return {{SYS_ftruncate, -1, 0,
+                  [oldSize, cutBack](const seccomp_data& call) {
+                    if (call.args[1] == oldSize && ::ftruncate(static_cast<int>(call.args[0]), oldSize) == 0) {
+                      *cutBack = true;
+                    }
+                    return static_cast<long>(-EIO);
+                  }},
+                 {SYS_pread64, -1, 0, [cutBack](const seccomp_data& call) {
+                    if (*cutBack) return static_cast<long>(-EIO);
+                    const ssize_t read = ::pread(static_cast<int>(call.args[0]), reinterpret_cast<void*>(call.args[1]),
+                                                 call.args[2], static_cast<off_t>(call.args[3]));
+                    return read < 0 ? static_cast<long>(-errno) : static_cast<long>(read);
+                  }}};
+       }},
   };
   std::vector<std::string> notRun;
   const bool canAnswerCalls = CanAnswerCalls();
@@ -1273,6 +1311,7 @@ TEST_F(ScoreDocumentSave, AWriteInPlaceThatFailsPutsTheOldTextBackOrKeepsItElsew
           ExpectTheFileAsItWas(path, folder, [&] { return FailCalls(row.calls, answered); }, row.reason,
                                {.putBackReason = row.putBackReason,
                                 .keptBeside = path.folderWritable && !disk,
+                                .unreadReason = row.unreadReason,
                                 .othersText = row.othersText});
           if (row.roomKept) {
             EXPECT_EQ(FreeBlocks(folder), room) << "blocks of 1 KiB free";
