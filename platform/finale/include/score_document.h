@@ -217,25 +217,36 @@ ScoreDocument LoadScoreDocumentFile(const std::string& path);
 // it is on the disk, through symbolic links, keeping the file's owner,
 // permissions and extended attributes; a file that must be rewritten where
 // it is has its old text held and the new text's room reserved first
-// (file_replacement.h tells every rule). Throws DocumentError naming the path
-// and, for a write that failed, the system's reason ("...: cannot write the
-// file: No space left on device"); the file then holds its old text (or,
-// where another program rewrote it while the save ran and the save wrote no
-// byte, that program's text). A save that fails before it writes to the
-// file or cuts it (the new file beside it failed, a file-size limit, a full
-// disk that refused the room reserved first and kept none of it) leaves its
-// permission bits, capability and modification time too, whoever saves.
-// Where it wrote to the file or cut it (a write in place that failed, even
-// with no byte written; a full disk that kept room it took, which a cut
-// frees), the setuid and setgid bits are given back where the user may set
-// them (the file's owner or root), as is the modification time where the
-// file holds its old text, and a file capability where root saves; for
-// anyone else they are as the kernel leaves them after a write (the bits and
-// the capability taken, the time moved). Only where the file no longer holds
-// its old text once the put-back is done (and read again where it failed)
-// does the message go on to name the file that keeps that text ("; its old
-// text could not be put back (Input/output error) and is kept in
-// PATH.kept-XXXXXX").
+// (file_replacement.h tells every rule). A link in a sticky folder anyone
+// may write (as the system's temporary folder) is followed only where the
+// saving user or the folder's owner owns it; any other is refused before
+// anything changes, naming it ("...: cannot write the file: the symbolic
+// link PATH is not followed: it is in a sticky folder anyone may write, and
+// neither the saving user nor the folder's owner owns it"). Throws
+// DocumentError naming the path and, for a write that failed, the system's
+// reason ("...: cannot write the file: No space left on device"); the file
+// then holds its old text (or, where another program wrote it while the
+// save ran and the save wrote no byte, that program's text). A save that
+// fails before it writes to the file or cuts it (the new file beside it
+// failed, a file-size limit, a full disk that refused the room reserved
+// first and kept none of it) leaves its permission bits, capability and
+// modification time too, whoever saves. Where it wrote to the file or cut
+// it (a write in place that failed, even with no byte written; a full disk
+// that kept room it took past the file's end, which a cut to the length
+// the file has then frees), the setuid bit is given back where the user may
+// set it (the file's owner or root) and the setgid bit where the user is
+// root or the file's owner in its group (the kernel clears it for an owner
+// outside the group), as is the modification time where the file holds its
+// old text, and a file capability where root saves; for anyone else they
+// are as the kernel leaves them after a write (the bits and the capability
+// taken, the time moved). Only where the file no longer holds its old text
+// once the put-back is done (and read again where it failed) does the
+// message go on to name the file that keeps that text ("; its old text
+// could not be put back (Input/output error) and is kept in
+// PATH.kept-XXXXXX"); where the file could not be read again, it says so
+// ("; putting its old text back failed (Input/output error) and the file
+// could not be read again to check it (Input/output error); its old text is
+// kept in PATH.kept-XXXXXX").
 void SaveScoreDocumentFile(const ScoreDocument& document, const std::string& path);
 // Saves the current document of the stand-in Finale (CaptureCurrentDocument)
 // as SaveScoreDocumentFile saves a document. A document that cannot be read

@@ -65,13 +65,35 @@ class Descriptor {
   int fd_ = -1;
 };
 
+// Whether the link `link` (whose lstat is `st`) may be followed by the
+// saving user. In a folder anyone may write that is sticky (as the system's
+// temporary folder), another user may put a link where the user expects a
+// file: such a link is followed only where the user or the folder's owner
+// owns it, as the kernel's own lookup does where it is told to
+// (fs.protected_symlinks). The save reads links itself, so the kernel never
+// sees them: the rule is kept here, whatever that setting. Throws naming
+// the link where it may not be followed.
+void CheckLinkMayBeFollowed(const fs::path& link, const struct stat& st) {
+  if (st.st_uid == ::geteuid()) return;
+  const fs::path folder = link.parent_path().empty() ? fs::path(".") : link.parent_path();
+  struct stat holder {};
+  if (::stat(folder.c_str(), &holder) != 0) Fail(errno);
+  const bool shared = (holder.st_mode & S_ISVTX) != 0 && (holder.st_mode & S_IWOTH) != 0;
+  if (!shared || st.st_uid == holder.st_uid) return;
+  throw FileWriteError("the symbolic link " + link.string() +
+                       " is not followed: it is in a sticky folder anyone may write, and neither the saving user "
+                       "nor the folder's owner owns it");
+}
+
 // The file a path names once its symbolic links are followed; the path
-// itself when it is no link (or names nothing yet).
+// itself when it is no link (or names nothing yet). Each link of the chain
+// is checked before it is followed (CheckLinkMayBeFollowed).
 fs::path FollowLinks(fs::path target) {
   for (int hops = 0;; ++hops) {
     struct stat st {};
     if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return target;
     if (hops == kMostLinksFollowed) Fail(ELOOP);
+    CheckLinkMayBeFollowed(target, st);
     std::error_code error;
     const fs::path next = fs::read_symlink(target, error);
     if (error) Fail(error.value());
@@ -206,30 +228,41 @@ std::string ReadAll(int fd) {
 // 0, also where the file system cannot reserve room (the write goes on
 // without); where there is no room, the system's error. A file system may
 // keep the blocks it took before it ran out (past the file's end): only
-// where the file's count of blocks grew from `before` is the file cut to
-// its length, which frees them. A cut, even to the length the file has,
-// moves its modification time and takes its setuid and setgid bits and its
-// capability, so a file given no blocks is not cut.
+// where the file's count of blocks grew from `before` is the file cut, which
+// frees them, and to the length it has now, never shorter: another program
+// may have written it since `before`, and its text stays. A cut, even to the
+// length the file has, moves its modification time and takes its setuid and
+// setgid bits and its capability, so a file given no blocks is not cut (nor
+// one whose length cannot be learnt).
 int Reserve(int fd, std::size_t size, const struct stat& before) {
   if (size == 0 || ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) == 0) return 0;
   const int error = errno;
   if (error == EOPNOTSUPP || error == ENOSYS) return 0;
   struct stat now {};
-  if (::fstat(fd, &now) != 0 || now.st_blocks > before.st_blocks) (void)::ftruncate(fd, before.st_size);
+  if (::fstat(fd, &now) == 0 && now.st_blocks > before.st_blocks) (void)::ftruncate(fd, now.st_size);
   return error;
 }
 
-// Whether the file holds `text` and nothing more, as anyone reading it now
-// finds it; a file that cannot be read does not. It stops at the first byte
+// What a reading of the file finds, compared with a text: whether the file
+// holds that text and nothing more, as anyone reading it now finds it, or,
+// where it cannot be read, the system's error. It stops at the first byte
 // that differs.
-bool Holds(int fd, std::string_view text) {
+struct Reading {
+  bool holds = false;
+  int error = 0;
+};
+
+Reading ReadAgainst(int fd, std::string_view text) {
   char buffer[1 << 16];
   for (std::size_t at = 0;;) {
     const ssize_t read = ::pread(fd, buffer, sizeof buffer, static_cast<off_t>(at));
-    if (read < 0 && errno == EINTR) continue;
-    if (read <= 0) return read == 0 && at == text.size();
+    if (read < 0) {
+      if (errno == EINTR) continue;
+      return {.holds = false, .error = errno};
+    }
+    if (read == 0) return {.holds = at == text.size(), .error = 0};
     const auto size = static_cast<std::size_t>(read);
-    if (size > text.size() - at || text.substr(at, size) != std::string_view(buffer, size)) return false;
+    if (size > text.size() - at || text.substr(at, size) != std::string_view(buffer, size)) return {};
     at += size;
   }
 }
@@ -282,37 +315,64 @@ int KeepIn(int folder, const std::string& name, std::string_view old, std::strin
   return 0;
 }
 
-// Puts the old text, which could not be written back into the file, in a
-// new file beside it or, where it cannot be made or written there, in the
-// temporary folder. What the user is told of it after the write's own
-// reason.
-std::string KeepElsewhere(int folder, const fs::path& target, std::string_view old) {
+// Puts the old text, which the file may no longer hold, in a new file beside
+// it or, where it cannot be made or written there, in the temporary folder.
+// The path of that file, or the system's error.
+struct KeptCopy {
+  std::string path;
+  int error = 0;
+};
+
+KeptCopy KeepElsewhere(int folder, const fs::path& target, std::string_view old) {
   const std::string name = target.filename().string();
   std::string kept;
   int error = KeepIn(folder, name, old, kept);
-  if (error == 0) return " and is kept in " + (target.parent_path() / kept).string();
+  if (error == 0) return {.path = (target.parent_path() / kept).string(), .error = 0};
   std::error_code noTemporaryFolder;
   const fs::path temporaryFolder = fs::temp_directory_path(noTemporaryFolder);
   const Descriptor temporary(noTemporaryFolder ? -1
                                                : ::open(temporaryFolder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
   if (temporary.get() >= 0) {
     error = KeepIn(temporary.get(), name, old, kept);
-    if (error == 0) return " and is kept in " + (temporaryFolder / kept).string();
+    if (error == 0) return {.path = (temporaryFolder / kept).string(), .error = 0};
   }
-  return " nor kept elsewhere (" + Reason(error) + ")";
+  return {.path = {}, .error = error};
 }
+
+// How putting the old text back went: `error` 0 where the file holds it on
+// the disk, else the system's error of the write, cut or flush that failed;
+// `unread`, the error of the reading that followed a failed write or cut,
+// where the file could not be read (what it holds is then unknown).
+struct PutBackResult {
+  int error = 0;
+  int unread = 0;
+};
 
 // Puts the old text back into a file that no longer holds it. A write or
 // cut that fails may still leave the file holding it (a write of zeros into
 // a hole, which reads as zeros already, that the full disk refuses; a cut to
 // the length the file has), so the file is read again: one that holds its
 // old text only has it reach the disk. A flush that fails leaves what the
-// disk holds unknown and is not read past. 0, or the system's error.
-int PutBack(int fd, std::string_view old) {
+// disk holds unknown and is not read past.
+PutBackResult PutBack(int fd, std::string_view old) {
   bool changed = false;
-  const int error = WriteOver(fd, old, changed);
-  if (error != 0 && !Holds(fd, old)) return error;
-  return Flush(fd);
+  if (const int error = WriteOver(fd, old, changed)) {
+    const Reading again = ReadAgainst(fd, old);
+    if (!again.holds) return {.error = error, .unread = again.error};
+  }
+  return {.error = Flush(fd), .unread = 0};
+}
+
+// What the user is told after the write's own reason of an old text the
+// file may no longer hold once the put-back failed, and where it is kept.
+std::string LostText(const PutBackResult& putBack, const KeptCopy& kept) {
+  if (putBack.unread != 0) {
+    return "; putting its old text back failed (" + Reason(putBack.error) +
+           ") and the file could not be read again to check it (" + Reason(putBack.unread) + "); its old text " +
+           (kept.error == 0 ? "is kept in " + kept.path : "could not be kept elsewhere (" + Reason(kept.error) + ")");
+  }
+  return "; its old text could not be put back (" + Reason(putBack.error) + ")" +
+         (kept.error == 0 ? " and is kept in " + kept.path : " nor kept elsewhere (" + Reason(kept.error) + ")");
 }
 
 // The file rewritten where it is: its name, links, owner, permissions and
@@ -320,12 +380,14 @@ int PutBack(int fd, std::string_view old) {
 // before the first byte changes. A write that fails leaves the file as it
 // was: where the save changed the file (wrote a byte of it or cut it) and it
 // no longer holds its old text, the old text is put back; a file the save
-// did not change keeps what it holds, the text of another program that
-// rewrote it meanwhile too. The setuid and setgid bits and the file
-// capability are given back where the user may, and the modification time
-// where the file holds its old text. Where the old text cannot be put back
-// it is kept in a new file, which the error names. A file the user may
-// write but not read is refused, as its old text could not be held.
+// did not change keeps what it holds, what another program wrote into it
+// meanwhile too. The setuid and setgid bits and the file capability are
+// given back where the user may, and the modification time where the file
+// holds its old text again (a file holding another program's text keeps
+// the time that text gave it, or the cut's). Where the old text cannot be
+// put back, or the file cannot be read again to check it, it is kept in a
+// new file, which the error names. A file the user may write but not read
+// is refused, as its old text could not be held.
 void WriteInPlace(int folder, const fs::path& target, std::string_view text) {
   const std::string name = target.filename().string();
   Descriptor file(::openat(folder, name.c_str(), O_RDWR | O_CLOEXEC));
@@ -343,11 +405,12 @@ void WriteInPlace(int folder, const fs::path& target, std::string_view text) {
     if (!file.Close()) Fail(errno);
     return;
   }
-  std::string lost;  // what the user is told of an old text the file no longer holds
-  bool holdsOld = Holds(file.get(), old);
+  std::string lost;  // what the user is told of an old text the file may no longer hold
+  bool holdsOld = ReadAgainst(file.get(), old).holds;
   if (changed && !holdsOld) {
-    if (const int putBack = PutBack(file.get(), old)) {
-      lost = "; its old text could not be put back (" + Reason(putBack) + ")" + KeepElsewhere(folder, target, old);
+    const PutBackResult putBack = PutBack(file.get(), old);
+    if (putBack.error != 0) {
+      lost = LostText(putBack, KeepElsewhere(folder, target, old));
     } else {
       holdsOld = true;
     }

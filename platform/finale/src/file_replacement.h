@@ -19,7 +19,14 @@ class FileWriteError : public std::runtime_error {
 
 // Puts `text` into the file at `path`:
 // - a symbolic link is followed: the file the link names gets the text, and
-//   the link stays a link;
+//   the link stays a link; each link of a chain is read by the save itself,
+//   so the kernel's rule for sticky folders anyone may write (such as the
+//   system's temporary folder) is kept here, whatever its setting: a link
+//   in such a folder is followed only where the saving user (the effective
+//   user) or the folder's owner owns it. Any other is refused before
+//   anything is made or changed, with "the symbolic link PATH is not
+//   followed: it is in a sticky folder anyone may write, and neither the
+//   saving user nor the folder's owner owns it";
 // - a text longer than the process's limit on the size of its files
 //   (RLIMIT_FSIZE) fails with "File too large" before anything is made or
 //   changed; no write of the save's passes that limit, so that SIGXFSZ is
@@ -42,9 +49,11 @@ class FileWriteError : public std::runtime_error {
 //   rewritten in place, safely: its old text is read and held and room for
 //   the new text reserved on the disk (where the file system can) before the
 //   first byte changes, so that a full disk changes no byte. A refused
-//   reservation that kept blocks past the file's end (as ext4 may) is freed
-//   by cutting the file to its length; one that kept none (tmpfs) leaves the
-//   file untouched, its mode, capability and modification time too;
+//   reservation that kept blocks past the file's end (as ext4 may; the
+//   file's count of blocks grew) is freed by cutting the file to the length
+//   it has then, never shorter, so that what another program wrote into it
+//   meanwhile stays; one that kept none (tmpfs) leaves the file untouched,
+//   its mode, capability and modification time too;
 // - a write in place that fails having written no byte nor cut the file
 //   writes nothing back: the file keeps what it holds, another program's
 //   text written since the save read it too. One that changed the file
@@ -53,24 +62,31 @@ class FileWriteError : public std::runtime_error {
 //   fails is followed by a reading of the file, and one that then holds its
 //   old text (zeros written into a hole, which reads as zeros already, on a
 //   full disk; a cut to the length it has) only has it flushed. Where the
-//   file does not hold it, or that flush fails, the old text goes into a new
-//   file (the target's name, ".kept-" and six random characters, beside it
-//   or, where it cannot be made or written there, in the temporary folder),
-//   which the error names. A file that may be written but not read is
-//   refused, as its old text could not be held. What a write or cut takes
-//   from a file beside its text is given back where the process may: the
-//   setuid and setgid bits (the file's owner or root), a file capability
-//   ("security.capability", root), and, the file holding its old text after
-//   a failed write, its modification time (the owner or root). Anyone else
-//   leaves them as the kernel does after a write or cut: the setuid and
-//   setgid bits and the capability taken, the time moved.
+//   file does not hold it, where it cannot be read again to check, or where
+//   that flush fails, the old text goes into a new file (the target's name,
+//   ".kept-" and six random characters, beside it or, where it cannot be
+//   made or written there, in the temporary folder), which the error names.
+//   A file that may be written but not read is refused, as its old text
+//   could not be held. What a write or cut takes from a file beside its
+//   text is given back where the process may: the setuid bit (the file's
+//   owner or root), the setgid bit (root, or the owner where a member of
+//   the file's group: for anyone else the kernel clears it, although the
+//   call succeeds), a file capability ("security.capability", root), and,
+//   the file holding its old text after a failed write (not a text another
+//   program wrote since), its modification time (the owner or root).
+//   Anyone else leaves them as the kernel does after a write or cut: the
+//   setuid and setgid bits and the capability taken, the time moved.
 // Throws FileWriteError with the system's reason ("No space left on device",
 // "File too large" ...); the target then holds its old text (or what another
 // program wrote over it meanwhile, where the save wrote nothing), its
 // permission bits and time as the rules above leave them. Only where the
 // file does not hold its old text after the put-back does the reason go on
 // "; its old text could not be put back (REASON) and is kept in PATH" (or
-// "nor kept elsewhere (REASON)").
+// "nor kept elsewhere (REASON)"); where the put-back failed and the file
+// could not be read again, what it holds is unknown, and the reason goes on
+// "; putting its old text back failed (REASON) and the file could not be
+// read again to check it (REASON); its old text is kept in PATH" (or "could
+// not be kept elsewhere (REASON)").
 void ReplaceFileContents(const std::string& path, const std::string& text);
 
 }  // namespace scoredoc::detail

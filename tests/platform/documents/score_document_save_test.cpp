@@ -1,7 +1,8 @@
 // Saving a score document over the user's file loses nothing of the user's:
-// links are followed, permissions, owner, attributes and other files kept, a
-// file the user may not write refused, and every failure names the system's
-// reason and leaves the file (under each of its names) as it was.
+// links are followed (not one another user put in a shared folder),
+// permissions, owner, attributes and other files kept, a file the user may
+// not write refused, and every failure names the system's reason and leaves
+// the file (under each of its names) as it was.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -31,11 +32,13 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "score_document.h"
@@ -46,6 +49,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr uid_t kNobody = 65534;
+constexpr uid_t kDaemon = 1;
 constexpr int kMeasures = 200;  // enough that the document takes several pages of a file system
 constexpr std::size_t kPage = 4096;
 constexpr rlim_t kFileSizeLimit = 1024;  // bytes: less than the document, more than the old text
@@ -234,15 +238,26 @@ std::vector<sock_filter> Filter(const std::vector<FilterRule>& rules, std::uint3
   return program;
 }
 
-// Answers the calls the filter sends to `listener` until the process ends.
-void AnswerCalls(int listener, const std::function<long(const seccomp_data& call)>& answer) {
+// Whether the call is one `answered` answers: its number, and its argument's
+// low word where it names one (as the filter compares them).
+bool Answers(const AnsweredCall& answered, const seccomp_data& call) {
+  return call.nr == answered.number &&
+         (answered.argument < 0 ||
+          static_cast<std::uint32_t>(call.args[answered.argument]) == static_cast<std::uint32_t>(answered.value));
+}
+
+// Answers the calls the filter sends to `listener` until the process ends,
+// each by the first of `answered` that answers it.
+void AnswerCalls(int listener, const std::vector<AnsweredCall>& answered) {
   for (;;) {
     seccomp_notif request{};
     if (::ioctl(listener, SECCOMP_IOCTL_NOTIF_RECV, &request) != 0) {
       if (errno == EINTR || errno == ENOENT) continue;  // a call given up by its caller
       return;
     }
-    const long result = answer(request.data);
+    const auto answering = std::find_if(answered.begin(), answered.end(),
+                                        [&](const AnsweredCall& a) { return Answers(a, request.data); });
+    const long result = answering == answered.end() ? -ENOSYS : answering->answer(request.data);
     seccomp_notif_resp response{};
     response.id = request.id;
     if (result < 0) {
@@ -254,7 +269,7 @@ void AnswerCalls(int listener, const std::function<long(const seccomp_data& call
   }
 }
 
-bool FailCalls(const std::vector<FailedCall>& calls, const std::optional<AnsweredCall>& answered = std::nullopt) {
+bool FailCalls(const std::vector<FailedCall>& calls, const std::vector<AnsweredCall>& answered = {}) {
 #if defined(__x86_64__)
   constexpr std::uint32_t kArch = AUDIT_ARCH_X86_64;
 #elif defined(__aarch64__)
@@ -263,7 +278,9 @@ bool FailCalls(const std::vector<FailedCall>& calls, const std::optional<Answere
   return false;
 #endif
   std::vector<FilterRule> rules;
-  if (answered) rules.push_back({answered->number, answered->argument, answered->value, SECCOMP_RET_USER_NOTIF});
+  for (const AnsweredCall& call : answered) {
+    rules.push_back({call.number, call.argument, call.value, SECCOMP_RET_USER_NOTIF});
+  }
   for (const FailedCall& call : calls) {
     const std::uint32_t failure = SECCOMP_RET_ERRNO | static_cast<std::uint32_t>(call.error);
     rules.push_back({call.number, call.argument, call.value, failure});
@@ -271,15 +288,15 @@ bool FailCalls(const std::vector<FailedCall>& calls, const std::optional<Answere
   std::vector<sock_filter> program = Filter(rules, kArch);
   const sock_fprog filter{static_cast<unsigned short>(program.size()), program.data()};
   if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) return false;
-  if (!answered) return ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
+  if (answered.empty()) return ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
   // The answering thread is made first: a filter holds only the threads
   // made after it.
   int handOver[2];
   if (::pipe(handOver) != 0) return false;
-  std::thread([from = handOver[0], answer = answered->answer] {
+  std::thread([from = handOver[0], answered] {
     int listener = -1;
     if (::read(from, &listener, sizeof listener) == static_cast<ssize_t>(sizeof listener) && listener >= 0) {
-      AnswerCalls(listener, answer);
+      AnswerCalls(listener, answered);
     }
   }).detach();
   const int listener = static_cast<int>(
@@ -298,7 +315,7 @@ bool CanFailCalls() {
 bool CanAnswerCalls() {
   return InAChild([] {
            const AnsweredCall parentsId{SYS_getppid, -1, 0, [](const seccomp_data&) { return 7L; }};
-           return std::string(FailCalls({}, parentsId) && ::syscall(SYS_getppid) == 7 ? "yes" : "no");
+           return std::string(FailCalls({}, {parentsId}) && ::syscall(SYS_getppid) == 7 ? "yes" : "no");
          }) == "yes";
 }
 
@@ -714,6 +731,101 @@ TEST_F(ScoreDocumentSave, AFailedSaveNamesTheSystemsReason) {
                                        << text.substr(0, 40) << "...\"";
 }
 
+// A symbolic link in a sticky folder anyone may write (as the system's
+// temporary folder) is followed only where the saving user or the folder's
+// owner made it, at every link of a chain: another user may put a link
+// there where the user's file was, to a file the user alone may write,
+// which the save would overwrite. A refused link is named and nothing
+// changes; links the user made, or that lie in other folders, are followed.
+TEST_F(ScoreDocumentSave, ALinkAnotherUserPutInASharedFolderIsNotFollowed) {
+  if (!Root()) GTEST_SKIP() << "a link made by another user needs root to make";
+  constexpr const char* kPrivateText = "root's own text\n";
+  // A link made by `owner` (root or nobody) at `at`, naming `to`.
+  const auto link = [](uid_t owner, const fs::path& to, const fs::path& at) {
+    if (owner == ::geteuid()) {
+      fs::create_symlink(to, at);
+      return;
+    }
+    ASSERT_EQ(InAChild([&] {
+                if (!BecomeAnotherUser()) return std::string("could not become nobody");
+                return ::symlink(to.c_str(), at.c_str()) == 0 ? std::string() : std::strerror(errno);
+              }),
+              "");
+  };
+  // The folders of each case: "private" (root's alone) with root's file;
+  // "shared" (sticky, anyone may write, the daemon's: not the saving
+  // user's, as the system's temporary folder is root's); "nobodys" (sticky,
+  // anyone may write, nobody's); "plain" (nobody's, only nobody may write);
+  // "mine" (root's).
+  const auto folders = [&](const fs::path& f) {
+    fs::create_directories(f / "private");
+    fs::permissions(f / "private", fs::perms::owner_all);
+    Write(f / "private" / "secret.json", kPrivateText);
+    fs::permissions(f / "private" / "secret.json", fs::perms::owner_read | fs::perms::owner_write);
+    for (const auto& [name, owner, mode] : {std::tuple{"shared", kDaemon, mode_t{01777}},
+                                            {"nobodys", kNobody, mode_t{01777}},
+                                            {"plain", kNobody, mode_t{0755}},
+                                            {"mine", uid_t{0}, mode_t{0755}}}) {
+      fs::create_directory(f / name);
+      EXPECT_EQ(::chown((f / name).c_str(), owner, owner), 0) << name;
+      EXPECT_EQ(::chmod((f / name).c_str(), mode), 0) << name;
+    }
+  };
+  struct Row {
+    const char* what;
+    std::function<void(const fs::path& folder)> prepare;
+    const char* saveAs;
+    const char* refused;  // the link named as not followed; null: followed to the private file
+  } rows[] = {
+      {"a link another user put in a sticky folder anyone may write",
+       [&](const fs::path& f) { link(kNobody, f / "private" / "secret.json", f / "shared" / "doc.json"); },
+       "shared/doc.json", "shared/doc.json"},
+      {"the same link made by the saving user",
+       [&](const fs::path& f) { link(0, f / "private" / "secret.json", f / "shared" / "doc.json"); },
+       "shared/doc.json", nullptr},
+      {"a link in a sticky folder its maker owns",
+       [&](const fs::path& f) { link(kNobody, f / "private" / "secret.json", f / "nobodys" / "doc.json"); },
+       "nobodys/doc.json", nullptr},
+      {"a link another user made in a folder only that user may write",
+       [&](const fs::path& f) { link(kNobody, f / "private" / "secret.json", f / "plain" / "doc.json"); },
+       "plain/doc.json", nullptr},
+      {"a chain of two links whose second another user put in a sticky folder",
+       [&](const fs::path& f) {
+         link(0, f / "shared" / "next.json", f / "mine" / "doc.json");
+         link(kNobody, f / "private" / "secret.json", f / "shared" / "next.json");
+       },
+       "mine/doc.json", "shared/next.json"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const fs::path folder = folder_ / "case";
+    fs::create_directories(folder);
+    folders(folder);
+    row.prepare(folder);
+    const fs::path saveAs = folder / row.saveAs;
+    const fs::path linkedTo = fs::read_symlink(saveAs);
+    const std::set<std::string> shared = Names(folder / "shared");
+    const std::string message = Save(saveAs.string());
+    const fs::path secret = folder / "private" / "secret.json";
+    if (row.refused) {
+      EXPECT_EQ(message, saveAs.string() + ": cannot write the file: the symbolic link " +
+                             (folder / row.refused).string() +
+                             " is not followed: it is in a sticky folder anyone may write, and neither the saving "
+                             "user nor the folder's owner owns it");
+      EXPECT_TRUE(Holds(secret, kPrivateText));
+    } else {
+      EXPECT_EQ(message, "");
+      EXPECT_TRUE(HoldsTheDocument(secret));
+    }
+    EXPECT_EQ(Mode(secret), 0600u);
+    EXPECT_EQ(Names(folder / "private"), std::set<std::string>{"secret.json"});
+    EXPECT_EQ(Names(folder / "shared"), shared);
+    ASSERT_TRUE(fs::is_symlink(fs::symlink_status(saveAs)));
+    EXPECT_EQ(fs::read_symlink(saveAs), linkedTo) << "the link stays as it was";
+    fs::remove_all(folder);
+  }
+}
+
 // Each way a save goes: a new file, a file replaced, and the three that
 // rewrite the file where it is. prepare() makes the folder and its files,
 // "score.json" holding kOldText under every name in `names`.
@@ -799,8 +911,12 @@ struct Left {
   // beside the file (`keptBeside`) or in the temporary folder.
   const char* putBackReason = nullptr;
   bool keptBeside = false;
-  // Another program wrote this text over the file while the save ran: the
-  // file keeps it, and that program's modification time.
+  // The put-back failed (for `putBackReason`) and the file could not be
+  // read again, for this reason, to check what it holds: the message says
+  // so, and names the file that keeps the old text.
+  const char* unreadReason = nullptr;
+  // Another program wrote into the file while the save ran, leaving this
+  // text: the file keeps it, and no longer the old text's modification time.
   std::optional<std::string_view> othersText = std::nullopt;
   // The modification time stays also where the user may not set it (no
   // write nor cut touched the file).
@@ -842,7 +958,12 @@ void ExpectTheFileAsItWas(const SavePath& path, const fs::path& folder, const st
   const std::string failed = target + ": cannot write the file: " + reason;
   if (left.putBackReason) {
     const std::string expected =
-        failed + "; its old text could not be put back (" + left.putBackReason + ") and is kept in ";
+        failed +
+        (left.unreadReason ? std::string("; putting its old text back failed (") + left.putBackReason +
+                                 ") and the file could not be read again to check it (" + left.unreadReason +
+                                 "); its old text is kept in "
+                           : std::string("; its old text could not be put back (") + left.putBackReason +
+                                 ") and is kept in ");
     ASSERT_EQ(message.substr(0, expected.size()), expected);
     const fs::path kept = message.substr(expected.size());
     EXPECT_EQ(kept.parent_path(), left.keptBeside ? folder : temporary);
@@ -859,7 +980,10 @@ void ExpectTheFileAsItWas(const SavePath& path, const fs::path& folder, const st
     EXPECT_EQ(Attribute(name, "security.capability"), capabilities[i]) << "the file capability";
     const timespec time = ModificationTime(name);
     const bool longAgo = time.tv_sec == kLongAgo.tv_sec && time.tv_nsec == kLongAgo.tv_nsec;
-    if (left.putBackReason) {
+    if (left.unreadReason) {
+      // As the disk left it, which the message does not deny.
+      EXPECT_TRUE(Holds(name, texts[i]));
+    } else if (left.putBackReason) {
       EXPECT_FALSE(Holds(name, texts[i])) << "the message says it does not";
     } else if (left.othersText) {
       EXPECT_TRUE(Holds(name, *left.othersText)) << "the other program's text";
@@ -988,6 +1112,39 @@ std::uint64_t FreeBlocks(const fs::path& folder) {
   return ::statvfs(folder.c_str(), &disk) == 0 ? disk.f_bfree : 0;
 }
 
+// Room a refused reservation takes past the file's end before the disk runs
+// out, as ext4 may.
+constexpr std::size_t kRoomTaken = 64 * 1024;
+
+// The bytes of the disk the file takes beyond its length (what a refused
+// reservation took past its end, and the rest of its last block).
+std::size_t RoomPastTheEnd(const fs::path& file) {
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0) return 0;
+  const auto taken = static_cast<std::size_t>(st.st_blocks) * 512;
+  return taken > static_cast<std::size_t>(st.st_size) ? taken - static_cast<std::size_t>(st.st_size) : 0;
+}
+
+// The save's reservation (fallocate), during which another program writes
+// `text` into the file, after what it holds (`append`) or over it, and
+// which the disk then refuses, having taken kRoomTaken bytes past the
+// file's end.
+AnsweredCall AnotherProgramWritesWhileTheRoomIsReserved(const fs::path& file, std::string text, bool append) {
+  return {SYS_fallocate, -1, 0, [file, text = std::move(text), append](const seccomp_data& call) {
+            const int others = ::open(file.c_str(), O_WRONLY | O_CLOEXEC | (append ? O_APPEND : O_TRUNC));
+            if (others < 0 || ::write(others, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
+              return static_cast<long>(-EIO);  // the row fails: the file is not the other program's
+            }
+            ::close(others);
+            const auto fd = static_cast<int>(call.args[0]);
+            struct stat st {};
+            if (::fstat(fd, &st) == 0) {
+              (void)::fallocate(fd, FALLOC_FL_KEEP_SIZE, st.st_size, static_cast<off_t>(kRoomTaken));
+            }
+            return static_cast<long>(-ENOSPC);
+          }};
+}
+
 // A file rewritten where it is, on a file system that cannot reserve room,
 // whose write then fails (calls failed on purpose). A write that changed no
 // byte of the file leaves it as it was, also where another program changed
@@ -995,18 +1152,27 @@ std::uint64_t FreeBlocks(const fs::path& folder) {
 // a new text written whole; a put-back that fails but leaves the file
 // holding its old text (a cut to the length it has; zeros into a hole the
 // full disk cannot fill, which reads as zeros) counts as done. Where the
-// file does not hold its old text, the old text is kept in a new file that
-// the message names: beside the file, or in the temporary folder where it
-// cannot be made or written there (a folder the user may not write, a full
-// disk). Loop-mounted disks with little room: ext2, which cannot reserve
-// room, and ext4, whose refused reservation keeps what it took until the
-// file is cut; both hold what they held after a remount.
+// file does not hold its old text, or cannot be read again to check it,
+// the old text is kept in a new file that the message names: beside the
+// file, or in the temporary folder where it cannot be made or written there
+// (a folder the user may not write, a full disk). A refused reservation
+// that took room past the file's end frees it by a cut that keeps what
+// another program wrote meanwhile, longer than the old text or over it.
+// Loop-mounted disks with little room: ext2, which cannot reserve room, and
+// ext4, whose refused reservation keeps what it took until the file is cut;
+// both hold what they held after a remount.
 TEST_F(ScoreDocumentSave, AWriteInPlaceThatFailsPutsTheOldTextBackOrKeepsItElsewhere) {
   if (!CanFailCalls()) GTEST_SKIP() << "calls cannot be made to fail here";
   const std::size_t size = WriteScoreDocument(Document()).size();
   const std::size_t oldSize = std::strlen(kOldText);
   ASSERT_GT(size, kHoleStart + 2 * kLittleRoom) << "a document the nearly full disk cannot take";
   const FailedCall noReservation{SYS_fallocate, EOPNOTSUPP};
+  // What another program writes into the file while the save runs: 20 KiB
+  // after the old text, or a text longer than the old one over it.
+  const std::string appended(20 * 1024, 'a');
+  const std::string oldAndAppended = kOldText + appended;
+  std::string longer;
+  while (longer.size() < 30 * 1024) longer += kOthersText;
   enum class Disk { kAny, kFullTmpfs, kExt2WithLittleRoom, kExt4WithLittleRoom };
   struct Row {
     const char* what;
@@ -1014,11 +1180,13 @@ TEST_F(ScoreDocumentSave, AWriteInPlaceThatFailsPutsTheOldTextBackOrKeepsItElsew
     Disk disk = Disk::kAny;
     const char* reason;
     const char* putBackReason = nullptr;  // null: the file holds its old text
+    const char* unreadReason = nullptr;   // the file could not be read again after a failed put-back
     OldText old = OldText::kShort;
-    // A call answered beside the save, given the file's path.
-    std::function<AnsweredCall(const fs::path& file)> answered = {};
-    bool othersText = false;  // the file keeps kOthersText, which the answer wrote
-    bool roomKept = false;    // the disk has the room it had
+    // Calls answered beside the save, given the file's path.
+    std::function<std::vector<AnsweredCall>(const fs::path& file)> answered = {};
+    std::optional<std::string_view> othersText = std::nullopt;  // which an answer wrote, and the file keeps
+    bool roomKept = false;   // the disk has the room it had
+    bool roomFreed = false;  // the file takes no room past its end that the reservation took
   } rows[] = {
       {.what = "no room for the new text",
        .calls = {noReservation, {SYS_pwrite64, ENOSPC, 2, size}},
@@ -1049,7 +1217,9 @@ TEST_F(ScoreDocumentSave, AWriteInPlaceThatFailsPutsTheOldTextBackOrKeepsItElsew
        .calls = {noReservation},
        .reason = "No space left on device",
        .old = OldText::kSparse,
-       .answered = [](const fs::path&) { return AnsweredCall{SYS_pwrite64, -1, 0, WriteOnANearlyFullDisk}; }},
+       .answered = [](const fs::path&) -> std::vector<AnsweredCall> {
+         return {{SYS_pwrite64, -1, 0, WriteOnANearlyFullDisk}};
+       }},
       {.what = "a sparse old file on a nearly full ext2",
        .disk = Disk::kExt2WithLittleRoom,
        .reason = "No space left on device",
@@ -1058,17 +1228,54 @@ TEST_F(ScoreDocumentSave, AWriteInPlaceThatFailsPutsTheOldTextBackOrKeepsItElsew
        .calls = {noReservation},
        .reason = "No space left on device",
        .answered =
-           [size](const fs::path& file) {
-             return AnsweredCall{SYS_pwrite64, 2, size, [file](const seccomp_data&) {
-                                   Write(file, std::string(kOthersText));
-                                   return static_cast<long>(-ENOSPC);
-                                 }};
+           [size](const fs::path& file) -> std::vector<AnsweredCall> {
+             return {{SYS_pwrite64, 2, size, [file](const seccomp_data&) {
+                        Write(file, std::string(kOthersText));
+                        return static_cast<long>(-ENOSPC);
+                      }}};
            },
-       .othersText = true},
+       .othersText = kOthersText},
       {.what = "a reservation a nearly full ext4 refuses after taking some room",
        .disk = Disk::kExt4WithLittleRoom,
        .reason = "No space left on device",
        .roomKept = true},
+      {.what = "another program appending to the file before a refused reservation",
+       .reason = "No space left on device",
+       .answered = [&](const fs::path& file) -> std::vector<AnsweredCall> {
+         return {AnotherProgramWritesWhileTheRoomIsReserved(file, appended, true)};
+       },
+       .othersText = oldAndAppended,
+       .roomFreed = true},
+      {.what = "another program rewriting the file with a longer text before a refused reservation",
+       .reason = "No space left on device",
+       .answered = [&](const fs::path& file) -> std::vector<AnsweredCall> {
+         return {AnotherProgramWritesWhileTheRoomIsReserved(file, longer, false)};
+       },
+       .othersText = longer,
+       .roomFreed = true},
+      {.what = "the old text written back, its cut failing, and the file unreadable after",
+       .calls = {noReservation},
+       .reason = "Input/output error",
+       .putBackReason = "Input/output error",
+       .unreadReason = "Input/output error",
+       .answered = [oldSize](const fs::path&) -> std::vector<AnsweredCall> {
+         // The disk cuts the file back to its old text, reports it failed,
+         // and fails every reading after; it fails the new text's cut.
+         const auto cutBack = std::make_shared<bool>(false);
+         return {{SYS_ftruncate, -1, 0,
+                  [oldSize, cutBack](const seccomp_data& call) {
+                    if (call.args[1] == oldSize && ::ftruncate(static_cast<int>(call.args[0]), oldSize) == 0) {
+                      *cutBack = true;
+                    }
+                    return static_cast<long>(-EIO);
+                  }},
+                 {SYS_pread64, -1, 0, [cutBack](const seccomp_data& call) {
+                    if (*cutBack) return static_cast<long>(-EIO);
+                    const ssize_t read = ::pread(static_cast<int>(call.args[0]), reinterpret_cast<void*>(call.args[1]),
+                                                 call.args[2], static_cast<off_t>(call.args[3]));
+                    return read < 0 ? static_cast<long>(-errno) : static_cast<long>(read);
+                  }}};
+       }},
   };
   std::vector<std::string> notRun;
   const bool canAnswerCalls = CanAnswerCalls();
@@ -1100,14 +1307,17 @@ TEST_F(ScoreDocumentSave, AWriteInPlaceThatFailsPutsTheOldTextBackOrKeepsItElsew
           if (disk) disk->Fill("filler", row.disk == Disk::kFullTmpfs ? 0 : kLittleRoom);
           const std::string oldText = Text(file);
           const std::uint64_t room = FreeBlocks(folder);
-          std::optional<AnsweredCall> answered;
-          if (row.answered) answered = row.answered(file);
+          const std::vector<AnsweredCall> answered = row.answered ? row.answered(file) : std::vector<AnsweredCall>{};
           ExpectTheFileAsItWas(path, folder, [&] { return FailCalls(row.calls, answered); }, row.reason,
                                {.putBackReason = row.putBackReason,
                                 .keptBeside = path.folderWritable && !disk,
-                                .othersText = row.othersText ? std::optional(kOthersText) : std::nullopt});
+                                .unreadReason = row.unreadReason,
+                                .othersText = row.othersText});
           if (row.roomKept) {
             EXPECT_EQ(FreeBlocks(folder), room) << "blocks of 1 KiB free";
+          }
+          if (row.roomFreed) {
+            EXPECT_LT(RoomPastTheEnd(file), kRoomTaken) << "bytes taken past the file's end";
           }
           if (disk && row.disk != Disk::kFullTmpfs) {
             ASSERT_EQ(disk->Remount(), "");
