@@ -1,5 +1,6 @@
 // Finale's copy and paste of music by keys: the pasted entries carry the
-// detail records of the entries copied, and only theirs.
+// detail records of the entries copied, and only theirs, and take the time
+// the copied ones took.
 #include "finale_test_support.h"
 
 #include <testkit/keyboard.h>
@@ -64,6 +65,42 @@ TEST_F(MusicClipboardTest, APasteCarriesTheDetailsOfTheCopiedEntriesAndNoOthers)
   size_t performance = 0;
   for (const Record& r : AllRecords()) performance += r.tag == kTagPerformanceData ? 1 : 0;
   EXPECT_EQ(performance, 1u) << "the detail of the entry left out is not pasted";
+}
+
+// The entries of a pasted cell stand where the copied ones stood and last as
+// long: the tuplets pasted with them time them, whether they are faster or
+// slower than written, nested, or in voice 2.
+TEST_F(MusicClipboardTest, PastedEntriesTakeTheTimeTheirTupletsGiveThem) {
+  const char* rows[] = {
+      "2:1/q(c5/h d5/h) r/q r/h",
+      "2:3(c5/e d5/e) r/e r/h",
+      "3:2(c5/q 3:2(d5/e e5/e f5/e) g5/q) r/h",
+      "c5/h {3:2(e4/q f4/q g4/q)} r/h",
+  };
+  for (const char* music : rows) {
+    SCOPED_TRACE(music);
+    testkit::ScoreBuilder().Measures(1).Staff("Flutes").Layer(1, music).Staff("Flute 2").Build();
+    MainWindow();
+    const auto select = [](int16_t slot) {
+      EREGION region{};
+      region.start = {0, slot, 1, 0};
+      region.end = {0, slot, 1, kEndOfMeasure};
+      SetSelection(region);
+    };
+    select(1);
+    testkit::TypeKey('C', VK_CONTROL);
+    select(2);
+    testkit::TypeKey('V', VK_CONTROL);
+    const std::vector<EXENTRY> copied = GetCell(1, 1, 0);
+    const std::vector<EXENTRY> pasted = GetCell(2, 1, 0);
+    ASSERT_EQ(pasted.size(), copied.size());
+    for (size_t i = 0; i < pasted.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(+pasted[i].position, +copied[i].position);
+      EXPECT_EQ(+pasted[i].actualDuration, +copied[i].actualDuration);
+    }
+    EXPECT_EQ(testkit::MusicOf(2, 1), music);
+  }
 }
 
 }  // namespace
