@@ -1,8 +1,9 @@
 // The plan of a group: its measures cut into regions in which the parts of
 // the source staves map onto the target staves alike, read from every
 // measure's voices and part markings. A measure with more parts than target
-// staves grows the group onto the staves below it or adds staves, and the
-// planning starts over.
+// staves grows the group onto the staves below it or by staves to be added
+// after it, and the planning starts over; the staves are added once the
+// plan is made.
 #include <algorithm>
 #include <array>
 #include <climits>
