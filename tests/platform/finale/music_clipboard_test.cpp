@@ -14,7 +14,23 @@ namespace {
 
 using namespace finale_standin;
 
-class MusicClipboardTest : public FinaleStandinTest {};
+class MusicClipboardTest : public FinaleStandinTest {
+ protected:
+  // Ctrl+C over measure 1 of the staff at slot `from`, Ctrl+V over measure 1
+  // of the staff at slot `to`.
+  static void CopyAndPasteMeasureOne(int16_t from, int16_t to) {
+    const auto select = [](int16_t slot) {
+      EREGION region{};
+      region.start = {0, slot, 1, 0};
+      region.end = {0, slot, 1, kEndOfMeasure};
+      SetSelection(region);
+    };
+    select(from);
+    testkit::TypeKey('C', VK_CONTROL);
+    select(to);
+    testkit::TypeKey('V', VK_CONTROL);
+  }
+};
 
 // The detail records of an entry, by tag and inci.
 std::map<std::pair<EXTAG, int16_t>, std::vector<uint8_t>> DetailsOf(int32_t entry) {
@@ -42,16 +58,7 @@ TEST_F(MusicClipboardTest, APasteCarriesTheDetailsOfTheCopiedEntriesAndNoOthers)
   PutRecord(kTagBeamExtensionUp, EntryDetailKey(copied[0].entryNumber, 1), {3, 0, 4, 0, 0, 0, 0, 0, 0, 0});
   PutRecord(kTagStemLengths, EntryDetailKey(copied[2].entryNumber, 0), {9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9});
   PutRecord(kTagPerformanceData, EntryDetailKey(outside, 0), std::vector<uint8_t>(14, 7));
-  const auto select = [](int16_t slot) {
-    EREGION region{};
-    region.start = {0, slot, 1, 0};
-    region.end = {0, slot, 1, kEndOfMeasure};
-    SetSelection(region);
-  };
-  select(1);
-  testkit::TypeKey('C', VK_CONTROL);
-  select(2);
-  testkit::TypeKey('V', VK_CONTROL);
+  CopyAndPasteMeasureOne(1, 2);
 
   const std::vector<EXENTRY> pasted = GetCell(2, 1, 0);
   ASSERT_EQ(pasted.size(), copied.size());
@@ -81,16 +88,7 @@ TEST_F(MusicClipboardTest, PastedEntriesTakeTheTimeTheirTupletsGiveThem) {
     SCOPED_TRACE(music);
     testkit::ScoreBuilder().Measures(1).Staff("Flutes").Layer(1, music).Staff("Flute 2").Build();
     MainWindow();
-    const auto select = [](int16_t slot) {
-      EREGION region{};
-      region.start = {0, slot, 1, 0};
-      region.end = {0, slot, 1, kEndOfMeasure};
-      SetSelection(region);
-    };
-    select(1);
-    testkit::TypeKey('C', VK_CONTROL);
-    select(2);
-    testkit::TypeKey('V', VK_CONTROL);
+    CopyAndPasteMeasureOne(1, 2);
     const std::vector<EXENTRY> copied = GetCell(1, 1, 0);
     const std::vector<EXENTRY> pasted = GetCell(2, 1, 0);
     ASSERT_EQ(pasted.size(), copied.size());

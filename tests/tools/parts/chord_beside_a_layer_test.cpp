@@ -71,6 +71,13 @@ class ChordBesideALayerTest : public EngineTest {
     return staves;
   }
 
+  static void ExpectSavedAndOpenedAgainAsItStands() {
+    const scoredoc::ScoreDocument edited = scoredoc::CaptureCurrentDocument(true);
+    scoredoc::ScoreDocument reread;
+    ASSERT_NO_THROW(reread = scoredoc::ReadScoreDocument(scoredoc::WriteScoreDocument(edited), "saved.json"));
+    EXPECT_EQ(reread, edited) << "saved and opened again";
+  }
+
   // Each staff and layer, in score order, whose entries do not take measure
   // 1's time (4/4), with the time they take.
   static std::vector<std::string> UnfilledLayers() {
@@ -137,10 +144,7 @@ TEST_F(ChordBesideALayerTest, EveryLineKeepsTheChordsNoteThroughEachCommand) {
         SCOPED_TRACE(first ? "Go" : "Go again");
         Go(command, first);
         EXPECT_EQ(Staves(), expected);
-        const scoredoc::ScoreDocument edited = scoredoc::CaptureCurrentDocument(true);
-        scoredoc::ScoreDocument reread;
-        ASSERT_NO_THROW(reread = scoredoc::ReadScoreDocument(scoredoc::WriteScoreDocument(edited), "saved.json"));
-        EXPECT_EQ(reread, edited) << "saved and opened again";
+        ExpectSavedAndOpenedAgainAsItStands();
       }
       if (command == Command::Explosion) {
         ASSERT_EQ(boxes_.size(), 1u) << "the first run asks for staves, the second has none to add";
@@ -199,10 +203,7 @@ TEST_F(ChordBesideALayerTest, EveryPartFillsItsMeasureBesideATupletOfTheOtherLay
         Go(command, first, true);
         EXPECT_EQ(Staves(), row.staves);
         EXPECT_EQ(UnfilledLayers(), std::vector<std::string>{});
-        const scoredoc::ScoreDocument edited = scoredoc::CaptureCurrentDocument(true);
-        scoredoc::ScoreDocument reread;
-        ASSERT_NO_THROW(reread = scoredoc::ReadScoreDocument(scoredoc::WriteScoreDocument(edited), "saved.json"));
-        EXPECT_EQ(reread, edited) << "saved and opened again";
+        ExpectSavedAndOpenedAgainAsItStands();
       }
       EXPECT_TRUE(boxes_.empty()) << "two staves hold the four parts: none to ask for";
       StopPluginAndDialogs();
