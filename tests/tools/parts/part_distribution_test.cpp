@@ -312,7 +312,7 @@ TEST_F(PartDistributionTest, ADistributionAddsAStaffWithoutAskingWhenItMay) {
 // The staves a plan counts on are added once it is made, each after the
 // group's last staff: a group that needs one more staff in its first
 // measure and two in its second gets both there, above the staff below it.
-TEST_F(PartDistributionTest, StavesNeededInTwoMeasuresAreAddedAfterTheGroup) {
+TEST_F(PartDistributionTest, TheStavesAPlanNeedsAreAddedOnceItIsMadeAfterTheGroup) {
   kDistMostParts.Slot(run_.OptionValues).Value = 2;
   Score({{"<c4 e4>/w", "<c4 e4>/w"}, {"c4/w", "<c4 e4>/w"}, {"g4/w", "g4/w"}});
   auto engine = Group(1, 2, 1, 2);
