@@ -274,4 +274,11 @@ bool StoreCell(DocumentData& data, const CellKey& cell, std::vector<EXENTRY>& en
 
 std::vector<EXENTRY> LoadCell(const DocumentData& data, const CellKey& cell) { return data.pool.Entries(cell); }
 
+void RetimeCell(DocumentData& data, const CellKey& cell) {
+  std::vector<EXENTRY> entries = data.pool.Entries(cell);
+  DeriveActualDurations(data.records, entries);
+  ComputePositions(entries);
+  data.pool.SetEntries(cell, entries);
+}
+
 }  // namespace finale_standin::detail

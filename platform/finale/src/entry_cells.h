@@ -40,6 +40,11 @@ std::vector<EXENTRY> LoadCell(const DocumentData& data, const CellKey& cell);
 // (NestOutermostFirst, voice_clock.h). Into `out`, its storage reused.
 void EntryTuplets(const RecordStore& records, int32_t entryNumber, std::vector<EDTTuplet2005>& out);
 
+// Times the cell's entries again (actual durations by the timing rule, then
+// positions) from the tuplets that stand on them now: for detail records put
+// after the cell was stored, as a paste puts those of the entries it numbers.
+void RetimeCell(DocumentData& data, const CellKey& cell);
+
 // Positions from the frame order: voice-1 entries follow each other, the
 // voice-2 entries after a launching entry start at its position; grace notes
 // (actual duration < 1) take no time.

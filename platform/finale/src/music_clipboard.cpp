@@ -164,6 +164,7 @@ void Paste(Document& doc) {
           e.entryNumber = 0;  // new numbers from the host
         }
         StoreCell(doc.data, cell, entries, GivenNumbers::Renumber);
+        bool tuplets = false;
         for (size_t i = 0; i < entries.size() && i < oldNumbers.size(); ++i) {
           const auto details = clip.details.find(oldNumbers[i]);
           if (details == clip.details.end()) continue;
@@ -171,8 +172,11 @@ void Paste(Document& doc) {
             StoreKey key = record.key;
             key.group = entries[i].entryNumber;
             doc.data.records.Put(record.tag, key, record.bytes);
+            tuplets = tuplets || record.tag == kTagTuplet;
           }
         }
+        // The pasted entries are timed by their tuplets, which they have now.
+        if (tuplets) RetimeCell(doc.data, cell);
       }
       const auto expressions = clip.expressions.find({s, m});
       if (expressions == clip.expressions.end()) continue;

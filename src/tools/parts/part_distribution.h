@@ -171,8 +171,17 @@ class TPartDistribution {
                            int32_t startEdu, int32_t endEdu, int& minPart, const TGroups* groups);
 
   // ---- region planning (region_planning.cpp) ----
+  // Plans the group (PlanRegions), then adds the staves the plan counts on;
+  // a plan that cannot be made adds none, and the group keeps the staves
+  // the document has.
   bool CalcRegions();
+  // Grows the group by the staves below it or by staves to be added after
+  // it (PlannedStaves), and plans again.
   bool MoreStaves(int needed, int measure, bool quiet);
+  // The staves the plan counts on beyond the document's, added after the
+  // staff at slot PlannedAfter once the plan is made.
+  int PlannedStaves = 0;
+  int PlannedAfter = 0;
 
   // ---- the steps of a run (step_driver.cpp) ----
   // The next selected group or staff; false when none is left.
@@ -279,4 +288,11 @@ class TPartDistribution {
   bool FillTable(int s, const LayerFrames& frames, int32_t startEdu, int32_t endEdu, bool marksRead = true);
   // The staff at the group's slot `FirstSlot` + index.
   int StaffAt(int index) const;
+  // The plan of the group, over the staves the document has and those
+  // MoreStaves plans to add.
+  bool PlanRegions();
+  // Adds the staves the plan counts on (a copy of the group's last staff
+  // each), with the group's attributes read again; false when one cannot be
+  // made (the run is cancelled).
+  bool AddPlannedStaves();
 };

@@ -1,8 +1,9 @@
 // The plan of a group: its measures cut into regions in which the parts of
 // the source staves map onto the target staves alike, read from every
 // measure's voices and part markings. A measure with more parts than target
-// staves grows the group onto the staves below it or adds staves, and the
-// planning starts over.
+// staves grows the group onto the staves below it or by staves to be added
+// after it, and the planning starts over; the staves are added once the
+// plan is made.
 #include <algorithm>
 #include <array>
 #include <climits>
@@ -414,6 +415,15 @@ bool TPartDistribution::FillTable(int s, const LayerFrames& frames, int32_t star
 }
 
 bool TPartDistribution::CalcRegions() {
+  PlannedStaves = 0;
+  if (PlanRegions() && AddPlannedStaves()) return true;
+  // The group ends at the last staff the document has.
+  Region.end.slot = static_cast<int16_t>(Region.end.slot - PlannedStaves);
+  PlannedStaves = 0;
+  return false;
+}
+
+bool TPartDistribution::PlanRegions() {
   Kernel->TitleMsg("Checking staves ...");
   if (Options.leaveOriginals && StaffCount == SourceCount) return MoreStaves(2 * SourceCount, 1, true);
   Regions.clear();
@@ -580,14 +590,16 @@ bool TPartDistribution::CalcRegions() {
 bool TPartDistribution::MoreStaves(int needed, int measure, bool quiet) {
   // A group holds at most 40 staves, those the run adds included: a greater
   // need cannot be planned, and staves added for it would only meet the same
-  // need again. The run stops before it adds any, with the alert that names
-  // the limit.
+  // need again. The run stops with the alert that names the limit.
   if (needed + TargetOffset > kMostGroupStaves) {
     TooManyStavesAlert();
     Failed = true;
     return false;
   }
-  const int staves = Instruments.Count();
+  // The staves the plan counts on are added only once it is made (a need
+  // above the limit may come to light in a later measure): until then they
+  // stand after the group as the plan sees the document.
+  const int staves = Instruments.Count() + PlannedStaves;
   const int capacity = SourceCount * Options.mostParts;
   bool mustAdd = true;
   if (!IsDistribution && !Options.newStaves && capacity >= needed) {
@@ -619,24 +631,38 @@ bool TPartDistribution::MoreStaves(int needed, int measure, bool quiet) {
         return false;
       }
     }
+    // Every staff the plan adds goes after the group's last staff as the
+    // first addition finds it: a group that grows onto the staves below it
+    // has done so before (each later need is greater, and the staves below
+    // come first), so later additions follow the earlier ones.
+    if (PlannedStaves == 0) PlannedAfter = Region.end.slot;
     const int adding = needed + TargetOffset - StaffCount;
-    PlanningEdit edit(Region, std::max(adding, 1));
-    for (int n = 0; n < adding; ++n) {
-      edit.Step(Region.start.measure);
-      // A staff that could not be made must not let the group reach the
-      // staff below it.
-      if (!Instruments.NewStaff(Region.end.slot, true, false)) {
-        edit.End(true);
-        AlertMessage(0, kMessageCanceled, 0, 0, false);
-        Failed = true;
-        return false;
-      }
-      if (!IsDistribution && static_cast<size_t>(GroupIndex + 1) <= Selection.size())
-        Selection.insert(Selection.begin() + GroupIndex + 1, 0);
-      Region.end.slot = static_cast<int16_t>(Region.end.slot + 1);
-    }
+    PlannedStaves += adding;
+    Region.end.slot = static_cast<int16_t>(Region.end.slot + adding);
   }
   InitGroup(Region);
   if (TargetOffset == 0 && Options.leaveOriginals && needed == 2 * SourceCount) TargetOffset = SourceCount;
-  return CalcRegions();
+  return PlanRegions();
+}
+
+bool TPartDistribution::AddPlannedStaves() {
+  if (PlannedStaves == 0) return true;
+  PlanningEdit edit(Region, PlannedStaves);
+  // Each a copy of the staff before it; PlannedStaves counts those still to
+  // be made, which a staff that could not be made leaves out of the group.
+  for (int made = 0; PlannedStaves > 0; ++made) {
+    edit.Step(Region.start.measure);
+    if (!Instruments.NewStaff(PlannedAfter + made, true, false)) {
+      edit.End(true);
+      AlertMessage(0, kMessageCanceled, 0, 0, false);
+      Failed = true;
+      return false;
+    }
+    --PlannedStaves;
+    if (!IsDistribution && static_cast<size_t>(GroupIndex + 1) <= Selection.size())
+      Selection.insert(Selection.begin() + GroupIndex + 1, 0);
+  }
+  // The new staves' own attributes.
+  InitGroup(Region);
+  return true;
 }

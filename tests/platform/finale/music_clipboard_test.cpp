@@ -1,5 +1,6 @@
 // Finale's copy and paste of music by keys: the pasted entries carry the
-// detail records of the entries copied, and only theirs.
+// detail records of the entries copied, and only theirs, and take the time
+// the copied ones took.
 #include "finale_test_support.h"
 
 #include <testkit/keyboard.h>
@@ -13,7 +14,23 @@ namespace {
 
 using namespace finale_standin;
 
-class MusicClipboardTest : public FinaleStandinTest {};
+class MusicClipboardTest : public FinaleStandinTest {
+ protected:
+  // Ctrl+C over measure 1 of the staff at slot `from`, Ctrl+V over measure 1
+  // of the staff at slot `to`.
+  static void CopyAndPasteMeasureOne(int16_t from, int16_t to) {
+    const auto select = [](int16_t slot) {
+      EREGION region{};
+      region.start = {0, slot, 1, 0};
+      region.end = {0, slot, 1, kEndOfMeasure};
+      SetSelection(region);
+    };
+    select(from);
+    testkit::TypeKey('C', VK_CONTROL);
+    select(to);
+    testkit::TypeKey('V', VK_CONTROL);
+  }
+};
 
 // The detail records of an entry, by tag and inci.
 std::map<std::pair<EXTAG, int16_t>, std::vector<uint8_t>> DetailsOf(int32_t entry) {
@@ -41,16 +58,7 @@ TEST_F(MusicClipboardTest, APasteCarriesTheDetailsOfTheCopiedEntriesAndNoOthers)
   PutRecord(kTagBeamExtensionUp, EntryDetailKey(copied[0].entryNumber, 1), {3, 0, 4, 0, 0, 0, 0, 0, 0, 0});
   PutRecord(kTagStemLengths, EntryDetailKey(copied[2].entryNumber, 0), {9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9});
   PutRecord(kTagPerformanceData, EntryDetailKey(outside, 0), std::vector<uint8_t>(14, 7));
-  const auto select = [](int16_t slot) {
-    EREGION region{};
-    region.start = {0, slot, 1, 0};
-    region.end = {0, slot, 1, kEndOfMeasure};
-    SetSelection(region);
-  };
-  select(1);
-  testkit::TypeKey('C', VK_CONTROL);
-  select(2);
-  testkit::TypeKey('V', VK_CONTROL);
+  CopyAndPasteMeasureOne(1, 2);
 
   const std::vector<EXENTRY> pasted = GetCell(2, 1, 0);
   ASSERT_EQ(pasted.size(), copied.size());
@@ -64,6 +72,33 @@ TEST_F(MusicClipboardTest, APasteCarriesTheDetailsOfTheCopiedEntriesAndNoOthers)
   size_t performance = 0;
   for (const Record& r : AllRecords()) performance += r.tag == kTagPerformanceData ? 1 : 0;
   EXPECT_EQ(performance, 1u) << "the detail of the entry left out is not pasted";
+}
+
+// The entries of a pasted cell stand where the copied ones stood and last as
+// long: the tuplets pasted with them time them, whether they are faster or
+// slower than written, nested, or in voice 2.
+TEST_F(MusicClipboardTest, PastedEntriesTakeTheTimeTheirTupletsGiveThem) {
+  const char* rows[] = {
+      "2:1/q(c5/h d5/h) r/q r/h",
+      "2:3(c5/e d5/e) r/e r/h",
+      "3:2(c5/q 3:2(d5/e e5/e f5/e) g5/q) r/h",
+      "c5/h {3:2(e4/q f4/q g4/q)} r/h",
+  };
+  for (const char* music : rows) {
+    SCOPED_TRACE(music);
+    testkit::ScoreBuilder().Measures(1).Staff("Flutes").Layer(1, music).Staff("Flute 2").Build();
+    MainWindow();
+    CopyAndPasteMeasureOne(1, 2);
+    const std::vector<EXENTRY> copied = GetCell(1, 1, 0);
+    const std::vector<EXENTRY> pasted = GetCell(2, 1, 0);
+    ASSERT_EQ(pasted.size(), copied.size());
+    for (size_t i = 0; i < pasted.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(+pasted[i].position, +copied[i].position);
+      EXPECT_EQ(+pasted[i].actualDuration, +copied[i].actualDuration);
+    }
+    EXPECT_EQ(testkit::MusicOf(2, 1), music);
+  }
 }
 
 }  // namespace

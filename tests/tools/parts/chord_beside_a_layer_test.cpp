@@ -6,7 +6,8 @@
 // the note of the chord it took where the chord began, never a note of zeros
 // (C4 in C major); Go pressed again leaves the parts as they are; the
 // document saves and opens again as it stands; and undoing every step gives
-// back the document as it was.
+// back the document as it was. Chords in a tuplet beside a line of the other
+// layer: every part the two commands make fills its measure.
 #include <finale_standin.h>
 #include <score_document.h>
 #include <testkit/score_builder.h>
@@ -35,10 +36,11 @@ class ChordBesideALayerTest : public EngineTest {
   }
 
   // Chooses the command over measure 1 (the staff alone, or the group of
-  // both staves for the distribution) and presses Go, answering Yes when
-  // the explosion asks for more staves.
-  void Go(Command command, bool first) {
-    const int lastSlot = command == Command::Distribution ? 2 : 1;
+  // both staves for the distribution; both staves for each command with
+  // `both`) and presses Go, answering Yes when the explosion asks for more
+  // staves.
+  void Go(Command command, bool first, bool both = false) {
+    const int lastSlot = both || command == Command::Distribution ? 2 : 1;
     Select(1, 0, 1, kEndOfMeasure, 1, lastSlot);
     if (first) {
       const std::u16string item = command == Command::ProcessParts   ? u"QD &Process extracted parts..."
@@ -48,7 +50,7 @@ class ChordBesideALayerTest : public EngineTest {
     }
     TDActOpt* dialog = ModelessOptionsDialog();
     ASSERT_NE(dialog, nullptr);
-    if (first && command == Command::Explosion) AnswerBox(u"YesBtn");
+    if (first && command == Command::Explosion && !both) AnswerBox(u"YesBtn");
     ClickButton(*dialog, u"Go");
     win_standin::Advance(kRunTime);
     EXPECT_TRUE(dialog->OKBtn->Enabled()) << "the run ended";
@@ -68,6 +70,31 @@ class ChordBesideALayerTest : public EngineTest {
     }
     return staves;
   }
+
+  static void ExpectSavedAndOpenedAgainAsItStands() {
+    const scoredoc::ScoreDocument edited = scoredoc::CaptureCurrentDocument(true);
+    scoredoc::ScoreDocument reread;
+    ASSERT_NO_THROW(reread = scoredoc::ReadScoreDocument(scoredoc::WriteScoreDocument(edited), "saved.json"));
+    EXPECT_EQ(reread, edited) << "saved and opened again";
+  }
+
+  // Each staff and layer, in score order, whose entries do not take measure
+  // 1's time (4/4), with the time they take.
+  static std::vector<std::string> UnfilledLayers() {
+    std::vector<std::string> unfilled;
+    for (const int16_t staff : fs::GetStaffList(0))
+      for (int16_t layer = 0; layer < 4; ++layer) {
+        const std::vector<EXENTRY> entries = fs::GetCell(staff, 1, layer);
+        int32_t time = 0;
+        for (const EXENTRY& e : entries)
+          if ((e.flags & kEntryVoice2) == 0) time += e.actualDuration;
+        if (!entries.empty() && time != kWholeMeasure)
+          unfilled.push_back("staff " + std::to_string(staff) + " layer " + std::to_string(layer + 1) + ": " +
+                             std::to_string(time) + " EDU");
+      }
+    return unfilled;
+  }
+  static constexpr int32_t kWholeMeasure = 4096;
 };
 
 // Staff 1 holds a chord beside a second layer, staff 2 is empty. Each row
@@ -117,10 +144,7 @@ TEST_F(ChordBesideALayerTest, EveryLineKeepsTheChordsNoteThroughEachCommand) {
         SCOPED_TRACE(first ? "Go" : "Go again");
         Go(command, first);
         EXPECT_EQ(Staves(), expected);
-        const scoredoc::ScoreDocument edited = scoredoc::CaptureCurrentDocument(true);
-        scoredoc::ScoreDocument reread;
-        ASSERT_NO_THROW(reread = scoredoc::ReadScoreDocument(scoredoc::WriteScoreDocument(edited), "saved.json"));
-        EXPECT_EQ(reread, edited) << "saved and opened again";
+        ExpectSavedAndOpenedAgainAsItStands();
       }
       if (command == Command::Explosion) {
         ASSERT_EQ(boxes_.size(), 1u) << "the first run asks for staves, the second has none to add";
@@ -128,6 +152,60 @@ TEST_F(ChordBesideALayerTest, EveryLineKeepsTheChordsNoteThroughEachCommand) {
       } else {
         EXPECT_TRUE(boxes_.empty());
       }
+      StopPluginAndDialogs();
+      while (fs::DoneUndoSteps() > steps) ASSERT_TRUE(fs::Undo());
+      EXPECT_EQ(scoredoc::CaptureCurrentDocument(true), before) << "every step undone";
+    }
+  }
+}
+
+// The Flutes hold chords in a tuplet of layer 1 beside a line of layer 2,
+// over a Bass; both staves are chosen. The Flutes' three lines go onto their
+// own staff and two below it, the Bass moves down: each line moved is
+// cleared, copied and pasted by Finale's keys, and then keeps its part. The
+// tuplet times its notes wherever the music lands, so every part fills its
+// measure, the line of layer 2 (plain or a triplet) too.
+TEST_F(ChordBesideALayerTest, EveryPartFillsItsMeasureBesideATupletOfTheOtherLayer) {
+  struct Row {
+    const char* what;
+    const char* layer1;
+    const char* layer2;
+    std::vector<std::string> staves;  // the staves the command leaves, in score order
+  } rows[] = {
+      {"faster than written", "2:1/q(<c5 e5>/h <d5 f5>/h) r/q r/h", "g4/q a4/q r/h",
+       {"2:1/q(e5/h f5/h) r/h.", "2:1/q(c5/h d5/h) r/h.", "g4/q a4/q r/h", "c3/w"}},
+      {"faster than written, beside a triplet", "2:1/q(<c5 e5>/h <d5 f5>/h) r/q r/h", "3:2(g4/q a4/q b4/q) r/h",
+       {"2:1/q(e5/h f5/h) r/h.", "2:1/q(c5/h d5/h) r/h.", "3:2(g4/q a4/q b4/q) r/h", "c3/w"}},
+      {"slower than written", "2:3(<c5 e5>/e <d5 f5>/e) r/e r/h", "g4/q a4/q r/h",
+       {"2:3(e5/e f5/e) r/e r/h", "2:3(c5/e d5/e) r/e r/h", "g4/q a4/q r/h", "c3/w"}},
+      {"nested", "3:2(<c5 e5>/q 3:2(<d5 f5>/e <e5 g5>/e <f5 a5>/e) <g5 b5>/q) r/h", "g4/q a4/q r/h",
+       {"3:2(e5/q 3:2(f5/e g5/e a5/e) b5/q) r/h", "3:2(c5/q 3:2(d5/e e5/e f5/e) g5/q) r/h", "g4/q a4/q r/h",
+        "c3/w"}},
+  };
+  for (const Row& row : rows) {
+    for (const Command command : {Command::Distribution, Command::Explosion}) {
+      SCOPED_TRACE(std::string(row.what) + (command == Command::Distribution ? ", Smart Distribution"
+                                                                             : ", Smart Explosion"));
+      testkit::ScoreBuilder()
+          .Measures(1)
+          .Staff("Flutes")
+          .Layer(1, row.layer1)
+          .Layer(2, row.layer2)
+          .Staff("Bass", "bass")
+          .Layer(1, "c3/w")
+          .Build();
+      const scoredoc::ScoreDocument before = scoredoc::CaptureCurrentDocument(true);
+      const size_t steps = fs::DoneUndoSteps();
+      boxes_.clear();
+      StartPluginIn(fs::Language::English);
+      for (const bool first : {true, false}) {
+        SCOPED_TRACE(first ? "Go" : "Go again");
+        Go(command, first, true);
+        EXPECT_EQ(Staves(), row.staves);
+        EXPECT_EQ(UnfilledLayers(), std::vector<std::string>{});
+        ExpectSavedAndOpenedAgainAsItStands();
+      }
+      EXPECT_TRUE(boxes_.empty()) << "two staves hold the four parts: none to ask for";
       StopPluginAndDialogs();
       while (fs::DoneUndoSteps() > steps) ASSERT_TRUE(fs::Undo());
       EXPECT_EQ(scoredoc::CaptureCurrentDocument(true), before) << "every step undone";

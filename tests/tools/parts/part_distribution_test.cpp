@@ -309,6 +309,25 @@ TEST_F(PartDistributionTest, ADistributionAddsAStaffWithoutAskingWhenItMay) {
   EXPECT_EQ(Plan(*engine), std::vector<std::string>{"1-1: 1/0 1/1 2/0"});
 }
 
+// The staves a plan counts on are added once it is made, each after the
+// group's last staff: a group that needs one more staff in its first
+// measure and two in its second gets both there, above the staff below it.
+TEST_F(PartDistributionTest, TheStavesAPlanNeedsAreAddedOnceItIsMadeAfterTheGroup) {
+  kDistMostParts.Slot(run_.OptionValues).Value = 2;
+  Score({{"<c4 e4>/w", "<c4 e4>/w"}, {"c4/w", "<c4 e4>/w"}, {"g4/w", "g4/w"}});
+  auto engine = Group(1, 2, 1, 2);
+  EXPECT_TRUE(engine->CalcRegions());
+  EXPECT_TRUE(boxes_.empty());
+  const TInstruments staves(0);
+  ASSERT_EQ(staves.Count(), 5);
+  EXPECT_EQ(staves.SlotToInst(1), 1);
+  EXPECT_EQ(staves.SlotToInst(2), 2);
+  EXPECT_EQ(staves.SlotToInst(5), 3) << "the staff below the group stays below it";
+  for (size_t slot = 3; slot <= 4; ++slot) EXPECT_EQ(staves.Items[slot - 1].Name, u"Staff 2") << "a copy, slot " << slot;
+  EXPECT_EQ(engine->StaffCount, 4);
+  EXPECT_EQ(Plan(*engine), std::vector<std::string>{"1-2: 1/0 1/1 2/0 2/1"});
+}
+
 TEST_F(PartDistributionTest, LeavingTheOriginalsAloneDoublesTheGroup) {
   Score({{"<c4 e4>/w"}});
   Use(kUtilitySmartExplosion);

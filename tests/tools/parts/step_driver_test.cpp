@@ -341,76 +341,94 @@ TEST_F(StepDriverTest, UndoingEveryStepOfARunGivesTheDocumentBack) {
   }
 }
 
-// A group is planned on at most forty staves, those the run adds included.
-// Twenty staves of two parts each need forty: the group grows onto twenty new
-// staves and explodes, and a second run finds one part a staff and keeps it.
-// One staff more needs forty-one: the run stops with the alert that names the
-// limit before it adds a staff or changes anything, each time Go is pressed.
-// Undoing every step gives the document back.
+// A group is planned on at most forty staves, those the run adds included,
+// by either command. Twenty staves of two parts each need forty: the group
+// grows onto twenty new staves and explodes, and a second run finds one part
+// a staff and keeps it. One staff more needs forty-one in its first measure;
+// twenty-eight staves of a quartet's parts need thirty-five in the first
+// measure (the violas' double stops) and forty-two in the second (the
+// cellos' too). Such a run stops with the alert that names the limit before
+// it adds a staff or changes anything, each time Go is pressed: no staff,
+// no edit, no undo step. Undoing every step gives the document back.
 TEST_F(StepDriverTest, AGroupIsPlannedOnAtMostFortyStaves) {
   constexpr int kMostStaves = 40;
   struct Row {
     const char* name;
-    int twoParts, oneParts;  // staves of a two-note chord, then of a single note
+    std::vector<const char*> parts;  // the music of measures 1 and 2, staff by staff in turn
+    int staves;
+    const char* last;  // the last staff's music instead; null: its part's
     bool explodes;
   };
   const Row rows[] = {
-      {"twenty staves of two parts fill forty", 20, 0, true},
-      {"one staff more would need forty-one", 20, 1, false},
+      {"twenty staves of two parts fill forty", {"<c4 e4>/w | <c4 e4>/w"}, 20, nullptr, true},
+      {"one staff more would need forty-one", {"<c4 e4>/w | <c4 e4>/w"}, 21, "g4/w | g4/w", false},
+      {"a quartet's parts on twenty-eight staves would need thirty-five, then forty-two",
+       {"e5/w | f5/w", "c5/w | d5/w", "<c4 e4>/w | <d4 f4>/w", "c3/w | <c3 g3>/w"}, 28, nullptr, false},
   };
   for (const Row& row : rows) {
-    SCOPED_TRACE(row.name);
-    testkit::ScoreBuilder b;
-    b.Measures(1);
-    for (int k = 1; k <= row.twoParts; ++k) b.Staff("Divisi " + std::to_string(k)).Layer(1, "<c4 e4>/w");
-    for (int k = 1; k <= row.oneParts; ++k) b.Staff("Solo " + std::to_string(k)).Layer(1, "g4/w");
-    b.Build();
-    const int group = row.twoParts + row.oneParts;
-    const std::string before = DocumentState();
-    const size_t editsBefore = Edits().size();  // those of the rows before
-    boxes_.clear();
-    if (!row.explodes) AnswerBox(u"OkBtn");  // the alert comes as Go is pressed
-    TDActOpt* dialog = Run(kExplosion, 1, 1, group, true, 2);
-    ASSERT_NE(dialog, nullptr);
-    if (row.explodes) {
-      Finish();
-      ExpectEnded(*dialog);
-      EXPECT_TRUE(boxes_.empty());
-      ASSERT_EQ(static_cast<int>(finale_standin::Staves().size()), kMostStaves);
-      for (int staff = 1; staff <= kMostStaves; ++staff)
-        EXPECT_EQ(testkit::MusicOf(staff, 1), staff % 2 == 1 ? "e4/w" : "c4/w") << "staff " << staff;
-      const std::string exploded = DocumentState();
-      StopPluginAndDialogs();
-      // Again over the same staves: one part each now, kept as it is.
-      dialog = Run(kExplosion, 1, 1, group, true, 2);
+    for (const std::u16string* item : {&kExplosion, &kDistribution}) {
+      SCOPED_TRACE(std::string(row.name) + (item == &kExplosion ? ", Smart Explosion" : ", Smart Distribution"));
+      testkit::ScoreBuilder b;
+      b.Measures(2);
+      for (int k = 0; k < row.staves; ++k)
+        b.Staff("Strings " + std::to_string(k + 1))
+            .Layer(1, row.last != nullptr && k == row.staves - 1 ? row.last
+                                                                  : row.parts[static_cast<size_t>(k) % row.parts.size()]);
+      b.Build();
+      const std::string before = DocumentState();
+      const size_t editsBefore = Edits().size();  // those of the rows before
+      const std::vector<std::u16string> stepsBefore = finale_standin::UndoSteps();
+      boxes_.clear();
+      if (!row.explodes) AnswerBox(u"OkBtn");  // the alert comes as Go is pressed
+      TDActOpt* dialog = Run(*item, 2, 1, row.staves, true, 2);
       ASSERT_NE(dialog, nullptr);
-      Finish();
-      ExpectEnded(*dialog);
-      EXPECT_EQ(static_cast<int>(finale_standin::Staves().size()), kMostStaves);
-      for (int staff = 1; staff <= kMostStaves; ++staff)
-        EXPECT_EQ(testkit::MusicOf(staff, 1), staff % 2 == 1 ? "e4/w" : "c4/w") << "staff " << staff;
-      EXPECT_NE(exploded, before);
-    } else {
-      for (int go = 0; go < 2; ++go) {
-        SCOPED_TRACE(go == 0 ? "Go" : "Go again");
-        if (go > 0) {
-          AnswerBox(u"OkBtn");
-          ClickButton(*dialog, u"Go");
-        }
+      if (row.explodes) {
         Finish();
-        ASSERT_EQ(boxes_.size(), static_cast<size_t>(go + 1));
-        EXPECT_EQ(boxes_.back(), u"Instrumental group found with more than the maximum supported number of staves (40).");
-        EXPECT_FALSE(ContinuationPending());
-        EXPECT_EQ(Tools.PartDistributionEngine, nullptr);
-        EXPECT_EQ(static_cast<int>(finale_standin::Staves().size()), group);
-        EXPECT_EQ(Edits().size(), editsBefore) << "nothing cleared, copied or pasted";
-        EXPECT_EQ(DocumentState(), before);
+        ExpectEnded(*dialog);
+        EXPECT_TRUE(boxes_.empty());
+        ASSERT_EQ(static_cast<int>(finale_standin::Staves().size()), kMostStaves);
+        for (int staff = 1; staff <= kMostStaves; ++staff)
+          EXPECT_EQ(testkit::MusicOf(staff, 1), staff % 2 == 1 ? "e4/w" : "c4/w") << "staff " << staff;
+        const std::vector<std::u16string> steps = finale_standin::UndoSteps();
+        ASSERT_GT(steps.size(), stepsBefore.size());
+        const std::u16string name = steps[stepsBefore.size()];
+        EXPECT_EQ(name.rfind(item == &kExplosion ? u"QD Smart Explosion" : u"QD Smart Distribution", 0), 0U)
+            << "the staves added are the command's own step";
+        const std::string exploded = DocumentState();
+        StopPluginAndDialogs();
+        // Again over the same staves: one part each now, kept as it is.
+        dialog = Run(*item, 2, 1, row.staves, true, 2);
+        ASSERT_NE(dialog, nullptr);
+        Finish();
+        ExpectEnded(*dialog);
+        EXPECT_EQ(static_cast<int>(finale_standin::Staves().size()), kMostStaves);
+        for (int staff = 1; staff <= kMostStaves; ++staff)
+          EXPECT_EQ(testkit::MusicOf(staff, 1), staff % 2 == 1 ? "e4/w" : "c4/w") << "staff " << staff;
+        EXPECT_NE(exploded, before);
+      } else {
+        for (int go = 0; go < 2; ++go) {
+          SCOPED_TRACE(go == 0 ? "Go" : "Go again");
+          if (go > 0) {
+            AnswerBox(u"OkBtn");
+            ClickButton(*dialog, u"Go");
+          }
+          Finish();
+          ASSERT_EQ(boxes_.size(), static_cast<size_t>(go + 1));
+          EXPECT_EQ(boxes_.back(),
+                    u"Instrumental group found with more than the maximum supported number of staves (40).");
+          EXPECT_FALSE(ContinuationPending());
+          EXPECT_EQ(Tools.PartDistributionEngine, nullptr);
+          EXPECT_EQ(static_cast<int>(finale_standin::Staves().size()), row.staves) << "no staff added";
+          EXPECT_EQ(Edits().size(), editsBefore) << "nothing cleared, copied or pasted";
+          EXPECT_EQ(finale_standin::UndoSteps(), stepsBefore) << "no undo step";
+          EXPECT_EQ(DocumentState(), before);
+        }
       }
+      while (finale_standin::Undo()) {
+      }
+      EXPECT_EQ(DocumentState(), before);
+      StopPluginAndDialogs();
     }
-    while (finale_standin::Undo()) {
-    }
-    EXPECT_EQ(DocumentState(), before);
-    StopPluginAndDialogs();
   }
 }
 
