@@ -1,5 +1,6 @@
 #include "entry_cells.h"
 
+#include "entry_shapes.h"
 #include "voice_clock.h"
 
 #include <algorithm>
@@ -236,8 +237,8 @@ bool StoreCell(DocumentData& data, const CellKey& cell, std::vector<EXENTRY>& en
   if (given == GivenNumbers::Renumber) DeriveActualDurations(data.records, entries);
   ComputePositions(entries);
 
-  // Entries that leave the document go with their 'eteE' record and the
-  // details their flags announce.
+  // Entries that leave the document go with their 'eteE' record, the smart
+  // shapes attached to them and the details their flags announce.
   // (The cell still holds them: it changes below.)
   for (const int32_t number : before) {
     if (kept.Contains(number)) continue;
@@ -252,6 +253,7 @@ bool StoreCell(DocumentData& data, const CellKey& cell, std::vector<EXENTRY>& en
       flags2 = gone->entry.flags2;
     }
     data.records.Erase(kTagEntry, {number, 0, 0});
+    EraseShapesOf(data.records, number);
     data.records.EraseEntryDetails(number, [flags, flags2](EXTAG tag) { return AnnouncedDetail(tag, flags, flags2); });
   }
 

@@ -2,7 +2,9 @@
 // selected measures of the selected staves, Ctrl+C copies them, Ctrl+V
 // pastes the copy over the selected measures. Each leaves a line in
 // MusicEdits(). Clearing and pasting are undo steps of their own, "Clear"
-// and "Paste", as Finale lists its edits; copying changes nothing.
+// and "Paste", as Finale lists its edits; copying changes nothing. The
+// entries a clear or a paste replaces leave the document as every entry
+// that leaves a cell does, with their smart shapes (entry_cells.h).
 #include "entry_cells.h"
 #include "music_clipboard.h"
 #include "record_key.h"
@@ -92,16 +94,23 @@ std::optional<Selected> SelectionOf(const Document& doc) {
   return selected;
 }
 
+// The cell's music is replaced by `entries`: the entries it held leave the
+// document with their smart shapes (as every entry that leaves a cell does)
+// and every detail record of theirs.
+void Replace(Document& doc, const CellKey& cell, std::vector<EXENTRY>& entries) {
+  const std::vector<EXENTRY> replaced = LoadCell(doc.data, cell);
+  StoreCell(doc.data, cell, entries, GivenNumbers::Renumber);
+  for (const EXENTRY& entry : replaced) doc.data.records.EraseEntryDetails(entry.entryNumber);
+}
+
 void Clear(Document& doc) {
   const auto selected = SelectionOf(doc);
   if (!selected) return;
   for (const int16_t staff : selected->staves) {
     for (int16_t m = selected->firstMeasure; m <= selected->lastMeasure; ++m) {
       for (int16_t layer = 0; layer < kLayers; ++layer) {
-        const CellKey cell{staff, m, layer};
-        for (const EXENTRY& entry : LoadCell(doc.data, cell)) doc.data.records.EraseEntryDetails(entry.entryNumber);
         std::vector<EXENTRY> none;
-        StoreCell(doc.data, cell, none, GivenNumbers::Renumber);
+        Replace(doc, {staff, m, layer}, none);
       }
     }
   }
@@ -154,8 +163,6 @@ void Paste(Document& doc) {
       const auto measure = static_cast<int16_t>(selected->firstMeasure + m);
       if (measure > MeasureCountOf(doc.data)) break;
       for (int16_t layer = 0; layer < kLayers; ++layer) {
-        const CellKey cell{staff, measure, layer};
-        for (const EXENTRY& entry : LoadCell(doc.data, cell)) doc.data.records.EraseEntryDetails(entry.entryNumber);
         const auto found = clip.cells.find({s, m, layer});
         std::vector<EXENTRY> entries = found == clip.cells.end() ? std::vector<EXENTRY>{} : found->second;
         std::vector<int32_t> oldNumbers;
@@ -163,7 +170,7 @@ void Paste(Document& doc) {
           oldNumbers.push_back(int32_t{e.entryNumber});
           e.entryNumber = 0;  // new numbers from the host
         }
-        StoreCell(doc.data, cell, entries, GivenNumbers::Renumber);
+        Replace(doc, {staff, measure, layer}, entries);
         for (size_t i = 0; i < entries.size() && i < oldNumbers.size(); ++i) {
           const auto details = clip.details.find(oldNumbers[i]);
           if (details == clip.details.end()) continue;

@@ -668,7 +668,9 @@ TEST_F(ScoreDocumentStandinTest, SmartShapesSurviveACaptureAndFollowTheirEntries
   EXPECT_TRUE(captured.records.empty()) << scoredoc::WriteScoreDocument(captured);
 
   // Renumber staff 1's entries of measure 2 (the slur's start moves with its
-  // entry) and lower the hairpin's end in Finale.
+  // entry) and lower the hairpin's end in Finale. The slur's mark leaves
+  // entry 2 before the entry does, which would take the slur with it.
+  fs::DeleteRecord(kTagSmartShapeEntMark, fs::EntryDetailKey(2, 0));
   std::vector<EXENTRY> m2 = fs::GetCell(1, 2, 0);
   for (EXENTRY& e : m2) e.entryNumber = 0;
   const int32_t renumbered = fs::SetCell(1, 2, 0, m2)[0].entryNumber;
@@ -676,7 +678,6 @@ TEST_F(ScoreDocumentStandinTest, SmartShapesSurviveACaptureAndFollowTheirEntries
   EDTSmartShapeNative slur = testkit::ShapeRecord(5).value();
   slur.start.endPoint.position = renumbered;
   testkit::PutShapeRecord(5, slur);
-  fs::DeleteRecord(kTagSmartShapeEntMark, fs::EntryDetailKey(2, 0));
   fs::PutRecord(kTagSmartShapeEntMark, fs::EntryDetailKey(renumbered, 0), {5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
   EDTSmartShapeNative hairpin = testkit::ShapeRecord(4).value();
   hairpin.end.endPointAdj.vOffset = -60;

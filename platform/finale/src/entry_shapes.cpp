@@ -1,0 +1,85 @@
+#include "entry_shapes.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <utility>
+
+namespace finale_standin::detail {
+namespace {
+
+StoreKey ShapeKey(int number) { return {number, 0, 0}; }
+
+// The first and last measure a shape's record spans, within the document's
+// measures.
+std::pair<int64_t, int64_t> MeasuresSpanned(const RecordStore& records, const EDTSmartShapeNative& shape) {
+  const int16_t start = shape.start.endPoint.measure;
+  const int16_t end = shape.end.endPoint.measure;
+  return {std::max<int64_t>(1, std::min(start, end)), std::min<int64_t>(std::max(start, end), records.HighestMeasure())};
+}
+
+// Deletes from the list (group, 0, 0), (group, 0, 1) ... of `tag` every
+// record naming the shape; the later ones move down.
+void DeleteNaming(RecordStore& records, EXTAG tag, int64_t group, int number) {
+  for (int64_t inci = 0;;) {
+    const StoreKey key{group, 0, inci};
+    const std::optional<RecordBytes> bytes = records.Find(tag, key);
+    if (!bytes) return;
+    if (ShapeNamedBy(*bytes) == number)
+      records.Delete(tag, key);
+    else
+      ++inci;
+  }
+}
+
+// The shape goes with everything that names it.
+void EraseShape(RecordStore& records, int number, const EDTSmartShapeNative& shape) {
+  const auto [first, last] = MeasuresSpanned(records, shape);
+  for (int64_t m = first; m <= last; ++m) DeleteNaming(records, kTagSmartShapeMeasMark, m, number);
+  std::vector<StoreKey> centers;
+  for (auto key = records.After(kTagCenterShape, {number, INT64_MIN, INT64_MIN}); key && key->group == number;
+       key = records.After(kTagCenterShape, *key))
+    centers.push_back(*key);
+  for (const StoreKey& key : centers) records.Erase(kTagCenterShape, key);
+  for (const int32_t entry : {shape.start.endPoint.GetEntryNum(), shape.end.endPoint.GetEntryNum()})
+    DeleteNaming(records, kTagSmartShapeEntMark, entry, number);
+  records.Erase(kTagSmartShape, ShapeKey(number));
+}
+
+}  // namespace
+
+int ShapeNamedBy(RecordBytes mark) {
+  uint16_t shape = 0;
+  if (mark.size() >= sizeof shape) std::memcpy(&shape, mark.data(), sizeof shape);
+  return shape;
+}
+
+std::optional<EDTSmartShapeNative> EntryAttachedShape(const RecordStore& records, int number) {
+  const std::optional<RecordBytes> bytes = records.Find(kTagSmartShape, ShapeKey(number));
+  if (!bytes || bytes->size() != sizeof(EDTSmartShapeNative)) return std::nullopt;
+  EDTSmartShapeNative shape{};
+  std::memcpy(&shape, bytes->data(), sizeof shape);
+  if ((shape.flags2 & kShapeEntryAttached) == 0) return std::nullopt;
+  return shape;
+}
+
+std::vector<int> ShapesMarkedOn(const RecordStore& records, int32_t entry) {
+  std::vector<int> shapes;
+  records.ForEachInList(kTagSmartShapeEntMark, entry, 0, [&shapes](RecordBytes mark) {
+    const int number = ShapeNamedBy(mark);
+    if (std::find(shapes.begin(), shapes.end(), number) == shapes.end()) shapes.push_back(number);
+    return true;
+  });
+  return shapes;
+}
+
+void EraseShapesOf(RecordStore& records, int32_t entry) {
+  if (!records.Find(kTagSmartShapeEntMark, {entry, 0, 0})) return;
+  for (const int number : ShapesMarkedOn(records, entry)) {
+    const std::optional<EDTSmartShapeNative> shape = EntryAttachedShape(records, number);
+    if (shape && (shape->start.endPoint.GetEntryNum() == entry || shape->end.endPoint.GetEntryNum() == entry))
+      EraseShape(records, number, *shape);
+  }
+}
+
+}  // namespace finale_standin::detail
