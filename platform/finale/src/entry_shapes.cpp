@@ -8,7 +8,25 @@
 namespace finale_standin::detail {
 namespace {
 
+// The highest shape number: the assignments name a shape in 16 bits.
+constexpr int kHighestShape = INT16_MAX;
+
 StoreKey ShapeKey(int number) { return {number, 0, 0}; }
+
+RecordStore::Bytes BytesOf(const EDTSmartShapeNative& record) {
+  RecordStore::Bytes bytes(sizeof record);
+  std::memcpy(bytes.data(), &record, sizeof record);
+  return bytes;
+}
+
+// A copy of `bytes` naming shape `number` in its first word.
+RecordStore::Bytes Naming(RecordBytes bytes, int number) {
+  RecordStore::Bytes named(bytes.begin(), bytes.end());
+  const auto shape = static_cast<int16_t>(number);
+  if (named.size() < sizeof shape) named.resize(sizeof shape);
+  std::memcpy(named.data(), &shape, sizeof shape);
+  return named;
+}
 
 // The first and last measure a shape's record spans, within the document's
 // measures.
@@ -80,6 +98,51 @@ void EraseShapesOf(RecordStore& records, int32_t entry) {
     if (shape && (shape->start.endPoint.GetEntryNum() == entry || shape->end.endPoint.GetEntryNum() == entry))
       EraseShape(records, number, *shape);
   }
+}
+
+CopiedShape CopyShape(const RecordStore& records, int number, const EDTSmartShapeNative& record) {
+  CopiedShape copy{number, record, {}, {}};
+  const auto [first, last] = MeasuresSpanned(records, record);
+  for (int64_t m = first; m <= last; ++m) {
+    RecordStore::Bytes& mark = copy.measureMarks.emplace_back();
+    records.ForEachInList(kTagSmartShapeMeasMark, m, 0, [&](RecordBytes bytes) {
+      if (ShapeNamedBy(bytes) != number) return true;
+      mark.assign(bytes.begin(), bytes.end());
+      return false;
+    });
+  }
+  for (auto key = records.After(kTagCenterShape, {number, INT64_MIN, INT64_MIN}); key && key->group == number;
+       key = records.After(kTagCenterShape, *key)) {
+    const std::optional<RecordBytes> bytes = records.Find(kTagCenterShape, *key);
+    copy.centers.emplace_back(*key, RecordStore::Bytes(bytes->begin(), bytes->end()));
+  }
+  return copy;
+}
+
+std::optional<int> PasteShape(RecordStore& records, const CopiedShape& shape, const PastedEnd& start,
+                              const PastedEnd& end) {
+  const auto number = static_cast<int>(records.NewGroup(kTagSmartShape));
+  if (number > kHighestShape) return std::nullopt;
+  EDTSmartShapeNative record = shape.record;
+  record.start.endPoint = {start.staff, start.measure, start.entry};
+  record.end.endPoint = {end.staff, end.measure, end.entry};
+  records.Put(kTagSmartShape, ShapeKey(number), BytesOf(record));
+  const auto [first, last] = MeasuresSpanned(records, record);
+  for (int64_t m = first; m <= last; ++m) {
+    const auto copied = static_cast<size_t>(m - first);
+    const RecordStore::Bytes none(sizeof(EDTSmartShapeMeasMarkNative), 0);
+    const RecordStore::Bytes& mark =
+        copied < shape.measureMarks.size() && !shape.measureMarks[copied].empty() ? shape.measureMarks[copied] : none;
+    records.Put(kTagSmartShapeMeasMark, {m, 0, records.NextIndex(kTagSmartShapeMeasMark, m, 0)},
+                Naming(mark, number));
+  }
+  for (const auto& [key, bytes] : shape.centers) records.Put(kTagCenterShape, {number, key.sub, key.index}, bytes);
+  return number;
+}
+
+void AddShapeMark(RecordStore& records, int32_t entry, RecordBytes mark, int number) {
+  records.Put(kTagSmartShapeEntMark, {entry, 0, records.NextIndex(kTagSmartShapeEntMark, entry, 0)},
+              Naming(mark, number));
 }
 
 }  // namespace finale_standin::detail

@@ -4,7 +4,8 @@
 // the shape ('edEx'), each measure the shape spans an assignment of it
 // ('otMx'), and each inner measure a center shape ('D\x03Cx' at the shape's
 // number). An entry that leaves the document takes the shapes standing on it
-// with all of these (EraseShapesOf).
+// with all of these (EraseShapesOf); Finale's paste makes a shape copied with
+// its entries anew on the pasted ones (CopyShape, PasteShape).
 #pragma once
 
 #include "record_store.h"
@@ -13,6 +14,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace finale_standin::detail {
@@ -31,6 +33,36 @@ std::vector<int> ShapesMarkedOn(const RecordStore& records, int32_t entry);
 // shapes. A shape whose ends a tool has moved to other entries before, or
 // whose mark it took away, stays. One look-up when the entry holds no mark.
 void EraseShapesOf(RecordStore& records, int32_t entry);
+
+// A shape as copied with the entries it stands on.
+struct CopiedShape {
+  int number = 0;
+  EDTSmartShapeNative record{};
+  // The shape's assignment in each measure it spans, from its first: the
+  // first one of the shape there (empty where there is none).
+  std::vector<RecordStore::Bytes> measureMarks;
+  // Its center shapes: the second and third numbers of the key, and the bytes.
+  std::vector<std::pair<StoreKey, RecordStore::Bytes>> centers;
+};
+CopiedShape CopyShape(const RecordStore& records, int number, const EDTSmartShapeNative& record);
+
+// Where an end of a pasted shape stands.
+struct PastedEnd {
+  int32_t entry = 0;
+  int16_t staff = 0;
+  int16_t measure = 0;
+};
+// Makes the copied shape anew, at one past the highest shape number in use,
+// with its ends on these entries (each naming the note its copy named, by
+// the ID the paste keeps): its record, its assignment in each measure it
+// spans (appended to the measure's list) and its center shapes. The marks
+// of its entries are the caller's (AddShapeMark). Returns the new number;
+// nothing, and nothing made, when no number is left (they end at 32767).
+std::optional<int> PasteShape(RecordStore& records, const CopiedShape& shape, const PastedEnd& start,
+                              const PastedEnd& end);
+
+// Appends to the entry's marks a copy of `mark` naming shape `number`.
+void AddShapeMark(RecordStore& records, int32_t entry, RecordBytes mark, int number);
 
 // The shape a mark ('edEx') or measure assignment ('otMx') names: its first
 // word.
