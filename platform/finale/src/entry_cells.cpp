@@ -253,7 +253,7 @@ bool StoreCell(DocumentData& data, const CellKey& cell, std::vector<EXENTRY>& en
       flags2 = gone->entry.flags2;
     }
     data.records.Erase(kTagEntry, {number, 0, 0});
-    EraseShapesOf(data.records, number);
+    NoteShapesOf(data, number);
     data.records.EraseEntryDetails(number, [flags, flags2](EXTAG tag) { return AnnouncedDetail(tag, flags, flags2); });
   }
 
@@ -271,6 +271,7 @@ bool StoreCell(DocumentData& data, const CellKey& cell, std::vector<EXENTRY>& en
     }
   }
   for (const CellKey& other : touched) Relink(data, pool.Cell(other));
+  if (!data.ChangesRecorded()) EraseShapesOfEntriesGone(data);
   return true;
 }
 

@@ -33,7 +33,8 @@ RecordStore::Bytes Naming(RecordBytes bytes, int number) {
 std::pair<int64_t, int64_t> MeasuresSpanned(const RecordStore& records, const EDTSmartShapeNative& shape) {
   const int16_t start = shape.start.endPoint.measure;
   const int16_t end = shape.end.endPoint.measure;
-  return {std::max<int64_t>(1, std::min(start, end)), std::min<int64_t>(std::max(start, end), records.HighestMeasure())};
+  return {std::max<int64_t>(1, std::min(start, end)),
+          std::min<int64_t>(std::max(start, end), records.HighestMeasure())};
 }
 
 // Deletes from the list (group, 0, 0), (group, 0, 1) ... of `tag` every
@@ -48,6 +49,11 @@ void DeleteNaming(RecordStore& records, EXTAG tag, int64_t group, int number) {
     else
       ++inci;
   }
+}
+
+// Whether a start or end of the shape stands on the entry.
+bool Stands(const EDTSmartShapeNative& shape, int32_t entry) {
+  return shape.start.endPoint.GetEntryNum() == entry || shape.end.endPoint.GetEntryNum() == entry;
 }
 
 // The shape goes with everything that names it.
@@ -91,12 +97,22 @@ std::vector<int> ShapesMarkedOn(const RecordStore& records, int32_t entry) {
   return shapes;
 }
 
-void EraseShapesOf(RecordStore& records, int32_t entry) {
-  if (!records.Find(kTagSmartShapeEntMark, {entry, 0, 0})) return;
-  for (const int number : ShapesMarkedOn(records, entry)) {
-    const std::optional<EDTSmartShapeNative> shape = EntryAttachedShape(records, number);
-    if (shape && (shape->start.endPoint.GetEntryNum() == entry || shape->end.endPoint.GetEntryNum() == entry))
-      EraseShape(records, number, *shape);
+void NoteShapesOf(DocumentData& data, int32_t entry) {
+  if (!data.records.Find(kTagSmartShapeEntMark, {entry, 0, 0})) return;
+  for (const int number : ShapesMarkedOn(data.records, entry)) {
+    const std::optional<EDTSmartShapeNative> shape = EntryAttachedShape(data.records, number);
+    if (shape && Stands(*shape, entry)) data.shapesOfEntriesGone.push_back({entry, number});
+  }
+}
+
+void EraseShapesOfEntriesGone(DocumentData& data) {
+  // The edit has ended: its list empties.
+  std::vector<ShapeOfEntryGone> gone;
+  gone.swap(data.shapesOfEntriesGone);
+  for (const ShapeOfEntryGone& g : gone) {
+    if (data.pool.CellOf(g.entry)) continue;
+    const std::optional<EDTSmartShapeNative> shape = EntryAttachedShape(data.records, g.shape);
+    if (shape && Stands(*shape, g.entry)) EraseShape(data.records, g.shape, *shape);
   }
 }
 

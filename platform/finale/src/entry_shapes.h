@@ -4,10 +4,12 @@
 // the shape ('edEx'), each measure the shape spans an assignment of it
 // ('otMx'), and each inner measure a center shape ('D\x03Cx' at the shape's
 // number). An entry that leaves the document takes the shapes standing on it
-// with all of these (EraseShapesOf); Finale's paste makes a shape copied with
-// its entries anew on the pasted ones (CopyShape, PasteShape).
+// with all of these when the edit that took it away ends (NoteShapesOf,
+// EraseShapesOfEntriesGone); Finale's paste makes a shape copied with its
+// entries anew on the pasted ones (CopyShape, PasteShape).
 #pragma once
 
+#include "document_data.h"
 #include "record_store.h"
 
 #include <finale_plugin.h>
@@ -26,13 +28,21 @@ std::optional<EDTSmartShapeNative> EntryAttachedShape(const RecordStore& records
 // The shapes the entry's marks name, in the marks' order, each once.
 std::vector<int> ShapesMarkedOn(const RecordStore& records, int32_t entry);
 
-// The entry leaves the document: every shape attached to entries that its
-// marks name and whose start or end stands on it goes, with the shape's
-// assignments to measures and the marks of both its entries (the later ones
-// of each list moving down one, as Finale closes a gap) and its center
-// shapes. A shape whose ends a tool has moved to other entries before, or
-// whose mark it took away, stays. One look-up when the entry holds no mark.
-void EraseShapesOf(RecordStore& records, int32_t entry);
+// The entry leaves the document: each shape attached to entries that its
+// marks name and whose start or end stands on it is noted, to go with it
+// (EraseShapesOfEntriesGone). A shape whose mark a tool took away is not.
+// One look-up when the entry holds no mark; before its marks leave.
+void NoteShapesOf(DocumentData& data, int32_t entry);
+
+// Each shape noted goes, with its assignments to measures and the marks of
+// both its entries (the later ones of each list moving down one, as Finale
+// closes a gap) and its center shapes; but one whose ends no longer name
+// the entry noted (a tool handed it to the entry that took the place) or
+// whose entry is back in a cell stays. Called where the edit that took the
+// entries away ends: at once where no edit block is open over the document,
+// else as the outermost one closes, so that a tool may save a frame and
+// then hand the shapes of its entries gone to those that took their places.
+void EraseShapesOfEntriesGone(DocumentData& data);
 
 // A shape as copied with the entries it stands on.
 struct CopiedShape {

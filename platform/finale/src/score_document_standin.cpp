@@ -343,7 +343,8 @@ std::vector<RawRecord> CurrentRecords(const Renumbering* renumber, const NoteRen
     auto r = FromHostRecord(rec, renumber, noteIds, noteCounts);
     if (!r) continue;
     const bool noteDetail = noteIds != nullptr && noteCounts != nullptr && IsNoteDetailTag(rec.tag);
-    const bool shapeMark = !shapesGone.empty() && (rec.tag == kTagSmartShapeMeasMark || rec.tag == kTagSmartShapeEntMark);
+    const bool shapeMark =
+        !shapesGone.empty() && (rec.tag == kTagSmartShapeMeasMark || rec.tag == kTagSmartShapeEntMark);
     if (noteDetail || shapeMark) {
       const int64_t stored = noteDetail || rec.tag == kTagSmartShapeEntMark ? int64_t{rec.key.entryDetail.entryNumber}
                                                                            : int64_t{rec.key.other.cmper};

@@ -27,6 +27,7 @@ struct FrameHost {
   PFX_GetTGFDuration duration = RequiredHostFunction<PFX_GetTGFDuration>("FX_GetTGFDuration");
   PFX_LoadEData loadData = RequiredHostFunction<PFX_LoadEData>("FX_LoadEData");
   PFX_SaveEData saveData = RequiredHostFunction<PFX_SaveEData>("FX_SaveEData");
+  PFX_DeleteEData deleteData = RequiredHostFunction<PFX_DeleteEData>("FX_DeleteEData");
   PFX_StartFinaleEdit_UTF16 start = RequiredHostFunction<PFX_StartFinaleEdit_UTF16>("FX_StartFinaleEdit_UTF16");
   PFX_EndFinaleEdit end = RequiredHostFunction<PFX_EndFinaleEdit>("FX_EndFinaleEdit");
 };
@@ -772,11 +773,12 @@ void RemoveEntry(const FrameHost& fx, int16_t slot, int16_t measure, int index) 
   fx.free(frame, kVersionCurrent);
 }
 
-// A shape whose start or end stands on an entry that leaves goes with it,
-// with every record that names it, the later assignments of each list
-// closing the gap; a shape handed to another entry first, one placed by
-// position and one on entries that stay are left alone; undo gives it all
-// back.
+// A shape whose start or end stands on an entry that leaves goes with it as
+// the edit ends, with every record that names it, the later assignments of
+// each list closing the gap; a shape handed to another entry before the
+// edit ends (before the save, or after it once the entry taking the place
+// has its number), one placed by position and one on entries that stay are
+// left alone; undo gives it all back. Outside an edit block it goes at once.
 TEST_F(FramesTest, AnEntryLeavingTakesTheShapesStandingOnIt) {
   struct Row {
     const char* what;
@@ -801,7 +803,8 @@ TEST_F(FramesTest, AnEntryLeavingTakesTheShapesStandingOnIt) {
        },
        {"slur staff 1 layer 1 m1 entry 0 .. staff 1 layer 1 m1 entry 1",
         "crescendo staff 1 layer 1 m1 entry 1 .. staff 1 layer 1 m4 entry 0",
-        "glissando staff 1 layer 1 m1 entry 1 .. staff 2 layer 1 m2 entry 0", "crescendo staff 1 m1 0 .. staff 1 m2 1024"},
+        "glissando staff 1 layer 1 m1 entry 1 .. staff 2 layer 1 m2 entry 0",
+        "crescendo staff 1 m1 0 .. staff 1 m2 1024"},
        {{{{1, 0}, {2, 0}, {3, 0}, {5, 0}}, {{2, 1}, {3, 0}, {5, 0}}, {{2, 2}}, {{2, 0}}},
         {{1}, {1, 2, 3}, {}, {}, {2}, {}, {3}, {}, {}},
         {1, 2},
@@ -824,6 +827,26 @@ TEST_F(FramesTest, AnEntryLeavingTakesTheShapesStandingOnIt) {
         "slur staff 2 layer 1 m1 entry 0 .. staff 2 layer 1 m4 entry 0", "crescendo staff 1 m1 0 .. staff 1 m2 1024"},
        {{{{2, 0}, {3, 0}, {4, 0}, {5, 0}}, {{2, 1}, {3, 0}, {4, 1}, {5, 0}}, {{2, 2}, {4, 2}}, {{2, 0}, {4, 0}}},
         {{2, 3}, {}, {}, {}, {2}, {4}, {3}, {}, {4}},
+        {1, 2},
+        {1, 2}}},
+      {"d5 leaves for a new entry, which takes the hairpin over once the frame is saved",
+       [](const FrameHost& fx) {
+         EXTGF2005a* frame = fx.load(0, 1, 1, 0, 1, kVersionCurrent);
+         frame->entries[1].entryNumber = 0;
+         ASSERT_TRUE(fx.save(frame, kVersionCurrent));
+         const int32_t taking = frame->entries[1].entryNumber;
+         fx.free(frame, kVersionCurrent);
+         ASSERT_TRUE(testkit::ShapeRecord(2).has_value()) << "the edit has not ended";
+         EDTSmartShapeNative hairpin = *testkit::ShapeRecord(2);
+         hairpin.start.endPoint.position = taking;
+         testkit::PutShapeRecord(2, hairpin);
+         PutRecord(kTagSmartShapeEntMark, EntryDetailKey(taking, 0), {2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+         ASSERT_TRUE(fx.deleteData(kTagSmartShapeEntMark, K(EntryDetailKey(2, 1)), kVersionCurrent));
+       },
+       {"crescendo staff 1 layer 1 m1 entry 1 .. staff 1 layer 1 m4 entry 0",
+        "slur staff 2 layer 1 m1 entry 0 .. staff 2 layer 1 m4 entry 0", "crescendo staff 1 m1 0 .. staff 1 m2 1024"},
+       {{{{2, 0}, {4, 0}, {5, 0}}, {{2, 1}, {4, 1}, {5, 0}}, {{2, 2}, {4, 2}}, {{2, 0}, {4, 0}}},
+        {{}, {}, {}, {}, {2}, {4}, {}, {}, {4}},
         {1, 2},
         {1, 2}}},
       {"d5 moves to the second layer under its number: its shapes stay",
@@ -860,6 +883,10 @@ TEST_F(FramesTest, AnEntryLeavingTakesTheShapesStandingOnIt) {
     EXPECT_EQ(ShapesNow(), before) << "undone";
     for (DocumentId doc : Documents()) CloseDocument(doc);
   }
+  BuildShapes();
+  RemoveEntry(fx, 2, 1, 0);
+  EXPECT_FALSE(testkit::ShapeRecord(4).has_value()) << "no edit open: gone with the Oboe's g4 at once";
+  EXPECT_EQ(testkit::MeasureAssignments(3), (Assignments{{2, 2}}));
 }
 
 }  // namespace

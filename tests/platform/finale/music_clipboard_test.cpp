@@ -78,8 +78,8 @@ TEST_F(MusicClipboardTest, APasteCarriesTheDetailsOfTheCopiedEntriesAndNoOthers)
 // into the Viola, twice: each shape on the copied entries alone is made
 // anew, at one past the highest number, with its assignments, center shapes
 // and marks as copied; the one reaching past the copy stays where it is; the
-// second paste's entries replace the first's, whose shapes go with them
-// (their numbers are free again). Undo takes both pastes back.
+// second paste's entries replace the first's, whose shapes go with them as
+// the paste ends. Undo takes both pastes back.
 TEST_F(MusicClipboardTest, APasteMakesTheShapesOnTheCopiedEntriesAloneAnew) {
   using S = scoredoc::SmartShape;
   testkit::ScoreBuilder()
@@ -112,8 +112,8 @@ TEST_F(MusicClipboardTest, APasteMakesTheShapesOnTheCopiedEntriesAloneAnew) {
   testkit::TypeKey('C', VK_CONTROL);
   const std::vector<std::string> pasted{"slur staff 2 layer 1 m1 entry 1 .. staff 2 layer 1 m3 entry 0",
                                         "glissando staff 2 layer 1 m1 entry 0 e4 .. staff 2 layer 1 m3 entry 0 f4"};
-  for (const char* paste : {"pasted", "pasted again"}) {
-    SCOPED_TRACE(paste);
+  for (const int slur : {10, 12}) {
+    SCOPED_TRACE("the slur pasted as shape " + std::to_string(slur));
     select(2);
     testkit::TypeKey('V', VK_CONTROL);
     std::vector<std::string> expected = built;
@@ -122,17 +122,19 @@ TEST_F(MusicClipboardTest, APasteMakesTheShapesOnTheCopiedEntriesAloneAnew) {
     EXPECT_EQ(testkit::ShapeFaults(), std::vector<std::string>{});
     const int32_t d4 = GetCell(2, 1, 0)[1].entryNumber;
     EXPECT_EQ(GetRecord(kTagSmartShapeEntMark, EntryDetailKey(d4, 0)),
-              (std::vector<uint8_t>{10, 0, 0, 0, 0x11, 0, 0, 0, 0, 0, 0, 0}))
+              (std::vector<uint8_t>{static_cast<uint8_t>(slur), 0, 0, 0, 0x11, 0, 0, 0, 0, 0, 0, 0}))
         << "the mark as copied, naming the new slur";
-    EXPECT_EQ(testkit::MeasureAssignments(2), (std::vector<std::pair<int, int>>{{3, 1}, {7, 1}, {10, 1}, {11, 1}}));
-    EXPECT_EQ(testkit::CenterShapes(10), std::vector<int>{1});
-    EXPECT_EQ(GetRecord(kTagCenterShape, DetailKey(10, 1)), std::vector<uint8_t>(30, 0x5c));
+    EXPECT_EQ(testkit::MeasureAssignments(2),
+              (std::vector<std::pair<int, int>>{{3, 1}, {7, 1}, {slur, 1}, {slur + 1, 1}}));
+    EXPECT_EQ(testkit::CenterShapes(slur), std::vector<int>{1});
+    EXPECT_EQ(GetRecord(kTagCenterShape, DetailKey(static_cast<uint16_t>(slur), 1)), std::vector<uint8_t>(30, 0x5c));
   }
   ASSERT_TRUE(Undo());
   ASSERT_TRUE(Undo());
   EXPECT_EQ(testkit::ShapePlaces(), built);
   EXPECT_EQ(testkit::MeasureAssignments(2), (std::vector<std::pair<int, int>>{{3, 1}, {7, 1}}));
   EXPECT_TRUE(testkit::CenterShapes(10).empty());
+  EXPECT_TRUE(testkit::CenterShapes(12).empty());
 }
 
 }  // namespace
