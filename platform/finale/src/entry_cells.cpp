@@ -239,7 +239,10 @@ bool StoreCell(DocumentData& data, const CellKey& cell, std::vector<EXENTRY>& en
 
   // Entries that leave the document go with their 'eteE' record, the smart
   // shapes attached to them and the details their flags announce.
-  // (The cell still holds them: it changes below.)
+  // (The cell still holds them: it changes below.) A document without a
+  // mark of a shape has no shape on an entry to look for: asked once, where
+  // an entry leaves.
+  std::optional<bool> shapeMarks;
   for (const int32_t number : before) {
     if (kept.Contains(number)) continue;
     uint32_t flags = 0;
@@ -253,7 +256,8 @@ bool StoreCell(DocumentData& data, const CellKey& cell, std::vector<EXENTRY>& en
       flags2 = gone->entry.flags2;
     }
     data.records.Erase(kTagEntry, {number, 0, 0});
-    NoteShapesOf(data, number);
+    if (!shapeMarks) shapeMarks = data.records.HoldsAny(kTagSmartShapeEntMark);
+    if (*shapeMarks) NoteShapesOf(data, number);
     data.records.EraseEntryDetails(number, [flags, flags2](EXTAG tag) { return AnnouncedDetail(tag, flags, flags2); });
   }
 
@@ -271,7 +275,8 @@ bool StoreCell(DocumentData& data, const CellKey& cell, std::vector<EXENTRY>& en
     }
   }
   for (const CellKey& other : touched) Relink(data, pool.Cell(other));
-  if (!data.ChangesRecorded()) EraseShapesOfEntriesGone(data);
+  // Outside an edit block, the shapes of the entries gone go at once.
+  if (shapeMarks.value_or(false) && !data.ChangesRecorded()) EraseShapesOfEntriesGone(data);
   return true;
 }
 

@@ -106,6 +106,7 @@ void NoteShapesOf(DocumentData& data, int32_t entry) {
 }
 
 void EraseShapesOfEntriesGone(DocumentData& data) {
+  if (data.shapesOfEntriesGone.empty()) return;
   // The edit has ended: its list empties.
   std::vector<ShapeOfEntryGone> gone;
   gone.swap(data.shapesOfEntriesGone);

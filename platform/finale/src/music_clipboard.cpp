@@ -181,6 +181,7 @@ void Copy(const Document& doc) {
 // Each copied shape whose entries were both pasted is made anew on their
 // copies, each copy marked as its entry was.
 void PasteShapes(Document& doc, const Clip& clip, const std::map<int32_t, PastedEnd>& pasted) {
+  if (clip.shapes.empty()) return;
   std::map<int, int> made;  // the copied shape's number -> the new one's
   for (const CopiedShape& shape : clip.shapes) {
     const auto start = pasted.find(shape.record.start.endPoint.GetEntryNum());
@@ -205,7 +206,7 @@ void Paste(Document& doc) {
   const Clip& clip = *C().clip;
   const int16_t firstSlot = doc.selection.start.slot;
   int lastSlot = firstSlot;
-  std::map<int32_t, PastedEnd> pasted;  // by the copied entry's number: where its copy stands
+  std::map<int32_t, PastedEnd> pasted;  // by the copied entry's number: where its copy stands, for the shapes
   for (int s = 0; s < clip.staves; ++s) {
     const auto slot = static_cast<int16_t>(firstSlot + s);
     const int16_t staff = StaffAtSlot(doc.data, doc.selection.start.staffList, slot);
@@ -224,7 +225,7 @@ void Paste(Document& doc) {
         }
         Replace(doc, {staff, measure, layer}, entries);
         for (size_t i = 0; i < entries.size() && i < oldNumbers.size(); ++i) {
-          pasted[oldNumbers[i]] = {entries[i].entryNumber, staff, measure};
+          if (!clip.shapes.empty()) pasted[oldNumbers[i]] = {entries[i].entryNumber, staff, measure};
           const auto details = clip.details.find(oldNumbers[i]);
           if (details == clip.details.end()) continue;
           for (const CopiedRecord& record : details->second) {
