@@ -8,8 +8,9 @@
 namespace finale_standin::detail {
 namespace {
 
-// The highest shape number: the assignments name a shape in 16 bits.
-constexpr int kHighestShape = INT16_MAX;
+// The first number no new shape takes: 0xFFFE is a number of its own and
+// 0xFFFF asks for a new one (the assignments name a shape in 16 bits).
+constexpr int kFirstNumberNoShapeTakes = 0xFFFE;
 
 StoreKey ShapeKey(int number) { return {number, 0, 0}; }
 
@@ -44,10 +45,7 @@ void DeleteNaming(RecordStore& records, EXTAG tag, int64_t group, int number) {
     const StoreKey key{group, 0, inci};
     const std::optional<RecordBytes> bytes = records.Find(tag, key);
     if (!bytes) return;
-    if (ShapeNamedBy(*bytes) == number)
-      records.Delete(tag, key);
-    else
-      ++inci;
+    if (ShapeNamedBy(*bytes) != number || !records.Delete(tag, key)) ++inci;
   }
 }
 
@@ -139,7 +137,7 @@ CopiedShape CopyShape(const RecordStore& records, int number, const EDTSmartShap
 std::optional<int> PasteShape(RecordStore& records, const CopiedShape& shape, const PastedEnd& start,
                               const PastedEnd& end) {
   const auto number = static_cast<int>(records.NewGroup(kTagSmartShape));
-  if (number > kHighestShape) return std::nullopt;
+  if (number >= kFirstNumberNoShapeTakes || records.Find(kTagSmartShape, ShapeKey(number))) return std::nullopt;
   EDTSmartShapeNative record = shape.record;
   record.start.endPoint = {start.staff, start.measure, start.entry};
   record.end.endPoint = {end.staff, end.measure, end.entry};

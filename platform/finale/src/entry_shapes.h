@@ -67,7 +67,7 @@ struct PastedEnd {
 // the ID the paste keeps): its record, its assignment in each measure it
 // spans (appended to the measure's list) and its center shapes. The marks
 // of its entries are the caller's (AddShapeMark). Returns the new number;
-// nothing, and nothing made, when no number is left (they end at 32767).
+// nothing, and nothing made, where that number would be 0xFFFE or more.
 std::optional<int> PasteShape(RecordStore& records, const CopiedShape& shape, const PastedEnd& start,
                               const PastedEnd& end);
 
