@@ -393,12 +393,8 @@ TEST_F(SaveAndReopenTest, AShapeOnEntriesACommandDeletesGoesWithThem) {
              .SmartShape(S{.number = 3, .type = 3, .entryAttached = true, .start = {1, 1, 4}, .end = {1, 1, 5},
                            .width = 36})
              .Build();
-         for (const int number : {1, 2}) {
-           EDTSmartShapeNative shape = *testkit::ShapeRecord(number);
-           shape.startNoteID = number == 1 ? 1 : 2;
-           shape.endNoteID = number == 1 ? 1 : 2;
-           testkit::PutShapeRecord(number, shape);
-         }
+         testkit::NameShapeNotes(1, 1, 1);  // g4 .. e4
+         testkit::NameShapeNotes(2, 2, 2);  // e4 .. f4
        },
        [] {
          TDActOpt* dialog = ChooseOverStaff1(u"QD &Process extracted parts...");

@@ -20,6 +20,14 @@ using namespace finale_standin;
 
 class MusicClipboardTest : public FinaleStandinTest {};
 
+// Measures first..last of the staff at `slot`.
+void SelectMeasures(int16_t slot, int16_t first, int16_t last) {
+  EREGION region{};
+  region.start = {0, slot, first, 0};
+  region.end = {0, slot, last, kEndOfMeasure};
+  SetSelection(region);
+}
+
 // The detail records of an entry, by tag and inci.
 std::map<std::pair<EXTAG, int16_t>, std::vector<uint8_t>> DetailsOf(int32_t entry) {
   std::map<std::pair<EXTAG, int16_t>, std::vector<uint8_t>> details;
@@ -46,15 +54,9 @@ TEST_F(MusicClipboardTest, APasteCarriesTheDetailsOfTheCopiedEntriesAndNoOthers)
   PutRecord(kTagBeamExtensionUp, EntryDetailKey(copied[0].entryNumber, 1), {3, 0, 4, 0, 0, 0, 0, 0, 0, 0});
   PutRecord(kTagStemLengths, EntryDetailKey(copied[2].entryNumber, 0), {9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9});
   PutRecord(kTagPerformanceData, EntryDetailKey(outside, 0), std::vector<uint8_t>(14, 7));
-  const auto select = [](int16_t slot) {
-    EREGION region{};
-    region.start = {0, slot, 1, 0};
-    region.end = {0, slot, 1, kEndOfMeasure};
-    SetSelection(region);
-  };
-  select(1);
+  SelectMeasures(1, 1, 1);
   testkit::TypeKey('C', VK_CONTROL);
-  select(2);
+  SelectMeasures(2, 1, 1);
   testkit::TypeKey('V', VK_CONTROL);
 
   const std::vector<EXENTRY> pasted = GetCell(2, 1, 0);
@@ -91,10 +93,7 @@ TEST_F(MusicClipboardTest, APasteMakesTheShapesOnTheCopiedEntriesAloneAnew) {
       .SmartShape(S{.number = 7, .type = 25, .entryAttached = true, .start = {1, 1, 1}, .end = {1, 3, 4}})
       .SmartShape(S{.number = 9, .type = 15, .entryAttached = true, .start = {1, 3, 4}, .end = {1, 4, 5}})
       .Build();
-  EDTSmartShapeNative glissando = *testkit::ShapeRecord(7);
-  glissando.startNoteID = 2;
-  glissando.endNoteID = 1;
-  testkit::PutShapeRecord(7, glissando);
+  testkit::NameShapeNotes(7, 2, 1);
   PutRecord(kTagCenterShape, DetailKey(3, 1), std::vector<uint8_t>(30, 0x5c));
   PutRecord(kTagSmartShapeEntMark, EntryDetailKey(2, 0), {3, 0, 0, 0, 0x11, 0, 0, 0, 0, 0, 0, 0});
   const std::vector<std::string> built{"slur staff 1 layer 1 m1 entry 1 .. staff 1 layer 1 m3 entry 0",
@@ -102,19 +101,13 @@ TEST_F(MusicClipboardTest, APasteMakesTheShapesOnTheCopiedEntriesAloneAnew) {
                                        "slur staff 1 layer 1 m3 entry 0 .. staff 1 layer 1 m4 entry 0"};
   ASSERT_EQ(testkit::ShapePlaces(), built);
   MainWindow();
-  const auto select = [](int16_t slot) {
-    EREGION region{};
-    region.start = {0, slot, 1, 0};
-    region.end = {0, slot, 3, kEndOfMeasure};
-    SetSelection(region);
-  };
-  select(1);
+  SelectMeasures(1, 1, 3);
   testkit::TypeKey('C', VK_CONTROL);
   const std::vector<std::string> pasted{"slur staff 2 layer 1 m1 entry 1 .. staff 2 layer 1 m3 entry 0",
                                         "glissando staff 2 layer 1 m1 entry 0 e4 .. staff 2 layer 1 m3 entry 0 f4"};
   for (const int slur : {10, 12}) {
     SCOPED_TRACE("the slur pasted as shape " + std::to_string(slur));
-    select(2);
+    SelectMeasures(2, 1, 3);
     testkit::TypeKey('V', VK_CONTROL);
     std::vector<std::string> expected = built;
     expected.insert(expected.end(), pasted.begin(), pasted.end());

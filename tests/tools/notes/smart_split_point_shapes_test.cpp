@@ -47,10 +47,7 @@ TEST_F(SmartSplitPointShapesTest, TheShapesOfAMovedNoteFollowItWhereTheRestItLea
       .SmartShape(S{.number = 1, .type = 15, .entryAttached = true, .start = {1, 1, 2}, .end = {1, 1, 3}})
       .SmartShape(S{.number = 2, .type = 25, .entryAttached = true, .start = {1, 1, 2}, .end = {1, 1, 3}})
       .Build();
-  EDTSmartShapeNative glissando = *testkit::ShapeRecord(2);
-  glissando.startNoteID = 1;
-  glissando.endNoteID = 1;
-  testkit::PutShapeRecord(2, glissando);
+  testkit::NameShapeNotes(2, 1, 1);
   const std::vector<std::string> before{"slur staff 1 layer 1 m1 entry 1 .. staff 1 layer 1 m1 entry 2",
                                         "glissando staff 1 layer 1 m1 entry 1 e4 .. staff 1 layer 1 m1 entry 2 a5"};
   ASSERT_EQ(testkit::ShapePlaces(), before);

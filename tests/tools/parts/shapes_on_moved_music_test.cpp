@@ -106,12 +106,7 @@ void BuildStrings(const std::vector<Shape>& shapes, bool emptyStaff) {
   if (emptyStaff) b.Staff("Basses", "bass");
   for (const Shape& s : shapes) b.SmartShape(s.shape);
   b.Build();
-  for (const Shape& s : shapes) {
-    EDTSmartShapeNative record = *testkit::ShapeRecord(s.shape.number);
-    record.startNoteID = s.startNote;
-    record.endNoteID = s.endNote;
-    testkit::PutShapeRecord(s.shape.number, record);
-  }
+  for (const Shape& s : shapes) testkit::NameShapeNotes(s.shape.number, s.startNote, s.endNote);
 }
 
 // Each row: the shapes, and where they stand before and after each way the
