@@ -3,6 +3,7 @@
 
 #include <score_document.h>
 
+#include <functional>
 #include <string>
 
 // Writes `document` as a save writes its text and reads that text back as an
@@ -15,3 +16,9 @@ void OpenDocumentText(const std::string& text, const char* name);
 
 // The current document as a save writes it.
 std::string SavedText();
+
+// Checks the current document with `check`, then saves it, opens the text
+// saved as a new document and checks that one too: its save must be the
+// text saved. The reopened document is closed again, and the one saved is
+// current as before.
+void ExpectTheSameOnceSavedAndOpened(const std::function<void()>& check);

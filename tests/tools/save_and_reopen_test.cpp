@@ -10,6 +10,7 @@
 #include <testkit/record_places.h>
 #include <testkit/shape_records.h>
 #include <testkit/score_builder.h>
+#include <vcl_standin.h>
 #include <win_standin.h>
 
 #include <cstdint>
@@ -23,11 +24,13 @@
 #include "forms/dact_opt.h"
 #include "menu_driver.h"
 #include "named_options.h"
+#include "saved_document.h"
 #include "tools/notes/analyze.h"
 #include "tools/notes/pitches_used.h"
 #include "tools/notes/special_modifications.h"
 #include "tools/notes/transpose.h"
 #include "tools/parts/explode_layers.h"
+#include "tools/parts/process_parts.h"
 
 namespace {
 
@@ -41,6 +44,12 @@ class SaveAndReopenTest : public EngineTest {
   }
   // Every measure of every staff of the current document.
   static void SelectAll() { fs::SetSelection(fs::DocumentRegion()); }
+  // The command's options dialog, chosen from the menu over measures 1-2 of
+  // staff 1; null when it does not open.
+  static TDActOpt* ChooseOverStaff1(const char16_t* command) {
+    Select(1, 0, 2, kEndOfMeasure, 1, 1);
+    return ChooseMenuItem(command) ? ModelessOptionsDialog() : nullptr;
+  }
   // The document saved as text and opened again, made current.
   static void SavedAndOpened(const scoredoc::ScoreDocument& document, const char* name) {
     scoredoc::InstallScoreDocument(scoredoc::ReadScoreDocument(scoredoc::WriteScoreDocument(document), name), name);
@@ -313,6 +322,139 @@ TEST_F(SaveAndReopenTest, AShapeNamingANoteTakenOutOfAChordNeverComesBackOnAnoth
     SCOPED_TRACE("saved and opened again");
     expectShapes(row);
     StopPluginAndDialogs();
+  }
+}
+
+// A command that deletes entries takes the smart shapes attached to them
+// along, as Finale deletes a slur whose notes are deleted: no shape is left
+// naming an entry that is gone, to come back on whichever entry opens under
+// its number. After the command, and in the document saved and opened again,
+// every shape and entry mark agrees with the entries, and the save of the
+// document opened again is the text saved; undoing gives the document back.
+TEST_F(SaveAndReopenTest, AShapeOnEntriesACommandDeletesGoesWithThem) {
+  using S = scoredoc::SmartShape;
+  struct Row {
+    const char* what;
+    std::function<void()> build;
+    std::function<void()> command;
+    // Where the shapes stand after it, from where they stood.
+    std::function<std::vector<std::string>(std::vector<std::string>)> left;
+  } rows[] = {
+      {"Pitches Used's chart, Overwrite? Yes, over Analyze's glissandi and a slur",
+       [] {
+         testkit::ScoreBuilder()
+             .Measures(2)
+             .Staff("Piano")
+             .Layer(1, "<e4 g4 c5>/q <f4 a4 d5>/q <g4 b4 e5>/q <a4 c5 f5>/q | <b4 d5 g5>/h <c5 e5 a5>/h")
+             .Staff("Bass", "bass")
+             .Layer(1, "<c3 g3>/q <d3 a3>/q <e3 b3>/q <f3 c4>/q | <g3 d4>/h <a3 e4>/h")
+             .SmartShape(S{.number = 1, .type = 15, .entryAttached = true, .start = {1, 1, 1}, .end = {1, 2, 6}})
+             .Build();
+         SelectAll();
+         ASSERT_TRUE(ChooseMenuItem(u"QD &Analyze..."));
+         TDActOpt* analyze = ModelessOptionsDialog();
+         ASSERT_NE(analyze, nullptr);
+         ClickButton(*analyze, u"Go");
+         analyze->Close();
+         win_standin::Pump();
+         ASSERT_GT(scoredoc::CurrentRawRecords(kTagSmartShape).size(), 4U) << "Analyze marked parallels";
+       },
+       [] {
+         TDActOpt* dialog = ChooseOverStaff1(u"QD Pitches Used, H&andbells, Harmonica...");
+         ASSERT_NE(dialog, nullptr);
+         vcl_standin::UserSelectRadio(
+             dynamic_cast<TRadioGroup*>(dialog->FieldControls[RowField(PitchesUsedOptionRows(), "chart")]), 1);
+         SetText(*dialog, RowField(PitchesUsedOptionRows(), "chartMeasure"), u"1");
+         // Analyze gave notes of its own a notehead: the chart takes a
+         // measure for them too, and asks for each.
+         const size_t alerts = fs::Alerts().size();
+         fs::QueueAlertAnswer(IDYES);
+         fs::QueueAlertAnswer(IDYES);
+         ClickButton(*dialog, u"Go");
+         std::vector<std::u16string> asked;
+         for (size_t i = alerts; i < fs::Alerts().size(); ++i) asked.push_back(fs::Alerts()[i].text);
+         EXPECT_EQ(asked, (std::vector<std::u16string>{u"Measure 1 is not enpty. Overwrite?",
+                                                        u"Measure 2 is not enpty. Overwrite?"}));
+       },
+       // The chart fills both measures of the Piano; the Bass keeps its marks.
+       [](std::vector<std::string> places) {
+         std::erase_if(places, [](const std::string& p) { return p.find("staff 1") != std::string::npos; });
+         return places;
+       }},
+      {"Process extracted parts, single notes not kept, counted from the bottom",
+       [] {
+         testkit::ScoreBuilder()
+             .Measures(2)
+             .Staff("Horns")
+             .Layer(1, "<c4 e4>/h <d4 f4>/h | <e4 g4>/w")
+             .Layer(2, "g4/q a4/q b4/h | c5/w")
+             .SmartShape(S{.number = 1, .type = 15, .entryAttached = true, .start = {1, 1, 3}, .end = {1, 2, 6}})
+             .SmartShape(S{.number = 2, .type = 25, .entryAttached = true, .start = {1, 1, 1}, .end = {1, 1, 2}})
+             .SmartShape(S{.number = 3, .type = 3, .entryAttached = true, .start = {1, 1, 4}, .end = {1, 1, 5},
+                           .width = 36})
+             .Build();
+         testkit::NameShapeNotes(1, 1, 1);  // g4 .. e4
+         testkit::NameShapeNotes(2, 2, 2);  // e4 .. f4
+       },
+       [] {
+         TDActOpt* dialog = ChooseOverStaff1(u"QD &Process extracted parts...");
+         ASSERT_NE(dialog, nullptr);
+         vcl_standin::UserSelectRadio(
+             dynamic_cast<TRadioGroup*>(dialog->FieldControls[RowField(ProcessPartsOptionRows(), "countedFrom")]),
+             kCountedFromBottom);
+         SetCheck(*dialog, RowField(ProcessPartsOptionRows(), "customKeepSingleNotes"), false);
+         ClickButton(*dialog, u"Go");
+         EXPECT_EQ(testkit::MusicOf(1, 1) + " | " + testkit::MusicOf(1, 2), "g4/q a4/q b4/h | c5/w");
+       },
+       // The chords' entries go with the slur and the glissando drawn to
+       // them; the second layer's entries take their places with the hairpin.
+       [](const std::vector<std::string>&) {
+         return std::vector<std::string>{"crescendo staff 1 layer 1 m1 entry 1 .. staff 1 layer 1 m1 entry 2"};
+       }},
+      {"Backspace over a slur, a glissando and a hairpin, each with an end outside",
+       [] {
+         testkit::ScoreBuilder()
+             .Measures(3)
+             .Staff("Flute")
+             .Layer(1, "c5/h d5/h | e5/w | f5/w")
+             .Staff("Oboe")
+             .Layer(1, "g4/w | a4/w | b4/w")
+             .SmartShape(S{.number = 1, .type = 15, .entryAttached = true, .start = {1, 1, 2}, .end = {1, 3, 4}})
+             .SmartShape(S{.number = 2, .type = 25, .entryAttached = true, .start = {1, 2, 3}, .end = {2, 3, 7}})
+             .SmartShape(S{.number = 3, .type = 2, .entryAttached = true, .start = {2, 1, 5}, .end = {2, 2, 6},
+                           .width = 36})
+             .SmartShape(S{.number = 4, .type = 15, .entryAttached = true, .start = {2, 1, 5}, .end = {1, 3, 4}})
+             .Build();
+       },
+       [] {
+         fs::MainWindow();
+         Select(2, 0, 2, kEndOfMeasure, 1, 2);
+         TypeKey(VK_BACK);
+       },
+       // Those with an end in measure 2 go; the slurs over it stay.
+       [](std::vector<std::string> places) {
+         std::erase_if(places, [](const std::string& p) { return p.find(" m2 ") != std::string::npos; });
+         return places;
+       }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    StartPluginIn(fs::Language::English);
+    row.build();
+    const std::string before = SavedText();
+    const size_t steps = fs::DoneUndoSteps();
+    const std::vector<std::string> stood = testkit::ShapePlaces();
+    const std::vector<std::string> left = row.left(stood);
+    ASSERT_LT(left.size(), stood.size()) << "some shapes go";
+    row.command();
+    StopPluginAndDialogs();
+    ExpectTheSameOnceSavedAndOpened([&left] {
+      EXPECT_EQ(testkit::ShapePlaces(), left);
+      EXPECT_EQ(testkit::ShapeFaults(), std::vector<std::string>{});
+    });
+    while (fs::DoneUndoSteps() > steps) ASSERT_TRUE(fs::Undo());
+    EXPECT_EQ(SavedText(), before) << "undone";
+    for (fs::DocumentId doc : fs::Documents()) fs::CloseDocument(doc);
   }
 }
 

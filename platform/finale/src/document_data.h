@@ -18,6 +18,13 @@ namespace finale_standin::detail {
 using StaffMeasure = std::pair<int16_t, int16_t>;  // (staff, measure)
 using StaffTime = std::pair<int16_t, int16_t>;     // (beats, beat duration in EDU)
 
+// A smart shape that stood on an entry that left the document, while the
+// edit that took the entry away is open (entry_shapes.h).
+struct ShapeOfEntryGone {
+  int32_t entry = 0;
+  int shape = 0;
+};
+
 class DocumentData {
  public:
   DocumentData() = default;
@@ -44,6 +51,12 @@ class DocumentData {
   // While `changes` is set, every change of the document first hands it the
   // piece as it was; null stops that.
   void RecordChangesInto(DocumentChanges* changes);
+  // Whether an open edit block keeps the document's changes.
+  bool ChangesRecorded() const { return changes_ != nullptr; }
+
+  // The shapes of entries gone that wait for the open edit to end; empty
+  // while none is open.
+  std::vector<ShapeOfEntryGone> shapesOfEntriesGone;
 
  private:
   // Indexed by measure number: every measure of a score has its key, and

@@ -4,6 +4,7 @@
 // every piece it changes, as it was before its first change; undo and redo
 // swap those pieces with the document's. A block that changed nothing
 // leaves no step.
+#include "entry_shapes.h"
 #include "fx_impl.h"
 #include "standin_state.h"
 
@@ -41,6 +42,8 @@ bool CloseBlock() {
   if (!block.journaled) return true;
   detail::Document* doc = detail::FindDocument(block.doc);
   if (!doc) return true;
+  // The edit ends: the shapes of the entries it took away go with them.
+  detail::EraseShapesOfEntriesGone(doc->data);
   doc->data.RecordChangesInto(nullptr);
   block.changes->DropUnchanged(doc->data);
   // Nothing to undo: no step, and the steps undone before stay ready for

@@ -1,5 +1,6 @@
 #include "entry_cells.h"
 
+#include "entry_shapes.h"
 #include "voice_clock.h"
 
 #include <algorithm>
@@ -236,9 +237,12 @@ bool StoreCell(DocumentData& data, const CellKey& cell, std::vector<EXENTRY>& en
   if (given == GivenNumbers::Renumber) DeriveActualDurations(data.records, entries);
   ComputePositions(entries);
 
-  // Entries that leave the document go with their 'eteE' record and the
-  // details their flags announce.
-  // (The cell still holds them: it changes below.)
+  // Entries that leave the document go with their 'eteE' record, the smart
+  // shapes attached to them and the details their flags announce.
+  // (The cell still holds them: it changes below.) A document without a
+  // mark of a shape has no shape on an entry to look for: asked once, where
+  // an entry leaves.
+  std::optional<bool> shapeMarks;
   for (const int32_t number : before) {
     if (kept.Contains(number)) continue;
     uint32_t flags = 0;
@@ -252,6 +256,8 @@ bool StoreCell(DocumentData& data, const CellKey& cell, std::vector<EXENTRY>& en
       flags2 = gone->entry.flags2;
     }
     data.records.Erase(kTagEntry, {number, 0, 0});
+    if (!shapeMarks) shapeMarks = data.records.HoldsAny(kTagSmartShapeEntMark);
+    if (*shapeMarks) NoteShapesOf(data, number);
     data.records.EraseEntryDetails(number, [flags, flags2](EXTAG tag) { return AnnouncedDetail(tag, flags, flags2); });
   }
 
@@ -269,6 +275,8 @@ bool StoreCell(DocumentData& data, const CellKey& cell, std::vector<EXENTRY>& en
     }
   }
   for (const CellKey& other : touched) Relink(data, pool.Cell(other));
+  // Outside an edit block, the shapes of the entries gone go at once.
+  if (shapeMarks.value_or(false) && !data.ChangesRecorded()) EraseShapesOfEntriesGone(data);
   return true;
 }
 

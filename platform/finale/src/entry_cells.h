@@ -18,7 +18,8 @@ namespace finale_standin::detail {
 // gets a fresh number instead, as only numbers the host handed out are its.
 enum class GivenNumbers { Keep, Renumber };
 // An entry of the cell that is no longer among `entries` leaves the document
-// with its 'eteE' record and the detail records its flags announce
+// with its 'eteE' record, the smart shapes attached to it (when the edit
+// ends: entry_shapes.h) and the detail records its flags announce
 // (AnnouncedDetails): the flags it had when it left the frame (`deleted`, by
 // number), else the flags stored.
 // Each entry's notes are put lowest first (as Finale keeps them), but for a

@@ -209,6 +209,32 @@ std::vector<SmartShape> CaptureSmartShapes(const Renumbering& renumber) {
   return out;
 }
 
+std::set<int> ShapesOnEntriesGone(const std::vector<fs::Record>& records, const Renumbering& renumber) {
+  std::set<int> gone;
+  const auto first = std::lower_bound(records.begin(), records.end(), kTagSmartShape,
+                                      [](const fs::Record& r, EXTAG tag) { return r.tag < tag; });
+  for (auto r = first; r != records.end() && r->tag == kTagSmartShape; ++r) {
+    if (r->bytes.size() != sizeof(EDTSmartShapeNative)) continue;
+    const auto shape = BodyOf<EDTSmartShapeNative>(r->bytes);
+    if ((shape.flags2 & kShapeEntryAttached) == 0) continue;
+    if (!renumber.contains(shape.start.endPoint.GetEntryNum()) || !renumber.contains(shape.end.endPoint.GetEntryNum()))
+      gone.insert(r->key.other.cmper);
+  }
+  return gone;
+}
+
+bool ShapeRecordGone(const fs::Record& record, const std::set<int>& gone) {
+  if (gone.empty()) return false;
+  if (record.tag == kTagSmartShape) return gone.contains(record.key.other.cmper);
+  if (record.tag == kTagCenterShape) return gone.contains(record.key.detail.cmper1);
+  if (record.tag == kTagSmartShapeMeasMark || record.tag == kTagSmartShapeEntMark) {
+    uint16_t shape = 0;
+    if (record.bytes.size() >= sizeof shape) std::memcpy(&shape, record.bytes.data(), sizeof shape);
+    return gone.contains(shape);
+  }
+  return false;
+}
+
 std::set<int> ShapesMaking(const RawRecord& made, const std::vector<SmartShape>& shapes) {
   std::set<int> numbers;
   for (const SmartShape& s : shapes) {

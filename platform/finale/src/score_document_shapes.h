@@ -33,6 +33,15 @@ void InstallSmartShapes(const std::vector<SmartShape>& shapes);
 // numbers are renumbered.
 std::vector<SmartShape> CaptureSmartShapes(const Renumbering& renumber);
 
+// The shapes attached to entries whose start or end names an entry no cell
+// holds (`renumber` numbers every entry a cell holds), among the records of
+// the document: a save leaves them out with everything that names them
+// (ShapeRecordGone), as an entry that leaves a cell takes its shapes.
+std::set<int> ShapesOnEntriesGone(const std::vector<finale_standin::Record>& records, const Renumbering& renumber);
+// Whether the record is one of such a shape: its record, a center shape of
+// it, or an assignment or entry mark naming it.
+bool ShapeRecordGone(const finale_standin::Record& record, const std::set<int>& gone);
+
 // The readable shapes that may have made the record `made`, for a capture
 // that finds that record missing from the document.
 std::set<int> ShapesMaking(const RawRecord& made, const std::vector<SmartShape>& shapes);

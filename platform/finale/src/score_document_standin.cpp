@@ -324,29 +324,45 @@ std::optional<RawRecord> FromHostRecord(const fs::Record& rec, const Renumbering
 
 // With the entries' numbering and their notes: a note's detail record whose
 // ID names no note its entry opens with (the note is gone; a rest names none)
-// is left out, so that it never comes back on another note, and the records
-// after it in its entry's list close the gap, as Finale closes it.
+// is left out, so that it never comes back on another note; so is a smart
+// shape attached to an entry no cell holds, with its center shapes and every
+// assignment and entry mark naming it, as an entry that leaves a cell takes
+// its shapes (it would come back on whichever entry opens under that
+// number). The records after one left out in its list close the gap, as
+// Finale closes it.
 std::vector<RawRecord> CurrentRecords(const Renumbering* renumber, const NoteRenumbering* noteIds = nullptr,
                                       const NoteCounts* noteCounts = nullptr) {
   std::vector<RawRecord> out;
-  EXTAG listTag = 0;  // the list of a tag and entry being walked, and the records it left out so far
-  int32_t listEntry = 0;
+  const std::vector<fs::Record> records = fs::AllRecords();
+  const std::set<int> shapesGone =
+      renumber != nullptr ? detail::ShapesOnEntriesGone(records, *renumber) : std::set<int>{};
+  EXTAG listTag = 0;  // the list of a tag and entry (or cmper) being walked, and the records it left out so far
+  int64_t list = 0;
   int16_t leftOut = 0;
-  for (const fs::Record& rec : fs::AllRecords()) {
+  for (const fs::Record& rec : records) {
     auto r = FromHostRecord(rec, renumber, noteIds, noteCounts);
     if (!r) continue;
-    if (noteIds != nullptr && noteCounts != nullptr && IsNoteDetailTag(rec.tag)) {
-      const int32_t stored = rec.key.entryDetail.entryNumber;
-      if (rec.tag != listTag || stored != listEntry) {
+    const bool noteDetail = noteIds != nullptr && noteCounts != nullptr && IsNoteDetailTag(rec.tag);
+    const bool shapeMark =
+        !shapesGone.empty() && (rec.tag == kTagSmartShapeMeasMark || rec.tag == kTagSmartShapeEntMark);
+    if (noteDetail || shapeMark) {
+      const int64_t stored = noteDetail || rec.tag == kTagSmartShapeEntMark ? int64_t{rec.key.entryDetail.entryNumber}
+                                                                           : int64_t{rec.key.other.cmper};
+      if (rec.tag != listTag || stored != list) {
         listTag = rec.tag;
-        listEntry = stored;
+        list = stored;
         leftOut = 0;
       }
-      if (!NamesANoteOfItsEntry(rec.bytes, stored, r->cmper, *noteIds, *noteCounts)) {
+      const bool kept = noteDetail ? NamesANoteOfItsEntry(rec.bytes, rec.key.entryDetail.entryNumber, r->cmper,
+                                                          *noteIds, *noteCounts)
+                                   : !detail::ShapeRecordGone(rec, shapesGone);
+      if (!kept) {
         ++leftOut;
         continue;
       }
       r->inci -= leftOut;
+    } else if (detail::ShapeRecordGone(rec, shapesGone)) {
+      continue;
     }
     out.push_back(std::move(*r));
   }

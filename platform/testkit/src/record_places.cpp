@@ -64,4 +64,54 @@ std::string ShapeEnds(int number) {
   return end(shape->start.endPoint, shape->startNoteID) + " .. " + end(shape->end.endPoint, shape->endNoteID);
 }
 
+std::vector<std::string> ShapePlaces() {
+  std::vector<std::string> places;
+  for (const scoredoc::RawRecord& r : scoredoc::CurrentRawRecords(kTagSmartShape)) {
+    const auto shape = ShapeRecord(r.cmper);
+    if (!shape || r.inci != 0) continue;
+    std::string place = scoredoc::FormatShapeType(shape->type) + " ";
+    if ((shape->flags2 & kShapeEntryAttached) != 0) {
+      place += ShapeEnds(r.cmper);
+    } else {
+      auto end = [](const SSENDPT& at) {
+        return "staff " + std::to_string(at.staff) + " m" + std::to_string(at.measure) + " " +
+               std::to_string(at.position);
+      };
+      place += end(shape->start.endPoint) + " .. " + end(shape->end.endPoint);
+    }
+    places.push_back(place);
+  }
+  return places;
+}
+
+std::vector<std::string> ShapeFaults() {
+  std::vector<std::string> faults;
+  auto stands = [](const EDTSmartShapeNative& shape, int32_t entry) {
+    return shape.start.endPoint.GetEntryNum() == entry || shape.end.endPoint.GetEntryNum() == entry;
+  };
+  for (const scoredoc::RawRecord& r : scoredoc::CurrentRawRecords(kTagSmartShape)) {
+    const auto shape = ShapeRecord(r.cmper);
+    if (!shape || r.inci != 0 || (shape->flags2 & kShapeEntryAttached) == 0) continue;
+    const std::string name = "shape " + std::to_string(r.cmper);
+    for (const int32_t entry : {shape->start.endPoint.GetEntryNum(), shape->end.endPoint.GetEntryNum()}) {
+      if (!fs::FindEntry(entry)) {
+        faults.push_back(name + " names entry " + std::to_string(entry) + ", which no cell holds");
+        continue;
+      }
+      const std::vector<int> marks = EntryAssignments(entry);
+      if (std::find(marks.begin(), marks.end(), r.cmper) == marks.end())
+        faults.push_back(name + ": " + EntryPlace(entry) + " holds no mark of it");
+    }
+  }
+  for (const scoredoc::RawRecord& r : scoredoc::CurrentRawRecords(kTagSmartShapeEntMark)) {
+    uint16_t number = 0;
+    if (r.bytes.size() >= sizeof number) std::memcpy(&number, r.bytes.data(), sizeof number);
+    const auto shape = ShapeRecord(number);
+    if (!shape || (shape->flags2 & kShapeEntryAttached) == 0 || !stands(*shape, r.cmper))
+      faults.push_back("a mark of " + EntryPlace(r.cmper) + " (entry " + std::to_string(r.cmper) + ") names shape " +
+                       std::to_string(number) + ", which does not stand on it");
+  }
+  return faults;
+}
+
 }  // namespace testkit

@@ -32,6 +32,13 @@ void PutShapeRecord(int number, const EDTSmartShapeNative& record) {
   fs::PutRecord(kTagSmartShape, fs::OtherKey(static_cast<uint16_t>(number)), std::move(bytes));
 }
 
+void NameShapeNotes(int number, int16_t startNote, int16_t endNote) {
+  EDTSmartShapeNative record = ShapeRecord(number).value();
+  record.startNoteID = startNote;
+  record.endNoteID = endNote;
+  PutShapeRecord(number, record);
+}
+
 std::vector<std::pair<int, int>> MeasureAssignments(int measure) {
   std::vector<std::pair<int, int>> out;
   const auto m = static_cast<uint16_t>(measure);

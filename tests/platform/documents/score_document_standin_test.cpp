@@ -452,6 +452,44 @@ TEST_F(ScoreDocumentStandinTest, AShapeEndWhoseNoteIsGoneIsSavedNamingNoNote) {
   EXPECT_EQ(scoredoc::CaptureCurrentDocument(), saved) << "saved again, the same document";
 }
 
+// A shape attached to entries whose end names an entry no cell holds (left
+// so by a tool that took the entry's mark away before the entry went, and
+// never moved the end; or a raw record written so) is not saved, nor is
+// anything that names it: its center shape, its assignments to measures and
+// the marks of its other entry, the later records of each list closing the
+// gap. The shapes that stay read back as they were, with no raw record, and
+// the document opened again saves as the same text.
+TEST_F(ScoreDocumentStandinTest, AShapeNamingAnEntryThatIsGoneIsNotSavedNorAnythingNamingIt) {
+  ScoreBuilder b;
+  b.Measures(3).Staff("Flute").Layer(1, "c5/h d5/h | e5/w | f5/w");
+  // 1 a slur from d5 to f5 over the three measures, 2 a slur from c5 to e5, 3
+  // a hairpin from d5 to e5: they share measures 1 and 2, and d5.
+  b.SmartShape({.number = 1, .type = 15, .entryAttached = true, .start = {1, 1, 2}, .end = {1, 3, 4}})
+      .SmartShape({.number = 2, .type = 15, .entryAttached = true, .start = {1, 1, 1}, .end = {1, 2, 3}})
+      .SmartShape({.number = 3, .type = 3, .entryAttached = true, .start = {1, 1, 2}, .end = {1, 2, 3}, .width = 36});
+  ScoreDocument expected = b.Document();
+  b.Build();
+  ASSERT_EQ(testkit::MeasureAssignments(2), (std::vector<std::pair<int, int>>{{1, 1}, {2, 0}, {3, 0}}));
+  ASSERT_EQ(testkit::EntryAssignments(2), (std::vector<int>{1, 3}));
+  fs::DeleteRecord(kTagSmartShapeEntMark, fs::EntryDetailKey(4, 0));
+  fs::SetCell(1, 3, 0, {});
+  ASSERT_FALSE(fs::FindEntry(4).has_value());
+  ASSERT_TRUE(testkit::ShapeRecord(1).has_value()) << "no mark took it along";
+
+  const ScoreDocument saved = scoredoc::CaptureCurrentDocument();
+  expected.smartShapes.erase(expected.smartShapes.begin());
+  expected.music[0].measures.pop_back();
+  EXPECT_EQ(saved.smartShapes, expected.smartShapes);
+  EXPECT_TRUE(saved.records.empty()) << scoredoc::WriteScoreDocument(saved);
+  scoredoc::InstallScoreDocument(testkit::ThroughFile(saved, "qd-docs-shape-entry-gone"), "reopened.json");
+  EXPECT_FALSE(testkit::ShapeRecord(1).has_value());
+  EXPECT_EQ(testkit::MeasureAssignments(2), (std::vector<std::pair<int, int>>{{2, 0}, {3, 0}}));
+  EXPECT_EQ(testkit::EntryAssignments(2), std::vector<int>{3});
+  EXPECT_TRUE(testkit::CenterShapes(1).empty());
+  EXPECT_EQ(scoredoc::WriteScoreDocument(scoredoc::CaptureCurrentDocument()), scoredoc::WriteScoreDocument(saved))
+      << "saved again, the same text";
+}
+
 // The raw part lists its records in (tag, key) order by the numbers the
 // document opens with, as the document opened lists them: an entry the
 // session numbered after a later staff's entries comes out among its own
@@ -668,7 +706,9 @@ TEST_F(ScoreDocumentStandinTest, SmartShapesSurviveACaptureAndFollowTheirEntries
   EXPECT_TRUE(captured.records.empty()) << scoredoc::WriteScoreDocument(captured);
 
   // Renumber staff 1's entries of measure 2 (the slur's start moves with its
-  // entry) and lower the hairpin's end in Finale.
+  // entry) and lower the hairpin's end in Finale. The slur's mark leaves
+  // entry 2 before the entry does, which would take the slur with it.
+  fs::DeleteRecord(kTagSmartShapeEntMark, fs::EntryDetailKey(2, 0));
   std::vector<EXENTRY> m2 = fs::GetCell(1, 2, 0);
   for (EXENTRY& e : m2) e.entryNumber = 0;
   const int32_t renumbered = fs::SetCell(1, 2, 0, m2)[0].entryNumber;
@@ -676,7 +716,6 @@ TEST_F(ScoreDocumentStandinTest, SmartShapesSurviveACaptureAndFollowTheirEntries
   EDTSmartShapeNative slur = testkit::ShapeRecord(5).value();
   slur.start.endPoint.position = renumbered;
   testkit::PutShapeRecord(5, slur);
-  fs::DeleteRecord(kTagSmartShapeEntMark, fs::EntryDetailKey(2, 0));
   fs::PutRecord(kTagSmartShapeEntMark, fs::EntryDetailKey(renumbered, 0), {5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
   EDTSmartShapeNative hairpin = testkit::ShapeRecord(4).value();
   hairpin.end.endPointAdj.vOffset = -60;

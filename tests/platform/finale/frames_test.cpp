@@ -1,11 +1,18 @@
 // Entry frames as the plug-in reaches them: FX_LoadTGF, FX_SaveTGF,
 // FX_FreeTGF, FX_InsertEXENTRY, FX_DeleteEXENTRY, FX_GetTGFDuration,
-// FX_ReduceEntries.
+// FX_ReduceEntries; what an entry that leaves takes along.
 #include "finale_test_support.h"
 
 #include <algorithm>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include <testkit/record_places.h>
 #include <testkit/score_builder.h>
+#include <testkit/shape_records.h>
 
 namespace {
 
@@ -20,6 +27,9 @@ struct FrameHost {
   PFX_GetTGFDuration duration = RequiredHostFunction<PFX_GetTGFDuration>("FX_GetTGFDuration");
   PFX_LoadEData loadData = RequiredHostFunction<PFX_LoadEData>("FX_LoadEData");
   PFX_SaveEData saveData = RequiredHostFunction<PFX_SaveEData>("FX_SaveEData");
+  PFX_DeleteEData deleteData = RequiredHostFunction<PFX_DeleteEData>("FX_DeleteEData");
+  PFX_StartFinaleEdit_UTF16 start = RequiredHostFunction<PFX_StartFinaleEdit_UTF16>("FX_StartFinaleEdit_UTF16");
+  PFX_EndFinaleEdit end = RequiredHostFunction<PFX_EndFinaleEdit>("FX_EndFinaleEdit");
 };
 
 // The frame's entries as the plug-in reads them (array pointer at byte 14,
@@ -694,6 +704,189 @@ TEST_F(FramesTest, AnOpenedMeasureKeepsItsTimesWhenItsFrameIsSaved) {
     fx.free(frame, kVersionCurrent);
     EXPECT_EQ(times(), row.expected) << "after a save";
   }
+}
+
+// Four measures. Flute c5 1, d5 2 | e5 3 | f5 4 | g5 5; Oboe g4 6 | a4 7 |
+// b4 8 | c5 9. Shapes in number order, so that each measure's assignments
+// and each entry's marks follow it: 1 a slur c5-d5; 2 a hairpin d5-g5 over
+// all four measures (center shapes in measures 2 and 3); 3 a glissando from
+// d5 to the Oboe's a4; 4 a slur over the Oboe's four measures; 5 a
+// crescendo placed by position in the Flute's first two measures.
+void BuildShapes() {
+  using S = scoredoc::SmartShape;
+  testkit::ScoreBuilder()
+      .Measures(4)
+      .Staff("Flute")
+      .Layer(1, "c5/h d5/h | e5/w | f5/w | g5/w")
+      .Staff("Oboe")
+      .Layer(1, "g4/w | a4/w | b4/w | c5/w")
+      .SmartShape(S{.number = 1, .type = 15, .entryAttached = true, .start = {1, 1, 1}, .end = {1, 1, 2}})
+      .SmartShape(S{.number = 2, .type = 3, .entryAttached = true, .start = {1, 1, 2}, .end = {1, 4, 5}, .width = 36})
+      .SmartShape(S{.number = 3, .type = 25, .entryAttached = true, .start = {1, 1, 2}, .end = {2, 2, 7}})
+      .SmartShape(S{.number = 4, .type = 15, .entryAttached = true, .start = {2, 1, 6}, .end = {2, 4, 9}})
+      .SmartShape(S{.number = 5, .type = 3, .start = {1, 1, 0}, .end = {1, 2, 1024}, .width = 36})
+      .Build();
+}
+
+using Assignments = std::vector<std::pair<int, int>>;  // (shape, center shape)
+
+// The shapes' records: each measure's assignments, each entry's marks, the
+// center shapes of the shapes that have them.
+struct ShapeState {
+  std::vector<Assignments> measures;  // measures 1-4
+  std::vector<std::vector<int>> marks;  // entries 1-9
+  std::vector<int> centersOf2, centersOf4;
+  friend bool operator==(const ShapeState&, const ShapeState&) = default;
+};
+
+ShapeState ShapesNow() {
+  ShapeState state;
+  for (int m = 1; m <= 4; ++m) state.measures.push_back(testkit::MeasureAssignments(m));
+  for (int32_t e = 1; e <= 9; ++e) state.marks.push_back(testkit::EntryAssignments(e));
+  state.centersOf2 = testkit::CenterShapes(2);
+  state.centersOf4 = testkit::CenterShapes(4);
+  return state;
+}
+
+void PrintTo(const ShapeState& s, std::ostream* os) {
+  for (size_t m = 0; m < s.measures.size(); ++m) {
+    *os << "m" << m + 1 << ":";
+    for (const auto& [shape, center] : s.measures[m]) *os << " " << shape << "/" << center;
+    *os << "; ";
+  }
+  for (size_t e = 0; e < s.marks.size(); ++e) {
+    *os << "e" << e + 1 << ":";
+    for (int shape : s.marks[e]) *os << " " << shape;
+    *os << "; ";
+  }
+  *os << "centers of 2:";
+  for (int c : s.centersOf2) *os << " " << c;
+  *os << "; of 4:";
+  for (int c : s.centersOf4) *os << " " << c;
+}
+
+// Takes entry `index` out of the staff's measure and saves the frame.
+void RemoveEntry(const FrameHost& fx, int16_t slot, int16_t measure, int index) {
+  EXTGF2005a* frame = fx.load(0, slot, measure, 0, 1, kVersionCurrent);
+  ASSERT_TRUE(fx.remove(frame, index, 1, kVersionCurrent));
+  ASSERT_TRUE(fx.save(frame, kVersionCurrent));
+  fx.free(frame, kVersionCurrent);
+}
+
+// A shape whose start or end stands on an entry that leaves goes with it as
+// the edit ends, with every record that names it, the later assignments of
+// each list closing the gap; a shape handed to another entry before the
+// edit ends (before the save, or after it once the entry taking the place
+// has its number), one placed by position and one on entries that stay are
+// left alone; undo gives it all back. Outside an edit block it goes at once.
+TEST_F(FramesTest, AnEntryLeavingTakesTheShapesStandingOnIt) {
+  struct Row {
+    const char* what;
+    // Takes entries out of the frames it loads, saves and frees them.
+    std::function<void(const FrameHost&)> edit;
+    std::vector<std::string> shapes;  // where those left stand
+    ShapeState records;
+  } rows[] = {
+      {"d5 leaves the Flute's first measure: the shapes on it go, the later assignments move down",
+       [](const FrameHost& fx) { RemoveEntry(fx, 1, 1, 1); },
+       {"slur staff 2 layer 1 m1 entry 0 .. staff 2 layer 1 m4 entry 0", "crescendo staff 1 m1 0 .. staff 1 m2 1024"},
+       {{{{4, 0}, {5, 0}}, {{4, 1}, {5, 0}}, {{4, 2}}, {{4, 0}}},
+        {{}, {}, {}, {}, {}, {4}, {}, {}, {4}},
+        {},
+        {1, 2}}},
+      {"the Oboe's last measure is emptied: the slur over its four measures goes",
+       [](const FrameHost& fx) {
+         EXTGF2005a* frame = fx.load(0, 2, 4, 0, 1, kVersionCurrent);
+         frame->entryCount = 0;
+         ASSERT_TRUE(fx.save(frame, kVersionCurrent));
+         fx.free(frame, kVersionCurrent);
+       },
+       {"slur staff 1 layer 1 m1 entry 0 .. staff 1 layer 1 m1 entry 1",
+        "crescendo staff 1 layer 1 m1 entry 1 .. staff 1 layer 1 m4 entry 0",
+        "glissando staff 1 layer 1 m1 entry 1 .. staff 2 layer 1 m2 entry 0",
+        "crescendo staff 1 m1 0 .. staff 1 m2 1024"},
+       {{{{1, 0}, {2, 0}, {3, 0}, {5, 0}}, {{2, 1}, {3, 0}, {5, 0}}, {{2, 2}}, {{2, 0}}},
+        {{1}, {1, 2, 3}, {}, {}, {2}, {}, {3}, {}, {}},
+        {1, 2},
+        {}}},
+      {"d5 leaves after the hairpin and the glissando were handed to c5 and their marks taken away",
+       [](const FrameHost& fx) {
+         for (const int shape : {2, 3}) {
+           EDTSmartShapeNative record = *testkit::ShapeRecord(shape);
+           record.start.endPoint.position = 1;
+           testkit::PutShapeRecord(shape, record);
+           PutRecord(kTagSmartShapeEntMark, EntryDetailKey(1, static_cast<int16_t>(shape - 1)),
+                     {static_cast<uint8_t>(shape), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+         }
+         DeleteRecord(kTagSmartShapeEntMark, EntryDetailKey(2, 2));
+         DeleteRecord(kTagSmartShapeEntMark, EntryDetailKey(2, 1));
+         RemoveEntry(fx, 1, 1, 1);
+       },
+       {"crescendo staff 1 layer 1 m1 entry 0 .. staff 1 layer 1 m4 entry 0",
+        "glissando staff 1 layer 1 m1 entry 0 .. staff 2 layer 1 m2 entry 0",
+        "slur staff 2 layer 1 m1 entry 0 .. staff 2 layer 1 m4 entry 0", "crescendo staff 1 m1 0 .. staff 1 m2 1024"},
+       {{{{2, 0}, {3, 0}, {4, 0}, {5, 0}}, {{2, 1}, {3, 0}, {4, 1}, {5, 0}}, {{2, 2}, {4, 2}}, {{2, 0}, {4, 0}}},
+        {{2, 3}, {}, {}, {}, {2}, {4}, {3}, {}, {4}},
+        {1, 2},
+        {1, 2}}},
+      {"d5 leaves for a new entry, which takes the hairpin over once the frame is saved",
+       [](const FrameHost& fx) {
+         EXTGF2005a* frame = fx.load(0, 1, 1, 0, 1, kVersionCurrent);
+         frame->entries[1].entryNumber = 0;
+         ASSERT_TRUE(fx.save(frame, kVersionCurrent));
+         const int32_t taking = frame->entries[1].entryNumber;
+         fx.free(frame, kVersionCurrent);
+         ASSERT_TRUE(testkit::ShapeRecord(2).has_value()) << "the edit has not ended";
+         EDTSmartShapeNative hairpin = *testkit::ShapeRecord(2);
+         hairpin.start.endPoint.position = taking;
+         testkit::PutShapeRecord(2, hairpin);
+         PutRecord(kTagSmartShapeEntMark, EntryDetailKey(taking, 0), {2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+         ASSERT_TRUE(fx.deleteData(kTagSmartShapeEntMark, K(EntryDetailKey(2, 1)), kVersionCurrent));
+       },
+       {"crescendo staff 1 layer 1 m1 entry 1 .. staff 1 layer 1 m4 entry 0",
+        "slur staff 2 layer 1 m1 entry 0 .. staff 2 layer 1 m4 entry 0", "crescendo staff 1 m1 0 .. staff 1 m2 1024"},
+       {{{{2, 0}, {4, 0}, {5, 0}}, {{2, 1}, {4, 1}, {5, 0}}, {{2, 2}, {4, 2}}, {{2, 0}, {4, 0}}},
+        {{}, {}, {}, {}, {2}, {4}, {}, {}, {4}},
+        {1, 2},
+        {1, 2}}},
+      {"d5 moves to the second layer under its number: its shapes stay",
+       [](const FrameHost& fx) {
+         EXTGF2005a* target = fx.load(0, 1, 1, 1, 1, kVersionCurrent);
+         EXTGF2005a* source = fx.load(0, 1, 1, 0, 1, kVersionCurrent);
+         ASSERT_TRUE(fx.insert(target, 0, 1, kVersionCurrent));
+         std::memcpy(&target->entries[0], &source->entries[1], sizeof(EXENTRY));
+         ASSERT_TRUE(fx.remove(source, 1, 1, kVersionCurrent));
+         ASSERT_TRUE(fx.save(target, kVersionCurrent));
+         ASSERT_TRUE(fx.save(source, kVersionCurrent));
+         fx.free(target, kVersionCurrent);
+         fx.free(source, kVersionCurrent);
+       },
+       {"slur staff 1 layer 1 m1 entry 0 .. staff 1 layer 2 m1 entry 0",
+        "crescendo staff 1 layer 2 m1 entry 0 .. staff 1 layer 1 m4 entry 0",
+        "glissando staff 1 layer 2 m1 entry 0 .. staff 2 layer 1 m2 entry 0",
+        "slur staff 2 layer 1 m1 entry 0 .. staff 2 layer 1 m4 entry 0", "crescendo staff 1 m1 0 .. staff 1 m2 1024"},
+       {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    BuildShapes();
+    const ShapeState before = ShapesNow();
+    const std::vector<std::string> placesBefore = testkit::ShapePlaces();
+    ASSERT_TRUE(fx.start(u"QD Edit", kVersionCurrent));
+    row.edit(fx);
+    ASSERT_TRUE(fx.end(kVersionCurrent));
+    EXPECT_EQ(testkit::ShapePlaces(), row.shapes);
+    EXPECT_EQ(ShapesNow(), row.records.measures.empty() ? before : row.records);
+    EXPECT_EQ(testkit::ShapeFaults(), std::vector<std::string>{});
+    ASSERT_TRUE(Undo());
+    EXPECT_EQ(testkit::ShapePlaces(), placesBefore) << "undone";
+    EXPECT_EQ(ShapesNow(), before) << "undone";
+    for (DocumentId doc : Documents()) CloseDocument(doc);
+  }
+  BuildShapes();
+  RemoveEntry(fx, 2, 1, 0);
+  EXPECT_FALSE(testkit::ShapeRecord(4).has_value()) << "no edit open: gone with the Oboe's g4 at once";
+  EXPECT_EQ(testkit::MeasureAssignments(3), (Assignments{{2, 2}}));
 }
 
 }  // namespace

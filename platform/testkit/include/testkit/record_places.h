@@ -27,5 +27,15 @@ std::vector<std::string> RecordPlaces(uint32_t tag, bool namesNote, size_t shown
 // layer 1 m2 entry 0"; "no note" for an ID its entry holds no note of); "no
 // shape" for a number no shape holds.
 std::string ShapeEnds(int number);
+// Every smart shape of the current document, in number order: its type and
+// where it stands, as ShapeEnds for a shape attached to entries ("slur staff
+// 3 layer 1 m1 entry 0 .. staff 3 layer 1 m1 entry 1"), by staff, measure
+// and position otherwise ("crescendo staff 2 m1 0 .. staff 2 m2 2048").
+std::vector<std::string> ShapePlaces();
+// Every way the shapes attached to entries and the entries' marks of them
+// ('edEx') disagree, one line each: a shape naming an entry no cell holds, an
+// end whose entry holds no mark of its shape, a mark naming no shape that
+// stands on its entry. Empty when they agree.
+std::vector<std::string> ShapeFaults();
 
 }  // namespace testkit

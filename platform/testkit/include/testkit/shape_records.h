@@ -16,6 +16,9 @@ namespace testkit {
 std::optional<EDTSmartShapeNative> ShapeRecord(int number);
 // Writes the shape's record as it is (no assignments are touched).
 void PutShapeRecord(int number, const EDTSmartShapeNative& record);
+// The shape attached to entries draws its ends to these notes of its first
+// and last entry, by their IDs (0: the entry itself).
+void NameShapeNotes(int number, int16_t startNote, int16_t endNote);
 // The measure's assignments ('otMx') in inci order: (shape, center shape).
 std::vector<std::pair<int, int>> MeasureAssignments(int measure);
 // The shapes of the entry's assignments ('edEx') in inci order.

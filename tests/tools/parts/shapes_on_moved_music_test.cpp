@@ -1,0 +1,245 @@
+// The smart shapes on music that Finale's own clear, copy and paste move:
+// typed directly, and behind Smart Distribution and Smart Explosion, which
+// move a staff's music down by those keys to make room for the parts they
+// spread. A shape whose ends both stand on the music copied comes along,
+// made anew on the pasted entries, naming the notes it named; one with an
+// end outside stays where it stands, and goes where the clear takes its
+// entry; a shape placed by measure position is the plug-in's to copy, never
+// doubled by the paste. No shape is left naming an entry that is gone; the
+// document saves, opens and saves again as the same text; Go pressed again
+// leaves it as it is; undoing every step gives back the document as it was.
+#include <finale_standin.h>
+#include <score_document.h>
+#include <testkit/keyboard.h>
+#include <testkit/record_places.h>
+#include <testkit/score_builder.h>
+#include <testkit/shape_records.h>
+#include <win_standin.h>
+
+#include <string>
+#include <vector>
+
+#include "engine_fixture.h"
+#include "forms/dact_opt.h"
+#include "menu_driver.h"
+#include "saved_document.h"
+
+namespace {
+
+namespace fs = finale_standin;
+
+constexpr uint32_t kRunTime = 5000;  // a distribution's steps all run in it
+
+enum class Command { Keys, Distribution, Explosion };
+
+class ShapesOnMovedMusicTest : public EngineTest {
+ protected:
+  void TearDown() override {
+    StopPluginAndDialogs();
+    EngineTest::TearDown();
+  }
+
+  // Measures 1-2 of the staves at slots first..last.
+  static void SelectMeasures(int firstSlot, int lastSlot) { Select(1, 0, 2, kEndOfMeasure, firstSlot, lastSlot); }
+
+  // Measures 1-2 of a staff copied and pasted into staff 3 by the keys, as
+  // the commands type them; then cleared where they were.
+  static void MoveByKeys(int staff) {
+    fs::MainWindow();
+    SelectMeasures(staff, staff);
+    testkit::TypeKey('C', VK_CONTROL);
+    SelectMeasures(3, 3);
+    testkit::TypeKey('V', VK_CONTROL);
+  }
+  static void ClearByKeys(int staff) {
+    SelectMeasures(staff, staff);
+    testkit::TypeKey(VK_BACK);
+  }
+
+  // Chooses the command over measures 1-2 (the Violins' staff for the
+  // explosion, both staves for the distribution) and presses Go, answering
+  // Yes when the explosion asks for more staves.
+  void Go(Command command, bool first) {
+    SelectMeasures(1, command == Command::Distribution ? 2 : 1);
+    if (first) {
+      ASSERT_TRUE(ChooseMenuItem(command == Command::Distribution ? u"QD &Smart Distribution of grouped parts ..."
+                                                                  : u"QD Smart &Explosion of multi-part staves..."));
+    }
+    TDActOpt* dialog = ModelessOptionsDialog();
+    ASSERT_NE(dialog, nullptr);
+    if (first && command == Command::Explosion) AnswerBox(u"YesBtn");
+    ClickButton(*dialog, u"Go");
+    win_standin::Advance(kRunTime);
+    EXPECT_TRUE(dialog->OKBtn->Enabled()) << "the run ended";
+  }
+
+  // The shapes stand there and their marks agree with the entries, after
+  // the run and in the document saved and opened again, whose save is the
+  // text saved.
+  static void ExpectShapesSavedAndOpened(const std::vector<std::string>& shapes) {
+    ExpectTheSameOnceSavedAndOpened([&shapes] {
+      EXPECT_EQ(testkit::ShapePlaces(), shapes);
+      EXPECT_EQ(testkit::ShapeFaults(), std::vector<std::string>{});
+    });
+  }
+};
+
+// Violins in triple stops over a Cello, three measures, and for the keys an
+// empty staff below to paste into (the commands add one); shapes on either,
+// attached to entries or placed by position, each naming the notes `notes`
+// gives for it (start and end note IDs). Entries as opened: the Violins'
+// <g4 b4 d5> 1 (d5 ID 3) and b4 2 in measure 1, c5 3 in measure 2, d5
+// 4 in measure 3; the Cello's c3 5, g3 6, c3 7 in measure 1, g2 8 in
+// measure 2, c3 9 in measure 3.
+struct Shape {
+  scoredoc::SmartShape shape;
+  int16_t startNote = 0;
+  int16_t endNote = 0;
+};
+void BuildStrings(const std::vector<Shape>& shapes, bool emptyStaff) {
+  testkit::ScoreBuilder b;
+  b.Measures(3, "4/4")
+      .Staff("Violins")
+      .Layer(1, "<g4 b4 d5>/h b4/h | c5/w | d5/w")
+      .Staff("Cello", "bass")
+      .Layer(1, "c3/q g3/q c3/h | g2/w | c3/w");
+  if (emptyStaff) b.Staff("Basses", "bass");
+  for (const Shape& s : shapes) b.SmartShape(s.shape);
+  b.Build();
+  for (const Shape& s : shapes) testkit::NameShapeNotes(s.shape.number, s.startNote, s.endNote);
+}
+
+// Each row: the shapes, and where they stand before and after each way the
+// music moves. The keys copy measures 1-2 of the staff the first shape
+// starts on, paste them into the empty staff and clear them where they were.
+// Smart Distribution adds two staves, moves the Cello down to the last and
+// copies the Violins onto the other three; Smart Explosion asks to add
+// staves for their three parts (Yes) and copies the Violins onto the two it
+// adds below them; then each staff keeps its part.
+TEST_F(ShapesOnMovedMusicTest, EachShapeOnTheMusicGoesWhereItsEntriesGo) {
+  using S = scoredoc::SmartShape;
+  struct Row {
+    const char* what;
+    std::vector<Shape> shapes;
+    std::vector<std::string> before, pasted, cleared, distributed, exploded;
+  } rows[] = {
+      {"a slur over two entries of a measure",
+       {{S{.number = 1, .type = 15, .entryAttached = true, .start = {1, 1, 1}, .end = {1, 1, 2}}}},
+       {"slur staff 1 layer 1 m1 entry 0 .. staff 1 layer 1 m1 entry 1"},
+       {"slur staff 1 layer 1 m1 entry 0 .. staff 1 layer 1 m1 entry 1",
+        "slur staff 3 layer 1 m1 entry 0 .. staff 3 layer 1 m1 entry 1"},
+       {"slur staff 3 layer 1 m1 entry 0 .. staff 3 layer 1 m1 entry 1"},
+       {"slur staff 1 layer 1 m1 entry 0 .. staff 1 layer 1 m1 entry 1",
+        "slur staff 3 layer 1 m1 entry 0 .. staff 3 layer 1 m1 entry 1",
+        "slur staff 2 layer 1 m1 entry 0 .. staff 2 layer 1 m1 entry 1"},
+       {"slur staff 1 layer 1 m1 entry 0 .. staff 1 layer 1 m1 entry 1",
+        "slur staff 4 layer 1 m1 entry 0 .. staff 4 layer 1 m1 entry 1",
+        "slur staff 3 layer 1 m1 entry 0 .. staff 3 layer 1 m1 entry 1"}},
+      {"a glissando naming a note at each end, over the barline",
+       {{S{.number = 1, .type = 25, .entryAttached = true, .start = {1, 1, 1}, .end = {1, 2, 3}}, 3, 1}},
+       {"glissando staff 1 layer 1 m1 entry 0 d5 .. staff 1 layer 1 m2 entry 0 c5"},
+       {"glissando staff 1 layer 1 m1 entry 0 d5 .. staff 1 layer 1 m2 entry 0 c5",
+        "glissando staff 3 layer 1 m1 entry 0 d5 .. staff 3 layer 1 m2 entry 0 c5"},
+       {"glissando staff 3 layer 1 m1 entry 0 d5 .. staff 3 layer 1 m2 entry 0 c5"},
+       // The lower parts keep b4 and g4 of the chord: the end there names no
+       // note.
+       {"glissando staff 1 layer 1 m1 entry 0 d5 .. staff 1 layer 1 m2 entry 0 c5",
+        "glissando staff 3 layer 1 m1 entry 0 .. staff 3 layer 1 m2 entry 0 c5",
+        "glissando staff 2 layer 1 m1 entry 0 .. staff 2 layer 1 m2 entry 0 c5"},
+       {"glissando staff 1 layer 1 m1 entry 0 d5 .. staff 1 layer 1 m2 entry 0 c5",
+        "glissando staff 4 layer 1 m1 entry 0 .. staff 4 layer 1 m2 entry 0 c5",
+        "glissando staff 3 layer 1 m1 entry 0 .. staff 3 layer 1 m2 entry 0 c5"}},
+      {"a hairpin attached to entries",
+       {{S{.number = 1, .type = 3, .entryAttached = true, .start = {1, 1, 2}, .end = {1, 2, 3}, .width = 36}}},
+       {"crescendo staff 1 layer 1 m1 entry 1 .. staff 1 layer 1 m2 entry 0"},
+       {"crescendo staff 1 layer 1 m1 entry 1 .. staff 1 layer 1 m2 entry 0",
+        "crescendo staff 3 layer 1 m1 entry 1 .. staff 3 layer 1 m2 entry 0"},
+       {"crescendo staff 3 layer 1 m1 entry 1 .. staff 3 layer 1 m2 entry 0"},
+       {"crescendo staff 1 layer 1 m1 entry 1 .. staff 1 layer 1 m2 entry 0",
+        "crescendo staff 3 layer 1 m1 entry 1 .. staff 3 layer 1 m2 entry 0",
+        "crescendo staff 2 layer 1 m1 entry 1 .. staff 2 layer 1 m2 entry 0"},
+       {"crescendo staff 1 layer 1 m1 entry 1 .. staff 1 layer 1 m2 entry 0",
+        "crescendo staff 4 layer 1 m1 entry 1 .. staff 4 layer 1 m2 entry 0",
+        "crescendo staff 3 layer 1 m1 entry 1 .. staff 3 layer 1 m2 entry 0"}},
+      {"a slur from the copied music past its last measure",
+       {{S{.number = 1, .type = 15, .entryAttached = true, .start = {1, 2, 3}, .end = {1, 3, 4}}}},
+       {"slur staff 1 layer 1 m2 entry 0 .. staff 1 layer 1 m3 entry 0"},
+       // Not copied: it stays, and goes where the clear takes its start.
+       {"slur staff 1 layer 1 m2 entry 0 .. staff 1 layer 1 m3 entry 0"},
+       {},
+       {"slur staff 1 layer 1 m2 entry 0 .. staff 1 layer 1 m3 entry 0"},
+       {"slur staff 1 layer 1 m2 entry 0 .. staff 1 layer 1 m3 entry 0"}},
+      {"a hairpin placed by position, the plug-in's to copy",
+       {{S{.number = 1, .type = 3, .start = {1, 1, 0}, .end = {1, 2, 2048}, .width = 36}}},
+       {"crescendo staff 1 m1 0 .. staff 1 m2 2048"},
+       {"crescendo staff 1 m1 0 .. staff 1 m2 2048"},
+       {"crescendo staff 1 m1 0 .. staff 1 m2 2048"},
+       {"crescendo staff 1 m1 0 .. staff 1 m2 2048", "crescendo staff 3 m1 0 .. staff 3 m2 2048",
+        "crescendo staff 2 m1 0 .. staff 2 m2 2048"},
+       {"crescendo staff 1 m1 0 .. staff 1 m2 2048", "crescendo staff 4 m1 0 .. staff 4 m2 2048",
+        "crescendo staff 3 m1 0 .. staff 3 m2 2048"}},
+      {"a slur and a glissando on the Cello",
+       {{S{.number = 1, .type = 15, .entryAttached = true, .start = {2, 1, 5}, .end = {2, 1, 6}}},
+        {S{.number = 2, .type = 25, .entryAttached = true, .start = {2, 1, 6}, .end = {2, 2, 8}}}},
+       {"slur staff 2 layer 1 m1 entry 0 .. staff 2 layer 1 m1 entry 1",
+        "glissando staff 2 layer 1 m1 entry 1 .. staff 2 layer 1 m2 entry 0"},
+       {"slur staff 2 layer 1 m1 entry 0 .. staff 2 layer 1 m1 entry 1",
+        "glissando staff 2 layer 1 m1 entry 1 .. staff 2 layer 1 m2 entry 0",
+        "slur staff 3 layer 1 m1 entry 0 .. staff 3 layer 1 m1 entry 1",
+        "glissando staff 3 layer 1 m1 entry 1 .. staff 3 layer 1 m2 entry 0"},
+       {"slur staff 3 layer 1 m1 entry 0 .. staff 3 layer 1 m1 entry 1",
+        "glissando staff 3 layer 1 m1 entry 1 .. staff 3 layer 1 m2 entry 0"},
+       // The distribution moves the Cello down; the explosion adds its
+       // staves above it.
+       {"slur staff 4 layer 1 m1 entry 0 .. staff 4 layer 1 m1 entry 1",
+        "glissando staff 4 layer 1 m1 entry 1 .. staff 4 layer 1 m2 entry 0"},
+       {"slur staff 2 layer 1 m1 entry 0 .. staff 2 layer 1 m1 entry 1",
+        "glissando staff 2 layer 1 m1 entry 1 .. staff 2 layer 1 m2 entry 0"}},
+  };
+  for (const Row& row : rows) {
+    for (const Command command : {Command::Keys, Command::Distribution, Command::Explosion}) {
+      SCOPED_TRACE(std::string(row.what) + (command == Command::Keys           ? ", by the keys"
+                                            : command == Command::Distribution ? ", Smart Distribution"
+                                                                               : ", Smart Explosion"));
+      BuildStrings(row.shapes, command == Command::Keys);
+      ASSERT_EQ(testkit::ShapePlaces(), row.before);
+      const std::string before = SavedText();
+      const size_t steps = fs::DoneUndoSteps();
+      if (command == Command::Keys) {
+        const int staff = row.shapes.front().shape.start.staff;
+        MoveByKeys(staff);
+        {
+          SCOPED_TRACE("copied and pasted");
+          EXPECT_EQ(testkit::MusicOf(3, 1) + " | " + testkit::MusicOf(3, 2),
+                    testkit::MusicOf(staff, 1) + " | " + testkit::MusicOf(staff, 2));
+          ExpectShapesSavedAndOpened(row.pasted);
+        }
+        ClearByKeys(staff);
+        SCOPED_TRACE("cleared where it was");
+        EXPECT_EQ(testkit::MusicOf(staff, 1), "");
+        ExpectShapesSavedAndOpened(row.cleared);
+      } else {
+        boxes_.clear();
+        StartPluginIn(fs::Language::English);
+        for (const bool first : {true, false}) {
+          SCOPED_TRACE(first ? "Go" : "Go again");
+          Go(command, first);
+          ExpectShapesSavedAndOpened(command == Command::Distribution ? row.distributed : row.exploded);
+        }
+        if (command == Command::Explosion) {
+          ASSERT_EQ(boxes_.size(), 1u) << "the first run asks for staves, the second has none to add";
+          EXPECT_NE(boxes_[0].find(u"Add more stave(s)?"), std::u16string::npos);
+        } else {
+          EXPECT_TRUE(boxes_.empty());
+        }
+        StopPluginAndDialogs();
+      }
+      while (fs::DoneUndoSteps() > steps) ASSERT_TRUE(fs::Undo());
+      EXPECT_EQ(SavedText(), before) << "every step undone";
+      EXPECT_EQ(testkit::ShapePlaces(), row.before) << "every step undone";
+      for (fs::DocumentId doc : fs::Documents()) fs::CloseDocument(doc);
+    }
+  }
+}
+
+}  // namespace
