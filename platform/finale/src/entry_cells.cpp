@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <set>
@@ -80,19 +82,55 @@ void Relink(DocumentData& data, const std::vector<int32_t>& numbers) {
   }
 }
 
-void NumberNotes(EXENTRY& e) {
+// The IDs the note-detail records of an entry name (kNoteDetailTags).
+std::vector<int16_t> NamedNotes(const RecordStore& records, int32_t entryNumber) {
+  std::vector<int16_t> named;
+  for (const EXTAG tag : kNoteDetailTags)
+    records.ForEachEntryDetailOf(tag, entryNumber, [&named](RecordBytes bytes) {
+      int16_t id = 0;
+      if (bytes.size() < sizeof id) return;
+      std::memcpy(&id, bytes.data(), sizeof id);
+      named.push_back(id);
+    });
+  return named;
+}
+
+// Gives each note with ID 0, or with the ID of an earlier note of the entry,
+// a new ID, in the frame's order: one past the highest ID its notes hold and
+// its note-detail records name, so that a record of a note that left the
+// entry never comes back on a new one. Where that passes the largest ID, the
+// lowest ID neither holds. Only an entry that gets a new note looks at its
+// records.
+void NumberNotes(EXENTRY& e, const RecordStore& records) {
+  const int count = e.noteCount;  // 0..12: StoreCell refuses other counts
+  const auto isNew = [&e](int n, int16_t id) {
+    return id <= 0 || std::any_of(e.notes, e.notes + n, [id](const EXNOTE& earlier) { return earlier.noteID == id; });
+  };
   int16_t highest = 0;
-  for (int n = 0; n < e.noteCount; ++n) {
+  bool anyNew = false;
+  for (int n = 0; n < count; ++n) {
     const int16_t id = e.notes[n].noteID;
     highest = std::max(highest, id);
+    anyNew = anyNew || isNew(n, id);
   }
-  for (int n = 0; n < e.noteCount; ++n) {
-    int16_t id = e.notes[n].noteID;
-    const auto taken = [&e, n, id] {
-      return std::any_of(e.notes, e.notes + n, [id](const EXNOTE& earlier) { return earlier.noteID == id; });
-    };
-    if (id <= 0 || taken()) id = ++highest;
-    e.notes[n].noteID = id;
+  if (!anyNew) return;
+  const std::vector<int16_t> named = NamedNotes(records, e.entryNumber);
+  for (const int16_t id : named) highest = std::max(highest, id);
+  for (int n = 0; n < count; ++n) {
+    const int16_t id = e.notes[n].noteID;
+    if (!isNew(n, id)) continue;
+    if (highest < std::numeric_limits<int16_t>::max()) {
+      e.notes[n].noteID = ++highest;
+      continue;
+    }
+    std::bitset<size_t{1} << 15> taken;
+    for (int held = 0; held < count; ++held)
+      if (held != n && e.notes[held].noteID > 0) taken.set(static_cast<size_t>(e.notes[held].noteID));
+    for (const int16_t used : named)
+      if (used > 0) taken.set(static_cast<size_t>(used));
+    int16_t free = 1;
+    while (free < std::numeric_limits<int16_t>::max() && taken.test(static_cast<size_t>(free))) ++free;
+    e.notes[n].noteID = free;
   }
 }
 
@@ -216,7 +254,7 @@ bool StoreCell(DocumentData& data, const CellKey& cell, std::vector<EXENTRY>& en
       number = nextNumber++;
     e.entryNumber = number;
     kept.Add(number);
-    NumberNotes(e);
+    NumberNotes(e, data.records);
     // An entry that lived in another cell moves here.
     const std::optional<CellKey> from = pool.CellOf(number);
     if (from && *from != cell) {
@@ -273,5 +311,9 @@ bool StoreCell(DocumentData& data, const CellKey& cell, std::vector<EXENTRY>& en
 }
 
 std::vector<EXENTRY> LoadCell(const DocumentData& data, const CellKey& cell) { return data.pool.Entries(cell); }
+
+bool IsNoteDetailTag(EXTAG tag) {
+  return std::find(std::begin(kNoteDetailTags), std::end(kNoteDetailTags), tag) != std::end(kNoteDetailTags);
+}
 
 }  // namespace finale_standin::detail

@@ -34,6 +34,13 @@ bool StoreCell(DocumentData& data, const CellKey& cell, std::vector<EXENTRY>& en
 bool AnnouncedDetail(EXTAG tag, uint32_t flags, uint16_t flags2);
 std::vector<EXENTRY> LoadCell(const DocumentData& data, const CellKey& cell);
 
+// The detail records of one note of an entry, kept under the entry's number,
+// which name the note by its ID (the 16-bit word at byte 0): noteheads,
+// accidental changes, tie starts and ends, playback data, cross-staff details.
+inline constexpr EXTAG kNoteDetailTags[] = {kTagNoteheadMods,    kTagAccidentalMods, kTagTieStart,
+                                            kTagTieEnd,          kTagPerformanceData, kTagCrossStaffDetail};
+bool IsNoteDetailTag(EXTAG tag);
+
 // The tuplets that start on an entry, as Finale nests them: its 'E\x03TP'
 // records (incis 0, 1 ... up to the first one missing) whose count, unit,
 // inTheTimeOf and referenceUnit are all positive, the outermost first
