@@ -160,6 +160,15 @@ TEST_F(NotesTakenOutTest, ANoteAddedWhereNotesWereTakenOutShowsNoneOfTheirRecord
                },
                1, 1, 2},
        splitPoint, 1, "r/q r/q r/h", "d5/q c5/q b4/h", {}},
+      {"Special Modifications resizes and erases the chord, whose rest keeps announcing its size", kFluteOverVoice,
+       Command{u"QD &Special Modifications...",
+               [&special](TDActOpt& d) {
+                 SetCheck(d, RowField(special, "allChords"), true);
+                 SetText(d, RowField(special, "noteSize"), u"70");
+                 SetCheck(d, RowField(special, "erase"), true);
+               },
+               1, 1, 2},
+       splitPoint, 1, "r/q@400000 r/q r/h", "d5/q@400000 c5/q b4/h", {}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
