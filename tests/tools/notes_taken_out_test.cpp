@@ -221,7 +221,8 @@ TEST_F(NotesTakenOutTest, ARestLeftWhereATieIsResolvedKeepsNoneOfItsNotesRecords
                         },
                         1, 1, 2};
   OpenDocumentText(kTiedAcrossVoices, "tied.json");
-  ASSERT_EQ(NoteRecords(), (std::vector<std::string>{"staff 1 layer 1 m1 entry 3 c4 =c4", "staff 1 layer 1 m1 entry 3 c4 =20"}))
+  ASSERT_EQ(NoteRecords(),
+            (std::vector<std::string>{"staff 1 layer 1 m1 entry 3 c4 =c4", "staff 1 layer 1 m1 entry 3 c4 =20"}))
       << "the voice-1 c4's records";
   StartPluginIn(fs::Language::English);
   Run(resolve);

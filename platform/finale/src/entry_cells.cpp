@@ -82,55 +82,75 @@ void Relink(DocumentData& data, const std::vector<int32_t>& numbers) {
   }
 }
 
-// The IDs the note-detail records of an entry name (kNoteDetailTags).
-std::vector<int16_t> NamedNotes(const RecordStore& records, int32_t entryNumber) {
-  std::vector<int16_t> named;
+// Calls visit(id) for the ID each note-detail record of an entry names
+// (kNoteDetailTags).
+template <typename Visit>
+void EachNamedNote(const RecordStore& records, int32_t entryNumber, Visit visit) {
   for (const EXTAG tag : kNoteDetailTags)
-    records.ForEachEntryDetailOf(tag, entryNumber, [&named](RecordBytes bytes) {
+    records.ForEachEntryDetailOf(tag, entryNumber, [&visit](RecordBytes bytes) {
       int16_t id = 0;
       if (bytes.size() < sizeof id) return;
       std::memcpy(&id, bytes.data(), sizeof id);
-      named.push_back(id);
+      visit(id);
     });
-  return named;
 }
 
-// Gives each note with ID 0, or with the ID of an earlier note of the entry,
-// a new ID, in the frame's order: one past the highest ID its notes hold and
-// its note-detail records name, so that a record of a note that left the
-// entry never comes back on a new one. Where that passes the largest ID, the
-// lowest ID neither holds. Only an entry that gets a new note looks at its
-// records.
-void NumberNotes(EXENTRY& e, const RecordStore& records) {
-  const int count = e.noteCount;  // 0..12: StoreCell refuses other counts
-  const auto isNew = [&e](int n, int16_t id) {
-    return id <= 0 || std::any_of(e.notes, e.notes + n, [id](const EXNOTE& earlier) { return earlier.noteID == id; });
-  };
+// Whether note `n` of the entry is new: ID 0, or the ID of an earlier note.
+bool IsNewNote(const EXENTRY& e, int n) {
+  const int16_t id = e.notes[n].noteID;
+  return id <= 0 || std::any_of(e.notes, e.notes + n, [id](const EXNOTE& earlier) { return earlier.noteID == id; });
+}
+
+// Raises `highest` past the IDs the entry's note-detail records name, for
+// its new notes from note `from` on. Where one past it could pass the
+// largest ID, numbers them itself, each the lowest ID that no other note of
+// the entry holds and no record names, and answers false.
+bool PassNamedNotes(EXENTRY& e, int from, const RecordStore& records, int16_t& highest) {
+  EachNamedNote(records, e.entryNumber, [&highest](int16_t named) { highest = std::max(highest, named); });
+  if (highest <= std::numeric_limits<int16_t>::max() - kMaxNotesPerEntry) return true;
+  const int count = e.noteCount;
+  for (int n = from; n < count; ++n) {
+    if (!IsNewNote(e, n)) continue;
+    std::bitset<size_t{1} << 15> used;
+    const auto use = [&used](int16_t id) {
+      if (id > 0) used.set(static_cast<size_t>(id));
+    };
+    for (int other = 0; other < count; ++other)
+      if (other != n) use(e.notes[other].noteID);
+    EachNamedNote(records, e.entryNumber, use);
+    int16_t free = 1;
+    while (free < std::numeric_limits<int16_t>::max() && used.test(static_cast<size_t>(free))) ++free;
+    e.notes[n].noteID = free;
+  }
+  return false;
+}
+
+// Gives each new note of the entry (IsNewNote) an ID, in the frame's order:
+// one past the highest ID its notes hold and, when a frame is saved
+// (`records`), its note-detail records name, so that a record of a note that
+// left the entry never comes back on a new one (where that could pass the
+// largest ID, the lowest free one). Only an entry that gets a new note looks
+// at its records. A document being built (null) numbers its notes from 1:
+// its records come after its music.
+void NumberNotes(EXENTRY& e, const RecordStore* records) {
   int16_t highest = 0;
-  bool anyNew = false;
-  for (int n = 0; n < count; ++n) {
+  for (int n = 0; n < e.noteCount; ++n) {
     const int16_t id = e.notes[n].noteID;
     highest = std::max(highest, id);
-    anyNew = anyNew || isNew(n, id);
   }
-  if (!anyNew) return;
-  const std::vector<int16_t> named = NamedNotes(records, e.entryNumber);
-  for (const int16_t id : named) highest = std::max(highest, id);
-  for (int n = 0; n < count; ++n) {
-    const int16_t id = e.notes[n].noteID;
-    if (!isNew(n, id)) continue;
-    if (highest < std::numeric_limits<int16_t>::max()) {
-      e.notes[n].noteID = ++highest;
-      continue;
+  for (int n = 0; n < e.noteCount; ++n) {
+    int16_t id = e.notes[n].noteID;
+    const auto taken = [&e, n, id] {
+      return std::any_of(e.notes, e.notes + n, [id](const EXNOTE& earlier) { return earlier.noteID == id; });
+    };
+    if (id <= 0 || taken()) {
+      if (records != nullptr) [[unlikely]] {
+        if (!PassNamedNotes(e, n, *records, highest)) return;
+        records = nullptr;  // read once
+      }
+      id = ++highest;
     }
-    std::bitset<size_t{1} << 15> taken;
-    for (int held = 0; held < count; ++held)
-      if (held != n && e.notes[held].noteID > 0) taken.set(static_cast<size_t>(e.notes[held].noteID));
-    for (const int16_t used : named)
-      if (used > 0) taken.set(static_cast<size_t>(used));
-    int16_t free = 1;
-    while (free < std::numeric_limits<int16_t>::max() && taken.test(static_cast<size_t>(free))) ++free;
-    e.notes[n].noteID = free;
+    e.notes[n].noteID = id;
   }
 }
 
@@ -254,7 +274,7 @@ bool StoreCell(DocumentData& data, const CellKey& cell, std::vector<EXENTRY>& en
       number = nextNumber++;
     e.entryNumber = number;
     kept.Add(number);
-    NumberNotes(e, data.records);
+    NumberNotes(e, given == GivenNumbers::Renumber ? &data.records : nullptr);
     // An entry that lived in another cell moves here.
     const std::optional<CellKey> from = pool.CellOf(number);
     if (from && *from != cell) {

@@ -45,6 +45,33 @@ EDTEntry EntryRecord(const FrameHost& fx, int32_t number) {
   return rec;
 }
 
+// Staff 2's first entry of measure 1 saved holding `notes` (a rest's note
+// records when `rest`): the entry as the caller's frame shows it after the
+// save, and as the frame loaded again holds it.
+struct SavedEntry {
+  EXENTRY shown;
+  EXENTRY loaded;
+};
+SavedEntry SaveFirstEntryOfStaff2(const FrameHost& fx, bool rest, const std::vector<EXNOTE>& notes) {
+  SavedEntry saved{};
+  EXTGF2005a* frame = fx.load(0, 2, 1, 0, 1, kVersionCurrent);
+  EXPECT_NE(frame, nullptr);
+  if (frame == nullptr) return saved;
+  EXENTRY& entry = frame->entries[0];
+  if (rest) entry.flags &= ~kEntryHasNotes;
+  entry.noteCount = static_cast<int16_t>(notes.size());
+  std::copy(notes.begin(), notes.end(), entry.notes);
+  EXPECT_TRUE(fx.save(frame, kVersionCurrent));
+  saved.shown = frame->entries[0];
+  fx.free(frame, kVersionCurrent);
+  frame = fx.load(0, 2, 1, 0, 1, kVersionCurrent);
+  EXPECT_NE(frame, nullptr);
+  if (frame == nullptr) return saved;
+  saved.loaded = frame->entries[0];
+  fx.free(frame, kVersionCurrent);
+  return saved;
+}
+
 class FramesTest : public FinaleStandinTest {
  protected:
   void SetUp() override {
@@ -387,18 +414,7 @@ TEST_F(FramesTest, SavingKeepsAnEntrysNotesLowestFirstEachWithItsDetails) {
                                 kVersionCurrent));
       }
     }
-    EXTGF2005a* frame = fx.load(0, 2, 1, 0, 1, kVersionCurrent);
-    ASSERT_NE(frame, nullptr);
-    EXENTRY& entry = frame->entries[0];
-    if (row.rest) entry.flags &= ~kEntryHasNotes;
-    entry.noteCount = static_cast<int16_t>(row.given.size());
-    std::copy(row.given.begin(), row.given.end(), entry.notes);
-    ASSERT_TRUE(fx.save(frame, kVersionCurrent));
-    const EXENTRY shown = frame->entries[0];
-    fx.free(frame, kVersionCurrent);
-    frame = fx.load(0, 2, 1, 0, 1, kVersionCurrent);
-    const EXENTRY loaded = frame->entries[0];
-    fx.free(frame, kVersionCurrent);
+    const auto [shown, loaded] = SaveFirstEntryOfStaff2(fx, row.rest, row.given);
 
     for (const EXENTRY* e : {&shown, &loaded}) {
       SCOPED_TRACE(e == &shown ? "the caller's frame after the save" : "the frame loaded again");
@@ -495,18 +511,7 @@ TEST_F(FramesTest, ANewNoteTakesNoIdThatARecordOfItsEntryStillNames) {
       ASSERT_TRUE(fx.saveData(named.tag, K(EntryDetailKey(cell[which].entryNumber, incis[which]++)), detail,
                               sizeof detail, kVersionCurrent));
     }
-    EXTGF2005a* frame = fx.load(0, 2, 1, 0, 1, kVersionCurrent);
-    ASSERT_NE(frame, nullptr);
-    EXENTRY& entry = frame->entries[0];
-    if (row.rest) entry.flags &= ~kEntryHasNotes;
-    entry.noteCount = static_cast<int16_t>(row.given.size());
-    std::copy(row.given.begin(), row.given.end(), entry.notes);
-    ASSERT_TRUE(fx.save(frame, kVersionCurrent));
-    fx.free(frame, kVersionCurrent);
-    frame = fx.load(0, 2, 1, 0, 1, kVersionCurrent);
-    ASSERT_NE(frame, nullptr);
-    const EXENTRY stored = frame->entries[0];
-    fx.free(frame, kVersionCurrent);
+    const EXENTRY stored = SaveFirstEntryOfStaff2(fx, row.rest, row.given).loaded;
     EXPECT_EQ(+stored.entryNumber, number);
     std::vector<int16_t> ids;
     for (int n = 0; n < stored.noteCount; ++n) ids.push_back(stored.notes[n].noteID);
