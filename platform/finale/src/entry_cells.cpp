@@ -96,7 +96,7 @@ void EachNamedNote(const RecordStore& records, int32_t entryNumber, Visit visit)
 }
 
 // Whether note `n` of the entry is new: ID 0, or the ID of an earlier note.
-bool IsNewNote(const EXENTRY& e, int n) {
+inline bool IsNewNote(const EXENTRY& e, int n) {
   const int16_t id = e.notes[n].noteID;
   return id <= 0 || std::any_of(e.notes, e.notes + n, [id](const EXNOTE& earlier) { return earlier.noteID == id; });
 }
@@ -139,18 +139,12 @@ void NumberNotes(EXENTRY& e, const RecordStore* records) {
     highest = std::max(highest, id);
   }
   for (int n = 0; n < e.noteCount; ++n) {
-    int16_t id = e.notes[n].noteID;
-    const auto taken = [&e, n, id] {
-      return std::any_of(e.notes, e.notes + n, [id](const EXNOTE& earlier) { return earlier.noteID == id; });
-    };
-    if (id <= 0 || taken()) {
-      if (records != nullptr) [[unlikely]] {
-        if (!PassNamedNotes(e, n, *records, highest)) return;
-        records = nullptr;  // read once
-      }
-      id = ++highest;
+    if (!IsNewNote(e, n)) continue;
+    if (records != nullptr) [[unlikely]] {
+      if (!PassNamedNotes(e, n, *records, highest)) return;
+      records = nullptr;  // read once
     }
-    e.notes[n].noteID = id;
+    e.notes[n].noteID = ++highest;
   }
 }
 

@@ -13,8 +13,9 @@ namespace finale_standin::detail {
 // Stores `entries` (changed in place: numbers, note IDs, each entry's notes
 // lowest first, positions) as the cell's music. A new note (ID 0 or a
 // repeated ID) gets one past the highest ID of its entry's notes and, in a
-// saved frame, of the IDs the entry's note-detail records name. Returns false, storing
-// nothing, when an entry is malformed (note count outside 0..12).
+// saved frame, of the IDs the entry's note-detail records name. Returns
+// false, storing nothing, when an entry is malformed (note count outside
+// 0..12).
 // How a positive entry number nobody holds yet is treated: a document being
 // built keeps it (numbers above it come next); a frame saved by the plug-in
 // gets a fresh number instead, as only numbers the host handed out are its.
