@@ -127,11 +127,13 @@ auto CallHost(Args... args) {
 }
 
 // Puts a frame in the shape Finale expects before it stores or reshapes it:
-// the note ids of each entry are unique (an id 0 or one already used in the
-// entry gets one past the entry's highest, so the details keyed by the others
-// stay attached), the note slots behind the count are zero, and, while
-// Host.CanAddNoteRecordToRests is set, a rest without a note record gets one,
-// floating at the rest's default height.
+// the note ids of each entry are unique (a note holding the id of an earlier
+// note of the entry is a new note, id 0, so that the details keyed by the
+// others stay attached), the note slots behind the count are zero, and,
+// while Host.CanAddNoteRecordToRests is set, a rest without a note record
+// gets one, floating at the rest's default height. A new note's id is
+// Finale's to give when it stores the frame: only Finale knows the ids the
+// entry's note details still name.
 void NormalizeFrame(EXTGF2005a* frame) {
   if (frame == nullptr || frame->entries == nullptr) return;
   for (int i = 0; i < frame->entryCount; ++i) {
@@ -145,13 +147,11 @@ void NormalizeFrame(EXTGF2005a* frame) {
     }
     const int count = entry.noteCount < 0 ? 0 : (entry.noteCount > kMaxNotesPerEntry ? kMaxNotesPerEntry : entry.noteCount);
     for (int n = count; n < kMaxNotesPerEntry; ++n) entry.notes[n] = EXNOTE{};
-    int16_t highest = 0;
-    for (int n = 0; n < count; ++n) highest = entry.notes[n].noteID > highest ? entry.notes[n].noteID : highest;
     for (int n = 0; n < count; ++n) {
       EXNOTE& note = entry.notes[n];
       bool repeated = false;
       for (int m = 0; m < n; ++m) repeated = repeated || entry.notes[m].noteID == note.noteID;
-      if (note.noteID <= 0 || repeated) note.noteID = ++highest;
+      if (note.noteID < 0 || repeated) note.noteID = 0;
     }
   }
 }

@@ -33,8 +33,9 @@ void LoadTGFLayers(int staffList, int slot, int measure, uint32_t skipped, std::
 void FreeTGFLayers(std::array<EXTGF2005a*, 4>& frames);
 
 // Before FX_SaveTGF, FX_InsertEXENTRY and FX_DeleteEXENTRY are passed on, the
-// frame's entries are put in order: note ids unique within each entry (only
-// an id 0 or a repeated one is renumbered), unused note slots zeroed, and,
+// frame's entries are put in order: note ids unique within each entry (a
+// repeated id becomes 0, a new note's, whose id Finale gives when it stores
+// the frame), unused note slots zeroed, and,
 // while Host.CanAddNoteRecordToRests (host_globals.h) is set, a rest with no note
 // record given one (count 1, note flags 0x80000000) and the floating bit.
 

@@ -1,6 +1,7 @@
 // The call layer puts a frame in order before Finale stores or reshapes it:
-// note ids unique within each entry, unused note slots zero, and, while
-// Host.CanAddNoteRecordToRests is set, a record for every rest without one.
+// note ids unique within each entry (a repeated one becomes a new note's 0),
+// unused note slots zero, and, while Host.CanAddNoteRecordToRests is set, a
+// record for every rest without one.
 #include <gtest/gtest.h>
 
 #include <finale_standin.h>
@@ -86,8 +87,11 @@ TEST_F(RestRecordsTest, RestsWithoutARecordGetOneWhileTheFlagIsSet) {
 }
 
 // Details hang on note ids ('E\x03Ts', 'E\x02Ah', 'edac' ...): ids stay
-// where they are unique; only 0 and repeats get new ones.
-TEST_F(RestRecordsTest, NoteIdsAreKeptWhereTheyAreUnique) {
+// where they are unique; a note with id 0 or with the id of an earlier note
+// of its entry reaches Finale as a new note (id 0), whose id Finale gives
+// when it stores the frame, knowing which ids the entry's details still
+// name.
+TEST_F(RestRecordsTest, NoteIdsAreKeptWhereTheyAreUniqueAndNewNotesReachFinaleWithoutOne) {
   testkit::ScoreBuilder().Measures(1).Staff("One").Build();
   LoadedFrame frame(0, 1, 1, 0, 1);
   ASSERT_TRUE(FX_InsertEXENTRY(frame.get(), 0, 1, kVersionCurrent));
@@ -98,7 +102,7 @@ TEST_F(RestRecordsTest, NoteIdsAreKeptWhereTheyAreUnique) {
   FX_DeleteEXENTRY(frame.get(), 0, 0, kVersionCurrent);
   recording.Restore();
   const std::vector<int16_t>& seen = SeenIds();
-  EXPECT_EQ(seen, (std::vector<int16_t>{7, 3, 8, 9}));
+  EXPECT_EQ(seen, (std::vector<int16_t>{7, 3, 0, 0}));
 }
 
 }  // namespace

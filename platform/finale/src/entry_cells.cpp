@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <set>
@@ -81,19 +83,69 @@ void Relink(DocumentData& data, const std::vector<int32_t>& numbers) {
   }
 }
 
-void NumberNotes(EXENTRY& e) {
+// Calls visit(id) for the ID each note-detail record of an entry names
+// (kNoteDetailTags).
+template <typename Visit>
+void EachNamedNote(const RecordStore& records, int32_t entryNumber, Visit visit) {
+  for (const EXTAG tag : kNoteDetailTags)
+    records.ForEachEntryDetailOf(tag, entryNumber, [&visit](RecordBytes bytes) {
+      int16_t id = 0;
+      if (bytes.size() < sizeof id) return;
+      std::memcpy(&id, bytes.data(), sizeof id);
+      visit(id);
+    });
+}
+
+// Whether note `n` of the entry is new: ID 0, or the ID of an earlier note.
+inline bool IsNewNote(const EXENTRY& e, int n) {
+  const int16_t id = e.notes[n].noteID;
+  return id <= 0 || std::any_of(e.notes, e.notes + n, [id](const EXNOTE& earlier) { return earlier.noteID == id; });
+}
+
+// Raises `highest` past the IDs the entry's note-detail records name, for
+// its new notes from note `from` on. Where one past it could pass the
+// largest ID, numbers them itself, each the lowest ID that no other note of
+// the entry holds and no record names, and answers false.
+bool PassNamedNotes(EXENTRY& e, int from, const RecordStore& records, int16_t& highest) {
+  EachNamedNote(records, e.entryNumber, [&highest](int16_t named) { highest = std::max(highest, named); });
+  if (highest <= std::numeric_limits<int16_t>::max() - kMaxNotesPerEntry) return true;
+  const int count = e.noteCount;
+  for (int n = from; n < count; ++n) {
+    if (!IsNewNote(e, n)) continue;
+    std::bitset<size_t{1} << 15> used;
+    const auto use = [&used](int16_t id) {
+      if (id > 0) used.set(static_cast<size_t>(id));
+    };
+    for (int other = 0; other < count; ++other)
+      if (other != n) use(e.notes[other].noteID);
+    EachNamedNote(records, e.entryNumber, use);
+    int16_t free = 1;
+    while (free < std::numeric_limits<int16_t>::max() && used.test(static_cast<size_t>(free))) ++free;
+    e.notes[n].noteID = free;
+  }
+  return false;
+}
+
+// Gives each new note of the entry (IsNewNote) an ID, in the frame's order:
+// one past the highest ID its notes hold and, when a frame is saved
+// (`records`), its note-detail records name, so that a record of a note that
+// left the entry never comes back on a new one (where that could pass the
+// largest ID, the lowest free one). Only an entry that gets a new note looks
+// at its records. A document being built (null) numbers its notes from 1:
+// its records come after its music.
+void NumberNotes(EXENTRY& e, const RecordStore* records) {
   int16_t highest = 0;
   for (int n = 0; n < e.noteCount; ++n) {
     const int16_t id = e.notes[n].noteID;
     highest = std::max(highest, id);
   }
   for (int n = 0; n < e.noteCount; ++n) {
-    int16_t id = e.notes[n].noteID;
-    const auto taken = [&e, n, id] {
-      return std::any_of(e.notes, e.notes + n, [id](const EXNOTE& earlier) { return earlier.noteID == id; });
-    };
-    if (id <= 0 || taken()) id = ++highest;
-    e.notes[n].noteID = id;
+    if (!IsNewNote(e, n)) continue;
+    if (records != nullptr) [[unlikely]] {
+      if (!PassNamedNotes(e, n, *records, highest)) return;
+      records = nullptr;  // read once
+    }
+    e.notes[n].noteID = ++highest;
   }
 }
 
@@ -217,7 +269,7 @@ bool StoreCell(DocumentData& data, const CellKey& cell, std::vector<EXENTRY>& en
       number = nextNumber++;
     e.entryNumber = number;
     kept.Add(number);
-    NumberNotes(e);
+    NumberNotes(e, given == GivenNumbers::Renumber ? &data.records : nullptr);
     // An entry that lived in another cell moves here.
     const std::optional<CellKey> from = pool.CellOf(number);
     if (from && *from != cell) {
@@ -287,6 +339,10 @@ void RetimeCell(DocumentData& data, const CellKey& cell) {
   DeriveActualDurations(data.records, entries);
   ComputePositions(entries);
   data.pool.SetEntries(cell, entries);
+}
+
+bool IsNoteDetailTag(EXTAG tag) {
+  return std::find(std::begin(kNoteDetailTags), std::end(kNoteDetailTags), tag) != std::end(kNoteDetailTags);
 }
 
 }  // namespace finale_standin::detail

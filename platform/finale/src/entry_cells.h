@@ -11,8 +11,11 @@
 namespace finale_standin::detail {
 
 // Stores `entries` (changed in place: numbers, note IDs, each entry's notes
-// lowest first, positions) as the cell's music. Returns false, storing
-// nothing, when an entry is malformed (note count outside 0..12).
+// lowest first, positions) as the cell's music. A new note (ID 0 or a
+// repeated ID) gets one past the highest ID of its entry's notes and, in a
+// saved frame, of the IDs the entry's note-detail records name. Returns
+// false, storing nothing, when an entry is malformed (note count outside
+// 0..12).
 // How a positive entry number nobody holds yet is treated: a document being
 // built keeps it (numbers above it come next); a frame saved by the plug-in
 // gets a fresh number instead, as only numbers the host handed out are its.
@@ -34,6 +37,13 @@ bool StoreCell(DocumentData& data, const CellKey& cell, std::vector<EXENTRY>& en
 // every other entry-detail tag always.
 bool AnnouncedDetail(EXTAG tag, uint32_t flags, uint16_t flags2);
 std::vector<EXENTRY> LoadCell(const DocumentData& data, const CellKey& cell);
+
+// The detail records of one note of an entry, kept under the entry's number,
+// which name the note by its ID (the 16-bit word at byte 0): noteheads,
+// accidental changes, tie starts and ends, playback data, cross-staff details.
+inline constexpr EXTAG kNoteDetailTags[] = {kTagNoteheadMods,    kTagAccidentalMods, kTagTieStart,
+                                            kTagTieEnd,          kTagPerformanceData, kTagCrossStaffDetail};
+bool IsNoteDetailTag(EXTAG tag);
 
 // The tuplets that start on an entry, as Finale nests them: its 'E\x03TP'
 // records (incis 0, 1 ... up to the first one missing) whose count, unit,

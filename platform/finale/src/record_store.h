@@ -94,6 +94,11 @@ class RecordStore {
   // whatever the document's size.
   template <typename Visit>
   void ForEachEntryDetail(int32_t entryNumber, Visit visit) const;
+  // Calls visit(bytes) for every record of one entry-detail tag keyed by
+  // this entry number, in inci order, gaps in the list too: one search, then
+  // a step per record.
+  template <typename Visit>
+  void ForEachEntryDetailOf(EXTAG tag, int32_t entryNumber, Visit visit) const;
   // Calls visit(bytes) for the records of a list, (group, sub, 0), (group,
   // sub, 1) ... in order, up to the first index without one, and stops early
   // when visit returns false: one search however long the list, then a step
@@ -247,6 +252,15 @@ void RecordStore::ForEachEntryDetail(int32_t entryNumber, Visit visit) const {
          it != records.end() && it->first.group == entryNumber; ++it)
       visit(tag, it->first, RecordBytes(it->second));
   }
+}
+
+template <typename Visit>
+void RecordStore::ForEachEntryDetailOf(EXTAG tag, int32_t entryNumber, Visit visit) const {
+  const auto t = tags_.find(StoredTag(tag));
+  if (t == tags_.end()) return;
+  for (auto it = t->second.lower_bound({entryNumber, INT64_MIN, INT64_MIN});
+       it != t->second.end() && it->first.group == entryNumber; ++it)
+    visit(RecordBytes(it->second));
 }
 
 }  // namespace finale_standin::detail

@@ -193,11 +193,6 @@ using detail::Renumbering;
 // notes hold other IDs: each note's ID and the one it gets.
 using NoteRenumbering = std::map<int32_t, std::vector<std::pair<int16_t, int16_t>>>;
 
-// The detail records of one note of an entry, which name it by its ID (at
-// byte 0).
-constexpr uint32_t kNoteDetailTags[] = {kTagNoteheadMods, kTagAccidentalMods, kTagTieStart,
-                                        kTagTieEnd,       kTagPerformanceData, kTagCrossStaffDetail};
-
 // The ID the note `id` of an entry (by its number as stored) gets; nothing
 // when the entry's notes keep their IDs or none of them holds it.
 std::optional<int16_t> GivenNoteId(const NoteRenumbering& noteIds, int32_t entry, int16_t id) {
@@ -212,10 +207,6 @@ std::optional<int16_t> GivenNoteId(const NoteRenumbering& noteIds, int32_t entry
 // the number an entry gets (1, 2, 3 ...), how many notes it opens with (0 for
 // a rest).
 using NoteCounts = std::vector<uint8_t>;
-
-bool IsNoteDetailTag(EXTAG tag) {
-  return std::find(std::begin(kNoteDetailTags), std::end(kNoteDetailTags), tag) != std::end(kNoteDetailTags);
-}
 
 // The ID that the note `id` of an entry (by its number as stored and the
 // one it gets) has once the document is opened again; nothing when the
@@ -290,8 +281,7 @@ std::optional<RawRecord> FromHostRecord(const fs::Record& rec, const Renumbering
       if (!n) return std::nullopt;
       r.cmper = *n;
       r.inci = k.entryDetail.inci;
-      if (noteIds != nullptr && std::find(std::begin(kNoteDetailTags), std::end(kNoteDetailTags), rec.tag) !=
-                                    std::end(kNoteDetailTags))
+      if (noteIds != nullptr && fs::detail::IsNoteDetailTag(rec.tag))
         RenumberNoteDetail(r.bytes, *noteIds, k.entryDetail.entryNumber);
       break;
     }
@@ -342,7 +332,7 @@ std::vector<RawRecord> CurrentRecords(const Renumbering* renumber, const NoteRen
   for (const fs::Record& rec : records) {
     auto r = FromHostRecord(rec, renumber, noteIds, noteCounts);
     if (!r) continue;
-    const bool noteDetail = noteIds != nullptr && noteCounts != nullptr && IsNoteDetailTag(rec.tag);
+    const bool noteDetail = noteIds != nullptr && noteCounts != nullptr && fs::detail::IsNoteDetailTag(rec.tag);
     const bool shapeMark =
         !shapesGone.empty() && (rec.tag == kTagSmartShapeMeasMark || rec.tag == kTagSmartShapeEntMark);
     if (noteDetail || shapeMark) {

@@ -481,7 +481,7 @@ void EntryRecords::KeepFlagsOfWhatStays(EXENTRY& entry, const EntryShare& left,
   entry.flags2 = static_cast<uint16_t>(entry.flags2 & ~(gone2 & ~stays2));
 }
 
-void DropRecordsOfNotesGone(const EXENTRY& entry) {
+void DropRecordsOfNotesGone(EXENTRY& entry) {
   const int32_t number = entry.entryNumber;
   if (number <= 0) return;
   std::array<int16_t, kMaxNotesPerEntry> held{};
@@ -490,6 +490,18 @@ void DropRecordsOfNotesGone(const EXENTRY& entry) {
   const std::span<const int16_t> ids(held.data(), static_cast<size_t>(count));
   EraseNoteRecords(number, [ids](int16_t id) { return !Contains(ids, id); }, kDropped);
   UnnameNotesGone(number, [ids](int16_t id) { return Contains(ids, id); });
+  if (count > 0) return;
+  // The note details' flag also announces a changed size of the entry.
+  constexpr uint32_t kNotesOwn = [] {
+    uint32_t flags = 0;
+    for (const EntryRecordKind& kind : kKinds)
+      if (kind.goes == WithTheNote) flags |= FlagTaken(kind);
+    return flags;
+  }();
+  EDTEntrySize size{};
+  const bool sized = (entry.flags & kEntryHasNoteDetails) != 0 &&
+                     fx_loadentrydetail(kTagEntrySize, number, 0, &size, static_cast<int>(sizeof size));
+  entry.flags &= ~(sized ? kNotesOwn & ~kEntryHasNoteDetails : kNotesOwn);
 }
 
 void HandOverNote(const EXENTRY& from, int16_t fromNote, EXENTRY& to, int16_t toNote) {

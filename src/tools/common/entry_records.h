@@ -208,8 +208,10 @@ inline bool MayHoldNoteRecords(const EXENTRY& entry) {
 // with them, and the ends of shapes that named them name none (the shape
 // stays on the entry itself): a tool that takes notes out of a chord calls
 // it on the entry as it stands, so that no record of a note that went, and
-// no shape, lands on another note.
-void DropRecordsOfNotesGone(const EXENTRY& entry);
+// no shape, lands on another note. An entry left holding no note keeps no
+// flag that announces notes' own records (note details, but where a changed
+// size of the entry stays; performance data; tie alterations).
+void DropRecordsOfNotesGone(EXENTRY& entry);
 // An entry takes over a note of another entry in its place (`to` stands in
 // the staff and measure of `from`), and holds it as its note `toNote` instead
 // of every note it held: the own records of the notes it held go, and the

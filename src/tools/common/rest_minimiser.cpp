@@ -4,6 +4,7 @@
 
 #include "host/entry_frames.h"
 #include "host/support_keys_windows.h"
+#include "tools/common/entry_records.h"
 #include "tools/common/tuplet_nesting.h"
 
 namespace {
@@ -82,6 +83,8 @@ bool Minimize(EXTGF2005a& frame, int index, int next, bool expand, bool allowTie
       } else {
         f.flags &= ~kEntryHasNotes;
         ClearAllNotes(f);
+        // What its notes carried goes with them.
+        DropRecordsOfNotesGone(f);
       }
       changed = true;
       continue;

@@ -12,6 +12,7 @@
 #include "forms/utility_ids.h"
 #include "host/host_globals.h"
 #include "host/loaded_frame.h"
+#include "tools/common/entry_records.h"
 
 namespace {
 
@@ -102,9 +103,14 @@ bool ChooseStaves(std::vector<int>& selection, const EREGION& region, int& upper
   return true;
 }
 
-// T takes S's notes; returns the tie bits T's first note had.
+// T takes S's notes; returns the tie bits T's first note had. The notes S's
+// replace leave with what they carried before S's come in under S's IDs.
 uint32_t TakePitches(EXENTRY& target, const EXENTRY& source, bool replace) {
   const uint32_t ties = HoldsNotes(target) && target.noteCount > 0 ? target.notes[0].flags & kTies : 0;
+  if (replace && target.noteCount > 0) {
+    target.noteCount = 0;
+    DropRecordsOfNotesGone(target);
+  }
   const int start = replace ? 0 : target.noteCount;
   const int given = HoldsNotes(source) ? source.noteCount : 0;
   target.noteCount = static_cast<int16_t>(std::min(kMaxNotesPerEntry, start + given));

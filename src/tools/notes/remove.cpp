@@ -7,6 +7,7 @@
 #include "forms/utility_ids.h"
 #include "host/fx_records.h"
 #include "tools/common/custom_flag.h"
+#include "tools/common/entry_records.h"
 
 namespace {
 
@@ -95,6 +96,8 @@ bool Remove(TMiscKernel& run, WalkStep& step) {
     if (Chance() < p) {
       entry.noteCount = 0;
       entry.flags &= ~kEntryHasNotes;
+      // What the notes carried goes with them.
+      DropRecordsOfNotesGone(entry);
       changed = true;
     }
   }

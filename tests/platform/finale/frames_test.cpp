@@ -55,6 +55,33 @@ EDTEntry EntryRecord(const FrameHost& fx, int32_t number) {
   return rec;
 }
 
+// Staff 2's first entry of measure 1 saved holding `notes` (a rest's note
+// records when `rest`): the entry as the caller's frame shows it after the
+// save, and as the frame loaded again holds it.
+struct SavedEntry {
+  EXENTRY shown;
+  EXENTRY loaded;
+};
+SavedEntry SaveFirstEntryOfStaff2(const FrameHost& fx, bool rest, const std::vector<EXNOTE>& notes) {
+  SavedEntry saved{};
+  EXTGF2005a* frame = fx.load(0, 2, 1, 0, 1, kVersionCurrent);
+  EXPECT_NE(frame, nullptr);
+  if (frame == nullptr) return saved;
+  EXENTRY& entry = frame->entries[0];
+  if (rest) entry.flags &= ~kEntryHasNotes;
+  entry.noteCount = static_cast<int16_t>(notes.size());
+  std::copy(notes.begin(), notes.end(), entry.notes);
+  EXPECT_TRUE(fx.save(frame, kVersionCurrent));
+  saved.shown = frame->entries[0];
+  fx.free(frame, kVersionCurrent);
+  frame = fx.load(0, 2, 1, 0, 1, kVersionCurrent);
+  EXPECT_NE(frame, nullptr);
+  if (frame == nullptr) return saved;
+  saved.loaded = frame->entries[0];
+  fx.free(frame, kVersionCurrent);
+  return saved;
+}
+
 class FramesTest : public FinaleStandinTest {
  protected:
   void SetUp() override {
@@ -397,18 +424,7 @@ TEST_F(FramesTest, SavingKeepsAnEntrysNotesLowestFirstEachWithItsDetails) {
                                 kVersionCurrent));
       }
     }
-    EXTGF2005a* frame = fx.load(0, 2, 1, 0, 1, kVersionCurrent);
-    ASSERT_NE(frame, nullptr);
-    EXENTRY& entry = frame->entries[0];
-    if (row.rest) entry.flags &= ~kEntryHasNotes;
-    entry.noteCount = static_cast<int16_t>(row.given.size());
-    std::copy(row.given.begin(), row.given.end(), entry.notes);
-    ASSERT_TRUE(fx.save(frame, kVersionCurrent));
-    const EXENTRY shown = frame->entries[0];
-    fx.free(frame, kVersionCurrent);
-    frame = fx.load(0, 2, 1, 0, 1, kVersionCurrent);
-    const EXENTRY loaded = frame->entries[0];
-    fx.free(frame, kVersionCurrent);
+    const auto [shown, loaded] = SaveFirstEntryOfStaff2(fx, row.rest, row.given);
 
     for (const EXENTRY* e : {&shown, &loaded}) {
       SCOPED_TRACE(e == &shown ? "the caller's frame after the save" : "the frame loaded again");
@@ -443,6 +459,73 @@ TEST_F(FramesTest, SavingKeepsAnEntrysNotesLowestFirstEachWithItsDetails) {
         EXPECT_EQ(+owner->alteration, +madeFor.alteration);
       }
     }
+  }
+}
+
+// A note that leaves a chord may leave its detail records behind under the
+// entry's number (a tool that does not drop them, a flag that hides them).
+// A new note of that entry (ID 0, or the ID of an earlier note) takes one
+// past the highest ID its notes hold and its note-detail records name, of
+// every kind that names a note, so that no such record comes back on it; a
+// record of another entry, or of a kind that names no note, counts for
+// nothing. Where the records name the largest ID, the new note takes the
+// lowest ID nothing holds. Notes that keep their IDs keep them.
+TEST_F(FramesTest, ANewNoteTakesNoIdThatARecordOfItsEntryStillNames) {
+  const auto note = [](int16_t displacement, int16_t id) {
+    EXNOTE n = MakeNote(displacement);
+    n.noteID = id;
+    return n;
+  };
+  struct Named {
+    EXTAG tag;
+    int16_t id;
+    bool otherEntry = false;  // under the next entry's number
+  };
+  struct Row {
+    const char* what;
+    bool rest;
+    std::vector<EXNOTE> given;  // lowest first, as saved
+    std::vector<Named> records;
+    std::vector<int16_t> ids;  // the IDs stored, lowest note first
+  };
+  const Row rows[] = {
+      {"a notehead of a note gone", false, {note(0, 1), note(2, 2), note(7, 0)}, {{kTagNoteheadMods, 3}}, {1, 2, 4}},
+      {"an accidental change of a note gone", false, {note(0, 1), note(7, 0)}, {{kTagAccidentalMods, 5}}, {1, 6}},
+      {"a tie start of a note gone", false, {note(0, 1), note(7, 0)}, {{kTagTieStart, 2}}, {1, 3}},
+      {"a tie end of a note gone", false, {note(0, 1), note(7, 0)}, {{kTagTieEnd, 2}}, {1, 3}},
+      {"playback data of a note gone", false, {note(0, 1), note(7, 0)}, {{kTagPerformanceData, 4}}, {1, 5}},
+      {"a cross-staff detail of a note gone", false, {note(0, 1), note(7, 0)}, {{kTagCrossStaffDetail, 2}}, {1, 3}},
+      {"two new notes after the highest of several kinds", false, {note(0, 0), note(2, 1), note(4, 0)},
+       {{kTagNoteheadMods, 2}, {kTagPerformanceData, 6}, {kTagTieEnd, 3}}, {7, 1, 8}},
+      {"a repeated ID", false, {note(0, 1), note(2, 1)}, {{kTagNoteheadMods, 2}}, {1, 3}},
+      {"a record naming a note the entry holds", false, {note(0, 1), note(2, 4), note(7, 0)},
+       {{kTagNoteheadMods, 4}}, {1, 4, 5}},
+      {"the notes keep their IDs whatever the records name", false, {note(0, 1), note(2, 2)},
+       {{kTagNoteheadMods, 9}}, {1, 2}},
+      {"a record of another entry", false, {note(0, 1), note(7, 0)}, {{kTagNoteheadMods, 9, true}}, {1, 2}},
+      {"a record of a kind that names no note", false, {note(0, 1), note(7, 0)}, {{kTagArticulationAssign, 9}},
+       {1, 2}},
+      {"a rest's new note record", true, {note(0, 0)}, {{kTagNoteheadMods, 1}, {kTagNoteheadMods, 3}}, {4}},
+      {"the largest ID named: the lowest free one", false, {note(0, 1), note(2, 3), note(7, 0)},
+       {{kTagNoteheadMods, 4}, {kTagNoteheadMods, INT16_MAX}}, {1, 3, 2}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const std::vector<EXENTRY> cell =
+        SetCell(2, 1, 0, {MakeEntry(1024, {MakeNote(0)}), MakeEntry(1024, {MakeNote(0)})});
+    const int32_t number = cell[0].entryNumber;
+    std::vector<int16_t> incis(2, 0);
+    for (const Named& named : row.records) {
+      const size_t which = named.otherEntry ? 1 : 0;
+      const int16_t detail[] = {named.id, 0, 0, 0, 0};
+      ASSERT_TRUE(fx.saveData(named.tag, K(EntryDetailKey(cell[which].entryNumber, incis[which]++)), detail,
+                              sizeof detail, kVersionCurrent));
+    }
+    const EXENTRY stored = SaveFirstEntryOfStaff2(fx, row.rest, row.given).loaded;
+    EXPECT_EQ(+stored.entryNumber, number);
+    std::vector<int16_t> ids;
+    for (int n = 0; n < stored.noteCount; ++n) ids.push_back(stored.notes[n].noteID);
+    EXPECT_EQ(ids, row.ids);
   }
 }
 
