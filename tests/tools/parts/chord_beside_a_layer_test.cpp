@@ -19,6 +19,7 @@
 #include "engine_fixture.h"
 #include "forms/dact_opt.h"
 #include "menu_driver.h"
+#include "saved_document.h"
 
 namespace {
 
@@ -69,13 +70,6 @@ class ChordBesideALayerTest : public EngineTest {
       staves.push_back(music.empty() ? "-" : music);
     }
     return staves;
-  }
-
-  static void ExpectSavedAndOpenedAgainAsItStands() {
-    const scoredoc::ScoreDocument edited = scoredoc::CaptureCurrentDocument(true);
-    scoredoc::ScoreDocument reread;
-    ASSERT_NO_THROW(reread = scoredoc::ReadScoreDocument(scoredoc::WriteScoreDocument(edited), "saved.json"));
-    EXPECT_EQ(reread, edited) << "saved and opened again";
   }
 
   // Each staff and layer, in score order, whose entries do not take measure
@@ -144,7 +138,7 @@ TEST_F(ChordBesideALayerTest, EveryLineKeepsTheChordsNoteThroughEachCommand) {
         SCOPED_TRACE(first ? "Go" : "Go again");
         Go(command, first);
         EXPECT_EQ(Staves(), expected);
-        ExpectSavedAndOpenedAgainAsItStands();
+        ExpectSavedAndReadBack(scoredoc::CaptureCurrentDocument(true));
       }
       if (command == Command::Explosion) {
         ASSERT_EQ(boxes_.size(), 1u) << "the first run asks for staves, the second has none to add";
@@ -203,7 +197,7 @@ TEST_F(ChordBesideALayerTest, EveryPartFillsItsMeasureBesideATupletOfTheOtherLay
         Go(command, first, true);
         EXPECT_EQ(Staves(), row.staves);
         EXPECT_EQ(UnfilledLayers(), std::vector<std::string>{});
-        ExpectSavedAndOpenedAgainAsItStands();
+        ExpectSavedAndReadBack(scoredoc::CaptureCurrentDocument(true));
       }
       EXPECT_TRUE(boxes_.empty()) << "two staves hold the four parts: none to ask for";
       StopPluginAndDialogs();
