@@ -61,6 +61,13 @@ constexpr EntryRecordKind kKinds[] = {
     {kTagBeamAdjustDown, EntryAndInci, kEntryHasStemDetails, 0, Nowhere},
 };
 
+// The place of the entry marks of smart shapes among the kinds.
+constexpr size_t kShapeMarkKind = [] {
+  size_t k = 0;
+  while (kKinds[k].tag != kTagSmartShapeEntMark) ++k;
+  return k;
+}();
+
 // A guard: no entry holds more records of one kind.
 constexpr int kMostRecordsOfAKind = 1000;
 
@@ -195,11 +202,13 @@ bool MarksShape(int32_t entry, int number) {
 // Erases, from the entry, each of a note's own records of every kind whose
 // note `goes(id)` says leaves (Finale closes the gap behind it), and hands
 // its bytes to `gone(kind, bytes)`.
+// With `held`, only the kinds the document holds are looked for.
 template <typename Goes, typename Gone>
-void EraseNoteRecords(int32_t entry, Goes goes, Gone gone) {
+void EraseNoteRecords(int32_t entry, Goes goes, Gone gone, const EntryRecordKindsHeld* held = nullptr) {
   std::vector<uint8_t> bytes;
-  for (const EntryRecordKind& kind : kKinds) {
-    if (kind.goes != WithTheNote) continue;
+  for (size_t k = 0; k < std::size(kKinds); ++k) {
+    const EntryRecordKind& kind = kKinds[k];
+    if (kind.goes != WithTheNote || (held != nullptr && !held->Holds(k))) continue;
     for (int inci = 0, guard = 0; guard < kMostRecordsOfAKind && fx_loadentrydetailbytes(kind.tag, entry, inci, bytes);
          ++guard) {
       if (!goes(NoteIdOf(bytes)) || !fx_deleteentrydetail(kind.tag, entry, inci))
@@ -234,8 +243,10 @@ EntryRecordKindsHeld EntryRecordKindsHeld::Ask() {
   EntryRecordKindsHeld held;
   held.held_.reserve(std::size(kKinds));
   for (const EntryRecordKind& kind : kKinds) {
-    held.held_.push_back(fx_anyrecord(kind.tag));
-    held.any_ = held.any_ || held.held_.back();
+    const bool any = fx_anyrecord(kind.tag);
+    held.held_.push_back(any);
+    held.any_ = held.any_ || any;
+    held.namingNotes_ = held.namingNotes_ || (any && (kind.goes == WithTheNote || kind.tag == kTagSmartShapeEntMark));
   }
   return held;
 }
@@ -481,15 +492,18 @@ void EntryRecords::KeepFlagsOfWhatStays(EXENTRY& entry, const EntryShare& left,
   entry.flags2 = static_cast<uint16_t>(entry.flags2 & ~(gone2 & ~stays2));
 }
 
-void DropRecordsOfNotesGone(EXENTRY& entry) {
+void DropRecordsOfNotesGone(EXENTRY& entry, const EntryRecordKindsHeld* kindsHeld) {
   const int32_t number = entry.entryNumber;
   if (number <= 0) return;
   std::array<int16_t, kMaxNotesPerEntry> held{};
   const int count = (entry.flags & kEntryHasNotes) != 0 ? std::clamp<int>(entry.noteCount, 0, kMaxNotesPerEntry) : 0;
   for (int n = 0; n < count; ++n) held[static_cast<size_t>(n)] = entry.notes[n].noteID;
   const std::span<const int16_t> ids(held.data(), static_cast<size_t>(count));
-  EraseNoteRecords(number, [ids](int16_t id) { return !Contains(ids, id); }, kDropped);
-  UnnameNotesGone(number, [ids](int16_t id) { return Contains(ids, id); });
+  if (kindsHeld == nullptr || kindsHeld->AnyNamingNotes()) {
+    EraseNoteRecords(number, [ids](int16_t id) { return !Contains(ids, id); }, kDropped, kindsHeld);
+    if (kindsHeld == nullptr || kindsHeld->Holds(kShapeMarkKind))
+      UnnameNotesGone(number, [ids](int16_t id) { return Contains(ids, id); });
+  }
   if (count > 0) return;
   // The note details' flag also announces a changed size of the entry.
   constexpr uint32_t kNotesOwn = [] {

@@ -77,10 +77,14 @@ class EntryRecordKindsHeld {
   static EntryRecordKindsHeld Ask();
   bool Holds(size_t kind) const { return kind < held_.size() && held_[kind]; }
   bool Any() const { return any_; }
+  // Whether it holds a note's own records or the marks of smart shapes, which
+  // may name notes.
+  bool AnyNamingNotes() const { return namingNotes_; }
 
  private:
   std::vector<bool> held_;
   bool any_ = false;
+  bool namingNotes_ = false;
 };
 
 // A note of an entry that takes notes of another: its own ID, and the ID of
@@ -210,8 +214,10 @@ inline bool MayHoldNoteRecords(const EXENTRY& entry) {
 // it on the entry as it stands, so that no record of a note that went, and
 // no shape, lands on another note. An entry left holding no note keeps no
 // flag that announces notes' own records (note details, but where a changed
-// size of the entry stays; performance data; tie alterations).
-void DropRecordsOfNotesGone(EXENTRY& entry);
+// size of the entry stays; performance data; tie alterations). With
+// `kindsHeld` (asked once a run), only the kinds the document holds are
+// looked for.
+void DropRecordsOfNotesGone(EXENTRY& entry, const EntryRecordKindsHeld* kindsHeld = nullptr);
 // An entry takes over a note of another entry in its place (`to` stands in
 // the staff and measure of `from`), and holds it as its note `toNote` instead
 // of every note it held: the own records of the notes it held go, and the

@@ -104,12 +104,13 @@ bool ChooseStaves(std::vector<int>& selection, const EREGION& region, int& upper
 }
 
 // T takes S's notes; returns the tie bits T's first note had. The notes S's
-// replace leave with what they carried before S's come in under S's IDs.
-uint32_t TakePitches(EXENTRY& target, const EXENTRY& source, bool replace) {
+// replace leave with what they carried (of the kinds the document holds)
+// before S's come in under S's IDs.
+uint32_t TakePitches(EXENTRY& target, const EXENTRY& source, bool replace, const EntryRecordKindsHeld& held) {
   const uint32_t ties = HoldsNotes(target) && target.noteCount > 0 ? target.notes[0].flags & kTies : 0;
   if (replace && target.noteCount > 0) {
     target.noteCount = 0;
-    DropRecordsOfNotesGone(target);
+    DropRecordsOfNotesGone(target, &held);
   }
   const int start = replace ? 0 : target.noteCount;
   const int given = HoldsNotes(source) ? source.noteCount : 0;
@@ -138,6 +139,7 @@ bool CombineStuff(TMiscKernel& run) {
   rhythm.slot = o.pitchesOnTop ? lower : upper;
   pitch.measure = rhythm.measure = region->start.measure;
   const int last = region->end.measure;
+  const EntryRecordKindsHeld held = EntryRecordKindsHeld::Ask();
   // Every way out writes the rhythm measure in hand and frees both frames.
   auto finish = [&](bool result) {
     rhythm.Close(true);
@@ -174,7 +176,7 @@ bool CombineStuff(TMiscKernel& run) {
     } else if (!HoldsNotes(target)) {
       ++rhythm.index;
     } else {
-      const uint32_t ties = TakePitches(target, source, o.replacePitches);
+      const uint32_t ties = TakePitches(target, source, o.replacePitches, held);
       if ((ties & kNoteTiedForward) == 0) ++pitch.index;
       ++rhythm.index;
     }
