@@ -56,6 +56,10 @@ void DocumentChanges::KeepFonts(const std::vector<std::u16string>& now) {
   if (!fonts_) fonts_ = now;
 }
 
+void DocumentChanges::KeepCopiesOf(int32_t origin, std::optional<PastedCopies> now) {
+  copies_.try_emplace(origin, std::move(now));
+}
+
 bool DocumentChanges::ChangesDocument() const {
   return !records_.empty() || !links_.empty() || !cells_.empty() || !keys_.empty() || !ownTimes_.empty() || fonts_.has_value();
 }
@@ -97,6 +101,10 @@ void DocumentChanges::DropUnchanged(const DocumentData& data) {
   std::erase_if(keys_, [&data](const auto& kept) { return data.Key(kept.first) == kept.second; });
   std::erase_if(ownTimes_, [&data](const auto& kept) { return data.OwnTime(kept.first) == kept.second; });
   if (fonts_ && *fonts_ == data.Fonts()) fonts_.reset();
+  std::erase_if(copies_, [&data](const auto& kept) {
+    const PastedCopies* now = data.CopiesOf(kept.first);
+    return kept.second ? now != nullptr && *now == *kept.second : now == nullptr;
+  });
 }
 
 size_t DocumentChanges::KeptBytes() const {
@@ -110,6 +118,11 @@ size_t DocumentChanges::KeptBytes() const {
   bytes += ownTimes_.size() * (sizeof(StaffMeasure) + sizeof(StaffTime));
   if (fonts_)
     for (const std::u16string& name : *fonts_) bytes += name.size() * sizeof(char16_t);
+  for (const auto& [origin, copies] : copies_) {
+    bytes += sizeof origin;
+    if (copies)
+      for (const PastedCopy& copy : *copies) bytes += sizeof copy.copy + copy.shapes.size() * sizeof(int);
+  }
   return bytes;
 }
 
@@ -161,6 +174,12 @@ void DocumentChanges::SwapWith(DocumentData& data) {
     std::vector<std::u16string> now = data.Fonts();
     data.SetFonts(std::move(*fonts_));
     fonts_ = std::move(now);
+  }
+  for (auto& [origin, kept] : copies_) {
+    const PastedCopies* held = data.CopiesOf(origin);
+    std::optional<PastedCopies> now = held ? std::optional<PastedCopies>(*held) : std::nullopt;
+    data.SetCopiesOf(origin, std::move(kept));
+    kept = std::move(now);
   }
 }
 

@@ -40,6 +40,7 @@ class DocumentChanges {
   void KeepKey(int16_t measure, std::optional<uint16_t> now);
   void KeepOwnTime(StaffMeasure at, std::optional<StaffTime> now);
   void KeepFonts(const std::vector<std::u16string>& now);
+  void KeepCopiesOf(int32_t origin, std::optional<PastedCopies> now);
 
   // A number no other step of this process has.
   uint64_t Serial() const { return serial_; }
@@ -51,7 +52,8 @@ class DocumentChanges {
   void DropUnchanged(const DocumentData& data);
   // Whether the step changed the document: a record, an entry, a measure's
   // key, a staff's own time or the font table. The next entry number alone
-  // does not count: no entry carries the numbers it passed over.
+  // does not count: no entry carries the numbers it passed over; nor do
+  // the copies pasted from entries, which a paste makes with its entries.
   bool ChangesDocument() const;
   // The bytes of the kept pieces and of their keys.
   size_t KeptBytes() const;
@@ -86,6 +88,7 @@ class DocumentChanges {
   std::map<int16_t, std::optional<uint16_t>> keys_;
   std::map<StaffMeasure, std::optional<StaffTime>> ownTimes_;
   std::optional<std::vector<std::u16string>> fonts_;
+  std::map<int32_t, std::optional<PastedCopies>> copies_;  // by origin
 };
 
 }  // namespace finale_standin::detail

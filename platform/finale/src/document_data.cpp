@@ -50,6 +50,20 @@ void DocumentData::SetOwnTime(StaffMeasure at, std::optional<StaffTime> time) {
   Assign(ownTimes_, at, time);
 }
 
+const PastedCopies* DocumentData::CopiesOf(int32_t origin) const {
+  const auto found = pastedCopies_.find(origin);
+  return found == pastedCopies_.end() ? nullptr : &found->second;
+}
+
+void DocumentData::SetCopiesOf(int32_t origin, std::optional<PastedCopies> copies) {
+  if (copies && copies->empty()) copies.reset();
+  const PastedCopies* before = CopiesOf(origin);
+  if (!before && !copies) return;
+  if (before && copies && *before == *copies) return;
+  if (changes_) changes_->KeepCopiesOf(origin, before ? std::optional<PastedCopies>(*before) : std::nullopt);
+  Assign(pastedCopies_, origin, copies);
+}
+
 void DocumentData::SetFonts(std::vector<std::u16string> fonts) {
   if (fonts == fonts_) return;
   if (changes_) changes_->KeepFonts(fonts_);

@@ -7,6 +7,7 @@
 #include "entry_pool.h"
 #include "record_store.h"
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -19,11 +20,24 @@ using StaffMeasure = std::pair<int16_t, int16_t>;  // (staff, measure)
 using StaffTime = std::pair<int16_t, int16_t>;     // (beats, beat duration in EDU)
 
 // A smart shape that stood on an entry that left the document, while the
-// edit that took the entry away is open (entry_shapes.h).
+// edit that took the entry away is open (entry_shapes.h), with the entry's
+// mark of it as it was.
 struct ShapeOfEntryGone {
   int32_t entry = 0;
   int shape = 0;
+  std::vector<uint8_t> mark;
 };
+
+// An entry Finale's paste made from a copy of another one (its origin), with
+// the smart shapes on the origin that the copy left out, an end of theirs
+// standing outside the copied music: where the origin leaves the document,
+// such a shape's end follows the copy (entry_shapes.h).
+struct PastedCopy {
+  int32_t copy = 0;
+  std::vector<int> shapes;
+  bool operator==(const PastedCopy&) const = default;
+};
+using PastedCopies = std::vector<PastedCopy>;  // in the order they were pasted
 
 class DocumentData {
  public:
@@ -44,6 +58,13 @@ class DocumentData {
   const std::map<StaffMeasure, StaffTime>& OwnTimes() const { return ownTimes_; }
   void SetOwnTime(StaffMeasure at, std::optional<StaffTime> time);
 
+  // The copies pasted from an entry, and the shapes they stand for; null
+  // when none.
+  const PastedCopies* CopiesOf(int32_t origin) const;
+  void SetCopiesOf(int32_t origin, std::optional<PastedCopies> copies);
+  // How many entries have copies: for tests of what a document keeps.
+  size_t EntriesWithCopies() const { return pastedCopies_.size(); }
+
   // Font names by number.
   const std::vector<std::u16string>& Fonts() const { return fonts_; }
   void SetFonts(std::vector<std::u16string> fonts);
@@ -58,11 +79,23 @@ class DocumentData {
   // while none is open.
   std::vector<ShapeOfEntryGone> shapesOfEntriesGone;
 
+  // The smart shapes placed by position (not attached to entries), by
+  // number, worked out from the shape records as they were at `revision`
+  // (RecordStore::Revision): Finale's clear, copy and paste look for them on
+  // the music they take without reading every shape of its measures. Not
+  // part of the document: worked out again once the records changed.
+  struct PlacedShapes {
+    uint64_t revision = UINT64_MAX;
+    std::vector<std::pair<int, EDTSmartShapeNative>> shapes;
+  };
+  mutable PlacedShapes placedShapes;
+
  private:
   // Indexed by measure number: every measure of a score has its key, and
   // tools ask for it once a measure and staff.
   std::vector<std::optional<uint16_t>> keys_;
   std::map<StaffMeasure, StaffTime> ownTimes_;
+  std::map<int32_t, PastedCopies> pastedCopies_;  // by origin
   std::vector<std::u16string> fonts_;
   DocumentChanges* changes_ = nullptr;
 };

@@ -1,12 +1,17 @@
-// Smart shapes attached to entries, as the frame store keeps them. A shape's
-// record ('O\x08Sx' at its number) names the entries its start and end stand
-// on, and a note of each by its ID; each of those entries holds a mark naming
-// the shape ('edEx'), each measure the shape spans an assignment of it
-// ('otMx'), and each inner measure a center shape ('D\x03Cx' at the shape's
-// number). An entry that leaves the document takes the shapes standing on it
-// with all of these when the edit that took it away ends (NoteShapesOf,
-// EraseShapesOfEntriesGone); Finale's paste makes a shape copied with its
-// entries anew on the pasted ones (CopyShape, PasteShape).
+// Smart shapes as the frame store and Finale's clear, copy and paste keep
+// them. A shape's record ('O\x08Sx' at its number) names where its start and
+// end stand: on entries (a note of each by its ID), or at a staff, measure
+// and position. Each entry a shape stands on holds a mark naming it
+// ('edEx'), each measure the shape spans an assignment of it ('otMx'), and
+// each inner measure a center shape ('D\x03Cx' at the shape's number).
+//
+// An entry that leaves the document takes the shapes standing on it with all
+// of these when the edit that took it away ends (NoteShapesOf,
+// EraseShapesOfEntriesGone), but where Finale's paste made a copy of the
+// entry that stands in the score: the shape's end follows the copy. Finale's
+// paste makes a shape copied with its music anew on the pasted music
+// (CopyShape, PasteShape); its clear takes the shapes placed by position on
+// the music it clears (ShapesPlacedWithin, EraseShapes).
 #pragma once
 
 #include "document_data.h"
@@ -16,35 +21,63 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
 namespace finale_standin::detail {
 
-// The shape's record when it is attached to entries (its full 92 bytes, the
-// entry-attached bit set); nothing otherwise.
+// The shape's record (its full 92 bytes); nothing where there is none.
+std::optional<EDTSmartShapeNative> ShapeRecord(const RecordStore& records, int number);
+
+// The shape's record when it is attached to entries (the entry-attached bit
+// set); nothing otherwise.
 std::optional<EDTSmartShapeNative> EntryAttachedShape(const RecordStore& records, int number);
 
 // The shapes the entry's marks name, in the marks' order, each once.
 std::vector<int> ShapesMarkedOn(const RecordStore& records, int32_t entry);
 
 // The entry leaves the document: each shape attached to entries that its
-// marks name and whose start or end stands on it is noted, to go with it
-// (EraseShapesOfEntriesGone). A shape whose mark a tool took away is not.
-// One look-up when the entry holds no mark; before its marks leave.
+// marks name and whose start or end stands on it is noted, with its mark,
+// to go with it or follow a copy of it (EraseShapesOfEntriesGone). A shape
+// whose mark a tool took away is not. One look-up when the entry holds no
+// mark; before its marks leave.
 void NoteShapesOf(DocumentData& data, int32_t entry);
 
-// Each shape noted goes, with its assignments to measures and the marks of
-// both its entries (the later ones of each list moving down one, as Finale
-// closes a gap) and its center shapes; but one whose ends no longer name
-// the entry noted (a tool handed it to the entry that took the place) or
-// whose entry is back in a cell stays. Called where the edit that took the
-// entries away ends: at once where no edit block is open over the document,
-// else as the outermost one closes, so that a tool may save a frame and
-// then hand the shapes of its entries gone to those that took their places.
+// Called where the edit that took entries away ends: at once where no edit
+// block is open over the document, else as the outermost one closes, so
+// that a tool may save a frame and then hand the shapes of its entries gone
+// to those that took their places. For each shape noted that still stands
+// on an entry gone (a tool may have handed it on, or the entry be back in a
+// cell):
+// - each of its ends on an entry gone follows the copy of that entry that
+//   Finale's paste made last and that stands in the score, where the copy
+//   left the shape out (DocumentData::CopiesOf): the record names the copy,
+//   its staff and measure, the copy holds the entry's mark of it (and the
+//   smart-shape bit of its second flag word), the gone entry's mark goes,
+//   and the assignments to measures follow the measures it spans now. A
+//   shape with an end that has no such copy, or that would end before it
+//   starts, goes instead;
+// - a shape that goes takes its assignments to measures, its center shapes
+//   and the marks of both its entries with it, the later records of each
+//   list moving down as Finale closes a gap. Each list is rewritten once
+//   however many of its shapes go.
+// The copies kept for the entries gone are forgotten.
 void EraseShapesOfEntriesGone(DocumentData& data);
 
-// A shape as copied with the entries it stands on.
+// The shapes go with everything that names them: their assignments to the
+// measures they span, their center shapes, the marks of the entries they
+// stand on; each list rewritten once.
+void EraseShapes(RecordStore& records, const std::vector<std::pair<int, EDTSmartShapeNative>>& shapes);
+
+// The shapes placed by position (not attached to entries) whose start and
+// end both stand on these staves within measures first..last, in number
+// order, with their records.
+std::vector<std::pair<int, EDTSmartShapeNative>> ShapesPlacedWithin(const DocumentData& data,
+                                                                    const std::set<int16_t>& staves, int16_t first,
+                                                                    int16_t last);
+
+// A shape as copied with the music it stands on.
 struct CopiedShape {
   int number = 0;
   EDTSmartShapeNative record{};
@@ -56,20 +89,37 @@ struct CopiedShape {
 };
 CopiedShape CopyShape(const RecordStore& records, int number, const EDTSmartShapeNative& record);
 
-// Where an end of a pasted shape stands.
+// Where an end of a pasted shape stands: the entry (a shape attached to
+// entries) or the position in EDU (a shape placed by position) in `place`.
 struct PastedEnd {
-  int32_t entry = 0;
+  int32_t place = 0;
   int16_t staff = 0;
   int16_t measure = 0;
 };
-// Makes the copied shape anew, at one past the highest shape number in use,
-// with its ends on these entries (each naming the note its copy named, by
-// the ID the paste keeps): its record, its assignment in each measure it
-// spans (appended to the measure's list) and its center shapes. The marks
-// of its entries are the caller's (AddShapeMark). Returns the new number;
-// nothing, and nothing made, where that number would be 0xFFFE or more.
-std::optional<int> PasteShape(RecordStore& records, const CopiedShape& shape, const PastedEnd& start,
-                              const PastedEnd& end);
+
+// Hands out the numbers of the shapes a paste makes, as Finale's paste
+// numbers them: each the lowest number no shape holds, so that a number a
+// shape left is taken again (the shapes of music pasted where other music
+// was cleared take the numbers of the shapes that went with it). None where
+// every number below 0xFFFE is taken (the assignments name a shape in 16
+// bits, 0xFFFE is a number of its own and 0xFFFF asks for a new one).
+class ShapeNumbers {
+ public:
+  explicit ShapeNumbers(const RecordStore& records) : records_(records) {}
+  std::optional<int> Take();
+
+ private:
+  const RecordStore& records_;
+  int lowestFree_ = 1;  // no number below it is free
+};
+
+// Makes the copied shape anew at `number`, its ends at these places (an
+// entry's end naming the note its copy named, by the ID the paste keeps):
+// its record, its assignment in each measure it spans (appended to the
+// measure's list) and its center shapes. The marks of its entries are the
+// caller's (AddShapeMark).
+void PasteShape(RecordStore& records, int number, const CopiedShape& shape, const PastedEnd& start,
+                const PastedEnd& end);
 
 // Appends to the entry's marks a copy of `mark` naming shape `number`.
 void AddShapeMark(RecordStore& records, int32_t entry, RecordBytes mark, int number);

@@ -2,14 +2,20 @@
 // selected measures of the selected staves, Ctrl+C copies them, Ctrl+V
 // pastes the copy over the selected measures. Each leaves a line in
 // MusicEdits(). Clearing and pasting are undo steps of their own, "Clear"
-// and "Paste", as Finale lists its edits; copying changes nothing. The smart
-// shapes attached to the music go with it: a shape whose ends both stand on
-// copied entries is pasted anew on their copies, and the entries a clear or
-// a paste replaces take theirs with them (entry_shapes.h).
+// and "Paste", as Finale lists its edits; copying changes nothing. What
+// stands on the music goes with it (entry_shapes.h): the clear takes the
+// entries with their details and smart shapes, and, on the staves it
+// clears, the measure expressions placed on them alone and the shapes
+// placed by position there; the copy takes the same, and a shape only where
+// its start and end both stand on the copied music; the paste clears the
+// music it replaces as the clear does and makes what it copied anew. A
+// shape on a copied entry with an end outside the copied music is left out,
+// and follows the entry's copy where the entry leaves the document.
 #include "entry_cells.h"
 #include "entry_shapes.h"
 #include "music_clipboard.h"
 #include "record_key.h"
+#include "regions_measures.h"
 #include "score_queries.h"
 #include "standin_state.h"
 
@@ -38,15 +44,18 @@ struct CopiedRecord {
 
 // The music Ctrl+C copied: per staff (from the first) and measure (from the
 // first) its four layers, the entries' detail records, the smart shapes
-// attached to its entries alone with the entries' marks of them, and the
-// staff's measure expressions.
+// standing on its entries alone or placed by position on it, with the
+// entries' marks of them, and the staves' measure expressions.
 struct Clip {
-  int staves = 0;
+  DocumentId doc = 0;
+  std::vector<int16_t> staves;  // the staves copied, from the first
+  int16_t firstMeasure = 0;
   int measures = 0;
   std::map<std::tuple<int, int, int>, std::vector<EXENTRY>> cells;  // (staff, measure, layer)
   std::map<int32_t, std::vector<CopiedRecord>> details;             // by entry number, but the marks of shapes
   std::map<int32_t, std::vector<RecordStore::Bytes>> shapeMarks;     // by entry number, in their order
-  std::vector<CopiedShape> shapes;                                   // whose ends both stand on copied entries
+  std::vector<CopiedShape> shapes;                                   // copied whole, in number order
+  std::map<int32_t, std::vector<int>> shapesLeftOut;                 // by entry number: an end outside the copy
   std::map<std::pair<int, int>, std::vector<RecordStore::Bytes>> expressions;  // (staff, measure)
 };
 
@@ -60,12 +69,14 @@ ClipboardState& C() {
   return state;
 }
 
-std::string Describe(const char* verb, const EREGION& region, int firstSlot, int lastSlot) {
-  std::string line = std::string("Finale ") + verb + " measures " + std::to_string(region.start.measure) + "-" +
-                     std::to_string(region.end.measure) + ", ";
-  line += firstSlot == lastSlot ? "staff " + std::to_string(firstSlot)
-                                : "staves " + std::to_string(firstSlot) + "-" + std::to_string(lastSlot);
-  return line + ".";
+std::string Staves(int firstSlot, int lastSlot) {
+  return firstSlot == lastSlot ? "staff " + std::to_string(firstSlot)
+                               : "staves " + std::to_string(firstSlot) + "-" + std::to_string(lastSlot);
+}
+
+std::string Describe(const char* verb, int firstMeasure, int lastMeasure, int firstSlot, int lastSlot) {
+  return std::string("Finale ") + verb + " measures " + std::to_string(firstMeasure) + "-" +
+         std::to_string(lastMeasure) + ", " + Staves(firstSlot, lastSlot) + ".";
 }
 
 int16_t ExpressionStaff(RecordBytes bytes) {
@@ -110,6 +121,52 @@ void Replace(Document& doc, const CellKey& cell, std::vector<EXENTRY>& entries) 
   for (const EXENTRY& entry : replaced) doc.data.records.EraseEntryDetails(entry.entryNumber);
 }
 
+// The measure expressions a paste brings into a measure, by staff.
+using PastedExpressions = std::map<int16_t, std::vector<RecordStore::Bytes>>;
+
+// What stands on the staves in measures first..last besides their entries
+// goes, as Finale's clear takes it: the measure expressions placed on one of
+// those staves alone (the later ones of each measure moving down), and the
+// smart shapes placed by position that start and end there. A shape that
+// reaches past them, and an expression shown on a staff list, stay. A paste
+// puts the expressions it brings (`pasted`, by measure) in the places of
+// those of their staff that go, one for one, the others after the
+// measure's last: a paste of music onto itself leaves each measure's
+// expressions in their order.
+void ClearWhatStandsOn(Document& doc, const std::vector<int16_t>& staves, int16_t first, int16_t last,
+                       const std::map<int16_t, PastedExpressions>& pasted = {}) {
+  const std::set<int16_t> cleared(staves.begin(), staves.end());
+  RecordStore& records = doc.data.records;
+  std::vector<RecordStore::Bytes> list;
+  std::map<int16_t, size_t> used;  // by staff: how many of its pasted expressions are in the list
+  for (int16_t m = first; m <= last; ++m) {
+    const auto brought = pasted.find(m);
+    list.clear();
+    used.clear();
+    int64_t count = 0;
+    records.ForEachInList(kTagScoreExpression, m, 0, [&](RecordBytes bytes) {
+      ++count;
+      const int16_t staff = ExpressionStaff(bytes);
+      if (!OnOneStaff(bytes) || !cleared.contains(staff)) {
+        list.emplace_back(bytes.begin(), bytes.end());
+      } else if (brought != pasted.end()) {
+        const auto own = brought->second.find(staff);
+        size_t& next = used[staff];
+        if (own != brought->second.end() && next < own->second.size()) list.push_back(own->second[next++]);
+      }
+      return true;
+    });
+    if (brought != pasted.end()) {
+      for (const auto& [staff, expressions] : brought->second)
+        list.insert(list.end(), expressions.begin() + static_cast<std::ptrdiff_t>(used[staff]), expressions.end());
+    }
+    for (size_t i = 0; i < list.size(); ++i)
+      records.Put(kTagScoreExpression, {m, 0, static_cast<int64_t>(i)}, std::move(list[i]));
+    for (auto i = static_cast<int64_t>(list.size()); i < count; ++i) records.Erase(kTagScoreExpression, {m, 0, i});
+  }
+  EraseShapes(records, ShapesPlacedWithin(doc.data, cleared, first, last));
+}
+
 void Clear(Document& doc) {
   const auto selected = SelectionOf(doc);
   if (!selected) return;
@@ -121,36 +178,51 @@ void Clear(Document& doc) {
       }
     }
   }
-  C().edits.push_back(Describe("cleared", doc.selection, doc.selection.start.slot, doc.selection.end.slot));
+  ClearWhatStandsOn(doc, selected->staves, selected->firstMeasure, selected->lastMeasure);
+  C().edits.push_back(Describe("cleared", selected->firstMeasure, selected->lastMeasure, doc.selection.start.slot,
+                               doc.selection.end.slot));
 }
 
-// The shapes the copied entries' marks name that are attached to copied
-// entries at both ends, in number order (the paste makes them anew in it). A
-// shape with an end outside the copy is not copied: it stays where it is.
-void CopyShapes(const Document& doc, Clip& clip) {
-  if (clip.shapeMarks.empty()) return;
-  std::set<int32_t> copied;
-  for (const auto& [cell, entries] : clip.cells)
-    for (const EXENTRY& e : entries) copied.insert(int32_t{e.entryNumber});  // a copy: the record is packed
-  std::set<int> marked;
-  for (const auto& [entry, marks] : clip.shapeMarks)
-    for (const RecordStore::Bytes& mark : marks) marked.insert(ShapeNamedBy(mark));
-  for (const int number : marked) {
-    const std::optional<EDTSmartShapeNative> shape = EntryAttachedShape(doc.data.records, number);
-    if (shape && copied.contains(shape->start.endPoint.GetEntryNum()) &&
-        copied.contains(shape->end.endPoint.GetEntryNum()))
-      clip.shapes.push_back(CopyShape(doc.data.records, number, *shape));
+// The shapes the copy takes whole, in number order (the paste makes them
+// anew in it): those the copied entries' marks name that stand on copied
+// entries at both ends, and those placed by position on the copied staves
+// and measures. A shape on a copied entry with an end outside the copy is
+// left out: it stays where it is, and the entry remembers it.
+void CopyShapes(const Document& doc, const Selected& selected, Clip& clip) {
+  std::map<int, EDTSmartShapeNative> whole;
+  if (!clip.shapeMarks.empty()) {
+    std::set<int32_t> copied;
+    for (const auto& [cell, entries] : clip.cells)
+      for (const EXENTRY& e : entries) copied.insert(int32_t{e.entryNumber});  // a copy: the record is packed
+    for (const auto& [entry, marks] : clip.shapeMarks) {
+      for (const RecordStore::Bytes& mark : marks) {
+        const int number = ShapeNamedBy(mark);
+        const std::optional<EDTSmartShapeNative> shape = EntryAttachedShape(doc.data.records, number);
+        if (!shape) continue;
+        if (copied.contains(shape->start.endPoint.GetEntryNum()) && copied.contains(shape->end.endPoint.GetEntryNum()))
+          whole.emplace(number, *shape);
+        else if (shape->start.endPoint.GetEntryNum() == entry || shape->end.endPoint.GetEntryNum() == entry)
+          clip.shapesLeftOut[entry].push_back(number);
+      }
+    }
   }
+  const std::set<int16_t> staves(selected.staves.begin(), selected.staves.end());
+  for (const auto& [number, shape] :
+       ShapesPlacedWithin(doc.data, staves, selected.firstMeasure, selected.lastMeasure))
+    whole.emplace(number, shape);
+  for (const auto& [number, shape] : whole) clip.shapes.push_back(CopyShape(doc.data.records, number, shape));
 }
 
 void Copy(const Document& doc) {
   const auto selected = SelectionOf(doc);
   if (!selected) return;
   Clip clip;
-  clip.staves = static_cast<int>(selected->staves.size());
+  clip.doc = doc.id;
+  clip.staves = selected->staves;
+  clip.firstMeasure = selected->firstMeasure;
   clip.measures = selected->lastMeasure - selected->firstMeasure + 1;
-  for (int s = 0; s < clip.staves; ++s) {
-    const int16_t staff = selected->staves[static_cast<size_t>(s)];
+  for (size_t s = 0; s < clip.staves.size(); ++s) {
+    const int16_t staff = clip.staves[s];
     for (int m = 0; m < clip.measures; ++m) {
       const auto measure = static_cast<int16_t>(selected->firstMeasure + m);
       for (int16_t layer = 0; layer < kLayers; ++layer) {
@@ -164,39 +236,91 @@ void Copy(const Document& doc) {
               clip.details[entry].push_back({tag, key, RecordStore::Bytes(bytes.begin(), bytes.end())});
           });
         }
-        clip.cells[{s, m, layer}] = std::move(entries);
+        clip.cells[{static_cast<int>(s), m, layer}] = std::move(entries);
       }
       doc.data.records.ForEachInList(kTagScoreExpression, measure, 0, [&](RecordBytes bytes) {
         if (OnOneStaff(bytes) && ExpressionStaff(bytes) == staff)
-          clip.expressions[{s, m}].emplace_back(bytes.begin(), bytes.end());
+          clip.expressions[{static_cast<int>(s), m}].emplace_back(bytes.begin(), bytes.end());
         return true;
       });
     }
   }
-  CopyShapes(doc, clip);
+  CopyShapes(doc, *selected, clip);
   C().clip = std::move(clip);
-  C().edits.push_back(Describe("copied", doc.selection, doc.selection.start.slot, doc.selection.end.slot));
+  C().edits.push_back(Describe("copied", selected->firstMeasure, selected->lastMeasure, doc.selection.start.slot,
+                               doc.selection.end.slot));
 }
 
-// Each copied shape whose entries were both pasted is made anew on their
-// copies, each copy marked as its entry was.
-void PasteShapes(Document& doc, const Clip& clip, const std::map<int32_t, PastedEnd>& pasted) {
-  if (clip.shapes.empty()) return;
+// Where the copy lands: its staves from the selection's first slot (those the
+// score has) and its measures from the selection's first measure.
+struct PasteTarget {
+  std::vector<int16_t> staves;  // by the copy's staff index
+  int16_t firstSlot = 0;
+  int16_t firstMeasure = 0;
+  int16_t lastMeasure = 0;  // the last measure pasted into
+};
+
+// Each copied shape whose ends were both pasted is made anew on their
+// copies, each copy of an entry marked as its entry was. Returns how many
+// were left out because no shape number is free.
+int PasteShapes(Document& doc, const Clip& clip, const PasteTarget& target,
+                const std::map<int32_t, PastedEnd>& pasted) {
+  if (clip.shapes.empty()) return 0;
+  ShapeNumbers numbers(doc.data.records);
+  int leftOut = 0;
   std::map<int, int> made;  // the copied shape's number -> the new one's
+  const auto placed = [&](const SSENDPT& end) -> std::optional<PastedEnd> {
+    const auto index = std::find(clip.staves.begin(), clip.staves.end(), end.staff) - clip.staves.begin();
+    const int measure = target.firstMeasure + (end.measure - clip.firstMeasure);
+    if (static_cast<size_t>(index) >= target.staves.size() || measure > target.lastMeasure) return std::nullopt;
+    return PastedEnd{end.position, target.staves[static_cast<size_t>(index)], static_cast<int16_t>(measure)};
+  };
   for (const CopiedShape& shape : clip.shapes) {
-    const auto start = pasted.find(shape.record.start.endPoint.GetEntryNum());
-    const auto end = pasted.find(shape.record.end.endPoint.GetEntryNum());
-    if (start == pasted.end() || end == pasted.end()) continue;
-    if (const std::optional<int> number = PasteShape(doc.data.records, shape, start->second, end->second))
-      made[shape.number] = *number;
+    std::optional<PastedEnd> start;
+    std::optional<PastedEnd> end;
+    if ((shape.record.flags2 & kShapeEntryAttached) != 0) {
+      if (const auto found = pasted.find(shape.record.start.endPoint.GetEntryNum()); found != pasted.end())
+        start = found->second;
+      if (const auto found = pasted.find(shape.record.end.endPoint.GetEntryNum()); found != pasted.end())
+        end = found->second;
+    } else {
+      start = placed(shape.record.start.endPoint);
+      end = placed(shape.record.end.endPoint);
+    }
+    if (!start || !end) continue;
+    const std::optional<int> number = numbers.Take();
+    if (!number) {
+      ++leftOut;
+      continue;
+    }
+    PasteShape(doc.data.records, *number, shape, *start, *end);
+    made[shape.number] = *number;
   }
-  if (made.empty()) return;
   for (const auto& [entry, marks] : clip.shapeMarks) {
     const auto copy = pasted.find(entry);
     if (copy == pasted.end()) continue;
     for (const RecordStore::Bytes& mark : marks)
       if (const auto number = made.find(ShapeNamedBy(mark)); number != made.end())
-        AddShapeMark(doc.data.records, copy->second.entry, mark, number->second);
+        AddShapeMark(doc.data.records, copy->second.place, mark, number->second);
+  }
+  return leftOut;
+}
+
+// Each pasted entry whose entry in the copy holds shapes the copy left out
+// is remembered as a copy of it, standing for it in those shapes where it
+// leaves the document (entry_shapes.h). Only entries of this document that
+// were in the score as the paste began are remembered; copies no longer in
+// the score are forgotten as another one is added.
+void RememberCopies(Document& doc, const Clip& clip, const std::map<int32_t, PastedEnd>& pasted,
+                    const std::set<int32_t>& originsThere) {
+  for (const auto& [origin, shapes] : clip.shapesLeftOut) {
+    const auto copy = pasted.find(origin);
+    if (copy == pasted.end() || !originsThere.contains(origin)) continue;
+    const PastedCopies* held = doc.data.CopiesOf(origin);
+    PastedCopies copies = held ? *held : PastedCopies{};
+    std::erase_if(copies, [&doc](const PastedCopy& c) { return !doc.data.pool.CellOf(c.copy); });
+    copies.push_back({copy->second.place, shapes});
+    doc.data.SetCopiesOf(origin, std::move(copies));
   }
 }
 
@@ -204,19 +328,35 @@ void Paste(Document& doc) {
   const auto selected = SelectionOf(doc);
   if (!selected || !C().clip) return;
   const Clip& clip = *C().clip;
-  const int16_t firstSlot = doc.selection.start.slot;
-  int lastSlot = firstSlot;
-  std::map<int32_t, PastedEnd> pasted;  // by the copied entry's number: where its copy stands, for the shapes
-  for (int s = 0; s < clip.staves; ++s) {
-    const auto slot = static_cast<int16_t>(firstSlot + s);
-    const int16_t staff = StaffAtSlot(doc.data, doc.selection.start.staffList, slot);
+  PasteTarget target;
+  target.firstSlot = doc.selection.start.slot;
+  target.firstMeasure = selected->firstMeasure;
+  for (size_t s = 0; s < clip.staves.size(); ++s) {
+    const int16_t staff = StaffAtSlot(doc.data, doc.selection.start.staffList, static_cast<int16_t>(target.firstSlot + s));
     if (!StaffExists(doc.data, staff)) break;
-    lastSlot = slot;
-    for (int m = 0; m < clip.measures; ++m) {
-      const auto measure = static_cast<int16_t>(selected->firstMeasure + m);
-      if (measure > MeasureCountOf(doc.data)) break;
+    target.staves.push_back(staff);
+  }
+  // The score gets the measures the copy needs past its end.
+  const int wanted = target.firstMeasure + clip.measures - 1;
+  while (!target.staves.empty() && MeasureCountOf(doc.data) < wanted && AppendMeasure(doc.data)) {
+  }
+  target.lastMeasure = static_cast<int16_t>(std::min<int>(wanted, MeasureCountOf(doc.data)));
+
+  // The copied entries that are in the score before the paste replaces any.
+  std::set<int32_t> originsThere;
+  if (clip.doc == doc.id)
+    for (const auto& [origin, shapes] : clip.shapesLeftOut)
+      if (doc.data.pool.CellOf(origin)) originsThere.insert(origin);
+
+  // By the copied entry's number: where its copy stands, for the shapes.
+  std::map<int32_t, PastedEnd> pasted;
+  const bool shapes = !clip.shapes.empty() || !originsThere.empty();
+  for (size_t s = 0; s < target.staves.size(); ++s) {
+    const int16_t staff = target.staves[s];
+    for (int16_t measure = target.firstMeasure; measure <= target.lastMeasure; ++measure) {
+      const int m = measure - target.firstMeasure;
       for (int16_t layer = 0; layer < kLayers; ++layer) {
-        const auto found = clip.cells.find({s, m, layer});
+        const auto found = clip.cells.find({static_cast<int>(s), m, layer});
         std::vector<EXENTRY> entries = found == clip.cells.end() ? std::vector<EXENTRY>{} : found->second;
         std::vector<int32_t> oldNumbers;
         for (EXENTRY& e : entries) {
@@ -227,7 +367,7 @@ void Paste(Document& doc) {
         Replace(doc, cell, entries);
         bool tuplets = false;
         for (size_t i = 0; i < entries.size() && i < oldNumbers.size(); ++i) {
-          if (!clip.shapes.empty()) pasted[oldNumbers[i]] = {entries[i].entryNumber, staff, measure};
+          if (shapes) pasted[oldNumbers[i]] = {entries[i].entryNumber, staff, measure};
           const auto details = clip.details.find(oldNumbers[i]);
           if (details == clip.details.end()) continue;
           for (const CopiedRecord& record : details->second) {
@@ -240,19 +380,39 @@ void Paste(Document& doc) {
         // The pasted entries are timed by their tuplets, which they have now.
         if (tuplets) RetimeCell(doc.data, cell);
       }
-      const auto expressions = clip.expressions.find({s, m});
-      if (expressions == clip.expressions.end()) continue;
-      for (RecordStore::Bytes bytes : expressions->second) {
-        std::memcpy(bytes.data() + kExpressionStaffByte, &staff, sizeof staff);
-        const int64_t inci = doc.data.records.NextIndex(kTagScoreExpression, measure, 0);
-        doc.data.records.Put(kTagScoreExpression, {measure, 0, inci}, std::move(bytes));
+    }
+  }
+  // What stood on the music replaced goes, then the copy's comes.
+  std::map<int16_t, PastedExpressions> expressions;
+  for (size_t s = 0; s < target.staves.size(); ++s) {
+    for (int16_t measure = target.firstMeasure; measure <= target.lastMeasure; ++measure) {
+      const auto copied = clip.expressions.find({static_cast<int>(s), measure - target.firstMeasure});
+      if (copied == clip.expressions.end()) continue;
+      std::vector<RecordStore::Bytes>& brought = expressions[measure][target.staves[s]];
+      for (RecordStore::Bytes bytes : copied->second) {
+        std::memcpy(bytes.data() + kExpressionStaffByte, &target.staves[s], sizeof(int16_t));
+        brought.push_back(std::move(bytes));
       }
     }
   }
-  PasteShapes(doc, clip, pasted);
-  EREGION shown = doc.selection;
-  shown.end.measure = static_cast<int16_t>(selected->firstMeasure + clip.measures - 1);
-  C().edits.push_back(Describe("pasted into", shown, firstSlot, lastSlot));
+  ClearWhatStandsOn(doc, target.staves, target.firstMeasure, target.lastMeasure, expressions);
+  const int shapesLeftOut = PasteShapes(doc, clip, target, pasted);
+  if (!originsThere.empty()) RememberCopies(doc, clip, pasted, originsThere);
+
+  const int lastSlot = target.firstSlot + static_cast<int>(target.staves.size()) - 1;
+  std::string line = Describe("pasted into", target.firstMeasure, target.lastMeasure, target.firstSlot,
+                              std::max<int>(target.firstSlot, lastSlot));
+  if (target.lastMeasure < wanted) {
+    line.pop_back();
+    line += "; measures " + std::to_string(target.lastMeasure + 1) + "-" + std::to_string(wanted) +
+            " of the copy were left out: the score holds no more measures.";
+  }
+  if (shapesLeftOut > 0) {
+    line.pop_back();
+    line += "; " + std::to_string(shapesLeftOut) + (shapesLeftOut == 1 ? " smart shape was" : " smart shapes were") +
+            " left out: every smart shape number is taken.";
+  }
+  C().edits.push_back(std::move(line));
 }
 
 }  // namespace

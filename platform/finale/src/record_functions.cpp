@@ -2,6 +2,7 @@
 #include "derived_records.h"
 #include "fx_impl.h"
 #include "record_layouts.h"
+#include "regions_measures.h"
 #include "run_recording.h"
 #include "score_queries.h"
 #include "standin_state.h"
@@ -184,20 +185,10 @@ FXBOOL CreateEData(EXTAG tag, EDataID* key, const void* buffer, uint32_t size, E
       break;
   }
   if (!appended && records.Find(tag, k)) return 0;  // never overwrites: saving does that
-  const int16_t measures = detail::MeasureCountOf(doc->data);
+  // A measure appended without data takes the time, key and width of the
+  // measure before it.
   if (tag == kTagMeasureSpec && buffer == nullptr && shape == KeyShape::Other && k.index == 0 &&
-      k.group == measures + 1 && measures >= 1 && measures < INT16_MAX) {
-    // A measure appended without data takes the time, key and width of the
-    // measure before it.
-    const auto previous = static_cast<int16_t>(measures);
-    EDTMeasureSpec2014 spec{};
-    const EDTMeasureSpec2014 before = detail::MeasureSpecOf(doc->data, previous).value_or(EDTMeasureSpec2014{});
-    spec.width = before.width;
-    spec.beats = before.beats;
-    spec.beatDuration = before.beatDuration;
-    const auto* bytes = reinterpret_cast<const uint8_t*>(&spec);
-    records.Put(tag, k, RecordStore::Bytes(bytes, bytes + sizeof spec));
-    doc->data.SetKey(static_cast<int16_t>(k.group), doc->data.Key(previous));
+      k.group == detail::MeasureCountOf(doc->data) + 1 && detail::AppendMeasure(doc->data)) {
     *key = detail::EncodeKey(shape, k);
     if (detail::RunRecorder* recorder = detail::S().recording.get()) recorder->RecordWritten(tag, *key);
     return 1;

@@ -317,6 +317,17 @@ int64_t RecordStore::NewGroup(EXTAG tag) const {
   return highest + 1;
 }
 
+int64_t RecordStore::LowestFreeGroup(EXTAG tag, int64_t from) const {
+  if (StoredTag(tag) == kTagEntry) throw std::logic_error("stand-in: LowestFreeGroup of entry link records");
+  const auto t = tags_.find(StoredTag(tag));
+  if (t == tags_.end()) return from;
+  int64_t free = from;
+  for (auto it = t->second.lower_bound({from, INT64_MIN, INT64_MIN}); it != t->second.end() && it->first.group <= free;
+       ++it)
+    free = it->first.group + 1;
+  return free;
+}
+
 int64_t RecordStore::NewSub(EXTAG tag, int64_t group) const {
   auto t = tags_.find(StoredTag(tag));
   int64_t highest = 0;

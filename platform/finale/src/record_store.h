@@ -51,6 +51,8 @@ class RecordStore {
   std::optional<StoreKey> After(EXTAG tag, const StoreKey& key) const;
   // A new number for a list group (one past the highest in use, at least 1).
   int64_t NewGroup(EXTAG tag) const;
+  // The lowest group at or above `from` that holds no record of the tag.
+  int64_t LowestFreeGroup(EXTAG tag, int64_t from) const;
   // A new `sub` in a group (detail keys).
   int64_t NewSub(EXTAG tag, int64_t group) const;
   // One past the highest index of a list (0 for an empty list).

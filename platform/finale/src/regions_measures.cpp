@@ -6,6 +6,7 @@
 #include "fx_impl.h"
 #include "score_queries.h"
 
+#include <climits>
 #include <cstring>
 
 namespace finale_standin::detail {
@@ -23,6 +24,20 @@ EREGION DocumentRegionOf(const DocumentData& data, int16_t shownStaffList) {
   region.end.measure = measures;
   region.end.position = kEndOfMeasure;
   return region;
+}
+
+bool AppendMeasure(DocumentData& data) {
+  const int16_t measures = MeasureCountOf(data);
+  if (measures < 1 || measures == INT16_MAX) return false;
+  const EDTMeasureSpec2014 before = MeasureSpecOf(data, measures).value_or(EDTMeasureSpec2014{});
+  EDTMeasureSpec2014 spec{};
+  spec.width = before.width;
+  spec.beats = before.beats;
+  spec.beatDuration = before.beatDuration;
+  const auto added = static_cast<int16_t>(measures + 1);
+  data.records.Put(kTagMeasureSpec, {added, 0, 0}, BytesOf(spec));
+  data.SetKey(added, data.Key(measures));
+  return true;
 }
 
 }  // namespace finale_standin::detail

@@ -11,4 +11,10 @@ namespace finale_standin::detail {
 // staff list shown (0 = all staves, the global list).
 EREGION DocumentRegionOf(const DocumentData& data, int16_t shownStaffList = 0);
 
+// Appends a measure after the last one ('SOMS' of the next number) with the
+// width, time and key of the measure before it, the rest of its record 0.
+// False, adding nothing, where the document has no measure or as many as a
+// measure number holds.
+bool AppendMeasure(DocumentData& data);
+
 }  // namespace finale_standin::detail

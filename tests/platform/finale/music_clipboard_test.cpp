@@ -1,7 +1,10 @@
-// Finale's copy and paste of music by keys: the pasted entries carry the
-// detail records of the entries copied, and only theirs, take the time the
-// copied ones took, and carry the smart shapes standing on copied entries
-// alone.
+// Finale's clear, copy and paste of music by keys: the pasted entries carry
+// the detail records of the entries copied, and only theirs, take the time
+// the copied ones took, and carry the smart shapes standing on copied
+// entries alone; the clear takes what stands on the music it clears, and a
+// paste clears what it replaces the same way; a paste past the score's end
+// adds the measures it needs; a shape reaching outside the moved music
+// stays on its notes where they go.
 #include "finale_test_support.h"
 
 #include <testkit/keyboard.h>
@@ -9,6 +12,10 @@
 #include <testkit/score_builder.h>
 #include <testkit/shape_records.h>
 
+#include <score_document.h>
+
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
 #include <tuple>
@@ -26,6 +33,22 @@ void SelectMeasures(int16_t slot, int16_t first, int16_t last) {
   region.end = {0, slot, last, kEndOfMeasure};
   SetSelection(region);
 }
+
+// Measures first..last of the staves at slots firstSlot..lastSlot.
+void SelectStaves(int16_t firstSlot, int16_t lastSlot, int16_t first, int16_t last) {
+  EREGION region{};
+  region.start = {0, firstSlot, first, 0};
+  region.end = {0, lastSlot, last, kEndOfMeasure};
+  SetSelection(region);
+}
+
+// The measure expressions of the current document as a score document
+// lists them: by measure, then in their order there.
+std::vector<scoredoc::MeasureExpression> Expressions() { return scoredoc::CaptureCurrentDocument(false).expressions; }
+
+// The document as saved, with its measure expressions and shapes, which the
+// tests compare, and its music.
+std::string Saved() { return scoredoc::WriteScoreDocument(scoredoc::CaptureCurrentDocument()); }
 
 class MusicClipboardTest : public FinaleStandinTest {
  protected:
@@ -140,12 +163,16 @@ TEST_F(MusicClipboardTest, APasteMakesTheShapesOnTheCopiedEntriesAloneAnew) {
   testkit::TypeKey('C', VK_CONTROL);
   const std::vector<std::string> pasted{"slur staff 2 layer 1 m1 entry 1 .. staff 2 layer 1 m3 entry 0",
                                         "glissando staff 2 layer 1 m1 entry 0 e4 .. staff 2 layer 1 m3 entry 0 f4"};
-  for (const int slur : {10, 12}) {
+  // Each pasted shape takes the lowest free number; the shapes of the first
+  // paste go with its entries only as the second one ends.
+  for (const int slur : {1, 4}) {
     SCOPED_TRACE("the slur pasted as shape " + std::to_string(slur));
     SelectMeasures(2, 1, 3);
     testkit::TypeKey('V', VK_CONTROL);
-    std::vector<std::string> expected = built;
-    expected.insert(expected.end(), pasted.begin(), pasted.end());
+    // In number order.
+    const std::vector<std::string> expected =
+        slur == 1 ? std::vector<std::string>{pasted[0], pasted[1], built[0], built[1], built[2]}
+                  : std::vector<std::string>{built[0], pasted[0], pasted[1], built[1], built[2]};
     EXPECT_EQ(testkit::ShapePlaces(), expected);
     EXPECT_EQ(testkit::ShapeFaults(), std::vector<std::string>{});
     const int32_t d4 = GetCell(2, 1, 0)[1].entryNumber;
@@ -161,8 +188,280 @@ TEST_F(MusicClipboardTest, APasteMakesTheShapesOnTheCopiedEntriesAloneAnew) {
   ASSERT_TRUE(Undo());
   EXPECT_EQ(testkit::ShapePlaces(), built);
   EXPECT_EQ(testkit::MeasureAssignments(2), (std::vector<std::pair<int, int>>{{3, 1}, {7, 1}}));
-  EXPECT_TRUE(testkit::CenterShapes(10).empty());
-  EXPECT_TRUE(testkit::CenterShapes(12).empty());
+  for (const int pasted : {1, 2, 4, 5}) EXPECT_TRUE(testkit::CenterShapes(pasted).empty()) << pasted;
+}
+
+// A Bassoon over a Horn, three measures, with what stands on them besides
+// the notes: measure expressions on one staff alone and on all staves, and
+// hairpins placed by position, one within measure 1 and one reaching into
+// measure 3.
+void BuildWindsWithMarkings() {
+  using S = scoredoc::SmartShape;
+  testkit::ScoreBuilder()
+      .Measures(3, "4/4")
+      .Staff("Bassoon", "bass")
+      .Layer(1, "c3/w | d3/w | e3/w")
+      .Staff("Horn")
+      .Layer(1, "c4/w | d4/w | e4/w")
+      .Expression({.measure = 1, .position = 0, .staff = 1, .definition = 1})
+      .Expression({.measure = 1, .position = 0, .staff = 0, .flags = 0, .definition = 2})
+      .Expression({.measure = 1, .position = 1024, .staff = 2, .definition = 3})
+      .Expression({.measure = 1, .position = 2048, .staff = 1, .definition = 4})
+      .Expression({.measure = 2, .position = 0, .staff = 1, .definition = 5})
+      .SmartShape(S{.number = 1, .type = 3, .start = {1, 1, 0}, .end = {1, 1, 3072}, .width = 36})
+      .SmartShape(S{.number = 2, .type = 2, .start = {1, 2, 0}, .end = {1, 3, 2048}, .width = 36})
+      .Build();
+}
+
+// Each row: keys typed over the winds, and the expressions (by definition,
+// and the staff each stands on) and shapes they leave.
+TEST_F(MusicClipboardTest, AClearTakesWhatStandsOnTheMusicItClearsAndAPasteClearsWhatItReplaces) {
+  struct Row {
+    const char* what;
+    std::function<void()> keys;
+    std::vector<std::pair<int, int>> expressions;  // (definition, staff; 0 for all staves)
+    std::vector<std::string> shapes;
+  };
+  const auto clear = [](int16_t first, int16_t last) {
+    SelectStaves(1, 1, first, last);
+    testkit::TypeKey(VK_BACK);
+  };
+  const auto copy = [](int16_t slot, int16_t first, int16_t last) {
+    SelectStaves(slot, slot, first, last);
+    testkit::TypeKey('C', VK_CONTROL);
+  };
+  const auto paste = [](int16_t slot, int16_t first) {
+    SelectStaves(slot, slot, first, first);
+    testkit::TypeKey('V', VK_CONTROL);
+  };
+  const std::vector<std::pair<int, int>> all{{1, 1}, {2, 0}, {3, 2}, {4, 1}, {5, 1}};
+  const std::vector<std::string> hairpins{"crescendo staff 1 m1 0 .. staff 1 m1 3072",
+                                          "decrescendo staff 1 m2 0 .. staff 1 m3 2048"};
+  const Row rows[] = {
+      {"Backspace over the Bassoon's measures 1-2: what stands there alone goes, the hairpin reaching past stays",
+       [&] { clear(1, 2); },
+       {{2, 0}, {3, 2}},
+       {"decrescendo staff 1 m2 0 .. staff 1 m3 2048"}},
+      {"Backspace over measure 3: nothing stands there alone", [&] { clear(3, 3); }, all, hairpins},
+      {"Ctrl+C and Ctrl+V of measures 1-2 onto themselves change nothing",
+       [&] {
+         copy(1, 1, 2);
+         paste(1, 1);
+       },
+       all,
+       hairpins},
+      {"the Bassoon's measure 1 pasted over the Horn's: the Horn's expression gives way to the Bassoon's first, "
+       "the second goes after the measure's last",
+       [&] {
+         copy(1, 1, 1);
+         paste(2, 1);
+       },
+       {{1, 1}, {2, 0}, {1, 2}, {4, 1}, {4, 2}, {5, 1}},
+       {"crescendo staff 1 m1 0 .. staff 1 m1 3072", "decrescendo staff 1 m2 0 .. staff 1 m3 2048",
+        "crescendo staff 2 m1 0 .. staff 2 m1 3072"}},
+      {"moved to the Horn by a paste, then cleared where it was",
+       [&] {
+         copy(1, 1, 1);
+         paste(2, 1);
+         clear(1, 1);
+       },
+       {{2, 0}, {1, 2}, {4, 2}, {5, 1}},
+       {"decrescendo staff 1 m2 0 .. staff 1 m3 2048", "crescendo staff 2 m1 0 .. staff 2 m1 3072"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    BuildWindsWithMarkings();
+    MainWindow();
+    const std::string before = Saved();
+    const size_t steps = DoneUndoSteps();
+    row.keys();
+    std::vector<std::pair<int, int>> expressions;
+    for (const scoredoc::MeasureExpression& e : Expressions()) expressions.emplace_back(e.definition, e.staff);
+    EXPECT_EQ(expressions, row.expressions);
+    EXPECT_EQ(testkit::ShapePlaces(), row.shapes);
+    EXPECT_EQ(testkit::ShapeFaults(), std::vector<std::string>{});
+    while (DoneUndoSteps() > steps) ASSERT_TRUE(Undo());
+    EXPECT_EQ(Saved(), before) << "every step undone";
+    Reset();
+  }
+}
+
+// Ctrl+C of measures 2-3 of two staves, Ctrl+V at measure 4 of a score of
+// four: the score gets measure 5 (its time and key from measure 4) and the
+// report names the measures pasted into; undo takes the measure away again.
+TEST_F(MusicClipboardTest, APastePastTheLastMeasureAddsTheMeasuresItNeeds) {
+  testkit::ScoreBuilder()
+      .Measures(4, "3/4")
+      .Key("G major")
+      .Staff("Flute")
+      .Layer(1, "c5/h. | d5/h. | e5/h. | f5/h.")
+      .Staff("Oboe")
+      .Layer(1, "c4/h. | d4/h. | e4/h. | f4/h.")
+      .Build();
+  MainWindow();
+  const std::string before = Saved();
+  SelectStaves(1, 2, 2, 3);
+  testkit::TypeKey('C', VK_CONTROL);
+  SelectStaves(1, 1, 4, 4);
+  testkit::TypeKey('V', VK_CONTROL);
+  EXPECT_EQ(MusicEdits().back(), "Finale pasted into measures 4-5, staves 1-2.");
+  const scoredoc::ScoreDocument doc = scoredoc::CaptureCurrentDocument(false);
+  ASSERT_EQ(doc.measures.size(), 5u);
+  EXPECT_EQ(doc.measures[4].beats, 3);
+  EXPECT_EQ(doc.measures[4].key, doc.measures[3].key);
+  for (int16_t staff : {1, 2}) {
+    SCOPED_TRACE(staff);
+    ASSERT_EQ(GetCell(staff, 4, 0).size(), 1u);
+    ASSERT_EQ(GetCell(staff, 5, 0).size(), 1u);
+    EXPECT_EQ(GetCell(staff, 4, 0)[0].notes[0].displacement, GetCell(staff, 2, 0)[0].notes[0].displacement);
+    EXPECT_EQ(GetCell(staff, 5, 0)[0].notes[0].displacement, GetCell(staff, 3, 0)[0].notes[0].displacement);
+  }
+  ASSERT_TRUE(Undo());
+  EXPECT_EQ(Saved(), before) << "the paste undone, measure 5 with it";
+}
+
+// A pasted shape takes the lowest number no shape holds, below 0xFFFE (a
+// number of its own); only where none is free is it left out, and the
+// paste's report says how many were.
+TEST_F(MusicClipboardTest, APastedShapeTakesAFreeNumberAndIsLeftOutOnlyWhereNoneIsFree) {
+  using S = scoredoc::SmartShape;
+  constexpr int kLastNumber = 0xFFFD;
+  struct Row {
+    const char* what;
+    bool takeAll;              // every number from 1 to the last taken, but those of `free`
+    std::vector<int> free;
+    std::vector<int> numbers;  // the pasted slur's and glissando's, those pasted
+    const char* report;
+  } rows[] = {
+      {"a document whose highest shape number is the last", false, {}, {1, 2},
+       "Finale pasted into measures 1-1, staff 2."},
+      {"one number free, the last", true, {kLastNumber}, {kLastNumber},
+       "Finale pasted into measures 1-1, staff 2; 1 smart shape was left out: every smart shape number is taken."},
+      {"every number taken", true, {}, {},
+       "Finale pasted into measures 1-1, staff 2; 2 smart shapes were left out: every smart shape number is taken."},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    testkit::ScoreBuilder b;
+    b.Measures(2, "4/4")
+        .Staff("Violin")
+        .Layer(1, "c5/q d5/q e5/q f5/q | g5/w")
+        .Staff("Viola", "alto")
+        .SmartShape(S{.number = 3, .type = 15, .entryAttached = true, .start = {1, 1, 1}, .end = {1, 1, 4}})
+        .SmartShape(S{.number = 4, .type = 25, .entryAttached = true, .start = {1, 1, 2}, .end = {1, 1, 3}});
+    if (!row.takeAll) b.SmartShape(S{.number = kLastNumber, .type = 3, .start = {1, 2, 0}, .end = {1, 2, 2048}});
+    b.Build();
+    if (row.takeAll) {
+      for (int number = 1; number <= kLastNumber; ++number) {
+        const bool free = std::find(row.free.begin(), row.free.end(), number) != row.free.end();
+        if (number != 3 && number != 4 && !free)
+          PutRecord(kTagSmartShape, OtherKey(static_cast<uint16_t>(number)), std::vector<uint8_t>(92, 0));
+      }
+    }
+    MainWindow();
+    CopyAndPasteMeasureOne(1, 2);
+    std::vector<int> pasted;
+    for (const int number : {1, 2, kLastNumber})
+      if (testkit::ShapeEnds(number).find("staff 2") != std::string::npos) pasted.push_back(number);
+    EXPECT_EQ(pasted, row.numbers);
+    EXPECT_EQ(testkit::ShapeFaults(), std::vector<std::string>{});
+    EXPECT_EQ(MusicEdits().back(), row.report);
+    Reset();
+  }
+}
+
+// Shapes with an end outside the music moved by the keys: a slur from the
+// Violin to the Cello, a slur and a crescendo from the Cello's measure 1 into
+// its measure 2. Moving the Cello's measure 1 (onto itself; into the empty
+// staff below and cleared where it was) leaves each shape on its notes
+// where they are; saved and opened again the same; every step undone gives
+// the document back.
+TEST_F(MusicClipboardTest, AShapeReachingOutsideTheMovedMusicFollowsItsNotes) {
+  using S = scoredoc::SmartShape;
+  struct Row {
+    const char* what;
+    std::function<void()> keys;
+    std::vector<std::string> shapes;
+  } rows[] = {
+      {"pasted onto itself",
+       [] { CopyAndPasteMeasureOne(2, 2); },
+       {"slur staff 1 layer 1 m1 entry 0 .. staff 2 layer 1 m1 entry 1",
+        "slur staff 2 layer 1 m1 entry 1 .. staff 2 layer 1 m2 entry 0",
+        "crescendo staff 2 layer 1 m1 entry 0 .. staff 2 layer 1 m2 entry 0"}},
+      {"pasted below and cleared where it was",
+       [] {
+         CopyAndPasteMeasureOne(2, 3);
+         SelectMeasures(2, 1, 1);
+         testkit::TypeKey(VK_BACK);
+       },
+       {"slur staff 1 layer 1 m1 entry 0 .. staff 3 layer 1 m1 entry 1",
+        "slur staff 3 layer 1 m1 entry 1 .. staff 2 layer 1 m2 entry 0",
+        "crescendo staff 3 layer 1 m1 entry 0 .. staff 2 layer 1 m2 entry 0"}},
+      {"pasted below twice, the second copy standing for it",
+       [] {
+         CopyAndPasteMeasureOne(2, 3);
+         SelectMeasures(3, 2, 2);
+         testkit::TypeKey('V', VK_CONTROL);
+         SelectMeasures(2, 1, 1);
+         testkit::TypeKey(VK_BACK);
+       },
+       {"slur staff 1 layer 1 m1 entry 0 .. staff 3 layer 1 m2 entry 1",
+        "slur staff 3 layer 1 m2 entry 1 .. staff 2 layer 1 m2 entry 0",
+        "crescendo staff 3 layer 1 m2 entry 0 .. staff 2 layer 1 m2 entry 0"}},
+      {"pasted into a later measure: a shape that would end before it starts goes",
+       [] {
+         SelectMeasures(2, 1, 1);
+         testkit::TypeKey('C', VK_CONTROL);
+         SelectMeasures(3, 3, 3);
+         testkit::TypeKey('V', VK_CONTROL);
+         SelectMeasures(2, 1, 1);
+         testkit::TypeKey(VK_BACK);
+       },
+       {"slur staff 1 layer 1 m1 entry 0 .. staff 3 layer 1 m3 entry 1"}},
+      {"a paste whose copy was undone stands for nothing",
+       [] {
+         CopyAndPasteMeasureOne(2, 3);
+         ASSERT_TRUE(Undo());
+         SelectMeasures(1, 3, 3);
+         testkit::TypeKey('C', VK_CONTROL);
+         SelectMeasures(3, 1, 1);
+         testkit::TypeKey('V', VK_CONTROL);
+         SelectMeasures(2, 1, 1);
+         testkit::TypeKey(VK_BACK);
+       },
+       {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    testkit::ScoreBuilder()
+        .Measures(3, "4/4")
+        .Staff("Violin")
+        .Layer(1, "<c4 e4 g4>/h <d4 f4 a4>/h | c5/w | c5/w")
+        .Staff("Cello", "bass")
+        .Layer(1, "c3/h g2/h | c3/w | c3/w")
+        .Staff("Bass", "bass")
+        .Layer(1, "r/w | r/w | c2/h c2/h")
+        .SmartShape(S{.number = 1, .type = 15, .entryAttached = true, .start = {1, 1, 1}, .end = {2, 1, 6}})
+        .SmartShape(S{.number = 2, .type = 15, .entryAttached = true, .start = {2, 1, 6}, .end = {2, 2, 7}})
+        .SmartShape(S{.number = 3, .type = 3, .entryAttached = true, .start = {2, 1, 5}, .end = {2, 2, 7}})
+        .Build();
+    MainWindow();
+    const std::string before = Saved();
+    row.keys();
+    EXPECT_EQ(testkit::ShapePlaces(), row.shapes);
+    EXPECT_EQ(testkit::ShapeFaults(), std::vector<std::string>{});
+    const std::string after = Saved();
+    const size_t steps = DoneUndoSteps();
+    while (Undo()) {
+    }
+    EXPECT_EQ(Saved(), before) << "every step undone";
+    for (size_t step = 0; step < steps; ++step) ASSERT_TRUE(Redo());
+    EXPECT_EQ(Saved(), after) << "every step redone";
+    scoredoc::InstallScoreDocument(scoredoc::ReadScoreDocument(after, "saved"), "saved");
+    EXPECT_EQ(testkit::ShapePlaces(), row.shapes) << "opened again";
+    EXPECT_EQ(Saved(), after) << "opened and saved again";
+    Reset();
+  }
 }
 
 }  // namespace

@@ -2,10 +2,10 @@
 // typed directly, and behind Smart Distribution and Smart Explosion, which
 // move a staff's music down by those keys to make room for the parts they
 // spread. A shape whose ends both stand on the music copied comes along,
-// made anew on the pasted entries, naming the notes it named; one with an
-// end outside stays where it stands, and goes where the clear takes its
-// entry; a shape placed by measure position is the plug-in's to copy, never
-// doubled by the paste. No shape is left naming an entry that is gone; the
+// made anew on the pasted entries, naming the notes it named, as does a
+// shape placed by position on it (which the plug-in's own copy then finds
+// there: never doubled); one with an end outside stays where it stands, and
+// follows the pasted copy of its entry where the clear takes the entry. No shape is left naming an entry that is gone; the
 // document saves, opens and saves again as the same text; Go pressed again
 // leaves it as it is; undoing every step gives back the document as it was.
 #include <finale_standin.h>
@@ -164,20 +164,28 @@ TEST_F(ShapesOnMovedMusicTest, EachShapeOnTheMusicGoesWhereItsEntriesGo) {
       {"a slur from the copied music past its last measure",
        {{S{.number = 1, .type = 15, .entryAttached = true, .start = {1, 2, 3}, .end = {1, 3, 4}}}},
        {"slur staff 1 layer 1 m2 entry 0 .. staff 1 layer 1 m3 entry 0"},
-       // Not copied: it stays, and goes where the clear takes its start.
+       // Not copied: it stays, and where the clear takes its start, the
+       // start follows the pasted copy.
        {"slur staff 1 layer 1 m2 entry 0 .. staff 1 layer 1 m3 entry 0"},
-       {},
+       {"slur staff 3 layer 1 m2 entry 0 .. staff 1 layer 1 m3 entry 0"},
        {"slur staff 1 layer 1 m2 entry 0 .. staff 1 layer 1 m3 entry 0"},
        {"slur staff 1 layer 1 m2 entry 0 .. staff 1 layer 1 m3 entry 0"}},
-      {"a hairpin placed by position, the plug-in's to copy",
+      {"a hairpin placed by position on the Violins",
        {{S{.number = 1, .type = 3, .start = {1, 1, 0}, .end = {1, 2, 2048}, .width = 36}}},
        {"crescendo staff 1 m1 0 .. staff 1 m2 2048"},
-       {"crescendo staff 1 m1 0 .. staff 1 m2 2048"},
-       {"crescendo staff 1 m1 0 .. staff 1 m2 2048"},
+       {"crescendo staff 1 m1 0 .. staff 1 m2 2048", "crescendo staff 3 m1 0 .. staff 3 m2 2048"},
+       {"crescendo staff 3 m1 0 .. staff 3 m2 2048"},
        {"crescendo staff 1 m1 0 .. staff 1 m2 2048", "crescendo staff 3 m1 0 .. staff 3 m2 2048",
         "crescendo staff 2 m1 0 .. staff 2 m2 2048"},
        {"crescendo staff 1 m1 0 .. staff 1 m2 2048", "crescendo staff 4 m1 0 .. staff 4 m2 2048",
         "crescendo staff 3 m1 0 .. staff 3 m2 2048"}},
+      {"a hairpin placed by position on the Cello, which the distribution moves",
+       {{S{.number = 1, .type = 2, .start = {2, 1, 0}, .end = {2, 2, 2048}, .width = 36}}},
+       {"decrescendo staff 2 m1 0 .. staff 2 m2 2048"},
+       {"decrescendo staff 2 m1 0 .. staff 2 m2 2048", "decrescendo staff 3 m1 0 .. staff 3 m2 2048"},
+       {"decrescendo staff 3 m1 0 .. staff 3 m2 2048"},
+       {"decrescendo staff 4 m1 0 .. staff 4 m2 2048"},
+       {"decrescendo staff 2 m1 0 .. staff 2 m2 2048"}},
       {"a slur and a glissando on the Cello",
        {{S{.number = 1, .type = 15, .entryAttached = true, .start = {2, 1, 5}, .end = {2, 1, 6}}},
         {S{.number = 2, .type = 25, .entryAttached = true, .start = {2, 1, 6}, .end = {2, 2, 8}}}},
@@ -239,6 +247,116 @@ TEST_F(ShapesOnMovedMusicTest, EachShapeOnTheMusicGoesWhereItsEntriesGo) {
       EXPECT_EQ(testkit::ShapePlaces(), row.before) << "every step undone";
       for (fs::DocumentId doc : fs::Documents()) fs::CloseDocument(doc);
     }
+  }
+}
+
+// A Piano in four-note chords over a Cello, with shapes reaching out of the
+// music a command moves: a slur from the Piano's first chord to the Cello's
+// g2, a slur from that g2 into measure 2, and a crescendo from the Cello's
+// c3 into measure 2. Entries as opened: the Piano's chords 1 and 2, its c5
+// 3; the Cello's c3 4 and g2 5 in measure 1, c3 6 in measure 2.
+void BuildPianoAndCello(bool emptyStaff) {
+  using S = scoredoc::SmartShape;
+  testkit::ScoreBuilder b;
+  b.Measures(2, "4/4")
+      .Staff("Piano")
+      .Layer(1, "<c4 e4 g4 c5>/h <d4 f4 a4 d5>/h | c5/w")
+      .Staff("Cello", "bass")
+      .Layer(1, "c3/h g2/h | c3/w");
+  if (emptyStaff) b.Staff("Bass", "bass");
+  b.SmartShape(S{.number = 1, .type = 15, .entryAttached = true, .start = {1, 1, 1}, .end = {2, 1, 5}})
+      .SmartShape(S{.number = 2, .type = 15, .entryAttached = true, .start = {2, 1, 5}, .end = {2, 2, 6}})
+      .SmartShape(S{.number = 3, .type = 3, .entryAttached = true, .start = {2, 1, 4}, .end = {2, 2, 6}, .width = 36})
+      .Build();
+}
+
+// Each way the Cello's music moves, of the whole score or of measure 1
+// alone, by the commands and by the keys: every shape whose notes are in the
+// score afterwards stands on them, as opened again from its save, and every
+// step undone gives the document back. Smart Explosion spreads the Piano
+// over staves 1-4 and moves the Cello to staff 5; Smart Distribution of
+// both staves as one group does the same; both ask for the staves they add
+// (Yes), the first run alone. The keys paste the Cello's measure 1 onto itself, or into the
+// empty staff below and clear it where it was.
+TEST_F(ShapesOnMovedMusicTest, NoShapeGoesWhileTheNotesItStandsOnAreInTheScore) {
+  enum class Way { Explosion, Distribution, PasteOntoItself, PasteBelowThenClear };
+  struct Row {
+    const char* what;
+    Way way;
+    int lastMeasure;
+    std::vector<std::string> shapes;
+  };
+  // The Cello's slur and crescendo are copied whole; the slur from the Piano
+  // follows the g2 to staff 5. Where measure 1 alone moves, the shapes reach
+  // from there to measure 2 on staff 2, where the Cello's music stays.
+  const std::vector<std::string> whole{"slur staff 1 layer 1 m1 entry 0 .. staff 5 layer 1 m1 entry 1",
+                                       "slur staff 5 layer 1 m1 entry 1 .. staff 5 layer 1 m2 entry 0",
+                                       "crescendo staff 5 layer 1 m1 entry 0 .. staff 5 layer 1 m2 entry 0"};
+  const std::vector<std::string> measureOne{"slur staff 1 layer 1 m1 entry 0 .. staff 5 layer 1 m1 entry 1",
+                                            "slur staff 5 layer 1 m1 entry 1 .. staff 2 layer 1 m2 entry 0",
+                                            "crescendo staff 5 layer 1 m1 entry 0 .. staff 2 layer 1 m2 entry 0"};
+  const Row rows[] = {
+      {"Smart Explosion of the whole score", Way::Explosion, 2, whole},
+      {"Smart Explosion of measure 1", Way::Explosion, 1, measureOne},
+      {"Smart Distribution of the whole score", Way::Distribution, 2, whole},
+      {"Smart Distribution of measure 1", Way::Distribution, 1, measureOne},
+      {"Ctrl+C and Ctrl+V of the Cello's measure 1 onto itself", Way::PasteOntoItself, 1,
+       {"slur staff 1 layer 1 m1 entry 0 .. staff 2 layer 1 m1 entry 1",
+        "slur staff 2 layer 1 m1 entry 1 .. staff 2 layer 1 m2 entry 0",
+        "crescendo staff 2 layer 1 m1 entry 0 .. staff 2 layer 1 m2 entry 0"}},
+      {"the Cello's measure 1 pasted below, then cleared where it was", Way::PasteBelowThenClear, 1,
+       {"slur staff 1 layer 1 m1 entry 0 .. staff 3 layer 1 m1 entry 1",
+        "slur staff 3 layer 1 m1 entry 1 .. staff 2 layer 1 m2 entry 0",
+        "crescendo staff 3 layer 1 m1 entry 0 .. staff 2 layer 1 m2 entry 0"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const bool keys = row.way == Way::PasteOntoItself || row.way == Way::PasteBelowThenClear;
+    BuildPianoAndCello(keys);
+    const std::string before = SavedText();
+    const std::vector<std::string> shapesBefore = testkit::ShapePlaces();
+    const size_t steps = fs::DoneUndoSteps();
+    const auto select = [&row](int firstSlot, int lastSlot) {
+      Select(1, 0, row.lastMeasure, kEndOfMeasure, firstSlot, lastSlot);
+    };
+    if (keys) {
+      fs::MainWindow();
+      select(2, 2);
+      testkit::TypeKey('C', VK_CONTROL);
+      select(row.way == Way::PasteOntoItself ? 2 : 3, row.way == Way::PasteOntoItself ? 2 : 3);
+      testkit::TypeKey('V', VK_CONTROL);
+      if (row.way == Way::PasteBelowThenClear) {
+        select(2, 2);
+        testkit::TypeKey(VK_BACK);
+      }
+      ExpectShapesSavedAndOpened(row.shapes);
+    } else {
+      boxes_.clear();
+      StartPluginIn(fs::Language::English);
+      select(1, 2);
+      const bool explosion = row.way == Way::Explosion;
+      ASSERT_TRUE(ChooseMenuItem(explosion ? u"QD Smart &Explosion of multi-part staves..."
+                                           : u"QD &Smart Distribution of grouped parts ..."));
+      TDActOpt* dialog = ModelessOptionsDialog();
+      ASSERT_NE(dialog, nullptr);
+      AnswerBox(u"YesBtn");  // the Piano's four parts and the Cello need a fifth staff
+      for (const char* run : {"Go", "Go again"}) {
+        SCOPED_TRACE(run);
+        select(1, 2);
+        ClickButton(*dialog, u"Go");
+        win_standin::Advance(kRunTime);
+        EXPECT_TRUE(dialog->OKBtn->Enabled()) << "the run ended";
+        EXPECT_EQ(fs::Staves().size(), 5u);
+        ExpectShapesSavedAndOpened(row.shapes);
+      }
+      ASSERT_EQ(boxes_.size(), 1u);
+      EXPECT_NE(boxes_[0].find(u"Add more stave(s)?"), std::u16string::npos);
+      StopPluginAndDialogs();
+    }
+    while (fs::DoneUndoSteps() > steps) ASSERT_TRUE(fs::Undo());
+    EXPECT_EQ(SavedText(), before) << "every step undone";
+    EXPECT_EQ(testkit::ShapePlaces(), shapesBefore) << "every step undone";
+    for (fs::DocumentId doc : fs::Documents()) fs::CloseDocument(doc);
   }
 }
 
