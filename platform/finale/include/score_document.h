@@ -227,7 +227,8 @@ ScoreDocument LoadScoreDocumentFile(const std::string& path);
 // file the save found and checked: where another file took its name
 // meanwhile, the save is refused and nothing changes ("...: cannot write
 // the file: another file took the name PATH while it was being saved;
-// nothing was changed"). Throws
+// nothing was changed"). A file rewritten in place whose new text reached
+// the disk is saved, whatever its closing reports after. Throws
 // DocumentError naming the path and, for a write that failed, the system's
 // reason ("...: cannot write the file: No space left on device"); the file
 // then holds its old text (or, where another program wrote it while the

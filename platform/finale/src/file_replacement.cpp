@@ -534,9 +534,13 @@ std::string LostText(const PutBackResult& putBack, const KeptCopy& kept) {
 // holds its old text again (a file holding another program's text keeps
 // the time that text gave it, or the cut's). Where the old text cannot be
 // put back, or the file cannot be read again to check it, it is kept in a
-// new file, which the error names. A file the user may write but not read
-// is refused, as its old text could not be held. It is written through the
-// descriptor the save opened and checked, never reached by its name again.
+// new file, which the error names. Once the new text has reached the disk
+// the save is done: an error the file's closing reports after that is not
+// one of its text, which the file holds and the disk has (and the
+// descriptor is gone, so nothing could be put back through it). A file the
+// user may write but not read is refused, as its old text could not be
+// held. It is written through the descriptor the save opened and checked,
+// never reached by its name again.
 void WriteInPlace(const Target& target, OpenFile& open, std::string_view text) {
   if (!open.readable) Fail(EACCES);
   const int fd = open.file.get();
@@ -550,7 +554,7 @@ void WriteInPlace(const Target& target, OpenFile& open, std::string_view text) {
   if (error == 0) error = Flush(fd);
   if (error == 0) {
     GiveBack(fd, before.st_mode, capability);
-    if (!open.file.Close()) Fail(errno);
+    (void)open.file.Close();
     return;
   }
   std::string lost;  // what the user is told of an old text the file may no longer hold

@@ -71,7 +71,10 @@ class FileWriteError : public std::runtime_error {
 //   file's count of blocks grew) is freed by cutting the file to the length
 //   it has then, never shorter, so that what another program wrote into it
 //   meanwhile stays; one that kept none (tmpfs) leaves the file untouched,
-//   its mode, capability and modification time too;
+//   its mode, capability and modification time too. Once the new text has
+//   reached the disk (its flush succeeded) the save is done: an error the
+//   file's closing reports after that fails nothing, as the file holds the
+//   new text;
 // - a write in place that fails having written no byte nor cut the file
 //   writes nothing back: the file keeps what it holds, another program's
 //   text written since the save read it too. One that changed the file

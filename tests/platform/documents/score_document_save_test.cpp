@@ -1655,5 +1655,51 @@ TEST_F(ScoreDocumentSave, AWriteInPlaceThatFailsPutsTheOldTextBackOrKeepsItElsew
   if (!notRun.empty()) GTEST_SKIP() << "not run here: " << ::testing::PrintToString(notRun);
 }
 
+// The disk reporting an error when the save closes a file it wrote: the
+// file saved, or a new file beside it (a name beginning with the file's).
+// The file is closed all the same, as the system closes it whatever it
+// reports.
+AnsweredCall ClosingAWrittenFileFails(const fs::path& file) {
+  return {SYS_close, -1, 0, [file](const seccomp_data& call) {
+            const auto fd = static_cast<int>(call.args[0]);
+            const int flags = ::fcntl(fd, F_GETFL);
+            char name[PATH_MAX];
+            const ssize_t size = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), name, sizeof name);
+            const bool written = flags >= 0 && (flags & O_PATH) == 0 && (flags & O_ACCMODE) != O_RDONLY;
+            const bool fails = written && size > 0 &&
+                               std::string_view(name, static_cast<std::size_t>(size)).starts_with(file.string());
+            if (::close(fd) != 0) return static_cast<long>(-errno);
+            return fails ? static_cast<long>(-EIO) : 0L;
+          }};
+}
+
+// A close that reports an error after the text reached the disk (its
+// flush succeeded): a file rewritten in place holds the new text, so the
+// save is done, under every name of the file; a new file beside the file,
+// which has not taken its place yet, is removed and the save fails with the
+// system's reason, the file as it was.
+TEST_F(ScoreDocumentSave, ACloseThatFailsAfterTheFlushSavesInPlaceAndReplacesNothing) {
+  if (!CanAnswerCalls()) GTEST_SKIP() << "calls cannot be answered beside the save here";
+  OnEveryPath(folder_, EveryPath, [&](const SavePath& path, const fs::path& folder) {
+    path.prepare(folder);
+    const fs::path file = folder / path.saveAs;
+    const auto closing = [file] { return FailCalls({}, {ClosingAWrittenFileFails(file)}); };
+    if (!path.inPlace) {
+      ExpectTheFileAsItWas(path, folder, closing, "Input/output error");
+      return;
+    }
+    const ino_t before = Inode(file);
+    const std::set<std::string> names = Names(folder);
+    EXPECT_EQ(InAChild([&] {
+                if (path.withoutRootsRights && !BecomeAnotherUser()) return std::string("could not become nobody");
+                return closing() ? Save(file.string()) : "not made ready";
+              }),
+              "");
+    for (const char* name : path.names) EXPECT_TRUE(HoldsTheDocument(folder / name)) << name;
+    EXPECT_EQ(Inode(file), before) << "rewritten where it is";
+    EXPECT_EQ(Names(folder), names);
+  });
+}
+
 }  // namespace
 }  // namespace scoredoc
