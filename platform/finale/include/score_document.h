@@ -218,11 +218,17 @@ ScoreDocument LoadScoreDocumentFile(const std::string& path);
 // permissions and extended attributes; a file that must be rewritten where
 // it is has its old text held and the new text's room reserved first
 // (file_replacement.h tells every rule). A link in a sticky folder anyone
-// may write (as the system's temporary folder) is followed only where the
-// saving user or the folder's owner owns it; any other is refused before
-// anything changes, naming it ("...: cannot write the file: the symbolic
-// link PATH is not followed: it is in a sticky folder anyone may write, and
-// neither the saving user nor the folder's owner owns it"). Throws
+// may write (as the system's temporary folder), at any link of the path, a
+// folder's as the file's, is followed only where the saving user or the
+// folder's owner owns it; any other is refused before anything changes,
+// naming it ("...: cannot write the file: the symbolic link PATH is not
+// followed: it is in a sticky folder anyone may write, and neither the
+// saving user nor the folder's owner owns it"). The file written is the
+// file the save found and checked: where another file took its name
+// meanwhile, the save is refused and nothing changes ("...: cannot write
+// the file: another file took the name PATH while it was being saved;
+// nothing was changed"). A file rewritten in place whose new text reached
+// the disk is saved, whatever its closing reports after. Throws
 // DocumentError naming the path and, for a write that failed, the system's
 // reason ("...: cannot write the file: No space left on device"); the file
 // then holds its old text (or, where another program wrote it while the

@@ -65,19 +65,19 @@ class Descriptor {
   int fd_ = -1;
 };
 
-// Whether the link `link` (whose lstat is `st`) may be followed by the
-// saving user. In a folder anyone may write that is sticky (as the system's
-// temporary folder), another user may put a link where the user expects a
-// file: such a link is followed only where the user or the folder's owner
-// owns it, as the kernel's own lookup does where it is told to
-// (fs.protected_symlinks). The save reads links itself, so the kernel never
-// sees them: the rule is kept here, whatever that setting. Throws naming
-// the link where it may not be followed.
-void CheckLinkMayBeFollowed(const fs::path& link, const struct stat& st) {
+// Whether the link `link` (`st` is its own status) may be followed by the
+// saving user; `folder` is the folder that holds it. In a folder anyone may
+// write that is sticky (as the system's temporary folder), another user may
+// put a link where the user expects a file or a folder: such a link is
+// followed only where the user or the folder's owner owns it, as the
+// kernel's own lookup does where it is told to (fs.protected_symlinks). The
+// save reads links itself, so the kernel never sees them: the rule is kept
+// here, whatever that setting. Throws naming the link where it may not be
+// followed.
+void CheckLinkMayBeFollowed(const fs::path& link, const struct stat& st, int folder) {
   if (st.st_uid == ::geteuid()) return;
-  const fs::path folder = link.parent_path().empty() ? fs::path(".") : link.parent_path();
   struct stat holder {};
-  if (::stat(folder.c_str(), &holder) != 0) Fail(errno);
+  if (::fstat(folder, &holder) != 0) Fail(errno);
   const bool shared = (holder.st_mode & S_ISVTX) != 0 && (holder.st_mode & S_IWOTH) != 0;
   if (!shared || st.st_uid == holder.st_uid) return;
   throw FileWriteError("the symbolic link " + link.string() +
@@ -85,20 +85,168 @@ void CheckLinkMayBeFollowed(const fs::path& link, const struct stat& st) {
                        "nor the folder's owner owns it");
 }
 
-// The file a path names once its symbolic links are followed; the path
-// itself when it is no link (or names nothing yet). Each link of the chain
-// is checked before it is followed (CheckLinkMayBeFollowed).
-fs::path FollowLinks(fs::path target) {
-  for (int hops = 0;; ++hops) {
-    struct stat st {};
-    if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return target;
-    if (hops == kMostLinksFollowed) Fail(ELOOP);
-    CheckLinkMayBeFollowed(target, st);
-    std::error_code error;
-    const fs::path next = fs::read_symlink(target, error);
-    if (error) Fail(error.value());
-    target = next.is_absolute() ? next : target.parent_path() / next;
+// The names a path goes through, the last one at the front, the first at
+// the back, so that the next is taken from the back and a link's own names
+// put there in its place. A path that ends in "/" names a folder: it ends
+// in "." here, as the folder it names is never a file to write.
+std::vector<std::string> NamesOf(std::string_view path) {
+  std::vector<std::string> names;
+  if (!path.empty() && path.back() == '/') names.emplace_back(".");
+  while (!path.empty()) {
+    const std::size_t slash = path.rfind('/');
+    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    if (!name.empty()) names.emplace_back(name);
+    path = slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
   }
+  return names;
+}
+
+// Opens the folder a path starts from: the root for an absolute one, the
+// working folder for another; held for lookups alone.
+Descriptor OpenStart(bool absolute) {
+  Descriptor start(::open(absolute ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (start.get() < 0) Fail(errno);
+  return start;
+}
+
+// What a link says, read from the link the save holds (`st` its status).
+std::string ReadLink(int link, const struct stat& st) {
+  // A byte more than its status says, so that a whole reading is told from
+  // a cut one (some file systems give no size).
+  std::string text(static_cast<std::size_t>(st.st_size > 0 ? st.st_size + 1 : PATH_MAX), '\0');
+  for (;;) {
+    const ssize_t size = ::readlinkat(link, "", text.data(), text.size());
+    if (size < 0) Fail(errno);
+    if (static_cast<std::size_t>(size) < text.size()) {
+      text.resize(static_cast<std::size_t>(size));
+      return text;
+    }
+    text.resize(text.size() * 2);  // the link grew since its status was read
+  }
+}
+
+// Where the save writes, as the path's walk found it: the folder that holds
+// the file, held open, and the file's name in it; what the name was when
+// the walk looked (none where the file is still to be made); and the
+// folder's path as the user's path and its links spell it, for messages.
+struct Target {
+  Descriptor folder;
+  std::string name;
+  std::optional<struct stat> file;
+  fs::path shownFolder;
+  fs::path Shown() const { return shownFolder / name; }
+};
+
+// Follows the path one name at a time, each looked up in the folder the
+// walk holds open and never through a link at that name, so that what is
+// judged is what is used: a link (one that names a folder too) is read by
+// the save and judged (CheckLinkMayBeFollowed) in the folder that holds it,
+// and its own names walked in its place; "." and ".." go where the system
+// takes them. Fails as the system's own lookup: ELOOP past
+// kMostLinksFollowed links, ENOTDIR where a file stands for a folder,
+// EISDIR where the path names a folder, ENAMETOOLONG for a path longer than
+// the system takes; a path whose last name is missing names a file to make.
+Target FindTarget(const std::string& path) {
+  if (path.empty()) Fail(ENOENT);
+  if (path.size() >= PATH_MAX) Fail(ENAMETOOLONG);
+  std::vector<std::string> ahead = NamesOf(path);
+  Descriptor folder = OpenStart(path.front() == '/');
+  fs::path shown = path.front() == '/' ? fs::path("/") : fs::path();
+  int linksFollowed = 0;
+  while (!ahead.empty()) {
+    const std::string name = std::move(ahead.back());
+    ahead.pop_back();
+    const bool last = ahead.empty();
+    if (name == "." || name == "..") {
+      if (last) Fail(EISDIR);
+      if (name == ".") continue;
+      Descriptor parent(::openat(folder.get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+      if (parent.get() < 0) Fail(errno);
+      folder = std::move(parent);
+      shown /= name;
+      continue;
+    }
+    Descriptor entry(::openat(folder.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    if (entry.get() < 0) {
+      if (errno == ENOENT && last) return {std::move(folder), name, std::nullopt, shown};
+      Fail(errno);
+    }
+    struct stat st {};
+    if (::fstat(entry.get(), &st) != 0) Fail(errno);
+    if (S_ISLNK(st.st_mode)) {
+      if (++linksFollowed > kMostLinksFollowed) Fail(ELOOP);
+      CheckLinkMayBeFollowed(shown / name, st, folder.get());
+      const std::string next = ReadLink(entry.get(), st);
+      if (next.empty()) Fail(ENOENT);
+      if (next.front() == '/') {
+        folder = OpenStart(true);
+        shown = "/";
+      }
+      for (std::string& linked : NamesOf(next)) ahead.push_back(std::move(linked));
+      continue;
+    }
+    if (last) {
+      if (S_ISDIR(st.st_mode)) Fail(EISDIR);
+      if (!S_ISREG(st.st_mode)) throw FileWriteError("not a regular file");
+      return {std::move(folder), name, st, shown};
+    }
+    if (!S_ISDIR(st.st_mode)) Fail(ENOTDIR);
+    folder = std::move(entry);
+    shown /= name;
+  }
+  Fail(EISDIR);  // not reached: a path, as a link, ends in a name ("." for "/")
+}
+
+// Whether `name` in the target's folder is the file whose status is `file`
+// (the same file of the same disk, not a link to it).
+bool StillNames(const Target& target, const struct stat& file) {
+  struct stat now {};
+  return ::fstatat(target.folder.get(), target.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+         now.st_dev == file.st_dev && now.st_ino == file.st_ino;
+}
+
+// Refuses the save of a file whose name another file took after the save
+// found it (another user may rename names in a shared folder).
+[[noreturn]] void FailTaken(const Target& target) {
+  throw FileWriteError("another file took the name " + target.Shown().string() +
+                       " while it was being saved; nothing was changed");
+}
+
+// The existing file the save writes, opened by the save, and its status as
+// read from it.
+struct OpenFile {
+  Descriptor file;
+  bool readable = false;  // opened for reading too
+  struct stat status {};
+};
+
+// Opens the file the walk found, by its name in the folder the walk holds
+// and never through a link: for reading and writing, or for writing alone
+// where the user may not read it. The system refuses it where the user (the
+// effective user) may not write it, judging the very file opened. It must
+// be the file the walk found: where another file took the name since, the
+// save is refused and nothing is changed. From here on the file is reached
+// through this descriptor alone: its owner, mode, count of links and
+// attributes are read from it, and a write in place goes through it.
+OpenFile OpenTheFile(const Target& target) {
+  OpenFile open;
+  open.readable = true;
+  int fd = ::openat(target.folder.get(), target.name.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0 && errno == EACCES) {
+    open.readable = false;
+    fd = ::openat(target.folder.get(), target.name.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+  }
+  if (fd < 0) {
+    // A link, nothing or a folder at the name is not the file found there;
+    // for another refusal, the name is looked at again.
+    const int error = errno;
+    if (error == ELOOP || error == ENOENT || error == EISDIR || !StillNames(target, *target.file)) FailTaken(target);
+    Fail(error);
+  }
+  open.file = Descriptor(fd);
+  if (::fstat(fd, &open.status) != 0) Fail(errno);
+  if (open.status.st_dev != target.file->st_dev || open.status.st_ino != target.file->st_ino) FailTaken(target);
+  return open;
 }
 
 // EFBIG when `size` bytes from the start of a file pass the process's limit
@@ -111,15 +259,15 @@ int CheckFileSizeLimit(std::size_t size) {
   return size > limit.rlim_cur ? EFBIG : 0;
 }
 
-// The folder that holds the target, opened so that names are created and
-// renamed in it whatever the length of its path. A folder the user may
-// search but not read is opened for lookups alone (it cannot be synced).
-Descriptor OpenFolder(const fs::path& folder) {
-  const char* path = folder.empty() ? "." : folder.c_str();
-  int fd = ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0 && errno == EACCES) fd = ::open(path, O_PATH | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) Fail(errno);
-  return Descriptor(fd);
+// The folder that holds the target, which the walk holds for lookups,
+// opened again through itself (never by its name, which may have been
+// given to another folder since) so that it can be synced. A folder the
+// user may search but not read stays held for lookups alone (it cannot be
+// synced). Names are created and renamed in it whatever the length of its
+// path.
+Descriptor OpenFolderToSync(Descriptor held) {
+  const int fd = ::openat(held.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  return fd >= 0 ? Descriptor(fd) : std::move(held);
 }
 
 // Makes what was renamed in the folder last on the disk too; a folder that
@@ -323,11 +471,11 @@ struct KeptCopy {
   int error = 0;
 };
 
-KeptCopy KeepElsewhere(int folder, const fs::path& target, std::string_view old) {
-  const std::string name = target.filename().string();
+KeptCopy KeepElsewhere(const Target& target, std::string_view old) {
+  const std::string& name = target.name;
   std::string kept;
-  int error = KeepIn(folder, name, old, kept);
-  if (error == 0) return {.path = (target.parent_path() / kept).string(), .error = 0};
+  int error = KeepIn(target.folder.get(), name, old, kept);
+  if (error == 0) return {.path = (target.shownFolder / kept).string(), .error = 0};
   std::error_code noTemporaryFolder;
   const fs::path temporaryFolder = fs::temp_directory_path(noTemporaryFolder);
   const Descriptor temporary(noTemporaryFolder ? -1
@@ -386,37 +534,41 @@ std::string LostText(const PutBackResult& putBack, const KeptCopy& kept) {
 // holds its old text again (a file holding another program's text keeps
 // the time that text gave it, or the cut's). Where the old text cannot be
 // put back, or the file cannot be read again to check it, it is kept in a
-// new file, which the error names. A file the user may write but not read
-// is refused, as its old text could not be held.
-void WriteInPlace(int folder, const fs::path& target, std::string_view text) {
-  const std::string name = target.filename().string();
-  Descriptor file(::openat(folder, name.c_str(), O_RDWR | O_CLOEXEC));
-  if (file.get() < 0) Fail(errno);
+// new file, which the error names. Once the new text has reached the disk
+// the save is done: an error the file's closing reports after that is not
+// one of its text, which the file holds and the disk has (and the
+// descriptor is gone, so nothing could be put back through it). A file the
+// user may write but not read is refused, as its old text could not be
+// held. It is written through the descriptor the save opened and checked,
+// never reached by its name again.
+void WriteInPlace(const Target& target, OpenFile& open, std::string_view text) {
+  if (!open.readable) Fail(EACCES);
+  const int fd = open.file.get();
   struct stat before {};
-  if (::fstat(file.get(), &before) != 0) Fail(errno);
-  const std::string old = ReadAll(file.get());
-  const std::optional<std::string> capability = Capability(file.get());
+  if (::fstat(fd, &before) != 0) Fail(errno);
+  const std::string old = ReadAll(fd);
+  const std::optional<std::string> capability = Capability(fd);
   bool changed = false;
-  int error = Reserve(file.get(), text.size(), before);
-  if (error == 0) error = WriteOver(file.get(), text, changed);
-  if (error == 0) error = Flush(file.get());
+  int error = Reserve(fd, text.size(), before);
+  if (error == 0) error = WriteOver(fd, text, changed);
+  if (error == 0) error = Flush(fd);
   if (error == 0) {
-    GiveBack(file.get(), before.st_mode, capability);
-    if (!file.Close()) Fail(errno);
+    GiveBack(fd, before.st_mode, capability);
+    (void)open.file.Close();
     return;
   }
   std::string lost;  // what the user is told of an old text the file may no longer hold
-  bool holdsOld = ReadAgainst(file.get(), old).holds;
+  bool holdsOld = ReadAgainst(fd, old).holds;
   if (changed && !holdsOld) {
-    const PutBackResult putBack = PutBack(file.get(), old);
+    const PutBackResult putBack = PutBack(fd, old);
     if (putBack.error != 0) {
-      lost = LostText(putBack, KeepElsewhere(folder, target, old));
+      lost = LostText(putBack, KeepElsewhere(target, old));
     } else {
       holdsOld = true;
     }
   }
-  GiveBack(file.get(), before.st_mode, capability);
-  if (holdsOld) GiveBackTime(file.get(), before);
+  GiveBack(fd, before.st_mode, capability);
+  if (holdsOld) GiveBackTime(fd, before);
   throw FileWriteError(Reason(error) + lost);
 }
 
@@ -429,19 +581,17 @@ bool GiveOwner(int fd, const struct stat& existing) {
   return ::fchown(fd, existing.st_uid, existing.st_gid) == 0;
 }
 
-// The names of the extended attributes of a file, as `list` gives them
-// (listxattr of a path, flistxattr of a descriptor: each name ended by a 0)
-// into `buffer`; nullopt when they cannot be listed.
-template <typename List>
-std::optional<std::vector<std::string_view>> ListAttributes(List list, std::vector<char>& buffer) {
+// The names of the extended attributes of the open file (each ended by a 0
+// in `buffer`); nullopt when they cannot be listed.
+std::optional<std::vector<std::string_view>> ListAttributes(int fd, std::vector<char>& buffer) {
   std::vector<std::string_view> names;
-  const ssize_t size = list(nullptr, 0);
+  const ssize_t size = ::flistxattr(fd, nullptr, 0);
   if (size < 0) {
     if (errno == ENOTSUP) return names;  // a file system without them: none
     return std::nullopt;
   }
   buffer.resize(static_cast<std::size_t>(size));
-  const ssize_t listed = size == 0 ? 0 : list(buffer.data(), buffer.size());
+  const ssize_t listed = size == 0 ? 0 : ::flistxattr(fd, buffer.data(), buffer.size());
   if (listed < 0) return std::nullopt;
   for (std::size_t at = 0; at < static_cast<std::size_t>(listed); at += names.back().size() + 1) {
     names.emplace_back(buffer.data() + at);
@@ -449,25 +599,23 @@ std::optional<std::vector<std::string_view>> ListAttributes(List list, std::vect
   return names;
 }
 
-// Gives the new file the extended attributes of the file at `from` (its
+// Gives the new file the extended attributes of the open file `from` (its
 // ACLs among them), and only those: what the new file took from its folder
 // (a default ACL) and the old file did not have goes. False when any cannot
 // be read, set or removed.
-bool CopyAttributes(const char* from, int to) {
+bool CopyAttributes(int from, int to) {
   std::vector<char> oldBuffer;
   std::vector<char> newBuffer;
-  const auto old = ListAttributes([from](char* list, std::size_t size) { return ::listxattr(from, list, size); },
-                                  oldBuffer);
-  const auto inherited =
-      ListAttributes([to](char* list, std::size_t size) { return ::flistxattr(to, list, size); }, newBuffer);
+  const auto old = ListAttributes(from, oldBuffer);
+  const auto inherited = ListAttributes(to, newBuffer);
   if (!old || !inherited) return false;
   std::vector<char> value;
   for (const std::string_view attribute : *old) {
     const char* name = attribute.data();  // ended by a 0 in its list
-    const ssize_t size = ::getxattr(from, name, nullptr, 0);
+    const ssize_t size = ::fgetxattr(from, name, nullptr, 0);
     if (size < 0) return false;
     value.resize(static_cast<std::size_t>(size));
-    const ssize_t read = ::getxattr(from, name, value.data(), value.size());
+    const ssize_t read = ::fgetxattr(from, name, value.data(), value.size());
     if (read < 0 || ::fsetxattr(to, name, value.data(), static_cast<std::size_t>(read), 0) != 0) return false;
   }
   for (const std::string_view attribute : *inherited) {
@@ -499,31 +647,39 @@ enum class Replaced { kDone, kWriteInPlace };
 
 // Writes the text into a new file beside the target and renames it over the
 // target once it is on the disk. An existing target's owner, group and
-// extended attributes are given to the new file, and then its permission
-// bits, last, as a write or a change of owner drops the setuid and setgid
-// bits. kWriteInPlace, having left nothing behind, where the new file cannot
-// be made the target's like: a folder the user may not write, an owner or
-// group the user may not give, an attribute the user may not copy.
-Replaced WriteBesideAndRename(int folder, const fs::path& target, const struct stat* existing,
-                              std::string_view text) {
-  NewFile temporary =
-      CreateBeside(folder, target.filename().string(), kTemporaryMark, existing ? kPrivateMode : kNewFileMode);
+// extended attributes, read from the file the save opened, are given to the
+// new file, and then its permission bits, last, as a write or a change of
+// owner drops the setuid and setgid bits. kWriteInPlace, having left nothing
+// behind, where the new file cannot be made the target's like: a folder the
+// user may not write, an owner or group the user may not give, an attribute
+// the user may not copy. Where another file has taken the target's name by
+// the time of the rename, the save is refused and nothing is changed.
+Replaced WriteBesideAndRename(const Target& target, const OpenFile* existing, std::string_view text) {
+  const int folder = target.folder.get();
+  NewFile temporary = CreateBeside(folder, target.name, kTemporaryMark, existing ? kPrivateMode : kNewFileMode);
   if (temporary.file.get() < 0) {
     if (existing && (errno == EACCES || errno == EPERM)) return Replaced::kWriteInPlace;
     Fail(errno);
   }
   RemovedUnlessKept removed(folder, temporary.name);
   const int fd = temporary.file.get();
-  if (existing && !GiveOwner(fd, *existing)) return Replaced::kWriteInPlace;
+  if (existing && !GiveOwner(fd, existing->status)) return Replaced::kWriteInPlace;
   if (const int error = WriteAll(fd, text)) Fail(error);
   if (existing) {
     // After the write, which drops a file's capabilities.
-    if (!CopyAttributes(target.c_str(), fd)) return Replaced::kWriteInPlace;
-    if (::fchmod(fd, existing->st_mode & kPermissionBits) != 0) Fail(errno);
+    if (!CopyAttributes(existing->file.get(), fd)) return Replaced::kWriteInPlace;
+    if (::fchmod(fd, existing->status.st_mode & kPermissionBits) != 0) Fail(errno);
   }
   if (::fsync(fd) != 0 || !temporary.file.Close()) Fail(errno);
-  const std::string name = target.filename().string();
-  if (::renameat(folder, temporary.name.c_str(), folder, name.c_str()) != 0) Fail(errno);
+  // The name is looked at once more, last, and must still be the file the
+  // save opened. A rename replaces whatever the name is then, but it never
+  // writes into a file nor follows a link: what another user may put at the
+  // name after this look is only parted from that name, its text and
+  // attributes untouched, and in a sticky folder that name is that user's
+  // own (only a name's owner, or the folder's, may rename it). A new file's
+  // name is not looked at: whatever took it since is replaced the same way.
+  if (existing && !StillNames(target, existing->status)) FailTaken(target);
+  if (::renameat(folder, temporary.name.c_str(), folder, target.name.c_str()) != 0) Fail(errno);
   removed.Keep();
   SyncFolder(folder);
   return Replaced::kDone;
@@ -532,21 +688,15 @@ Replaced WriteBesideAndRename(int folder, const fs::path& target, const struct s
 }  // namespace
 
 void ReplaceFileContents(const std::string& path, const std::string& text) {
-  const fs::path target = FollowLinks(path);
-  struct stat existing {};
-  const bool exists = ::stat(target.c_str(), &existing) == 0;
-  if (!exists && errno != ENOENT) Fail(errno);
-  if (exists) {
-    if (S_ISDIR(existing.st_mode)) Fail(EISDIR);
-    if (!S_ISREG(existing.st_mode)) throw FileWriteError("not a regular file");
-    if (::access(target.c_str(), W_OK) != 0) Fail(errno);
-  }
+  Target target = FindTarget(path);
+  std::optional<OpenFile> existing;
+  if (target.file) existing = OpenTheFile(target);
   if (const int error = CheckFileSizeLimit(text.size())) Fail(error);
-  const Descriptor folder = OpenFolder(target.parent_path());
+  target.folder = OpenFolderToSync(std::move(target.folder));
   // A replacement would leave the file's other names with the old text.
-  if (exists && existing.st_nlink > 1) return WriteInPlace(folder.get(), target, text);
-  if (WriteBesideAndRename(folder.get(), target, exists ? &existing : nullptr, text) == Replaced::kWriteInPlace) {
-    WriteInPlace(folder.get(), target, text);
+  if (existing && existing->status.st_nlink > 1) return WriteInPlace(target, *existing, text);
+  if (WriteBesideAndRename(target, existing ? &*existing : nullptr, text) == Replaced::kWriteInPlace) {
+    WriteInPlace(target, *existing, text);
   }
 }
 

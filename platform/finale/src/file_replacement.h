@@ -19,14 +19,32 @@ class FileWriteError : public std::runtime_error {
 
 // Puts `text` into the file at `path`:
 // - a symbolic link is followed: the file the link names gets the text, and
-//   the link stays a link; each link of a chain is read by the save itself,
-//   so the kernel's rule for sticky folders anyone may write (such as the
-//   system's temporary folder) is kept here, whatever its setting: a link
-//   in such a folder is followed only where the saving user (the effective
-//   user) or the folder's owner owns it. Any other is refused before
-//   anything is made or changed, with "the symbolic link PATH is not
-//   followed: it is in a sticky folder anyone may write, and neither the
-//   saving user nor the folder's owner owns it";
+//   the link stays a link. The path is followed one name at a time, each
+//   looked up in the folder reached before, which the save holds open, and
+//   every link met (one that names a folder as one that names the file, and
+//   every link those lead through) is read by the save itself, so the
+//   kernel's rule for sticky folders anyone may write (such as the system's
+//   temporary folder) is kept here, whatever its setting: a link in such a
+//   folder is followed only where the saving user (the effective user) or
+//   the folder's owner owns it, judged on the link read and the folder that
+//   holds it. Any other is refused before anything is made or changed,
+//   with "the symbolic link PATH is not followed: it is in a sticky folder
+//   anyone may write, and neither the saving user nor the folder's owner
+//   owns it". "." and ".." go where the system's lookup takes them, and
+//   more than 40 links fail as there ("Too many levels of symbolic links");
+// - the file the path leads to is opened by the save, in the folder held,
+//   never through a link at its name, and must be the file found there:
+//   where another file took the name in the meantime (another user may
+//   rename names in a shared folder), the save is refused before anything
+//   is made or changed, with "another file took the name PATH while it was
+//   being saved; nothing was changed". From then on the file is reached
+//   through what the save opened alone: whether the user may write it is
+//   judged on it, and its owner, group, permission bits, count of links and
+//   extended attributes are read from it; a write in place goes through it.
+//   A new file that replaces it takes the name only where, looked at last,
+//   just before, the name is still that file, and is refused the same way
+//   otherwise (a rename never writes into a file nor follows a link: what
+//   another user may put at the name after that look only loses the name);
 // - a text longer than the process's limit on the size of its files
 //   (RLIMIT_FSIZE) fails with "File too large" before anything is made or
 //   changed; no write of the save's passes that limit, so that SIGXFSZ is
@@ -41,8 +59,8 @@ class FileWriteError : public std::runtime_error {
 //   owner and group, its extended attributes (ACLs among them; none the
 //   new file took from its folder besides) and its permission bits, setuid
 //   and setgid included, which are given last;
-// - a file the process may not write is refused, as is a target that is no
-//   regular file;
+// - a file the process (its effective user) may not write is refused, as is
+//   a target that is no regular file;
 // - a file it may write that cannot be replaced (a folder it may not write,
 //   a file with other hard links, which a replacement would part from this
 //   name, an owner, group or attribute it may not give the new file) is
@@ -53,7 +71,10 @@ class FileWriteError : public std::runtime_error {
 //   file's count of blocks grew) is freed by cutting the file to the length
 //   it has then, never shorter, so that what another program wrote into it
 //   meanwhile stays; one that kept none (tmpfs) leaves the file untouched,
-//   its mode, capability and modification time too;
+//   its mode, capability and modification time too. Once the new text has
+//   reached the disk (its flush succeeded) the save is done: an error the
+//   file's closing reports after that fails nothing, as the file holds the
+//   new text;
 // - a write in place that fails having written no byte nor cut the file
 //   writes nothing back: the file keeps what it holds, another program's
 //   text written since the save read it too. One that changed the file
@@ -77,7 +98,8 @@ class FileWriteError : public std::runtime_error {
 //   Anyone else leaves them as the kernel does after a write or cut: the
 //   setuid and setgid bits and the capability taken, the time moved.
 // Throws FileWriteError with the system's reason ("No space left on device",
-// "File too large" ...); the target then holds its old text (or what another
+// "File too large" ...), or with a refusal above in its own words (having
+// changed nothing); the target then holds its old text (or what another
 // program wrote over it meanwhile, where the save wrote nothing), its
 // permission bits and time as the rules above leave them. Only where the
 // file does not hold its old text after the put-back does the reason go on

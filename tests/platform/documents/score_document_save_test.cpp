@@ -1,8 +1,10 @@
 // Saving a score document over the user's file loses nothing of the user's:
-// links are followed (not one another user put in a shared folder),
-// permissions, owner, attributes and other files kept, a file the user may
-// not write refused, and every failure names the system's reason and leaves
-// the file (under each of its names) as it was.
+// links are followed (not one another user put in a shared folder, to a file
+// or a folder), the file written is the one found (not one another user
+// swapped in for it meanwhile), permissions, owner, attributes and other
+// files kept, a file the user may not write refused, and every failure names
+// the system's reason and leaves the file (under each of its names) as it
+// was.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -32,6 +34,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -59,20 +62,29 @@ constexpr const char* kOldText = "the user's old text\n";
 constexpr std::string_view kOthersText = "the user's new text\n";
 static_assert(kOthersText.size() == std::string_view(kOldText).size());
 
+// A solo of `count` measures.
+ScoreDocument Solo(int count) {
+  std::string measures;
+  std::string music;
+  for (int m = 0; m < count; ++m) {
+    measures += std::string(m == 0 ? "" : ", ") + R"({"time": "4/4"})";
+    music += std::string(m == 0 ? "" : " | ") + "c5/h e5/h";
+  }
+  return ReadScoreDocument(R"({"quodeckScore": 1, "title": "Solo", "measures": [)" + measures +
+                               R"(], "staves": [{"staff": 1, "name": "Flute", "clef": "treble"}],
+                               "music": [{"staff": 1, "measures": ")" + music + R"("}]})",
+                           "solo.json");
+}
+
 // The document every test saves: a solo of kMeasures measures.
 const ScoreDocument& Document() {
-  static const ScoreDocument document = [] {
-    std::string measures;
-    std::string music;
-    for (int m = 0; m < kMeasures; ++m) {
-      measures += std::string(m == 0 ? "" : ", ") + R"({"time": "4/4"})";
-      music += std::string(m == 0 ? "" : " | ") + "c5/h e5/h";
-    }
-    return ReadScoreDocument(R"({"quodeckScore": 1, "title": "Solo", "measures": [)" + measures +
-                                 R"(], "staves": [{"staff": 1, "name": "Flute", "clef": "treble"}],
-                                 "music": [{"staff": 1, "measures": ")" + music + R"("}]})",
-                             "solo.json");
-  }();
+  static const ScoreDocument document = Solo(kMeasures);
+  return document;
+}
+
+// A solo of one measure, for tests that save many times over.
+const ScoreDocument& ShortDocument() {
+  static const ScoreDocument document = Solo(1);
   return document;
 }
 
@@ -130,10 +142,11 @@ void GiveToTheSavingUser(const fs::path& path) {
   }
 }
 
-// Saves the document at `path`; the error's text, empty when it was saved.
-std::string Save(const std::string& path) {
+// Saves `document` (the tests' own unless told) at `path`; the error's
+// text, empty when it was saved.
+std::string Save(const std::string& path, const ScoreDocument& document = Document()) {
   try {
-    SaveScoreDocumentFile(Document(), path);
+    SaveScoreDocumentFile(document, path);
   } catch (const DocumentError& e) {
     return e.what();
   }
@@ -442,7 +455,9 @@ std::string DeepPath(const fs::path& folder, std::size_t size) {
 }
 
 // The user's files around the save stay theirs: a link stays a link and its
-// file gets the document; a file named as a save's temporary once was is not
+// file gets the document, a link to a folder leads into it as the system's
+// own lookup does ("." and ".." too), and a name without a folder is saved
+// in the working folder; a file named as a save's temporary once was is not
 // touched; the file keeps its permission bits; a file with a second name is
 // saved under both; a new file gets the usual permissions; a name as long as
 // the system takes, or a path as long, saves like any other; nothing else is
@@ -460,6 +475,7 @@ TEST_F(ScoreDocumentSave, KeepsTheUsersFilesAndTheirPermissions) {
     std::set<std::string> files;                  // in the folder afterwards
     std::vector<std::string> holdingTheDocument;  // in the folder afterwards
     std::function<void(const fs::path& folder)> check;
+    bool fromTheFolder = false;  // saved by `saveAs` alone, from the folder as the working folder
   } rows[] = {
       {"through a symbolic link",
        [](const fs::path& f) {
@@ -479,6 +495,22 @@ TEST_F(ScoreDocumentSave, KeepsTheUsersFilesAndTheirPermissions) {
        },
        "outer.json", {"outer.json", "sub"}, {"outer.json", "sub/new.json"},
        [](const fs::path& f) { EXPECT_TRUE(fs::is_symlink(fs::symlink_status(f / "sub" / "inner.json"))); }},
+      {"through a relative link to a folder, then \"..\" of the folder it names",
+       [](const fs::path& f) {
+         fs::create_directories(f / "sub" / "deep");
+         Write(f / "sub" / "score.json", "old");
+         fs::create_symlink("sub/./deep", f / "down");
+       },
+       "down/../score.json", {"sub", "down"}, {"sub/score.json"},
+       [](const fs::path& f) { EXPECT_EQ(Names(f / "sub"), (std::set<std::string>{"deep", "score.json"})); }},
+      {"through an absolute link to a folder",
+       [](const fs::path& f) {
+         fs::create_directories(f / "sub");
+         fs::create_symlink(f / "sub", f / "there");
+       },
+       "there/new.json", {"sub", "there"}, {"sub/new.json"}, [](const fs::path&) {}},
+      {"a name without a folder", [](const fs::path& f) { Write(f / "score.json", "old"); }, "score.json",
+       {"score.json"}, {"score.json"}, [](const fs::path&) {}, true},
       {"beside a file named as the old temporary",
        [](const fs::path& f) {
          Write(f / "score.json", "old");
@@ -528,7 +560,10 @@ TEST_F(ScoreDocumentSave, KeepsTheUsersFilesAndTheirPermissions) {
     const fs::path folder = folder_ / "case";
     fs::create_directories(folder);
     row.prepare(folder);
-    EXPECT_EQ(Save((folder / row.saveAs).string()), "");
+    EXPECT_EQ(row.fromTheFolder
+                  ? InAChild([&] { return ::chdir(folder.c_str()) == 0 ? Save(row.saveAs) : "no such folder"; })
+                  : Save((folder / row.saveAs).string()),
+              "");
     EXPECT_EQ(Names(folder), row.files);
     for (const std::string& name : row.holdingTheDocument) EXPECT_TRUE(HoldsTheDocument(folder / name)) << name;
     row.check(folder);
@@ -712,9 +747,13 @@ TEST_F(ScoreDocumentSave, AFailedSaveNamesTheSystemsReason) {
       {"no such folder", "missing/score.json", "No such file or directory"},
       {"a folder in the file's place", "folder", "Is a directory"},
       {"a link that goes round in a circle", "circle.json", "Too many levels of symbolic links"},
+      {"a link to a folder that goes round in a circle", "round/score.json", "Too many levels of symbolic links"},
+      {"a file where a folder should be", "file.json/score.json", "Not a directory"},
   };
   fs::create_directories(folder_ / "folder");
   fs::create_symlink("circle.json", folder_ / "circle.json");
+  fs::create_symlink("round", folder_ / "round");
+  Write(folder_ / "file.json", "old");
   const std::set<std::string> before = Names(folder_);
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -731,10 +770,20 @@ TEST_F(ScoreDocumentSave, AFailedSaveNamesTheSystemsReason) {
                                        << text.substr(0, 40) << "...\"";
 }
 
+// Every symbolic link below `folder`, and what it names.
+std::map<fs::path, fs::path> Links(const fs::path& folder) {
+  std::map<fs::path, fs::path> links;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (entry.is_symlink()) links[entry.path()] = fs::read_symlink(entry.path());
+  }
+  return links;
+}
+
 // A symbolic link in a sticky folder anyone may write (as the system's
 // temporary folder) is followed only where the saving user or the folder's
-// owner made it, at every link of a chain: another user may put a link
-// there where the user's file was, to a file the user alone may write,
+// owner made it, at every link of the path, a folder's as a file's, and of
+// the links it leads through: another user may put a link there where the
+// user's file or folder was, to a file or folder the user alone may write,
 // which the save would overwrite. A refused link is named and nothing
 // changes; links the user made, or that lie in other folders, are followed.
 TEST_F(ScoreDocumentSave, ALinkAnotherUserPutInASharedFolderIsNotFollowed) {
@@ -795,6 +844,25 @@ TEST_F(ScoreDocumentSave, ALinkAnotherUserPutInASharedFolderIsNotFollowed) {
          link(kNobody, f / "private" / "secret.json", f / "shared" / "next.json");
        },
        "mine/doc.json", "shared/next.json"},
+      {"a link to a folder another user put in a sticky folder (as where another user took away the folder "
+       "the user saves into and put a link in its place)",
+       [&](const fs::path& f) { link(kNobody, f / "private", f / "shared" / "work"); }, "shared/work/secret.json",
+       "shared/work"},
+      {"the same link, relative and through \"..\"",
+       [&](const fs::path& f) { link(kNobody, "../private", f / "shared" / "work"); }, "shared/work/secret.json",
+       "shared/work"},
+      {"the saving user's link to a path through a folder link another user put in a sticky folder",
+       [&](const fs::path& f) {
+         link(0, f / "shared" / "work" / "secret.json", f / "mine" / "doc.json");
+         link(kNobody, f / "private", f / "shared" / "work");
+       },
+       "mine/doc.json", "shared/work"},
+      {"a link to a folder the saving user put in a sticky folder",
+       [&](const fs::path& f) { link(0, f / "private", f / "shared" / "work"); }, "shared/work/secret.json",
+       nullptr},
+      {"a link to a folder in a sticky folder its maker owns",
+       [&](const fs::path& f) { link(kNobody, f / "private", f / "nobodys" / "work"); }, "nobodys/work/secret.json",
+       nullptr},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -803,7 +871,7 @@ TEST_F(ScoreDocumentSave, ALinkAnotherUserPutInASharedFolderIsNotFollowed) {
     folders(folder);
     row.prepare(folder);
     const fs::path saveAs = folder / row.saveAs;
-    const fs::path linkedTo = fs::read_symlink(saveAs);
+    const std::map<fs::path, fs::path> links = Links(folder);
     const std::set<std::string> shared = Names(folder / "shared");
     const std::string message = Save(saveAs.string());
     const fs::path secret = folder / "private" / "secret.json";
@@ -820,8 +888,266 @@ TEST_F(ScoreDocumentSave, ALinkAnotherUserPutInASharedFolderIsNotFollowed) {
     EXPECT_EQ(Mode(secret), 0600u);
     EXPECT_EQ(Names(folder / "private"), std::set<std::string>{"secret.json"});
     EXPECT_EQ(Names(folder / "shared"), shared);
-    ASSERT_TRUE(fs::is_symlink(fs::symlink_status(saveAs)));
-    EXPECT_EQ(fs::read_symlink(saveAs), linkedTo) << "the link stays as it was";
+    EXPECT_EQ(Links(folder), links) << "every link stays as it was";
+    fs::remove_all(folder);
+  }
+}
+
+// Where another user swaps the name of a document root saves: root's own
+// file (in a folder root alone may enter), with a user attribute and a file
+// capability; in a sticky folder of root's that anyone may write, the other
+// user's document "doc.json" (with a second name "second.json" where it is
+// to be saved in place) and "bait", the other user's link to root's file or
+// another file of that user's, which the other user swaps for the document.
+constexpr const char* kRootsText = "root's own text\n";
+constexpr const char* kRootsNote = "root's note";
+constexpr const char* kDocumentNote = "nobody's note";
+constexpr const char* kBaitText = "nobody's other text\n";
+constexpr const char* kBaitNote = "nobody's other note";
+
+enum class Bait { kLinkToRootsFile, kAnotherFile };
+
+struct SwapScene {
+  fs::path roots;     // root's own file
+  fs::path document;  // the other user's document, which root saves
+  fs::path bait;
+  fs::path second;         // the document's second name, or empty
+  std::string capability;  // of root's file, as the kernel holds it
+};
+
+// Gives the file the user attribute "user.note" holding `note`: empty, or
+// why it cannot be given here.
+std::string GiveANote(const fs::path& file, const char* note) {
+  return ::setxattr(file.c_str(), "user.note", note, std::strlen(note), 0) == 0
+             ? std::string()
+             : std::string("user attributes: ") + std::strerror(errno);
+}
+
+// Makes the scene in `folder`: empty, or why it cannot be made here.
+std::string MakeSwapScene(const fs::path& folder, bool secondName, Bait bait, SwapScene& scene) {
+  const fs::path rootsFolder = folder / "private";
+  fs::create_directories(rootsFolder);
+  fs::permissions(rootsFolder, fs::perms::owner_all);
+  scene.roots = rootsFolder / "secret.json";
+  Write(scene.roots, kRootsText);
+  fs::permissions(scene.roots, fs::perms::owner_read | fs::perms::owner_write);
+  if (std::string cannot = GiveANote(scene.roots, kRootsNote); !cannot.empty()) return cannot;
+  if (std::string cannot = GiveACapability(scene.roots); !cannot.empty()) return cannot;
+  scene.capability = Attribute(scene.roots, "security.capability");
+  const fs::path shared = folder / "shared";
+  fs::create_directory(shared);
+  EXPECT_EQ(::chmod(shared.c_str(), 01777), 0);
+  scene.document = shared / "doc.json";
+  Write(scene.document, kOldText);
+  EXPECT_EQ(::chmod(scene.document.c_str(), 0644), 0);
+  EXPECT_EQ(GiveANote(scene.document, kDocumentNote), "");
+  EXPECT_EQ(::chown(scene.document.c_str(), kNobody, kNobody), 0);
+  if (secondName) {
+    scene.second = shared / "second.json";
+    fs::create_hard_link(scene.document, scene.second);
+  }
+  scene.bait = shared / "bait";
+  if (bait == Bait::kLinkToRootsFile) {
+    EXPECT_EQ(InAChild([&] {
+                if (!BecomeAnotherUser()) return std::string("could not become nobody");
+                return ::symlink(scene.roots.c_str(), scene.bait.c_str()) == 0 ? std::string() : std::strerror(errno);
+              }),
+              "");
+  } else {
+    Write(scene.bait, kBaitText);
+    EXPECT_EQ(GiveANote(scene.bait, kBaitNote), "");
+    EXPECT_EQ(::chown(scene.bait.c_str(), kNobody, kNobody), 0);
+  }
+  return "";
+}
+
+// Root's file holds its text, note, capability, owner and permissions, and
+// nothing was made beside it.
+void ExpectRootsFileAsItWas(const SwapScene& scene) {
+  EXPECT_TRUE(Holds(scene.roots, kRootsText));
+  EXPECT_EQ(Note(scene.roots), kRootsNote);
+  EXPECT_EQ(Attribute(scene.roots, "security.capability"), scene.capability);
+  EXPECT_EQ(Mode(scene.roots), 0600u);
+  struct stat st {};
+  EXPECT_EQ(::stat(scene.roots.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 0u);
+  EXPECT_EQ(Names(scene.roots.parent_path()), std::set<std::string>{"secret.json"});
+}
+
+// No file in `folder` (links aside) is root's or holds root's text, note or
+// capability.
+void ExpectNothingOfRootsFileIn(const fs::path& folder) {
+  for (const std::string& name : Names(folder)) {
+    SCOPED_TRACE(name);
+    const fs::path path = folder / name;
+    struct stat st {};
+    ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+    if (S_ISLNK(st.st_mode)) continue;
+    EXPECT_EQ(st.st_uid, kNobody);
+    EXPECT_FALSE(Holds(path, kRootsText));
+    EXPECT_NE(Note(path), kRootsNote);
+    EXPECT_EQ(Attribute(path, "security.capability"), "");
+  }
+}
+
+// The save's first opening for writing (never a lookup alone) of a file
+// whose name begins with `name`: the file saved, or a new one beside it;
+// or only one that creates a file. `swap` runs first, then the opening.
+AnsweredCall SwapAtOpening(const std::string& name, bool creating, std::function<void()> swap) {
+  return {SYS_openat, -1, 0, [name, creating, swap, done = std::make_shared<bool>(false)](const seccomp_data& call) {
+            const auto* path = reinterpret_cast<const char*>(call.args[1]);
+            const auto flags = static_cast<int>(call.args[2]);
+            const bool writing = (flags & O_PATH) == 0 && (flags & O_ACCMODE) != O_RDONLY;
+            if (!*done && writing && (!creating || (flags & O_CREAT) != 0) &&
+                fs::path(path).filename().string().starts_with(name)) {
+              *done = true;
+              swap();
+            }
+            const int fd = ::openat(static_cast<int>(call.args[0]), path, flags, static_cast<mode_t>(call.args[3]));
+            return fd < 0 ? static_cast<long>(-errno) : static_cast<long>(fd);
+          }};
+}
+
+// Another user who may rename names in a shared folder swaps the name of
+// the document root saves for a link to root's own file, or for another
+// file of that user's, once the save has found the document: as the save
+// first opens a file for writing (the document, or the new file beside it
+// that replaces it), by an exchange of the two names or a rename over the
+// document's; or after the save opened the document, as the new file beside
+// it is made. The save writes nothing into the file swapped in, copies
+// nothing from it (root's attribute and capability), gives nothing its
+// owner or mode, and is refused naming the document; nothing changes.
+TEST_F(ScoreDocumentSave, ANameSwappedAfterTheSaveFoundItIsRefusedAndNothingChanges) {
+  if (!Root()) GTEST_SKIP() << "another user's document in root's folder needs root to make";
+  if (!CanAnswerCalls()) GTEST_SKIP() << "calls cannot be answered beside the save here";
+  struct Row {
+    const char* what;
+    bool secondName;  // saved in place; else replaced
+    Bait bait;
+    bool exchange;  // else a rename over the document's name
+    bool whileTheNewFileIsMade;
+  } rows[] = {
+      {"in place: a link to root's file exchanged for the document", true, Bait::kLinkToRootsFile, true, false},
+      {"in place: a link to root's file renamed over the document", true, Bait::kLinkToRootsFile, false, false},
+      {"in place: another file exchanged for the document", true, Bait::kAnotherFile, true, false},
+      {"replaced: a link to root's file exchanged for the document", false, Bait::kLinkToRootsFile, true, false},
+      {"replaced: a link to root's file renamed over the document", false, Bait::kLinkToRootsFile, false, false},
+      {"replaced: a link to root's file exchanged as the new file is made", false, Bait::kLinkToRootsFile, true, true},
+      {"replaced: another file exchanged as the new file is made", false, Bait::kAnotherFile, true, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const fs::path folder = folder_ / "case";
+    fs::create_directories(folder);
+    SwapScene scene;
+    const std::string cannotRun = MakeSwapScene(folder, row.secondName, row.bait, scene);
+    if (!cannotRun.empty()) GTEST_SKIP() << cannotRun;
+    std::set<std::string> names = Names(scene.document.parent_path());
+    if (!row.exchange) names.erase("bait");
+    const std::function<void()> swap = [&] {
+      if (row.exchange) {
+        (void)::renameat2(AT_FDCWD, scene.bait.c_str(), AT_FDCWD, scene.document.c_str(), RENAME_EXCHANGE);
+      } else {
+        (void)::rename(scene.bait.c_str(), scene.document.c_str());
+      }
+    };
+    const std::string message = InAChild([&] {
+      const AnsweredCall swapping = SwapAtOpening("doc.json", row.whileTheNewFileIsMade, swap);
+      return FailCalls({}, {swapping}) ? Save(scene.document.string(), ShortDocument()) : "not made ready";
+    });
+    EXPECT_EQ(message, scene.document.string() + ": cannot write the file: another file took the name " +
+                           scene.document.string() + " while it was being saved; nothing was changed");
+    ExpectRootsFileAsItWas(scene);
+    ExpectNothingOfRootsFileIn(scene.document.parent_path());
+    EXPECT_EQ(Names(scene.document.parent_path()), names);
+    if (row.bait == Bait::kLinkToRootsFile) {
+      std::error_code noLink;
+      EXPECT_EQ(fs::read_symlink(scene.document, noLink), scene.roots) << "the link swapped in";
+    } else {
+      EXPECT_TRUE(Holds(scene.document, kBaitText)) << "the file swapped in";
+      EXPECT_EQ(Note(scene.document), kBaitNote);
+      EXPECT_EQ(Attribute(scene.document, "security.capability"), "");
+    }
+    if (row.exchange) {  // the document, under the bait's name
+      EXPECT_TRUE(Holds(scene.bait, kOldText));
+      EXPECT_EQ(Note(scene.bait), kDocumentNote);
+    }
+    if (row.secondName) {
+      EXPECT_TRUE(Holds(scene.second, kOldText));
+    }
+    fs::remove_all(folder);
+  }
+}
+
+// The same swap raced for real: the other user exchanges the document's
+// name and the link to root's file as fast as it can while root saves the
+// document again and again, in place and replacing it (on a small tmpfs,
+// whose flushes cost nothing, so that the many saves take little time).
+// Each save is done or refused (the link found at the name, or another file
+// having taken it); root's file never gets the document nor gives its note,
+// capability, owner or mode to it, and the other user's files stay that
+// user's.
+TEST_F(ScoreDocumentSave, ANameSwappedAgainAndAgainWhileRootSavesNeverLeadsTheSaveToAnotherFile) {
+  if (!Root()) GTEST_SKIP() << "another user's document in root's folder needs root to make";
+  constexpr int kSaves = 150;
+  for (const bool secondName : {true, false}) {
+    SCOPED_TRACE(secondName ? "in place" : "replaced");
+    const fs::path folder = folder_ / "case";
+    fs::create_directories(folder);
+    {
+      const SmallFileSystem disk(folder);
+      if (!disk.Error().empty()) GTEST_SKIP() << disk.Error();
+      SwapScene scene;
+      const std::string cannotRun = MakeSwapScene(folder, secondName, Bait::kLinkToRootsFile, scene);
+      if (!cannotRun.empty()) GTEST_SKIP() << cannotRun;
+      const fs::path shared = scene.document.parent_path();
+      const std::string document = scene.document.string();
+      const std::string bait = scene.bait.string();
+      const std::string baitMadeAgain = bait + ".new";
+      const pid_t swapper = ::fork();
+      if (swapper == 0) {
+        if (!BecomeAnotherUser() || ::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) ::_exit(1);
+        for (;;) {
+          (void)::renameat2(AT_FDCWD, document.c_str(), AT_FDCWD, bait.c_str(), RENAME_EXCHANGE);
+          // A save that replaced the document while the link stood at its
+          // name replaced the link: it is made again.
+          struct stat atDocument {};
+          struct stat atBait {};
+          if (::lstat(document.c_str(), &atDocument) == 0 && !S_ISLNK(atDocument.st_mode) &&
+              ::lstat(bait.c_str(), &atBait) == 0 && !S_ISLNK(atBait.st_mode) &&
+              ::symlink(scene.roots.c_str(), baitMadeAgain.c_str()) == 0) {
+            (void)::rename(baitMadeAgain.c_str(), bait.c_str());
+          }
+        }
+      }
+      std::map<std::string, int> outcomes;
+      for (int i = 0; swapper > 0 && i < kSaves; ++i) ++outcomes[Save(document, ShortDocument())];
+      if (swapper > 0) {
+        ::kill(swapper, SIGKILL);
+        ::waitpid(swapper, nullptr, 0);
+      }
+      ASSERT_GT(swapper, 0) << "no process to swap the names";
+      const std::string refused = document + ": cannot write the file: ";
+      const std::set<std::string> expected = {
+          "",
+          refused + "the symbolic link " + document +
+              " is not followed: it is in a sticky folder anyone may write, and neither the saving user nor the "
+              "folder's owner owns it",
+          refused + "another file took the name " + document + " while it was being saved; nothing was changed"};
+      for (const auto& [message, times] : outcomes) {
+        EXPECT_TRUE(expected.contains(message)) << times << " times: " << message;
+      }
+      ExpectRootsFileAsItWas(scene);
+      ExpectNothingOfRootsFileIn(shared);
+      for (const std::string& name : Names(shared)) {  // the other user's document, under one name or two
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(name == "doc.json" || name == "bait" || name == "second.json") << "nothing left beside them";
+        if (fs::is_symlink(fs::symlink_status(shared / name))) continue;
+        EXPECT_EQ(Mode(shared / name), 0644u);
+        EXPECT_EQ(Note(shared / name), kDocumentNote);
+        EXPECT_TRUE(Holds(shared / name, kOldText) || HoldsTheDocument(shared / name));
+      }
+    }
     fs::remove_all(folder);
   }
 }
@@ -1327,6 +1653,52 @@ TEST_F(ScoreDocumentSave, AWriteInPlaceThatFailsPutsTheOldTextBackOrKeepsItElsew
     if (!cannotMount.empty()) notRun.push_back(std::string(row.what) + " (" + cannotMount + ")");
   }
   if (!notRun.empty()) GTEST_SKIP() << "not run here: " << ::testing::PrintToString(notRun);
+}
+
+// The disk reporting an error when the save closes a file it wrote: the
+// file saved, or a new file beside it (a name beginning with the file's).
+// The file is closed all the same, as the system closes it whatever it
+// reports.
+AnsweredCall ClosingAWrittenFileFails(const fs::path& file) {
+  return {SYS_close, -1, 0, [file](const seccomp_data& call) {
+            const auto fd = static_cast<int>(call.args[0]);
+            const int flags = ::fcntl(fd, F_GETFL);
+            char name[PATH_MAX];
+            const ssize_t size = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), name, sizeof name);
+            const bool written = flags >= 0 && (flags & O_PATH) == 0 && (flags & O_ACCMODE) != O_RDONLY;
+            const bool fails = written && size > 0 &&
+                               std::string_view(name, static_cast<std::size_t>(size)).starts_with(file.string());
+            if (::close(fd) != 0) return static_cast<long>(-errno);
+            return fails ? static_cast<long>(-EIO) : 0L;
+          }};
+}
+
+// A close that reports an error after the text reached the disk (its
+// flush succeeded): a file rewritten in place holds the new text, so the
+// save is done, under every name of the file; a new file beside the file,
+// which has not taken its place yet, is removed and the save fails with the
+// system's reason, the file as it was.
+TEST_F(ScoreDocumentSave, ACloseThatFailsAfterTheFlushSavesInPlaceAndReplacesNothing) {
+  if (!CanAnswerCalls()) GTEST_SKIP() << "calls cannot be answered beside the save here";
+  OnEveryPath(folder_, EveryPath, [&](const SavePath& path, const fs::path& folder) {
+    path.prepare(folder);
+    const fs::path file = folder / path.saveAs;
+    const auto closing = [file] { return FailCalls({}, {ClosingAWrittenFileFails(file)}); };
+    if (!path.inPlace) {
+      ExpectTheFileAsItWas(path, folder, closing, "Input/output error");
+      return;
+    }
+    const ino_t before = Inode(file);
+    const std::set<std::string> names = Names(folder);
+    EXPECT_EQ(InAChild([&] {
+                if (path.withoutRootsRights && !BecomeAnotherUser()) return std::string("could not become nobody");
+                return closing() ? Save(file.string()) : "not made ready";
+              }),
+              "");
+    for (const char* name : path.names) EXPECT_TRUE(HoldsTheDocument(folder / name)) << name;
+    EXPECT_EQ(Inode(file), before) << "rewritten where it is";
+    EXPECT_EQ(Names(folder), names);
+  });
 }
 
 }  // namespace
