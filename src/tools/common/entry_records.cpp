@@ -158,6 +158,16 @@ constexpr uint32_t FlagTaken(const EntryRecordKind& kind) {
   return kind.flag;
 }
 
+// Every flag of the two words that announces a kind of the table.
+constexpr std::pair<uint32_t, uint16_t> kAnnouncing = [] {
+  std::pair<uint32_t, uint16_t> flags{};
+  for (const EntryRecordKind& kind : kKinds) {
+    flags.first |= FlagTaken(kind);
+    flags.second = static_cast<uint16_t>(flags.second | kind.flag2);
+  }
+  return flags;
+}();
+
 // Each entry-attached shape that the entry's marks name, loaded: `each`
 // changes it and says whether it did, and the changed shape is saved.
 template <typename Each>
@@ -227,16 +237,13 @@ constexpr auto kDropped = [](const EntryRecordKind&, std::vector<uint8_t>&) {};
 std::span<const EntryRecordKind> EntryRecordKinds() { return kKinds; }
 
 void ClearAnnouncingFlags(EXENTRY& entry) {
-  constexpr auto kAnnouncing = [] {
-    std::pair<uint32_t, uint16_t> flags{};
-    for (const EntryRecordKind& kind : kKinds) {
-      flags.first |= FlagTaken(kind);
-      flags.second = static_cast<uint16_t>(flags.second | kind.flag2);
-    }
-    return flags;
-  }();
   entry.flags &= ~kAnnouncing.first;
   entry.flags2 = static_cast<uint16_t>(entry.flags2 & ~kAnnouncing.second);
+}
+
+void CopyAnnouncingFlags(uint32_t flags, uint16_t flags2, EXENTRY& to) {
+  to.flags |= flags & kAnnouncing.first;
+  to.flags2 = static_cast<uint16_t>(to.flags2 | (flags2 & kAnnouncing.second));
 }
 
 EntryRecordKindsHeld EntryRecordKindsHeld::Ask() {

@@ -69,6 +69,10 @@ std::span<const EntryRecordKind> EntryRecordKinds();
 // Clears every flag of the entry that announces a kind of the table: an
 // entry made of another that took none of its records.
 void ClearAnnouncingFlags(EXENTRY& entry);
+// Sets on `to` each flag of `flags` and `flags2` (an entry's two flag words)
+// that announces a kind of the table: an entry that takes another's number,
+// and so every record the document keeps under it.
+void CopyAnnouncingFlags(uint32_t flags, uint16_t flags2, EXENTRY& to);
 
 // Which kinds the document holds any record of; asked once a run, so that a
 // document without a kind is never searched for it entry by entry.

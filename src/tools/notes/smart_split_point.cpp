@@ -20,6 +20,7 @@
 #include "tools/common/rest_minimiser.h"
 #include "tools/common/rest_padding.h"
 #include "tools/common/tuplet_nesting.h"
+#include "tools/notes/filled_rests.h"
 #include "tools/notes/moved_note_records.h"
 
 namespace {
@@ -437,6 +438,7 @@ struct StaffSet {
   int staff = 0;
   EDTMeasureSpec2014 spec{};
   bool loaded = false;
+  FilledRests rests;  // the rests as loaded, whose places moved notes may take
 };
 
 class SplitRun {
@@ -469,6 +471,7 @@ class SplitRun {
         s.staff = staves[st];
         LoadLayers(list, m, slots[st], s.frames, "");
         s.loaded = true;
+        s.rests.Note(s.frames);
         PadLayers(s);
         Tidy(s, true);
       }
@@ -494,6 +497,7 @@ class SplitRun {
       s.inOrder.reset();
       s.changes = 0;
       s.loaded = false;
+      s.rests.Clear();
     }
     tied_.resize(tiedBefore);
     records_.MeasureLeft(measure);
@@ -641,6 +645,7 @@ class SplitRun {
       s.steps->clear();
       s.inOrder.reset();
       s.loaded = false;
+      s.rests.Clear();
     });
     // A staff without changes has not been touched since its tidy after
     // loading, which found nothing to do: tidying the same frames again
@@ -652,7 +657,10 @@ class SplitRun {
     Tidy(s, false);
     for (EXTGF2005a* frame : s.frames)
       if (frame != nullptr && o_.reduce) FX_ReduceEntries(frame, 1, kVersionCurrent);
-    // The notes moved here take their records once their frames are saved.
+    // A moved note standing where the tidy took a rest away takes the rest's
+    // place; the notes moved here take their records once their frames are
+    // saved.
+    s.rests.GivePlaces(s.frames);
     records_.BeforeSave(s.frames, s.staff, s.measure);
     for (EXTGF2005a* frame : s.frames)
       if (frame != nullptr) FX_SaveTGF(frame, kVersionCurrent);

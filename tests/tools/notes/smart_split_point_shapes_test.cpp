@@ -3,7 +3,8 @@
 // entry the note left to the entry the note joined. The rest the note leaves
 // is joined to the note before it and leaves the document at that save; the
 // shapes still follow the note, as the entries leaving take theirs only when
-// the run ends.
+// the run ends. And the shapes on a rest that a note moved from the other
+// staff fills: they stand on that note.
 #include <gtest/gtest.h>
 
 #include <finale_standin.h>
@@ -14,6 +15,7 @@
 #include <win_standin.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine_fixture.h"
@@ -72,6 +74,102 @@ TEST_F(SmartSplitPointShapesTest, TheShapesOfAMovedNoteFollowItWhereTheRestItLea
   while (fs::DoneUndoSteps() > steps) ASSERT_TRUE(fs::Undo());
   EXPECT_EQ(SavedText(), original) << "undone";
   EXPECT_EQ(testkit::ShapePlaces(), before) << "undone";
+}
+
+// A row: a piano's right hand over its left for three measures, layer 2 of
+// the right hand in measure 1 where given, one shape standing on a rest of
+// the right hand's measure 1 (naming the notes given), and where the shape
+// stands before and after the run, which moves the left hand's b5 up into the
+// rest's place.
+struct RestShapeRow {
+  const char* what;
+  const char* upper;
+  const char* upperLayer2;
+  const char* lower;
+  scoredoc::SmartShape shape;
+  int16_t startNote, endNote;
+  const char* before;
+  const char* split;  // measure 1 of both staves after the run
+  const char* after;
+};
+
+// The right hand's rest of measure 1 is filled by the left hand's b5: every
+// shape that stood on the rest, ending or starting there, from a note of the
+// same layer or of layer 2, within the measure or reaching two measures on,
+// stands on b5, its marks on the entries it names and its assignments to the
+// measures it spans as before. The tidy before the move joins a rest after a
+// note to that note, and b5 comes in cut off it; a rest at the start of the
+// measure, which the note fills where it stands, keeps its shapes so too.
+// Go twice (the second run finds nothing to change), saved and opened again
+// the same, every step undone gives the document back.
+TEST_F(SmartSplitPointShapesTest, TheShapesOnARestStandOnTheMovedNoteThatFillsIt) {
+  using S = scoredoc::SmartShape;
+  const RestShapeRow rows[] = {
+      {"a slur from a note to the rest", "c5/h r/h | r/w | c5/w", "", "e4/h b5/h | c4/h e5/h | c4/w",
+       S{.number = 1, .type = 15, .entryAttached = true, .start = {1, 1, 1}, .end = {1, 1, 2}}, 1, 0,
+       "slur staff 1 layer 1 m1 entry 0 c5 .. staff 1 layer 1 m1 entry 1", "c5/h b5/h | e4/w",
+       "slur staff 1 layer 1 m1 entry 0 c5 .. staff 1 layer 1 m1 entry 1"},
+      {"a decrescendo ending on the rest", "c5/h r/h | r/w | c5/w", "", "e4/h b5/h | c4/h e5/h | c4/w",
+       S{.number = 1, .type = 2, .entryAttached = true, .start = {1, 1, 1}, .end = {1, 1, 2}}, 0, 0,
+       "decrescendo staff 1 layer 1 m1 entry 0 .. staff 1 layer 1 m1 entry 1", "c5/h b5/h | e4/w",
+       "decrescendo staff 1 layer 1 m1 entry 0 .. staff 1 layer 1 m1 entry 1"},
+      {"a crescendo from a note of layer 2 to the rest", "c5/h r/h | r/w | c5/w", "g5/w",
+       "e4/h b5/h | c4/h e5/h | c4/w",
+       S{.number = 1, .type = 3, .entryAttached = true, .start = {1, 1, 3}, .end = {1, 1, 2}}, 0, 0,
+       "crescendo staff 1 layer 2 m1 entry 0 .. staff 1 layer 1 m1 entry 1", "c5/h b5/h | e4/w",
+       "crescendo staff 1 layer 2 m1 entry 0 .. staff 1 layer 1 m1 entry 1"},
+      {"a glissando starting on the rest, two measures long", "c5/h r/h | r/w | c5/w", "",
+       "e4/h b5/h | c4/h e5/h | c4/w",
+       S{.number = 1, .type = 25, .entryAttached = true, .start = {1, 1, 2}, .end = {1, 3, 4}}, 0, 1,
+       "glissando staff 1 layer 1 m1 entry 1 .. staff 1 layer 1 m3 entry 0 c5", "c5/h b5/h | e4/w",
+       "glissando staff 1 layer 1 m1 entry 1 .. staff 1 layer 1 m3 entry 0 c5"},
+      {"a slur from the rest at the start of the measure", "r/h c5/h | r/w | c5/w", "",
+       "b5/h e4/h | c4/h e5/h | c4/w",
+       S{.number = 1, .type = 15, .entryAttached = true, .start = {1, 1, 1}, .end = {1, 1, 2}}, 0, 1,
+       "slur staff 1 layer 1 m1 entry 0 .. staff 1 layer 1 m1 entry 1 c5", "b5/h c5/h | r/h e4/h",
+       "slur staff 1 layer 1 m1 entry 0 .. staff 1 layer 1 m1 entry 1 c5"},
+  };
+  for (const RestShapeRow& row : rows) {
+    SCOPED_TRACE(row.what);
+    testkit::ScoreBuilder builder;
+    builder.Measures(3).Staff("Right hand").Layer(1, row.upper);
+    if (*row.upperLayer2 != '\0') builder.Layer(2, row.upperLayer2);
+    builder.Staff("Left hand").Layer(1, row.lower).SmartShape(row.shape).Build();
+    testkit::NameShapeNotes(1, row.startNote, row.endNote);
+    ASSERT_EQ(testkit::ShapePlaces(), std::vector<std::string>{row.before});
+    ASSERT_EQ(testkit::ShapeFaults(), std::vector<std::string>{});
+    const std::vector<std::vector<std::pair<int, int>>> assignments{
+        testkit::MeasureAssignments(1), testkit::MeasureAssignments(2), testkit::MeasureAssignments(3)};
+    const std::vector<int> centers = testkit::CenterShapes(1);
+    std::vector<std::string> texts{SavedText()};
+    const size_t steps = fs::DoneUndoSteps();
+    StartPluginIn(fs::Language::English);
+    Select(1, 0, 1, kEndOfMeasure, 1, 2);
+    ASSERT_TRUE(ChooseMenuItem(u"QD &Smart Split Point..."));
+    TDActOpt* dialog = ModelessOptionsDialog();
+    ASSERT_NE(dialog, nullptr);
+    for (const char* run : {"first run", "run again"}) {
+      SCOPED_TRACE(run);
+      ClickButton(*dialog, u"Go");
+      ASSERT_EQ(testkit::MusicOf(1, 1) + " | " + testkit::MusicOf(2, 1), row.split);
+      ExpectTheSameOnceSavedAndOpened([&] {
+        EXPECT_EQ(testkit::ShapePlaces(), std::vector<std::string>{row.after});
+        EXPECT_EQ(testkit::ShapeFaults(), std::vector<std::string>{});
+        EXPECT_EQ((std::vector<std::vector<std::pair<int, int>>>{testkit::MeasureAssignments(1),
+                                                                 testkit::MeasureAssignments(2),
+                                                                 testkit::MeasureAssignments(3)}),
+                  assignments);
+        EXPECT_EQ(testkit::CenterShapes(1), centers);
+      });
+      texts.push_back(SavedText());
+    }
+    EXPECT_EQ(fs::DoneUndoSteps(), steps + 1) << "the second run found nothing to change";
+    EXPECT_EQ(texts[2], texts[1]);
+    while (fs::DoneUndoSteps() > steps) ASSERT_TRUE(fs::Undo());
+    EXPECT_EQ(SavedText(), texts[0]) << "undone";
+    EXPECT_EQ(testkit::ShapePlaces(), std::vector<std::string>{row.before}) << "undone";
+    StopPluginAndDialogs();
+  }
 }
 
 }  // namespace
