@@ -4,11 +4,14 @@
 #include <finale_standin.h>
 
 #include <malloc.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <cstdint>
@@ -119,10 +122,27 @@ double StatusMiB(const std::string& field) {
 
 Resident ResidentOf(const std::function<void()>& run) {
   malloc_trim(0);
+  // The kernel restarts the peak from its quick count of the resident
+  // pages, which leaves out what each processor holds back (fewer than its
+  // batch: 32 pages, or twice the processors where more): the pages
+  // malloc_trim just gave back may still be in it, and the peak then starts
+  // up to 31 pages above the resident pages that VmRSS counts exactly, a
+  // peak no run needs to reach. Two batches of fresh pages, touched here,
+  // make this processor hand its count in and hold back only pages it
+  // added, so that the peak starts at or below the resident pages. They stay
+  // until the peak is read and are taken out of both figures.
+  const long page = sysconf(_SC_PAGESIZE);
+  const long batch = std::max(32L, 2 * sysconf(_SC_NPROCESSORS_ONLN));
+  const size_t scratchBytes = static_cast<size_t>(2 * batch * page);
+  void* scratch = mmap(nullptr, scratchBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  const bool held = scratch != MAP_FAILED;
+  if (held) std::memset(scratch, 1, scratchBytes);
+  const double scratchMiB = held ? static_cast<double>(scratchBytes) / (1024.0 * 1024.0) : 0;
   std::ofstream("/proc/self/clear_refs") << "5";
-  Resident resident{StatusMiB("VmRSS"), 0};
+  Resident resident{StatusMiB("VmRSS") - scratchMiB, 0};
   run();
-  resident.peakMiB = StatusMiB("VmHWM");
+  resident.peakMiB = StatusMiB("VmHWM") - scratchMiB;
+  if (held) munmap(scratch, scratchBytes);
   return resident;
 }
 

@@ -53,8 +53,8 @@ class RecordChanges {
 void OptionDefaults(int utility, TOptionValues& values);
 
 // Resident memory of one run: before it and at its peak, in MiB. Freed
-// memory goes back to the system and the peak count restarts first, so that
-// the peak is that of the run.
+// memory goes back to the system and the peak count restarts first, at or
+// below the resident pages, so that the peak is that of the run.
 struct Resident {
   double startMiB = 0;
   double peakMiB = 0;
