@@ -458,4 +458,98 @@ TEST_F(SaveAndReopenTest, AShapeOnEntriesACommandDeletesGoesWithThem) {
   }
 }
 
+// A Flute of three measures, the third empty, with a slur over g5 and a5 of
+// measure 2 and, as raw records, slur 7 attached to entries 9 and 10 of
+// measure 3, which no cell holds: its record, its assignment to measure 3
+// and a mark on each of those entries.
+constexpr const char* kSlurOnNoEntries = R"({
+  "title": "Flute with a slur on no entries",
+  "measures": [{}, {}, {}],
+  "staves": [{"staff": 1, "name": "Flute"}],
+  "music": [{"staff": 1, "measures": "c5/q d5/q e5/q f5/q | g5/q a5/q b5/q c6/q"}],
+  "smartShapes": [
+    {"number": 1, "type": "slur", "start": {"staff": 1, "measure": 2, "entry": 5},
+     "end": {"staff": 1, "measure": 2, "entry": 6}}],
+  "records": [
+    {"tag": "O\\x08Sx", "cmper": 7, "inci": 0, "bytes": ")"
+    "0f 00 00 00 00 40 01 00 03 00 09 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 "
+    "00 00 00 00 01 00 03 00 0a 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 "
+    "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"
+    R"("},
+    {"tag": "otMx", "cmper": 3, "inci": 0, "bytes": "07 00 00 00 00 00 00 00 00 00 00 00"},
+    {"tag": "edEx", "entry": 9, "inci": 0, "bytes": "07 00 00 00 00 00 00 00 00 00 00 00"},
+    {"tag": "edEx", "entry": 10, "inci": 0, "bytes": "07 00 00 00 00 00 00 00 00 00 00 00"}]
+})";
+
+// The document opens without slur 7, as its save would leave it out. The
+// music measure 3 gets next takes the entry numbers 9, 10 ... that the slur
+// named, by Finale's Ctrl+C of measure 1 and Ctrl+V onto measure 3, or by
+// Fill with rests from the menu over it; no slur comes with them. After
+// each of two runs, and in the document saved and opened again: only the
+// slur of measure 2 stands, the dump and the save name no other shape, and
+// the save opens again to the same text. Undoing gives the document back.
+TEST_F(SaveAndReopenTest, ASlurOnEntriesNoCellHoldsComesBackOnNoNewMusic) {
+  struct Row {
+    const char* what;
+    bool fill;
+    const char* music;  // measure 3 after the command
+  } rows[] = {
+      {"Ctrl+C of measure 1, Ctrl+V onto measure 3", false, "c5/q d5/q e5/q f5/q"},
+      {"Fill with rests over measure 3", true, "r/q r/q r/q r/q"},
+  };
+  const std::vector<std::string> slur = {"slur staff 1 layer 1 m2 entry 0 .. staff 1 layer 1 m2 entry 1"};
+  const auto expectOnlyTheSlur = [&slur] {
+    EXPECT_EQ(testkit::ShapePlaces(), slur);
+    EXPECT_EQ(testkit::ShapeFaults(), std::vector<std::string>{});
+    std::vector<int> dumped, saved;
+    for (const scoredoc::SmartShape& s : scoredoc::CaptureCurrentDocument(false).smartShapes) dumped.push_back(s.number);
+    EXPECT_EQ(dumped, std::vector<int>{1}) << "the dump's shapes";
+    const scoredoc::ScoreDocument document = scoredoc::CaptureCurrentDocument();
+    for (const scoredoc::SmartShape& s : document.smartShapes) saved.push_back(s.number);
+    EXPECT_EQ(saved, std::vector<int>{1}) << "the save's shapes";
+    for (const scoredoc::RawRecord& r : document.records)
+      EXPECT_TRUE(r.tag != kTagSmartShape && r.tag != kTagSmartShapeMeasMark && r.tag != kTagSmartShapeEntMark)
+          << scoredoc::WriteScoreDocument(document);
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    OpenDocumentText(kSlurOnNoEntries, "slur on no entries.json");
+    StartPluginIn(fs::Language::English);
+    fs::MainWindow();
+    EXPECT_EQ(testkit::EntryPlace(9), "no entry");
+    expectOnlyTheSlur();
+    const std::string before = SavedText();
+    const size_t steps = fs::DoneUndoSteps();
+    TDActOpt* dialog = nullptr;
+    if (row.fill) {
+      Select(3, 0, 3, kEndOfMeasure, 1, 1);
+      ASSERT_TRUE(ChooseMenuItem(u"QD &Fill..."));
+      dialog = ModelessOptionsDialog();
+      ASSERT_NE(dialog, nullptr);
+    } else {
+      Select(1, 0, 1, kEndOfMeasure, 1, 1);
+      TypeKey('C', VK_CONTROL);
+    }
+    for (const bool first : {true, false}) {
+      SCOPED_TRACE(first ? "first run" : "run again");
+      if (row.fill) {
+        ClickButton(*dialog, u"Go");
+      } else {
+        Select(3, 0, 3, kEndOfMeasure, 1, 1);
+        TypeKey('V', VK_CONTROL);
+      }
+      EXPECT_EQ(testkit::MusicOf(1, 3), row.music);
+      if (first) {
+        EXPECT_EQ(testkit::EntryPlace(9), "staff 1 layer 1 m3 entry 0");
+        EXPECT_EQ(testkit::EntryPlace(10), "staff 1 layer 1 m3 entry 1");
+      }
+      ExpectTheSameOnceSavedAndOpened(expectOnlyTheSlur);
+    }
+    while (fs::DoneUndoSteps() > steps) ASSERT_TRUE(fs::Undo());
+    EXPECT_EQ(SavedText(), before) << "undone";
+    StopPluginAndDialogs();
+    for (fs::DocumentId doc : fs::Documents()) fs::CloseDocument(doc);
+  }
+}
+
 }  // namespace

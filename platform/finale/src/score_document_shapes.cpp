@@ -8,6 +8,9 @@
 #include <unordered_map>
 #include <utility>
 
+#include "record_key.h"
+#include "standin_state.h"
+
 namespace scoredoc::detail {
 
 namespace fs = finale_standin;
@@ -132,6 +135,15 @@ struct ShapeRecords {
   bool EntryMarked(int32_t entry, int number) const { return entryMarks.count({entry, number}) != 0; }
 };
 
+// The records of one tag in key order, as fs::AllRecords lists them.
+std::vector<fs::Record> RecordsOf(const fs::detail::RecordStore& store, EXTAG tag) {
+  std::vector<fs::Record> out;
+  store.ForEachOf(tag, [&](const fs::detail::StoreKey& key, fs::detail::RecordBytes bytes) {
+    out.push_back({tag, fs::detail::EncodeKey(fs::detail::KeyShapeOf(tag), key), {bytes.begin(), bytes.end()}});
+  });
+  return out;
+}
+
 // The end's entry in the document's numbering, when it stands in the end's cell.
 std::optional<int32_t> ReadableEntry(const SSENDPT& end, const Renumbering& renumber) {
   const int32_t entry = end.GetEntryNum();
@@ -209,7 +221,7 @@ std::vector<SmartShape> CaptureSmartShapes(const Renumbering& renumber) {
   return out;
 }
 
-std::set<int> ShapesOnEntriesGone(const std::vector<fs::Record>& records, const Renumbering& renumber) {
+std::set<int> ShapesOnEntriesGone(const std::vector<fs::Record>& records, const EntryHeld& held) {
   std::set<int> gone;
   const auto first = std::lower_bound(records.begin(), records.end(), kTagSmartShape,
                                       [](const fs::Record& r, EXTAG tag) { return r.tag < tag; });
@@ -217,7 +229,7 @@ std::set<int> ShapesOnEntriesGone(const std::vector<fs::Record>& records, const 
     if (r->bytes.size() != sizeof(EDTSmartShapeNative)) continue;
     const auto shape = BodyOf<EDTSmartShapeNative>(r->bytes);
     if ((shape.flags2 & kShapeEntryAttached) == 0) continue;
-    if (!renumber.contains(shape.start.endPoint.GetEntryNum()) || !renumber.contains(shape.end.endPoint.GetEntryNum()))
+    if (!held(shape.start.endPoint.GetEntryNum()) || !held(shape.end.endPoint.GetEntryNum()))
       gone.insert(r->key.other.cmper);
   }
   return gone;
@@ -233,6 +245,39 @@ bool ShapeRecordGone(const fs::Record& record, const std::set<int>& gone) {
     return gone.contains(shape);
   }
   return false;
+}
+
+void DropShapesOnEntriesGone() {
+  fs::detail::DocumentData& data = fs::detail::Current().data;
+  if (!data.records.HoldsAny(kTagSmartShape)) return;
+  const std::set<int> gone = ShapesOnEntriesGone(
+      RecordsOf(data.records, kTagSmartShape), [&data](int32_t entry) { return data.pool.CellOf(entry).has_value(); });
+  if (gone.empty()) return;
+  for (const EXTAG tag : {kTagSmartShape, kTagCenterShape, kTagSmartShapeMeasMark, kTagSmartShapeEntMark}) {
+    // The last first: the gap a deletion closes moves only records passed.
+    const std::vector<fs::Record> records = RecordsOf(data.records, tag);
+    for (auto r = records.rbegin(); r != records.rend(); ++r)
+      if (ShapeRecordGone(*r, gone))
+        data.records.Delete(tag, fs::detail::DecodeKey(fs::detail::KeyShapeOf(tag), r->key));
+  }
+}
+
+void MarkEntriesHoldingShapes() {
+  fs::detail::DocumentData& data = fs::detail::Current().data;
+  std::map<fs::detail::CellKey, std::set<int32_t>> marked;  // by cell, the entries holding a mark
+  int64_t last = 0;
+  data.records.ForEachOf(kTagSmartShapeEntMark, [&](const fs::detail::StoreKey& key, fs::detail::RecordBytes) {
+    if (key.group == last) return;  // the entry's later marks
+    last = key.group;
+    const auto entry = static_cast<int32_t>(key.group);
+    if (const auto cell = data.pool.CellOf(entry)) marked[*cell].insert(entry);
+  });
+  for (const auto& [cell, entries] : marked) {
+    std::vector<EXENTRY> held = data.pool.Entries(cell);
+    for (EXENTRY& e : held)
+      if (entries.contains(int32_t{e.entryNumber})) e.flags2 |= kEntry2HasSmartShapes;  // a copy: the record is packed
+    data.pool.SetEntries(cell, held);
+  }
 }
 
 std::set<int> ShapesMaking(const RawRecord& made, const std::vector<SmartShape>& shapes) {

@@ -33,14 +33,31 @@ void InstallSmartShapes(const std::vector<SmartShape>& shapes);
 // numbers are renumbered.
 std::vector<SmartShape> CaptureSmartShapes(const Renumbering& renumber);
 
+// Whether a cell of the document holds the entry of this number.
+using EntryHeld = std::function<bool(int32_t)>;
+
 // The shapes attached to entries whose start or end names an entry no cell
-// holds (`renumber` numbers every entry a cell holds), among the records of
-// the document: a save leaves them out with everything that names them
-// (ShapeRecordGone), as an entry that leaves a cell takes its shapes.
-std::set<int> ShapesOnEntriesGone(const std::vector<finale_standin::Record>& records, const Renumbering& renumber);
+// holds, among the records of the document (in (tag, key) order): a save
+// leaves them out with everything that names them (ShapeRecordGone), and an
+// opening drops them so (DropShapesOnEntriesGone), as an entry that leaves a
+// cell takes its shapes; either way such a shape never comes back on
+// whichever entry takes that number later.
+std::set<int> ShapesOnEntriesGone(const std::vector<finale_standin::Record>& records, const EntryHeld& held);
 // Whether the record is one of such a shape: its record, a center shape of
 // it, or an assignment or entry mark naming it.
 bool ShapeRecordGone(const finale_standin::Record& record, const std::set<int>& gone);
+
+// Opening, once every record is written: the shapes of ShapesOnEntriesGone
+// go from the current document with every record ShapeRecordGone names, the
+// later records of each list moving down to close the gap, as a save leaves
+// them out. Silent, as the save is.
+void DropShapesOnEntriesGone();
+
+// Opening, after DropShapesOnEntriesGone: every entry that holds a mark of a
+// shape ('edEx') gets the smart-shape bit of its second flag word
+// (kEntry2HasSmartShapes), as Finale keeps it; a score document does not
+// keep that word.
+void MarkEntriesHoldingShapes();
 
 // The readable shapes that may have made the record `made`, for a capture
 // that finds that record missing from the document.

@@ -325,7 +325,9 @@ std::vector<RawRecord> CurrentRecords(const Renumbering* renumber, const NoteRen
   std::vector<RawRecord> out;
   const std::vector<fs::Record> records = fs::AllRecords();
   const std::set<int> shapesGone =
-      renumber != nullptr ? detail::ShapesOnEntriesGone(records, *renumber) : std::set<int>{};
+      renumber != nullptr
+          ? detail::ShapesOnEntriesGone(records, [renumber](int32_t entry) { return renumber->contains(entry); })
+          : std::set<int>{};
   EXTAG listTag = 0;  // the list of a tag and entry (or cmper) being walked, and the records it left out so far
   int64_t list = 0;
   int16_t leftOut = 0;
@@ -669,6 +671,8 @@ int Install(const ScoreDocument& document, StaffCells& cells, const std::string&
   try {
     InstallReadable(document, cells);
     for (const RawRecord& r : document.records) fs::PutRecord(r.tag, HostKey(r), r.bytes);
+    detail::DropShapesOnEntriesGone();
+    detail::MarkEntriesHoldingShapes();
     CheckRawTuplets(document.records);
     if (document.layout) {
       fs::SetLayoutGeometry({document.layout->systemWidth, static_cast<int16_t>(document.layout->systemsPerPage)});

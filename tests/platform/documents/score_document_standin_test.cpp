@@ -490,6 +490,136 @@ TEST_F(ScoreDocumentStandinTest, AShapeNamingAnEntryThatIsGoneIsNotSavedNorAnyth
       << "saved again, the same text";
 }
 
+// A raw record of a document: an entry-attached shape's ('O\x08Sx') of
+// `type`, from entry `start` to entry `end` of (staff, measure), or an
+// assignment naming shape `shape` ('otMx' of a measure, 'edEx' of an entry;
+// with its center shape) or a center shape of it ('D\x03Cx').
+scoredoc::RawRecord RawEntryShape(int number, int type, scoredoc::ShapeEnd start, scoredoc::ShapeEnd end) {
+  EDTSmartShapeNative shape{};
+  shape.type = static_cast<int16_t>(type);
+  shape.flags2 = kShapeEntryAttached;
+  shape.start.endPoint = {static_cast<int16_t>(start.staff), static_cast<int16_t>(start.measure), start.position};
+  shape.end.endPoint = {static_cast<int16_t>(end.staff), static_cast<int16_t>(end.measure), end.position};
+  std::vector<uint8_t> bytes(sizeof shape);
+  std::memcpy(bytes.data(), &shape, sizeof shape);
+  return {kTagSmartShape, scoredoc::KeyShape::kOther, number, 0, 0, bytes};
+}
+scoredoc::RawRecord RawAssignment(EXTAG tag, int cmper, int inci, int shape, int center = 0) {
+  std::vector<uint8_t> bytes(12, 0);
+  bytes[0] = static_cast<uint8_t>(shape & 0xFF);
+  bytes[1] = static_cast<uint8_t>(shape >> 8);
+  bytes[2] = static_cast<uint8_t>(center);
+  return {tag, scoredoc::KeyShapeOfTag(tag), cmper, 0, inci, bytes};
+}
+scoredoc::RawRecord RawCenterShape(int shape, int center) {
+  return {kTagCenterShape, scoredoc::KeyShape::kDetail, shape, center, 0, std::vector<uint8_t>(30, 0)};
+}
+
+// A shape attached to entries whose start or end names an entry no cell
+// holds goes as the document opens, by the rule a save leaves such a shape
+// out by: its record, its center shapes, its assignments to measures and the
+// marks naming it on any entry, the later records of each list moving down.
+// The shapes beside it stay, readable as they were; the document opens as
+// the one without it does, and its save writes no record of it; the music
+// that measure 3 gets next takes the entry numbers it names, but not it.
+// Here shape 5 runs from entry 2 (measure 1) to entry 4, the next number
+// the document hands out, in the empty measure 3, its records before those
+// of the readable slur 1 (entries 1 to 2) and the hairpin 2 (measures 1 to
+// 3, by position) in every list they share.
+TEST_F(ScoreDocumentStandinTest, OpeningDropsAShapeNamingAnEntryNoCellHoldsWithEverythingNamingIt) {
+  ScoreBuilder b;
+  b.Measures(3).Staff("Flute").Layer(1, "c5/h d5/h | e5/w");
+  b.SmartShape({.number = 1, .type = 15, .entryAttached = true, .start = {1, 1, 1}, .end = {1, 1, 2}})
+      .SmartShape({.number = 2, .type = 3, .start = {1, 1, 0}, .end = {1, 3, 0}, .width = 36});
+  const ScoreDocument without = b.Document();
+  ScoreDocument with = without;
+  with.records = {RawEntryShape(5, 15, {1, 1, 2}, {1, 3, 4}),
+                  RawCenterShape(5, 1),
+                  RawAssignment(kTagSmartShapeMeasMark, 1, 1, 5),
+                  RawAssignment(kTagSmartShapeMeasMark, 1, 2, 2),
+                  RawAssignment(kTagSmartShapeMeasMark, 2, 0, 5, 1),
+                  RawAssignment(kTagSmartShapeMeasMark, 2, 1, 2, 1),
+                  RawAssignment(kTagSmartShapeMeasMark, 3, 0, 5),
+                  RawAssignment(kTagSmartShapeMeasMark, 3, 1, 2),
+                  RawAssignment(kTagSmartShapeEntMark, 2, 0, 5),
+                  RawAssignment(kTagSmartShapeEntMark, 2, 1, 1),
+                  RawAssignment(kTagSmartShapeEntMark, 4, 0, 5)};
+  with = testkit::ThroughFile(with, "qd-docs-shape-on-no-entry");
+  ASSERT_EQ(with.records.size(), 11u) << "the document holds the shape";
+  scoredoc::InstallScoreDocument(with, "with.json");
+
+  EXPECT_FALSE(testkit::ShapeRecord(5).has_value());
+  EXPECT_TRUE(testkit::CenterShapes(5).empty());
+  EXPECT_EQ(testkit::MeasureAssignments(1), (std::vector<std::pair<int, int>>{{1, 0}, {2, 0}}));
+  EXPECT_EQ(testkit::MeasureAssignments(2), (std::vector<std::pair<int, int>>{{2, 1}}));
+  EXPECT_EQ(testkit::MeasureAssignments(3), (std::vector<std::pair<int, int>>{{2, 0}}));
+  EXPECT_EQ(testkit::CenterShapes(2), std::vector<int>{1});
+  EXPECT_EQ(testkit::EntryAssignments(1), std::vector<int>{1});
+  EXPECT_EQ(testkit::EntryAssignments(2), std::vector<int>{1});
+  EXPECT_TRUE(testkit::EntryAssignments(4).empty());
+  EXPECT_EQ(testkit::ShapeFaults(), std::vector<std::string>{});
+  const ScoreDocument saved = scoredoc::CaptureCurrentDocument();
+  EXPECT_EQ(saved.smartShapes, without.smartShapes);
+  EXPECT_TRUE(saved.records.empty()) << scoredoc::WriteScoreDocument(saved);
+  EXPECT_EQ(scoredoc::DumpMusic(saved, 1, 3), scoredoc::DumpMusic(without, 1, 3));
+
+  const std::vector<EXENTRY> m3 =
+      fs::SetCell(1, 3, 0, {fs::MakeEntry(2048, {fs::MakeNote(0)}), fs::MakeEntry(2048, {fs::MakeNote(1)})});
+  ASSERT_EQ(m3.size(), 2u);
+  EXPECT_EQ(V(m3[0].entryNumber), 4);
+  EXPECT_EQ(testkit::ShapePlaces(), (std::vector<std::string>{
+                                        "slur staff 1 layer 1 m1 entry 0 .. staff 1 layer 1 m1 entry 1",
+                                        "crescendo staff 1 m1 0 .. staff 1 m3 0"}));
+}
+
+// Opening gives every entry that holds a mark of a shape ('edEx') the
+// smart-shape bit of its second flag word, as Finale keeps it, and no other
+// entry: the marks the readable shapes make, a raw mark, but not the mark
+// of a shape the opening drops (it names no entry of the score at its end).
+// The save does not keep that word: the document saved, opened and saved
+// again is the same text, its music as written, with the same bits.
+TEST_F(ScoreDocumentStandinTest, OpeningSetsTheSmartShapeBitOfEveryEntryHoldingAMark) {
+  ScoreBuilder b;
+  b.Measures(2)
+      .Staff("Flute")
+      .Layer(1, "c5/q d5/q e5/q f5/q | g5/h e5/h")
+      .Staff("Oboe")
+      .Layer(1, "c4/w | d4/w");
+  // Slur 1 from c5 (1) to f5 (4); slur 2 on the Oboe's c4 (7) alone.
+  b.SmartShape({.number = 1, .type = 15, .entryAttached = true, .start = {1, 1, 1}, .end = {1, 1, 4}})
+      .SmartShape({.number = 2, .type = 15, .entryAttached = true, .start = {2, 1, 7}, .end = {2, 1, 7}});
+  ScoreDocument doc = b.Document();
+  doc.records = {RawAssignment(kTagSmartShapeEntMark, 5, 0, 1),                   // g5 holds a mark of slur 1
+                 RawEntryShape(3, 15, {1, 2, 6}, {1, 2, 40}),                     // e5 to no entry
+                 RawAssignment(kTagSmartShapeMeasMark, 2, 0, 3),
+                 RawAssignment(kTagSmartShapeEntMark, 6, 0, 3)};
+  // The entries that hold a mark, by the numbers the document opens with,
+  // and every entry of the score.
+  const auto bits = [] {
+    std::vector<int32_t> marked, all;
+    for (int16_t staff : {1, 2})
+      for (int16_t measure : {1, 2})
+        for (int16_t layer = 0; layer < 4; ++layer)
+          for (const EXENTRY& e : fs::GetCell(staff, measure, layer)) {
+            const int32_t number = e.entryNumber;  // a copy: the record is packed
+            all.push_back(number);
+            if ((e.flags2 & kEntry2HasSmartShapes) != 0) marked.push_back(number);
+          }
+    std::sort(marked.begin(), marked.end());
+    EXPECT_EQ(all.size(), 8u);
+    return marked;
+  };
+  scoredoc::InstallScoreDocument(testkit::ThroughFile(doc, "qd-docs-marked-entries"), "marked.json");
+  EXPECT_EQ(bits(), (std::vector<int32_t>{1, 4, 5, 7}));
+  EXPECT_TRUE(testkit::EntryAssignments(6).empty()) << "shape 3 went with its mark";
+  const ScoreDocument saved = scoredoc::CaptureCurrentDocument();
+  EXPECT_EQ(saved.music, doc.music) << "the bit is no flag of the notation";
+  const std::string text = scoredoc::WriteScoreDocument(saved);
+  scoredoc::InstallScoreDocument(scoredoc::ReadScoreDocument(text, "saved.json"), "saved.json");
+  EXPECT_EQ(bits(), (std::vector<int32_t>{1, 4, 5, 7}));
+  EXPECT_EQ(scoredoc::WriteScoreDocument(scoredoc::CaptureCurrentDocument()), text) << "saved again, the same text";
+}
+
 // The raw part lists its records in (tag, key) order by the numbers the
 // document opens with, as the document opened lists them: an entry the
 // session numbered after a later staff's entries comes out among its own

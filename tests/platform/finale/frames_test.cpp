@@ -924,7 +924,10 @@ TEST_F(FramesTest, AnEntryLeavingTakesTheShapesStandingOnIt) {
          hairpin.start.endPoint.position = taking;
          testkit::PutShapeRecord(2, hairpin);
          PutRecord(kTagSmartShapeEntMark, EntryDetailKey(taking, 0), {2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
-         ASSERT_TRUE(fx.deleteData(kTagSmartShapeEntMark, K(EntryDetailKey(2, 1)), kVersionCurrent));
+         // The tool takes d5's mark of the hairpin away: none is left, d5's
+         // marks left with it, announced by the smart-shape bit of its second
+         // flag word, which the opened document gave it.
+         EXPECT_FALSE(fx.deleteData(kTagSmartShapeEntMark, K(EntryDetailKey(2, 1)), kVersionCurrent));
        },
        {"crescendo staff 1 layer 1 m1 entry 1 .. staff 1 layer 1 m4 entry 0",
         "slur staff 2 layer 1 m1 entry 0 .. staff 2 layer 1 m4 entry 0", "crescendo staff 1 m1 0 .. staff 1 m2 1024"},
