@@ -45,7 +45,9 @@ void TSmartShapes::SetHairpins(EREGION region, bool clearHorizontal, int width) 
 }
 
 void TSmartShapes::UnfreezeNoteAttachedSlurs(int staff, int measure, int32_t entry) {
-  for (int i = 0; i < Count(); ++i) {
+  const auto started = entryShapesByStart_.find(StartPlace(staff, measure));
+  if (started == entryShapesByStart_.end()) return;
+  for (const int i : started->second) {
     TSmartShape& shape = Get(i);
     if (!shape.EntryAttached() || !IsFixedSlur(shape.Type())) continue;
     if (shape.Start().staff != staff || shape.Start().measure != measure || shape.Start().GetEntryNum() != entry)

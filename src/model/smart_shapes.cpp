@@ -32,6 +32,9 @@ bool MeasureExists(int measure) {
 void TSmartShapes::Append(int number, const EDTSmartShapeNative& record) {
   Items.push_back(std::make_unique<TSmartShape>(number, record));
   cachedNumbers_.insert(number);
+  const TSmartShape& item = Get(Count() - 1);
+  if (item.EntryAttached())
+    entryShapesByStart_[StartPlace(item.Start().staff, item.Start().measure)].push_back(Count() - 1);
 }
 
 TSmartShape& TSmartShapes::Get(int index) { return static_cast<TSmartShape&>(*Items[static_cast<size_t>(index)]); }
@@ -80,6 +83,7 @@ void TSmartShapes::LoadAll(int first, int last) {
   LastMeasure = last;
   Items.clear();
   cachedNumbers_.clear();
+  entryShapesByStart_.clear();
 
   EDTSmartShapeMeasMarkNative mark{};
   int measure = first;

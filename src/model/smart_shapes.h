@@ -14,7 +14,9 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "model/expressions.h"
 #include "model/smart_shape.h"
@@ -106,8 +108,17 @@ class TSmartShapes : public TExpressions {
 
  private:
   void Append(int number, const EDTSmartShapeNative& record);
+  static int64_t StartPlace(int staff, int measure) {
+    return static_cast<int64_t>(static_cast<uint64_t>(static_cast<uint32_t>(staff)) << 32 |
+                                static_cast<uint32_t>(measure));
+  }
 
   std::unordered_set<int32_t> cachedNumbers_;  // LoadSmS's "already cached", without a scan
+  // The items attached to entries, as indexes into Items, by the staff and
+  // measure their start stands in (which a check of the item never changes),
+  // so that a question asked entry by entry reads the shapes of its measure
+  // alone.
+  std::unordered_map<int64_t, std::vector<int>> entryShapesByStart_;
 };
 
 // The one smart-shape cache; every use goes through it.
