@@ -139,15 +139,21 @@ void ClearWhatStandsOn(Document& doc, const std::vector<int16_t>& staves, int16_
   RecordStore& records = doc.data.records;
   std::vector<RecordStore::Bytes> list;
   std::map<int16_t, size_t> used;  // by staff: how many of its pasted expressions are in the list
+  const auto goes = [&cleared](RecordBytes bytes) { return OnOneStaff(bytes) && cleared.contains(ExpressionStaff(bytes)); };
   for (int16_t m = first; m <= last; ++m) {
     const auto brought = pasted.find(m);
+    if (brought == pasted.end()) {
+      bool any = false;
+      records.ForEachInList(kTagScoreExpression, m, 0, [&](RecordBytes bytes) { return !(any = goes(bytes)); });
+      if (!any) continue;  // a measure whose expressions all stay is left as it is
+    }
     list.clear();
     used.clear();
     int64_t count = 0;
     records.ForEachInList(kTagScoreExpression, m, 0, [&](RecordBytes bytes) {
       ++count;
       const int16_t staff = ExpressionStaff(bytes);
-      if (!OnOneStaff(bytes) || !cleared.contains(staff)) {
+      if (!goes(bytes)) {
         list.emplace_back(bytes.begin(), bytes.end());
       } else if (brought != pasted.end()) {
         const auto own = brought->second.find(staff);
