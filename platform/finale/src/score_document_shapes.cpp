@@ -221,17 +221,26 @@ std::vector<SmartShape> CaptureSmartShapes(const Renumbering& renumber) {
   return out;
 }
 
+namespace {
+
+// Whether the shape record (of 'O\x08Sx') is attached to entries and names
+// at its start or end an entry that `held` says no cell holds.
+bool OnEntryGone(fs::detail::RecordBytes bytes, const EntryHeld& held) {
+  if (bytes.size() != sizeof(EDTSmartShapeNative)) return false;
+  EDTSmartShapeNative shape{};
+  std::memcpy(&shape, bytes.data(), sizeof shape);
+  if ((shape.flags2 & kShapeEntryAttached) == 0) return false;
+  return !held(shape.start.endPoint.GetEntryNum()) || !held(shape.end.endPoint.GetEntryNum());
+}
+
+}  // namespace
+
 std::set<int> ShapesOnEntriesGone(const std::vector<fs::Record>& records, const EntryHeld& held) {
   std::set<int> gone;
   const auto first = std::lower_bound(records.begin(), records.end(), kTagSmartShape,
                                       [](const fs::Record& r, EXTAG tag) { return r.tag < tag; });
-  for (auto r = first; r != records.end() && r->tag == kTagSmartShape; ++r) {
-    if (r->bytes.size() != sizeof(EDTSmartShapeNative)) continue;
-    const auto shape = BodyOf<EDTSmartShapeNative>(r->bytes);
-    if ((shape.flags2 & kShapeEntryAttached) == 0) continue;
-    if (!held(shape.start.endPoint.GetEntryNum()) || !held(shape.end.endPoint.GetEntryNum()))
-      gone.insert(r->key.other.cmper);
-  }
+  for (auto r = first; r != records.end() && r->tag == kTagSmartShape; ++r)
+    if (OnEntryGone(r->bytes, held)) gone.insert(r->key.other.cmper);
   return gone;
 }
 
@@ -250,8 +259,13 @@ bool ShapeRecordGone(const fs::Record& record, const std::set<int>& gone) {
 void DropShapesOnEntriesGone() {
   fs::detail::DocumentData& data = fs::detail::Current().data;
   if (!data.records.HoldsAny(kTagSmartShape)) return;
-  const std::set<int> gone = ShapesOnEntriesGone(
-      RecordsOf(data.records, kTagSmartShape), [&data](int32_t entry) { return data.pool.CellOf(entry).has_value(); });
+  // Read where the records are: a score holds many shapes, and rarely one
+  // to drop.
+  const EntryHeld held = [&data](int32_t entry) { return data.pool.CellOf(entry).has_value(); };
+  std::set<int> gone;
+  data.records.ForEachOf(kTagSmartShape, [&](const fs::detail::StoreKey& key, fs::detail::RecordBytes bytes) {
+    if (key.sub == 0 && key.index == 0 && OnEntryGone(bytes, held)) gone.insert(static_cast<int>(key.group));
+  });
   if (gone.empty()) return;
   for (const EXTAG tag : {kTagSmartShape, kTagCenterShape, kTagSmartShapeMeasMark, kTagSmartShapeEntMark}) {
     // The last first: the gap a deletion closes moves only records passed.
@@ -264,19 +278,27 @@ void DropShapesOnEntriesGone() {
 
 void MarkEntriesHoldingShapes() {
   fs::detail::DocumentData& data = fs::detail::Current().data;
-  std::map<fs::detail::CellKey, std::set<int32_t>> marked;  // by cell, the entries holding a mark
+  // The entries holding a mark, by their cells: a flat list sorted once, as a
+  // score may hold a mark on every other entry.
+  std::vector<std::pair<fs::detail::CellKey, int32_t>> marked;
   int64_t last = 0;
   data.records.ForEachOf(kTagSmartShapeEntMark, [&](const fs::detail::StoreKey& key, fs::detail::RecordBytes) {
     if (key.group == last) return;  // the entry's later marks
     last = key.group;
     const auto entry = static_cast<int32_t>(key.group);
-    if (const auto cell = data.pool.CellOf(entry)) marked[*cell].insert(entry);
+    if (const auto cell = data.pool.CellOf(entry)) marked.emplace_back(*cell, entry);
   });
-  for (const auto& [cell, entries] : marked) {
-    std::vector<EXENTRY> held = data.pool.Entries(cell);
-    for (EXENTRY& e : held)
-      if (entries.contains(int32_t{e.entryNumber})) e.flags2 |= kEntry2HasSmartShapes;  // a copy: the record is packed
-    data.pool.SetEntries(cell, held);
+  std::sort(marked.begin(), marked.end());
+  std::vector<EXENTRY> held;
+  for (auto from = marked.begin(); from != marked.end();) {
+    const auto to = std::find_if(from, marked.end(), [&from](const auto& m) { return m.first != from->first; });
+    held = data.pool.Entries(from->first);
+    for (EXENTRY& e : held) {
+      const auto number = int32_t{e.entryNumber};  // a copy: the record is packed
+      if (std::binary_search(from, to, std::make_pair(from->first, number))) e.flags2 |= kEntry2HasSmartShapes;
+    }
+    data.pool.SetEntries(from->first, held);
+    from = to;
   }
 }
 
