@@ -200,16 +200,6 @@ std::optional<EDTSmartShapeNative> EntryAttachedShape(const RecordStore& records
   return shape;
 }
 
-std::vector<int> ShapesMarkedOn(const RecordStore& records, int32_t entry) {
-  std::vector<int> shapes;
-  records.ForEachInList(kTagSmartShapeEntMark, entry, 0, [&shapes](RecordBytes mark) {
-    const int number = ShapeNamedBy(mark);
-    if (std::find(shapes.begin(), shapes.end(), number) == shapes.end()) shapes.push_back(number);
-    return true;
-  });
-  return shapes;
-}
-
 void NoteShapesOf(DocumentData& data, int32_t entry) {
   if (!data.records.Find(kTagSmartShapeEntMark, {entry, 0, 0})) return;
   std::vector<std::pair<int, RecordStore::Bytes>> marks;

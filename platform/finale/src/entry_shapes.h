@@ -34,9 +34,6 @@ std::optional<EDTSmartShapeNative> ShapeRecord(const RecordStore& records, int n
 // set); nothing otherwise.
 std::optional<EDTSmartShapeNative> EntryAttachedShape(const RecordStore& records, int number);
 
-// The shapes the entry's marks name, in the marks' order, each once.
-std::vector<int> ShapesMarkedOn(const RecordStore& records, int32_t entry);
-
 // The entry leaves the document: each shape attached to entries that its
 // marks name and whose start or end stands on it is noted, with its mark,
 // to go with it or follow a copy of it (EraseShapesOfEntriesGone). A shape

@@ -53,9 +53,9 @@ struct Clip {
   int measures = 0;
   std::map<std::tuple<int, int, int>, std::vector<EXENTRY>> cells;  // (staff, measure, layer)
   std::map<int32_t, std::vector<CopiedRecord>> details;             // by entry number, but the marks of shapes
-  std::map<int32_t, std::vector<RecordStore::Bytes>> shapeMarks;     // by entry number, in their order
-  std::vector<CopiedShape> shapes;                                   // copied whole, in number order
-  std::map<int32_t, std::vector<int>> shapesLeftOut;                 // by entry number: an end outside the copy
+  std::map<int32_t, std::vector<RecordStore::Bytes>> shapeMarks;    // by entry number, in their order
+  std::vector<CopiedShape> shapes;                                  // copied whole, in number order
+  std::map<int32_t, std::vector<int>> shapesLeftOut;                // by entry number: an end outside the copy
   std::map<std::pair<int, int>, std::vector<RecordStore::Bytes>> expressions;  // (staff, measure)
 };
 
@@ -139,7 +139,9 @@ void ClearWhatStandsOn(Document& doc, const std::vector<int16_t>& staves, int16_
   RecordStore& records = doc.data.records;
   std::vector<RecordStore::Bytes> list;
   std::map<int16_t, size_t> used;  // by staff: how many of its pasted expressions are in the list
-  const auto goes = [&cleared](RecordBytes bytes) { return OnOneStaff(bytes) && cleared.contains(ExpressionStaff(bytes)); };
+  const auto goes = [&cleared](RecordBytes bytes) {
+    return OnOneStaff(bytes) && cleared.contains(ExpressionStaff(bytes));
+  };
   for (int16_t m = first; m <= last; ++m) {
     const auto brought = pasted.find(m);
     if (brought == pasted.end()) {
@@ -338,7 +340,8 @@ void Paste(Document& doc) {
   target.firstSlot = doc.selection.start.slot;
   target.firstMeasure = selected->firstMeasure;
   for (size_t s = 0; s < clip.staves.size(); ++s) {
-    const int16_t staff = StaffAtSlot(doc.data, doc.selection.start.staffList, static_cast<int16_t>(target.firstSlot + s));
+    const int16_t staff =
+        StaffAtSlot(doc.data, doc.selection.start.staffList, static_cast<int16_t>(target.firstSlot + s));
     if (!StaffExists(doc.data, staff)) break;
     target.staves.push_back(staff);
   }

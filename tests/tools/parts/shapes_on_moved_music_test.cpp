@@ -5,9 +5,10 @@
 // made anew on the pasted entries, naming the notes it named, as does a
 // shape placed by position on it (which the plug-in's own copy then finds
 // there: never doubled); one with an end outside stays where it stands, and
-// follows the pasted copy of its entry where the clear takes the entry. No shape is left naming an entry that is gone; the
-// document saves, opens and saves again as the same text; Go pressed again
-// leaves it as it is; undoing every step gives back the document as it was.
+// follows the pasted copy of its entry where the clear takes the entry. No
+// shape is left naming an entry that is gone; the document saves, opens and
+// saves again as the same text; Go pressed again leaves it as it is;
+// undoing every step gives back the document as it was.
 #include <finale_standin.h>
 #include <score_document.h>
 #include <testkit/keyboard.h>
