@@ -411,7 +411,7 @@ void Paste(Document& doc) {
   const int lastSlot = target.firstSlot + static_cast<int>(target.staves.size()) - 1;
   std::string line = Describe("pasted into", target.firstMeasure, target.lastMeasure, target.firstSlot,
                               std::max<int>(target.firstSlot, lastSlot));
-  if (target.lastMeasure < wanted) {
+  if (!target.staves.empty() && target.lastMeasure < wanted) {
     line.pop_back();
     line += "; measures " + std::to_string(target.lastMeasure + 1) + "-" + std::to_string(wanted) +
             " of the copy were left out: the score holds no more measures.";
