@@ -56,7 +56,9 @@ class ListsLeaving {
   void Add(int64_t group, int shape) { leaving_[group].insert(shape); }
   void Apply(RecordStore& records) const {
     std::vector<RecordStore::Bytes> kept;
-    for (const auto& [group, shapes] : leaving_) {
+    for (const auto& leaving : leaving_) {
+      const int64_t group = leaving.first;
+      const std::set<int>& shapes = leaving.second;
       kept.clear();
       int64_t count = 0;
       int64_t firstGoing = -1;
