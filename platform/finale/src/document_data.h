@@ -62,8 +62,6 @@ class DocumentData {
   // when none.
   const PastedCopies* CopiesOf(int32_t origin) const;
   void SetCopiesOf(int32_t origin, std::optional<PastedCopies> copies);
-  // How many entries have copies: for tests of what a document keeps.
-  size_t EntriesWithCopies() const { return pastedCopies_.size(); }
 
   // Font names by number.
   const std::vector<std::u16string>& Fonts() const { return fonts_; }
