@@ -35,8 +35,33 @@ void DocumentChanges::KeepRecord(EXTAG storedTag, const StoreKey& key, std::opti
     FillLink(link, now);
     return;
   }
+  if (!lists_.empty() && lists_.contains({storedTag, key.group, key.sub})) return;
   auto [it, first] = records_.try_emplace({storedTag, key});
   if (first && now) it->second = Bytes(now->begin(), now->end());
+}
+
+void DocumentChanges::KeepList(EXTAG storedTag, int64_t group, int64_t sub, const RecordStore& records) {
+  const auto [list, first] = lists_.try_emplace({storedTag, group, sub});
+  if (!first) return;
+  RecordStore::ListImage image = records.ImageOfList(storedTag, group, sub);
+  // A record kept one by one holds what the list had before the step.
+  auto kept = records_.lower_bound({storedTag, StoreKey{group, sub, INT64_MIN}});
+  while (kept != records_.end() && kept->first.first == storedTag && kept->first.second.group == group &&
+         kept->first.second.sub == sub) {
+    const int64_t index = kept->first.second.index;
+    const auto at = std::lower_bound(image.begin(), image.end(), index,
+                                     [](const auto& record, int64_t i) { return record.first < i; });
+    if (at != image.end() && at->first == index) {
+      if (kept->second)
+        at->second = std::move(*kept->second);
+      else
+        image.erase(at);
+    } else if (kept->second) {
+      image.emplace(at, index, std::move(*kept->second));
+    }
+    kept = records_.erase(kept);
+  }
+  list->second = std::move(image);
 }
 
 void DocumentChanges::KeepCell(const CellKey& cell, PackedCell before) {
@@ -61,7 +86,7 @@ void DocumentChanges::KeepCopiesOf(int32_t origin, std::optional<PastedCopies> n
 }
 
 bool DocumentChanges::ChangesDocument() const {
-  return !records_.empty() || !links_.empty() || !cells_.empty() || !keys_.empty() || !ownTimes_.empty() || fonts_.has_value();
+  return !records_.empty() || !lists_.empty() || !links_.empty() || !cells_.empty() || !keys_.empty() || !ownTimes_.empty() || fonts_.has_value();
 }
 
 void DocumentChanges::DropUnchanged(const DocumentData& data) {
@@ -70,6 +95,10 @@ void DocumentChanges::DropUnchanged(const DocumentData& data) {
     const std::optional<RecordBytes> now = data.records.Find(address.first, address.second);
     if (!body || !now) return !body && !now;
     return std::equal(body->begin(), body->end(), now->begin(), now->end());
+  });
+  std::erase_if(lists_, [&data](const auto& kept) {
+    const auto& [tag, group, sub] = kept.first;
+    return data.records.ListIs(tag, group, sub, kept.second);
   });
   std::vector<KeptLink> links;
   std::vector<Bytes> oddLinks;
@@ -110,6 +139,10 @@ void DocumentChanges::DropUnchanged(const DocumentData& data) {
 size_t DocumentChanges::KeptBytes() const {
   size_t bytes = 0;
   for (const auto& [address, body] : records_) bytes += sizeof address + (body ? body->size() : 0);
+  for (const auto& [list, image] : lists_) {
+    bytes += sizeof list;
+    for (const auto& [index, body] : image) bytes += sizeof index + body.size();
+  }
   bytes += links_.size() * sizeof(KeptLink);
   for (const Bytes& body : oddLinks_) bytes += body.size();
   bytes += cellBytes_;
@@ -136,6 +169,10 @@ void DocumentChanges::SwapWith(DocumentData& data) {
     else
       data.records.Erase(tag, key);
     kept = std::move(now);
+  }
+  for (auto& [list, image] : lists_) {
+    const auto& [tag, group, sub] = list;
+    data.records.ExchangeList(tag, group, sub, image);
   }
   for (KeptLink& link : links_) {
     const StoreKey key{link.number, 0, 0};

@@ -19,6 +19,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -32,6 +33,11 @@ class DocumentChanges {
   // (null or nullopt: it does not exist). Only the first call for a piece
   // keeps it; later ones cost a lookup.
   void KeepRecord(EXTAG storedTag, const StoreKey& key, std::optional<RecordBytes> now);
+  // A list of records kept whole, as it is now (RecordStore::ImageOfList),
+  // where a change moves many of its records at once: the records of the
+  // list kept one by one before are folded into it, and none is kept one by
+  // one after.
+  void KeepList(EXTAG storedTag, int64_t group, int64_t sub, const RecordStore& records);
   // A cell is kept whole: its block as the pool held it, taken over from the
   // pool, which calls this once per cell and step (it marks the cell with the
   // step's Serial()) and then gives the cell a new block.
@@ -79,6 +85,7 @@ class DocumentChanges {
 
   uint64_t serial_ = NextSerial();
   std::map<std::pair<EXTAG, StoreKey>, std::optional<Bytes>> records_;
+  std::map<std::tuple<EXTAG, int64_t, int64_t>, RecordStore::ListImage> lists_;  // by (stored tag, group, sub)
   std::vector<KeptLink> links_;
   std::vector<Bytes> oddLinks_;
   KeptNumbers linkNumbers_;  // while the step is open

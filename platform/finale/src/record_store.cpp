@@ -4,6 +4,7 @@
 #include "record_layouts.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstring>
 #include <iterator>
@@ -219,8 +220,10 @@ void RecordStore::Put(EXTAG tag, const StoreKey& key, Bytes bytes) {
     const auto made = records.emplace(key, std::move(bytes)).first;
     if (IndexesMeasure(stored, key)) IndexMeasure(key, &made->second);
     MeasureRecordChanged(stored, key, true);
+    GroupChanged(stored, key.group);
   } else {
     it->second = std::move(bytes);
+    GroupChanged(stored, key.group);
   }
 }
 
@@ -244,6 +247,7 @@ bool RecordStore::Erase(EXTAG tag, const StoreKey& key) {
   t->second.erase(it);
   if (t->second.empty()) tags_.erase(t);
   MeasureRecordChanged(stored, key, false);
+  GroupChanged(stored, key.group);
   return true;
 }
 
@@ -279,6 +283,7 @@ bool RecordStore::Delete(EXTAG tag, const StoreKey& key) {
     IndexMeasures();
     measureRun_ = CountMeasureRun();
   }
+  GroupChanged(stored, key.group);
   return true;
 }
 
@@ -317,10 +322,64 @@ int64_t RecordStore::NewGroup(EXTAG tag) const {
   return highest + 1;
 }
 
+void RecordStore::HeldGroups::Set(int64_t group, bool held) {
+  const auto word = static_cast<size_t>(group) / kWordBits;
+  const uint64_t bit = uint64_t{1} << (static_cast<size_t>(group) % kWordBits);
+  words_[word] = held ? words_[word] | bit : words_[word] & ~bit;
+  const uint64_t fullBit = uint64_t{1} << (word % kWordBits);
+  full_[word / kWordBits] = words_[word] == ~uint64_t{0} ? full_[word / kWordBits] | fullBit
+                                                         : full_[word / kWordBits] & ~fullBit;
+}
+
+int64_t RecordStore::HeldGroups::LowestFree(int64_t from) const {
+  auto word = static_cast<size_t>(std::max<int64_t>(from, 0)) / kWordBits;
+  if (word >= words_.size()) return kGroups;
+  const uint64_t free = ~words_[word] & (~uint64_t{0} << (static_cast<size_t>(from) % kWordBits));
+  if (free != 0) return static_cast<int64_t>(word * kWordBits) + std::countr_zero(free);
+  // The next word that is not full, by the summary.
+  for (++word; word < words_.size();) {
+    const size_t summary = word / kWordBits;
+    const uint64_t notFull = ~full_[summary] & (~uint64_t{0} << (word % kWordBits));
+    if (notFull != 0) {
+      word = summary * kWordBits + static_cast<size_t>(std::countr_zero(notFull));
+      return static_cast<int64_t>(word * kWordBits) + std::countr_zero(~words_[word]);
+    }
+    word = (summary + 1) * kWordBits;
+  }
+  return kGroups;
+}
+
+void RecordStore::GroupChanged(EXTAG storedTag, int64_t group) {
+  if (storedTag == kTagSmartShape && group >= INT32_MIN && group <= INT32_MAX)
+    placedShapes_.Set(static_cast<int>(group), Find(kTagSmartShape, {group, 0, 0}));
+  if (heldGroups_.empty() || group < 0 || group >= HeldGroups::kGroups) return;
+  const auto held = heldGroups_.find(storedTag);
+  if (held == heldGroups_.end()) return;
+  const auto t = tags_.find(storedTag);
+  bool any = false;
+  if (t != tags_.end()) {
+    const auto it = t->second.lower_bound({group, INT64_MIN, INT64_MIN});
+    any = it != t->second.end() && it->first.group == group;
+  }
+  held->second->Set(group, any);
+}
+
 int64_t RecordStore::LowestFreeGroup(EXTAG tag, int64_t from) const {
-  if (StoredTag(tag) == kTagEntry) throw std::logic_error("stand-in: LowestFreeGroup of entry link records");
-  const auto t = tags_.find(StoredTag(tag));
+  const EXTAG stored = StoredTag(tag);
+  if (stored == kTagEntry) throw std::logic_error("stand-in: LowestFreeGroup of entry link records");
+  from = std::max<int64_t>(from, 0);
+  const auto t = tags_.find(stored);
   if (t == tags_.end()) return from;
+  if (from < HeldGroups::kGroups) {
+    std::unique_ptr<HeldGroups>& held = heldGroups_[stored];
+    if (!held) {
+      held = std::make_unique<HeldGroups>();
+      for (const auto& [key, bytes] : t->second)
+        if (key.group >= 0 && key.group < HeldGroups::kGroups) held->Set(key.group, true);
+    }
+    from = held->LowestFree(from);
+    if (from < HeldGroups::kGroups) return from;
+  }
   int64_t free = from;
   for (auto it = t->second.lower_bound({from, INT64_MIN, INT64_MIN}); it != t->second.end() && it->first.group <= free;
        ++it)
@@ -378,6 +437,97 @@ void RecordStore::SetLinks(int32_t number, int32_t previous, int32_t next) {
   Put(kTagEntry, key, RecordBytes(reinterpret_cast<const uint8_t*>(&rec), sizeof rec));
 }
 
+void RecordStore::ForgetDerivedOfList(EXTAG storedTag, int64_t group, int64_t sub) {
+  if (derived_.empty()) return;
+  const auto from = derived_.lower_bound({storedTag, {group, sub, INT64_MIN}});
+  auto to = from;
+  while (to != derived_.end() && to->first.first == storedTag && to->first.second.group == group &&
+         to->first.second.sub == sub)
+    ++to;
+  derived_.erase(from, to);
+}
+
+RecordStore::ListImage RecordStore::ImageOfList(EXTAG storedTag, int64_t group, int64_t sub) const {
+  ListImage image;
+  const auto t = tags_.find(storedTag);
+  if (t == tags_.end()) return image;
+  for (auto it = t->second.lower_bound({group, sub, INT64_MIN});
+       it != t->second.end() && it->first.group == group && it->first.sub == sub; ++it)
+    image.emplace_back(it->first.index, it->second);
+  return image;
+}
+
+bool RecordStore::ListIs(EXTAG storedTag, int64_t group, int64_t sub, const ListImage& image) const {
+  const auto t = tags_.find(storedTag);
+  if (t == tags_.end()) return image.empty();
+  auto kept = image.begin();
+  for (auto it = t->second.lower_bound({group, sub, INT64_MIN});
+       it != t->second.end() && it->first.group == group && it->first.sub == sub; ++it, ++kept)
+    if (kept == image.end() || kept->first != it->first.index || kept->second != it->second) return false;
+  return kept == image.end();
+}
+
+int64_t RecordStore::RemoveFromList(EXTAG tag, int64_t group, int64_t sub,
+                                    const std::function<bool(RecordBytes)>& goes) {
+  const EXTAG stored = StoredTag(tag);
+  if (stored == kTagEntry) throw std::logic_error("stand-in: RemoveFromList of entry link records");
+  const auto t = tags_.find(stored);
+  if (t == tags_.end()) return 0;
+  auto& records = t->second;
+  // The list's run from index 0, up to its first missing index.
+  auto first = records.find({group, sub, 0});
+  auto going = first;
+  int64_t index = 0;
+  for (; going != records.end() && going->first == StoreKey{group, sub, index}; ++going, ++index)
+    if (goes(RecordBytes(going->second))) break;
+  if (going == records.end() || going->first != StoreKey{group, sub, index}) return 0;
+  if (changes_) changes_->KeepList(stored, group, sub, *this);
+  ForgetDerivedOfList(stored, group, sub);
+  Changed(stored);
+  // Survivors move down over the records that go, their bytes moved from
+  // node to node: nothing is allocated.
+  auto write = going;
+  int64_t gone = 0;
+  for (auto read = going; read != records.end() && read->first == StoreKey{group, sub, index}; ++read, ++index) {
+    if (goes(RecordBytes(read->second))) {
+      ++gone;
+      continue;
+    }
+    write->second = std::move(read->second);
+    ++write;
+  }
+  // The run's last `gone` nodes are left without a record.
+  while (write != records.end() && write->first.SameList({group, sub, 0}) && write->first.index < index)
+    write = records.erase(write);
+  if (records.empty()) tags_.erase(t);
+  if (stored == kTagMeasureSpec) {
+    IndexMeasures();
+    measureRun_ = CountMeasureRun();
+  }
+  GroupChanged(stored, group);
+  return gone;
+}
+
+void RecordStore::ExchangeList(EXTAG storedTag, int64_t group, int64_t sub, ListImage& image) {
+  ListImage now;
+  ForgetDerivedOfList(storedTag, group, sub);
+  Changed(storedTag);
+  auto& records = tags_[storedTag];
+  auto it = records.lower_bound({group, sub, INT64_MIN});
+  while (it != records.end() && it->first.group == group && it->first.sub == sub) {
+    now.emplace_back(it->first.index, std::move(it->second));
+    it = records.erase(it);
+  }
+  for (auto& [index, bytes] : image) records.emplace_hint(it, StoreKey{group, sub, index}, std::move(bytes));
+  if (records.empty()) tags_.erase(storedTag);
+  image = std::move(now);
+  if (storedTag == kTagMeasureSpec) {
+    IndexMeasures();
+    measureRun_ = CountMeasureRun();
+  }
+  GroupChanged(storedTag, group);
+}
+
 void RecordStore::EraseEntryDetails(int32_t entryNumber) {
   EraseEntryDetails(entryNumber, [](EXTAG) { return true; });
 }
@@ -393,6 +543,7 @@ void RecordStore::EraseEntryDetails(int32_t entryNumber, const std::function<boo
         Changed(t->first);
         it = records.erase(it);
       }
+      GroupChanged(t->first, entryNumber);
     }
     t = t->second.empty() ? tags_.erase(t) : std::next(t);
   }

@@ -7,6 +7,7 @@
 #include "record_bytes.h"
 #include "record_key.h"
 #include "record_layouts.h"
+#include "placed_shape_index.h"
 
 #include <finale_plugin.h>
 
@@ -17,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace finale_standin::detail {
@@ -51,7 +53,10 @@ class RecordStore {
   std::optional<StoreKey> After(EXTAG tag, const StoreKey& key) const;
   // A new number for a list group (one past the highest in use, at least 1).
   int64_t NewGroup(EXTAG tag) const;
-  // The lowest group at or above `from` that holds no record of the tag.
+  // The lowest group at or above `from` (at least 0) that holds no record of
+  // the tag: a few steps below 65,536 however many groups are held (the
+  // store keeps which are, for each tag asked about), a step per group held
+  // above.
   int64_t LowestFreeGroup(EXTAG tag, int64_t from) const;
   // A new `sub` in a group (detail keys).
   int64_t NewSub(EXTAG tag, int64_t group) const;
@@ -62,6 +67,23 @@ class RecordStore {
   // made with zeros elsewhere, one of another length comes to the usual
   // length (cut or zero-filled).
   void SetLinks(int32_t number, int32_t previous, int32_t next);
+  // Removes the records of the list (group, sub, 0), (group, sub, 1) ... up
+  // to its first missing index that goes(bytes) answers true for, in one
+  // pass: the later ones move down in place to close the gaps, as a deletion
+  // closes one, keeping their order. An open undo step keeps the list once,
+  // whole, however many of its records go or move. Returns how many went.
+  // Not for entry link records ('eteE').
+  int64_t RemoveFromList(EXTAG tag, int64_t group, int64_t sub, const std::function<bool(RecordBytes)>& goes);
+  // The records of one list, (group, sub, any index), by index: what an undo
+  // step keeps of a list.
+  using ListImage = std::vector<std::pair<int64_t, Bytes>>;
+  ListImage ImageOfList(EXTAG storedTag, int64_t group, int64_t sub) const;
+  // Whether the list holds exactly the records of `image`.
+  bool ListIs(EXTAG storedTag, int64_t group, int64_t sub, const ListImage& image) const;
+  // Gives the list exactly the records of `image`, and `image` the list's
+  // records as they were: undo and redo of a list kept whole. Keeps nothing
+  // for an undo step.
+  void ExchangeList(EXTAG storedTag, int64_t group, int64_t sub, ListImage& image);
   // Removes every record of entry-detail tags keyed by this entry number.
   void EraseEntryDetails(int32_t entryNumber);
   // The same for the tags `goes` answers true for; the others stay.
@@ -75,6 +97,9 @@ class RecordStore {
   // out from all the records of a tag stays good while it stays the same.
   // Entry link records ('eteE') have none: asking throws.
   uint64_t Revision(EXTAG tag) const;
+  // The smart shapes placed by position, by the staff and measure of their
+  // start, as the shape records are now.
+  const PlacedShapeIndex& PlacedShapes() const { return placedShapes_; }
   // The highest n of a measure record (n, 0, 0), 0 when none.
   int64_t HighestMeasure() const { return measures_.empty() ? 0 : static_cast<int64_t>(measures_.size()) - 1; }
 
@@ -117,6 +142,8 @@ class RecordStore {
   void KeepBefore(EXTAG storedTag, const StoreKey& key, std::optional<RecordBytes> now);
   // Drops what was worked out from the record at (stored tag, key).
   void ForgetDerived(EXTAG storedTag, const StoreKey& key);
+  // Drops what was worked out from the records of one list.
+  void ForgetDerivedOfList(EXTAG storedTag, int64_t group, int64_t sub);
 
   // 'eteE' records, one per entry, live by entry number in pages of slots
   // as the entries do, their bytes in the slot: a document holds hundreds of
@@ -155,6 +182,25 @@ class RecordStore {
     std::vector<std::unique_ptr<Page>> pages_;
   };
 
+  // Which groups 0..65535 of a tag hold a record: a bit each, and a bit for
+  // each word of them that is full, so that a free group is found in a few
+  // steps however many are held.
+  class HeldGroups {
+   public:
+    static constexpr int64_t kGroups = 65536;
+    void Set(int64_t group, bool held);
+    // The lowest group from `from` on that holds nothing; kGroups when none.
+    int64_t LowestFree(int64_t from) const;
+
+   private:
+    static constexpr size_t kWordBits = 64;
+    std::array<uint64_t, kGroups / kWordBits> words_{};
+    std::array<uint64_t, kGroups / kWordBits / kWordBits> full_{};  // a bit per word of words_
+  };
+  // After a change of the records of a group: the held groups and the
+  // index of shapes placed by position follow.
+  void GroupChanged(EXTAG storedTag, int64_t group);
+
   // Follows a measure record (stored tag, key) that came (`added`) or went.
   void MeasureRecordChanged(EXTAG storedTag, const StoreKey& key, bool added);
   // Counts the run of measure records from 1 anew.
@@ -180,6 +226,9 @@ class RecordStore {
   // null where there is none.
   std::vector<const Bytes*> measures_;
   std::map<EXTAG, uint64_t> revisions_;  // Revision(), by stored tag
+  PlacedShapeIndex placedShapes_;
+  // The held groups of each tag LowestFreeGroup was asked about, made then.
+  mutable std::map<EXTAG, std::unique_ptr<HeldGroups>> heldGroups_;
   mutable std::map<std::pair<EXTAG, StoreKey>, std::shared_ptr<const void>> derived_;  // Derived()
 };
 

@@ -3,10 +3,13 @@
 // host stores it, the fonts.
 #include "finale_test_support.h"
 
+#include "standin_state.h"
+
 #include <score_document.h>
 #include <testkit/keyboard.h>
 #include <testkit/score_builder.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <optional>
@@ -541,6 +544,51 @@ TEST_F(UndoStepTest, ClearAndPasteByKeysAreUndoStepsOfTheirOwn) {
   EXPECT_EQ(UndoSteps(), (std::vector<std::u16string>{u"Clear", u"Paste", u"QD Run"}));
   testkit::TypeKey('Z', VK_CONTROL);
   EXPECT_EQ(FirstDifference(pasted, DocumentState()), "");
+}
+
+// A step that moves many records of a list at once keeps the list whole,
+// once: what the step wrote to the list one record at a time, before and
+// after, comes back with undo as it was before the step and with redo as the
+// step left it; a list the step leaves as it found it leaves no step.
+TEST_F(UndoStepTest, AListKeptWholeComesBackWithItsRecordsWrittenOneByOne) {
+  detail::RecordStore& records = detail::Current().data.records;
+  const auto put = [&records](int64_t measure, int64_t index, uint8_t shape) {
+    records.Put(kTagSmartShapeMeasMark, {measure, 0, index}, detail::RecordStore::Bytes{shape, 0, 0, 0, 0, 0, 0, 0});
+  };
+  const auto naming = [](std::initializer_list<uint8_t> shapes) {
+    return [shapes](detail::RecordBytes bytes) {
+      return std::find(shapes.begin(), shapes.end(), bytes[0]) != shapes.end();
+    };
+  };
+  for (int64_t index = 0; index < 6; ++index) put(7, index, static_cast<uint8_t>(index + 1));
+  put(7, 9, 10);  // past a gap: not in the list's run
+  const std::vector<std::string> before = DocumentState();
+
+  ASSERT_TRUE(start(u"QD Moves", kVersionCurrent));
+  put(7, 1, 20);
+  EXPECT_EQ(records.RemoveFromList(kTagSmartShapeMeasMark, 7, 0, naming({3, 5, 10})), 2);
+  put(7, 4, 30);
+  put(8, 0, 40);
+  ASSERT_TRUE(end(kVersionCurrent));
+  std::vector<uint8_t> list;
+  records.ForEachInList(kTagSmartShapeMeasMark, 7, 0, [&list](detail::RecordBytes bytes) {
+    list.push_back(bytes[0]);
+    return true;
+  });
+  EXPECT_EQ(list, (std::vector<uint8_t>{1, 20, 4, 6, 30}));
+  EXPECT_TRUE(GetRecord(kTagSmartShapeMeasMark, OtherKey(7, 9)).has_value()) << "the record past the gap stays";
+  const std::vector<std::string> after = DocumentState();
+
+  ASSERT_TRUE(Undo());
+  EXPECT_EQ(FirstDifference(before, DocumentState()), "");
+  ASSERT_TRUE(Redo());
+  EXPECT_EQ(FirstDifference(after, DocumentState()), "");
+
+  ASSERT_TRUE(start(u"QD Puts it back", kVersionCurrent));
+  EXPECT_EQ(records.RemoveFromList(kTagSmartShapeMeasMark, 7, 0, naming({30})), 1);
+  put(7, 4, 30);
+  ASSERT_TRUE(end(kVersionCurrent));
+  EXPECT_EQ(UndoSteps(), std::vector<std::u16string>{u"QD Moves"});
 }
 
 }  // namespace
