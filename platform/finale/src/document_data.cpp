@@ -2,6 +2,7 @@
 
 #include "document_changes.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -61,7 +62,27 @@ void DocumentData::SetCopiesOf(int32_t origin, std::optional<PastedCopies> copie
   if (!before && !copies) return;
   if (before && copies && *before == *copies) return;
   if (changes_) changes_->KeepCopiesOf(origin, before ? std::optional<PastedCopies>(*before) : std::nullopt);
+  if (before)
+    for (const PastedCopy& copy : *before)
+      if (const auto it = originOf_.find(copy.copy); it != originOf_.end() && it->second == origin) originOf_.erase(it);
+  if (copies)
+    for (const PastedCopy& copy : *copies) originOf_.insert_or_assign(copy.copy, origin);
   Assign(pastedCopies_, origin, copies);
+}
+
+int32_t DocumentData::OriginOf(int32_t entry) const {
+  const auto found = originOf_.find(entry);
+  return found == originOf_.end() ? entry : found->second;
+}
+
+const PastedCopy* DocumentData::AsCopy(int32_t entry) const {
+  const auto origin = originOf_.find(entry);
+  if (origin == originOf_.end()) return nullptr;
+  const PastedCopies* copies = CopiesOf(origin->second);
+  if (copies == nullptr) return nullptr;
+  const auto copy =
+      std::find_if(copies->begin(), copies->end(), [entry](const PastedCopy& c) { return c.copy == entry; });
+  return copy == copies->end() ? nullptr : &*copy;
 }
 
 void DocumentData::SetFonts(std::vector<std::u16string> fonts) {

@@ -28,10 +28,10 @@ struct ShapeOfEntryGone {
   std::vector<uint8_t> mark;
 };
 
-// An entry Finale's paste made from a copy of another one (its origin), with
-// the smart shapes on the origin that the copy left out, an end of theirs
-// standing outside the copied music: where the origin leaves the document,
-// such a shape's end follows the copy (entry_shapes.h).
+// An entry Finale's paste made (a copy), with the smart shapes of the music
+// it copies that the paste left out, an end of theirs standing outside the
+// copied music: where an entry of that music leaves the document, such a
+// shape's end may follow the copy (entry_shapes.h).
 struct PastedCopy {
   int32_t copy = 0;
   std::vector<int> shapes;
@@ -58,10 +58,16 @@ class DocumentData {
   const std::map<StaffMeasure, StaffTime>& OwnTimes() const { return ownTimes_; }
   void SetOwnTime(StaffMeasure at, std::optional<StaffTime> time);
 
-  // The copies pasted from an entry, and the shapes they stand for; null
-  // when none.
+  // The copies Finale's pastes made of one music: of the entry `origin`,
+  // and of its copies, however many pastes came between; null when none.
   const PastedCopies* CopiesOf(int32_t origin) const;
   void SetCopiesOf(int32_t origin, std::optional<PastedCopies> copies);
+  // The entry whose music the entry is a pasted copy of (the origin its
+  // copy is listed under); the entry itself where it is no paste's copy.
+  int32_t OriginOf(int32_t entry) const;
+  // The copy as its origin lists it; null where the entry is no paste's copy.
+  const PastedCopy* AsCopy(int32_t entry) const;
+  bool HoldsPastedCopies() const { return !pastedCopies_.empty(); }
 
   // Font names by number.
   const std::vector<std::u16string>& Fonts() const { return fonts_; }
@@ -77,16 +83,6 @@ class DocumentData {
   // while none is open.
   std::vector<ShapeOfEntryGone> shapesOfEntriesGone;
 
-  // The smart shapes placed by position (not attached to entries), by
-  // number, worked out from the shape records as they were at `revision`
-  // (RecordStore::Revision): Finale's clear, copy and paste look for them on
-  // the music they take without reading every shape of its measures. Not
-  // part of the document: worked out again once the records changed.
-  struct PlacedShapes {
-    uint64_t revision = UINT64_MAX;
-    std::vector<std::pair<int, EDTSmartShapeNative>> shapes;
-  };
-  mutable PlacedShapes placedShapes;
 
  private:
   // Indexed by measure number: every measure of a score has its key, and
@@ -94,6 +90,7 @@ class DocumentData {
   std::vector<std::optional<uint16_t>> keys_;
   std::map<StaffMeasure, StaffTime> ownTimes_;
   std::map<int32_t, PastedCopies> pastedCopies_;  // by origin
+  std::map<int32_t, int32_t> originOf_;           // by copy: its origin, as pastedCopies_ lists it
   std::vector<std::u16string> fonts_;
   DocumentChanges* changes_ = nullptr;
 };

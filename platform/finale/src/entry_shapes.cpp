@@ -55,25 +55,10 @@ class ListsLeaving {
   explicit ListsLeaving(EXTAG tag) : tag_(tag) {}
   void Add(int64_t group, int shape) { leaving_[group].insert(shape); }
   void Apply(RecordStore& records) const {
-    std::vector<RecordStore::Bytes> kept;
     for (const auto& leaving : leaving_) {
-      const int64_t group = leaving.first;
       const std::set<int>& shapes = leaving.second;
-      kept.clear();
-      int64_t count = 0;
-      int64_t firstGoing = -1;
-      records.ForEachInList(tag_, group, 0, [&](RecordBytes bytes) {
-        const bool goes = shapes.contains(ShapeNamedBy(bytes));
-        if (goes && firstGoing < 0) firstGoing = count;
-        if (!goes && firstGoing >= 0) kept.emplace_back(bytes.begin(), bytes.end());
-        ++count;
-        return true;
-      });
-      if (firstGoing < 0) continue;
-      for (size_t i = 0; i < kept.size(); ++i)
-        records.Put(tag_, {group, 0, firstGoing + static_cast<int64_t>(i)}, std::move(kept[i]));
-      for (int64_t i = firstGoing + static_cast<int64_t>(kept.size()); i < count; ++i)
-        records.Erase(tag_, {group, 0, i});
+      records.RemoveFromList(tag_, leaving.first, 0,
+                             [&shapes](RecordBytes bytes) { return shapes.contains(ShapeNamedBy(bytes)); });
     }
   }
 
@@ -133,34 +118,118 @@ struct NotedShape {
   std::vector<const ShapeOfEntryGone*> ends;
 };
 
-// Where an end on the entry gone follows: the copy of it Finale's paste made
-// last that stands in the score and left the shape out; none where there is
-// no such copy.
+// Whether the entry is of the music that `origin` names: the origin itself
+// or a copy Finale's paste made of it.
+bool OfMusic(const DocumentData& data, int32_t entry, int32_t origin) { return data.OriginOf(entry) == origin; }
+
+// The entries of the music of `origin` (DocumentData::OriginOf): the
+// origin, then its copies in the order they were pasted.
+std::vector<int32_t> EntriesOfMusic(const DocumentData& data, int32_t origin) {
+  std::vector<int32_t> entries{origin};
+  if (const PastedCopies* copies = data.CopiesOf(origin))
+    for (const PastedCopy& copy : *copies) entries.push_back(copy.copy);
+  return entries;
+}
+
+// Where an end on the entry gone follows: the copy of its music (a copy of
+// the entry, or of the entry it is a copy of) that Finale's paste made last,
+// that stands in the score and that stands for the shape; none where there
+// is no such copy.
 std::optional<std::pair<int32_t, CellKey>> CopyStandingFor(const DocumentData& data, int32_t entry, int number) {
-  const PastedCopies* copies = data.CopiesOf(entry);
+  const PastedCopies* copies = data.CopiesOf(data.OriginOf(entry));
   if (copies == nullptr) return std::nullopt;
   for (auto copy = copies->rbegin(); copy != copies->rend(); ++copy) {
+    if (copy->copy == entry) continue;
     if (std::find(copy->shapes.begin(), copy->shapes.end(), number) == copy->shapes.end()) continue;
     if (const std::optional<CellKey> cell = data.pool.CellOf(copy->copy)) return std::make_pair(copy->copy, *cell);
   }
   return std::nullopt;
 }
 
+// Whether another shape of the shape's type stands whole on the music it
+// stands on: from an entry of the music of its start to one of the music of
+// its end, both in the score. A paste makes such a shape of a shape copied
+// whole (a tool may have reshaped it since: a hairpin's height aligned), so
+// that the shape stands on both the music and its copy; a shape of entries
+// gone does not follow onto the copy where such a one stands for it. Looked
+// for among the marks of the entries of its start's music, and among the
+// shapes that followed their copies in this edit; the shapes going in it are
+// no longer there.
+// The shapes that followed their copies in an edit, by the origin of their
+// start's music.
+using FollowedShapes = std::map<int32_t, std::vector<int>>;
+
+bool StandsElsewhereWhole(const DocumentData& data, int number, const EDTSmartShapeNative& shape,
+                          const std::set<int>& going, const FollowedShapes& followed) {
+  const int32_t startOrigin = data.OriginOf(shape.start.endPoint.GetEntryNum());
+  const int32_t endOrigin = data.OriginOf(shape.end.endPoint.GetEntryNum());
+  const auto stands = [&](int other) {
+    if (other == number || going.contains(other)) return false;
+    const std::optional<EDTSmartShapeNative> record = EntryAttachedShape(data.records, other);
+    if (!record) return false;
+    const int32_t start = record->start.endPoint.GetEntryNum();
+    const int32_t end = record->end.endPoint.GetEntryNum();
+    return OfMusic(data, start, startOrigin) && OfMusic(data, end, endOrigin) && data.pool.CellOf(start) &&
+           data.pool.CellOf(end) && record->type == shape.type;
+  };
+  if (const auto moved = followed.find(startOrigin);
+      moved != followed.end() && std::any_of(moved->second.begin(), moved->second.end(), stands))
+    return true;
+  for (const int32_t entry : EntriesOfMusic(data, startOrigin)) {
+    if (!data.pool.CellOf(entry)) continue;
+    bool found = false;
+    data.records.ForEachInList(kTagSmartShapeEntMark, entry, 0, [&](RecordBytes mark) {
+      found = stands(ShapeNamedBy(mark));
+      return !found;
+    });
+    if (found) return true;
+  }
+  return false;
+}
+
+// Where an end on an entry stands in time: its measure, then the entry's
+// position there.
+using Place = std::pair<int16_t, int32_t>;
+Place PlaceOf(const EntryPool& pool, const SSENDPT& end) {
+  const std::optional<HeldEntry> held = pool.Find(end.GetEntryNum());
+  return {end.measure, held ? held->entry.position : 0};
+}
+
+// Whether the shape, its ends moved from `before` to `after`, would run
+// backwards: end before it starts, or where it starts though it did not
+// before. A copy stands where its entry stood in its measure, so both are
+// timed by the entries the moved record names.
+bool RunsBackwards(const EntryPool& pool, const EDTSmartShapeNative& before, const EDTSmartShapeNative& after) {
+  const Place start = PlaceOf(pool, after.start.endPoint);
+  const Place end = PlaceOf(pool, after.end.endPoint);
+  if (end < start) return true;
+  const Place startBefore{before.start.endPoint.measure, start.second};
+  const Place endBefore{before.end.endPoint.measure, end.second};
+  return end == start && startBefore < endBefore;
+}
+
+// An end of a shape on an entry gone, moved to a copy of the entry.
+struct FollowedEnd {
+  const ShapeOfEntryGone* gone = nullptr;
+  int32_t copy = 0;
+};
+
 // Moves each end of the shape on an entry gone to the copy standing for that
-// entry (CopyStandingFor), with the marks and assignments that name it.
-// False, changing nothing, where an end has no copy or the shape would end
-// in a measure before the one it starts in.
-bool FollowCopies(DocumentData& data, int number, const NotedShape& noted, ListsLeaving& marksLeaving) {
+// entry (CopyStandingFor), with the assignments that name it, and adds the
+// ends moved to `ends`, whose marks are the caller's. False, changing
+// nothing, where an end has no copy or the shape would run backwards
+// (RunsBackwards).
+bool FollowCopies(DocumentData& data, int number, const NotedShape& noted, std::vector<FollowedEnd>& ends) {
   EDTSmartShapeNative moved = noted.record;
-  std::vector<std::pair<const ShapeOfEntryGone*, int32_t>> follows;  // (the end gone, its copy)
+  std::vector<FollowedEnd> follows;
   for (const ShapeOfEntryGone* end : noted.ends) {
     const auto copy = CopyStandingFor(data, end->entry, number);
     if (!copy) return false;
     for (SSENDPT* point : {&moved.start.endPoint, &moved.end.endPoint})
       if (point->GetEntryNum() == end->entry) *point = {copy->second.staff, copy->second.measure, copy->first};
-    follows.emplace_back(end, copy->first);
+    follows.push_back({end, copy->first});
   }
-  if (moved.start.endPoint.measure > moved.end.endPoint.measure) return false;
+  if (RunsBackwards(data.pool, noted.record, moved)) return false;
   RecordStore& records = data.records;
   if (MeasuresSpanned(records, moved) != MeasuresSpanned(records, noted.record)) {
     ListsLeaving assignments(kTagSmartShapeMeasMark);
@@ -171,13 +240,18 @@ bool FollowCopies(DocumentData& data, int number, const NotedShape& noted, Lists
     AssignToMeasures(records, number, moved);
   }
   records.Put(kTagSmartShape, ShapeKey(number), BytesOf(moved));
-  // One mark for each entry gone (both ends on one entry hold one mark).
-  for (const auto& [end, copy] : follows) {
-    marksLeaving.Add(end->entry, number);
-    AddShapeMark(records, copy, end->mark, number);
-    MarkHoldsShapes(data.pool, copy);
-  }
+  ends.insert(ends.end(), follows.begin(), follows.end());
   return true;
+}
+
+// The copies of the origin's music that are no longer in the score are
+// forgotten: the list goes with the last of them.
+void ForgetCopiesGone(DocumentData& data, int32_t origin) {
+  const PastedCopies* held = data.CopiesOf(origin);
+  if (held == nullptr) return;
+  PastedCopies copies = *held;
+  std::erase_if(copies, [&data](const PastedCopy& c) { return !data.pool.CellOf(c.copy); });
+  data.SetCopiesOf(origin, std::move(copies));
 }
 
 }  // namespace
@@ -236,16 +310,36 @@ void EraseShapesOfEntriesGone(DocumentData& data) {
                                    [&g](const ShapeOfEntryGone* end) { return end->entry == g.entry; });
     if (!known) it->second.ends.push_back(&g);
   }
-  ListsLeaving marksLeaving(kTagSmartShapeEntMark);
   std::vector<std::pair<int, EDTSmartShapeNative>> erased;
+  std::set<int> going;
+  FollowedShapes followed;
+  std::vector<FollowedEnd> ends;
   for (const auto& [number, shape] : noted) {
     if (shape.ends.empty()) continue;
-    if (!FollowCopies(data, number, shape, marksLeaving)) erased.emplace_back(number, shape.record);
+    if (!StandsElsewhereWhole(data, number, shape.record, going, followed) && FollowCopies(data, number, shape, ends)) {
+      followed[data.OriginOf(shape.record.start.endPoint.GetEntryNum())].push_back(number);
+    } else {
+      erased.emplace_back(number, shape.record);
+      going.insert(number);
+    }
+  }
+  // The copies get the marks in the order the entries gone held them (one
+  // for each entry gone: both ends on one entry hold one mark), and the
+  // smart-shape bit.
+  ListsLeaving marksLeaving(kTagSmartShapeEntMark);
+  std::sort(ends.begin(), ends.end(), [](const FollowedEnd& a, const FollowedEnd& b) { return a.gone < b.gone; });
+  for (const FollowedEnd& end : ends) {
+    marksLeaving.Add(end.gone->entry, end.gone->shape);
+    AddShapeMark(data.records, end.copy, end.gone->mark, end.gone->shape);
+    MarkHoldsShapes(data.pool, end.copy);
   }
   marksLeaving.Apply(data.records);
   EraseShapes(data.records, erased);
+  // What was pasted of the music of the entries gone, by their origins.
+  std::set<int32_t> origins;
   for (const ShapeOfEntryGone& g : gone)
-    if (!data.pool.CellOf(g.entry)) data.SetCopiesOf(g.entry, std::nullopt);
+    if (!data.pool.CellOf(g.entry)) origins.insert(data.OriginOf(g.entry));
+  for (const int32_t origin : origins) ForgetCopiesGone(data, origin);
 }
 
 void EraseShapes(RecordStore& records, const std::vector<std::pair<int, EDTSmartShapeNative>>& shapes) {
@@ -268,29 +362,19 @@ void EraseShapes(RecordStore& records, const std::vector<std::pair<int, EDTSmart
   }
 }
 
-std::vector<std::pair<int, EDTSmartShapeNative>> ShapesPlacedWithin(const DocumentData& data,
+std::vector<std::pair<int, EDTSmartShapeNative>> ShapesPlacedWithin(const RecordStore& records,
                                                                     const std::set<int16_t>& staves, int16_t first,
                                                                     int16_t last) {
-  DocumentData::PlacedShapes& placed = data.placedShapes;
-  const uint64_t revision = data.records.Revision(kTagSmartShape);
-  if (placed.revision != revision) {
-    placed.shapes.clear();
-    data.records.ForEachOf(kTagSmartShape, [&placed](const StoreKey& key, RecordBytes bytes) {
-      if (key.sub != 0 || key.index != 0 || bytes.size() != sizeof(EDTSmartShapeNative)) return;
-      EDTSmartShapeNative shape{};
-      std::memcpy(&shape, bytes.data(), sizeof shape);
-      if ((shape.flags2 & kShapeEntryAttached) == 0) placed.shapes.emplace_back(static_cast<int>(key.group), shape);
-    });
-    placed.revision = revision;
-  }
   std::vector<std::pair<int, EDTSmartShapeNative>> within;
-  for (const auto& [number, shape] : placed.shapes) {
-    const SSENDPT& start = shape.start.endPoint;
-    const SSENDPT& end = shape.end.endPoint;
-    if (staves.contains(start.staff) && staves.contains(end.staff) && start.measure >= first &&
-        start.measure <= last && end.measure >= first && end.measure <= last)
-      within.emplace_back(number, shape);
+  for (const int16_t staff : staves) {
+    for (const int number : records.PlacedShapes().StartingOn(staff, first, last)) {
+      const std::optional<EDTSmartShapeNative> shape = ShapeRecord(records, number);
+      if (!shape) continue;
+      const SSENDPT& end = shape->end.endPoint;
+      if (staves.contains(end.staff) && end.measure >= first && end.measure <= last) within.emplace_back(number, *shape);
+    }
   }
+  std::sort(within.begin(), within.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   return within;
 }
 
@@ -312,10 +396,14 @@ CopiedShape CopyShape(const RecordStore& records, int number, const EDTSmartShap
   return copy;
 }
 
-std::optional<int> ShapeNumbers::Take() {
+std::optional<int> ShapeNumbers::Take(int copied) {
+  if (copied >= 1 && copied < kFirstNumberNoShapeTakes && records_.LowestFreeGroup(kTagSmartShape, copied) == copied)
+    return copied;
+  if (lowestFree_ >= kFirstNumberNoShapeTakes) return std::nullopt;
   const int64_t free = records_.LowestFreeGroup(kTagSmartShape, lowestFree_);
+  lowestFree_ = static_cast<int>(std::min<int64_t>(free, kFirstNumberNoShapeTakes));
   if (free >= kFirstNumberNoShapeTakes) return std::nullopt;
-  lowestFree_ = static_cast<int>(free) + 1;  // the caller makes the shape there
+  ++lowestFree_;  // the caller makes the shape there
   return static_cast<int>(free);
 }
 

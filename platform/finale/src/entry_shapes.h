@@ -47,19 +47,22 @@ void NoteShapesOf(DocumentData& data, int32_t entry);
 // to those that took their places. For each shape noted that still stands
 // on an entry gone (a tool may have handed it on, or the entry be back in a
 // cell):
-// - each of its ends on an entry gone follows the copy of that entry that
-//   Finale's paste made last and that stands in the score, where the copy
-//   left the shape out (DocumentData::CopiesOf): the record names the copy,
-//   its staff and measure, the copy holds the entry's mark of it (and the
-//   smart-shape bit of its second flag word), the gone entry's mark goes,
-//   and the assignments to measures follow the measures it spans now. A
-//   shape with an end that has no such copy, or that would end before it
-//   starts, goes instead;
+// - each of its ends on an entry gone follows the copy of that entry's
+//   music (DocumentData::OriginOf, CopiesOf) that Finale's paste made last
+//   and that stands in the score, where the copy left the shape out: the
+//   record names the copy, its staff and measure, the copy holds the
+//   entry's mark of it (and the smart-shape bit of its second flag word),
+//   the gone entry's mark goes, and the assignments to measures follow the
+//   measures it spans now. A shape with an end that has no such copy, or
+//   that would then end before the place it starts at (its measure, then
+//   its position there), or at that place where it did not before, goes
+//   instead;
 // - a shape that goes takes its assignments to measures, its center shapes
 //   and the marks of both its entries with it, the later records of each
 //   list moving down as Finale closes a gap. Each list is rewritten once
 //   however many of its shapes go.
-// The copies kept for the entries gone are forgotten.
+// The copies of the music of the entries gone that are no longer in the
+// score are forgotten.
 void EraseShapesOfEntriesGone(DocumentData& data);
 
 // The shapes go with everything that names them: their assignments to the
@@ -69,8 +72,9 @@ void EraseShapes(RecordStore& records, const std::vector<std::pair<int, EDTSmart
 
 // The shapes placed by position (not attached to entries) whose start and
 // end both stand on these staves within measures first..last, in number
-// order, with their records.
-std::vector<std::pair<int, EDTSmartShapeNative>> ShapesPlacedWithin(const DocumentData& data,
+// order, with their records: a look-up per staff and a step per shape
+// starting there (RecordStore::PlacedShapes).
+std::vector<std::pair<int, EDTSmartShapeNative>> ShapesPlacedWithin(const RecordStore& records,
                                                                     const std::set<int16_t>& staves, int16_t first,
                                                                     int16_t last);
 
@@ -95,15 +99,19 @@ struct PastedEnd {
 };
 
 // Hands out the numbers of the shapes a paste makes, as Finale's paste
-// numbers them: each the lowest number no shape holds, so that a number a
-// shape left is taken again (the shapes of music pasted where other music
-// was cleared take the numbers of the shapes that went with it). None where
-// every number below 0xFFFE is taken (the assignments name a shape in 16
-// bits, 0xFFFE is a number of its own and 0xFFFF asks for a new one).
+// numbers them: a shape keeps the number it was copied with where no shape
+// holds it (the shapes of music pasted onto itself keep their numbers, as
+// the paste settles the shapes of the music it replaces first), else takes
+// the lowest number no shape holds, so that a number a shape left is taken
+// again (the shapes of music pasted where other music was cleared take the
+// numbers of the shapes that went with it). None where every number below
+// 0xFFFE is taken (the assignments name a shape in 16 bits, 0xFFFE is a
+// number of its own and 0xFFFF asks for a new one). Each costs a look-up in
+// the store's index of the numbers held, however many are.
 class ShapeNumbers {
  public:
   explicit ShapeNumbers(const RecordStore& records) : records_(records) {}
-  std::optional<int> Take();
+  std::optional<int> Take(int copied);
 
  private:
   const RecordStore& records_;

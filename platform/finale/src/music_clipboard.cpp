@@ -8,9 +8,11 @@
 // clears, the measure expressions placed on them alone and the shapes
 // placed by position there; the copy takes the same, and a shape only where
 // its start and end both stand on the copied music; the paste clears the
-// music it replaces as the clear does and makes what it copied anew. A
-// shape on a copied entry with an end outside the copied music is left out,
-// and follows the entry's copy where the entry leaves the document.
+// music it replaces as the clear does and makes what it copied anew. Each
+// pasted entry is remembered as a copy of its entry's music: a shape on an
+// entry of that music follows a copy where the entry leaves the document
+// (a shape on a copied entry with an end outside the copied music is left
+// out of the copy, and follows it so).
 #include "entry_cells.h"
 #include "entry_shapes.h"
 #include "music_clipboard.h"
@@ -55,7 +57,6 @@ struct Clip {
   std::map<int32_t, std::vector<CopiedRecord>> details;             // by entry number, but the marks of shapes
   std::map<int32_t, std::vector<RecordStore::Bytes>> shapeMarks;    // by entry number, in their order
   std::vector<CopiedShape> shapes;                                  // copied whole, in number order
-  std::map<int32_t, std::vector<int>> shapesLeftOut;                // by entry number: an end outside the copy
   std::map<std::pair<int, int>, std::vector<RecordStore::Bytes>> expressions;  // (staff, measure)
 };
 
@@ -104,8 +105,8 @@ std::optional<Selected> SelectionOf(const Document& doc) {
   Selected selected;
   selected.firstMeasure = region.start.measure;
   selected.lastMeasure = std::min<int16_t>(region.end.measure, MeasureCountOf(doc.data));
-  for (int16_t slot = region.start.slot; slot <= region.end.slot; ++slot) {
-    const int16_t staff = StaffAtSlot(doc.data, region.start.staffList, slot);
+  for (int slot = region.start.slot; slot <= region.end.slot; ++slot) {
+    const int16_t staff = StaffAtSlot(doc.data, region.start.staffList, static_cast<int16_t>(slot));
     if (StaffExists(doc.data, staff)) selected.staves.push_back(staff);
   }
   if (selected.staves.empty() || selected.lastMeasure < selected.firstMeasure) return std::nullopt;
@@ -142,7 +143,8 @@ void ClearWhatStandsOn(Document& doc, const std::vector<int16_t>& staves, int16_
   const auto goes = [&cleared](RecordBytes bytes) {
     return OnOneStaff(bytes) && cleared.contains(ExpressionStaff(bytes));
   };
-  for (int16_t m = first; m <= last; ++m) {
+  for (int measure = first; measure <= last; ++measure) {
+    const auto m = static_cast<int16_t>(measure);
     const auto brought = pasted.find(m);
     if (brought == pasted.end()) {
       bool any = false;
@@ -172,17 +174,17 @@ void ClearWhatStandsOn(Document& doc, const std::vector<int16_t>& staves, int16_
       records.Put(kTagScoreExpression, {m, 0, static_cast<int64_t>(i)}, std::move(list[i]));
     for (auto i = static_cast<int64_t>(list.size()); i < count; ++i) records.Erase(kTagScoreExpression, {m, 0, i});
   }
-  EraseShapes(records, ShapesPlacedWithin(doc.data, cleared, first, last));
+  EraseShapes(records, ShapesPlacedWithin(records, cleared, first, last));
 }
 
 void Clear(Document& doc) {
   const auto selected = SelectionOf(doc);
   if (!selected) return;
   for (const int16_t staff : selected->staves) {
-    for (int16_t m = selected->firstMeasure; m <= selected->lastMeasure; ++m) {
+    for (int m = selected->firstMeasure; m <= selected->lastMeasure; ++m) {
       for (int16_t layer = 0; layer < kLayers; ++layer) {
         std::vector<EXENTRY> none;
-        Replace(doc, {staff, m, layer}, none);
+        Replace(doc, {staff, static_cast<int16_t>(m), layer}, none);
       }
     }
   }
@@ -195,7 +197,8 @@ void Clear(Document& doc) {
 // anew in it): those the copied entries' marks name that stand on copied
 // entries at both ends, and those placed by position on the copied staves
 // and measures. A shape on a copied entry with an end outside the copy is
-// left out: it stays where it is, and the entry remembers it.
+// left out: it stays where it is (and follows the copy where its entry
+// leaves the document: RememberCopies).
 void CopyShapes(const Document& doc, const Selected& selected, Clip& clip) {
   std::map<int, EDTSmartShapeNative> whole;
   if (!clip.shapeMarks.empty()) {
@@ -206,17 +209,15 @@ void CopyShapes(const Document& doc, const Selected& selected, Clip& clip) {
       for (const RecordStore::Bytes& mark : marks) {
         const int number = ShapeNamedBy(mark);
         const std::optional<EDTSmartShapeNative> shape = EntryAttachedShape(doc.data.records, number);
-        if (!shape) continue;
-        if (copied.contains(shape->start.endPoint.GetEntryNum()) && copied.contains(shape->end.endPoint.GetEntryNum()))
+        if (shape && copied.contains(shape->start.endPoint.GetEntryNum()) &&
+            copied.contains(shape->end.endPoint.GetEntryNum()))
           whole.emplace(number, *shape);
-        else if (shape->start.endPoint.GetEntryNum() == entry || shape->end.endPoint.GetEntryNum() == entry)
-          clip.shapesLeftOut[entry].push_back(number);
       }
     }
   }
   const std::set<int16_t> staves(selected.staves.begin(), selected.staves.end());
   for (const auto& [number, shape] :
-       ShapesPlacedWithin(doc.data, staves, selected.firstMeasure, selected.lastMeasure))
+       ShapesPlacedWithin(doc.data.records, staves, selected.firstMeasure, selected.lastMeasure))
     whole.emplace(number, shape);
   for (const auto& [number, shape] : whole) clip.shapes.push_back(CopyShape(doc.data.records, number, shape));
 }
@@ -268,9 +269,22 @@ struct PasteTarget {
   int16_t lastMeasure = 0;  // the last measure pasted into
 };
 
+// Whether the shape stands at these places: a shape the paste settled onto
+// the pasted entries as its entries left (a paste of music onto itself).
+bool StandsAt(const RecordStore& records, int number, const PastedEnd& start, const PastedEnd& end) {
+  const std::optional<EDTSmartShapeNative> shape = EntryAttachedShape(records, number);
+  if (!shape) return false;
+  const SSENDPT& first = shape->start.endPoint;
+  const SSENDPT& last = shape->end.endPoint;
+  return first.staff == start.staff && first.measure == start.measure && first.GetEntryNum() == start.place &&
+         last.staff == end.staff && last.measure == end.measure && last.GetEntryNum() == end.place;
+}
+
 // Each copied shape whose ends were both pasted is made anew on their
-// copies, each copy of an entry marked as its entry was. Returns how many
-// were left out because no shape number is free.
+// copies (ShapeNumbers gives its number), each copy of an entry marked as
+// its entry was; a shape attached to entries that already followed them
+// onto their copies stands there as it is. Returns how many were left out
+// because no shape number is free.
 int PasteShapes(Document& doc, const Clip& clip, const PasteTarget& target,
                 const std::map<int32_t, PastedEnd>& pasted) {
   if (clip.shapes.empty()) return 0;
@@ -296,7 +310,9 @@ int PasteShapes(Document& doc, const Clip& clip, const PasteTarget& target,
       end = placed(shape.record.end.endPoint);
     }
     if (!start || !end) continue;
-    const std::optional<int> number = numbers.Take();
+    if ((shape.record.flags2 & kShapeEntryAttached) != 0 && StandsAt(doc.data.records, shape.number, *start, *end))
+      continue;
+    const std::optional<int> number = numbers.Take(shape.number);
     if (!number) {
       ++leftOut;
       continue;
@@ -314,22 +330,72 @@ int PasteShapes(Document& doc, const Clip& clip, const PasteTarget& target,
   return leftOut;
 }
 
-// Each pasted entry whose entry in the copy holds shapes the copy left out
-// is remembered as a copy of it, standing for it in those shapes where it
-// leaves the document (entry_shapes.h). Only entries of this document that
-// were in the score as the paste began are remembered; copies no longer in
-// the score are forgotten as another one is added.
+// Each pasted entry of an entry that holds shapes, or that stands for some
+// as a copy, is remembered as a copy of that entry's music
+// (DocumentData::OriginOf: the entry itself, or the one it is a copy of),
+// standing for the shapes the entry's marks name and those it stands for:
+// where an entry of that music leaves the document, a shape on it follows
+// the copy pasted last that stands in the score, but where the paste made
+// the shape anew on copies that still stand (entry_shapes.h). Only music of
+// this document that stood in the score as the paste began, or that is
+// remembered as pasted, is; copies of that music no longer in the score are
+// forgotten, but those whose shapes wait for the edit to end.
 void RememberCopies(Document& doc, const Clip& clip, const std::map<int32_t, PastedEnd>& pasted,
-                    const std::set<int32_t>& originsThere) {
-  for (const auto& [origin, shapes] : clip.shapesLeftOut) {
-    const auto copy = pasted.find(origin);
-    if (copy == pasted.end() || !originsThere.contains(origin)) continue;
-    const PastedCopies* held = doc.data.CopiesOf(origin);
-    PastedCopies copies = held ? *held : PastedCopies{};
-    std::erase_if(copies, [&doc](const PastedCopy& c) { return !doc.data.pool.CellOf(c.copy); });
-    copies.push_back({copy->second.place, shapes});
-    doc.data.SetCopiesOf(origin, std::move(copies));
+                    const std::set<int32_t>& copiedThere) {
+  DocumentData& data = doc.data;
+  std::set<int32_t> waiting;  // entries gone whose shapes wait for the edit to end
+  for (const ShapeOfEntryGone& gone : data.shapesOfEntriesGone) waiting.insert(gone.entry);
+  std::map<int32_t, PastedCopies> added;  // by origin, in the order pasted
+  for (const auto& [copied, copy] : pasted) {
+    const auto marks = clip.shapeMarks.find(copied);
+    const PastedCopy* asCopy = data.AsCopy(copied);
+    if (marks == clip.shapeMarks.end() && asCopy == nullptr) continue;
+    if (!copiedThere.contains(copied) && asCopy == nullptr && data.CopiesOf(copied) == nullptr) continue;
+    std::set<int> shapes;
+    if (marks != clip.shapeMarks.end())
+      for (const RecordStore::Bytes& mark : marks->second) shapes.insert(ShapeNamedBy(mark));
+    if (asCopy != nullptr) shapes.insert(asCopy->shapes.begin(), asCopy->shapes.end());
+    added[data.OriginOf(copied)].push_back({copy.place, std::vector<int>(shapes.begin(), shapes.end())});
   }
+  for (auto& [origin, copies] : added) {
+    const PastedCopies* held = data.CopiesOf(origin);
+    PastedCopies all = held ? *held : PastedCopies{};
+    std::erase_if(all, [&data, &waiting](const PastedCopy& c) {
+      return !data.pool.CellOf(c.copy) && !waiting.contains(c.copy);
+    });
+    all.insert(all.end(), std::make_move_iterator(copies.begin()), std::make_move_iterator(copies.end()));
+    data.SetCopiesOf(origin, std::move(all));
+  }
+}
+
+// What the paste clears, besides the music it replaces, is settled before it
+// makes the copied shapes: the shapes standing on the entries it replaced
+// follow their copies or go, so that their numbers are free for the shapes
+// pasted (a paste onto the music itself keeps its shapes' numbers). The
+// shapes of entries gone earlier in an open edit still wait for its end.
+class OwnShapesSettled {
+ public:
+  explicit OwnShapesSettled(DocumentData& data) : data_(data) { waiting_.swap(data_.shapesOfEntriesGone); }
+  OwnShapesSettled(const OwnShapesSettled&) = delete;
+  OwnShapesSettled& operator=(const OwnShapesSettled&) = delete;
+  // The shapes of the entries the paste replaced follow their copies or go.
+  void Settle() { EraseShapesOfEntriesGone(data_); }
+  ~OwnShapesSettled() {
+    waiting_.insert(waiting_.end(), std::make_move_iterator(data_.shapesOfEntriesGone.begin()),
+                    std::make_move_iterator(data_.shapesOfEntriesGone.end()));
+    data_.shapesOfEntriesGone.swap(waiting_);
+  }
+
+ private:
+  DocumentData& data_;
+  std::vector<ShapeOfEntryGone> waiting_;
+};
+
+// ";" and what of the copy was left out, with why, in place of the line's
+// last full stop.
+void SayLeftOut(std::string& line, const std::string& what) {
+  line.pop_back();
+  line += "; " + what;
 }
 
 void Paste(Document& doc) {
@@ -339,7 +405,7 @@ void Paste(Document& doc) {
   PasteTarget target;
   target.firstSlot = doc.selection.start.slot;
   target.firstMeasure = selected->firstMeasure;
-  for (size_t s = 0; s < clip.staves.size(); ++s) {
+  for (size_t s = 0; s < clip.staves.size() && target.firstSlot + static_cast<int>(s) <= INT16_MAX; ++s) {
     const int16_t staff =
         StaffAtSlot(doc.data, doc.selection.start.staffList, static_cast<int16_t>(target.firstSlot + s));
     if (!StaffExists(doc.data, staff)) break;
@@ -352,17 +418,20 @@ void Paste(Document& doc) {
   target.lastMeasure = static_cast<int16_t>(std::min<int>(wanted, MeasureCountOf(doc.data)));
 
   // The copied entries that are in the score before the paste replaces any.
-  std::set<int32_t> originsThere;
-  if (clip.doc == doc.id)
-    for (const auto& [origin, shapes] : clip.shapesLeftOut)
-      if (doc.data.pool.CellOf(origin)) originsThere.insert(origin);
+  const bool sameDocument = clip.doc == doc.id;
+  std::set<int32_t> copiedThere;
+  if (sameDocument)
+    for (const auto& [entry, marks] : clip.shapeMarks)
+      if (doc.data.pool.CellOf(entry)) copiedThere.insert(entry);
 
+  OwnShapesSettled settled(doc.data);
   // By the copied entry's number: where its copy stands, for the shapes.
   std::map<int32_t, PastedEnd> pasted;
-  const bool shapes = !clip.shapes.empty() || !originsThere.empty();
+  const bool shapes =
+      !clip.shapes.empty() || !copiedThere.empty() || (sameDocument && doc.data.HoldsPastedCopies());
   for (size_t s = 0; s < target.staves.size(); ++s) {
     const int16_t staff = target.staves[s];
-    for (int16_t measure = target.firstMeasure; measure <= target.lastMeasure; ++measure) {
+    for (int measure = target.firstMeasure; measure <= target.lastMeasure; ++measure) {
       const int m = measure - target.firstMeasure;
       for (int16_t layer = 0; layer < kLayers; ++layer) {
         const auto found = clip.cells.find({static_cast<int>(s), m, layer});
@@ -372,11 +441,11 @@ void Paste(Document& doc) {
           oldNumbers.push_back(int32_t{e.entryNumber});
           e.entryNumber = 0;  // new numbers from the host
         }
-        const CellKey cell{staff, measure, layer};
+        const CellKey cell{staff, static_cast<int16_t>(measure), layer};
         Replace(doc, cell, entries);
         bool tuplets = false;
         for (size_t i = 0; i < entries.size() && i < oldNumbers.size(); ++i) {
-          if (shapes) pasted[oldNumbers[i]] = {entries[i].entryNumber, staff, measure};
+          if (shapes) pasted[oldNumbers[i]] = {entries[i].entryNumber, staff, static_cast<int16_t>(measure)};
           const auto details = clip.details.find(oldNumbers[i]);
           if (details == clip.details.end()) continue;
           for (const CopiedRecord& record : details->second) {
@@ -394,10 +463,10 @@ void Paste(Document& doc) {
   // What stood on the music replaced goes, then the copy's comes.
   std::map<int16_t, PastedExpressions> expressions;
   for (size_t s = 0; s < target.staves.size(); ++s) {
-    for (int16_t measure = target.firstMeasure; measure <= target.lastMeasure; ++measure) {
+    for (int measure = target.firstMeasure; measure <= target.lastMeasure; ++measure) {
       const auto copied = clip.expressions.find({static_cast<int>(s), measure - target.firstMeasure});
       if (copied == clip.expressions.end()) continue;
-      std::vector<RecordStore::Bytes>& brought = expressions[measure][target.staves[s]];
+      std::vector<RecordStore::Bytes>& brought = expressions[static_cast<int16_t>(measure)][target.staves[s]];
       for (RecordStore::Bytes bytes : copied->second) {
         std::memcpy(bytes.data() + kExpressionStaffByte, &target.staves[s], sizeof(int16_t));
         brought.push_back(std::move(bytes));
@@ -405,22 +474,24 @@ void Paste(Document& doc) {
     }
   }
   ClearWhatStandsOn(doc, target.staves, target.firstMeasure, target.lastMeasure, expressions);
+  if (sameDocument && shapes) RememberCopies(doc, clip, pasted, copiedThere);
+  settled.Settle();
   const int shapesLeftOut = PasteShapes(doc, clip, target, pasted);
-  if (!originsThere.empty()) RememberCopies(doc, clip, pasted, originsThere);
 
   const int lastSlot = target.firstSlot + static_cast<int>(target.staves.size()) - 1;
   std::string line = Describe("pasted into", target.firstMeasure, target.lastMeasure, target.firstSlot,
                               std::max<int>(target.firstSlot, lastSlot));
-  if (!target.staves.empty() && target.lastMeasure < wanted) {
-    line.pop_back();
-    line += "; measures " + std::to_string(target.lastMeasure + 1) + "-" + std::to_string(wanted) +
-            " of the copy were left out: the score holds no more measures.";
+  if (!target.staves.empty() && target.staves.size() < clip.staves.size()) {
+    const int lastCopied = target.firstSlot + static_cast<int>(clip.staves.size()) - 1;
+    SayLeftOut(line, Staves(lastSlot + 1, lastCopied) + " of the copy " + (lastCopied == lastSlot + 1 ? "was" : "were") +
+                         " left out: the score holds no more staves.");
   }
-  if (shapesLeftOut > 0) {
-    line.pop_back();
-    line += "; " + std::to_string(shapesLeftOut) + (shapesLeftOut == 1 ? " smart shape was" : " smart shapes were") +
-            " left out: every smart shape number is taken.";
-  }
+  if (!target.staves.empty() && target.lastMeasure < wanted)
+    SayLeftOut(line, "measures " + std::to_string(target.lastMeasure + 1) + "-" + std::to_string(wanted) +
+                         " of the copy were left out: the score holds no more measures.");
+  if (shapesLeftOut > 0)
+    SayLeftOut(line, std::to_string(shapesLeftOut) + (shapesLeftOut == 1 ? " smart shape was" : " smart shapes were") +
+                         " left out: every smart shape number is taken.");
   C().edits.push_back(std::move(line));
 }
 

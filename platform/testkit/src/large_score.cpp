@@ -30,12 +30,14 @@ void BuildLargeScore(const LargeScoreCell& cell, const LargeScoreBeats& beats, L
   for (int s = 0; s < shape.staves; ++s) fs::AddStaff({});
   for (int m = 1; m <= shape.measures; ++m)
     fs::AddMeasure({.beats = beats ? beats(static_cast<int16_t>(m)) : static_cast<int16_t>(4)});
-  for (int16_t staff = 1; staff <= shape.staves; ++staff)
-    for (int16_t m = 1; m <= shape.measures; ++m)
+  for (int staff = 1; staff <= shape.staves; ++staff)
+    for (int m = 1; m <= shape.measures; ++m)
       for (int16_t layer = 0; layer < kLargeScoreLayers; ++layer) {
-        std::vector<EXENTRY> entries = cell(staff, m, layer);
+        const auto s = static_cast<int16_t>(staff);
+        const auto measure = static_cast<int16_t>(m);
+        std::vector<EXENTRY> entries = cell(s, measure, layer);
         for (EXENTRY& entry : entries) KeepAsFinaleKeepsIt(entry);
-        if (!entries.empty()) fs::SetCell(staff, m, layer, entries);
+        if (!entries.empty()) fs::SetCell(s, measure, layer, entries);
       }
 }
 

@@ -50,6 +50,24 @@ std::vector<scoredoc::MeasureExpression> Expressions() { return scoredoc::Captur
 // tests compare, and its music.
 std::string Saved() { return scoredoc::WriteScoreDocument(scoredoc::CaptureCurrentDocument()); }
 
+// The shapes stand as `shapes`, each on its entries; the document saved
+// opens again as it was; every step undone gives back the document saved as
+// `before`, and every step redone the one the keys left.
+void ExpectShapesThroughSaveUndoAndRedo(const std::string& before, const std::vector<std::string>& shapes) {
+  EXPECT_EQ(testkit::ShapePlaces(), shapes);
+  EXPECT_EQ(testkit::ShapeFaults(), std::vector<std::string>{});
+  const std::string after = Saved();
+  const size_t steps = DoneUndoSteps();
+  while (Undo()) {
+  }
+  EXPECT_EQ(Saved(), before) << "every step undone";
+  for (size_t step = 0; step < steps; ++step) ASSERT_TRUE(Redo());
+  EXPECT_EQ(Saved(), after) << "every step redone";
+  scoredoc::InstallScoreDocument(scoredoc::ReadScoreDocument(after, "saved"), "saved");
+  EXPECT_EQ(testkit::ShapePlaces(), shapes) << "opened again";
+  EXPECT_EQ(Saved(), after) << "opened and saved again";
+}
+
 class MusicClipboardTest : public FinaleStandinTest {
  protected:
   // Ctrl+C over measure 1 of the staff at slot `from`, Ctrl+V over measure 1
@@ -136,10 +154,11 @@ TEST_F(MusicClipboardTest, PastedEntriesTakeTheTimeTheirTupletsGiveThem) {
 // Violin's chord to its third measure naming a note at each end, and a slur
 // from the third measure past the copy. Ctrl+C over measures 1-3, Ctrl+V
 // into the Viola, twice: each shape on the copied entries alone is made
-// anew, at one past the highest number, with its assignments, center shapes
-// and marks as copied; the one reaching past the copy stays where it is; the
-// second paste's entries replace the first's, whose shapes go with them as
-// the paste ends. Undo takes both pastes back.
+// anew, at the lowest free number, with its assignments, center shapes and
+// marks as copied; the one reaching past the copy stays where it is; the
+// second paste's entries replace the first's, whose shapes go with them
+// first, so that the second paste's shapes take their numbers. Undo takes
+// both pastes back.
 TEST_F(MusicClipboardTest, APasteMakesTheShapesOnTheCopiedEntriesAloneAnew) {
   using S = scoredoc::SmartShape;
   testkit::ScoreBuilder()
@@ -163,17 +182,15 @@ TEST_F(MusicClipboardTest, APasteMakesTheShapesOnTheCopiedEntriesAloneAnew) {
   testkit::TypeKey('C', VK_CONTROL);
   const std::vector<std::string> pasted{"slur staff 2 layer 1 m1 entry 1 .. staff 2 layer 1 m3 entry 0",
                                         "glissando staff 2 layer 1 m1 entry 0 e4 .. staff 2 layer 1 m3 entry 0 f4"};
-  // Each pasted shape takes the lowest free number; the shapes of the first
-  // paste go with its entries only as the second one ends.
-  for (const int slur : {1, 4}) {
-    SCOPED_TRACE("the slur pasted as shape " + std::to_string(slur));
+  // Each pasted shape takes the lowest free number: the second paste's take
+  // those of the first's, which go with the entries it replaces.
+  for (const char* paste : {"the first paste", "the second paste"}) {
+    SCOPED_TRACE(paste);
+    constexpr int slur = 1;
     SelectMeasures(2, 1, 3);
     testkit::TypeKey('V', VK_CONTROL);
     // In number order.
-    const std::vector<std::string> expected =
-        slur == 1 ? std::vector<std::string>{pasted[0], pasted[1], built[0], built[1], built[2]}
-                  : std::vector<std::string>{built[0], pasted[0], pasted[1], built[1], built[2]};
-    EXPECT_EQ(testkit::ShapePlaces(), expected);
+    EXPECT_EQ(testkit::ShapePlaces(), (std::vector<std::string>{pasted[0], pasted[1], built[0], built[1], built[2]}));
     EXPECT_EQ(testkit::ShapeFaults(), std::vector<std::string>{});
     const int32_t d4 = GetCell(2, 1, 0)[1].entryNumber;
     EXPECT_EQ(GetRecord(kTagSmartShapeEntMark, EntryDetailKey(d4, 0)),
@@ -188,7 +205,7 @@ TEST_F(MusicClipboardTest, APasteMakesTheShapesOnTheCopiedEntriesAloneAnew) {
   ASSERT_TRUE(Undo());
   EXPECT_EQ(testkit::ShapePlaces(), built);
   EXPECT_EQ(testkit::MeasureAssignments(2), (std::vector<std::pair<int, int>>{{3, 1}, {7, 1}}));
-  for (const int pasted : {1, 2, 4, 5}) EXPECT_TRUE(testkit::CenterShapes(pasted).empty()) << pasted;
+  for (const int pasted : {1, 2}) EXPECT_TRUE(testkit::CenterShapes(pasted).empty()) << pasted;
 }
 
 // A Bassoon over a Horn, three measures, with what stands on them besides
@@ -372,10 +389,11 @@ TEST_F(MusicClipboardTest, APastedShapeTakesAFreeNumberAndIsLeftOutOnlyWhereNone
 
 // Shapes with an end outside the music moved by the keys: a slur from the
 // Violin to the Cello, a slur and a crescendo from the Cello's measure 1 into
-// its measure 2. Moving the Cello's measure 1 (onto itself; into the empty
-// staff below and cleared where it was) leaves each shape on its notes
-// where they are; saved and opened again the same; every step undone gives
-// the document back.
+// its measure 2. Moving the Cello's measure 1 (onto itself, once or twice;
+// into a staff below and cleared where it was, after a paste onto itself
+// too, or by way of a copy of the pasted copy) leaves each shape on its
+// notes where they are: on the copy pasted last that stands; saved and
+// opened again the same; every step undone gives the document back.
 TEST_F(MusicClipboardTest, AShapeReachingOutsideTheMovedMusicFollowsItsNotes) {
   using S = scoredoc::SmartShape;
   struct Row {
@@ -399,15 +417,49 @@ TEST_F(MusicClipboardTest, AShapeReachingOutsideTheMovedMusicFollowsItsNotes) {
         "crescendo staff 3 layer 1 m1 entry 0 .. staff 2 layer 1 m2 entry 0"}},
       {"pasted below twice, the second copy standing for it",
        [] {
-         CopyAndPasteMeasureOne(2, 3);
+         SelectMeasures(2, 1, 1);
+         testkit::TypeKey('C', VK_CONTROL);
          SelectMeasures(3, 2, 2);
+         testkit::TypeKey('V', VK_CONTROL);
+         SelectMeasures(3, 1, 1);
          testkit::TypeKey('V', VK_CONTROL);
          SelectMeasures(2, 1, 1);
          testkit::TypeKey(VK_BACK);
        },
-       {"slur staff 1 layer 1 m1 entry 0 .. staff 3 layer 1 m2 entry 1",
-        "slur staff 3 layer 1 m2 entry 1 .. staff 2 layer 1 m2 entry 0",
-        "crescendo staff 3 layer 1 m2 entry 0 .. staff 2 layer 1 m2 entry 0"}},
+       {"slur staff 1 layer 1 m1 entry 0 .. staff 3 layer 1 m1 entry 1",
+        "slur staff 3 layer 1 m1 entry 1 .. staff 2 layer 1 m2 entry 0",
+        "crescendo staff 3 layer 1 m1 entry 0 .. staff 2 layer 1 m2 entry 0"}},
+      {"pasted onto itself twice",
+       [] {
+         SelectMeasures(2, 1, 1);
+         testkit::TypeKey('C', VK_CONTROL);
+         testkit::TypeKey('V', VK_CONTROL);
+         testkit::TypeKey('V', VK_CONTROL);
+       },
+       {"slur staff 1 layer 1 m1 entry 0 .. staff 2 layer 1 m1 entry 1",
+        "slur staff 2 layer 1 m1 entry 1 .. staff 2 layer 1 m2 entry 0",
+        "crescendo staff 2 layer 1 m1 entry 0 .. staff 2 layer 1 m2 entry 0"}},
+      {"pasted onto itself, then below, and cleared where it was",
+       [] {
+         CopyAndPasteMeasureOne(2, 2);
+         SelectMeasures(3, 1, 1);
+         testkit::TypeKey('V', VK_CONTROL);
+         SelectMeasures(2, 1, 1);
+         testkit::TypeKey(VK_BACK);
+       },
+       {"slur staff 1 layer 1 m1 entry 0 .. staff 3 layer 1 m1 entry 1",
+        "slur staff 3 layer 1 m1 entry 1 .. staff 2 layer 1 m2 entry 0",
+        "crescendo staff 3 layer 1 m1 entry 0 .. staff 2 layer 1 m2 entry 0"}},
+      {"pasted below, the copy copied and pasted below it, then both cleared where they were",
+       [] {
+         CopyAndPasteMeasureOne(2, 3);
+         CopyAndPasteMeasureOne(3, 4);
+         SelectStaves(2, 3, 1, 1);
+         testkit::TypeKey(VK_BACK);
+       },
+       {"slur staff 1 layer 1 m1 entry 0 .. staff 4 layer 1 m1 entry 1",
+        "slur staff 4 layer 1 m1 entry 1 .. staff 2 layer 1 m2 entry 0",
+        "crescendo staff 4 layer 1 m1 entry 0 .. staff 2 layer 1 m2 entry 0"}},
       {"pasted into a later measure: a shape that would end before it starts goes",
        [] {
          SelectMeasures(2, 1, 1);
@@ -441,6 +493,7 @@ TEST_F(MusicClipboardTest, AShapeReachingOutsideTheMovedMusicFollowsItsNotes) {
         .Layer(1, "c3/h g2/h | c3/w | c3/w")
         .Staff("Bass", "bass")
         .Layer(1, "r/w | r/w | c2/h c2/h")
+        .Staff("Tuba", "bass")
         .SmartShape(S{.number = 1, .type = 15, .entryAttached = true, .start = {1, 1, 1}, .end = {2, 1, 6}})
         .SmartShape(S{.number = 2, .type = 15, .entryAttached = true, .start = {2, 1, 6}, .end = {2, 2, 7}})
         .SmartShape(S{.number = 3, .type = 3, .entryAttached = true, .start = {2, 1, 5}, .end = {2, 2, 7}})
@@ -448,18 +501,146 @@ TEST_F(MusicClipboardTest, AShapeReachingOutsideTheMovedMusicFollowsItsNotes) {
     MainWindow();
     const std::string before = Saved();
     row.keys();
-    EXPECT_EQ(testkit::ShapePlaces(), row.shapes);
-    EXPECT_EQ(testkit::ShapeFaults(), std::vector<std::string>{});
-    const std::string after = Saved();
-    const size_t steps = DoneUndoSteps();
-    while (Undo()) {
+    ExpectShapesThroughSaveUndoAndRedo(before, row.shapes);
+    Reset();
+  }
+}
+
+// A paste of music onto itself keeps the numbers of the shapes on it,
+// whatever numbers are free below them: a slur within measure 1 (1), a
+// hairpin placed by position there (65533) and a slur into measure 2 (4);
+// the pasted entries hold their marks in the order the copied ones did.
+TEST_F(MusicClipboardTest, APasteOntoItselfKeepsTheNumbersOfItsShapes) {
+  using S = scoredoc::SmartShape;
+  constexpr int kHairpin = 0xFFFD;
+  testkit::ScoreBuilder()
+      .Measures(2, "4/4")
+      .Staff("Violin")
+      .Layer(1, "c5/q d5/q e5/q f5/q | g5/w")
+      .SmartShape(S{.number = 1, .type = 15, .entryAttached = true, .start = {1, 1, 1}, .end = {1, 1, 4}})
+      .SmartShape(S{.number = 4, .type = 15, .entryAttached = true, .start = {1, 1, 4}, .end = {1, 2, 5}})
+      .SmartShape(S{.number = kHairpin, .type = 3, .start = {1, 1, 0}, .end = {1, 1, 2048}, .width = 36})
+      .Build();
+  MainWindow();
+  const std::string before = Saved();
+  const std::vector<std::string> shapes = testkit::ShapePlaces();
+  ASSERT_EQ(testkit::EntryAssignments(4), (std::vector<int>{1, 4}));
+  CopyAndPasteMeasureOne(1, 1);
+  std::vector<int> numbers;
+  for (const int number : {1, 2, 3, 4, 5, 6, kHairpin})
+    if (testkit::ShapeRecord(number)) numbers.push_back(number);
+  EXPECT_EQ(numbers, (std::vector<int>{1, 4, kHairpin}));
+  EXPECT_EQ(testkit::EntryAssignments(GetCell(1, 1, 0)[3].entryNumber), (std::vector<int>{1, 4}));
+  ExpectShapesThroughSaveUndoAndRedo(before, shapes);
+}
+
+// A Cello `c3/h g2/h | a2/q b2/q c3/h | c3/w` with `g2/h f2/h` in its second
+// layer in measure 2: a slur from measure 2's c3 to measure 3's c3, and a
+// crescendo from the second layer's g2 to it. The keys move the Cello's
+// measure 2 into the Bass (Ctrl+C, Ctrl+V, Backspace where it was). Moved
+// into the Bass's measure 3, the slur would run from beat 3 back to beat 1
+// and the crescendo from beat 1 to beat 1: both go. Moved into measure 2,
+// both still run forward and follow it.
+TEST_F(MusicClipboardTest, AShapeThatWouldRunBackwardsOnceItsNotesMovedGoes) {
+  using S = scoredoc::SmartShape;
+  struct Row {
+    const char* what;
+    int16_t measure;  // of the Bass, pasted into
+    std::vector<std::string> shapes;
+  } rows[] = {
+      {"moved into measure 3", 3, {}},
+      {"moved into measure 2",
+       2,
+       {"slur staff 2 layer 1 m2 entry 2 .. staff 1 layer 1 m3 entry 0",
+        "crescendo staff 2 layer 2 m2 entry 0 .. staff 1 layer 1 m3 entry 0"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    // Entries as opened: c3 1, g2 2 in measure 1; a2 3, b2 4, c3 5, g2 6
+    // and f2 7 in measure 2; c3 8 in measure 3.
+    testkit::ScoreBuilder()
+        .Measures(3, "4/4")
+        .Staff("Cello", "bass")
+        .Layer(1, "c3/h g2/h | a2/q b2/q c3/h | c3/w")
+        .Layer(2, "g2/h f2/h", 2)
+        .Staff("Bass", "bass")
+        .SmartShape(S{.number = 1, .type = 15, .entryAttached = true, .start = {1, 2, 5}, .end = {1, 3, 8}})
+        .SmartShape(S{.number = 2, .type = 3, .entryAttached = true, .start = {1, 2, 6}, .end = {1, 3, 8}})
+        .Build();
+    ASSERT_EQ(testkit::ShapePlaces(),
+              (std::vector<std::string>{"slur staff 1 layer 1 m2 entry 2 .. staff 1 layer 1 m3 entry 0",
+                                        "crescendo staff 1 layer 2 m2 entry 0 .. staff 1 layer 1 m3 entry 0"}));
+    MainWindow();
+    const std::string before = Saved();
+    SelectMeasures(1, 2, 2);
+    testkit::TypeKey('C', VK_CONTROL);
+    SelectMeasures(2, row.measure, row.measure);
+    testkit::TypeKey('V', VK_CONTROL);
+    SelectMeasures(1, 2, 2);
+    testkit::TypeKey(VK_BACK);
+    ExpectShapesThroughSaveUndoAndRedo(before, row.shapes);
+    Reset();
+  }
+}
+
+// Edits that reach the last measure a score can have (32767) end there: a
+// paste into it, a paste that appends it, a paste with a measure more than
+// the score can hold (left out, and said so), a clear of it; a paste of two
+// staves onto the last staff leaves the other out and says so. Each is one
+// step that undo takes back.
+TEST_F(MusicClipboardTest, EditsEndAtTheLastMeasureAndStaffAScoreCanHave) {
+  constexpr int16_t kLast = INT16_MAX;
+  const std::vector<EXENTRY> music{MakeEntry(2048, {MakeNote(0)}), MakeEntry(2048, {MakeNote(2)})};
+  struct Row {
+    const char* what;
+    int16_t measures;                  // of the score
+    int16_t copiedLast;                // Ctrl+C of measures 1..copiedLast of both staves
+    int16_t pasteSlot, pasteMeasure;   // Ctrl+V there; Backspace there where pasteSlot is 0
+    const char* line;
+    int16_t measuresAfter;
+  } rows[] = {
+      {"a measure pasted into the last", kLast, 1, 1, kLast, "Finale pasted into measures 32767-32767, staves 1-2.",
+       kLast},
+      {"two measures pasted into the last but one, which adds the last", kLast - 1, 2, 1, kLast - 1,
+       "Finale pasted into measures 32766-32767, staves 1-2.", kLast},
+      {"two measures pasted into the last", kLast, 2, 1, kLast,
+       "Finale pasted into measures 32767-32767, staves 1-2; measures 32768-32768 of the copy were left out: the "
+       "score holds no more measures.",
+       kLast},
+      {"two staves pasted onto the last staff", kLast, 1, 2, kLast,
+       "Finale pasted into measures 32767-32767, staff 2; staff 3 of the copy was left out: the score holds no more "
+       "staves.",
+       kLast},
+      {"the last measure cleared", kLast, 1, 0, kLast, "Finale cleared measures 32767-32767, staves 1-2.", kLast},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    NewDocument(u"Long");
+    AddStaff({});
+    AddStaff({});
+    for (int m = 1; m <= row.measures; ++m) AddMeasure({});
+    for (const int16_t staff : {int16_t{1}, int16_t{2}}) {
+      SetCell(staff, 1, 0, music);
+      SetCell(staff, 2, 0, music);
+      SetCell(staff, row.measures, 0, {MakeEntry(4096, {MakeNote(-7)})});
     }
-    EXPECT_EQ(Saved(), before) << "every step undone";
-    for (size_t step = 0; step < steps; ++step) ASSERT_TRUE(Redo());
-    EXPECT_EQ(Saved(), after) << "every step redone";
-    scoredoc::InstallScoreDocument(scoredoc::ReadScoreDocument(after, "saved"), "saved");
-    EXPECT_EQ(testkit::ShapePlaces(), row.shapes) << "opened again";
-    EXPECT_EQ(Saved(), after) << "opened and saved again";
+    MainWindow();
+    SelectStaves(1, 2, 1, row.copiedLast);
+    testkit::TypeKey('C', VK_CONTROL);
+    if (row.pasteSlot == 0) {
+      SelectStaves(1, 2, row.pasteMeasure, row.pasteMeasure);
+      testkit::TypeKey(VK_BACK);
+    } else {
+      SelectStaves(row.pasteSlot, 2, row.pasteMeasure, row.pasteMeasure);
+      testkit::TypeKey('V', VK_CONTROL);
+    }
+    EXPECT_EQ(MusicEdits().back(), row.line);
+    EXPECT_EQ(MeasureCount(), row.measuresAfter);
+    EXPECT_EQ(GetCell(2, kLast, 0).size(), row.pasteSlot == 0 ? 0u : 2u) << "the last measure's music";
+    ASSERT_EQ(DoneUndoSteps(), 1u);
+    ASSERT_TRUE(Undo());
+    EXPECT_EQ(MeasureCount(), row.measures);
+    EXPECT_EQ(GetCell(2, row.measures, 0).size(), 1u) << "undone";
     Reset();
   }
 }

@@ -361,4 +361,59 @@ TEST_F(ShapesOnMovedMusicTest, NoShapeGoesWhileTheNotesItStandsOnAreInTheScore) 
   }
 }
 
+// Horns in two layers over a Cello, with a slur from the first layer's c5 to
+// the second layer's f4. Smart Explosion (which adds the staff it needs
+// without asking) and Smart Distribution of both staves spread the two
+// layers over two staves, each
+// keeping one: the slur runs from the c5 on the Horns' staff to the f4 on
+// the staff below it, once, as Go leaves it and Go again; saved and opened
+// the same; every step undone gives the document back.
+TEST_F(ShapesOnMovedMusicTest, ASlurBetweenTheLayersOfAStaffStaysWhenTheLayersGoToSeparateStaves) {
+  using S = scoredoc::SmartShape;
+  for (const Command command : {Command::Explosion, Command::Distribution}) {
+    SCOPED_TRACE(command == Command::Explosion ? "Smart Explosion" : "Smart Distribution");
+    // Entries as opened: c5 1, d5 2, e4 3 and f4 4 in measure 1.
+    testkit::ScoreBuilder()
+        .Measures(2, "4/4")
+        .Staff("Horns")
+        .Layer(1, "c5/h d5/h | e5/w")
+        .Layer(2, "e4/h f4/h | g4/w")
+        .Staff("Cello", "bass")
+        .Layer(1, "c3/w | c3/w")
+        .SmartShape(S{.number = 1, .type = 15, .entryAttached = true, .start = {1, 1, 1}, .end = {1, 1, 4}})
+        .Build();
+    const std::vector<std::string> shapesBefore{"slur staff 1 layer 1 m1 entry 0 .. staff 1 layer 2 m1 entry 1"};
+    ASSERT_EQ(testkit::ShapePlaces(), shapesBefore);
+    const std::string before = SavedText();
+    const size_t steps = fs::DoneUndoSteps();
+    boxes_.clear();
+    StartPluginIn(fs::Language::English);
+    for (const bool first : {true, false}) {
+      SCOPED_TRACE(first ? "Go" : "Go again");
+      SelectMeasures(1, command == Command::Distribution ? 2 : 1);
+      if (first) {
+        ASSERT_TRUE(ChooseMenuItem(command == Command::Distribution ? u"QD &Smart Distribution of grouped parts ..."
+                                                                    : u"QD Smart &Explosion of multi-part staves..."));
+      }
+      TDActOpt* dialog = ModelessOptionsDialog();
+      ASSERT_NE(dialog, nullptr);
+      ClickButton(*dialog, u"Go");
+      win_standin::Advance(kRunTime);
+      EXPECT_TRUE(dialog->OKBtn->Enabled()) << "the run ended";
+      EXPECT_EQ(testkit::MusicOf(2, 1), command == Command::Explosion ? "c3/w" : "e4/h f4/h");
+      EXPECT_EQ(testkit::MusicOf(3, 1), command == Command::Explosion ? "e4/h f4/h" : "c3/w");
+      ExpectShapesSavedAndOpened({command == Command::Explosion
+                                      ? "slur staff 1 layer 1 m1 entry 0 .. staff 3 layer 1 m1 entry 1"
+                                      : "slur staff 1 layer 1 m1 entry 0 .. staff 2 layer 1 m1 entry 1"});
+    }
+    EXPECT_TRUE(boxes_.empty());
+    StopPluginAndDialogs();
+    while (fs::DoneUndoSteps() > steps) ASSERT_TRUE(fs::Undo());
+    EXPECT_EQ(SavedText(), before) << "every step undone";
+    EXPECT_EQ(testkit::ShapePlaces(), shapesBefore) << "every step undone";
+    for (fs::DocumentId doc : fs::Documents()) fs::CloseDocument(doc);
+  }
+}
+
 }  // namespace
+
