@@ -220,32 +220,52 @@ struct OpenFile {
   struct stat status {};
 };
 
-// Opens the file the walk found, by its name in the folder the walk holds
-// and never through a link: for reading and writing, or for writing alone
-// where the user may not read it. The system refuses it where the user (the
-// effective user) may not write it, judging the very file opened. It must
-// be the file the walk found: where another file took the name since, the
-// save is refused and nothing is changed. From here on the file is reached
-// through this descriptor alone: its owner, mode, count of links and
-// attributes are read from it, and a write in place goes through it.
+// Opens the file the walk found for `access` (O_RDWR or O_WRONLY) by the one
+// rule every opening of a file the save writes and did not make follows: by
+// its name in the folder the walk holds, never through a link (O_NOFOLLOW);
+// without waiting on what it opens (O_NONBLOCK: a fifo another user put at
+// the name that nothing reads fails at once, where it would hold the save
+// for ever, and a terminal's line does not wait for its carrier) and
+// without taking a terminal as the process's own (O_NOCTTY). What was
+// opened is checked before anything else is done with it: a regular file,
+// the very one the walk found (its device and inode), or the save is
+// refused and nothing is changed. Only then is O_NONBLOCK cleared. No
+// descriptor (errno set) where the system refuses the opening.
+Descriptor OpenFound(const Target& target, int access, struct stat& status) {
+  Descriptor file(::openat(target.folder.get(), target.name.c_str(),
+                           access | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (file.get() < 0) return file;
+  if (::fstat(file.get(), &status) != 0) Fail(errno);
+  if (!S_ISREG(status.st_mode) || status.st_dev != target.file->st_dev || status.st_ino != target.file->st_ino) {
+    FailTaken(target);
+  }
+  const int flags = ::fcntl(file.get(), F_GETFL);
+  if (flags < 0 || ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) Fail(errno);
+  return file;
+}
+
+// Opens the file the walk found (OpenFound) for reading and writing, or for
+// writing alone where the user may not read it. The system refuses it where
+// the user (the effective user) may not write it, judging the very file
+// opened. From here on the file is reached through this descriptor alone:
+// its owner, mode, count of links and attributes are read from it, and a
+// write in place goes through it.
 OpenFile OpenTheFile(const Target& target) {
   OpenFile open;
   open.readable = true;
-  int fd = ::openat(target.folder.get(), target.name.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0 && errno == EACCES) {
+  open.file = OpenFound(target, O_RDWR, open.status);
+  if (open.file.get() < 0 && errno == EACCES) {
     open.readable = false;
-    fd = ::openat(target.folder.get(), target.name.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    open.file = OpenFound(target, O_WRONLY, open.status);
   }
-  if (fd < 0) {
+  if (open.file.get() < 0) {
     // A link, nothing or a folder at the name is not the file found there;
-    // for another refusal, the name is looked at again.
+    // for another refusal (a fifo nothing reads: ENXIO), the name is looked
+    // at again.
     const int error = errno;
     if (error == ELOOP || error == ENOENT || error == EISDIR || !StillNames(target, *target.file)) FailTaken(target);
     Fail(error);
   }
-  open.file = Descriptor(fd);
-  if (::fstat(fd, &open.status) != 0) Fail(errno);
-  if (open.status.st_dev != target.file->st_dev || open.status.st_ino != target.file->st_ino) FailTaken(target);
   return open;
 }
 

@@ -177,11 +177,15 @@ std::string InAChild(const std::function<std::string()>& body) {
   return message;
 }
 
+// In a child process of root's: becomes `user`, in the group of the same
+// number (nobody's and the daemon's own), and no other.
+bool BecomeUser(uid_t user) {
+  return ::setgroups(0, nullptr) == 0 && ::setgid(user) == 0 && ::setuid(user) == 0;
+}
+
 // In a child process: becomes nobody when the tests run as root (who may
 // write anything), so that the save has no rights but a user's.
-bool BecomeAnotherUser() {
-  return !Root() || (::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0);
-}
+bool BecomeAnotherUser() { return !Root() || BecomeUser(kNobody); }
 
 std::string SaveAsAnotherUser(const std::string& path) {
   return InAChild([&] { return BecomeAnotherUser() ? Save(path) : "could not become nobody"; });
@@ -1149,6 +1153,122 @@ TEST_F(ScoreDocumentSave, ANameSwappedAgainAndAgainWhileRootSavesNeverLeadsTheSa
       }
     }
     fs::remove_all(folder);
+  }
+}
+
+// Another user's process that makes one swap of names, as that user, when
+// asked: Ask() (from any process that holds this, as the saving child does)
+// returns once the swap is made. A process never asked ends unasked.
+class SwapByAnotherUser {
+ public:
+  explicit SwapByAnotherUser(const std::function<void()>& swap) {
+    if (::pipe(ask_) != 0 || ::pipe(done_) != 0) return;
+    process_ = ::fork();
+    if (process_ == 0) {
+      ::close(ask_[1]);
+      ::close(done_[0]);
+      if (!BecomeAnotherUser() || ::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) ::_exit(1);
+      char asked = 0;
+      if (::read(ask_[0], &asked, 1) == 1) {
+        swap();
+        (void)::write(done_[1], &asked, 1);
+      }
+      ::_exit(0);
+    }
+    ::close(ask_[0]);
+    ::close(done_[1]);
+  }
+  SwapByAnotherUser(const SwapByAnotherUser&) = delete;
+  SwapByAnotherUser& operator=(const SwapByAnotherUser&) = delete;
+  ~SwapByAnotherUser() {
+    ::close(ask_[1]);
+    ::close(done_[0]);
+    if (process_ > 0) ::waitpid(process_, nullptr, 0);
+  }
+  bool Ready() const { return process_ > 0; }
+  void Ask() const {
+    char asked = 1;
+    if (::write(ask_[1], &asked, 1) == 1) (void)::read(done_[0], &asked, 1);
+  }
+
+ private:
+  int ask_[2] = {-1, -1};
+  int done_[2] = {-1, -1};
+  pid_t process_ = -1;
+};
+
+// The daemon user, leading a session of its own with no terminal as a
+// daemon does, saves the document it has open (as the host's `save` does)
+// as nobody's "doc.json" in a sticky folder anyone may write; the daemon may
+// write that file but not read it (nobody:daemon 0620). As the save first
+// opens it, nobody swaps in a fifo of its own that the daemon may likewise
+// write and not read, which nothing reads: by an exchange of the two names,
+// or a rename over the document's. The save never waits on the fifo (a
+// save that would is ended by an alarm, and reported so): it is refused
+// naming the document, the fifo stays at the name, nobody's document keeps
+// its text, owner and mode, and nothing is left beside them.
+TEST_F(ScoreDocumentSave, AFifoSwappedInAsTheSaveOpensTheFileNeverHoldsTheSave) {
+  if (!Root()) GTEST_SKIP() << "nobody's files and a save by the daemon user need root to make";
+  if (!CanAnswerCalls()) GTEST_SKIP() << "calls cannot be answered beside the save here";
+  constexpr unsigned kLongestSave = 20;  // seconds; a save is done in far less
+  constexpr mode_t kWriteNotRead = 0620;
+  const auto nobodysFor = [](const fs::path& path) {
+    EXPECT_EQ(::chown(path.c_str(), kNobody, kDaemon), 0) << path;
+    EXPECT_EQ(::chmod(path.c_str(), kWriteNotRead), 0) << path;
+  };
+  const auto expectNobodys = [&](const fs::path& path) {
+    struct stat st {};
+    ASSERT_EQ(::lstat(path.c_str(), &st), 0) << path;
+    EXPECT_EQ(st.st_uid, kNobody) << path;
+    EXPECT_EQ(st.st_gid, kDaemon) << path;
+    EXPECT_EQ(st.st_mode & 07777, kWriteNotRead) << path;
+  };
+  for (const bool exchange : {true, false}) {
+    SCOPED_TRACE(exchange ? "the fifo exchanged for the document" : "the fifo renamed over the document");
+    const fs::path shared = folder_ / "shared";
+    fs::create_directory(shared);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    const fs::path document = shared / "doc.json";
+    const fs::path fifo = shared / "pipe";
+    Write(document, kOldText);
+    nobodysFor(document);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), kWriteNotRead), 0) << std::strerror(errno);
+    nobodysFor(fifo);
+    std::set<std::string> names = Names(shared);
+    if (!exchange) names.erase("pipe");
+    const SwapByAnotherUser nobody([&] {
+      if (exchange) {
+        (void)::renameat2(AT_FDCWD, fifo.c_str(), AT_FDCWD, document.c_str(), RENAME_EXCHANGE);
+      } else {
+        (void)::rename(fifo.c_str(), document.c_str());
+      }
+    });
+    ASSERT_TRUE(nobody.Ready()) << "no process to swap the names";
+    const std::string message = InAChild([&] {
+      if (::setsid() < 0 || !BecomeUser(kDaemon)) return std::string("could not become the daemon");
+      try {
+        InstallScoreDocument(ShortDocument(), "doc.json");
+        const AnsweredCall swapping = SwapAtOpening("doc.json", false, [&] { nobody.Ask(); });
+        if (!FailCalls({}, {swapping})) return std::string("not made ready");
+        ::alarm(kLongestSave);
+        SaveCurrentDocumentFile(document.string());
+      } catch (const DocumentError& e) {
+        return std::string(e.what());
+      }
+      return std::string();
+    });
+    EXPECT_EQ(message, document.string() + ": cannot write the file: another file took the name " +
+                           document.string() + " while it was being saved; nothing was changed");
+    struct stat atTheName {};
+    ASSERT_EQ(::lstat(document.c_str(), &atTheName), 0);
+    EXPECT_TRUE(S_ISFIFO(atTheName.st_mode)) << "the fifo swapped in stays at the name";
+    expectNobodys(document);
+    if (exchange) {  // the document, under the fifo's name
+      EXPECT_TRUE(Holds(fifo, kOldText));
+      expectNobodys(fifo);
+    }
+    EXPECT_EQ(Names(shared), names) << "nothing left beside them";
+    fs::remove_all(shared);
   }
 }
 
