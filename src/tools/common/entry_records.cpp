@@ -426,10 +426,23 @@ void EntryRecords::WriteShapeEnd(const ShapeEnd& e, const Record& mark, const EX
   if (!MarksShape(target.entryNumber, e.shape)) Append(KindOf(mark.kind), target.entryNumber, mark.bytes);
 }
 
+void EntryRecords::GiveWayToLines(int32_t target) const {
+  std::vector<uint8_t> bytes;
+  for (const Record& r : records_) {
+    const EntryRecordKind& kind = KindOf(r.kind);
+    if (!r.shown || !IsLyricAssignment(kind.tag)) continue;
+    const int16_t line = LyricTextOf(r.bytes);
+    for (int inci = 0, guard = 0;
+         guard < kMostRecordsOfAKind && fx_loadentrydetailbytes(kind.tag, target, inci, bytes); ++guard)
+      if (LyricTextOf(bytes) != line || !fx_deleteentrydetail(kind.tag, target, inci)) ++inci;
+  }
+}
+
 void EntryRecords::Write(const EXENTRY& target, int staff, int measure, const EntryShare& share,
                          std::span<const NoteCopy> copies) const {
   const int32_t to = target.entryNumber;
   if (to <= 0 || to == entry_) return;
+  if (share.once && share.overRest) GiveWayToLines(to);
   std::vector<bool> shapesDone(shapes_.size(), false);
   std::vector<uint8_t> bytes;
   for (const Record& r : records_) {

@@ -103,6 +103,9 @@ struct EntryShare {
   bool rhythm = false;      // the tuplets
   bool wholeEntry = false;  // what belongs to the entry as a whole
   bool once = false;        // what is printed once, and the ends of shapes that name no note
+  // The entry was a rest that the notes fill: its syllables of a line the
+  // entry's syllables are on give way to those (with `once`).
+  bool overRest = false;
   // The notes (by their IDs in the source) whose shape ends it takes.
   std::vector<int16_t> shapeNotes;
   // Set where the tool places the ends that name no note shape by shape (so
@@ -150,7 +153,9 @@ class EntryRecords {
   // Writes onto `target` (saved: it has its number and its notes their IDs),
   // which stands in `staff` and `measure`, what `share` gives it; `copies`
   // names the notes that copy the entry's. A record of the entry as a whole
-  // or printed once that `target` already holds is not written again.
+  // or printed once that `target` already holds is not written again; with
+  // `overRest`, a syllable `target` holds of a line the entry's syllables are
+  // on goes first.
   void Write(const EXENTRY& target, int staff, int measure, const EntryShare& share,
              std::span<const NoteCopy> copies) const;
 
@@ -185,6 +190,9 @@ class EntryRecords {
   };
 
   bool Holds(int16_t note) const;
+  // Erases from `target` its syllables of each line the entry's shown
+  // syllables are on.
+  void GiveWayToLines(int32_t target) const;
   // Whether the end of `shape` naming `note` goes with `share`.
   bool TakesEnd(const EntryShare& share, int shape, int16_t note) const;
   bool Goes(const Record& r, const EntryShare& share, std::span<const int16_t> notes) const;

@@ -22,7 +22,7 @@ const EntryShare kOwnRecordsOnly{};
 
 }  // namespace
 
-MovedNoteRecords::MovedNoteRecords() : held_(EntryRecordKindsHeld::Ask()) {}
+MovedNoteRecords::MovedNoteRecords(const EntryRecordKindsHeld& held) : held_(held) {}
 
 const EntryShare& MovedNoteRecords::Takes(const Moved& m, size_t place) {
   return place == 0 ? m.takes : kOwnRecordsOnly;
@@ -57,8 +57,12 @@ void MovedNoteRecords::NoteMoves(int measure, int fromStaff, int toStaff, const 
   m.places.push_back({toStaff, source.position});
   if (tiedCopyAt >= 0) m.places.push_back({toStaff, tiedCopyAt});
   const bool emptied = Notes(source) == 1;
-  m.takes.wholeEntry = emptied || !IsNote(destination);
-  m.takes.once = emptied && m.records.LyricsFit(destination.entryNumber);
+  // A chord the note joins keeps its syllables, a rest the note fills gives
+  // way to the note's.
+  const bool intoRest = !IsNote(destination);
+  m.takes.wholeEntry = emptied || intoRest;
+  m.takes.once = emptied && (intoRest || m.records.LyricsFit(destination.entryNumber));
+  m.takes.overRest = intoRest;
   m.takes.shapeNotes = {id};
   m.leaves = m.takes;
   m.leaves.wholeEntry = emptied;

@@ -11,9 +11,12 @@
 // Syllables: a singer reads a syllable under the note it is sung on. A
 // syllable stays with its entry while the entry still sounds (a chord that
 // gave one of its notes to the other staff is still sung there), and goes
-// with the note when its entry is left without notes, unless the entry the
-// note comes to already carries a syllable of that line; then it stays, as
-// do the shapes attached to the entry that name no note.
+// with the note when its entry is left without notes, unless the note joins
+// a chord that already carries a syllable of that line; then it stays, as
+// do the shapes attached to the entry that name no note. A rest the note
+// fills keeps no syllable of a line the note brings one of: the note keeps
+// its own, and so holds one syllable of each line (also where it took the
+// place of a rest the tidy took away, and with it the rest's syllables).
 //
 // A moved note comes into its entry without an ID, and that entry may not
 // have a number yet: the records wait for the measure to be finished, and
@@ -39,8 +42,8 @@
 
 class MovedNoteRecords {
  public:
-  // Asks which kinds of records the document holds.
-  MovedNoteRecords();
+  // `held`: which kinds of records the document holds.
+  explicit MovedNoteRecords(const EntryRecordKindsHeld& held);
 
   // The note at `noteIndex` of `source` (as it stands in `fromStaff`) has
   // moved into `destination` (as it stood before the note came) in `toStaff`,

@@ -17,6 +17,7 @@
 #include "host/layers_voices.h"
 #include "host/regions.h"
 #include "host/scope_guard.h"
+#include "tools/common/entry_records.h"
 #include "tools/common/rest_minimiser.h"
 #include "tools/common/rest_padding.h"
 #include "tools/common/tuplet_nesting.h"
@@ -657,10 +658,10 @@ class SplitRun {
     Tidy(s, false);
     for (EXTGF2005a* frame : s.frames)
       if (frame != nullptr && o_.reduce) FX_ReduceEntries(frame, 1, kVersionCurrent);
-    // A moved note standing where the tidy took a rest away takes the rest's
-    // place; the notes moved here take their records once their frames are
-    // saved.
-    s.rests.GivePlaces(s.frames);
+    // A moved note filling the time of a rest the tidy took away takes the
+    // rest's place; the notes moved here take their records once their
+    // frames are saved.
+    s.rests.GivePlaces(s.frames, s.staff, s.measure, held_);
     records_.BeforeSave(s.frames, s.staff, s.measure);
     for (EXTGF2005a* frame : s.frames)
       if (frame != nullptr) FX_SaveTGF(frame, kVersionCurrent);
@@ -673,7 +674,8 @@ class SplitRun {
   std::array<StaffSet, 2> previous_;
   std::vector<TTiedNote> tied_;
   std::vector<int> left_;  // the measures left as they were
-  MovedNoteRecords records_;
+  const EntryRecordKindsHeld held_ = EntryRecordKindsHeld::Ask();
+  MovedNoteRecords records_{held_};
 };
 
 bool RunSmartSplitPoint(TMiscKernel& run, int) {

@@ -1,54 +1,80 @@
 // The places of the rests Smart Split Point's tidy takes away: which entry
-// cut in afterwards takes a rest's number, and the flags that come with it.
+// cut in afterwards takes a rest's number, and the flags that come with it;
+// an entry that fills a second rest takes the shapes standing on it.
 #include "tools/notes/filled_rests.h"
 
 #include <finale_standin.h>
+#include <score_document.h>
 #include <testkit/fixture.h>
+#include <testkit/record_places.h>
 #include <testkit/score_builder.h>
+#include <testkit/shape_records.h>
 
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "host/fx_records.h"
 #include "host/loaded_frame.h"
+#include "tools/common/entry_records.h"
 #include "tools/common/rest_minimiser.h"
 
 namespace {
 
 using FilledRestsTest = QdTest;
 
-// Inserts at `index` an entry the host has not stored yet, a quarter at
+// Inserts at `index` an entry the host has not stored yet, `length` EDU at
 // `position` in the voice given: a note, or a rest.
-void CutIn(EXTGF2005a& frame, int index, int32_t position, bool note, bool voice2) {
+void CutIn(EXTGF2005a& frame, int index, int32_t position, bool note, bool voice2, int32_t length = 1024) {
   ASSERT_TRUE(FX_InsertEXENTRY(&frame, static_cast<int16_t>(index), 1, kVersionCurrent));
   EXENTRY& e = frame.entries[index];
   e = EXENTRY{};
   e.flags = kEntryLegal | (note ? kEntryHasNotes : 0) | (voice2 ? kEntryVoice2 : 0);
-  e.duration = 1024;
-  e.actualDuration = 1024;
+  e.duration = static_cast<int16_t>(length);
+  e.actualDuration = length;
   e.position = position;
   e.noteCount = note ? 1 : 0;
 }
 
+// The measure of 4/4 in the frame tidied: its rests joined to the note
+// before them, which leaves the note alone.
+void JoinRests(EXTGF2005a& frame) {
+  EDTMeasureSpec2014 spec{};
+  spec.beats = 4;
+  spec.beatDuration = 1024;
+  ASSERT_TRUE(MinimizeRests(frame, true, false, false, spec));
+  ASSERT_EQ(frame.entryCount, 1);
+}
+
 // One measure of 4/4 whose tidy joins its rests to the note before them,
 // then an entry cut in: the numbers of the frame's entries once the places
-// are given, and the flags of the entry cut in.
+// are given, and the flags of the entry cut in. The first rest whose time
+// the entry sounds in gives it its number: one it starts in, or one its
+// sound reaches into.
 TEST_F(FilledRestsTest, ANoteCutInWhereARestStoodInItsVoiceTakesTheRestsNumberAndFlags) {
   struct Row {
     const char* what;
     const char* music;  // entries 1, 2, 3 ...
     int32_t at;         // where the entry cut in starts
+    int32_t length;
     bool note, voice2;
     std::vector<int32_t> numbers;
     uint32_t flags;  // of the entry cut in: what announces records
   } rows[] = {
-      {"a note where the half rest stood, with its articulations' flag", "c4/h r/h@200000", 2048, true, false,
-       {1, 2}, kEntryHasArticulations},
-      {"the second of two rests", "c4/q r/q r/h", 2048, true, false, {1, 3}, 0},
-      {"a rest there takes nothing", "c4/h r/h@200000", 2048, false, false, {1, 0}, 0},
-      {"a note of voice 2 takes nothing of a voice-1 rest", "c4/h r/h@200000", 2048, true, true, {1, 0}, 0},
-      {"a note where no rest stood takes nothing", "c4/h r/h", 1024, true, false, {1, 0}, 0},
+      {"a note where the half rest stood, with its articulations' flag", "c4/h r/h@200000", 2048, 1024, true,
+       false, {1, 2}, kEntryHasArticulations},
+      {"the second of two rests", "c4/q r/q r/h", 2048, 1024, true, false, {1, 3}, 0},
+      {"a note starting inside the rest", "c4/h r/h@200000", 3072, 1024, true, false, {1, 2},
+       kEntryHasArticulations},
+      {"a note sounding on into the rest", "c4/h r/h", 1536, 1024, true, false, {1, 2}, 0},
+      {"a note over two rests: the first one's", "c4/q r/q r/h@200000", 1024, 3072, true, false, {1, 2}, 0},
+      {"a note ending where the rest starts takes nothing", "c4/h r/h", 1024, 1024, true, false, {1, 0}, 0},
+      {"a note starting where the rest ends takes nothing", "c4/h r/q r/q", 4096, 1024, true, false, {1, 0}, 0},
+      {"a rest there takes nothing", "c4/h r/h@200000", 2048, 1024, false, false, {1, 0}, 0},
+      {"a note of voice 2 takes nothing of a voice-1 rest", "c4/h r/h@200000", 2048, 1024, true, true, {1, 0}, 0},
   };
+  const EntryRecordKindsHeld held = EntryRecordKindsHeld::Ask();
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     testkit::ScoreBuilder().Measures(1).Staff("One").Layer(1, row.music).Build();
@@ -56,13 +82,9 @@ TEST_F(FilledRestsTest, ANoteCutInWhereARestStoodInItsVoiceTakesTheRestsNumberAn
     const LayerFrames frames{frame.get(), nullptr, nullptr, nullptr};
     FilledRests rests;
     rests.Note(frames);
-    EDTMeasureSpec2014 spec{};
-    spec.beats = 4;
-    spec.beatDuration = 1024;
-    ASSERT_TRUE(MinimizeRests(*frame.get(), true, false, false, spec));
-    ASSERT_EQ(frame->entryCount, 1);
-    CutIn(*frame.get(), 1, row.at, row.note, row.voice2);
-    rests.GivePlaces(frames);
+    JoinRests(*frame.get());
+    CutIn(*frame.get(), 1, row.at, row.note, row.voice2, row.length);
+    rests.GivePlaces(frames, 1, 1, held);
     std::vector<int32_t> numbers;
     for (int i = 0; i < frame->entryCount; ++i) {
       const int32_t number = frame->entries[i].entryNumber;  // copied out: the field may be misaligned
@@ -82,12 +104,50 @@ TEST_F(FilledRestsTest, ARestStillInTheFrameOrForgottenGivesNothing) {
   FilledRests rests;
   rests.Note(frames);
   CutIn(*frame.get(), 1, 0, true, false);
-  rests.GivePlaces(frames);
+  const EntryRecordKindsHeld held = EntryRecordKindsHeld::Ask();
+  rests.GivePlaces(frames, 1, 1, held);
   EXPECT_EQ(+frame->entries[1].entryNumber, 0);
   ASSERT_TRUE(FX_DeleteEXENTRY(frame.get(), 0, 1, kVersionCurrent));
   rests.Clear();
-  rests.GivePlaces(frames);
+  rests.GivePlaces(frames, 1, 1, held);
   EXPECT_EQ(+frame->entries[0].entryNumber, 0);
+}
+
+// A note over two rests the tidy took away takes the first one's number, and
+// the shapes standing on the second stand on it: their ends name it, its
+// marks name them and its flag announces them; the second rest holds no mark
+// left. Once the frame is saved (outside an edit, the shapes of the entries
+// gone go at once) the shapes stay, as they are assigned to their measures.
+TEST_F(FilledRestsTest, ANoteOverTwoRestsTakesTheShapesOfTheSecond) {
+  using S = scoredoc::SmartShape;
+  testkit::ScoreBuilder()
+      .Measures(2)
+      .Staff("One")
+      .Layer(1, "c4/q r/q r/h | c4/w")
+      .SmartShape(S{.number = 1, .type = 15, .entryAttached = true, .start = {1, 1, 1}, .end = {1, 1, 3}})
+      .SmartShape(S{.number = 2, .type = 3, .entryAttached = true, .start = {1, 1, 3}, .end = {1, 2, 4}})
+      .SmartShape(S{.number = 3, .type = 2, .entryAttached = true, .start = {1, 1, 2}, .end = {1, 1, 3}})
+      .Build();
+  const std::vector<std::pair<int, int>> assigned = testkit::MeasureAssignments(1);
+  LoadedFrame frame(0, 1, 1, 0, 1);
+  const LayerFrames frames{frame.get(), nullptr, nullptr, nullptr};
+  FilledRests rests;
+  rests.Note(frames);
+  JoinRests(*frame.get());
+  CutIn(*frame.get(), 1, 1024, true, false, 3072);
+  rests.GivePlaces(frames, 1, 1, EntryRecordKindsHeld::Ask());
+  const EXENTRY filler = frame->entries[1];
+  EXPECT_EQ(+filler.entryNumber, 2);
+  EXPECT_NE(filler.flags2 & kEntry2HasSmartShapes, 0);
+  EXPECT_EQ(testkit::EntryAssignments(2), (std::vector<int>{3, 1, 2}));
+  EXPECT_EQ(testkit::EntryAssignments(3), std::vector<int>{});
+  ASSERT_TRUE(FX_SaveTGF(frame.get(), kVersionCurrent));
+  EXPECT_EQ(testkit::ShapePlaces(),
+            (std::vector<std::string>{"slur staff 1 layer 1 m1 entry 0 .. staff 1 layer 1 m1 entry 1",
+                                      "crescendo staff 1 layer 1 m1 entry 1 .. staff 1 layer 1 m2 entry 0",
+                                      "decrescendo staff 1 layer 1 m1 entry 1 .. staff 1 layer 1 m1 entry 1"}));
+  EXPECT_EQ(testkit::ShapeFaults(), std::vector<std::string>{});
+  EXPECT_EQ(testkit::MeasureAssignments(1), assigned);
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 // entry the note left to the entry the note joined. The rest the note leaves
 // is joined to the note before it and leaves the document at that save; the
 // shapes still follow the note, as the entries leaving take theirs only when
-// the run ends. And the shapes on a rest that a note moved from the other
-// staff fills: they stand on that note.
+// the run ends. And the shapes on the rests that a note moved from the other
+// staff fills, one or several: they stand on that note.
 #include <gtest/gtest.h>
 
 #include <finale_standin.h>
@@ -14,6 +14,7 @@
 #include <testkit/shape_records.h>
 #include <win_standin.h>
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -76,71 +77,143 @@ TEST_F(SmartSplitPointShapesTest, TheShapesOfAMovedNoteFollowItWhereTheRestItLea
   EXPECT_EQ(testkit::ShapePlaces(), before) << "undone";
 }
 
+// A shape of a row, drawn to the notes given of its first and last entry
+// (by their IDs; 0: the entry itself).
+struct DrawnShape {
+  scoredoc::SmartShape shape;
+  int16_t startNote = 0, endNote = 0;
+};
+
 // A row: a piano's right hand over its left for three measures, layer 2 of
-// the right hand in measure 1 where given, one shape standing on a rest of
-// the right hand's measure 1 (naming the notes given), and where the shape
-// stands before and after the run, which moves the left hand's b5 up into the
-// rest's place.
+// the right hand in measure 1 where given, shapes standing on rests of the
+// right hand's measure 1, syllables of verse 1 where given, and where the
+// shapes and syllables stand before and after the run, which moves the left
+// hand's b5 up into the rests' time.
 struct RestShapeRow {
   const char* what;
   const char* upper;
   const char* upperLayer2;
   const char* lower;
-  scoredoc::SmartShape shape;
-  int16_t startNote, endNote;
-  const char* before;
+  std::vector<DrawnShape> shapes;
+  std::vector<scoredoc::Syllable> syllables;
+  std::vector<std::string> before;
   const char* split;  // measure 1 of both staves after the run
-  const char* after;
+  std::vector<std::string> after;
+  std::vector<std::string> syllablesBefore{}, syllablesAfter{};
 };
 
-// The right hand's rest of measure 1 is filled by the left hand's b5: every
-// shape that stood on the rest, ending or starting there, from a note of the
-// same layer or of layer 2, within the measure or reaching two measures on,
-// stands on b5, its marks on the entries it names and its assignments to the
-// measures it spans as before. The tidy before the move joins a rest after a
-// note to that note, and b5 comes in cut off it; a rest at the start of the
-// measure, which the note fills where it stands, keeps its shapes so too.
-// Go twice (the second run finds nothing to change), saved and opened again
-// the same, every step undone gives the document back.
+// A syllable of verse 1 on an entry of layer 1 (from 1 in its cell).
+scoredoc::Syllable SyllableOn(int staff, int entry, int syllable) {
+  return {.staff = staff, .measure = 1, .entry = entry, .text = 1, .syllable = syllable};
+}
+
+// Every syllable: its entry's place and its number.
+std::vector<std::string> Syllables() { return testkit::RecordPlaces(kTagVerseAssign, false, 2); }
+
+// The rests of the right hand's measure 1 are filled by the left hand's b5:
+// every shape that stood on a rest, ending or starting there, from a note of
+// the same layer or of layer 2, within the measure or reaching into the
+// measures after it, stands on b5, its marks on the entries it names and its
+// assignments to the measures it spans as before. The tidy before the move
+// joins a rest after a note to that note, and b5 comes in cut off it: where
+// the rest started, inside it, or covering two rests; a rest at the start of
+// the measure, which the note fills where it stands, keeps its shapes so
+// too. b5 keeps its own syllable, and no rest's of the same verse. Go twice
+// (the second run finds nothing to change), saved and opened again the same,
+// every step undone gives the document back.
 TEST_F(SmartSplitPointShapesTest, TheShapesOnARestStandOnTheMovedNoteThatFillsIt) {
   using S = scoredoc::SmartShape;
   const RestShapeRow rows[] = {
       {"a slur from a note to the rest", "c5/h r/h | r/w | c5/w", "", "e4/h b5/h | c4/h e5/h | c4/w",
-       S{.number = 1, .type = 15, .entryAttached = true, .start = {1, 1, 1}, .end = {1, 1, 2}}, 1, 0,
-       "slur staff 1 layer 1 m1 entry 0 c5 .. staff 1 layer 1 m1 entry 1", "c5/h b5/h | e4/w",
-       "slur staff 1 layer 1 m1 entry 0 c5 .. staff 1 layer 1 m1 entry 1"},
+       {{S{.number = 1, .type = 15, .entryAttached = true, .start = {1, 1, 1}, .end = {1, 1, 2}}, 1, 0}}, {},
+       {"slur staff 1 layer 1 m1 entry 0 c5 .. staff 1 layer 1 m1 entry 1"}, "c5/h b5/h | e4/w",
+       {"slur staff 1 layer 1 m1 entry 0 c5 .. staff 1 layer 1 m1 entry 1"}},
       {"a decrescendo ending on the rest", "c5/h r/h | r/w | c5/w", "", "e4/h b5/h | c4/h e5/h | c4/w",
-       S{.number = 1, .type = 2, .entryAttached = true, .start = {1, 1, 1}, .end = {1, 1, 2}}, 0, 0,
-       "decrescendo staff 1 layer 1 m1 entry 0 .. staff 1 layer 1 m1 entry 1", "c5/h b5/h | e4/w",
-       "decrescendo staff 1 layer 1 m1 entry 0 .. staff 1 layer 1 m1 entry 1"},
+       {{S{.number = 1, .type = 2, .entryAttached = true, .start = {1, 1, 1}, .end = {1, 1, 2}}}}, {},
+       {"decrescendo staff 1 layer 1 m1 entry 0 .. staff 1 layer 1 m1 entry 1"}, "c5/h b5/h | e4/w",
+       {"decrescendo staff 1 layer 1 m1 entry 0 .. staff 1 layer 1 m1 entry 1"}},
       {"a crescendo from a note of layer 2 to the rest", "c5/h r/h | r/w | c5/w", "g5/w",
        "e4/h b5/h | c4/h e5/h | c4/w",
-       S{.number = 1, .type = 3, .entryAttached = true, .start = {1, 1, 3}, .end = {1, 1, 2}}, 0, 0,
-       "crescendo staff 1 layer 2 m1 entry 0 .. staff 1 layer 1 m1 entry 1", "c5/h b5/h | e4/w",
-       "crescendo staff 1 layer 2 m1 entry 0 .. staff 1 layer 1 m1 entry 1"},
+       {{S{.number = 1, .type = 3, .entryAttached = true, .start = {1, 1, 3}, .end = {1, 1, 2}}}}, {},
+       {"crescendo staff 1 layer 2 m1 entry 0 .. staff 1 layer 1 m1 entry 1"}, "c5/h b5/h | e4/w",
+       {"crescendo staff 1 layer 2 m1 entry 0 .. staff 1 layer 1 m1 entry 1"}},
       {"a glissando starting on the rest, two measures long", "c5/h r/h | r/w | c5/w", "",
        "e4/h b5/h | c4/h e5/h | c4/w",
-       S{.number = 1, .type = 25, .entryAttached = true, .start = {1, 1, 2}, .end = {1, 3, 4}}, 0, 1,
-       "glissando staff 1 layer 1 m1 entry 1 .. staff 1 layer 1 m3 entry 0 c5", "c5/h b5/h | e4/w",
-       "glissando staff 1 layer 1 m1 entry 1 .. staff 1 layer 1 m3 entry 0 c5"},
+       {{S{.number = 1, .type = 25, .entryAttached = true, .start = {1, 1, 2}, .end = {1, 3, 4}}, 0, 1}}, {},
+       {"glissando staff 1 layer 1 m1 entry 1 .. staff 1 layer 1 m3 entry 0 c5"}, "c5/h b5/h | e4/w",
+       {"glissando staff 1 layer 1 m1 entry 1 .. staff 1 layer 1 m3 entry 0 c5"}},
       {"a slur from the rest at the start of the measure", "r/h c5/h | r/w | c5/w", "",
        "b5/h e4/h | c4/h e5/h | c4/w",
-       S{.number = 1, .type = 15, .entryAttached = true, .start = {1, 1, 1}, .end = {1, 1, 2}}, 0, 1,
-       "slur staff 1 layer 1 m1 entry 0 .. staff 1 layer 1 m1 entry 1 c5", "b5/h c5/h | r/h e4/h",
-       "slur staff 1 layer 1 m1 entry 0 .. staff 1 layer 1 m1 entry 1 c5"},
+       {{S{.number = 1, .type = 15, .entryAttached = true, .start = {1, 1, 1}, .end = {1, 1, 2}}, 0, 1}}, {},
+       {"slur staff 1 layer 1 m1 entry 0 .. staff 1 layer 1 m1 entry 1 c5"}, "b5/h c5/h | r/h e4/h",
+       {"slur staff 1 layer 1 m1 entry 0 .. staff 1 layer 1 m1 entry 1 c5"}},
+      {"a note filling two rests: slurs to each, a crescendo from the second into measure 2",
+       "c5/q r/q r/h | c5/w | r/w", "", "e4/q b5/h. | c4/w | c4/w",
+       {{S{.number = 1, .type = 15, .entryAttached = true, .start = {1, 1, 1}, .end = {1, 1, 2}}, 1, 0},
+        {S{.number = 2, .type = 1, .entryAttached = true, .start = {1, 1, 1}, .end = {1, 1, 3}}, 1, 0},
+        {S{.number = 3, .type = 3, .entryAttached = true, .start = {1, 1, 3}, .end = {1, 2, 4}}}},
+       {},
+       {"slur staff 1 layer 1 m1 entry 0 c5 .. staff 1 layer 1 m1 entry 1",
+        "slur above staff 1 layer 1 m1 entry 0 c5 .. staff 1 layer 1 m1 entry 2",
+        "crescendo staff 1 layer 1 m1 entry 2 .. staff 1 layer 1 m2 entry 0"},
+       "c5/q b5/h. | e4/w",
+       {"slur staff 1 layer 1 m1 entry 0 c5 .. staff 1 layer 1 m1 entry 1",
+        "slur above staff 1 layer 1 m1 entry 0 c5 .. staff 1 layer 1 m1 entry 1",
+        "crescendo staff 1 layer 1 m1 entry 1 .. staff 1 layer 1 m2 entry 0"}},
+      {"a note coming in inside the rest: a slur to it, a crescendo from it into measure 2",
+       "c5/h r/h | c5/w | r/w", "", "e4/h e4/q b5/q | c4/w | c4/w",
+       {{S{.number = 1, .type = 15, .entryAttached = true, .start = {1, 1, 1}, .end = {1, 1, 2}}, 1, 0},
+        {S{.number = 2, .type = 3, .entryAttached = true, .start = {1, 1, 2}, .end = {1, 2, 3}}}},
+       {},
+       {"slur staff 1 layer 1 m1 entry 0 c5 .. staff 1 layer 1 m1 entry 1",
+        "crescendo staff 1 layer 1 m1 entry 1 .. staff 1 layer 1 m2 entry 0"},
+       "c5/h. b5/q | e4/h e4/h",
+       {"slur staff 1 layer 1 m1 entry 0 c5 .. staff 1 layer 1 m1 entry 1",
+        "crescendo staff 1 layer 1 m1 entry 1 .. staff 1 layer 1 m2 entry 0"}},
+      {"a note with a syllable filling two rests with one each", "c5/q r/q r/h | c5/w | r/w", "",
+       "e4/q b5/h. | c4/w | c4/w",
+       {{S{.number = 1, .type = 2, .entryAttached = true, .start = {1, 1, 3}, .end = {1, 2, 4}}}},
+       {SyllableOn(1, 1, 1), SyllableOn(1, 2, 2), SyllableOn(1, 3, 3), SyllableOn(2, 2, 4)},
+       {"decrescendo staff 1 layer 1 m1 entry 2 .. staff 1 layer 1 m2 entry 0"},
+       "c5/q b5/h. | e4/w",
+       {"decrescendo staff 1 layer 1 m1 entry 1 .. staff 1 layer 1 m2 entry 0"},
+       {"staff 1 layer 1 m1 entry 0 =01", "staff 1 layer 1 m1 entry 1 =02", "staff 1 layer 1 m1 entry 2 =03",
+        "staff 2 layer 1 m1 entry 1 =04"},
+       {"staff 1 layer 1 m1 entry 0 =01", "staff 1 layer 1 m1 entry 1 =04"}},
+      {"a note with a syllable filling the rest at the start of the measure, which has one",
+       "r/h c5/h | r/w | c5/w", "", "b5/h e4/h | c4/h e5/h | c4/w",
+       {{S{.number = 1, .type = 15, .entryAttached = true, .start = {1, 1, 1}, .end = {1, 1, 2}}, 0, 1}},
+       {SyllableOn(1, 1, 1), SyllableOn(1, 2, 2), SyllableOn(2, 1, 3), SyllableOn(2, 2, 4)},
+       {"slur staff 1 layer 1 m1 entry 0 .. staff 1 layer 1 m1 entry 1 c5"}, "b5/h c5/h | r/h e4/h",
+       {"slur staff 1 layer 1 m1 entry 0 .. staff 1 layer 1 m1 entry 1 c5"},
+       {"staff 1 layer 1 m1 entry 0 =01", "staff 1 layer 1 m1 entry 1 =02", "staff 2 layer 1 m1 entry 0 =03",
+        "staff 2 layer 1 m1 entry 1 =04"},
+       {"staff 1 layer 1 m1 entry 0 =03", "staff 1 layer 1 m1 entry 1 =02", "staff 2 layer 1 m1 entry 1 =04"}},
   };
   for (const RestShapeRow& row : rows) {
     SCOPED_TRACE(row.what);
     testkit::ScoreBuilder builder;
     builder.Measures(3).Staff("Right hand").Layer(1, row.upper);
     if (*row.upperLayer2 != '\0') builder.Layer(2, row.upperLayer2);
-    builder.Staff("Left hand").Layer(1, row.lower).SmartShape(row.shape).Build();
-    testkit::NameShapeNotes(1, row.startNote, row.endNote);
-    ASSERT_EQ(testkit::ShapePlaces(), std::vector<std::string>{row.before});
+    builder.Staff("Left hand").Layer(1, row.lower);
+    for (const DrawnShape& drawn : row.shapes) builder.SmartShape(drawn.shape);
+    scoredoc::ScoreDocument document = builder.Document();
+    if (!row.syllables.empty())
+      document.lyrics = {{{.number = 1, .text = "la-la-la-la-la"}}, row.syllables};
+    scoredoc::InstallScoreDocument(document, "Piano");
+    for (const DrawnShape& drawn : row.shapes)
+      testkit::NameShapeNotes(drawn.shape.number, drawn.startNote, drawn.endNote);
+    ASSERT_EQ(testkit::ShapePlaces(), row.before);
     ASSERT_EQ(testkit::ShapeFaults(), std::vector<std::string>{});
+    ASSERT_EQ(Syllables(), row.syllablesBefore);
     const std::vector<std::vector<std::pair<int, int>>> assignments{
         testkit::MeasureAssignments(1), testkit::MeasureAssignments(2), testkit::MeasureAssignments(3)};
-    const std::vector<int> centers = testkit::CenterShapes(1);
+    auto centers = [&row] {
+      std::vector<std::vector<int>> each;
+      for (const DrawnShape& drawn : row.shapes) each.push_back(testkit::CenterShapes(drawn.shape.number));
+      return each;
+    };
+    const std::vector<std::vector<int>> centersBefore = centers();
     std::vector<std::string> texts{SavedText()};
     const size_t steps = fs::DoneUndoSteps();
     StartPluginIn(fs::Language::English);
@@ -153,13 +226,14 @@ TEST_F(SmartSplitPointShapesTest, TheShapesOnARestStandOnTheMovedNoteThatFillsIt
       ClickButton(*dialog, u"Go");
       ASSERT_EQ(testkit::MusicOf(1, 1) + " | " + testkit::MusicOf(2, 1), row.split);
       ExpectTheSameOnceSavedAndOpened([&] {
-        EXPECT_EQ(testkit::ShapePlaces(), std::vector<std::string>{row.after});
+        EXPECT_EQ(testkit::ShapePlaces(), row.after);
         EXPECT_EQ(testkit::ShapeFaults(), std::vector<std::string>{});
         EXPECT_EQ((std::vector<std::vector<std::pair<int, int>>>{testkit::MeasureAssignments(1),
                                                                  testkit::MeasureAssignments(2),
                                                                  testkit::MeasureAssignments(3)}),
                   assignments);
-        EXPECT_EQ(testkit::CenterShapes(1), centers);
+        EXPECT_EQ(centers(), centersBefore);
+        EXPECT_EQ(Syllables(), row.syllablesAfter);
       });
       texts.push_back(SavedText());
     }
@@ -167,7 +241,8 @@ TEST_F(SmartSplitPointShapesTest, TheShapesOnARestStandOnTheMovedNoteThatFillsIt
     EXPECT_EQ(texts[2], texts[1]);
     while (fs::DoneUndoSteps() > steps) ASSERT_TRUE(fs::Undo());
     EXPECT_EQ(SavedText(), texts[0]) << "undone";
-    EXPECT_EQ(testkit::ShapePlaces(), std::vector<std::string>{row.before}) << "undone";
+    EXPECT_EQ(testkit::ShapePlaces(), row.before) << "undone";
+    EXPECT_EQ(Syllables(), row.syllablesBefore) << "undone";
     StopPluginAndDialogs();
   }
 }
