@@ -62,6 +62,36 @@
 //   `staves_made`, `shapes_made`, Finale's edits a run typed (`clears`,
 //   `copies`, `pastes`), `undo_steps`, `run_cpu_s`.
 //
+// BM_SmartExplosionSlursOverMeasures/N: the run of BM_SmartExplosionWithSlurs
+//   with 2 slurs a staff and measure on 8 staves of N = 128, 256, 512 and
+//   1024 measures of double stops.
+// Goal: at most 2.15x the instructions per doubling of N: every clear,
+//   copy and paste costs the music it takes, not the whole score's shapes.
+//
+// BM_BackspaceOnEachMeasure/N: 4 staves of N = 64, 128, 256 and 512
+//   measures of single notes, 8 slurs a staff and measure. Finale's
+//   Backspace typed over each measure of the first staff in turn, each
+//   selected before (untimed): N clears, each its own undo step, each
+//   taking the 8 slurs of its measure.
+// Goal: at most 2.15x the instructions per doubling of N.
+// Checked: the first staff empty, its slurs gone and the others' there, no
+//   fault; every step undone gives the document back.
+// Counters: `staves`, `measures`, `slurs`, `shapes_erased`, `undo_steps`,
+//   `run_cpu_s`.
+//
+// BM_PasteWhereNoShapeNumberIsFree/N/F: 2 staves of N = 64, 128 and 256
+//   measures of single notes, the first with 2 slurs a measure, the second
+//   empty. Ctrl+C of the first staff (untimed), Ctrl+V onto the second
+//   (timed). F = 1: every other shape number below 0xFFFE is taken (by
+//   shapes placed by position outside the score), so that each of the 2N
+//   slurs is left out, and the paste's line says so; F = 0: the numbers are
+//   free, and each slur is pasted.
+// Goal: /N/1 at most 3x the instructions of /N/0, and at most 2.15x per
+//   doubling of N.
+// Checked: the paste's line, the slurs made (2N, or none); undone, the
+//   document is back.
+// Counters: `measures`, `shapes_made`, `run_cpu_s`.
+//
 // No floor, as for the explosion rows of part_explosion (bench/README.md
 // says why): a row's figure is the instructions of one run (all of
 // qdbench::Timed), two iterations, each row in a callgrind run of its own.
@@ -364,6 +394,117 @@ BENCHMARK(BM_SmartExplosionWithSlurs)
 BENCHMARK(BM_SmartExplosionSlursOnTwentyFourStaves)
     ->Arg(0)
     ->Arg(2)
+    ->Iterations(2)
+    ->Repetitions(1)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_SmartExplosionSlursOverMeasures(benchmark::State& state) {
+  ExplodeWithSlurs(state, {.staves = 8, .measures = static_cast<int>(state.range(0)), .slurs = 2, .divideEvery = 1});
+}
+
+BENCHMARK(BM_SmartExplosionSlursOverMeasures)
+    ->Arg(128)
+    ->Arg(256)
+    ->Arg(512)
+    ->Arg(1024)
+    ->Iterations(2)
+    ->Repetitions(1)
+    ->Unit(benchmark::kMillisecond);
+
+// Measures first..last of the staff at `slot`.
+void SelectMeasures(int16_t slot, int16_t first, int16_t last) {
+  EREGION region{};
+  region.start = {0, slot, first, 0};
+  region.end = {0, slot, last, kEndOfMeasure};
+  fs::SetSelection(region);
+}
+
+void BM_BackspaceOnEachMeasure(benchmark::State& state) {
+  const Slurred score{.staves = 4, .measures = static_cast<int>(state.range(0)), .slurs = 8};
+  Open(score);
+  fs::MainWindow();
+  const size_t shapes = ShapeCount();
+  const uint64_t before = DocumentDigest();
+  size_t erased = 0;
+  size_t steps = 0;
+  double cpu = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const size_t stepsBefore = fs::DoneUndoSteps();
+    for (int m = 1; m <= score.measures; ++m) {
+      SelectMeasures(1, static_cast<int16_t>(m), static_cast<int16_t>(m));
+      state.ResumeTiming();
+      cpu += qdbench::Timed([] { testkit::TypeKey(VK_BACK); }).cpu;
+      state.PauseTiming();
+    }
+    steps = fs::DoneUndoSteps() - stepsBefore;
+    erased = shapes - ShapeCount();
+    std::string error = ShapeFault();
+    for (int16_t m = 1; m <= score.measures && error.empty(); ++m)
+      if (!fs::GetCell(1, m, 0).empty()) error = "a measure of the first staff still holds music";
+    if (error.empty() && erased != static_cast<size_t>(score.measures * score.slurs))
+      error = "the clears did not take the slurs of the first staff alone";
+    if (error.empty() && steps != static_cast<size_t>(score.measures)) error = "a clear is not one undo step";
+    if (!TakenBack(state, stepsBefore, before, error)) return;
+    state.ResumeTiming();
+  }
+  CountScore(state, score);
+  state.counters["shapes_erased"] = static_cast<double>(erased);
+  state.counters["undo_steps"] = static_cast<double>(steps);
+  state.counters["run_cpu_s"] = cpu / static_cast<double>(state.iterations());
+}
+
+BENCHMARK(BM_BackspaceOnEachMeasure)
+    ->Arg(64)
+    ->Arg(128)
+    ->Arg(256)
+    ->Arg(512)
+    ->Iterations(2)
+    ->Repetitions(1)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_PasteWhereNoShapeNumberIsFree(benchmark::State& state) {
+  const auto measures = static_cast<int16_t>(state.range(0));
+  const bool full = state.range(1) != 0;
+  Open({.staves = 1, .measures = measures, .slurs = 2});
+  const int16_t empty = fs::AddStaff({});
+  if (full) {
+    // Shapes placed by position on no staff of the score.
+    const std::vector<uint8_t> outside(sizeof(EDTSmartShapeNative), 0);
+    for (int number = 1; number < 0xFFFE; ++number)
+      if (!testkit::ShapeRecord(number)) fs::PutRecord(kTagSmartShape, fs::OtherKey(static_cast<uint16_t>(number)), outside);
+  }
+  fs::MainWindow();
+  SelectMeasures(1, 1, measures);
+  testkit::TypeKey('C', VK_CONTROL);
+  const size_t shapes = ShapeCount();
+  const uint64_t before = DocumentDigest();
+  const size_t slurs = static_cast<size_t>(measures) * 2;
+  size_t made = 0;
+  double cpu = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const size_t stepsBefore = fs::DoneUndoSteps();
+    SelectMeasures(static_cast<int16_t>(empty), 1, measures);
+    state.ResumeTiming();
+    cpu += qdbench::Timed([] { testkit::TypeKey('V', VK_CONTROL); }).cpu;
+    state.PauseTiming();
+    made = ShapeCount() - shapes;
+    std::string error = ShapeFault();
+    const std::string line = fs::MusicEdits().back();
+    const std::string leftOut = "; " + std::to_string(slurs) + " smart shapes were left out";
+    if (error.empty() && made != (full ? 0 : slurs)) error = "the paste did not make the slurs it could number";
+    if (error.empty() && (line.find(leftOut) != std::string::npos) != full) error = "the paste's line: " + line;
+    if (!TakenBack(state, stepsBefore, before, error)) return;
+    state.ResumeTiming();
+  }
+  state.counters["measures"] = measures;
+  state.counters["shapes_made"] = static_cast<double>(made);
+  state.counters["run_cpu_s"] = cpu / static_cast<double>(state.iterations());
+}
+
+BENCHMARK(BM_PasteWhereNoShapeNumberIsFree)
+    ->ArgsProduct({{64, 128, 256}, {0, 1}})
     ->Iterations(2)
     ->Repetitions(1)
     ->Unit(benchmark::kMillisecond);

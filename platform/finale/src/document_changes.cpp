@@ -35,33 +35,48 @@ void DocumentChanges::KeepRecord(EXTAG storedTag, const StoreKey& key, std::opti
     FillLink(link, now);
     return;
   }
-  if (!lists_.empty() && lists_.contains({storedTag, key.group, key.sub})) return;
+  if (!lists_.empty()) {
+    const auto list = lists_.find({storedTag, key.group, key.sub});
+    if (list != lists_.end() && key.index >= list->second.From()) return;
+  }
   auto [it, first] = records_.try_emplace({storedTag, key});
   if (first && now) it->second = Bytes(now->begin(), now->end());
 }
 
-void DocumentChanges::KeepList(EXTAG storedTag, int64_t group, int64_t sub, const RecordStore& records) {
+void DocumentChanges::KeepList(EXTAG storedTag, int64_t group, int64_t sub, int64_t from,
+                               const RecordStore& records) {
   const auto [list, first] = lists_.try_emplace({storedTag, group, sub});
-  if (!first) return;
-  RecordStore::ListImage image = records.ImageOfList(storedTag, group, sub);
-  // A record kept one by one holds what the list had before the step.
-  auto kept = records_.lower_bound({storedTag, StoreKey{group, sub, INT64_MIN}});
-  while (kept != records_.end() && kept->first.first == storedTag && kept->first.second.group == group &&
-         kept->first.second.sub == sub) {
-    const int64_t index = kept->first.second.index;
-    const auto at = std::lower_bound(image.begin(), image.end(), index,
-                                     [](const auto& record, int64_t i) { return record.first < i; });
-    if (at != image.end() && at->first == index) {
-      if (kept->second)
-        at->second = std::move(*kept->second);
-      else
-        image.erase(at);
-    } else if (kept->second) {
-      image.emplace(at, index, std::move(*kept->second));
-    }
-    kept = records_.erase(kept);
+  if (!first && list->second.From() <= from) return;
+  // The records from `from` up to those kept already, as they are now.
+  const int64_t to = first ? INT64_MAX : list->second.From();
+  ListImage now = records.ImageOfList(storedTag, group, sub, from, to);
+  // A record there kept one by one holds what the list had before the step:
+  // the image takes it in place of what the list holds now.
+  const auto kept = records_.lower_bound({storedTag, StoreKey{group, sub, from}});
+  auto keptEnd = kept;
+  while (keptEnd != records_.end() && keptEnd->first.first == storedTag && keptEnd->first.second.group == group &&
+         keptEnd->first.second.sub == sub && keptEnd->first.second.index < to)
+    ++keptEnd;
+  if (kept == keptEnd) {
+    if (!first) now.Append(list->second);
+    list->second = std::move(now);
+    return;
   }
-  list->second = std::move(image);
+  ListImage before(from);
+  auto one = kept;
+  for (size_t i = 0; i < now.Size() || one != keptEnd;) {
+    if (one == keptEnd || (i < now.Size() && now.Index(i) < one->first.second.index)) {
+      before.Add(now.Index(i), now.Bytes(i));
+      ++i;
+      continue;
+    }
+    if (i < now.Size() && now.Index(i) == one->first.second.index) ++i;  // the kept record stands for it
+    if (one->second) before.Add(one->first.second.index, *one->second);
+    ++one;
+  }
+  records_.erase(kept, keptEnd);
+  if (!first) before.Append(list->second);
+  list->second = std::move(before);
 }
 
 void DocumentChanges::KeepCell(const CellKey& cell, PackedCell before) {
@@ -81,8 +96,10 @@ void DocumentChanges::KeepFonts(const std::vector<std::u16string>& now) {
   if (!fonts_) fonts_ = now;
 }
 
-void DocumentChanges::KeepCopiesOf(int32_t origin, std::optional<PastedCopies> now) {
-  copies_.try_emplace(origin, std::move(now));
+void DocumentChanges::KeepCopiesOf(int32_t origin, const PastedCopies* now) {
+  // A paste adds to many lists at once: kept in order, sorted out as the
+  // step closes (DropUnchanged).
+  copies_.emplace_back(origin, now ? std::optional<PastedCopies>(*now) : std::nullopt);
 }
 
 bool DocumentChanges::ChangesDocument() const {
@@ -130,6 +147,9 @@ void DocumentChanges::DropUnchanged(const DocumentData& data) {
   std::erase_if(keys_, [&data](const auto& kept) { return data.Key(kept.first) == kept.second; });
   std::erase_if(ownTimes_, [&data](const auto& kept) { return data.OwnTime(kept.first) == kept.second; });
   if (fonts_ && *fonts_ == data.Fonts()) fonts_.reset();
+  std::stable_sort(copies_.begin(), copies_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  copies_.erase(std::unique(copies_.begin(), copies_.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+                copies_.end());
   std::erase_if(copies_, [&data](const auto& kept) {
     const PastedCopies* now = data.CopiesOf(kept.first);
     return kept.second ? now != nullptr && *now == *kept.second : now == nullptr;
@@ -139,10 +159,7 @@ void DocumentChanges::DropUnchanged(const DocumentData& data) {
 size_t DocumentChanges::KeptBytes() const {
   size_t bytes = 0;
   for (const auto& [address, body] : records_) bytes += sizeof address + (body ? body->size() : 0);
-  for (const auto& [list, image] : lists_) {
-    bytes += sizeof list;
-    for (const auto& [index, body] : image) bytes += sizeof index + body.size();
-  }
+  for (const auto& [list, image] : lists_) bytes += sizeof list + image.KeptBytes();
   bytes += links_.size() * sizeof(KeptLink);
   for (const Bytes& body : oddLinks_) bytes += body.size();
   bytes += cellBytes_;

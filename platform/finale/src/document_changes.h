@@ -33,11 +33,12 @@ class DocumentChanges {
   // (null or nullopt: it does not exist). Only the first call for a piece
   // keeps it; later ones cost a lookup.
   void KeepRecord(EXTAG storedTag, const StoreKey& key, std::optional<RecordBytes> now);
-  // A list of records kept whole, as it is now (RecordStore::ImageOfList),
-  // where a change moves many of its records at once: the records of the
-  // list kept one by one before are folded into it, and none is kept one by
-  // one after.
-  void KeepList(EXTAG storedTag, int64_t group, int64_t sub, const RecordStore& records);
+  // A list of records kept whole from index `from` on, as it is now
+  // (RecordStore::ImageOfList), where a change moves many of its records at
+  // once: the records of the list there kept one by one before are folded
+  // into it, and none there is kept one by one after. A list kept from a
+  // later index before is kept from `from` on.
+  void KeepList(EXTAG storedTag, int64_t group, int64_t sub, int64_t from, const RecordStore& records);
   // A cell is kept whole: its block as the pool held it, taken over from the
   // pool, which calls this once per cell and step (it marks the cell with the
   // step's Serial()) and then gives the cell a new block.
@@ -46,7 +47,7 @@ class DocumentChanges {
   void KeepKey(int16_t measure, std::optional<uint16_t> now);
   void KeepOwnTime(StaffMeasure at, std::optional<StaffTime> now);
   void KeepFonts(const std::vector<std::u16string>& now);
-  void KeepCopiesOf(int32_t origin, std::optional<PastedCopies> now);
+  void KeepCopiesOf(int32_t origin, const PastedCopies* now);  // null: none
 
   // A number no other step of this process has.
   uint64_t Serial() const { return serial_; }
@@ -85,7 +86,7 @@ class DocumentChanges {
 
   uint64_t serial_ = NextSerial();
   std::map<std::pair<EXTAG, StoreKey>, std::optional<Bytes>> records_;
-  std::map<std::tuple<EXTAG, int64_t, int64_t>, RecordStore::ListImage> lists_;  // by (stored tag, group, sub)
+  std::map<std::tuple<EXTAG, int64_t, int64_t>, ListImage> lists_;  // by (stored tag, group, sub)
   std::vector<KeptLink> links_;
   std::vector<Bytes> oddLinks_;
   KeptNumbers linkNumbers_;  // while the step is open
@@ -95,7 +96,10 @@ class DocumentChanges {
   std::map<int16_t, std::optional<uint16_t>> keys_;
   std::map<StaffMeasure, std::optional<StaffTime>> ownTimes_;
   std::optional<std::vector<std::u16string>> fonts_;
-  std::map<int32_t, std::optional<PastedCopies>> copies_;  // by origin
+  // By origin, in the order kept: while the step is open an origin may stand
+  // more than once (its first holds it as the step found it); once closed,
+  // once, by origin.
+  std::vector<std::pair<int32_t, std::optional<PastedCopies>>> copies_;
 };
 
 }  // namespace finale_standin::detail

@@ -61,13 +61,22 @@ void DocumentData::SetCopiesOf(int32_t origin, std::optional<PastedCopies> copie
   const PastedCopies* before = CopiesOf(origin);
   if (!before && !copies) return;
   if (before && copies && *before == *copies) return;
-  if (changes_) changes_->KeepCopiesOf(origin, before ? std::optional<PastedCopies>(*before) : std::nullopt);
+  if (changes_) changes_->KeepCopiesOf(origin, before);
   if (before)
     for (const PastedCopy& copy : *before)
       if (const auto it = originOf_.find(copy.copy); it != originOf_.end() && it->second == origin) originOf_.erase(it);
   if (copies)
     for (const PastedCopy& copy : *copies) originOf_.insert_or_assign(copy.copy, origin);
   Assign(pastedCopies_, origin, copies);
+}
+
+void DocumentData::AddCopy(int32_t origin, PastedCopy copy) {
+  auto list = pastedCopies_.lower_bound(origin);
+  const bool held = list != pastedCopies_.end() && list->first == origin;
+  if (changes_) changes_->KeepCopiesOf(origin, held ? &list->second : nullptr);
+  if (!held) list = pastedCopies_.emplace_hint(list, origin, PastedCopies{});
+  originOf_.insert_or_assign(copy.copy, origin);
+  list->second.push_back(std::move(copy));
 }
 
 int32_t DocumentData::OriginOf(int32_t entry) const {

@@ -62,6 +62,8 @@ class DocumentData {
   // and of its copies, however many pastes came between; null when none.
   const PastedCopies* CopiesOf(int32_t origin) const;
   void SetCopiesOf(int32_t origin, std::optional<PastedCopies> copies);
+  // Appends a copy to the origin's list.
+  void AddCopy(int32_t origin, PastedCopy copy);
   // The entry whose music the entry is a pasted copy of (the origin its
   // copy is listed under); the entry itself where it is no paste's copy.
   int32_t OriginOf(int32_t entry) const;

@@ -53,18 +53,23 @@ bool Stands(const EDTSmartShapeNative& shape, int32_t entry) {
 class ListsLeaving {
  public:
   explicit ListsLeaving(EXTAG tag) : tag_(tag) {}
-  void Add(int64_t group, int shape) { leaving_[group].insert(shape); }
-  void Apply(RecordStore& records) const {
-    for (const auto& leaving : leaving_) {
-      const std::set<int>& shapes = leaving.second;
-      records.RemoveFromList(tag_, leaving.first, 0,
-                             [&shapes](RecordBytes bytes) { return shapes.contains(ShapeNamedBy(bytes)); });
+  void Add(int64_t group, int shape) { leaving_.emplace_back(group, shape); }
+  void Apply(RecordStore& records) {
+    std::sort(leaving_.begin(), leaving_.end());
+    leaving_.erase(std::unique(leaving_.begin(), leaving_.end()), leaving_.end());
+    for (auto from = leaving_.begin(); from != leaving_.end();) {
+      const int64_t group = from->first;
+      const auto to = std::find_if(from, leaving_.end(), [group](const auto& l) { return l.first != group; });
+      records.RemoveFromList(tag_, group, 0, [from, to](RecordBytes bytes) {
+        return std::binary_search(from, to, std::make_pair(from->first, ShapeNamedBy(bytes)));
+      });
+      from = to;
     }
   }
 
  private:
   EXTAG tag_;
-  std::map<int64_t, std::set<int>> leaving_;
+  std::vector<std::pair<int64_t, int>> leaving_;  // (list, shape)
 };
 
 // Every center shape of the shape.
@@ -91,8 +96,7 @@ void AssignToMeasures(RecordStore& records, int number, const EDTSmartShapeNativ
       records.Put(kTagCenterShape, {number, center, 0}, RecordStore::Bytes(sizeof(EDTCenterShape), 0));
     }
     const auto* bytes = reinterpret_cast<const uint8_t*>(&mark);
-    records.Put(kTagSmartShapeMeasMark, {m, 0, records.NextIndex(kTagSmartShapeMeasMark, m, 0)},
-                RecordStore::Bytes(bytes, bytes + sizeof mark));
+    records.Append(kTagSmartShapeMeasMark, m, 0, RecordStore::Bytes(bytes, bytes + sizeof mark));
   }
 }
 
@@ -122,13 +126,16 @@ struct NotedShape {
 // or a copy Finale's paste made of it.
 bool OfMusic(const DocumentData& data, int32_t entry, int32_t origin) { return data.OriginOf(entry) == origin; }
 
-// The entries of the music of `origin` (DocumentData::OriginOf): the
-// origin, then its copies in the order they were pasted.
-std::vector<int32_t> EntriesOfMusic(const DocumentData& data, int32_t origin) {
-  std::vector<int32_t> entries{origin};
+// Calls visit(entry) for the entries of the music of `origin`
+// (DocumentData::OriginOf): the origin, then its copies in the order they
+// were pasted; stops where visit answers true, and answers whether it did.
+template <typename Visit>
+bool AnyEntryOfMusic(const DocumentData& data, int32_t origin, Visit visit) {
+  if (visit(origin)) return true;
   if (const PastedCopies* copies = data.CopiesOf(origin))
-    for (const PastedCopy& copy : *copies) entries.push_back(copy.copy);
-  return entries;
+    for (const PastedCopy& copy : *copies)
+      if (visit(copy.copy)) return true;
+  return false;
 }
 
 // Where an end on the entry gone follows: the copy of its music (a copy of
@@ -160,11 +167,11 @@ std::optional<std::pair<int32_t, CellKey>> CopyStandingFor(const DocumentData& d
 using FollowedShapes = std::map<int32_t, std::vector<int>>;
 
 bool StandsElsewhereWhole(const DocumentData& data, int number, const EDTSmartShapeNative& shape,
-                          const std::set<int>& going, const FollowedShapes& followed) {
+                          const std::vector<int>& going, const FollowedShapes& followed) {
   const int32_t startOrigin = data.OriginOf(shape.start.endPoint.GetEntryNum());
   const int32_t endOrigin = data.OriginOf(shape.end.endPoint.GetEntryNum());
   const auto stands = [&](int other) {
-    if (other == number || going.contains(other)) return false;
+    if (other == number || std::binary_search(going.begin(), going.end(), other)) return false;
     const std::optional<EDTSmartShapeNative> record = EntryAttachedShape(data.records, other);
     if (!record) return false;
     const int32_t start = record->start.endPoint.GetEntryNum();
@@ -175,16 +182,14 @@ bool StandsElsewhereWhole(const DocumentData& data, int number, const EDTSmartSh
   if (const auto moved = followed.find(startOrigin);
       moved != followed.end() && std::any_of(moved->second.begin(), moved->second.end(), stands))
     return true;
-  for (const int32_t entry : EntriesOfMusic(data, startOrigin)) {
-    if (!data.pool.CellOf(entry)) continue;
+  return AnyEntryOfMusic(data, startOrigin, [&](int32_t entry) {
     bool found = false;
     data.records.ForEachInList(kTagSmartShapeEntMark, entry, 0, [&](RecordBytes mark) {
       found = stands(ShapeNamedBy(mark));
       return !found;
     });
-    if (found) return true;
-  }
-  return false;
+    return found;
+  });
 }
 
 // Where an end on an entry stands in time: its measure, then the entry's
@@ -245,12 +250,17 @@ bool FollowCopies(DocumentData& data, int number, const NotedShape& noted, std::
 }
 
 // The copies of the origin's music that are no longer in the score are
-// forgotten: the list goes with the last of them.
-void ForgetCopiesGone(DocumentData& data, int32_t origin) {
+// forgotten, but those in `waiting` (ascending): the list goes with the last
+// of them.
+void ForgetCopiesGone(DocumentData& data, int32_t origin, const std::vector<int32_t>& waiting) {
   const PastedCopies* held = data.CopiesOf(origin);
   if (held == nullptr) return;
+  const auto gone = [&data, &waiting](const PastedCopy& c) {
+    return !data.pool.CellOf(c.copy) && !std::binary_search(waiting.begin(), waiting.end(), c.copy);
+  };
+  if (std::none_of(held->begin(), held->end(), gone)) return;
   PastedCopies copies = *held;
-  std::erase_if(copies, [&data](const PastedCopy& c) { return !data.pool.CellOf(c.copy); });
+  std::erase_if(copies, gone);
   data.SetCopiesOf(origin, std::move(copies));
 }
 
@@ -277,50 +287,55 @@ std::optional<EDTSmartShapeNative> EntryAttachedShape(const RecordStore& records
 }
 
 void NoteShapesOf(DocumentData& data, int32_t entry) {
-  if (!data.records.Find(kTagSmartShapeEntMark, {entry, 0, 0})) return;
-  std::vector<std::pair<int, RecordStore::Bytes>> marks;
-  data.records.ForEachInList(kTagSmartShapeEntMark, entry, 0, [&marks](RecordBytes mark) {
+  std::vector<ShapeOfEntryGone>& noted = data.shapesOfEntriesGone;
+  const size_t first = noted.size();
+  // The entry's first mark of each shape standing on it, in their order.
+  data.records.ForEachInList(kTagSmartShapeEntMark, entry, 0, [&](RecordBytes mark) {
     const int number = ShapeNamedBy(mark);
-    if (std::none_of(marks.begin(), marks.end(), [number](const auto& m) { return m.first == number; }))
-      marks.emplace_back(number, RecordStore::Bytes(mark.begin(), mark.end()));
+    const auto shapeOf = [number](const ShapeOfEntryGone& g) { return g.shape == number; };
+    if (std::any_of(noted.begin() + static_cast<std::ptrdiff_t>(first), noted.end(), shapeOf)) return true;
+    const std::optional<EDTSmartShapeNative> shape = EntryAttachedShape(data.records, number);
+    if (shape && Stands(*shape, entry)) noted.push_back({entry, number, RecordStore::Bytes(mark.begin(), mark.end())});
     return true;
   });
-  for (auto& [number, mark] : marks) {
-    const std::optional<EDTSmartShapeNative> shape = EntryAttachedShape(data.records, number);
-    if (shape && Stands(*shape, entry)) data.shapesOfEntriesGone.push_back({entry, number, std::move(mark)});
-  }
 }
 
-void EraseShapesOfEntriesGone(DocumentData& data) {
+void EraseShapesOfEntriesGone(DocumentData& data, const std::vector<ShapeOfEntryGone>* waiting) {
   if (data.shapesOfEntriesGone.empty()) return;
   // The edit has ended: its list empties.
   std::vector<ShapeOfEntryGone> gone;
   gone.swap(data.shapesOfEntriesGone);
-  std::map<int, NotedShape> noted;  // by number
-  for (const ShapeOfEntryGone& g : gone) {
-    if (data.pool.CellOf(g.entry)) continue;
-    auto it = noted.find(g.shape);
-    if (it == noted.end()) {
-      const std::optional<EDTSmartShapeNative> shape = EntryAttachedShape(data.records, g.shape);
-      if (!shape) continue;
-      it = noted.emplace(g.shape, NotedShape{*shape, {}}).first;
-    }
-    if (!Stands(it->second.record, g.entry)) continue;
-    const bool known = std::any_of(it->second.ends.begin(), it->second.ends.end(),
-                                   [&g](const ShapeOfEntryGone* end) { return end->entry == g.entry; });
-    if (!known) it->second.ends.push_back(&g);
-  }
+  // The shapes noted of entries still gone, by number (in the order noted).
+  std::vector<const ShapeOfEntryGone*> byShape;
+  for (const ShapeOfEntryGone& g : gone)
+    if (!data.pool.CellOf(g.entry)) byShape.push_back(&g);
+  std::stable_sort(byShape.begin(), byShape.end(),
+                   [](const ShapeOfEntryGone* a, const ShapeOfEntryGone* b) { return a->shape < b->shape; });
   std::vector<std::pair<int, EDTSmartShapeNative>> erased;
-  std::set<int> going;
+  std::vector<int> going;  // their numbers, ascending as the noted shapes come
   FollowedShapes followed;
   std::vector<FollowedEnd> ends;
-  for (const auto& [number, shape] : noted) {
+  NotedShape shape;
+  for (auto from = byShape.begin(); from != byShape.end();) {
+    const int number = (*from)->shape;
+    const auto to = std::find_if(from, byShape.end(), [number](const ShapeOfEntryGone* g) { return g->shape != number; });
+    const std::optional<EDTSmartShapeNative> record = EntryAttachedShape(data.records, number);
+    shape.ends.clear();
+    if (record) {
+      shape.record = *record;
+      for (auto g = from; g != to; ++g) {
+        const auto sameEntry = [g](const ShapeOfEntryGone* end) { return end->entry == (*g)->entry; };
+        if (Stands(shape.record, (*g)->entry) && std::none_of(shape.ends.begin(), shape.ends.end(), sameEntry))
+          shape.ends.push_back(*g);
+      }
+    }
+    from = to;
     if (shape.ends.empty()) continue;
     if (!StandsElsewhereWhole(data, number, shape.record, going, followed) && FollowCopies(data, number, shape, ends)) {
       followed[data.OriginOf(shape.record.start.endPoint.GetEntryNum())].push_back(number);
     } else {
       erased.emplace_back(number, shape.record);
-      going.insert(number);
+      going.push_back(number);
     }
   }
   // The copies get the marks in the order the entries gone held them (one
@@ -336,10 +351,16 @@ void EraseShapesOfEntriesGone(DocumentData& data) {
   marksLeaving.Apply(data.records);
   EraseShapes(data.records, erased);
   // What was pasted of the music of the entries gone, by their origins.
-  std::set<int32_t> origins;
+  std::vector<int32_t> origins;
   for (const ShapeOfEntryGone& g : gone)
-    if (!data.pool.CellOf(g.entry)) origins.insert(data.OriginOf(g.entry));
-  for (const int32_t origin : origins) ForgetCopiesGone(data, origin);
+    if (!data.pool.CellOf(g.entry)) origins.push_back(data.OriginOf(g.entry));
+  std::sort(origins.begin(), origins.end());
+  origins.erase(std::unique(origins.begin(), origins.end()), origins.end());
+  std::vector<int32_t> stillWaiting;
+  if (waiting != nullptr)
+    for (const ShapeOfEntryGone& g : *waiting) stillWaiting.push_back(g.entry);
+  std::sort(stillWaiting.begin(), stillWaiting.end());
+  for (const int32_t origin : origins) ForgetCopiesGone(data, origin, stillWaiting);
 }
 
 void EraseShapes(RecordStore& records, const std::vector<std::pair<int, EDTSmartShapeNative>>& shapes) {
@@ -378,22 +399,42 @@ std::vector<std::pair<int, EDTSmartShapeNative>> ShapesPlacedWithin(const Record
   return within;
 }
 
-CopiedShape CopyShape(const RecordStore& records, int number, const EDTSmartShapeNative& record) {
-  CopiedShape copy{number, record, {}, {}};
-  const auto [first, last] = MeasuresSpanned(records, record);
-  for (int64_t m = first; m <= last; ++m) {
-    RecordStore::Bytes& mark = copy.measureMarks.emplace_back();
+std::vector<CopiedShape> CopyShapes(const RecordStore& records,
+                                    const std::vector<std::pair<int, EDTSmartShapeNative>>& shapes) {
+  std::vector<CopiedShape> copies;
+  copies.reserve(shapes.size());
+  // By measure: (shape number, where its copy keeps its assignment there).
+  std::map<int64_t, std::vector<std::pair<int, RecordStore::Bytes*>>> spanning;
+  for (const auto& [number, record] : shapes) {
+    CopiedShape& copy = copies.emplace_back(CopiedShape{number, record, {}, {}});
+    const auto [first, last] = MeasuresSpanned(records, record);
+    if (last >= first) copy.measureMarks.resize(static_cast<size_t>(last - first + 1));
+    for (const StoreKey& key : CentersOf(records, number)) {
+      const std::optional<RecordBytes> bytes = records.Find(kTagCenterShape, key);
+      copy.centers.emplace_back(key, RecordStore::Bytes(bytes->begin(), bytes->end()));
+    }
+  }
+  for (CopiedShape& copy : copies) {
+    const int64_t first = MeasuresSpanned(records, copy.record).first;
+    for (size_t i = 0; i < copy.measureMarks.size(); ++i)
+      spanning[first + static_cast<int64_t>(i)].emplace_back(copy.number, &copy.measureMarks[i]);
+  }
+  // Each copy takes the first assignment of its shape in each measure: a
+  // pass over the measure's list for all of them.
+  for (auto& [m, wanted] : spanning) {
+    std::sort(wanted.begin(), wanted.end());
+    size_t found = 0;
     records.ForEachInList(kTagSmartShapeMeasMark, m, 0, [&](RecordBytes bytes) {
-      if (ShapeNamedBy(bytes) != number) return true;
-      mark.assign(bytes.begin(), bytes.end());
-      return false;
+      const auto it = std::lower_bound(wanted.begin(), wanted.end(), ShapeNamedBy(bytes),
+                                       [](const auto& w, int number) { return w.first < number; });
+      if (it != wanted.end() && it->first == ShapeNamedBy(bytes) && it->second->empty()) {
+        it->second->assign(bytes.begin(), bytes.end());
+        ++found;
+      }
+      return found < wanted.size();
     });
   }
-  for (const StoreKey& key : CentersOf(records, number)) {
-    const std::optional<RecordBytes> bytes = records.Find(kTagCenterShape, key);
-    copy.centers.emplace_back(key, RecordStore::Bytes(bytes->begin(), bytes->end()));
-  }
-  return copy;
+  return copies;
 }
 
 std::optional<int> ShapeNumbers::Take(int copied) {
@@ -419,8 +460,7 @@ void PasteShape(RecordStore& records, int number, const CopiedShape& shape, cons
     const RecordStore::Bytes none(sizeof(EDTSmartShapeMeasMarkNative), 0);
     const RecordStore::Bytes& mark =
         copied < shape.measureMarks.size() && !shape.measureMarks[copied].empty() ? shape.measureMarks[copied] : none;
-    records.Put(kTagSmartShapeMeasMark, {m, 0, records.NextIndex(kTagSmartShapeMeasMark, m, 0)},
-                Naming(mark, number));
+    records.Append(kTagSmartShapeMeasMark, m, 0, Naming(mark, number));
   }
   for (const auto& [key, bytes] : shape.centers) records.Put(kTagCenterShape, {number, key.sub, key.index}, bytes);
 }

@@ -10,7 +10,7 @@
 // EraseShapesOfEntriesGone), but where Finale's paste made a copy of the
 // entry that stands in the score: the shape's end follows the copy. Finale's
 // paste makes a shape copied with its music anew on the pasted music
-// (CopyShape, PasteShape); its clear takes the shapes placed by position on
+// (CopyShapes, PasteShape); its clear takes the shapes placed by position on
 // the music it clears (ShapesPlacedWithin, EraseShapes).
 #pragma once
 
@@ -62,8 +62,9 @@ void NoteShapesOf(DocumentData& data, int32_t entry);
 //   list moving down as Finale closes a gap. Each list is rewritten once
 //   however many of its shapes go.
 // The copies of the music of the entries gone that are no longer in the
-// score are forgotten.
-void EraseShapesOfEntriesGone(DocumentData& data);
+// score are forgotten, but those whose shapes still wait in `waiting` for an
+// edit that is open to end.
+void EraseShapesOfEntriesGone(DocumentData& data, const std::vector<ShapeOfEntryGone>* waiting = nullptr);
 
 // The shapes go with everything that names them: their assignments to the
 // measures they span, their center shapes, the marks of the entries they
@@ -88,7 +89,10 @@ struct CopiedShape {
   // Its center shapes: the second and third numbers of the key, and the bytes.
   std::vector<std::pair<StoreKey, RecordStore::Bytes>> centers;
 };
-CopiedShape CopyShape(const RecordStore& records, int number, const EDTSmartShapeNative& record);
+// The shapes (number, record) as copied, in their order: each measure's list
+// of assignments is read once for all of them.
+std::vector<CopiedShape> CopyShapes(const RecordStore& records,
+                                    const std::vector<std::pair<int, EDTSmartShapeNative>>& shapes);
 
 // Where an end of a pasted shape stands: the entry (a shape attached to
 // entries) or the position in EDU (a shape placed by position) in `place`.

@@ -21,6 +21,7 @@
 #include "score_queries.h"
 #include "standin_state.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <optional>
@@ -56,6 +57,7 @@ struct Clip {
   std::map<std::tuple<int, int, int>, std::vector<EXENTRY>> cells;  // (staff, measure, layer)
   std::map<int32_t, std::vector<CopiedRecord>> details;             // by entry number, but the marks of shapes
   std::map<int32_t, std::vector<RecordStore::Bytes>> shapeMarks;    // by entry number, in their order
+  std::map<int32_t, std::vector<int>> shapesOn;                     // by entry number: the shapes its marks name, ascending
   std::vector<CopiedShape> shapes;                                  // copied whole, in number order
   std::map<std::pair<int, int>, std::vector<RecordStore::Bytes>> expressions;  // (staff, measure)
 };
@@ -202,24 +204,31 @@ void Clear(Document& doc) {
 void CopyShapes(const Document& doc, const Selected& selected, Clip& clip) {
   std::map<int, EDTSmartShapeNative> whole;
   if (!clip.shapeMarks.empty()) {
-    std::set<int32_t> copied;
+    std::vector<int32_t> copiedEntries;
     for (const auto& [cell, entries] : clip.cells)
-      for (const EXENTRY& e : entries) copied.insert(int32_t{e.entryNumber});  // a copy: the record is packed
+      for (const EXENTRY& e : entries) copiedEntries.push_back(int32_t{e.entryNumber});  // a copy: the record is packed
+    std::sort(copiedEntries.begin(), copiedEntries.end());
+    const auto copied = [&copiedEntries](int32_t entry) {
+      return std::binary_search(copiedEntries.begin(), copiedEntries.end(), entry);
+    };
     for (const auto& [entry, marks] : clip.shapeMarks) {
+      std::vector<int>& on = clip.shapesOn[entry];
       for (const RecordStore::Bytes& mark : marks) {
         const int number = ShapeNamedBy(mark);
+        on.push_back(number);
         const std::optional<EDTSmartShapeNative> shape = EntryAttachedShape(doc.data.records, number);
-        if (shape && copied.contains(shape->start.endPoint.GetEntryNum()) &&
-            copied.contains(shape->end.endPoint.GetEntryNum()))
+        if (shape && copied(shape->start.endPoint.GetEntryNum()) && copied(shape->end.endPoint.GetEntryNum()))
           whole.emplace(number, *shape);
       }
+      std::sort(on.begin(), on.end());
+      on.erase(std::unique(on.begin(), on.end()), on.end());
     }
   }
   const std::set<int16_t> staves(selected.staves.begin(), selected.staves.end());
   for (const auto& [number, shape] :
        ShapesPlacedWithin(doc.data.records, staves, selected.firstMeasure, selected.lastMeasure))
     whole.emplace(number, shape);
-  for (const auto& [number, shape] : whole) clip.shapes.push_back(CopyShape(doc.data.records, number, shape));
+  clip.shapes = CopyShapes(doc.data.records, std::vector<std::pair<int, EDTSmartShapeNative>>(whole.begin(), whole.end()));
 }
 
 void Copy(const Document& doc) {
@@ -260,6 +269,16 @@ void Copy(const Document& doc) {
                                doc.selection.end.slot));
 }
 
+// By the copied entry's number, ascending: where its copy stands.
+using PastedEntries = std::vector<std::pair<int32_t, PastedEnd>>;
+
+// Where the copy of the entry stands; null where it was not pasted.
+const PastedEnd* PastedCopyOf(const PastedEntries& pasted, int32_t entry) {
+  const auto found = std::lower_bound(pasted.begin(), pasted.end(), entry,
+                                      [](const auto& p, int32_t number) { return p.first < number; });
+  return found != pasted.end() && found->first == entry ? &found->second : nullptr;
+}
+
 // Where the copy lands: its staves from the selection's first slot (those the
 // score has) and its measures from the selection's first measure.
 struct PasteTarget {
@@ -286,7 +305,7 @@ bool StandsAt(const RecordStore& records, int number, const PastedEnd& start, co
 // onto their copies stands there as it is. Returns how many were left out
 // because no shape number is free.
 int PasteShapes(Document& doc, const Clip& clip, const PasteTarget& target,
-                const std::map<int32_t, PastedEnd>& pasted) {
+                const PastedEntries& pasted) {
   if (clip.shapes.empty()) return 0;
   ShapeNumbers numbers(doc.data.records);
   int leftOut = 0;
@@ -301,10 +320,8 @@ int PasteShapes(Document& doc, const Clip& clip, const PasteTarget& target,
     std::optional<PastedEnd> start;
     std::optional<PastedEnd> end;
     if ((shape.record.flags2 & kShapeEntryAttached) != 0) {
-      if (const auto found = pasted.find(shape.record.start.endPoint.GetEntryNum()); found != pasted.end())
-        start = found->second;
-      if (const auto found = pasted.find(shape.record.end.endPoint.GetEntryNum()); found != pasted.end())
-        end = found->second;
+      if (const PastedEnd* found = PastedCopyOf(pasted, shape.record.start.endPoint.GetEntryNum())) start = *found;
+      if (const PastedEnd* found = PastedCopyOf(pasted, shape.record.end.endPoint.GetEntryNum())) end = *found;
     } else {
       start = placed(shape.record.start.endPoint);
       end = placed(shape.record.end.endPoint);
@@ -321,11 +338,11 @@ int PasteShapes(Document& doc, const Clip& clip, const PasteTarget& target,
     made[shape.number] = *number;
   }
   for (const auto& [entry, marks] : clip.shapeMarks) {
-    const auto copy = pasted.find(entry);
-    if (copy == pasted.end()) continue;
+    const PastedEnd* copy = PastedCopyOf(pasted, entry);
+    if (copy == nullptr) continue;
     for (const RecordStore::Bytes& mark : marks)
       if (const auto number = made.find(ShapeNamedBy(mark)); number != made.end())
-        AddShapeMark(doc.data.records, copy->second.place, mark, number->second);
+        AddShapeMark(doc.data.records, copy->place, mark, number->second);
   }
   return leftOut;
 }
@@ -338,33 +355,25 @@ int PasteShapes(Document& doc, const Clip& clip, const PasteTarget& target,
 // the copy pasted last that stands in the score, but where the paste made
 // the shape anew on copies that still stand (entry_shapes.h). Only music of
 // this document that stood in the score as the paste began, or that is
-// remembered as pasted, is; copies of that music no longer in the score are
-// forgotten, but those whose shapes wait for the edit to end.
-void RememberCopies(Document& doc, const Clip& clip, const std::map<int32_t, PastedEnd>& pasted,
+// remembered as pasted, is.
+void RememberCopies(Document& doc, const Clip& clip, const PastedEntries& pasted,
                     const std::set<int32_t>& copiedThere) {
   DocumentData& data = doc.data;
-  std::set<int32_t> waiting;  // entries gone whose shapes wait for the edit to end
-  for (const ShapeOfEntryGone& gone : data.shapesOfEntriesGone) waiting.insert(gone.entry);
-  std::map<int32_t, PastedCopies> added;  // by origin, in the order pasted
+  std::vector<int> shapes;
   for (const auto& [copied, copy] : pasted) {
-    const auto marks = clip.shapeMarks.find(copied);
+    const auto on = clip.shapesOn.find(copied);
     const PastedCopy* asCopy = data.AsCopy(copied);
-    if (marks == clip.shapeMarks.end() && asCopy == nullptr) continue;
-    if (!copiedThere.contains(copied) && asCopy == nullptr && data.CopiesOf(copied) == nullptr) continue;
-    std::set<int> shapes;
-    if (marks != clip.shapeMarks.end())
-      for (const RecordStore::Bytes& mark : marks->second) shapes.insert(ShapeNamedBy(mark));
-    if (asCopy != nullptr) shapes.insert(asCopy->shapes.begin(), asCopy->shapes.end());
-    added[data.OriginOf(copied)].push_back({copy.place, std::vector<int>(shapes.begin(), shapes.end())});
-  }
-  for (auto& [origin, copies] : added) {
-    const PastedCopies* held = data.CopiesOf(origin);
-    PastedCopies all = held ? *held : PastedCopies{};
-    std::erase_if(all, [&data, &waiting](const PastedCopy& c) {
-      return !data.pool.CellOf(c.copy) && !waiting.contains(c.copy);
-    });
-    all.insert(all.end(), std::make_move_iterator(copies.begin()), std::make_move_iterator(copies.end()));
-    data.SetCopiesOf(origin, std::move(all));
+    if (asCopy == nullptr &&
+        (on == clip.shapesOn.end() || (!copiedThere.contains(copied) && data.CopiesOf(copied) == nullptr)))
+      continue;
+    shapes.clear();
+    if (on != clip.shapesOn.end()) shapes = on->second;
+    if (asCopy != nullptr) {
+      shapes.insert(shapes.end(), asCopy->shapes.begin(), asCopy->shapes.end());
+      std::sort(shapes.begin(), shapes.end());
+      shapes.erase(std::unique(shapes.begin(), shapes.end()), shapes.end());
+    }
+    data.AddCopy(data.OriginOf(copied), {copy.place, std::move(shapes)});
   }
 }
 
@@ -378,8 +387,9 @@ class OwnShapesSettled {
   explicit OwnShapesSettled(DocumentData& data) : data_(data) { waiting_.swap(data_.shapesOfEntriesGone); }
   OwnShapesSettled(const OwnShapesSettled&) = delete;
   OwnShapesSettled& operator=(const OwnShapesSettled&) = delete;
-  // The shapes of the entries the paste replaced follow their copies or go.
-  void Settle() { EraseShapesOfEntriesGone(data_); }
+  // The shapes of the entries the paste replaced follow their copies or go;
+  // the copies of those waiting for the edit's end are kept for them.
+  void Settle() { EraseShapesOfEntriesGone(data_, &waiting_); }
   ~OwnShapesSettled() {
     waiting_.insert(waiting_.end(), std::make_move_iterator(data_.shapesOfEntriesGone.begin()),
                     std::make_move_iterator(data_.shapesOfEntriesGone.end()));
@@ -421,12 +431,12 @@ void Paste(Document& doc) {
   const bool sameDocument = clip.doc == doc.id;
   std::set<int32_t> copiedThere;
   if (sameDocument)
-    for (const auto& [entry, marks] : clip.shapeMarks)
+    for (const auto& [entry, shapes] : clip.shapesOn)
       if (doc.data.pool.CellOf(entry)) copiedThere.insert(entry);
 
   OwnShapesSettled settled(doc.data);
   // By the copied entry's number: where its copy stands, for the shapes.
-  std::map<int32_t, PastedEnd> pasted;
+  PastedEntries pasted;
   const bool shapes =
       !clip.shapes.empty() || !copiedThere.empty() || (sameDocument && doc.data.HoldsPastedCopies());
   for (size_t s = 0; s < target.staves.size(); ++s) {
@@ -445,7 +455,7 @@ void Paste(Document& doc) {
         Replace(doc, cell, entries);
         bool tuplets = false;
         for (size_t i = 0; i < entries.size() && i < oldNumbers.size(); ++i) {
-          if (shapes) pasted[oldNumbers[i]] = {entries[i].entryNumber, staff, static_cast<int16_t>(measure)};
+          if (shapes) pasted.push_back({oldNumbers[i], {entries[i].entryNumber, staff, static_cast<int16_t>(measure)}});
           const auto details = clip.details.find(oldNumbers[i]);
           if (details == clip.details.end()) continue;
           for (const CopiedRecord& record : details->second) {
@@ -460,6 +470,7 @@ void Paste(Document& doc) {
       }
     }
   }
+  std::sort(pasted.begin(), pasted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   // What stood on the music replaced goes, then the copy's comes.
   std::map<int16_t, PastedExpressions> expressions;
   for (size_t s = 0; s < target.staves.size(); ++s) {

@@ -5,10 +5,6 @@
 namespace finale_standin::detail {
 namespace {
 
-char TagChar(EXTAG tag, int position) { return static_cast<char>((tag >> (24 - 8 * position)) & 0xFF); }
-
-bool StartsWith(EXTAG tag, char first, char second) { return TagChar(tag, 0) == first && TagChar(tag, 1) == second; }
-
 int16_t ReadI16(const uint8_t* bytes) {
   int16_t value;
   std::memcpy(&value, bytes, sizeof value);
@@ -30,17 +26,6 @@ void Write(uint8_t* bytes, T value) {
 }
 
 }  // namespace
-
-KeyShape KeyShapeOf(EXTAG tag) {
-  if (tag == kTagEntry) return KeyShape::Entry;
-  if (tag == kTagStaffSpecAt) return KeyShape::StaffSpecAt;
-  if (StartsWith(tag, 'p', 'f')) return KeyShape::Global;
-  if (StartsWith(tag, 'e', 'd') || StartsWith(tag, 'E', '\x02') || StartsWith(tag, 'E', '\x03') ||
-      StartsWith(tag, 'S', 'd'))
-    return KeyShape::EntryDetail;
-  if (StartsWith(tag, 'S', 'D') || StartsWith(tag, 'd', 't') || StartsWith(tag, 'D', '\x03')) return KeyShape::Detail;
-  return KeyShape::Other;
-}
 
 // The key's bytes are read and written by offset, so that whichever shape the
 // caller filled, the stand-in reads the shape the tag has.

@@ -34,6 +34,8 @@ bool DeletionClosesGap(EXTAG tag) {
   }
 }
 
+RecordStore::RecordStore() { heldGroups_[kTagSmartShape] = std::make_unique<HeldGroups>(); }
+
 bool RecordStore::EntryRecordPages::Holds(EXTAG storedTag, const StoreKey& key) {
   return storedTag == kTagEntry && key.group > 0 && key.group <= INT32_MAX && key.sub == 0 && key.index == 0;
 }
@@ -95,6 +97,11 @@ int64_t RecordStore::EntryRecordPages::Highest(int64_t below) const {
 
 std::optional<RecordBytes> RecordStore::Find(EXTAG tag, const StoreKey& key) const {
   const EXTAG stored = StoredTag(tag);
+  if (stored == kTagSmartShape && key.sub == 0 && key.index == 0 && key.group > 0 && key.group < kIndexedShapes) {
+    const auto at = static_cast<size_t>(key.group);
+    if (at >= shapes_.size() || shapes_[at] == nullptr) return std::nullopt;
+    return RecordBytes(*shapes_[at]);
+  }
   if (EntryRecordPages::Holds(stored, key))
     if (auto bytes = entryRecords_.Find(key.group)) return bytes;
   if (IndexesMeasure(stored, key)) {
@@ -211,19 +218,22 @@ void RecordStore::Put(EXTAG tag, const StoreKey& key, Bytes bytes) {
     return;
   }
   auto& records = tags_[stored];
-  auto it = records.find(key);
-  if (it != records.end() && it->second == bytes) return;
-  KeepBefore(stored, records, key);
+  // Where the record is, or goes: one search.
+  auto it = records.lower_bound(key);
+  const bool held = it != records.end() && it->first == key;
+  if (held && it->second == bytes) return;
+  KeepBefore(stored, key, held ? std::optional<RecordBytes>(it->second) : std::nullopt);
   ForgetDerived(stored, key);
   Changed(stored);
-  if (it == records.end()) {
-    const auto made = records.emplace(key, std::move(bytes)).first;
+  if (!held) {
+    const auto made = records.emplace_hint(it, key, std::move(bytes));
     if (IndexesMeasure(stored, key)) IndexMeasure(key, &made->second);
     MeasureRecordChanged(stored, key, true);
-    GroupChanged(stored, key.group);
+    GroupHeld(stored, key.group, true);
+    if (stored == kTagSmartShape && key.sub == 0 && key.index == 0) ShapeRecordChanged(key.group, &made->second);
   } else {
     it->second = std::move(bytes);
-    GroupChanged(stored, key.group);
+    if (stored == kTagSmartShape && key.sub == 0 && key.index == 0) ShapeRecordChanged(key.group, &it->second);
   }
 }
 
@@ -349,19 +359,35 @@ int64_t RecordStore::HeldGroups::LowestFree(int64_t from) const {
   return kGroups;
 }
 
-void RecordStore::GroupChanged(EXTAG storedTag, int64_t group) {
-  if (storedTag == kTagSmartShape && group >= INT32_MIN && group <= INT32_MAX)
-    placedShapes_.Set(static_cast<int>(group), Find(kTagSmartShape, {group, 0, 0}));
+void RecordStore::ShapeRecordChanged(int64_t number, const Bytes* bytes) {
+  if (number > 0 && number < kIndexedShapes) {
+    const auto at = static_cast<size_t>(number);
+    if (bytes != nullptr && at >= shapes_.size()) shapes_.resize(at + 1, nullptr);
+    if (at < shapes_.size()) shapes_[at] = bytes;
+  }
+  if (number >= INT32_MIN && number <= INT32_MAX)
+    placedShapes_.Set(static_cast<int>(number), bytes ? std::optional<RecordBytes>(*bytes) : std::nullopt);
+}
+
+void RecordStore::GroupHeld(EXTAG storedTag, int64_t group, bool held) {
   if (heldGroups_.empty() || group < 0 || group >= HeldGroups::kGroups) return;
-  const auto held = heldGroups_.find(storedTag);
-  if (held == heldGroups_.end()) return;
+  if (const auto groups = heldGroups_.find(storedTag); groups != heldGroups_.end()) groups->second->Set(group, held);
+}
+
+void RecordStore::GroupChanged(EXTAG storedTag, int64_t group) {
   const auto t = tags_.find(storedTag);
+  if (storedTag == kTagSmartShape) {
+    const Bytes* bytes = nullptr;
+    if (t != tags_.end())
+      if (const auto it = t->second.find({group, 0, 0}); it != t->second.end()) bytes = &it->second;
+    ShapeRecordChanged(group, bytes);
+  }
   bool any = false;
   if (t != tags_.end()) {
     const auto it = t->second.lower_bound({group, INT64_MIN, INT64_MIN});
     any = it != t->second.end() && it->first.group == group;
   }
-  held->second->Set(group, any);
+  GroupHeld(storedTag, group, any);
 }
 
 int64_t RecordStore::LowestFreeGroup(EXTAG tag, int64_t from) const {
@@ -370,6 +396,8 @@ int64_t RecordStore::LowestFreeGroup(EXTAG tag, int64_t from) const {
   from = std::max<int64_t>(from, 0);
   const auto t = tags_.find(stored);
   if (t == tags_.end()) return from;
+  // A tag's held groups are made the first time it is asked about (those of
+  // the shapes are kept from the start), then kept by every change.
   if (from < HeldGroups::kGroups) {
     std::unique_ptr<HeldGroups>& held = heldGroups_[stored];
     if (!held) {
@@ -447,78 +475,76 @@ void RecordStore::ForgetDerivedOfList(EXTAG storedTag, int64_t group, int64_t su
   derived_.erase(from, to);
 }
 
-RecordStore::ListImage RecordStore::ImageOfList(EXTAG storedTag, int64_t group, int64_t sub) const {
-  ListImage image;
+ListImage RecordStore::ImageOfList(EXTAG storedTag, int64_t group, int64_t sub, int64_t from, int64_t to) const {
+  ListImage image(from);
   const auto t = tags_.find(storedTag);
   if (t == tags_.end()) return image;
-  for (auto it = t->second.lower_bound({group, sub, INT64_MIN});
-       it != t->second.end() && it->first.group == group && it->first.sub == sub; ++it)
-    image.emplace_back(it->first.index, it->second);
+  const auto first = t->second.lower_bound({group, sub, from});
+  const auto inList = [&](const auto& it) {
+    return it != t->second.end() && it->first.group == group && it->first.sub == sub && it->first.index < to;
+  };
+  size_t records = 0;
+  size_t bytes = 0;
+  for (auto it = first; inList(it); ++it, ++records) bytes += it->second.size();
+  image.Reserve(records, bytes);
+  for (auto it = first; inList(it); ++it) image.Add(it->first.index, it->second);
   return image;
 }
 
 bool RecordStore::ListIs(EXTAG storedTag, int64_t group, int64_t sub, const ListImage& image) const {
   const auto t = tags_.find(storedTag);
-  if (t == tags_.end()) return image.empty();
-  auto kept = image.begin();
-  for (auto it = t->second.lower_bound({group, sub, INT64_MIN});
-       it != t->second.end() && it->first.group == group && it->first.sub == sub; ++it, ++kept)
-    if (kept == image.end() || kept->first != it->first.index || kept->second != it->second) return false;
-  return kept == image.end();
+  if (t == tags_.end()) return image.Size() == 0;
+  size_t kept = 0;
+  for (auto it = t->second.lower_bound({group, sub, image.From()});
+       it != t->second.end() && it->first.group == group && it->first.sub == sub; ++it, ++kept) {
+    if (kept == image.Size() || image.Index(kept) != it->first.index) return false;
+    const RecordBytes bytes = image.Bytes(kept);
+    if (!std::equal(bytes.begin(), bytes.end(), it->second.begin(), it->second.end())) return false;
+  }
+  return kept == image.Size();
 }
 
-int64_t RecordStore::RemoveFromList(EXTAG tag, int64_t group, int64_t sub,
-                                    const std::function<bool(RecordBytes)>& goes) {
+int64_t RecordStore::Append(EXTAG tag, int64_t group, int64_t sub, Bytes bytes) {
   const EXTAG stored = StoredTag(tag);
-  if (stored == kTagEntry) throw std::logic_error("stand-in: RemoveFromList of entry link records");
-  const auto t = tags_.find(stored);
-  if (t == tags_.end()) return 0;
-  auto& records = t->second;
-  // The list's run from index 0, up to its first missing index.
-  auto first = records.find({group, sub, 0});
-  auto going = first;
-  int64_t index = 0;
-  for (; going != records.end() && going->first == StoreKey{group, sub, index}; ++going, ++index)
-    if (goes(RecordBytes(going->second))) break;
-  if (going == records.end() || going->first != StoreKey{group, sub, index}) return 0;
-  if (changes_) changes_->KeepList(stored, group, sub, *this);
-  ForgetDerivedOfList(stored, group, sub);
-  Changed(stored);
-  // Survivors move down over the records that go, their bytes moved from
-  // node to node: nothing is allocated.
-  auto write = going;
-  int64_t gone = 0;
-  for (auto read = going; read != records.end() && read->first == StoreKey{group, sub, index}; ++read, ++index) {
-    if (goes(RecordBytes(read->second))) {
-      ++gone;
-      continue;
-    }
-    write->second = std::move(read->second);
-    ++write;
-  }
-  // The run's last `gone` nodes are left without a record.
-  while (write != records.end() && write->first.SameList({group, sub, 0}) && write->first.index < index)
-    write = records.erase(write);
-  if (records.empty()) tags_.erase(t);
-  if (stored == kTagMeasureSpec) {
+  if (stored == kTagEntry) throw std::logic_error("stand-in: Append to entry link records");
+  const int64_t index = NextIndex(stored, group, sub);
+  if (changes_) changes_->KeepList(stored, group, sub, index, *this);
+  Put(stored, {group, sub, index}, std::move(bytes));
+  return index;
+}
+
+std::map<StoreKey, RecordStore::Bytes>* RecordStore::ListRecords(EXTAG storedTag) {
+  if (storedTag == kTagEntry) throw std::logic_error("stand-in: RemoveFromList of entry link records");
+  const auto t = tags_.find(storedTag);
+  return t == tags_.end() ? nullptr : &t->second;
+}
+
+void RecordStore::ListChanging(EXTAG storedTag, int64_t group, int64_t sub, int64_t from) {
+  if (changes_) changes_->KeepList(storedTag, group, sub, from, *this);
+  ForgetDerivedOfList(storedTag, group, sub);
+  Changed(storedTag);
+}
+
+void RecordStore::ListChanged(EXTAG storedTag, int64_t group) {
+  if (const auto t = tags_.find(storedTag); t != tags_.end() && t->second.empty()) tags_.erase(t);
+  if (storedTag == kTagMeasureSpec) {
     IndexMeasures();
     measureRun_ = CountMeasureRun();
   }
-  GroupChanged(stored, group);
-  return gone;
+  GroupChanged(storedTag, group);
 }
 
 void RecordStore::ExchangeList(EXTAG storedTag, int64_t group, int64_t sub, ListImage& image) {
-  ListImage now;
+  ListImage now = ImageOfList(storedTag, group, sub, image.From());
   ForgetDerivedOfList(storedTag, group, sub);
   Changed(storedTag);
   auto& records = tags_[storedTag];
-  auto it = records.lower_bound({group, sub, INT64_MIN});
-  while (it != records.end() && it->first.group == group && it->first.sub == sub) {
-    now.emplace_back(it->first.index, std::move(it->second));
-    it = records.erase(it);
+  auto it = records.lower_bound({group, sub, image.From()});
+  while (it != records.end() && it->first.group == group && it->first.sub == sub) it = records.erase(it);
+  for (size_t i = 0; i < image.Size(); ++i) {
+    const RecordBytes bytes = image.Bytes(i);
+    records.emplace_hint(it, StoreKey{group, sub, image.Index(i)}, Bytes(bytes.begin(), bytes.end()));
   }
-  for (auto& [index, bytes] : image) records.emplace_hint(it, StoreKey{group, sub, index}, std::move(bytes));
   if (records.empty()) tags_.erase(storedTag);
   image = std::move(now);
   if (storedTag == kTagMeasureSpec) {

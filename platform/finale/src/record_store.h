@@ -7,6 +7,7 @@
 #include "record_bytes.h"
 #include "record_key.h"
 #include "record_layouts.h"
+#include "list_image.h"
 #include "placed_shape_index.h"
 
 #include <finale_plugin.h>
@@ -32,7 +33,9 @@ class RecordStore {
  public:
   using Bytes = std::vector<uint8_t>;
 
-  RecordStore() = default;
+  // The shape numbers held are kept from the start: a paste looks for a
+  // free one in a document of any size (LowestFreeGroup).
+  RecordStore();
   // One store per document, never copied: the measure index points into it.
   RecordStore(const RecordStore&) = delete;
   RecordStore& operator=(const RecordStore&) = delete;
@@ -58,6 +61,10 @@ class RecordStore {
   // store keeps which are, for each tag asked about), a step per group held
   // above.
   int64_t LowestFreeGroup(EXTAG tag, int64_t from) const;
+  // Stores the record after the last of its list (at NextIndex), and returns
+  // its index. An open undo step keeps the list once from there on, however
+  // many records are appended to it.
+  int64_t Append(EXTAG tag, int64_t group, int64_t sub, Bytes bytes);
   // A new `sub` in a group (detail keys).
   int64_t NewSub(EXTAG tag, int64_t group) const;
   // One past the highest index of a list (0 for an empty list).
@@ -71,18 +78,21 @@ class RecordStore {
   // to its first missing index that goes(bytes) answers true for, in one
   // pass: the later ones move down in place to close the gaps, as a deletion
   // closes one, keeping their order. An open undo step keeps the list once,
-  // whole, however many of its records go or move. Returns how many went.
+  // from the first record that goes on, however many of its records go or
+  // move. Returns how many went.
   // Not for entry link records ('eteE').
-  int64_t RemoveFromList(EXTAG tag, int64_t group, int64_t sub, const std::function<bool(RecordBytes)>& goes);
-  // The records of one list, (group, sub, any index), by index: what an undo
-  // step keeps of a list.
-  using ListImage = std::vector<std::pair<int64_t, Bytes>>;
-  ListImage ImageOfList(EXTAG storedTag, int64_t group, int64_t sub) const;
-  // Whether the list holds exactly the records of `image`.
+  template <typename Goes>
+  int64_t RemoveFromList(EXTAG tag, int64_t group, int64_t sub, Goes goes);
+  // The records of one list, (group, sub, index) with from <= index < to:
+  // what an undo step keeps of a list.
+  ListImage ImageOfList(EXTAG storedTag, int64_t group, int64_t sub, int64_t from = 0,
+                        int64_t to = INT64_MAX) const;
+  // Whether the list holds exactly the records of `image` from its first
+  // index on.
   bool ListIs(EXTAG storedTag, int64_t group, int64_t sub, const ListImage& image) const;
-  // Gives the list exactly the records of `image`, and `image` the list's
-  // records as they were: undo and redo of a list kept whole. Keeps nothing
-  // for an undo step.
+  // Gives the list exactly the records of `image` from its first index on,
+  // and `image` the list's records there as they were: undo and redo of a
+  // list kept whole. Keeps nothing for an undo step.
   void ExchangeList(EXTAG storedTag, int64_t group, int64_t sub, ListImage& image);
   // Removes every record of entry-detail tags keyed by this entry number.
   void EraseEntryDetails(int32_t entryNumber);
@@ -144,6 +154,12 @@ class RecordStore {
   void ForgetDerived(EXTAG storedTag, const StoreKey& key);
   // Drops what was worked out from the records of one list.
   void ForgetDerivedOfList(EXTAG storedTag, int64_t group, int64_t sub);
+  // RemoveFromList: the records of the tag (null: none; throws for entry
+  // link records), the list about to change from index `from` on (the
+  // step keeps it, what was worked out from it goes), and the list changed.
+  std::map<StoreKey, Bytes>* ListRecords(EXTAG storedTag);
+  void ListChanging(EXTAG storedTag, int64_t group, int64_t sub, int64_t from);
+  void ListChanged(EXTAG storedTag, int64_t group);
 
   // 'eteE' records, one per entry, live by entry number in pages of slots
   // as the entries do, their bytes in the slot: a document holds hundreds of
@@ -198,8 +214,11 @@ class RecordStore {
     std::array<uint64_t, kGroups / kWordBits / kWordBits> full_{};  // a bit per word of words_
   };
   // After a change of the records of a group: the held groups and the
-  // index of shapes placed by position follow.
+  // indexes of the shapes follow (GroupHeld, ShapeRecordChanged).
   void GroupChanged(EXTAG storedTag, int64_t group);
+  void GroupHeld(EXTAG storedTag, int64_t group, bool held);
+  // The shape's record (number, 0, 0) is now `bytes` (null: none).
+  void ShapeRecordChanged(int64_t number, const Bytes* bytes);
 
   // Follows a measure record (stored tag, key) that came (`added`) or went.
   void MeasureRecordChanged(EXTAG storedTag, const StoreKey& key, bool added);
@@ -225,6 +244,10 @@ class RecordStore {
   // that ask for a measure's record once a note find it without a search;
   // null where there is none.
   std::vector<const Bytes*> measures_;
+  // The same for the smart shapes' records (n, 0, 0), n below kIndexedShapes:
+  // the plug-in's cache asks for every shape by its number again and again.
+  static constexpr int64_t kIndexedShapes = HeldGroups::kGroups;
+  std::vector<const Bytes*> shapes_;
   std::map<EXTAG, uint64_t> revisions_;  // Revision(), by stored tag
   PlacedShapeIndex placedShapes_;
   // The held groups of each tag LowestFreeGroup was asked about, made then.
@@ -239,6 +262,37 @@ std::shared_ptr<const T> RecordStore::Derived(EXTAG tag, const StoreKey& key, Ma
   auto& held = derived_[{StoredTag(tag), key}];
   if (!held) held = std::make_shared<const T>(make(*bytes));
   return std::static_pointer_cast<const T>(held);
+}
+
+template <typename Goes>
+int64_t RecordStore::RemoveFromList(EXTAG tag, int64_t group, int64_t sub, Goes goes) {
+  const EXTAG stored = StoredTag(tag);
+  std::map<StoreKey, Bytes>* records = ListRecords(stored);
+  if (records == nullptr) return 0;
+  // The list's run from index 0, up to its first missing index.
+  auto going = records->find({group, sub, 0});
+  int64_t index = 0;
+  for (; going != records->end() && going->first == StoreKey{group, sub, index}; ++going, ++index)
+    if (goes(RecordBytes(going->second))) break;
+  if (going == records->end() || going->first != StoreKey{group, sub, index}) return 0;
+  ListChanging(stored, group, sub, index);
+  // Survivors move down over the records that go, their bytes moved from
+  // node to node: nothing is allocated.
+  auto write = going;
+  int64_t gone = 0;
+  for (auto read = going; read != records->end() && read->first == StoreKey{group, sub, index}; ++read, ++index) {
+    if (goes(RecordBytes(read->second))) {
+      ++gone;
+      continue;
+    }
+    write->second = std::move(read->second);
+    ++write;
+  }
+  // The run's last `gone` nodes are left without a record.
+  while (write != records->end() && write->first.SameList({group, sub, 0}) && write->first.index < index)
+    write = records->erase(write);
+  ListChanged(stored, group);
+  return gone;
 }
 
 template <typename Visit>

@@ -546,10 +546,12 @@ TEST_F(UndoStepTest, ClearAndPasteByKeysAreUndoStepsOfTheirOwn) {
   EXPECT_EQ(FirstDifference(pasted, DocumentState()), "");
 }
 
-// A step that moves many records of a list at once keeps the list whole,
-// once: what the step wrote to the list one record at a time, before and
-// after, comes back with undo as it was before the step and with redo as the
-// step left it; a list the step leaves as it found it leaves no step.
+// A step that moves many records of a list at once keeps the list once,
+// from the first record it moves on (from further up where a later removal
+// starts there): what the step wrote to the list one record at a time,
+// before and after, comes back with undo as it was before the step and with
+// redo as the step left it; a list the step leaves as it found it leaves no
+// step.
 TEST_F(UndoStepTest, AListKeptWholeComesBackWithItsRecordsWrittenOneByOne) {
   detail::RecordStore& records = detail::Current().data.records;
   const auto put = [&records](int64_t measure, int64_t index, uint8_t shape) {
@@ -568,6 +570,8 @@ TEST_F(UndoStepTest, AListKeptWholeComesBackWithItsRecordsWrittenOneByOne) {
   put(7, 1, 20);
   EXPECT_EQ(records.RemoveFromList(kTagSmartShapeMeasMark, 7, 0, naming({3, 5, 10})), 2);
   put(7, 4, 30);
+  // Another removal from before the first: the list is kept from there.
+  EXPECT_EQ(records.RemoveFromList(kTagSmartShapeMeasMark, 7, 0, naming({20})), 1);
   put(8, 0, 40);
   ASSERT_TRUE(end(kVersionCurrent));
   std::vector<uint8_t> list;
@@ -575,7 +579,7 @@ TEST_F(UndoStepTest, AListKeptWholeComesBackWithItsRecordsWrittenOneByOne) {
     list.push_back(bytes[0]);
     return true;
   });
-  EXPECT_EQ(list, (std::vector<uint8_t>{1, 20, 4, 6, 30}));
+  EXPECT_EQ(list, (std::vector<uint8_t>{1, 4, 6, 30}));
   EXPECT_TRUE(GetRecord(kTagSmartShapeMeasMark, OtherKey(7, 9)).has_value()) << "the record past the gap stays";
   const std::vector<std::string> after = DocumentState();
 
@@ -586,7 +590,7 @@ TEST_F(UndoStepTest, AListKeptWholeComesBackWithItsRecordsWrittenOneByOne) {
 
   ASSERT_TRUE(start(u"QD Puts it back", kVersionCurrent));
   EXPECT_EQ(records.RemoveFromList(kTagSmartShapeMeasMark, 7, 0, naming({30})), 1);
-  put(7, 4, 30);
+  put(7, 3, 30);
   ASSERT_TRUE(end(kVersionCurrent));
   EXPECT_EQ(UndoSteps(), std::vector<std::u16string>{u"QD Moves"});
 }
