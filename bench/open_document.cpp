@@ -22,6 +22,17 @@
 // BM_SaveSmartShapes/N: one save of that score, opened once: the document
 //   captured (its readable part installed again to find what stays raw),
 //   written, read back and put on the disk. Goal: as the open's.
+// BM_OpenShapesOnEntriesGone/N: one open of that score's music whose every
+//   measure holds N smart shapes as raw records, a quarter of them in each
+//   staff, every other one attached to an entry of the measure and to one
+//   that no cell holds: opening drops those with their assignments and
+//   marks. The others stay: slurs on two entries of the measure and
+//   hairpins. Each measure's list of assignments and each entry's list of
+//   marks holds both kinds in turn, so that the records that stay move down
+//   past those that go. Goal: the instructions of the drop (callgrind's
+//   inclusive count of its functions) grow at most 2.15 times per doubling
+//   of N (16, 32, 64, 128): each list is rewritten once, however many of
+//   its records go. The open as a whole is nearly all reading the records.
 //
 // The program defaults to 6 repetitions, reporting only the aggregates;
 // command-line flags override both.
@@ -34,10 +45,15 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -233,5 +249,118 @@ void BM_SaveSmartShapes(benchmark::State& state) {
 }
 
 BENCHMARK(BM_SaveSmartShapes)->Arg(16)->Arg(32)->Arg(64)->Apply(qdbench::WithSpread);
+
+// The record ('O\x08Sx') of a slur attached to the entries (first, last)
+// of (staff, measure), or, without entries, of a hairpin over the measure.
+std::vector<uint8_t> ShapeBytes(int staff, int measure, std::optional<std::pair<int, int>> entries) {
+  EDTSmartShapeNative shape{};
+  const auto s = static_cast<int16_t>(staff);
+  const auto m = static_cast<int16_t>(measure);
+  if (entries) {
+    shape.type = 15;
+    shape.flags2 = kShapeEntryAttached;
+    shape.start.endPoint = {s, m, entries->first};
+    shape.end.endPoint = {s, m, entries->second};
+  } else {
+    shape.type = 3;
+    shape.start.endPoint = {s, m, 0};
+    shape.end.endPoint = {s, m, 3072};
+  }
+  std::vector<uint8_t> bytes(sizeof shape);
+  std::memcpy(bytes.data(), &shape, sizeof shape);
+  return bytes;
+}
+
+// An assignment ('otMx') or a mark ('edEx') of the shape.
+std::vector<uint8_t> MarkBytes(int shape) {
+  EDTSmartShapeEntMarkNative mark{};
+  mark.shape = static_cast<int16_t>(shape);
+  std::vector<uint8_t> bytes(sizeof mark);
+  std::memcpy(bytes.data(), &mark, sizeof mark);
+  return bytes;
+}
+
+// The shapes of the score whose every other shape names an entry no cell
+// holds, and how many of them and of their assignments and marks stay.
+struct GoneShapeScore {
+  std::string text;
+  std::size_t shapesKept = 0;
+  std::size_t marksKept = 0;  // 'edEx'
+};
+
+GoneShapeScore GoneShapeScoreText(int perMeasure) {
+  scoredoc::ScoreDocument doc = scoredoc::ReadScoreDocument(ShapeScoreText(0), "Shapes");
+  GoneShapeScore score;
+  std::map<int, int> measureIncis;  // the next inci of each list
+  std::map<int, int> entryIncis;
+  const auto add = [&doc](EXTAG tag, int cmper, int inci, std::vector<uint8_t> bytes) {
+    doc.records.push_back({tag, scoredoc::KeyShapeOfTag(tag), cmper, 0, inci, std::move(bytes)});
+  };
+  int number = 0;
+  for (int m = 1; m <= kShapeMeasures; ++m) {
+    for (int s = 1; s <= kShapeStaves; ++s) {
+      // One number for each staff and measure, above every entry's.
+      const int missing = kShapeStaves * kShapeMeasures * kEntriesAMeasure + (s - 1) * kShapeMeasures + m;
+      for (int k = 0; k < perMeasure / kShapeStaves; ++k) {
+        ++number;
+        const int held = ShapeScoreEntry(s, m, (k / 4) % (kEntriesAMeasure - 1));
+        std::optional<std::pair<int, int>> entries;
+        if (k % 4 == 0) entries = {held, held + 1};  // a slur that stays
+        if (k % 4 == 1) entries = {held, missing};   // slurs that go
+        if (k % 4 == 3) entries = {missing, held};
+        add(kTagSmartShape, number, 0, ShapeBytes(s, m, entries));
+        add(kTagSmartShapeMeasMark, m, measureIncis[m]++, MarkBytes(number));
+        if (entries) {
+          add(kTagSmartShapeEntMark, entries->first, entryIncis[entries->first]++, MarkBytes(number));
+          add(kTagSmartShapeEntMark, entries->second, entryIncis[entries->second]++, MarkBytes(number));
+        }
+        if (k % 2 == 0) ++score.shapesKept;
+        if (k % 4 == 0) score.marksKept += 2;
+      }
+    }
+  }
+  std::sort(doc.records.begin(), doc.records.end(), [](const scoredoc::RawRecord& a, const scoredoc::RawRecord& b) {
+    return std::tie(a.tag, a.cmper, a.inci) < std::tie(b.tag, b.cmper, b.inci);
+  });
+  score.text = scoredoc::WriteScoreDocument(doc);
+  return score;
+}
+
+void BM_OpenShapesOnEntriesGone(benchmark::State& state) {
+  const int perMeasure = static_cast<int>(state.range(0));
+  const GoneShapeScore score = GoneShapeScoreText(perMeasure);
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("qd_bench_gone_shapes_" + std::to_string(::getpid()) + ".json"))
+                               .string();
+  std::ofstream(path, std::ios::binary) << score.text;
+  testkit::ResetAllStandins();
+  int id = scoredoc::OpenScoreDocumentFile(path, "Shapes").id;
+  // What stays: the shapes that name no entry gone, an assignment each, and
+  // the marks of the slurs among them.
+  const std::size_t shapes = scoredoc::CurrentRawRecords(kTagSmartShape).size();
+  const std::size_t assignments = scoredoc::CurrentRawRecords(kTagSmartShapeMeasMark).size();
+  const std::size_t marks = scoredoc::CurrentRawRecords(kTagSmartShapeEntMark).size();
+  fs::CloseDocument(id);
+  if (shapes != score.shapesKept || assignments != score.shapesKept || marks != score.marksKept) {
+    state.SkipWithError(("kept " + std::to_string(shapes) + " shapes, " + std::to_string(assignments) +
+                         " assignments and " + std::to_string(marks) + " marks of " +
+                         std::to_string(score.shapesKept) + ", " + std::to_string(score.shapesKept) + " and " +
+                         std::to_string(score.marksKept))
+                            .c_str());
+  } else {
+    for (auto _ : state) {
+      qdbench::Timed([&] { id = scoredoc::OpenScoreDocumentFile(path, "Shapes").id; });
+      state.PauseTiming();
+      fs::CloseDocument(id);
+      state.ResumeTiming();
+    }
+    state.counters["shapes"] = static_cast<double>(perMeasure * kShapeMeasures);
+    state.counters["shapes_dropped"] = static_cast<double>(perMeasure * kShapeMeasures) - static_cast<double>(shapes);
+  }
+  std::error_code ignored;
+  std::filesystem::remove(path, ignored);
+}
+
+BENCHMARK(BM_OpenShapesOnEntriesGone)->Arg(16)->Arg(32)->Arg(64)->Arg(128)->Apply(qdbench::WithSpread);
 
 }  // namespace

@@ -61,6 +61,71 @@ class SaveAndReopenTest : public EngineTest {
       out.emplace_back(r.cmper * 0x10000 + r.inci, r.bytes);
     return out;
   }
+  // Opens the score document `text`, a Flute of three measures whose third
+  // is empty and whose entries are numbered 1 to 8, and gives measure 3 its
+  // music as a user does, in two ways, each run twice from the main window:
+  // Finale's Ctrl+C of measure 1 and Ctrl+V onto measure 3, and Fill with
+  // rests from the menu over it. The first run's entries take the numbers 9,
+  // 10 ..., which no cell held. `check` holds as the document opens, after
+  // each run, in the document saved and opened again and once every step
+  // undone is redone; undoing every step gives the document back.
+  static void FillEmptyMeasure3(const char* text, const char* name, const std::function<void()>& check) {
+    struct Row {
+      const char* what;
+      bool fill;
+      const char* music;  // measure 3 after the command
+    } rows[] = {
+        {"Ctrl+C of measure 1, Ctrl+V onto measure 3", false, "c5/q d5/q e5/q f5/q"},
+        {"Fill with rests over measure 3", true, "r/q r/q r/q r/q"},
+    };
+    for (const Row& row : rows) {
+      SCOPED_TRACE(row.what);
+      OpenDocumentText(text, name);
+      StartPluginIn(fs::Language::English);
+      fs::MainWindow();
+      EXPECT_EQ(testkit::EntryPlace(9), "no entry");
+      check();
+      const std::string before = SavedText();
+      const size_t steps = fs::DoneUndoSteps();
+      TDActOpt* dialog = nullptr;
+      if (row.fill) {
+        Select(3, 0, 3, kEndOfMeasure, 1, 1);
+        ASSERT_TRUE(ChooseMenuItem(u"QD &Fill..."));
+        dialog = ModelessOptionsDialog();
+        ASSERT_NE(dialog, nullptr);
+      } else {
+        Select(1, 0, 1, kEndOfMeasure, 1, 1);
+        TypeKey('C', VK_CONTROL);
+      }
+      for (const bool first : {true, false}) {
+        SCOPED_TRACE(first ? "first run" : "run again");
+        if (row.fill) {
+          ClickButton(*dialog, u"Go");
+        } else {
+          Select(3, 0, 3, kEndOfMeasure, 1, 1);
+          TypeKey('V', VK_CONTROL);
+        }
+        EXPECT_EQ(testkit::MusicOf(1, 3), row.music);
+        if (first) {
+          EXPECT_EQ(testkit::EntryPlace(9), "staff 1 layer 1 m3 entry 0");
+          EXPECT_EQ(testkit::EntryPlace(10), "staff 1 layer 1 m3 entry 1");
+        }
+        ExpectTheSameOnceSavedAndOpened(check);
+      }
+      const std::string after = SavedText();
+      const size_t done = fs::DoneUndoSteps();
+      while (fs::DoneUndoSteps() > steps) ASSERT_TRUE(fs::Undo());
+      EXPECT_EQ(SavedText(), before) << "undone";
+      while (fs::DoneUndoSteps() < done) ASSERT_TRUE(fs::Redo());
+      {
+        SCOPED_TRACE("redone");
+        EXPECT_EQ(SavedText(), after);
+        check();
+      }
+      StopPluginAndDialogs();
+      for (fs::DocumentId doc : fs::Documents()) fs::CloseDocument(doc);
+    }
+  }
 };
 
 // Transpose down a minor sixth keeping the original notes, from the menu,
@@ -487,18 +552,11 @@ constexpr const char* kSlurOnNoEntries = R"({
 // Fill with rests from the menu over it; no slur comes with them. After
 // each of two runs, and in the document saved and opened again: only the
 // slur of measure 2 stands, the dump and the save name no other shape, and
-// the save opens again to the same text. Undoing gives the document back.
+// the save opens again to the same text. Undoing gives the document back,
+// and redoing the runs' again.
 TEST_F(SaveAndReopenTest, ASlurOnEntriesNoCellHoldsComesBackOnNoNewMusic) {
-  struct Row {
-    const char* what;
-    bool fill;
-    const char* music;  // measure 3 after the command
-  } rows[] = {
-      {"Ctrl+C of measure 1, Ctrl+V onto measure 3", false, "c5/q d5/q e5/q f5/q"},
-      {"Fill with rests over measure 3", true, "r/q r/q r/q r/q"},
-  };
   const std::vector<std::string> slur = {"slur staff 1 layer 1 m2 entry 0 .. staff 1 layer 1 m2 entry 1"};
-  const auto expectOnlyTheSlur = [&slur] {
+  FillEmptyMeasure3(kSlurOnNoEntries, "slur on no entries.json", [&slur] {
     EXPECT_EQ(testkit::ShapePlaces(), slur);
     EXPECT_EQ(testkit::ShapeFaults(), std::vector<std::string>{});
     std::vector<int> dumped, saved;
@@ -510,46 +568,48 @@ TEST_F(SaveAndReopenTest, ASlurOnEntriesNoCellHoldsComesBackOnNoNewMusic) {
     for (const scoredoc::RawRecord& r : document.records)
       EXPECT_TRUE(r.tag != kTagSmartShape && r.tag != kTagSmartShapeMeasMark && r.tag != kTagSmartShapeEntMark)
           << scoredoc::WriteScoreDocument(document);
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.what);
-    OpenDocumentText(kSlurOnNoEntries, "slur on no entries.json");
-    StartPluginIn(fs::Language::English);
-    fs::MainWindow();
-    EXPECT_EQ(testkit::EntryPlace(9), "no entry");
-    expectOnlyTheSlur();
-    const std::string before = SavedText();
-    const size_t steps = fs::DoneUndoSteps();
-    TDActOpt* dialog = nullptr;
-    if (row.fill) {
-      Select(3, 0, 3, kEndOfMeasure, 1, 1);
-      ASSERT_TRUE(ChooseMenuItem(u"QD &Fill..."));
-      dialog = ModelessOptionsDialog();
-      ASSERT_NE(dialog, nullptr);
-    } else {
-      Select(1, 0, 1, kEndOfMeasure, 1, 1);
-      TypeKey('C', VK_CONTROL);
+  });
+}
+
+// A Flute of three measures, the third empty, with raw detail records: a
+// tuplet (four quarters in the time of three) and an articulation on entry
+// 9, which no cell holds, and an articulation on g5 (entry 5), whose flag
+// does not announce it, and on a5 (entry 6), whose flag does.
+constexpr const char* kDetailsOfNoEntry = R"({
+  "title": "Flute with details of no entry",
+  "measures": [{}, {}, {}],
+  "staves": [{"staff": 1, "name": "Flute"}],
+  "music": [{"staff": 1, "measures": "c5/q d5/q e5/q f5/q | g5/q a5/q@200000 b5/q c6/q"}],
+  "records": [
+    {"tag": "E\\x03TP", "entry": 9, "inci": 0, "bytes": ")"
+    "04 00 00 04 03 00 00 04 00 00 00 00 00 00 00 00 00 00 b0 24 00 00 00 00 00 00 00 00 00 00"
+    R"("},
+    {"tag": "edIM", "entry": 9, "inci": 0, "bytes": "07 00 00 00 00 00 00 00 00 00 00 00"},
+    {"tag": "edIM", "entry": 5, "inci": 0, "bytes": "05 00 00 00 00 00 00 00 00 00 00 00"},
+    {"tag": "edIM", "entry": 6, "inci": 0, "bytes": "06 00 00 00 00 00 00 00 00 00 00 00"}]
+})";
+
+// The document opens without the details of entry 9, as its save would
+// leave them out; those of g5 and a5 stay, the flag of g5 clear as it was.
+// The music measure 3 gets next takes the entry numbers 9, 10 ..., by
+// Finale's Ctrl+C of measure 1 and Ctrl+V onto measure 3, or by Fill with
+// rests from the menu over it: its first entry comes without a tuplet or an
+// articulation. After each of two runs, in the document saved and opened
+// again, undone and redone: entry 9 holds no detail record, and the save
+// keeps the articulations of g5 and a5 alone as raw records.
+TEST_F(SaveAndReopenTest, TheDetailsOfAnEntryNoCellHoldsComeBackOnNoNewMusic) {
+  FillEmptyMeasure3(kDetailsOfNoEntry, "details of no entry.json", [] {
+    EXPECT_FALSE(fs::GetRecord(kTagTuplet, fs::EntryDetailKey(9, 0)).has_value());
+    EXPECT_FALSE(fs::GetRecord(kTagArticulationAssign, fs::EntryDetailKey(9, 0)).has_value());
+    EXPECT_EQ(testkit::MusicOf(1, 2), "g5/q a5/q@200000 b5/q c6/q");
+    const scoredoc::ScoreDocument document = scoredoc::CaptureCurrentDocument();
+    std::vector<std::pair<int, int>> articulations;  // (entry, articulation) of each raw record
+    for (const scoredoc::RawRecord& r : document.records) {
+      EXPECT_EQ(r.tag, kTagArticulationAssign) << scoredoc::WriteScoreDocument(document);
+      articulations.emplace_back(r.cmper, r.bytes.at(0));
     }
-    for (const bool first : {true, false}) {
-      SCOPED_TRACE(first ? "first run" : "run again");
-      if (row.fill) {
-        ClickButton(*dialog, u"Go");
-      } else {
-        Select(3, 0, 3, kEndOfMeasure, 1, 1);
-        TypeKey('V', VK_CONTROL);
-      }
-      EXPECT_EQ(testkit::MusicOf(1, 3), row.music);
-      if (first) {
-        EXPECT_EQ(testkit::EntryPlace(9), "staff 1 layer 1 m3 entry 0");
-        EXPECT_EQ(testkit::EntryPlace(10), "staff 1 layer 1 m3 entry 1");
-      }
-      ExpectTheSameOnceSavedAndOpened(expectOnlyTheSlur);
-    }
-    while (fs::DoneUndoSteps() > steps) ASSERT_TRUE(fs::Undo());
-    EXPECT_EQ(SavedText(), before) << "undone";
-    StopPluginAndDialogs();
-    for (fs::DocumentId doc : fs::Documents()) fs::CloseDocument(doc);
-  }
+    EXPECT_EQ(articulations, (std::vector<std::pair<int, int>>{{5, 5}, {6, 6}}));
+  });
 }
 
 }  // namespace

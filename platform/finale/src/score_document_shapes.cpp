@@ -3,10 +3,13 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "record_key.h"
 #include "standin_state.h"
@@ -135,15 +138,6 @@ struct ShapeRecords {
   bool EntryMarked(int32_t entry, int number) const { return entryMarks.count({entry, number}) != 0; }
 };
 
-// The records of one tag in key order, as fs::AllRecords lists them.
-std::vector<fs::Record> RecordsOf(const fs::detail::RecordStore& store, EXTAG tag) {
-  std::vector<fs::Record> out;
-  store.ForEachOf(tag, [&](const fs::detail::StoreKey& key, fs::detail::RecordBytes bytes) {
-    out.push_back({tag, fs::detail::EncodeKey(fs::detail::KeyShapeOf(tag), key), {bytes.begin(), bytes.end()}});
-  });
-  return out;
-}
-
 // The end's entry in the document's numbering, when it stands in the end's cell.
 std::optional<int32_t> ReadableEntry(const SSENDPT& end, const Renumbering& renumber) {
   const int32_t entry = end.GetEntryNum();
@@ -233,6 +227,82 @@ bool OnEntryGone(fs::detail::RecordBytes bytes, const EntryHeld& held) {
   return !held(shape.start.endPoint.GetEntryNum()) || !held(shape.end.endPoint.GetEntryNum());
 }
 
+// Whether a record of the tag, in a list of this group, is one of the
+// shapes `gone`: a shape's record ('O\x08Sx') and its center shapes
+// ('D\x03Cx') by their group, the shape's number; an assignment ('otMx') or
+// an entry mark ('edEx') by the shape it names (bytes 0-1).
+bool NamesAShapeGone(EXTAG tag, int64_t group, fs::detail::RecordBytes bytes, const std::set<int>& gone) {
+  if (tag == kTagSmartShape || tag == kTagCenterShape) return gone.contains(static_cast<int>(group));
+  if (tag != kTagSmartShapeMeasMark && tag != kTagSmartShapeEntMark) return false;
+  uint16_t shape = 0;
+  if (bytes.size() >= sizeof shape) std::memcpy(&shape, bytes.data(), sizeof shape);
+  return gone.contains(shape);
+}
+
+// Removes from the list (group, sub) of the tag, whatever its indices, the
+// records that goes(bytes) answers true for, as deleting each would: every
+// record after one that goes moves down one. Those from the first that goes
+// are taken out and the others put back, each below its place by the
+// records gone before it.
+template <typename Goes>
+void RemoveFromBrokenList(fs::detail::RecordStore& store, EXTAG tag, int64_t group, int64_t sub, Goes goes) {
+  std::vector<std::pair<int64_t, std::vector<uint8_t>>> records;  // (index, bytes)
+  for (auto key = store.After(tag, {group, sub, INT64_MIN}); key && key->SameList({group, sub});
+       key = store.After(tag, *key)) {
+    const fs::detail::RecordBytes bytes = *store.Find(tag, *key);
+    records.emplace_back(key->index, std::vector<uint8_t>(bytes.begin(), bytes.end()));
+  }
+  int64_t goneBefore = 0;
+  std::vector<std::pair<int64_t, std::vector<uint8_t>>> back;
+  for (auto& [index, bytes] : records) {
+    const bool goesNow = goes(bytes);
+    if (goesNow || goneBefore > 0) store.Erase(tag, {group, sub, index});
+    if (goesNow)
+      ++goneBefore;
+    else if (goneBefore > 0)
+      back.emplace_back(index - goneBefore, std::move(bytes));
+  }
+  for (auto& [index, bytes] : back) store.Put(tag, {group, sub, index}, std::move(bytes));
+}
+
+// Removes from every list (group, sub) of the tag the records that
+// goes(group, bytes) answers true for, the later records of the list moving
+// down past each as a deletion moves them (Finale closes the gap): found in
+// one walk of the tag, each list that holds one rewritten once. A list whose
+// indices run 0, 1, 2 ... without a gap, as every list Finale writes does,
+// is rewritten in place by the store, kept whole by an open undo step; any
+// other (raw records may leave a gap, or start below 0) by
+// RemoveFromBrokenList.
+template <typename Goes>
+void RemoveFromLists(fs::detail::RecordStore& store, EXTAG tag, Goes goes) {
+  struct List {
+    int64_t group = 0;
+    int64_t sub = 0;
+    bool unbroken = true;  // indices 0, 1, 2 ...
+    bool going = false;
+  };
+  std::vector<List> lists;  // those holding a record that goes
+  std::optional<List> at;
+  int64_t next = 0;
+  store.ForEachOf(tag, [&](const fs::detail::StoreKey& key, fs::detail::RecordBytes bytes) {
+    if (!at || key.group != at->group || key.sub != at->sub) {
+      if (at && at->going) lists.push_back(*at);
+      at = List{key.group, key.sub};
+      next = 0;
+    }
+    at->unbroken = at->unbroken && key.index == next++;
+    at->going = at->going || goes(key.group, bytes);
+  });
+  if (at && at->going) lists.push_back(*at);
+  for (const List& list : lists) {
+    const auto goesHere = [&goes, &list](fs::detail::RecordBytes bytes) { return goes(list.group, bytes); };
+    if (list.unbroken)
+      store.RemoveFromList(tag, list.group, list.sub, goesHere);
+    else
+      RemoveFromBrokenList(store, tag, list.group, list.sub, goesHere);
+  }
+}
+
 }  // namespace
 
 std::set<int> ShapesOnEntriesGone(const std::vector<fs::Record>& records, const EntryHeld& held) {
@@ -246,14 +316,8 @@ std::set<int> ShapesOnEntriesGone(const std::vector<fs::Record>& records, const 
 
 bool ShapeRecordGone(const fs::Record& record, const std::set<int>& gone) {
   if (gone.empty()) return false;
-  if (record.tag == kTagSmartShape) return gone.contains(record.key.other.cmper);
-  if (record.tag == kTagCenterShape) return gone.contains(record.key.detail.cmper1);
-  if (record.tag == kTagSmartShapeMeasMark || record.tag == kTagSmartShapeEntMark) {
-    uint16_t shape = 0;
-    if (record.bytes.size() >= sizeof shape) std::memcpy(&shape, record.bytes.data(), sizeof shape);
-    return gone.contains(shape);
-  }
-  return false;
+  const fs::detail::StoreKey key = fs::detail::DecodeKey(fs::detail::KeyShapeOf(record.tag), record.key);
+  return NamesAShapeGone(record.tag, key.group, record.bytes, gone);
 }
 
 void DropShapesOnEntriesGone() {
@@ -267,13 +331,10 @@ void DropShapesOnEntriesGone() {
     if (key.sub == 0 && key.index == 0 && OnEntryGone(bytes, held)) gone.insert(static_cast<int>(key.group));
   });
   if (gone.empty()) return;
-  for (const EXTAG tag : {kTagSmartShape, kTagCenterShape, kTagSmartShapeMeasMark, kTagSmartShapeEntMark}) {
-    // The last first: the gap a deletion closes moves only records passed.
-    const std::vector<fs::Record> records = RecordsOf(data.records, tag);
-    for (auto r = records.rbegin(); r != records.rend(); ++r)
-      if (ShapeRecordGone(*r, gone))
-        data.records.Delete(tag, fs::detail::DecodeKey(fs::detail::KeyShapeOf(tag), r->key));
-  }
+  for (const EXTAG tag : {kTagSmartShape, kTagCenterShape, kTagSmartShapeMeasMark, kTagSmartShapeEntMark})
+    RemoveFromLists(data.records, tag, [&gone, tag](int64_t group, fs::detail::RecordBytes bytes) {
+      return NamesAShapeGone(tag, group, bytes, gone);
+    });
 }
 
 void MarkEntriesHoldingShapes() {

@@ -50,7 +50,7 @@ bool ShapeRecordGone(const finale_standin::Record& record, const std::set<int>& 
 // Opening, once every record is written: the shapes of ShapesOnEntriesGone
 // go from the current document with every record ShapeRecordGone names, the
 // later records of each list moving down to close the gap, as a save leaves
-// them out. Silent, as the save is.
+// them out: each list that holds one rewritten once. Silent, as the save is.
 void DropShapesOnEntriesGone();
 
 // Opening, after DropShapesOnEntriesGone: every entry that holds a mark of a

@@ -18,6 +18,7 @@
 #include "entry_cells.h"
 #include "music_notation_reading.h"
 #include "packed_music.h"
+#include "record_key.h"
 #include "score_document.h"
 #include "score_document_reading.h"
 #include "standin_state.h"
@@ -312,26 +313,51 @@ std::optional<RawRecord> FromHostRecord(const fs::Record& rec, const Renumbering
   return r;
 }
 
+// Whether the record of the tag at `key` is a detail record (of an
+// entry-detail tag: a tuplet, an articulation, a mark of a smart shape ...)
+// of an entry that no cell holds, whatever the flags its entry had: a save
+// leaves it out (CurrentRecords) and an opening drops it
+// (DropDetailsOfEntriesGone), as it would come back on whichever entry
+// takes that number later. The details of an entry in a cell stay, those
+// its flags do not announce too.
+bool DetailOfEntryGone(EXTAG tag, const EDataID& key, const detail::EntryHeld& held) {
+  return fs::detail::KeyShapeOf(tag) == fs::detail::KeyShape::EntryDetail && !held(key.entryDetail.entryNumber);
+}
+
+// Opening, once every record is written: the raw records of the document
+// that DetailOfEntryGone names go, silently, as the save leaves them out.
+// Only raw records can key a detail by an entry no cell holds: the readable
+// part writes those of its own entries.
+void DropDetailsOfEntriesGone(const std::vector<RawRecord>& records) {
+  fs::detail::DocumentData& data = fs::detail::Current().data;
+  const detail::EntryHeld held = [&data](int32_t entry) { return data.pool.CellOf(entry).has_value(); };
+  for (const RawRecord& r : records) {
+    const EDataID key = HostKey(r);
+    if (DetailOfEntryGone(r.tag, key, held)) fs::DeleteRecord(r.tag, key);
+  }
+}
+
 // With the entries' numbering and their notes: a note's detail record whose
 // ID names no note its entry opens with (the note is gone; a rest names none)
-// is left out, so that it never comes back on another note; so is a smart
+// is left out, so that it never comes back on another note; so are the
+// detail records of an entry no cell holds (DetailOfEntryGone), and a smart
 // shape attached to an entry no cell holds, with its center shapes and every
 // assignment and entry mark naming it, as an entry that leaves a cell takes
-// its shapes (it would come back on whichever entry opens under that
+// its shapes (either would come back on whichever entry opens under that
 // number). The records after one left out in its list close the gap, as
 // Finale closes it.
 std::vector<RawRecord> CurrentRecords(const Renumbering* renumber, const NoteRenumbering* noteIds = nullptr,
                                       const NoteCounts* noteCounts = nullptr) {
   std::vector<RawRecord> out;
   const std::vector<fs::Record> records = fs::AllRecords();
+  const detail::EntryHeld held = [renumber](int32_t entry) { return renumber->contains(entry); };
   const std::set<int> shapesGone =
-      renumber != nullptr
-          ? detail::ShapesOnEntriesGone(records, [renumber](int32_t entry) { return renumber->contains(entry); })
-          : std::set<int>{};
+      renumber != nullptr ? detail::ShapesOnEntriesGone(records, held) : std::set<int>{};
   EXTAG listTag = 0;  // the list of a tag and entry (or cmper) being walked, and the records it left out so far
   int64_t list = 0;
   int16_t leftOut = 0;
   for (const fs::Record& rec : records) {
+    if (renumber != nullptr && DetailOfEntryGone(rec.tag, rec.key, held)) continue;
     auto r = FromHostRecord(rec, renumber, noteIds, noteCounts);
     if (!r) continue;
     const bool noteDetail = noteIds != nullptr && noteCounts != nullptr && fs::detail::IsNoteDetailTag(rec.tag);
@@ -671,6 +697,7 @@ int Install(const ScoreDocument& document, StaffCells& cells, const std::string&
   try {
     InstallReadable(document, cells);
     for (const RawRecord& r : document.records) fs::PutRecord(r.tag, HostKey(r), r.bytes);
+    DropDetailsOfEntriesGone(document.records);
     detail::DropShapesOnEntriesGone();
     detail::MarkEntriesHoldingShapes();
     CheckRawTuplets(document.records);
