@@ -312,7 +312,10 @@ CopiedShape CopyShape(const RecordStore& records, int number, const EDTSmartShap
   return copy;
 }
 
-std::optional<int> ShapeNumbers::Take() {
+std::optional<int> ShapeNumbers::Take(std::optional<int> own) {
+  if (own && !records_.Find(kTagSmartShape, ShapeKey(*own))) return own;
+  const int64_t next = records_.HighestShapeNumberHeld() + 1;
+  if (next < kFirstNumberNoShapeTakes) return static_cast<int>(next);
   const int64_t free = records_.LowestFreeGroup(kTagSmartShape, lowestFree_);
   if (free >= kFirstNumberNoShapeTakes) return std::nullopt;
   lowestFree_ = static_cast<int>(free) + 1;  // the caller makes the shape there

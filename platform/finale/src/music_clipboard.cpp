@@ -132,9 +132,10 @@ using PastedExpressions = std::map<int16_t, std::vector<RecordStore::Bytes>>;
 // puts the expressions it brings (`pasted`, by measure) in the places of
 // those of their staff that go, one for one, the others after the
 // measure's last: a paste of music onto itself leaves each measure's
-// expressions in their order.
-void ClearWhatStandsOn(Document& doc, const std::vector<int16_t>& staves, int16_t first, int16_t last,
-                       const std::map<int16_t, PastedExpressions>& pasted = {}) {
+// expressions in their order. Returns the shapes taken, by number.
+std::map<int, EDTSmartShapeNative> ClearWhatStandsOn(Document& doc, const std::vector<int16_t>& staves, int16_t first,
+                                                     int16_t last,
+                                                     const std::map<int16_t, PastedExpressions>& pasted = {}) {
   const std::set<int16_t> cleared(staves.begin(), staves.end());
   RecordStore& records = doc.data.records;
   std::vector<RecordStore::Bytes> list;
@@ -172,7 +173,9 @@ void ClearWhatStandsOn(Document& doc, const std::vector<int16_t>& staves, int16_
       records.Put(kTagScoreExpression, {m, 0, static_cast<int64_t>(i)}, std::move(list[i]));
     for (auto i = static_cast<int64_t>(list.size()); i < count; ++i) records.Erase(kTagScoreExpression, {m, 0, i});
   }
-  EraseShapes(records, ShapesPlacedWithin(doc.data, cleared, first, last));
+  const std::vector<std::pair<int, EDTSmartShapeNative>> shapes = ShapesPlacedWithin(doc.data, cleared, first, last);
+  EraseShapes(records, shapes);
+  return {shapes.begin(), shapes.end()};
 }
 
 void Clear(Document& doc) {
@@ -268,11 +271,25 @@ struct PasteTarget {
   int16_t lastMeasure = 0;  // the last measure pasted into
 };
 
+// Whether the shape the copy was made of, `number`, is one the paste's clear
+// took (`taken`) from where its copy stands: music pasted onto itself.
+bool TakenFromItsPlace(const std::map<int, EDTSmartShapeNative>& taken, int number, const PastedEnd& start,
+                       const PastedEnd& end) {
+  const auto it = taken.find(number);
+  if (it == taken.end()) return false;
+  const auto at = [](const SSENDPT& point, const PastedEnd& place) {
+    return point.staff == place.staff && point.measure == place.measure && point.position == place.place;
+  };
+  return at(it->second.start.endPoint, start) && at(it->second.end.endPoint, end);
+}
+
 // Each copied shape whose ends were both pasted is made anew on their
-// copies, each copy of an entry marked as its entry was. Returns how many
-// were left out because no shape number is free.
-int PasteShapes(Document& doc, const Clip& clip, const PasteTarget& target,
-                const std::map<int32_t, PastedEnd>& pasted) {
+// copies, each copy of an entry marked as its entry was, numbered as
+// ShapeNumbers hands numbers out (`taken`: the shapes the paste's clear
+// took, by number). Returns how many were left out because no shape number
+// is free.
+int PasteShapes(Document& doc, const Clip& clip, const PasteTarget& target, const std::map<int32_t, PastedEnd>& pasted,
+                const std::map<int, EDTSmartShapeNative>& taken) {
   if (clip.shapes.empty()) return 0;
   ShapeNumbers numbers(doc.data.records);
   int leftOut = 0;
@@ -296,7 +313,8 @@ int PasteShapes(Document& doc, const Clip& clip, const PasteTarget& target,
       end = placed(shape.record.end.endPoint);
     }
     if (!start || !end) continue;
-    const std::optional<int> number = numbers.Take();
+    const std::optional<int> number =
+        numbers.Take(TakenFromItsPlace(taken, shape.number, *start, *end) ? std::optional(shape.number) : std::nullopt);
     if (!number) {
       ++leftOut;
       continue;
@@ -404,8 +422,9 @@ void Paste(Document& doc) {
       }
     }
   }
-  ClearWhatStandsOn(doc, target.staves, target.firstMeasure, target.lastMeasure, expressions);
-  const int shapesLeftOut = PasteShapes(doc, clip, target, pasted);
+  const std::map<int, EDTSmartShapeNative> taken =
+      ClearWhatStandsOn(doc, target.staves, target.firstMeasure, target.lastMeasure, expressions);
+  const int shapesLeftOut = PasteShapes(doc, clip, target, pasted, taken);
   if (!originsThere.empty()) RememberCopies(doc, clip, pasted, originsThere);
 
   const int lastSlot = target.firstSlot + static_cast<int>(target.staves.size()) - 1;

@@ -219,6 +219,8 @@ void RecordStore::Put(EXTAG tag, const StoreKey& key, Bytes bytes) {
     const auto made = records.emplace(key, std::move(bytes)).first;
     if (IndexesMeasure(stored, key)) IndexMeasure(key, &made->second);
     MeasureRecordChanged(stored, key, true);
+    if (stored == kTagSmartShape && key.group < 0xFFFE)  // 0xFFFE is a number of its own
+      highestShapeNumber_ = std::max(highestShapeNumber_, key.group);
   } else {
     it->second = std::move(bytes);
   }
