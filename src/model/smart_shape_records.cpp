@@ -1,6 +1,8 @@
 #include "model/smart_shape_records.h"
 
+#include <algorithm>
 #include <unordered_set>
+#include <vector>
 
 #include "host/fx_records.h"
 
@@ -122,4 +124,20 @@ void CopyMASmartShapes(int fromStaff, int toStaff, int first, int last) {
       CreateMeasureAssignmentRecordsAndCenterShapes(record, copy);
     }
   }
+}
+
+void EraseMAShapesReachingPast(int staff, int first, int last) {
+  std::vector<int> reaching;  // erased after the walk: each erasure closes gaps in the list
+  EDTSmartShapeMeasMarkNative mark{};
+  for (int inci = 0; LoadMeasMark(last, inci, mark); ++inci) {
+    const int number = ShapeNumberOf(mark);
+    EDTSmartShapeNative record{};
+    if (!fx_loadsmartshape(number, record) || IsEntryAttached(record)) continue;
+    const int startMeasure = record.start.endPoint.measure;
+    if (record.start.endPoint.staff != staff || startMeasure < first || startMeasure > last ||
+        record.end.endPoint.measure <= last)
+      continue;
+    if (std::find(reaching.begin(), reaching.end(), number) == reaching.end()) reaching.push_back(number);
+  }
+  for (const int number : reaching) EDTSmartShape(number).FullErase(number);
 }

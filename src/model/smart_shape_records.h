@@ -75,3 +75,8 @@ void CreateMeasureAssignmentRecordsAndCenterShapes(const EDTSmartShapeNative& re
 // to measures first..last to another staff, each once, with new assignments.
 // Nothing when the staves are the same.
 void CopyMASmartShapes(int fromStaff, int toStaff, int first, int last);
+// Erases, with their assignments and center shapes, the measure-attached
+// shapes that start on the staff in measures first..last and end after
+// last: each is assigned to measure last, whose assignments are read once.
+// The smart-shape cache finds them gone when it checks them.
+void EraseMAShapesReachingPast(int staff, int first, int last);

@@ -437,9 +437,10 @@ std::vector<CopiedShape> CopyShapes(const RecordStore& records,
   return copies;
 }
 
-std::optional<int> ShapeNumbers::Take(int copied) {
-  if (copied >= 1 && copied < kFirstNumberNoShapeTakes && records_.LowestFreeGroup(kTagSmartShape, copied) == copied)
-    return copied;
+std::optional<int> ShapeNumbers::Take(std::optional<int> own) {
+  if (own && *own >= 1 && *own < kFirstNumberNoShapeTakes && !records_.Find(kTagSmartShape, ShapeKey(*own))) return own;
+  const int64_t next = records_.HighestShapeNumberHeld() + 1;
+  if (next < kFirstNumberNoShapeTakes) return static_cast<int>(next);
   if (lowestFree_ >= kFirstNumberNoShapeTakes) return std::nullopt;
   const int64_t free = records_.LowestFreeGroup(kTagSmartShape, lowestFree_);
   lowestFree_ = static_cast<int>(std::min<int64_t>(free, kFirstNumberNoShapeTakes));

@@ -102,20 +102,26 @@ struct PastedEnd {
   int16_t measure = 0;
 };
 
-// Hands out the numbers of the shapes a paste makes, as Finale's paste
-// numbers them: a shape keeps the number it was copied with where no shape
-// holds it (the shapes of music pasted onto itself keep their numbers, as
-// the paste settles the shapes of the music it replaces first), else takes
-// the lowest number no shape holds, so that a number a shape left is taken
-// again (the shapes of music pasted where other music was cleared take the
-// numbers of the shapes that went with it). None where every number below
-// 0xFFFE is taken (the assignments name a shape in 16 bits, 0xFFFE is a
-// number of its own and 0xFFFF asks for a new one). Each costs a look-up in
-// the store's index of the numbers held, however many are.
+// Hands out the numbers of the shapes a paste makes. Each takes one past the
+// highest number a shape of the document has held
+// (RecordStore::HighestShapeNumberHeld), never a number another shape held
+// before: a reader that looks for new shapes only above the highest number
+// it has seen, and checks the shapes it knows by their numbers and places
+// (the plug-in's SmS), would not find a shape that took such a number
+// elsewhere. A shape pasted where the same paste's clear took the shape it
+// was copied from, and standing where that one stood (music pasted onto
+// itself), keeps that one's number (`own`): such a reader finds it as it
+// was. Only where no number above the highest is left (the assignments name
+// a shape in 16 bits, 0xFFFE is a number of its own and 0xFFFF asks for a
+// new one) does a shape take the lowest number no shape holds (a look-up in
+// the store's index of the numbers held, however many are); none where
+// every number below 0xFFFE is taken.
 class ShapeNumbers {
  public:
   explicit ShapeNumbers(const RecordStore& records) : records_(records) {}
-  std::optional<int> Take(int copied);
+  // `own`: the number of the shape the copy was made of, where the new shape
+  // may keep it (above); it does where no shape holds it.
+  std::optional<int> Take(std::optional<int> own = std::nullopt);
 
  private:
   const RecordStore& records_;

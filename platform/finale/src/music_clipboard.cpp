@@ -135,9 +135,10 @@ using PastedExpressions = std::map<int16_t, std::vector<RecordStore::Bytes>>;
 // puts the expressions it brings (`pasted`, by measure) in the places of
 // those of their staff that go, one for one, the others after the
 // measure's last: a paste of music onto itself leaves each measure's
-// expressions in their order.
-void ClearWhatStandsOn(Document& doc, const std::vector<int16_t>& staves, int16_t first, int16_t last,
-                       const std::map<int16_t, PastedExpressions>& pasted = {}) {
+// expressions in their order. Returns the shapes taken, by number.
+std::map<int, EDTSmartShapeNative> ClearWhatStandsOn(Document& doc, const std::vector<int16_t>& staves, int16_t first,
+                                                     int16_t last,
+                                                     const std::map<int16_t, PastedExpressions>& pasted = {}) {
   const std::set<int16_t> cleared(staves.begin(), staves.end());
   RecordStore& records = doc.data.records;
   std::vector<RecordStore::Bytes> list;
@@ -176,7 +177,9 @@ void ClearWhatStandsOn(Document& doc, const std::vector<int16_t>& staves, int16_
       records.Put(kTagScoreExpression, {m, 0, static_cast<int64_t>(i)}, std::move(list[i]));
     for (auto i = static_cast<int64_t>(list.size()); i < count; ++i) records.Erase(kTagScoreExpression, {m, 0, i});
   }
-  EraseShapes(records, ShapesPlacedWithin(records, cleared, first, last));
+  const std::vector<std::pair<int, EDTSmartShapeNative>> shapes = ShapesPlacedWithin(records, cleared, first, last);
+  EraseShapes(records, shapes);
+  return {shapes.begin(), shapes.end()};
 }
 
 void Clear(Document& doc) {
@@ -299,13 +302,26 @@ bool StandsAt(const RecordStore& records, int number, const PastedEnd& start, co
          last.staff == end.staff && last.measure == end.measure && last.GetEntryNum() == end.place;
 }
 
+// Whether the shape the copy was made of, `number`, is one the paste's clear
+// took (`taken`) from where its copy stands: music pasted onto itself.
+bool TakenFromItsPlace(const std::map<int, EDTSmartShapeNative>& taken, int number, const PastedEnd& start,
+                       const PastedEnd& end) {
+  const auto it = taken.find(number);
+  if (it == taken.end()) return false;
+  const auto at = [](const SSENDPT& point, const PastedEnd& place) {
+    return point.staff == place.staff && point.measure == place.measure && point.position == place.place;
+  };
+  return at(it->second.start.endPoint, start) && at(it->second.end.endPoint, end);
+}
+
 // Each copied shape whose ends were both pasted is made anew on their
-// copies (ShapeNumbers gives its number), each copy of an entry marked as
-// its entry was; a shape attached to entries that already followed them
-// onto their copies stands there as it is. Returns how many were left out
-// because no shape number is free.
-int PasteShapes(Document& doc, const Clip& clip, const PasteTarget& target,
-                const PastedEntries& pasted) {
+// copies, each copy of an entry marked as its entry was, numbered as
+// ShapeNumbers hands numbers out (`taken`: the shapes placed by position the
+// paste's clear took, by number); a shape attached to entries that already
+// followed them onto their copies stands there as it is. Returns how many
+// were left out because no shape number is free.
+int PasteShapes(Document& doc, const Clip& clip, const PasteTarget& target, const PastedEntries& pasted,
+                const std::map<int, EDTSmartShapeNative>& taken) {
   if (clip.shapes.empty()) return 0;
   ShapeNumbers numbers(doc.data.records);
   int leftOut = 0;
@@ -329,7 +345,8 @@ int PasteShapes(Document& doc, const Clip& clip, const PasteTarget& target,
     if (!start || !end) continue;
     if ((shape.record.flags2 & kShapeEntryAttached) != 0 && StandsAt(doc.data.records, shape.number, *start, *end))
       continue;
-    const std::optional<int> number = numbers.Take(shape.number);
+    const std::optional<int> number =
+        numbers.Take(TakenFromItsPlace(taken, shape.number, *start, *end) ? std::optional(shape.number) : std::nullopt);
     if (!number) {
       ++leftOut;
       continue;
@@ -484,10 +501,11 @@ void Paste(Document& doc) {
       }
     }
   }
-  ClearWhatStandsOn(doc, target.staves, target.firstMeasure, target.lastMeasure, expressions);
+  const std::map<int, EDTSmartShapeNative> taken =
+      ClearWhatStandsOn(doc, target.staves, target.firstMeasure, target.lastMeasure, expressions);
   if (sameDocument && shapes) RememberCopies(doc, clip, pasted, copiedThere);
   settled.Settle();
-  const int shapesLeftOut = PasteShapes(doc, clip, target, pasted);
+  const int shapesLeftOut = PasteShapes(doc, clip, target, pasted, taken);
 
   const int lastSlot = target.firstSlot + static_cast<int>(target.staves.size()) - 1;
   std::string line = Describe("pasted into", target.firstMeasure, target.lastMeasure, target.firstSlot,

@@ -231,6 +231,8 @@ void RecordStore::Put(EXTAG tag, const StoreKey& key, Bytes bytes) {
     MeasureRecordChanged(stored, key, true);
     GroupHeld(stored, key.group, true);
     if (stored == kTagSmartShape && key.sub == 0 && key.index == 0) ShapeRecordChanged(key.group, &made->second);
+    if (stored == kTagSmartShape && key.group < 0xFFFE)  // 0xFFFE is a number of its own
+      highestShapeNumber_ = std::max(highestShapeNumber_, key.group);
   } else {
     it->second = std::move(bytes);
     if (stored == kTagSmartShape && key.sub == 0 && key.index == 0) ShapeRecordChanged(key.group, &it->second);

@@ -112,6 +112,10 @@ class RecordStore {
   const PlacedShapeIndex& PlacedShapes() const { return placedShapes_; }
   // The highest n of a measure record (n, 0, 0), 0 when none.
   int64_t HighestMeasure() const { return measures_.empty() ? 0 : static_cast<int64_t>(measures_.size()) - 1; }
+  // The highest number below 0xFFFE that a smart shape record ('O\x08Sx')
+  // has had in this store, 0 when none: erasing the shape, or undoing the
+  // step that made it, does not lower it.
+  int64_t HighestShapeNumberHeld() const { return highestShapeNumber_; }
 
   // A value worked out from one record (the syllables of a raw text), made
   // by make(bytes) on first use and kept until that record changes or
@@ -252,6 +256,7 @@ class RecordStore {
   PlacedShapeIndex placedShapes_;
   // The held groups of each tag LowestFreeGroup was asked about, made then.
   mutable std::map<EXTAG, std::unique_ptr<HeldGroups>> heldGroups_;
+  int64_t highestShapeNumber_ = 0;       // HighestShapeNumberHeld()
   mutable std::map<std::pair<EXTAG, StoreKey>, std::shared_ptr<const void>> derived_;  // Derived()
 };
 

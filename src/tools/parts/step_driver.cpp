@@ -24,6 +24,7 @@
 #include "host/host_globals.h"
 #include "host/score_expression_wrap.h"
 #include "host/window_state.h"
+#include "model/smart_shape_records.h"
 #include "tools/parts/part_distribution.h"
 #include "tools/tools_state.h"
 
@@ -276,7 +277,15 @@ bool TPartDistribution::NextStep() {
           TargetPoint = {GroupStart.staffList, static_cast<int16_t>(FirstSlot + TargetOffset + CurrentPart),
                          static_cast<int16_t>(r.StartMeasure), kEndOfMeasure};
           EREGION whole = Region;
-          ClearScoreExpressions(r.StartMeasure, last, whole, StaffAt(TargetOffset + CurrentPart), true, false);
+          const int targetStaff = StaffAt(TargetOffset + CurrentPart);
+          ClearScoreExpressions(r.StartMeasure, last, whole, targetStaff, true, false);
+          // Finale's clear keeps a shape placed by position that reaches past
+          // the measures it clears, and the run clears a staff region by
+          // region: no clear takes a shape over two of them. One that starts
+          // here goes with the music it starts on, which the staves below
+          // took in this region's earlier steps (the targets are filled from
+          // the last up), the shape with it.
+          EraseMAShapesReachingPast(targetStaff, r.StartMeasure, last);
           Phase = 1;
           Kernel->FX_Clear(SourcePoint, static_cast<int16_t>(last), TargetPoint);
           ArrangeReinvocation();

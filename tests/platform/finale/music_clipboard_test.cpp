@@ -153,12 +153,12 @@ TEST_F(MusicClipboardTest, PastedEntriesTakeTheTimeTheirTupletsGiveThem) {
 // its bytes and those of a mark written by hand), a glissando from the
 // Violin's chord to its third measure naming a note at each end, and a slur
 // from the third measure past the copy. Ctrl+C over measures 1-3, Ctrl+V
-// into the Viola, twice: each shape on the copied entries alone is made
-// anew, at the lowest free number, with its assignments, center shapes and
-// marks as copied; the one reaching past the copy stays where it is; the
-// second paste's entries replace the first's, whose shapes go with them
-// first, so that the second paste's shapes take their numbers. Undo takes
-// both pastes back.
+// into the Viola, twice, then Backspace there and Ctrl+V again: each shape
+// on the copied entries alone is made anew, at one past the highest number
+// a shape has held, with its assignments, center shapes and marks as
+// copied; the one reaching past the copy stays where it is; the second
+// paste's entries replace the first's, whose shapes go with them. Undo
+// takes every step back.
 TEST_F(MusicClipboardTest, APasteMakesTheShapesOnTheCopiedEntriesAloneAnew) {
   using S = scoredoc::SmartShape;
   testkit::ScoreBuilder()
@@ -182,15 +182,21 @@ TEST_F(MusicClipboardTest, APasteMakesTheShapesOnTheCopiedEntriesAloneAnew) {
   testkit::TypeKey('C', VK_CONTROL);
   const std::vector<std::string> pasted{"slur staff 2 layer 1 m1 entry 1 .. staff 2 layer 1 m3 entry 0",
                                         "glissando staff 2 layer 1 m1 entry 0 e4 .. staff 2 layer 1 m3 entry 0 f4"};
-  // Each pasted shape takes the lowest free number: the second paste's take
-  // those of the first's, which go with the entries it replaces.
-  for (const char* paste : {"the first paste", "the second paste"}) {
-    SCOPED_TRACE(paste);
-    constexpr int slur = 1;
+  // No pasted shape takes a number another one held: not those of the first
+  // paste's shapes, which go with the entries the second one replaces, nor
+  // those Backspace freed before the third.
+  const size_t steps = DoneUndoSteps();
+  for (const int slur : {10, 12, 14}) {
+    SCOPED_TRACE("the slur pasted as shape " + std::to_string(slur));
+    if (slur == 14) {
+      SelectMeasures(2, 1, 3);
+      testkit::TypeKey(VK_BACK);
+      ASSERT_EQ(testkit::ShapePlaces(), built);
+    }
     SelectMeasures(2, 1, 3);
     testkit::TypeKey('V', VK_CONTROL);
     // In number order.
-    EXPECT_EQ(testkit::ShapePlaces(), (std::vector<std::string>{pasted[0], pasted[1], built[0], built[1], built[2]}));
+    EXPECT_EQ(testkit::ShapePlaces(), (std::vector<std::string>{built[0], built[1], built[2], pasted[0], pasted[1]}));
     EXPECT_EQ(testkit::ShapeFaults(), std::vector<std::string>{});
     const int32_t d4 = GetCell(2, 1, 0)[1].entryNumber;
     EXPECT_EQ(GetRecord(kTagSmartShapeEntMark, EntryDetailKey(d4, 0)),
@@ -201,11 +207,10 @@ TEST_F(MusicClipboardTest, APasteMakesTheShapesOnTheCopiedEntriesAloneAnew) {
     EXPECT_EQ(testkit::CenterShapes(slur), std::vector<int>{1});
     EXPECT_EQ(GetRecord(kTagCenterShape, DetailKey(static_cast<uint16_t>(slur), 1)), std::vector<uint8_t>(30, 0x5c));
   }
-  ASSERT_TRUE(Undo());
-  ASSERT_TRUE(Undo());
+  while (DoneUndoSteps() > steps) ASSERT_TRUE(Undo());
   EXPECT_EQ(testkit::ShapePlaces(), built);
   EXPECT_EQ(testkit::MeasureAssignments(2), (std::vector<std::pair<int, int>>{{3, 1}, {7, 1}}));
-  for (const int pasted : {1, 2}) EXPECT_TRUE(testkit::CenterShapes(pasted).empty()) << pasted;
+  for (int pasted = 10; pasted <= 15; ++pasted) EXPECT_TRUE(testkit::CenterShapes(pasted).empty()) << pasted;
 }
 
 // A Bassoon over a Horn, three measures, with what stands on them besides

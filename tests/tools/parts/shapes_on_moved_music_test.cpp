@@ -17,6 +17,7 @@
 #include <testkit/shape_records.h>
 #include <win_standin.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@ namespace {
 namespace fs = finale_standin;
 
 constexpr uint32_t kRunTime = 5000;  // a distribution's steps all run in it
+constexpr uint32_t kLongRunTime = 20000;  // those of a distribution onto 35 staves too
 
 enum class Command { Keys, Distribution, Explosion };
 
@@ -411,6 +413,141 @@ TEST_F(ShapesOnMovedMusicTest, ASlurBetweenTheLayersOfAStaffStaysWhenTheLayersGo
     while (fs::DoneUndoSteps() > steps) ASSERT_TRUE(fs::Undo());
     EXPECT_EQ(SavedText(), before) << "every step undone";
     EXPECT_EQ(testkit::ShapePlaces(), shapesBefore) << "every step undone";
+    for (fs::DocumentId doc : fs::Documents()) fs::CloseDocument(doc);
+  }
+}
+
+// Hairpins placed by position on music that Smart Distribution moves,
+// region by region of its plan, by Finale's clear, copy and paste. Each row:
+// the staves with their music, the hairpins (each from `from` EDU in its
+// first measure to `to` in its last), whether the run asks to add staves,
+// and where the hairpins stand after it. The
+// distribution runs over the whole score from the menu, with the dialog's
+// defaults, Go pressed twice; every hairpin stands once, on the staff that
+// took its music, as saved and opened again; every step undone gives the
+// document back, and redone the document the two runs left.
+struct StaffMusic {
+  const char* name;
+  const char* clef;
+  const char* music;
+};
+struct Hairpin {
+  int type;  // 2 decrescendo, 3 crescendo
+  int staff;
+  int firstMeasure;
+  int32_t from;
+  int lastMeasure;
+  int32_t to;
+};
+TEST_F(ShapesOnMovedMusicTest, EachHairpinPlacedByPositionStandsOnceOnTheStaffItsMusicGoesTo) {
+  struct Row {
+    const char* what;
+    int measures;
+    std::vector<StaffMusic> staves;
+    std::vector<Hairpin> hairpins;
+    bool addsStaves;
+    std::vector<std::string> distributed;
+  };
+  // Eighteen staves in double stops in measure 1, every fourth also in
+  // measures 2-4, the seventeenth in a triple stop in measure 4: each staff's
+  // two parts go to two staves, one below the other. A decrescendo from
+  // measure 2 into measure 3 stands on every other staff of the first
+  // sixteen, and goes with both parts of its staff's music.
+  const auto eighteen = [] {
+    const char* const doubleStop = "<c4 e4>/w | d4/w | e4/w | f4/w";
+    std::vector<StaffMusic> staves;
+    for (int four = 0; four < 4; ++four)
+      for (const char* music : {doubleStop, doubleStop, "<c4 e4>/w | <d4 f4>/w | <e4 g4>/w | <f4 a4>/w", doubleStop})
+        staves.push_back({"Strings", "treble", music});
+    staves.push_back({"Strings", "treble", "c4/w | d4/w | e4/w | <f4 a4 c5>/w"});
+    staves.push_back({"Strings", "treble", doubleStop});
+    return staves;
+  };
+  const auto decrescendos = [](const std::vector<int>& staves) {
+    std::vector<Hairpin> hairpins;
+    for (const int staff : staves) hairpins.push_back({2, staff, 2, 0, 3, 30000});
+    return hairpins;
+  };
+  const auto decrescendosOn = [](const std::vector<int>& staves) {
+    std::vector<std::string> places;
+    for (const int staff : staves) {
+      const std::string on = "staff " + std::to_string(staff);
+      places.push_back("decrescendo " + on + " m2 0 .. " + on + " m3 30000");
+    }
+    std::sort(places.begin(), places.end());
+    return places;
+  };
+  const Row rows[] = {
+      {"Flute, Cello and Choir: a crescendo in each of the Cello's measures, which go to staff 5 in measure 3 and "
+       "to staff 3 in measure 4",
+       4,
+       {{"Flute", "treble", "c5/h d5/h | e5/w | <c5 e5 g5 b5>/w | <d5 f5>/w"},
+        {"Cello", "bass", "c3/w | g2/w | a2/w | g2/w"},
+        {"Choir", "treble", "<c4 e4 g4>/w | <d4 f4>/w | <e4 g4>/w | <c4 e4 g4 b4>/w"}},
+       {{3, 2, 1, 0, 1, 3072}, {3, 2, 2, 0, 2, 3072}, {3, 2, 3, 0, 3, 3072}, {3, 2, 4, 0, 4, 3072}},
+       true,
+       {"crescendo staff 2 m1 0 .. staff 2 m1 3072", "crescendo staff 2 m2 0 .. staff 2 m2 3072",
+        "crescendo staff 3 m4 0 .. staff 3 m4 3072", "crescendo staff 5 m3 0 .. staff 5 m3 3072"}},
+      {"eighteen staves, each split in two, a decrescendo from measure 2 into measure 3 on every other one",
+       4,
+       eighteen(),
+       decrescendos({1, 3, 5, 7, 9, 11, 13, 15}),
+       false,
+       decrescendosOn({1, 2, 5, 6, 9, 10, 13, 14, 17, 18, 21, 22, 25, 26, 29, 30})},
+      {"a decrescendo over the two regions of the Cello's music, which both go to the staff added below",
+       2,
+       {{"Flute", "treble", "<c5 e5>/w | c5/w"}, {"Oboe", "treble", "e5/w | <d5 f5>/w"}, {"Cello", "bass", "c3/w | g2/w"}},
+       {{2, 3, 1, 0, 2, 2048}},
+       false,
+       {"decrescendo staff 4 m1 0 .. staff 4 m2 2048"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    testkit::ScoreBuilder b;
+    b.Measures(row.measures, "4/4");
+    for (const StaffMusic& staff : row.staves) b.Staff(staff.name, staff.clef).Layer(1, staff.music);
+    int number = 0;
+    for (const Hairpin& h : row.hairpins)
+      b.SmartShape(scoredoc::SmartShape{.number = ++number,
+                                        .type = h.type,
+                                        .start = {h.staff, h.firstMeasure, h.from},
+                                        .end = {h.staff, h.lastMeasure, h.to},
+                                        .width = 36});
+    b.Build();
+    const std::string before = SavedText();
+    const std::vector<std::string> shapesBefore = testkit::ShapePlaces();
+    const size_t steps = fs::DoneUndoSteps();
+    const auto selectAll = [&row] {
+      Select(1, 0, row.measures, kEndOfMeasure, 1, static_cast<int>(row.staves.size()));
+    };
+    boxes_.clear();
+    StartPluginIn(fs::Language::English);
+    selectAll();
+    ASSERT_TRUE(ChooseMenuItem(u"QD &Smart Distribution of grouped parts ..."));
+    TDActOpt* dialog = ModelessOptionsDialog();
+    ASSERT_NE(dialog, nullptr);
+    if (row.addsStaves) AnswerBox(u"YesBtn");
+    for (const char* run : {"Go", "Go again"}) {
+      SCOPED_TRACE(run);
+      selectAll();
+      ClickButton(*dialog, u"Go");
+      win_standin::Advance(kLongRunTime);
+      ASSERT_TRUE(dialog->OKBtn->Enabled()) << "the run ended";
+      ExpectTheSameOnceSavedAndOpened([&row] {
+        std::vector<std::string> shapes = testkit::ShapePlaces();
+        std::sort(shapes.begin(), shapes.end());
+        EXPECT_EQ(shapes, row.distributed);
+      });
+    }
+    EXPECT_EQ(boxes_.size(), row.addsStaves ? 1u : 0u);
+    StopPluginAndDialogs();
+    const std::string after = SavedText();
+    const size_t done = fs::DoneUndoSteps();
+    while (fs::DoneUndoSteps() > steps) ASSERT_TRUE(fs::Undo());
+    EXPECT_EQ(SavedText(), before) << "every step undone";
+    EXPECT_EQ(testkit::ShapePlaces(), shapesBefore) << "every step undone";
+    while (fs::DoneUndoSteps() < done) ASSERT_TRUE(fs::Redo());
+    EXPECT_EQ(SavedText(), after) << "every step redone";
     for (fs::DocumentId doc : fs::Documents()) fs::CloseDocument(doc);
   }
 }
