@@ -85,6 +85,20 @@ class DocumentData {
   // while none is open.
   std::vector<ShapeOfEntryGone> shapesOfEntriesGone;
 
+  // The numbers of the smart shapes Finale's clear and paste took since the
+  // plug-in last read a shape's record or assignments (FX_LoadEData,
+  // FX_NextEData), with the staves and measures each stood on: a paste may
+  // give such a number to a shape standing there again (ShapeNumbers). Not
+  // part of the document: undo and redo forget them.
+  struct FreedShapeNumber {
+    int number = 0;
+    int16_t startStaff = 0;
+    int16_t startMeasure = 0;
+    int16_t endStaff = 0;
+    int16_t endMeasure = 0;
+  };
+  std::vector<FreedShapeNumber> shapeNumbersFreed;
+
 
  private:
   // Indexed by measure number: every measure of a score has its key, and

@@ -9,11 +9,6 @@
 namespace finale_standin {
 namespace detail {
 
-State& S() {
-  static State state;
-  return state;
-}
-
 Document* FindDocument(DocumentId id) {
   for (auto& doc : S().documents)
     if (doc->id == id) return doc.get();

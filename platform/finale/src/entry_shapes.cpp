@@ -349,7 +349,7 @@ void EraseShapesOfEntriesGone(DocumentData& data, const std::vector<ShapeOfEntry
     MarkHoldsShapes(data.pool, end.copy);
   }
   marksLeaving.Apply(data.records);
-  EraseShapes(data.records, erased);
+  EraseShapes(data, erased);
   // What was pasted of the music of the entries gone, by their origins.
   std::vector<int32_t> origins;
   for (const ShapeOfEntryGone& g : gone)
@@ -363,8 +363,9 @@ void EraseShapesOfEntriesGone(DocumentData& data, const std::vector<ShapeOfEntry
   for (const int32_t origin : origins) ForgetCopiesGone(data, origin, stillWaiting);
 }
 
-void EraseShapes(RecordStore& records, const std::vector<std::pair<int, EDTSmartShapeNative>>& shapes) {
+void EraseShapes(DocumentData& data, const std::vector<std::pair<int, EDTSmartShapeNative>>& shapes) {
   if (shapes.empty()) return;
+  RecordStore& records = data.records;
   ListsLeaving assignments(kTagSmartShapeMeasMark);
   ListsLeaving marks(kTagSmartShapeEntMark);
   for (const auto& [number, shape] : shapes) {
@@ -380,6 +381,8 @@ void EraseShapes(RecordStore& records, const std::vector<std::pair<int, EDTSmart
   for (const auto& [number, shape] : shapes) {
     for (const StoreKey& key : CentersOf(records, number)) records.Erase(kTagCenterShape, key);
     records.Erase(kTagSmartShape, ShapeKey(number));
+    data.shapeNumbersFreed.push_back({number, shape.start.endPoint.staff, shape.start.endPoint.measure,
+                                      shape.end.endPoint.staff, shape.end.endPoint.measure});
   }
 }
 
@@ -437,16 +440,29 @@ std::vector<CopiedShape> CopyShapes(const RecordStore& records,
   return copies;
 }
 
-std::optional<int> ShapeNumbers::Take(std::optional<int> own) {
-  if (own && *own >= 1 && *own < kFirstNumberNoShapeTakes && !records_.Find(kTagSmartShape, ShapeKey(*own))) return own;
-  const int64_t next = records_.HighestShapeNumberHeld() + 1;
+std::optional<int> ShapeNumbers::Take(const PastedEnd& start, const PastedEnd& end, std::optional<int> own) {
+  const RecordStore& records = data_.records;
+  const auto free = [&records](int number) {
+    return number >= 1 && number < kFirstNumberNoShapeTakes && records.LowestFreeGroup(kTagSmartShape, number) == number;
+  };
+  if (own && free(*own)) return own;
+  std::vector<DocumentData::FreedShapeNumber>& freed = data_.shapeNumbersFreed;
+  for (auto it = freed.begin(); it != freed.end(); ++it) {
+    if (it->startStaff != start.staff || it->startMeasure != start.measure || it->endStaff != end.staff ||
+        it->endMeasure != end.measure || !free(it->number))
+      continue;
+    const int number = it->number;
+    freed.erase(it);
+    return number;
+  }
+  const int64_t next = records.HighestShapeNumberHeld() + 1;
   if (next < kFirstNumberNoShapeTakes) return static_cast<int>(next);
   if (lowestFree_ >= kFirstNumberNoShapeTakes) return std::nullopt;
-  const int64_t free = records_.LowestFreeGroup(kTagSmartShape, lowestFree_);
-  lowestFree_ = static_cast<int>(std::min<int64_t>(free, kFirstNumberNoShapeTakes));
-  if (free >= kFirstNumberNoShapeTakes) return std::nullopt;
+  const int64_t lowest = records.LowestFreeGroup(kTagSmartShape, lowestFree_);
+  lowestFree_ = static_cast<int>(std::min<int64_t>(lowest, kFirstNumberNoShapeTakes));
+  if (lowest >= kFirstNumberNoShapeTakes) return std::nullopt;
   ++lowestFree_;  // the caller makes the shape there
-  return static_cast<int>(free);
+  return static_cast<int>(lowest);
 }
 
 void PasteShape(RecordStore& records, int number, const CopiedShape& shape, const PastedEnd& start,

@@ -68,8 +68,9 @@ void EraseShapesOfEntriesGone(DocumentData& data, const std::vector<ShapeOfEntry
 
 // The shapes go with everything that names them: their assignments to the
 // measures they span, their center shapes, the marks of the entries they
-// stand on; each list rewritten once.
-void EraseShapes(RecordStore& records, const std::vector<std::pair<int, EDTSmartShapeNative>>& shapes);
+// stand on; each list rewritten once. Their numbers are noted as freed
+// (DocumentData::shapeNumbersFreed).
+void EraseShapes(DocumentData& data, const std::vector<std::pair<int, EDTSmartShapeNative>>& shapes);
 
 // The shapes placed by position (not attached to entries) whose start and
 // end both stand on these staves within measures first..last, in number
@@ -102,29 +103,37 @@ struct PastedEnd {
   int16_t measure = 0;
 };
 
-// Hands out the numbers of the shapes a paste makes. Each takes one past the
-// highest number a shape of the document has held
-// (RecordStore::HighestShapeNumberHeld), never a number another shape held
-// before: a reader that looks for new shapes only above the highest number
-// it has seen, and checks the shapes it knows by their numbers and places
-// (the plug-in's SmS), would not find a shape that took such a number
-// elsewhere. A shape pasted where the same paste's clear took the shape it
-// was copied from, and standing where that one stood (music pasted onto
-// itself), keeps that one's number (`own`): such a reader finds it as it
-// was. Only where no number above the highest is left (the assignments name
-// a shape in 16 bits, 0xFFFE is a number of its own and 0xFFFF asks for a
-// new one) does a shape take the lowest number no shape holds (a look-up in
-// the store's index of the numbers held, however many are); none where
-// every number below 0xFFFE is taken.
+// Hands out the numbers of the shapes a paste makes, so that a reader that
+// looks for new shapes only above the highest number it has seen, and checks
+// the ones it knows by their numbers and places (the plug-in's SmS), finds
+// every pasted one:
+// - a shape pasted where the same paste's clear took the shape it was copied
+//   from, standing where that one stood (music pasted onto itself), keeps
+//   that one's number (`own`): such a reader finds it as it was;
+// - else one Finale's clear or paste took since the plug-in last read a
+//   shape (DocumentData::shapeNumbersFreed), where the new shape stands on
+//   the same staves and measures as that one did: a reader that held that
+//   shape finds the new one where it looks for the old, and one that did
+//   not has not looked since (so the shapes pasted onto a staff just cleared
+//   take the numbers of those the clear took);
+// - else one past the highest number a shape of the document has held
+//   (RecordStore::HighestShapeNumberHeld), never a number another shape held
+//   before, which such a reader would not find elsewhere;
+// - only where no number above the highest is left (the assignments name a
+//   shape in 16 bits, 0xFFFE is a number of its own and 0xFFFF asks for a
+//   new one), the lowest number no shape holds (a look-up in the store's
+//   index of the numbers held, however many are); none where every number
+//   below 0xFFFE is taken.
 class ShapeNumbers {
  public:
-  explicit ShapeNumbers(const RecordStore& records) : records_(records) {}
-  // `own`: the number of the shape the copy was made of, where the new shape
-  // may keep it (above); it does where no shape holds it.
-  std::optional<int> Take(std::optional<int> own = std::nullopt);
+  explicit ShapeNumbers(DocumentData& data) : data_(data) {}
+  // For a shape from `start` to `end`; `own`: the number of the shape the
+  // copy was made of, where the new shape may keep it (above); it does where
+  // no shape holds it.
+  std::optional<int> Take(const PastedEnd& start, const PastedEnd& end, std::optional<int> own = std::nullopt);
 
  private:
-  const RecordStore& records_;
+  DocumentData& data_;
   int lowestFree_ = 1;  // no number below it is free
 };
 

@@ -178,7 +178,7 @@ std::map<int, EDTSmartShapeNative> ClearWhatStandsOn(Document& doc, const std::v
     for (auto i = static_cast<int64_t>(list.size()); i < count; ++i) records.Erase(kTagScoreExpression, {m, 0, i});
   }
   const std::vector<std::pair<int, EDTSmartShapeNative>> shapes = ShapesPlacedWithin(records, cleared, first, last);
-  EraseShapes(records, shapes);
+  EraseShapes(doc.data, shapes);
   return {shapes.begin(), shapes.end()};
 }
 
@@ -323,7 +323,7 @@ bool TakenFromItsPlace(const std::map<int, EDTSmartShapeNative>& taken, int numb
 int PasteShapes(Document& doc, const Clip& clip, const PasteTarget& target, const PastedEntries& pasted,
                 const std::map<int, EDTSmartShapeNative>& taken) {
   if (clip.shapes.empty()) return 0;
-  ShapeNumbers numbers(doc.data.records);
+  ShapeNumbers numbers(doc.data);
   int leftOut = 0;
   std::map<int, int> made;  // the copied shape's number -> the new one's
   const auto placed = [&](const SSENDPT& end) -> std::optional<PastedEnd> {
@@ -346,7 +346,8 @@ int PasteShapes(Document& doc, const Clip& clip, const PasteTarget& target, cons
     if ((shape.record.flags2 & kShapeEntryAttached) != 0 && StandsAt(doc.data.records, shape.number, *start, *end))
       continue;
     const std::optional<int> number =
-        numbers.Take(TakenFromItsPlace(taken, shape.number, *start, *end) ? std::optional(shape.number) : std::nullopt);
+        numbers.Take(*start, *end,
+                     TakenFromItsPlace(taken, shape.number, *start, *end) ? std::optional(shape.number) : std::nullopt);
     if (!number) {
       ++leftOut;
       continue;
@@ -374,14 +375,15 @@ int PasteShapes(Document& doc, const Clip& clip, const PasteTarget& target, cons
 // this document that stood in the score as the paste began, or that is
 // remembered as pasted, is.
 void RememberCopies(Document& doc, const Clip& clip, const PastedEntries& pasted,
-                    const std::set<int32_t>& copiedThere) {
+                    const std::vector<int32_t>& copiedThere) {
   DocumentData& data = doc.data;
   std::vector<int> shapes;
   for (const auto& [copied, copy] : pasted) {
     const auto on = clip.shapesOn.find(copied);
     const PastedCopy* asCopy = data.AsCopy(copied);
     if (asCopy == nullptr &&
-        (on == clip.shapesOn.end() || (!copiedThere.contains(copied) && data.CopiesOf(copied) == nullptr)))
+        (on == clip.shapesOn.end() ||
+         (!std::binary_search(copiedThere.begin(), copiedThere.end(), copied) && data.CopiesOf(copied) == nullptr)))
       continue;
     shapes.clear();
     if (on != clip.shapesOn.end()) shapes = on->second;
@@ -446,10 +448,10 @@ void Paste(Document& doc) {
 
   // The copied entries that are in the score before the paste replaces any.
   const bool sameDocument = clip.doc == doc.id;
-  std::set<int32_t> copiedThere;
+  std::vector<int32_t> copiedThere;  // ascending, as the clip keeps them
   if (sameDocument)
     for (const auto& [entry, shapes] : clip.shapesOn)
-      if (doc.data.pool.CellOf(entry)) copiedThere.insert(entry);
+      if (doc.data.pool.CellOf(entry)) copiedThere.push_back(entry);
 
   OwnShapesSettled settled(doc.data);
   // By the copied entry's number: where its copy stands, for the shapes.

@@ -98,9 +98,20 @@ RecordStore::Bytes NewBody(EXTAG tag, EVERSION ver, const void* buffer, uint32_t
 
 }  // namespace
 
+namespace {
+
+// The plug-in reads a shape's record or assignments: the numbers a clear or
+// paste freed before are no longer given again (ShapeNumbers).
+void ShapesRead(detail::Document& doc, EXTAG tag) {
+  if (tag == kTagSmartShape || tag == kTagSmartShapeMeasMark) doc.data.shapeNumbersFreed.clear();
+}
+
+}  // namespace
+
 FXBOOL LoadEData(EXTAG tag, EDataID* key, void* buffer, uint32_t* size, EVERSION ver) {
   detail::Document* doc = detail::CurrentOrNull();
   if (!doc || !key) return 0;
+  ShapesRead(*doc, tag);
   if (detail::RunRecorder* recorder = detail::S().recording.get())
     recorder->RecordRead(tag, *key, ver, buffer, size, false);
   const StoreKey k = detail::DecodeKey(detail::KeyShapeOf(tag), *key);
@@ -222,13 +233,15 @@ FXBOOL NextEData(EXTAG tag, EDataID* key, void* buffer, uint32_t* size, EVERSION
   if (!doc || !key) return 0;
   if (tag == kTagStaffSpecAt) throw std::logic_error("stand-in: FX_NextEData of 'SOSC' not supported");
   RefuseFontTableRecord(tag, "FX_NextEData");
+  ShapesRead(*doc, tag);
   const KeyShape shape = detail::KeyShapeOf(tag);
-  const auto next = doc->data.records.After(tag, detail::DecodeKey(shape, *key));
+  const auto next = doc->data.records.RecordAfter(tag, detail::DecodeKey(shape, *key));
   detail::RunRecorder* recorder = detail::S().recording.get();
-  if (recorder) recorder->RecordRead(tag, next ? detail::EncodeKey(shape, *next) : *key, ver, buffer, size, !next);
+  if (recorder)
+    recorder->RecordRead(tag, next ? detail::EncodeKey(shape, next->first) : *key, ver, buffer, size, !next);
   if (!next) return 0;
-  if (!Deliver(tag, ver, *doc->data.records.Find(tag, *next), buffer, size)) return 0;
-  *key = detail::EncodeKey(shape, *next);
+  if (!Deliver(tag, ver, next->second, buffer, size)) return 0;
+  *key = detail::EncodeKey(shape, next->first);
   return 1;
 }
 

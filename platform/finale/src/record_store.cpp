@@ -319,6 +319,20 @@ std::optional<StoreKey> RecordStore::After(EXTAG tag, const StoreKey& key) const
   return next;
 }
 
+std::optional<std::pair<StoreKey, RecordBytes>> RecordStore::RecordAfter(EXTAG tag, const StoreKey& key) const {
+  const EXTAG stored = StoredTag(tag);
+  if (stored == kTagEntry) {
+    const std::optional<StoreKey> next = After(tag, key);
+    if (!next) return std::nullopt;
+    return std::make_pair(*next, *Find(tag, *next));
+  }
+  const auto t = tags_.find(stored);
+  if (t == tags_.end()) return std::nullopt;
+  const auto it = t->second.upper_bound(key);
+  if (it == t->second.end()) return std::nullopt;
+  return std::make_pair(it->first, RecordBytes(it->second));
+}
+
 int64_t RecordStore::NewGroup(EXTAG tag) const {
   auto t = tags_.find(StoredTag(tag));
   int64_t highest = 0;

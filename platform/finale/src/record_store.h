@@ -54,6 +54,8 @@ class RecordStore {
   bool HoldsAny(EXTAG tag) const;
   // The first stored key after `key`, in key order.
   std::optional<StoreKey> After(EXTAG tag, const StoreKey& key) const;
+  // The same with the record's bytes (FX_NextEData): one search.
+  std::optional<std::pair<StoreKey, RecordBytes>> RecordAfter(EXTAG tag, const StoreKey& key) const;
   // A new number for a list group (one past the highest in use, at least 1).
   int64_t NewGroup(EXTAG tag) const;
   // The lowest group at or above `from` (at least 0) that holds no record of

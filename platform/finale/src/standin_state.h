@@ -133,7 +133,12 @@ struct State {
   std::shared_ptr<RunRecorder> recording;
 };
 
-State& S();
+// Asked on every call of Finale's functions: inline, one state for the
+// whole library.
+inline State& S() {
+  static State state;
+  return state;
+}
 Document* FindDocument(DocumentId id);
 // The current document, or null when none is open.
 inline Document* CurrentOrNull() { return S().currentDocument; }

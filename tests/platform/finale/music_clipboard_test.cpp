@@ -153,12 +153,12 @@ TEST_F(MusicClipboardTest, PastedEntriesTakeTheTimeTheirTupletsGiveThem) {
 // its bytes and those of a mark written by hand), a glissando from the
 // Violin's chord to its third measure naming a note at each end, and a slur
 // from the third measure past the copy. Ctrl+C over measures 1-3, Ctrl+V
-// into the Viola, twice, then Backspace there and Ctrl+V again: each shape
-// on the copied entries alone is made anew, at one past the highest number
-// a shape has held, with its assignments, center shapes and marks as
-// copied; the one reaching past the copy stays where it is; the second
-// paste's entries replace the first's, whose shapes go with them. Undo
-// takes every step back.
+// into the Viola again and again: each shape on the copied entries alone is
+// made anew, with its assignments, center shapes and marks as copied; the
+// one reaching past the copy stays where it is. A pasted shape takes the
+// number of one a paste or Backspace took from the same staves and measures
+// while no shape was read since, else one past the highest number a shape
+// has held, never another that a shape held. Undo takes every step back.
 TEST_F(MusicClipboardTest, APasteMakesTheShapesOnTheCopiedEntriesAloneAnew) {
   using S = scoredoc::SmartShape;
   testkit::ScoreBuilder()
@@ -182,16 +182,32 @@ TEST_F(MusicClipboardTest, APasteMakesTheShapesOnTheCopiedEntriesAloneAnew) {
   testkit::TypeKey('C', VK_CONTROL);
   const std::vector<std::string> pasted{"slur staff 2 layer 1 m1 entry 1 .. staff 2 layer 1 m3 entry 0",
                                         "glissando staff 2 layer 1 m1 entry 0 e4 .. staff 2 layer 1 m3 entry 0 f4"};
-  // No pasted shape takes a number another one held: not those of the first
-  // paste's shapes, which go with the entries the second one replaces, nor
-  // those Backspace freed before the third.
+  PFX_LoadEData load = RequiredHostFunction<PFX_LoadEData>("FX_LoadEData");
+  struct Paste {
+    const char* what;
+    bool clearedFirst;  // Backspace over the Viola's measures 1-3 first
+    bool readFirst;     // then the plug-in reads a shape's record
+    int slur;           // the number the pasted slur takes, the glissando the next
+  } pastes[] = {
+      {"the first paste", false, false, 10},
+      {"a paste over the first, whose shapes it takes where they stood", false, false, 10},
+      {"a paste where Backspace took them", true, false, 10},
+      {"a paste where Backspace took them, a shape read since", true, true, 12},
+  };
   const size_t steps = DoneUndoSteps();
-  for (const int slur : {10, 12, 14}) {
-    SCOPED_TRACE("the slur pasted as shape " + std::to_string(slur));
-    if (slur == 14) {
+  for (const Paste& paste : pastes) {
+    SCOPED_TRACE(paste.what);
+    const int slur = paste.slur;
+    if (paste.clearedFirst) {
       SelectMeasures(2, 1, 3);
       testkit::TypeKey(VK_BACK);
       ASSERT_EQ(testkit::ShapePlaces(), built);
+    }
+    if (paste.readFirst) {
+      EDTSmartShapeNative record{};
+      uint32_t size = sizeof record;
+      EDataID key = OtherKey(3);
+      ASSERT_TRUE(load(kTagSmartShape, &key, &record, &size, kVersionCurrent));
     }
     SelectMeasures(2, 1, 3);
     testkit::TypeKey('V', VK_CONTROL);
@@ -210,7 +226,7 @@ TEST_F(MusicClipboardTest, APasteMakesTheShapesOnTheCopiedEntriesAloneAnew) {
   while (DoneUndoSteps() > steps) ASSERT_TRUE(Undo());
   EXPECT_EQ(testkit::ShapePlaces(), built);
   EXPECT_EQ(testkit::MeasureAssignments(2), (std::vector<std::pair<int, int>>{{3, 1}, {7, 1}}));
-  for (int pasted = 10; pasted <= 15; ++pasted) EXPECT_TRUE(testkit::CenterShapes(pasted).empty()) << pasted;
+  for (int pasted = 10; pasted <= 13; ++pasted) EXPECT_TRUE(testkit::CenterShapes(pasted).empty()) << pasted;
 }
 
 // A Bassoon over a Horn, three measures, with what stands on them besides
