@@ -3,7 +3,6 @@
 #include "tools/notes/filled_rests.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 namespace {
 
@@ -57,16 +56,17 @@ void FilledRests::Clear() {
 
 void FilledRests::GivePlaces(const LayerFrames& frames, int staff, int measure,
                              const EntryRecordKindsHeld& held) const {
-  std::unordered_set<int32_t> numbers;
-  std::vector<int> fillers;
+  std::vector<int32_t>& numbers = numbers_;
+  std::vector<int>& fillers = fillers_;
   for (size_t layer = 0; layer < frames.size(); ++layer) {
     EXTGF2005a* frame = frames[layer];
     if (frame == nullptr || rests_[layer].empty()) continue;
     numbers.clear();
     for (int i = 0; i < Entries(*frame); ++i) {
       const int32_t number = frame->entries[i].entryNumber;
-      numbers.insert(number);
+      numbers.push_back(number);
     }
+    std::sort(numbers.begin(), numbers.end());
     for (const bool voice2 : {false, true}) {
       // The entries that may fill a rest, in the order of their time: the
       // rests of a voice follow each other as the entries do, so each walk
@@ -78,7 +78,7 @@ void FilledRests::GivePlaces(const LayerFrames& frames, int staff, int measure,
       }
       size_t next = 0;
       for (const Rest& rest : rests_[layer]) {
-        if (rest.voice2 != voice2 || numbers.contains(rest.number)) continue;
+        if (rest.voice2 != voice2 || std::binary_search(numbers.begin(), numbers.end(), rest.number)) continue;
         // Passed: the entries that end before the rest's time begins.
         while (next < fillers.size()) {
           const EXENTRY& e = frame->entries[fillers[next]];

@@ -40,6 +40,11 @@ class FilledRests {
   void GivePlaces(const LayerFrames& frames, int staff, int measure, const EntryRecordKindsHeld& held) const;
 
  private:
+  // GivePlaces' lists, kept from frame to frame: the frame's entry numbers,
+  // ascending, and the entries that may fill a rest.
+  mutable std::vector<int32_t> numbers_;
+  mutable std::vector<int> fillers_;
+
   struct Rest {
     int32_t number = 0;
     int32_t position = 0;

@@ -417,6 +417,14 @@ TEST_F(MusicClipboardTest, APastedShapeTakesAFreeNumberAndIsLeftOutOnlyWhereNone
 // opened again the same; every step undone gives the document back.
 TEST_F(MusicClipboardTest, AShapeReachingOutsideTheMovedMusicFollowsItsNotes) {
   using S = scoredoc::SmartShape;
+  // The shapes standing where the Cello's music stays, or has moved to the
+  // Bass's measure 1.
+  const std::vector<std::string> onTheCello{"slur staff 1 layer 1 m1 entry 0 .. staff 2 layer 1 m1 entry 1",
+                                            "slur staff 2 layer 1 m1 entry 1 .. staff 2 layer 1 m2 entry 0",
+                                            "crescendo staff 2 layer 1 m1 entry 0 .. staff 2 layer 1 m2 entry 0"};
+  const std::vector<std::string> onTheBass{"slur staff 1 layer 1 m1 entry 0 .. staff 3 layer 1 m1 entry 1",
+                                           "slur staff 3 layer 1 m1 entry 1 .. staff 2 layer 1 m2 entry 0",
+                                           "crescendo staff 3 layer 1 m1 entry 0 .. staff 2 layer 1 m2 entry 0"};
   struct Row {
     const char* what;
     std::function<void()> keys;
@@ -424,18 +432,14 @@ TEST_F(MusicClipboardTest, AShapeReachingOutsideTheMovedMusicFollowsItsNotes) {
   } rows[] = {
       {"pasted onto itself",
        [] { CopyAndPasteMeasureOne(2, 2); },
-       {"slur staff 1 layer 1 m1 entry 0 .. staff 2 layer 1 m1 entry 1",
-        "slur staff 2 layer 1 m1 entry 1 .. staff 2 layer 1 m2 entry 0",
-        "crescendo staff 2 layer 1 m1 entry 0 .. staff 2 layer 1 m2 entry 0"}},
+       onTheCello},
       {"pasted below and cleared where it was",
        [] {
          CopyAndPasteMeasureOne(2, 3);
          SelectMeasures(2, 1, 1);
          testkit::TypeKey(VK_BACK);
        },
-       {"slur staff 1 layer 1 m1 entry 0 .. staff 3 layer 1 m1 entry 1",
-        "slur staff 3 layer 1 m1 entry 1 .. staff 2 layer 1 m2 entry 0",
-        "crescendo staff 3 layer 1 m1 entry 0 .. staff 2 layer 1 m2 entry 0"}},
+       onTheBass},
       {"pasted below twice, the second copy standing for it",
        [] {
          SelectMeasures(2, 1, 1);
@@ -447,9 +451,7 @@ TEST_F(MusicClipboardTest, AShapeReachingOutsideTheMovedMusicFollowsItsNotes) {
          SelectMeasures(2, 1, 1);
          testkit::TypeKey(VK_BACK);
        },
-       {"slur staff 1 layer 1 m1 entry 0 .. staff 3 layer 1 m1 entry 1",
-        "slur staff 3 layer 1 m1 entry 1 .. staff 2 layer 1 m2 entry 0",
-        "crescendo staff 3 layer 1 m1 entry 0 .. staff 2 layer 1 m2 entry 0"}},
+       onTheBass},
       {"pasted onto itself twice",
        [] {
          SelectMeasures(2, 1, 1);
@@ -457,9 +459,7 @@ TEST_F(MusicClipboardTest, AShapeReachingOutsideTheMovedMusicFollowsItsNotes) {
          testkit::TypeKey('V', VK_CONTROL);
          testkit::TypeKey('V', VK_CONTROL);
        },
-       {"slur staff 1 layer 1 m1 entry 0 .. staff 2 layer 1 m1 entry 1",
-        "slur staff 2 layer 1 m1 entry 1 .. staff 2 layer 1 m2 entry 0",
-        "crescendo staff 2 layer 1 m1 entry 0 .. staff 2 layer 1 m2 entry 0"}},
+       onTheCello},
       {"pasted onto itself, then below, and cleared where it was",
        [] {
          CopyAndPasteMeasureOne(2, 2);
@@ -468,9 +468,7 @@ TEST_F(MusicClipboardTest, AShapeReachingOutsideTheMovedMusicFollowsItsNotes) {
          SelectMeasures(2, 1, 1);
          testkit::TypeKey(VK_BACK);
        },
-       {"slur staff 1 layer 1 m1 entry 0 .. staff 3 layer 1 m1 entry 1",
-        "slur staff 3 layer 1 m1 entry 1 .. staff 2 layer 1 m2 entry 0",
-        "crescendo staff 3 layer 1 m1 entry 0 .. staff 2 layer 1 m2 entry 0"}},
+       onTheBass},
       {"pasted below, the copy copied and pasted below it, then both cleared where they were",
        [] {
          CopyAndPasteMeasureOne(2, 3);

@@ -61,8 +61,8 @@ class ShapesOnMovedMusicTest : public EngineTest {
 
   // Chooses the command over measures 1-2 (the Violins' staff for the
   // explosion, both staves for the distribution) and presses Go, answering
-  // Yes when the explosion asks for more staves.
-  void Go(Command command, bool first) {
+  // Yes when the explosion asks for more staves (where it does).
+  void Go(Command command, bool first, bool explosionAsks = true) {
     SelectMeasures(1, command == Command::Distribution ? 2 : 1);
     if (first) {
       ASSERT_TRUE(ChooseMenuItem(command == Command::Distribution ? u"QD &Smart Distribution of grouped parts ..."
@@ -70,7 +70,7 @@ class ShapesOnMovedMusicTest : public EngineTest {
     }
     TDActOpt* dialog = ModelessOptionsDialog();
     ASSERT_NE(dialog, nullptr);
-    if (first && command == Command::Explosion) AnswerBox(u"YesBtn");
+    if (first && command == Command::Explosion && explosionAsks) AnswerBox(u"YesBtn");
     ClickButton(*dialog, u"Go");
     win_standin::Advance(kRunTime);
     EXPECT_TRUE(dialog->OKBtn->Enabled()) << "the run ended";
@@ -392,16 +392,7 @@ TEST_F(ShapesOnMovedMusicTest, ASlurBetweenTheLayersOfAStaffStaysWhenTheLayersGo
     StartPluginIn(fs::Language::English);
     for (const bool first : {true, false}) {
       SCOPED_TRACE(first ? "Go" : "Go again");
-      SelectMeasures(1, command == Command::Distribution ? 2 : 1);
-      if (first) {
-        ASSERT_TRUE(ChooseMenuItem(command == Command::Distribution ? u"QD &Smart Distribution of grouped parts ..."
-                                                                    : u"QD Smart &Explosion of multi-part staves..."));
-      }
-      TDActOpt* dialog = ModelessOptionsDialog();
-      ASSERT_NE(dialog, nullptr);
-      ClickButton(*dialog, u"Go");
-      win_standin::Advance(kRunTime);
-      EXPECT_TRUE(dialog->OKBtn->Enabled()) << "the run ended";
+      Go(command, first, false);
       EXPECT_EQ(testkit::MusicOf(2, 1), command == Command::Explosion ? "c3/w" : "e4/h f4/h");
       EXPECT_EQ(testkit::MusicOf(3, 1), command == Command::Explosion ? "e4/h f4/h" : "c3/w");
       ExpectShapesSavedAndOpened({command == Command::Explosion
