@@ -5,6 +5,7 @@
 #pragma once
 
 #include "entry_pool.h"
+#include "freed_shape_numbers.h"
 #include "record_store.h"
 
 #include <cstdint>
@@ -28,10 +29,10 @@ struct ShapeOfEntryGone {
   std::vector<uint8_t> mark;
 };
 
-// An entry Finale's paste made (a copy), with the smart shapes of the music
-// it copies that the paste left out, an end of theirs standing outside the
-// copied music: where an entry of that music leaves the document, such a
-// shape's end may follow the copy (entry_shapes.h).
+// An entry Finale's paste made (a copy), with the smart shapes the entry it
+// was pasted from held, and those that entry stood for as a copy: where an
+// entry of that music leaves the document, such a shape's end may follow
+// the copy (entry_shapes.h).
 struct PastedCopy {
   int32_t copy = 0;
   std::vector<int> shapes;
@@ -87,18 +88,8 @@ class DocumentData {
 
   // The numbers of the smart shapes Finale's clear and paste took since the
   // plug-in last read a shape's record or assignments (FX_LoadEData,
-  // FX_NextEData), with the staves and measures each stood on: a paste may
-  // give such a number to a shape standing there again (ShapeNumbers). Not
-  // part of the document: undo and redo forget them.
-  struct FreedShapeNumber {
-    int number = 0;
-    int16_t startStaff = 0;
-    int16_t startMeasure = 0;
-    int16_t endStaff = 0;
-    int16_t endMeasure = 0;
-  };
-  std::vector<FreedShapeNumber> shapeNumbersFreed;
-
+  // FX_NextEData), by the staves and measures each stood on.
+  FreedShapeNumbers shapeNumbersFreed;
 
  private:
   // Indexed by measure number: every measure of a score has its key, and

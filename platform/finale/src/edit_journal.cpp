@@ -109,7 +109,7 @@ bool Undo() {
   if (!doc || doc->done == 0) return false;
   --doc->done;
   if (auto& changes = doc->journal[doc->done].changes) changes->SwapWith(doc->data);
-  doc->data.shapeNumbersFreed.clear();
+  doc->data.shapeNumbersFreed.Clear();
   return true;
 }
 
@@ -117,7 +117,7 @@ bool Redo() {
   detail::Document* doc = detail::CurrentOrNull();
   if (!doc || doc->done == doc->journal.size()) return false;
   if (auto& changes = doc->journal[doc->done].changes) changes->SwapWith(doc->data);
-  doc->data.shapeNumbersFreed.clear();
+  doc->data.shapeNumbersFreed.Clear();
   ++doc->done;
   return true;
 }

@@ -381,8 +381,9 @@ void EraseShapes(DocumentData& data, const std::vector<std::pair<int, EDTSmartSh
   for (const auto& [number, shape] : shapes) {
     for (const StoreKey& key : CentersOf(records, number)) records.Erase(kTagCenterShape, key);
     records.Erase(kTagSmartShape, ShapeKey(number));
-    data.shapeNumbersFreed.push_back({number, shape.start.endPoint.staff, shape.start.endPoint.measure,
-                                      shape.end.endPoint.staff, shape.end.endPoint.measure});
+    data.shapeNumbersFreed.Note({shape.start.endPoint.staff, shape.start.endPoint.measure, shape.end.endPoint.staff,
+                                 shape.end.endPoint.measure},
+                                number);
   }
 }
 
@@ -446,15 +447,8 @@ std::optional<int> ShapeNumbers::Take(const PastedEnd& start, const PastedEnd& e
     return number >= 1 && number < kFirstNumberNoShapeTakes && records.LowestFreeGroup(kTagSmartShape, number) == number;
   };
   if (own && free(*own)) return own;
-  std::vector<DocumentData::FreedShapeNumber>& freed = data_.shapeNumbersFreed;
-  for (auto it = freed.begin(); it != freed.end(); ++it) {
-    if (it->startStaff != start.staff || it->startMeasure != start.measure || it->endStaff != end.staff ||
-        it->endMeasure != end.measure || !free(it->number))
-      continue;
-    const int number = it->number;
-    freed.erase(it);
-    return number;
-  }
+  if (const std::optional<int> freed = data_.shapeNumbersFreed.Take({start.staff, start.measure, end.staff, end.measure}, free))
+    return freed;
   const int64_t next = records.HighestShapeNumberHeld() + 1;
   if (next < kFirstNumberNoShapeTakes) return static_cast<int>(next);
   if (lowestFree_ >= kFirstNumberNoShapeTakes) return std::nullopt;

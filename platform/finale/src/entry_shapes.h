@@ -49,14 +49,16 @@ void NoteShapesOf(DocumentData& data, int32_t entry);
 // cell):
 // - each of its ends on an entry gone follows the copy of that entry's
 //   music (DocumentData::OriginOf, CopiesOf) that Finale's paste made last
-//   and that stands in the score, where the copy left the shape out: the
-//   record names the copy, its staff and measure, the copy holds the
-//   entry's mark of it (and the smart-shape bit of its second flag word),
-//   the gone entry's mark goes, and the assignments to measures follow the
-//   measures it spans now. A shape with an end that has no such copy, or
-//   that would then end before the place it starts at (its measure, then
-//   its position there), or at that place where it did not before, goes
-//   instead;
+//   and that stands in the score, whose entry held the shape: the record
+//   names the copy, its staff and measure, the copy holds the entry's mark
+//   of it (and the smart-shape bit of its second flag word), the gone
+//   entry's mark goes, and the assignments to measures follow the measures
+//   it spans now. A shape goes instead where an end has no such copy; where
+//   it would then end before the place it starts at (its measure, then its
+//   position there), or at that place where it did not before; and where
+//   another shape of its type stands whole from the music of its start to
+//   the music of its end (the shape a paste made anew of it, or one that
+//   followed there in this edit, the lower number first);
 // - a shape that goes takes its assignments to measures, its center shapes
 //   and the marks of both its entries with it, the later records of each
 //   list moving down as Finale closes a gap. Each list is rewritten once

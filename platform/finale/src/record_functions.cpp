@@ -103,7 +103,7 @@ namespace {
 // The plug-in reads a shape's record or assignments: the numbers a clear or
 // paste freed before are no longer given again (ShapeNumbers).
 void ShapesRead(detail::Document& doc, EXTAG tag) {
-  if (tag == kTagSmartShape || tag == kTagSmartShapeMeasMark) doc.data.shapeNumbersFreed.clear();
+  if (tag == kTagSmartShape || tag == kTagSmartShapeMeasMark) doc.data.shapeNumbersFreed.Clear();
 }
 
 }  // namespace
