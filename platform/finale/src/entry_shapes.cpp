@@ -425,7 +425,9 @@ std::vector<CopiedShape> CopyShapes(const RecordStore& records,
   }
   // Each copy takes the first assignment of its shape in each measure: a
   // pass over the measure's list for all of them.
-  for (auto& [m, wanted] : spanning) {
+  for (auto& measure : spanning) {
+    const int64_t m = measure.first;
+    std::vector<std::pair<int, RecordStore::Bytes*>>& wanted = measure.second;
     std::sort(wanted.begin(), wanted.end());
     size_t found = 0;
     records.ForEachInList(kTagSmartShapeMeasMark, m, 0, [&](RecordBytes bytes) {
