@@ -410,18 +410,16 @@ std::vector<CopiedShape> CopyShapes(const RecordStore& records,
   // By measure: (shape number, where its copy keeps its assignment there).
   std::map<int64_t, std::vector<std::pair<int, RecordStore::Bytes*>>> spanning;
   for (const auto& [number, record] : shapes) {
+    // Room for every copy was made: the assignments' places stay where they are.
     CopiedShape& copy = copies.emplace_back(CopiedShape{number, record, {}, {}});
     const auto [first, last] = MeasuresSpanned(records, record);
     if (last >= first) copy.measureMarks.resize(static_cast<size_t>(last - first + 1));
+    for (size_t i = 0; i < copy.measureMarks.size(); ++i)
+      spanning[first + static_cast<int64_t>(i)].emplace_back(number, &copy.measureMarks[i]);
     for (const StoreKey& key : CentersOf(records, number)) {
       const std::optional<RecordBytes> bytes = records.Find(kTagCenterShape, key);
       copy.centers.emplace_back(key, RecordStore::Bytes(bytes->begin(), bytes->end()));
     }
-  }
-  for (CopiedShape& copy : copies) {
-    const int64_t first = MeasuresSpanned(records, copy.record).first;
-    for (size_t i = 0; i < copy.measureMarks.size(); ++i)
-      spanning[first + static_cast<int64_t>(i)].emplace_back(copy.number, &copy.measureMarks[i]);
   }
   // Each copy takes the first assignment of its shape in each measure: a
   // pass over the measure's list for all of them.

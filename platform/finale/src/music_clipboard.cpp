@@ -135,10 +135,10 @@ using PastedExpressions = std::map<int16_t, std::vector<RecordStore::Bytes>>;
 // puts the expressions it brings (`pasted`, by measure) in the places of
 // those of their staff that go, one for one, the others after the
 // measure's last: a paste of music onto itself leaves each measure's
-// expressions in their order. Returns the shapes taken, by number.
-std::map<int, EDTSmartShapeNative> ClearWhatStandsOn(Document& doc, const std::vector<int16_t>& staves, int16_t first,
-                                                     int16_t last,
-                                                     const std::map<int16_t, PastedExpressions>& pasted = {}) {
+// expressions in their order. Returns the shapes taken, in number order.
+std::vector<std::pair<int, EDTSmartShapeNative>> ClearWhatStandsOn(Document& doc, const std::vector<int16_t>& staves,
+                                                                   int16_t first, int16_t last,
+                                                                   const std::map<int16_t, PastedExpressions>& pasted = {}) {
   const std::set<int16_t> cleared(staves.begin(), staves.end());
   RecordStore& records = doc.data.records;
   std::vector<RecordStore::Bytes> list;
@@ -177,9 +177,9 @@ std::map<int, EDTSmartShapeNative> ClearWhatStandsOn(Document& doc, const std::v
       records.Put(kTagScoreExpression, {m, 0, static_cast<int64_t>(i)}, std::move(list[i]));
     for (auto i = static_cast<int64_t>(list.size()); i < count; ++i) records.Erase(kTagScoreExpression, {m, 0, i});
   }
-  const std::vector<std::pair<int, EDTSmartShapeNative>> shapes = ShapesPlacedWithin(records, cleared, first, last);
+  std::vector<std::pair<int, EDTSmartShapeNative>> shapes = ShapesPlacedWithin(records, cleared, first, last);
   EraseShapes(doc.data, shapes);
-  return {shapes.begin(), shapes.end()};
+  return shapes;
 }
 
 void Clear(Document& doc) {
@@ -291,27 +291,32 @@ struct PasteTarget {
   int16_t lastMeasure = 0;  // the last measure pasted into
 };
 
-// Whether the shape stands at these places: a shape the paste settled onto
-// the pasted entries as its entries left (a paste of music onto itself).
+// The shapes a clear took, by number, ascending (ClearWhatStandsOn).
+using TakenShapes = std::vector<std::pair<int, EDTSmartShapeNative>>;
+
+// Whether the shape's record has its ends at these places (an entry, or a
+// position, in the staff and measure).
+bool EndsAt(const EDTSmartShapeNative& shape, const PastedEnd& start, const PastedEnd& end) {
+  const auto at = [](const SSENDPT& point, const PastedEnd& place) {
+    return point.staff == place.staff && point.measure == place.measure && point.position == place.place;
+  };
+  return at(shape.start.endPoint, start) && at(shape.end.endPoint, end);
+}
+
+// Whether the shape attached to entries stands at these places: one the
+// paste settled onto the pasted entries as its entries left (a paste of
+// music onto itself).
 bool StandsAt(const RecordStore& records, int number, const PastedEnd& start, const PastedEnd& end) {
   const std::optional<EDTSmartShapeNative> shape = EntryAttachedShape(records, number);
-  if (!shape) return false;
-  const SSENDPT& first = shape->start.endPoint;
-  const SSENDPT& last = shape->end.endPoint;
-  return first.staff == start.staff && first.measure == start.measure && first.GetEntryNum() == start.place &&
-         last.staff == end.staff && last.measure == end.measure && last.GetEntryNum() == end.place;
+  return shape && EndsAt(*shape, start, end);
 }
 
 // Whether the shape the copy was made of, `number`, is one the paste's clear
 // took (`taken`) from where its copy stands: music pasted onto itself.
-bool TakenFromItsPlace(const std::map<int, EDTSmartShapeNative>& taken, int number, const PastedEnd& start,
-                       const PastedEnd& end) {
-  const auto it = taken.find(number);
-  if (it == taken.end()) return false;
-  const auto at = [](const SSENDPT& point, const PastedEnd& place) {
-    return point.staff == place.staff && point.measure == place.measure && point.position == place.place;
-  };
-  return at(it->second.start.endPoint, start) && at(it->second.end.endPoint, end);
+bool TakenFromItsPlace(const TakenShapes& taken, int number, const PastedEnd& start, const PastedEnd& end) {
+  const auto it = std::lower_bound(taken.begin(), taken.end(), number,
+                                   [](const auto& shape, int n) { return shape.first < n; });
+  return it != taken.end() && it->first == number && EndsAt(it->second, start, end);
 }
 
 // Each copied shape whose ends were both pasted is made anew on their
@@ -321,7 +326,7 @@ bool TakenFromItsPlace(const std::map<int, EDTSmartShapeNative>& taken, int numb
 // followed them onto their copies stands there as it is. Returns how many
 // were left out because no shape number is free.
 int PasteShapes(Document& doc, const Clip& clip, const PasteTarget& target, const PastedEntries& pasted,
-                const std::map<int, EDTSmartShapeNative>& taken) {
+                const TakenShapes& taken) {
   if (clip.shapes.empty()) return 0;
   ShapeNumbers numbers(doc.data);
   int leftOut = 0;
@@ -503,7 +508,7 @@ void Paste(Document& doc) {
       }
     }
   }
-  const std::map<int, EDTSmartShapeNative> taken =
+  const TakenShapes taken =
       ClearWhatStandsOn(doc, target.staves, target.firstMeasure, target.lastMeasure, expressions);
   if (sameDocument && shapes) RememberCopies(doc, clip, pasted, copiedThere);
   settled.Settle();
