@@ -96,11 +96,11 @@ void DocumentChanges::KeepFonts(const std::vector<std::u16string>& now) {
   if (!fonts_) fonts_ = now;
 }
 
-void DocumentChanges::KeepCopiesOf(int32_t origin, const PastedCopies* now) {
-  // A paste adds to many lists at once: kept in order, sorted out as the
-  // step closes (DropUnchanged).
-  copies_.emplace_back(origin, now ? std::optional<PastedCopies>(*now) : std::nullopt);
+void DocumentChanges::KeepCopy(int32_t entry, const PastedCopy* now) {
+  copies_.try_emplace(entry, now ? std::optional<PastedCopy>(*now) : std::nullopt);
 }
+
+void DocumentChanges::KeepShapeIdentity(int64_t number, uint32_t now) { shapeIdentities_.try_emplace(number, now); }
 
 bool DocumentChanges::ChangesDocument() const {
   return !records_.empty() || !lists_.empty() || !links_.empty() || !cells_.empty() || !keys_.empty() || !ownTimes_.empty() || fonts_.has_value();
@@ -147,13 +147,12 @@ void DocumentChanges::DropUnchanged(const DocumentData& data) {
   std::erase_if(keys_, [&data](const auto& kept) { return data.Key(kept.first) == kept.second; });
   std::erase_if(ownTimes_, [&data](const auto& kept) { return data.OwnTime(kept.first) == kept.second; });
   if (fonts_ && *fonts_ == data.Fonts()) fonts_.reset();
-  std::stable_sort(copies_.begin(), copies_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  copies_.erase(std::unique(copies_.begin(), copies_.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
-                copies_.end());
   std::erase_if(copies_, [&data](const auto& kept) {
-    const PastedCopies* now = data.CopiesOf(kept.first);
+    const PastedCopy* now = data.AsCopy(kept.first);
     return kept.second ? now != nullptr && *now == *kept.second : now == nullptr;
   });
+  std::erase_if(shapeIdentities_,
+                [&data](const auto& kept) { return data.records.ShapeIdentity(kept.first) == kept.second; });
 }
 
 size_t DocumentChanges::KeptBytes() const {
@@ -168,15 +167,20 @@ size_t DocumentChanges::KeptBytes() const {
   bytes += ownTimes_.size() * (sizeof(StaffMeasure) + sizeof(StaffTime));
   if (fonts_)
     for (const std::u16string& name : *fonts_) bytes += name.size() * sizeof(char16_t);
-  for (const auto& [origin, copies] : copies_) {
-    bytes += sizeof origin;
-    if (copies)
-      for (const PastedCopy& copy : *copies) bytes += sizeof copy.copy + copy.shapes.size() * sizeof(int);
-  }
+  for (const auto& [entry, copy] : copies_)
+    bytes += sizeof entry + (copy ? sizeof copy->origin + sizeof copy->pasted + copy->shapes.size() * sizeof(uint32_t) : 0);
+  bytes += shapeIdentities_.size() * (sizeof(int64_t) + sizeof(uint32_t));
   return bytes;
 }
 
 void DocumentChanges::SwapWith(DocumentData& data) {
+  // A shape's identity first: a shape record that comes back finds it, and
+  // one that leaves takes none the step keeps.
+  for (auto& [number, kept] : shapeIdentities_) {
+    const uint32_t now = data.records.ShapeIdentity(number);
+    data.records.SetShapeIdentity(number, kept);
+    kept = now;
+  }
   for (auto& [address, kept] : records_) {
     const auto& [tag, key] = address;
     std::optional<Bytes> now;
@@ -229,10 +233,10 @@ void DocumentChanges::SwapWith(DocumentData& data) {
     data.SetFonts(std::move(*fonts_));
     fonts_ = std::move(now);
   }
-  for (auto& [origin, kept] : copies_) {
-    const PastedCopies* held = data.CopiesOf(origin);
-    std::optional<PastedCopies> now = held ? std::optional<PastedCopies>(*held) : std::nullopt;
-    data.SetCopiesOf(origin, std::move(kept));
+  for (auto& [entry, kept] : copies_) {
+    const PastedCopy* held = data.AsCopy(entry);
+    std::optional<PastedCopy> now = held ? std::optional<PastedCopy>(*held) : std::nullopt;
+    data.SetCopy(entry, std::move(kept));
     kept = std::move(now);
   }
 }

@@ -47,7 +47,8 @@ class DocumentChanges {
   void KeepKey(int16_t measure, std::optional<uint16_t> now);
   void KeepOwnTime(StaffMeasure at, std::optional<StaffTime> now);
   void KeepFonts(const std::vector<std::u16string>& now);
-  void KeepCopiesOf(int32_t origin, const PastedCopies* now);  // null: none
+  void KeepCopy(int32_t entry, const PastedCopy* now);  // null: the entry is no copy
+  void KeepShapeIdentity(int64_t number, uint32_t now);  // 0: none
 
   // A number no other step of this process has.
   uint64_t Serial() const { return serial_; }
@@ -96,10 +97,8 @@ class DocumentChanges {
   std::map<int16_t, std::optional<uint16_t>> keys_;
   std::map<StaffMeasure, std::optional<StaffTime>> ownTimes_;
   std::optional<std::vector<std::u16string>> fonts_;
-  // By origin, in the order kept: while the step is open an origin may stand
-  // more than once (its first holds it as the step found it); once closed,
-  // once, by origin.
-  std::vector<std::pair<int32_t, std::optional<PastedCopies>>> copies_;
+  std::map<int32_t, std::optional<PastedCopy>> copies_;  // by the copy's entry number
+  std::map<int64_t, uint32_t> shapeIdentities_;          // by shape number
 };
 
 }  // namespace finale_standin::detail

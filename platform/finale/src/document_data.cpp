@@ -51,47 +51,33 @@ void DocumentData::SetOwnTime(StaffMeasure at, std::optional<StaffTime> time) {
   Assign(ownTimes_, at, time);
 }
 
-const PastedCopies* DocumentData::CopiesOf(int32_t origin) const {
-  const auto found = pastedCopies_.find(origin);
-  return found == pastedCopies_.end() ? nullptr : &found->second;
-}
-
-void DocumentData::SetCopiesOf(int32_t origin, std::optional<PastedCopies> copies) {
-  if (copies && copies->empty()) copies.reset();
-  const PastedCopies* before = CopiesOf(origin);
-  if (!before && !copies) return;
-  if (before && copies && *before == *copies) return;
-  if (changes_) changes_->KeepCopiesOf(origin, before);
-  if (before)
-    for (const PastedCopy& copy : *before)
-      if (const auto it = originOf_.find(copy.copy); it != originOf_.end() && it->second == origin) originOf_.erase(it);
-  if (copies)
-    for (const PastedCopy& copy : *copies) originOf_.insert_or_assign(copy.copy, origin);
-  Assign(pastedCopies_, origin, copies);
-}
-
-void DocumentData::AddCopy(int32_t origin, PastedCopy copy) {
-  auto list = pastedCopies_.lower_bound(origin);
-  const bool held = list != pastedCopies_.end() && list->first == origin;
-  if (changes_) changes_->KeepCopiesOf(origin, held ? &list->second : nullptr);
-  if (!held) list = pastedCopies_.emplace_hint(list, origin, PastedCopies{});
-  originOf_.insert_or_assign(copy.copy, origin);
-  list->second.push_back(std::move(copy));
+const PastedCopy* DocumentData::AsCopy(int32_t entry) const {
+  const auto found = copies_.find(entry);
+  return found == copies_.end() ? nullptr : &found->second;
 }
 
 int32_t DocumentData::OriginOf(int32_t entry) const {
-  const auto found = originOf_.find(entry);
-  return found == originOf_.end() ? entry : found->second;
+  const PastedCopy* copy = AsCopy(entry);
+  return copy ? copy->origin : entry;
 }
 
-const PastedCopy* DocumentData::AsCopy(int32_t entry) const {
-  const auto origin = originOf_.find(entry);
-  if (origin == originOf_.end()) return nullptr;
-  const PastedCopies* copies = CopiesOf(origin->second);
-  if (copies == nullptr) return nullptr;
-  const auto copy =
-      std::find_if(copies->begin(), copies->end(), [entry](const PastedCopy& c) { return c.copy == entry; });
-  return copy == copies->end() ? nullptr : &*copy;
+void DocumentData::SetCopy(int32_t entry, std::optional<PastedCopy> copy) {
+  const auto held = copies_.find(entry);
+  if (held == copies_.end() && !copy) return;
+  if (held != copies_.end() && copy && held->second == *copy) return;
+  if (changes_) changes_->KeepCopy(entry, held == copies_.end() ? nullptr : &held->second);
+  if (held != copies_.end()) {
+    copiesByOrigin_.erase({held->second.origin, held->second.pasted, entry});
+    copies_.erase(held);
+  }
+  if (!copy) return;
+  copiesByOrigin_.insert({copy->origin, copy->pasted, entry});
+  copies_.emplace(entry, std::move(*copy));
+}
+
+bool DocumentData::HasCopies(int32_t origin) const {
+  const auto at = copiesByOrigin_.lower_bound({origin, 0, INT32_MIN});
+  return at != copiesByOrigin_.end() && std::get<0>(*at) == origin;
 }
 
 void DocumentData::SetFonts(std::vector<std::u16string> fonts) {

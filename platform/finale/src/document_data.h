@@ -9,9 +9,13 @@
 #include "record_store.h"
 
 #include <cstdint>
+#include <algorithm>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
+#include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -26,19 +30,22 @@ using StaffTime = std::pair<int16_t, int16_t>;     // (beats, beat duration in E
 struct ShapeOfEntryGone {
   int32_t entry = 0;
   int shape = 0;
+  int32_t position = 0;  // the entry's, in its measure
   std::vector<uint8_t> mark;
 };
 
-// An entry Finale's paste made (a copy), with the smart shapes the entry it
-// was pasted from held, and those that entry stood for as a copy: where an
-// entry of that music leaves the document, such a shape's end may follow
+// An entry Finale's paste made (a copy) of the music of another: where an
+// entry of that music leaves the document, a shape standing on it may follow
 // the copy (entry_shapes.h).
 struct PastedCopy {
-  int32_t copy = 0;
-  std::vector<int> shapes;
+  int32_t origin = 0;   // the entry whose music it is (never itself a copy)
+  uint64_t pasted = 0;  // when it was pasted: a later paste, a higher number
+  // The shapes it stands for (RecordStore::ShapeIdentity), ascending: those
+  // the entry it was pasted from held, and those that entry stood for.
+  std::vector<uint32_t> shapes;
   bool operator==(const PastedCopy&) const = default;
+  bool StandsFor(uint32_t shape) const { return std::binary_search(shapes.begin(), shapes.end(), shape); }
 };
-using PastedCopies = std::vector<PastedCopy>;  // in the order they were pasted
 
 class DocumentData {
  public:
@@ -59,18 +66,27 @@ class DocumentData {
   const std::map<StaffMeasure, StaffTime>& OwnTimes() const { return ownTimes_; }
   void SetOwnTime(StaffMeasure at, std::optional<StaffTime> time);
 
-  // The copies Finale's pastes made of one music: of the entry `origin`,
-  // and of its copies, however many pastes came between; null when none.
-  const PastedCopies* CopiesOf(int32_t origin) const;
-  void SetCopiesOf(int32_t origin, std::optional<PastedCopies> copies);
-  // Appends a copy to the origin's list.
-  void AddCopy(int32_t origin, PastedCopy copy);
-  // The entry whose music the entry is a pasted copy of (the origin its
-  // copy is listed under); the entry itself where it is no paste's copy.
-  int32_t OriginOf(int32_t entry) const;
-  // The copy as its origin lists it; null where the entry is no paste's copy.
+  // The copies Finale's pastes made, each kept by its own entry number: a
+  // paste adds one for each entry it pastes, and an undo step keeps only the
+  // copies it added or forgot.
+  // The copy as remembered; null where the entry is no paste's copy.
   const PastedCopy* AsCopy(int32_t entry) const;
-  bool HoldsPastedCopies() const { return !pastedCopies_.empty(); }
+  // The entry whose music the entry is (its copy's origin); the entry itself
+  // where it is no paste's copy.
+  int32_t OriginOf(int32_t entry) const;
+  // Remembers the entry as a copy (nullopt: forgets it).
+  void SetCopy(int32_t entry, std::optional<PastedCopy> copy);
+  // A number for the copies of one paste: above those of every paste before.
+  uint64_t NextPaste() { return ++lastPaste_; }
+  // Calls visit(entry, copy) for the copies of the origin's music, the one
+  // pasted last first, until visit answers true; answers whether it did.
+  template <typename Visit>
+  bool AnyCopyOf(int32_t origin, Visit visit) const;
+  bool HasCopies(int32_t origin) const;
+  bool HoldsPastedCopies() const { return !copies_.empty(); }
+  // The copies that left the score in the edit that is open (entry_cells.h):
+  // forgotten as its shapes are settled (entry_shapes.h).
+  std::vector<int32_t> copiesGone;
 
   // Font names by number.
   const std::vector<std::u16string>& Fonts() const { return fonts_; }
@@ -96,10 +112,25 @@ class DocumentData {
   // tools ask for it once a measure and staff.
   std::vector<std::optional<uint16_t>> keys_;
   std::map<StaffMeasure, StaffTime> ownTimes_;
-  std::map<int32_t, PastedCopies> pastedCopies_;  // by origin
-  std::map<int32_t, int32_t> originOf_;           // by copy: its origin, as pastedCopies_ lists it
+  std::unordered_map<int32_t, PastedCopy> copies_;  // by the copy's entry number
+  // (origin, pasted, copy) of every copy: the copies of one music in the
+  // order they were pasted.
+  std::set<std::tuple<int32_t, uint64_t, int32_t>> copiesByOrigin_;
+  uint64_t lastPaste_ = 0;
   std::vector<std::u16string> fonts_;
   DocumentChanges* changes_ = nullptr;
 };
+
+template <typename Visit>
+bool DocumentData::AnyCopyOf(int32_t origin, Visit visit) const {
+  auto at = copiesByOrigin_.upper_bound({origin, UINT64_MAX, INT32_MAX});
+  while (at != copiesByOrigin_.begin()) {
+    --at;
+    if (std::get<0>(*at) != origin) return false;
+    const int32_t entry = std::get<2>(*at);
+    if (visit(entry, copies_.at(entry))) return true;
+  }
+  return false;
+}
 
 }  // namespace finale_standin::detail

@@ -310,6 +310,7 @@ bool StoreCell(DocumentData& data, const CellKey& cell, std::vector<EXENTRY>& en
     data.records.Erase(kTagEntry, {number, 0, 0});
     if (!shapeMarks) shapeMarks = data.records.HoldsAny(kTagSmartShapeEntMark);
     if (*shapeMarks) NoteShapesOf(data, number);
+    if (data.AsCopy(number) != nullptr) data.copiesGone.push_back(number);
     data.records.EraseEntryDetails(number, [flags, flags2](EXTAG tag) { return AnnouncedDetail(tag, flags, flags2); });
   }
 
@@ -327,8 +328,10 @@ bool StoreCell(DocumentData& data, const CellKey& cell, std::vector<EXENTRY>& en
     }
   }
   for (const CellKey& other : touched) Relink(data, pool.Cell(other));
-  // Outside an edit block, the shapes of the entries gone go at once.
-  if (shapeMarks.value_or(false) && !data.ChangesRecorded()) EraseShapesOfEntriesGone(data);
+  // Outside an edit block, the shapes of the entries gone go at once, and
+  // the copies gone are forgotten.
+  if ((shapeMarks.value_or(false) || !data.copiesGone.empty()) && !data.ChangesRecorded())
+    EraseShapesOfEntriesGone(data);
   return true;
 }
 

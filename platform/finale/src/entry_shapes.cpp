@@ -118,66 +118,195 @@ void MarkHoldsShapes(EntryPool& pool, int32_t entry) {
 // A shape noted at the end of an edit, with the entries gone it stands on
 // and their marks of it.
 struct NotedShape {
+  int number = 0;
+  uint32_t identity = 0;
   EDTSmartShapeNative record{};
   std::vector<const ShapeOfEntryGone*> ends;
 };
 
-// Whether the entry is of the music that `origin` names: the origin itself
-// or a copy Finale's paste made of it.
-bool OfMusic(const DocumentData& data, int32_t entry, int32_t origin) { return data.OriginOf(entry) == origin; }
-
 // Calls visit(entry) for the entries of the music of `origin`
-// (DocumentData::OriginOf): the origin, then its copies in the order they
-// were pasted; stops where visit answers true, and answers whether it did.
+// (DocumentData::OriginOf): the origin, then its copies, the one pasted last
+// first; stops where visit answers true, and answers whether it did.
 template <typename Visit>
 bool AnyEntryOfMusic(const DocumentData& data, int32_t origin, Visit visit) {
   if (visit(origin)) return true;
-  if (const PastedCopies* copies = data.CopiesOf(origin))
-    for (const PastedCopy& copy : *copies)
-      if (visit(copy.copy)) return true;
-  return false;
+  return data.AnyCopyOf(origin, [&visit](int32_t entry, const PastedCopy&) { return visit(entry); });
 }
 
-// Where an end on the entry gone follows: the copy of its music (a copy of
-// the entry, or of the entry it is a copy of) that Finale's paste made last,
-// that stands in the score and that stands for the shape; none where there
-// is no such copy.
-std::optional<std::pair<int32_t, CellKey>> CopyStandingFor(const DocumentData& data, int32_t entry, int number) {
-  const PastedCopies* copies = data.CopiesOf(data.OriginOf(entry));
-  if (copies == nullptr) return std::nullopt;
-  for (auto copy = copies->rbegin(); copy != copies->rend(); ++copy) {
-    if (copy->copy == entry) continue;
-    if (std::find(copy->shapes.begin(), copy->shapes.end(), number) == copy->shapes.end()) continue;
-    if (const std::optional<CellKey> cell = data.pool.CellOf(copy->copy)) return std::make_pair(copy->copy, *cell);
-  }
+// Where an end of a shape stands: a staff, a measure and a position there.
+struct Place {
+  int16_t staff = 0;
+  int16_t measure = 0;
+  int32_t position = 0;
+};
+
+// Which way a shape runs from its start to its end: later (its end later
+// in time), alongside (at the same time on another staff), at one place, or
+// backward.
+enum class Way { kLater, kAlongside, kAtOnePlace, kBackward };
+Way WayOf(const Place& start, const Place& end) {
+  const auto startTime = std::pair(start.measure, start.position);
+  const auto endTime = std::pair(end.measure, end.position);
+  if (endTime < startTime) return Way::kBackward;
+  if (startTime < endTime) return Way::kLater;
+  return start.staff == end.staff ? Way::kAtOnePlace : Way::kAlongside;
+}
+
+// How well a shape that ran `before` keeps its way running `after`: 0 best,
+// 1 where it still runs forward another way (later and alongside are both
+// forward), nothing where it does not keep its way.
+std::optional<int> Keeps(Way before, Way after) {
+  if (after == before) return 0;
+  const auto forward = [](Way way) { return way == Way::kLater || way == Way::kAlongside; };
+  if (forward(before) && forward(after)) return 1;
   return std::nullopt;
 }
 
-// Whether another shape of the shape's type stands whole on the music it
-// stands on: from an entry of the music of its start to one of the music of
-// its end, both in the score. A paste makes such a shape of a shape copied
-// whole (a tool may have reshaped it since: a hairpin's height aligned), so
-// that the shape stands on both the music and its copy; a shape of entries
-// gone does not follow onto the copy where such a one stands for it. Looked
-// for among the marks of the entries of its start's music, and among the
-// shapes that followed their copies in this edit; the shapes going in it are
-// no longer there.
+// Where the end stands: on an entry gone, where it stood (`gone`); on one in
+// the score, where that one stands.
+Place PlaceOf(const EntryPool& pool, const SSENDPT& end, const ShapeOfEntryGone* gone) {
+  if (gone != nullptr) return {end.staff, end.measure, gone->position};
+  const std::optional<HeldEntry> held = pool.Find(end.GetEntryNum());
+  return {end.staff, end.measure, held ? held->entry.position : 0};
+}
+
+// A copy an end on an entry gone may follow.
+struct Candidate {
+  int32_t copy = 0;
+  Place place;
+};
+
+// The copies of the music of the entry gone that an end of the shape may
+// follow: those that stand in the score and stand for the shape, the one
+// pasted last first; visit(candidate) answers whether to stop.
+template <typename Visit>
+void ForEachCandidate(const DocumentData& data, const ShapeOfEntryGone& gone, uint32_t identity, Visit visit) {
+  data.AnyCopyOf(data.OriginOf(gone.entry), [&](int32_t entry, const PastedCopy& copy) {
+    if (entry == gone.entry || !copy.StandsFor(identity)) return false;
+    const std::optional<HeldEntry> held = data.pool.Find(entry);
+    if (!held) return false;
+    return visit(Candidate{entry, {held->cell.staff, held->cell.measure, held->entry.position}});
+  });
+}
+
+// The shape with each end on an entry gone moved to a copy of that entry.
+struct Followed {
+  EDTSmartShapeNative record{};
+  std::vector<std::pair<const ShapeOfEntryGone*, int32_t>> ends;  // (end gone, the copy it follows)
+};
+
+// Where the shape follows its entries gone: each end to the copy of its
+// entry's music pasted last among those that keep the shape running the way
+// it ran (Keeps: a shape running forward follows first where it keeps
+// running later, or alongside, then where it keeps running forward the
+// other way); where both ends follow, the start's copy pasted last first.
+// Nothing where no copies keep it so.
+std::optional<Followed> WhereItFollows(const DocumentData& data, const NotedShape& noted) {
+  const SSENDPT& start = noted.record.start.endPoint;
+  const SSENDPT& end = noted.record.end.endPoint;
+  const auto goneAt = [&noted](const SSENDPT& point) -> const ShapeOfEntryGone* {
+    for (const ShapeOfEntryGone* gone : noted.ends)
+      if (gone->entry == point.GetEntryNum()) return gone;
+    return nullptr;
+  };
+  const ShapeOfEntryGone* startGone = goneAt(start);
+  const ShapeOfEntryGone* endGone = goneAt(end);
+  const Place startBefore = PlaceOf(data.pool, start, startGone);
+  const Place endBefore = PlaceOf(data.pool, end, endGone);
+  const Way way = WayOf(startBefore, endBefore);
+  Followed followed{noted.record, {}};
+  const auto follow = [&followed](SSENDPT& point, const ShapeOfEntryGone* gone, const Candidate& copy) {
+    point = {copy.place.staff, copy.place.measure, copy.copy};
+    followed.ends.emplace_back(gone, copy.copy);
+  };
+  // Both ends on one entry gone follow one copy, and stay at one place.
+  if (startGone != nullptr && startGone == endGone) {
+    std::optional<Candidate> found;
+    ForEachCandidate(data, *startGone, noted.identity, [&found](const Candidate& c) {
+      found = c;
+      return true;
+    });
+    if (!found) return std::nullopt;
+    follow(followed.record.start.endPoint, startGone, *found);
+    followed.record.end.endPoint = followed.record.start.endPoint;
+    return followed;
+  }
+  if (startGone == nullptr || endGone == nullptr) {
+    const ShapeOfEntryGone* gone = startGone != nullptr ? startGone : endGone;
+    std::optional<Candidate> found;
+    int foundRank = 0;
+    ForEachCandidate(data, *gone, noted.identity, [&](const Candidate& c) {
+      const std::optional<int> rank =
+          Keeps(way, startGone != nullptr ? WayOf(c.place, endBefore) : WayOf(startBefore, c.place));
+      if (rank && (!found || *rank < foundRank)) {
+        found = c;
+        foundRank = *rank;
+      }
+      return found && foundRank == 0;
+    });
+    if (!found) return std::nullopt;
+    follow(startGone != nullptr ? followed.record.start.endPoint : followed.record.end.endPoint, gone, *found);
+    return followed;
+  }
+  std::vector<Candidate> starts;
+  std::vector<Candidate> ends;
+  const auto gather = [](std::vector<Candidate>& into) {
+    return [&into](const Candidate& c) {
+      into.push_back(c);
+      return false;
+    };
+  };
+  ForEachCandidate(data, *startGone, noted.identity, gather(starts));
+  if (starts.empty()) return std::nullopt;
+  ForEachCandidate(data, *endGone, noted.identity, gather(ends));
+  const Candidate* bestStart = nullptr;
+  const Candidate* bestEnd = nullptr;
+  int bestRank = 0;
+  for (const Candidate& s : starts) {
+    for (const Candidate& e : ends) {
+      const std::optional<int> rank = Keeps(way, WayOf(s.place, e.place));
+      if (!rank || (bestStart != nullptr && *rank >= bestRank)) continue;
+      bestStart = &s;
+      bestEnd = &e;
+      bestRank = *rank;
+      if (bestRank == 0) break;
+    }
+    if (bestStart != nullptr && bestRank == 0) break;
+  }
+  if (bestStart == nullptr) return std::nullopt;
+  follow(followed.record.start.endPoint, startGone, *bestStart);
+  follow(followed.record.end.endPoint, endGone, *bestEnd);
+  return followed;
+}
+
 // The shapes that followed their copies in an edit, by the origin of their
 // start's music.
 using FollowedShapes = std::map<int32_t, std::vector<int>>;
 
-bool StandsElsewhereWhole(const DocumentData& data, int number, const EDTSmartShapeNative& shape,
-                          const std::vector<int>& going, const FollowedShapes& followed) {
-  const int32_t startOrigin = data.OriginOf(shape.start.endPoint.GetEntryNum());
-  const int32_t endOrigin = data.OriginOf(shape.end.endPoint.GetEntryNum());
+// Whether another shape that is the same shape (RecordStore::ShapeIdentity)
+// stands whole on the music the shape stands on: from an entry of the music
+// of its start to one of the music of its end, both in the score. A paste
+// makes such a shape of a shape copied whole (a tool may have reshaped it
+// since), so that one shape stands on both the music and its copy: a shape of
+// entries gone does not follow onto the copy where another stands for it.
+// Looked for among the shapes that followed their copies in this edit, and
+// among the marks of the entries of its start's music; the shapes going in
+// it are no longer there. Shapes the user wrote are never the same shape,
+// whatever their types.
+bool StandsElsewhereWhole(const DocumentData& data, const NotedShape& noted, const std::vector<int>& going,
+                          const FollowedShapes& followed) {
+  const int32_t startOrigin = data.OriginOf(noted.record.start.endPoint.GetEntryNum());
+  const int32_t endOrigin = data.OriginOf(noted.record.end.endPoint.GetEntryNum());
   const auto stands = [&](int other) {
-    if (other == number || std::binary_search(going.begin(), going.end(), other)) return false;
+    if (other == noted.number || std::binary_search(going.begin(), going.end(), other) ||
+        data.records.ShapeIdentity(other) != noted.identity)
+      return false;
     const std::optional<EDTSmartShapeNative> record = EntryAttachedShape(data.records, other);
     if (!record) return false;
     const int32_t start = record->start.endPoint.GetEntryNum();
     const int32_t end = record->end.endPoint.GetEntryNum();
-    return OfMusic(data, start, startOrigin) && OfMusic(data, end, endOrigin) && data.pool.CellOf(start) &&
-           data.pool.CellOf(end) && record->type == shape.type;
+    return data.OriginOf(start) == startOrigin && data.OriginOf(end) == endOrigin && data.pool.CellOf(start) &&
+           data.pool.CellOf(end);
   };
   if (const auto moved = followed.find(startOrigin);
       moved != followed.end() && std::any_of(moved->second.begin(), moved->second.end(), stands))
@@ -192,76 +321,66 @@ bool StandsElsewhereWhole(const DocumentData& data, int number, const EDTSmartSh
   });
 }
 
-// Where an end on an entry stands in time: its measure, then the entry's
-// position there.
-using Place = std::pair<int16_t, int32_t>;
-Place PlaceOf(const EntryPool& pool, const SSENDPT& end) {
-  const std::optional<HeldEntry> held = pool.Find(end.GetEntryNum());
-  return {end.measure, held ? held->entry.position : 0};
+// The shapes the paste settling these is about to make (`pasting`, by
+// identity): whether one is the same shape on the same music as the shape
+// (from entries of the music of its start to entries of the music of its
+// end), and whether one would stand exactly where the shape follows
+// (`followed`: music pasted onto itself, where the paste makes none).
+template <typename Visit>
+bool AnyPastedAs(uint32_t identity, const std::vector<ShapeToPaste>& pasting, Visit visit) {
+  for (auto it = std::lower_bound(pasting.begin(), pasting.end(), identity,
+                                  [](const ShapeToPaste& p, uint32_t i) { return p.identity < i; });
+       it != pasting.end() && it->identity == identity; ++it)
+    if (visit(*it)) return true;
+  return false;
+}
+bool ThePasteMakesIt(const DocumentData& data, const NotedShape& noted, const std::vector<ShapeToPaste>& pasting) {
+  const int32_t startOrigin = data.OriginOf(noted.record.start.endPoint.GetEntryNum());
+  const int32_t endOrigin = data.OriginOf(noted.record.end.endPoint.GetEntryNum());
+  return AnyPastedAs(noted.identity, pasting, [&](const ShapeToPaste& p) {
+    return data.OriginOf(p.start) == startOrigin && data.OriginOf(p.end) == endOrigin;
+  });
+}
+bool ThePasteMakesItAt(uint32_t identity, const EDTSmartShapeNative& followed, const std::vector<ShapeToPaste>& pasting) {
+  return AnyPastedAs(identity, pasting, [&followed](const ShapeToPaste& p) {
+    return p.start == followed.start.endPoint.GetEntryNum() && p.end == followed.end.endPoint.GetEntryNum();
+  });
 }
 
-// Whether the shape, its ends moved from `before` to `after`, would run
-// backwards: end before it starts, or where it starts though it did not
-// before. A copy stands where its entry stood in its measure, so both are
-// timed by the entries the moved record names.
-bool RunsBackwards(const EntryPool& pool, const EDTSmartShapeNative& before, const EDTSmartShapeNative& after) {
-  const Place start = PlaceOf(pool, after.start.endPoint);
-  const Place end = PlaceOf(pool, after.end.endPoint);
-  if (end < start) return true;
-  const Place startBefore{before.start.endPoint.measure, start.second};
-  const Place endBefore{before.end.endPoint.measure, end.second};
-  return end == start && startBefore < endBefore;
-}
-
-// An end of a shape on an entry gone, moved to a copy of the entry.
-struct FollowedEnd {
-  const ShapeOfEntryGone* gone = nullptr;
-  int32_t copy = 0;
-};
-
-// Moves each end of the shape on an entry gone to the copy standing for that
-// entry (CopyStandingFor), with the assignments that name it, and adds the
-// ends moved to `ends`, whose marks are the caller's. False, changing
-// nothing, where an end has no copy or the shape would run backwards
-// (RunsBackwards).
-bool FollowCopies(DocumentData& data, int number, const NotedShape& noted, std::vector<FollowedEnd>& ends) {
-  EDTSmartShapeNative moved = noted.record;
-  std::vector<FollowedEnd> follows;
-  for (const ShapeOfEntryGone* end : noted.ends) {
-    const auto copy = CopyStandingFor(data, end->entry, number);
-    if (!copy) return false;
-    for (SSENDPT* point : {&moved.start.endPoint, &moved.end.endPoint})
-      if (point->GetEntryNum() == end->entry) *point = {copy->second.staff, copy->second.measure, copy->first};
-    follows.push_back({end, copy->first});
-  }
-  if (RunsBackwards(data.pool, noted.record, moved)) return false;
-  RecordStore& records = data.records;
-  if (MeasuresSpanned(records, moved) != MeasuresSpanned(records, noted.record)) {
+// Moves the shape's ends to the copies they follow: its record names them,
+// and where the measures it spans changed its assignments and center shapes
+// follow. The marks are the caller's.
+void Follow(RecordStore& records, int number, const EDTSmartShapeNative& before, const EDTSmartShapeNative& moved) {
+  if (MeasuresSpanned(records, moved) != MeasuresSpanned(records, before)) {
     ListsLeaving assignments(kTagSmartShapeMeasMark);
-    const auto [first, last] = MeasuresSpanned(records, noted.record);
+    const auto [first, last] = MeasuresSpanned(records, before);
     for (int64_t m = first; m <= last; ++m) assignments.Add(m, number);
     assignments.Apply(records);
     for (const StoreKey& key : CentersOf(records, number)) records.Erase(kTagCenterShape, key);
     AssignToMeasures(records, number, moved);
   }
   records.Put(kTagSmartShape, ShapeKey(number), BytesOf(moved));
-  ends.insert(ends.end(), follows.begin(), follows.end());
-  return true;
 }
 
-// The copies of the origin's music that are no longer in the score are
-// forgotten, but those in `waiting` (ascending): the list goes with the last
-// of them.
-void ForgetCopiesGone(DocumentData& data, int32_t origin, const std::vector<int32_t>& waiting) {
-  const PastedCopies* held = data.CopiesOf(origin);
-  if (held == nullptr) return;
-  const auto gone = [&data, &waiting](const PastedCopy& c) {
-    return !data.pool.CellOf(c.copy) && !std::binary_search(waiting.begin(), waiting.end(), c.copy);
-  };
-  if (std::none_of(held->begin(), held->end(), gone)) return;
-  PastedCopies copies = *held;
-  std::erase_if(copies, gone);
-  data.SetCopiesOf(origin, std::move(copies));
+// The copies that left the score are forgotten, but those whose shapes wait
+// in `waiting` for an open edit to end, and those back in a cell.
+void ForgetCopiesGone(DocumentData& data, const std::vector<ShapeOfEntryGone>* waiting) {
+  if (data.copiesGone.empty()) return;
+  std::vector<int32_t> gone;
+  gone.swap(data.copiesGone);
+  std::sort(gone.begin(), gone.end());
+  gone.erase(std::unique(gone.begin(), gone.end()), gone.end());
+  std::vector<int32_t> kept;
+  if (waiting != nullptr)
+    for (const ShapeOfEntryGone& g : *waiting) kept.push_back(g.entry);
+  std::sort(kept.begin(), kept.end());
+  for (const int32_t copy : gone) {
+    if (data.pool.CellOf(copy)) continue;
+    if (std::binary_search(kept.begin(), kept.end(), copy))
+      data.copiesGone.push_back(copy);
+    else
+      data.SetCopy(copy, std::nullopt);
+  }
 }
 
 }  // namespace
@@ -289,19 +408,26 @@ std::optional<EDTSmartShapeNative> EntryAttachedShape(const RecordStore& records
 void NoteShapesOf(DocumentData& data, int32_t entry) {
   std::vector<ShapeOfEntryGone>& noted = data.shapesOfEntriesGone;
   const size_t first = noted.size();
+  std::optional<int32_t> position;  // the entry's, looked up once
   // The entry's first mark of each shape standing on it, in their order.
   data.records.ForEachInList(kTagSmartShapeEntMark, entry, 0, [&](RecordBytes mark) {
     const int number = ShapeNamedBy(mark);
     const auto shapeOf = [number](const ShapeOfEntryGone& g) { return g.shape == number; };
     if (std::any_of(noted.begin() + static_cast<std::ptrdiff_t>(first), noted.end(), shapeOf)) return true;
     const std::optional<EDTSmartShapeNative> shape = EntryAttachedShape(data.records, number);
-    if (shape && Stands(*shape, entry)) noted.push_back({entry, number, RecordStore::Bytes(mark.begin(), mark.end())});
+    if (!shape || !Stands(*shape, entry)) return true;
+    if (!position) {
+      const std::optional<HeldEntry> held = data.pool.Find(entry);
+      position = held ? held->entry.position : 0;
+    }
+    noted.push_back({entry, number, *position, RecordStore::Bytes(mark.begin(), mark.end())});
     return true;
   });
 }
 
-void EraseShapesOfEntriesGone(DocumentData& data, const std::vector<ShapeOfEntryGone>* waiting) {
-  if (data.shapesOfEntriesGone.empty()) return;
+void EraseShapesOfEntriesGone(DocumentData& data, const std::vector<ShapeOfEntryGone>* waiting,
+                              const std::vector<ShapeToPaste>& pasting) {
+  if (data.shapesOfEntriesGone.empty() && data.copiesGone.empty()) return;
   // The edit has ended: its list empties.
   std::vector<ShapeOfEntryGone> gone;
   gone.swap(data.shapesOfEntriesGone);
@@ -314,7 +440,7 @@ void EraseShapesOfEntriesGone(DocumentData& data, const std::vector<ShapeOfEntry
   std::vector<std::pair<int, EDTSmartShapeNative>> erased;
   std::vector<int> going;  // their numbers, ascending as the noted shapes come
   FollowedShapes followed;
-  std::vector<FollowedEnd> ends;
+  std::vector<std::pair<const ShapeOfEntryGone*, int32_t>> ends;  // (end gone, the copy it followed)
   NotedShape shape;
   for (auto from = byShape.begin(); from != byShape.end();) {
     const int number = (*from)->shape;
@@ -322,6 +448,8 @@ void EraseShapesOfEntriesGone(DocumentData& data, const std::vector<ShapeOfEntry
     const std::optional<EDTSmartShapeNative> record = EntryAttachedShape(data.records, number);
     shape.ends.clear();
     if (record) {
+      shape.number = number;
+      shape.identity = data.records.ShapeIdentity(number);
       shape.record = *record;
       for (auto g = from; g != to; ++g) {
         const auto sameEntry = [g](const ShapeOfEntryGone* end) { return end->entry == (*g)->entry; };
@@ -331,7 +459,19 @@ void EraseShapesOfEntriesGone(DocumentData& data, const std::vector<ShapeOfEntry
     }
     from = to;
     if (shape.ends.empty()) continue;
-    if (!StandsElsewhereWhole(data, number, shape.record, going, followed) && FollowCopies(data, number, shape, ends)) {
+    // Where the paste makes the same shape on its music, the shape stays only
+    // where it follows onto that copy's very entries; else it goes where the
+    // same shape stands there already. Where it follows is looked for last.
+    std::optional<Followed> moved;
+    if (ThePasteMakesIt(data, shape, pasting)) {
+      moved = WhereItFollows(data, shape);
+      if (moved && !ThePasteMakesItAt(shape.identity, moved->record, pasting)) moved.reset();
+    } else if (!StandsElsewhereWhole(data, shape, going, followed)) {
+      moved = WhereItFollows(data, shape);
+    }
+    if (moved) {
+      Follow(data.records, number, shape.record, moved->record);
+      ends.insert(ends.end(), moved->ends.begin(), moved->ends.end());
       followed[data.OriginOf(shape.record.start.endPoint.GetEntryNum())].push_back(number);
     } else {
       erased.emplace_back(number, shape.record);
@@ -342,25 +482,15 @@ void EraseShapesOfEntriesGone(DocumentData& data, const std::vector<ShapeOfEntry
   // for each entry gone: both ends on one entry hold one mark), and the
   // smart-shape bit.
   ListsLeaving marksLeaving(kTagSmartShapeEntMark);
-  std::sort(ends.begin(), ends.end(), [](const FollowedEnd& a, const FollowedEnd& b) { return a.gone < b.gone; });
-  for (const FollowedEnd& end : ends) {
-    marksLeaving.Add(end.gone->entry, end.gone->shape);
-    AddShapeMark(data.records, end.copy, end.gone->mark, end.gone->shape);
-    MarkHoldsShapes(data.pool, end.copy);
+  std::sort(ends.begin(), ends.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [end, copy] : ends) {
+    marksLeaving.Add(end->entry, end->shape);
+    AddShapeMark(data.records, copy, end->mark, end->shape);
+    MarkHoldsShapes(data.pool, copy);
   }
   marksLeaving.Apply(data.records);
   EraseShapes(data, erased);
-  // What was pasted of the music of the entries gone, by their origins.
-  std::vector<int32_t> origins;
-  for (const ShapeOfEntryGone& g : gone)
-    if (!data.pool.CellOf(g.entry)) origins.push_back(data.OriginOf(g.entry));
-  std::sort(origins.begin(), origins.end());
-  origins.erase(std::unique(origins.begin(), origins.end()), origins.end());
-  std::vector<int32_t> stillWaiting;
-  if (waiting != nullptr)
-    for (const ShapeOfEntryGone& g : *waiting) stillWaiting.push_back(g.entry);
-  std::sort(stillWaiting.begin(), stillWaiting.end());
-  for (const int32_t origin : origins) ForgetCopiesGone(data, origin, stillWaiting);
+  ForgetCopiesGone(data, waiting);
 }
 
 void EraseShapes(DocumentData& data, const std::vector<std::pair<int, EDTSmartShapeNative>>& shapes) {
@@ -411,7 +541,7 @@ std::vector<CopiedShape> CopyShapes(const RecordStore& records,
   std::map<int64_t, std::vector<std::pair<int, RecordStore::Bytes*>>> spanning;
   for (const auto& [number, record] : shapes) {
     // Room for every copy was made: the assignments' places stay where they are.
-    CopiedShape& copy = copies.emplace_back(CopiedShape{number, record, {}, {}});
+    CopiedShape& copy = copies.emplace_back(CopiedShape{number, records.ShapeIdentity(number), record, {}, {}});
     const auto [first, last] = MeasuresSpanned(records, record);
     if (last >= first) copy.measureMarks.resize(static_cast<size_t>(last - first + 1));
     for (size_t i = 0; i < copy.measureMarks.size(); ++i)

@@ -57,7 +57,7 @@ struct Clip {
   std::map<std::tuple<int, int, int>, std::vector<EXENTRY>> cells;  // (staff, measure, layer)
   std::map<int32_t, std::vector<CopiedRecord>> details;             // by entry number, but the marks of shapes
   std::map<int32_t, std::vector<RecordStore::Bytes>> shapeMarks;    // by entry number, in their order
-  std::map<int32_t, std::vector<int>> shapesOn;                     // by entry number: the shapes its marks name, ascending
+  std::map<int32_t, std::vector<uint32_t>> shapesOn;                // by entry number: the shapes its marks name (ShapeIdentity), ascending
   std::vector<CopiedShape> shapes;                                  // copied whole, in number order
   std::map<std::pair<int, int>, std::vector<RecordStore::Bytes>> expressions;  // (staff, measure)
 };
@@ -215,11 +215,11 @@ void CopyShapes(const Document& doc, const Selected& selected, Clip& clip) {
       return std::binary_search(copiedEntries.begin(), copiedEntries.end(), entry);
     };
     for (const auto& [entry, marks] : clip.shapeMarks) {
-      std::vector<int>& on = clip.shapesOn[entry];
+      std::vector<uint32_t>& on = clip.shapesOn[entry];
       for (const RecordStore::Bytes& mark : marks) {
         const int number = ShapeNamedBy(mark);
-        on.push_back(number);
         const std::optional<EDTSmartShapeNative> shape = EntryAttachedShape(doc.data.records, number);
+        if (shape) on.push_back(doc.data.records.ShapeIdentity(number));
         if (shape && copied(shape->start.endPoint.GetEntryNum()) && copied(shape->end.endPoint.GetEntryNum()))
           whole.emplace(number, *shape);
       }
@@ -303,12 +303,20 @@ bool EndsAt(const EDTSmartShapeNative& shape, const PastedEnd& start, const Past
   return at(shape.start.endPoint, start) && at(shape.end.endPoint, end);
 }
 
-// Whether the shape attached to entries stands at these places: one the
-// paste settled onto the pasted entries as its entries left (a paste of
-// music onto itself).
-bool StandsAt(const RecordStore& records, int number, const PastedEnd& start, const PastedEnd& end) {
-  const std::optional<EDTSmartShapeNative> shape = EntryAttachedShape(records, number);
-  return shape && EndsAt(*shape, start, end);
+// Whether a shape attached to entries that is the same shape (`identity`,
+// RecordStore::ShapeIdentity) stands at these places: one the paste settled
+// onto the pasted entries as its entries left (a paste of music onto
+// itself). Looked for among the marks of the start's entry.
+bool StandsAt(const RecordStore& records, uint32_t identity, const PastedEnd& start, const PastedEnd& end) {
+  bool found = false;
+  records.ForEachInList(kTagSmartShapeEntMark, start.place, 0, [&](RecordBytes mark) {
+    const int number = ShapeNamedBy(mark);
+    if (records.ShapeIdentity(number) == identity)
+      if (const std::optional<EDTSmartShapeNative> shape = EntryAttachedShape(records, number))
+        found = EndsAt(*shape, start, end);
+    return !found;
+  });
+  return found;
 }
 
 // Whether the shape the copy was made of, `number`, is one the paste's clear
@@ -319,45 +327,74 @@ bool TakenFromItsPlace(const TakenShapes& taken, int number, const PastedEnd& st
   return it != taken.end() && it->first == number && EndsAt(it->second, start, end);
 }
 
+// Where the copied shape's ends are pasted; nothing where one of them is not.
+std::optional<std::pair<PastedEnd, PastedEnd>> PastedEnds(const Clip& clip, const PasteTarget& target,
+                                                          const PastedEntries& pasted, const CopiedShape& shape) {
+  std::optional<PastedEnd> start;
+  std::optional<PastedEnd> end;
+  if ((shape.record.flags2 & kShapeEntryAttached) != 0) {
+    if (const PastedEnd* found = PastedCopyOf(pasted, shape.record.start.endPoint.GetEntryNum())) start = *found;
+    if (const PastedEnd* found = PastedCopyOf(pasted, shape.record.end.endPoint.GetEntryNum())) end = *found;
+  } else {
+    const auto placed = [&](const SSENDPT& point) -> std::optional<PastedEnd> {
+      const auto index = std::find(clip.staves.begin(), clip.staves.end(), point.staff) - clip.staves.begin();
+      const int measure = target.firstMeasure + (point.measure - clip.firstMeasure);
+      if (static_cast<size_t>(index) >= target.staves.size() || measure > target.lastMeasure) return std::nullopt;
+      return PastedEnd{point.position, target.staves[static_cast<size_t>(index)], static_cast<int16_t>(measure)};
+    };
+    start = placed(shape.record.start.endPoint);
+    end = placed(shape.record.end.endPoint);
+  }
+  if (!start || !end) return std::nullopt;
+  return std::make_pair(*start, *end);
+}
+
+// The shapes attached to entries that the paste makes anew, by identity: what
+// the shapes of the entries it replaced are settled against.
+std::vector<ShapeToPaste> ShapesToPaste(const Clip& clip, const PasteTarget& target, const PastedEntries& pasted) {
+  std::vector<ShapeToPaste> pasting;
+  for (const CopiedShape& shape : clip.shapes) {
+    if ((shape.record.flags2 & kShapeEntryAttached) == 0) continue;
+    if (const auto ends = PastedEnds(clip, target, pasted, shape))
+      pasting.push_back({shape.identity, ends->first.place, ends->second.place});
+  }
+  std::sort(pasting.begin(), pasting.end(), [](const ShapeToPaste& a, const ShapeToPaste& b) {
+    return std::tie(a.identity, a.start, a.end) < std::tie(b.identity, b.start, b.end);
+  });
+  return pasting;
+}
+
 // Each copied shape whose ends were both pasted is made anew on their
 // copies, each copy of an entry marked as its entry was, numbered as
 // ShapeNumbers hands numbers out (`taken`: the shapes placed by position the
-// paste's clear took, by number); a shape attached to entries that already
-// followed them onto their copies stands there as it is. Returns how many
-// were left out because no shape number is free.
+// paste's clear took, by number); pasted in the document it was copied from,
+// it is the shape it was copied from (RecordStore::ShapeIdentity). Where the
+// same shape attached to entries already followed them onto their copies,
+// it stands there as it is. Returns how many were left out because no shape
+// number is free.
 int PasteShapes(Document& doc, const Clip& clip, const PasteTarget& target, const PastedEntries& pasted,
                 const TakenShapes& taken) {
   if (clip.shapes.empty()) return 0;
   ShapeNumbers numbers(doc.data);
+  const bool sameDocument = clip.doc == doc.id;
   int leftOut = 0;
   std::map<int, int> made;  // the copied shape's number -> the new one's
-  const auto placed = [&](const SSENDPT& end) -> std::optional<PastedEnd> {
-    const auto index = std::find(clip.staves.begin(), clip.staves.end(), end.staff) - clip.staves.begin();
-    const int measure = target.firstMeasure + (end.measure - clip.firstMeasure);
-    if (static_cast<size_t>(index) >= target.staves.size() || measure > target.lastMeasure) return std::nullopt;
-    return PastedEnd{end.position, target.staves[static_cast<size_t>(index)], static_cast<int16_t>(measure)};
-  };
   for (const CopiedShape& shape : clip.shapes) {
-    std::optional<PastedEnd> start;
-    std::optional<PastedEnd> end;
-    if ((shape.record.flags2 & kShapeEntryAttached) != 0) {
-      if (const PastedEnd* found = PastedCopyOf(pasted, shape.record.start.endPoint.GetEntryNum())) start = *found;
-      if (const PastedEnd* found = PastedCopyOf(pasted, shape.record.end.endPoint.GetEntryNum())) end = *found;
-    } else {
-      start = placed(shape.record.start.endPoint);
-      end = placed(shape.record.end.endPoint);
-    }
-    if (!start || !end) continue;
-    if ((shape.record.flags2 & kShapeEntryAttached) != 0 && StandsAt(doc.data.records, shape.number, *start, *end))
+    const auto ends = PastedEnds(clip, target, pasted, shape);
+    if (!ends) continue;
+    const auto& [start, end] = *ends;
+    if (sameDocument && (shape.record.flags2 & kShapeEntryAttached) != 0 &&
+        StandsAt(doc.data.records, shape.identity, start, end))
       continue;
     const std::optional<int> number =
-        numbers.Take(*start, *end,
-                     TakenFromItsPlace(taken, shape.number, *start, *end) ? std::optional(shape.number) : std::nullopt);
+        numbers.Take(start, end,
+                     TakenFromItsPlace(taken, shape.number, start, end) ? std::optional(shape.number) : std::nullopt);
     if (!number) {
       ++leftOut;
       continue;
     }
-    PasteShape(doc.data.records, *number, shape, *start, *end);
+    PasteShape(doc.data.records, *number, shape, start, end);
+    if (sameDocument) doc.data.records.SetShapeIdentity(*number, shape.identity);
     made[shape.number] = *number;
   }
   for (const auto& [entry, marks] : clip.shapeMarks) {
@@ -374,30 +411,28 @@ int PasteShapes(Document& doc, const Clip& clip, const PasteTarget& target, cons
 // as a copy, is remembered as a copy of that entry's music
 // (DocumentData::OriginOf: the entry itself, or the one it is a copy of),
 // standing for the shapes the entry's marks name and those it stands for:
-// where an entry of that music leaves the document, a shape on it follows
-// the copy pasted last that stands in the score, but where the paste made
-// the shape anew on copies that still stand (entry_shapes.h). Only music of
-// this document that stood in the score as the paste began, or that is
-// remembered as pasted, is.
+// where an entry of that music leaves the document, a shape on it may follow
+// the copy (entry_shapes.h). Only music of this document that stood in the
+// score as the paste began, or that is remembered as pasted, is.
 void RememberCopies(Document& doc, const Clip& clip, const PastedEntries& pasted,
                     const std::vector<int32_t>& copiedThere) {
   DocumentData& data = doc.data;
-  std::vector<int> shapes;
+  const uint64_t paste = data.NextPaste();
   for (const auto& [copied, copy] : pasted) {
     const auto on = clip.shapesOn.find(copied);
     const PastedCopy* asCopy = data.AsCopy(copied);
     if (asCopy == nullptr &&
         (on == clip.shapesOn.end() ||
-         (!std::binary_search(copiedThere.begin(), copiedThere.end(), copied) && data.CopiesOf(copied) == nullptr)))
+         (!std::binary_search(copiedThere.begin(), copiedThere.end(), copied) && !data.HasCopies(copied))))
       continue;
-    shapes.clear();
-    if (on != clip.shapesOn.end()) shapes = on->second;
+    PastedCopy made{data.OriginOf(copied), paste, {}};
+    if (on != clip.shapesOn.end()) made.shapes = on->second;
     if (asCopy != nullptr) {
-      shapes.insert(shapes.end(), asCopy->shapes.begin(), asCopy->shapes.end());
-      std::sort(shapes.begin(), shapes.end());
-      shapes.erase(std::unique(shapes.begin(), shapes.end()), shapes.end());
+      made.shapes.insert(made.shapes.end(), asCopy->shapes.begin(), asCopy->shapes.end());
+      std::sort(made.shapes.begin(), made.shapes.end());
+      made.shapes.erase(std::unique(made.shapes.begin(), made.shapes.end()), made.shapes.end());
     }
-    data.AddCopy(data.OriginOf(copied), {copy.place, std::move(shapes)});
+    data.SetCopy(copy.place, std::move(made));
   }
 }
 
@@ -411,9 +446,10 @@ class OwnShapesSettled {
   explicit OwnShapesSettled(DocumentData& data) : data_(data) { waiting_.swap(data_.shapesOfEntriesGone); }
   OwnShapesSettled(const OwnShapesSettled&) = delete;
   OwnShapesSettled& operator=(const OwnShapesSettled&) = delete;
-  // The shapes of the entries the paste replaced follow their copies or go;
-  // the copies of those waiting for the edit's end are kept for them.
-  void Settle() { EraseShapesOfEntriesGone(data_, &waiting_); }
+  // The shapes of the entries the paste replaced follow their copies or go,
+  // against the shapes the paste is about to make (`pasting`); the copies of
+  // those waiting for the edit's end are kept for them.
+  void Settle(const std::vector<ShapeToPaste>& pasting) { EraseShapesOfEntriesGone(data_, &waiting_, pasting); }
   ~OwnShapesSettled() {
     waiting_.insert(waiting_.end(), std::make_move_iterator(data_.shapesOfEntriesGone.begin()),
                     std::make_move_iterator(data_.shapesOfEntriesGone.end()));
@@ -424,6 +460,13 @@ class OwnShapesSettled {
   DocumentData& data_;
   std::vector<ShapeOfEntryGone> waiting_;
 };
+
+// "staff 3 of the copy was", "measures 2-3 of the copy were".
+std::string LeftOut(const char* one, const char* several, int first, int last) {
+  return first == last ? std::string(one) + " " + std::to_string(first) + " of the copy was"
+                       : std::string(several) + " " + std::to_string(first) + "-" + std::to_string(last) +
+                             " of the copy were";
+}
 
 // ";" and what of the copy was left out, with why, in place of the line's
 // last full stop.
@@ -511,20 +554,20 @@ void Paste(Document& doc) {
   const TakenShapes taken =
       ClearWhatStandsOn(doc, target.staves, target.firstMeasure, target.lastMeasure, expressions);
   if (sameDocument && shapes) RememberCopies(doc, clip, pasted, copiedThere);
-  settled.Settle();
+  settled.Settle(sameDocument ? ShapesToPaste(clip, target, pasted) : std::vector<ShapeToPaste>{});
   const int shapesLeftOut = PasteShapes(doc, clip, target, pasted, taken);
 
   const int lastSlot = target.firstSlot + static_cast<int>(target.staves.size()) - 1;
   std::string line = Describe("pasted into", target.firstMeasure, target.lastMeasure, target.firstSlot,
                               std::max<int>(target.firstSlot, lastSlot));
-  if (!target.staves.empty() && target.staves.size() < clip.staves.size()) {
-    const int lastCopied = target.firstSlot + static_cast<int>(clip.staves.size()) - 1;
-    SayLeftOut(line, Staves(lastSlot + 1, lastCopied) + " of the copy " + (lastCopied == lastSlot + 1 ? "was" : "were") +
+  // What was left out is named by the copy's own staves and measures, from 1.
+  if (!target.staves.empty() && target.staves.size() < clip.staves.size())
+    SayLeftOut(line, LeftOut("staff", "staves", static_cast<int>(target.staves.size()) + 1,
+                             static_cast<int>(clip.staves.size())) +
                          " left out: the score holds no more staves.");
-  }
   if (!target.staves.empty() && target.lastMeasure < wanted)
-    SayLeftOut(line, "measures " + std::to_string(target.lastMeasure + 1) + "-" + std::to_string(wanted) +
-                         " of the copy were left out: the score holds no more measures.");
+    SayLeftOut(line, LeftOut("measure", "measures", target.lastMeasure - target.firstMeasure + 2, clip.measures) +
+                         " left out: the score holds no more measures.");
   if (shapesLeftOut > 0)
     SayLeftOut(line, std::to_string(shapesLeftOut) + (shapesLeftOut == 1 ? " smart shape was" : " smart shapes were") +
                          " left out: every smart shape number is taken.");

@@ -383,6 +383,27 @@ void RecordStore::ShapeRecordChanged(int64_t number, const Bytes* bytes) {
   }
   if (number >= INT32_MIN && number <= INT32_MAX)
     placedShapes_.Set(static_cast<int>(number), bytes ? std::optional<RecordBytes>(*bytes) : std::nullopt);
+  // A record made is a new shape, unless undo gave it back its own first.
+  const bool identified = shapeIdentities_.contains(number);
+  if (bytes != nullptr && !identified)
+    SetShapeIdentity(number, ++lastShapeIdentity_);
+  else if (bytes == nullptr && identified)
+    SetShapeIdentity(number, 0);
+}
+
+uint32_t RecordStore::ShapeIdentity(int64_t number) const {
+  const auto found = shapeIdentities_.find(number);
+  return found == shapeIdentities_.end() ? 0 : found->second;
+}
+
+void RecordStore::SetShapeIdentity(int64_t number, uint32_t identity) {
+  const uint32_t now = ShapeIdentity(number);
+  if (now == identity) return;
+  if (changes_) changes_->KeepShapeIdentity(number, now);
+  if (identity == 0)
+    shapeIdentities_.erase(number);
+  else
+    shapeIdentities_.insert_or_assign(number, identity);
 }
 
 void RecordStore::GroupHeld(EXTAG storedTag, int64_t group, bool held) {

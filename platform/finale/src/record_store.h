@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -118,6 +119,15 @@ class RecordStore {
   // has had in this store, 0 when none: erasing the shape, or undoing the
   // step that made it, does not lower it.
   int64_t HighestShapeNumberHeld() const { return highestShapeNumber_; }
+  // Which shape a smart shape record ('O\x08Sx' at its number) is: a number
+  // the record is given as it is made, none given twice in a store, kept
+  // while the record lives and changes (a tool may reshape it) and gone with
+  // it; 0 where no record is. A shape Finale's paste makes anew of another
+  // takes that one's (SetShapeIdentity): a shape and those pasted from it,
+  // and from those, are one shape (entry_shapes.h). An open undo step keeps
+  // it as it was, with the record.
+  uint32_t ShapeIdentity(int64_t number) const;
+  void SetShapeIdentity(int64_t number, uint32_t identity);  // 0: none
 
   // A value worked out from one record (the syllables of a raw text), made
   // by make(bytes) on first use and kept until that record changes or
@@ -259,6 +269,8 @@ class RecordStore {
   // The held groups of each tag LowestFreeGroup was asked about, made then.
   mutable std::map<EXTAG, std::unique_ptr<HeldGroups>> heldGroups_;
   int64_t highestShapeNumber_ = 0;       // HighestShapeNumberHeld()
+  std::unordered_map<int64_t, uint32_t> shapeIdentities_;  // ShapeIdentity(), by number
+  uint32_t lastShapeIdentity_ = 0;
   mutable std::map<std::pair<EXTAG, StoreKey>, std::shared_ptr<const void>> derived_;  // Derived()
 };
 

@@ -64,22 +64,38 @@ std::string ShapeEnds(int number) {
   return end(shape->start.endPoint, shape->startNoteID) + " .. " + end(shape->end.endPoint, shape->endNoteID);
 }
 
+namespace {
+
+// A shape's type and where it stands (ShapePlaces).
+std::string ShapePlace(int number, const EDTSmartShapeNative& shape) {
+  std::string place = scoredoc::FormatShapeType(shape.type) + " ";
+  if ((shape.flags2 & kShapeEntryAttached) != 0) return place + ShapeEnds(number);
+  const auto end = [](const SSENDPT& at) {
+    return "staff " + std::to_string(at.staff) + " m" + std::to_string(at.measure) + " " + std::to_string(at.position);
+  };
+  return place + end(shape.start.endPoint) + " .. " + end(shape.end.endPoint);
+}
+
+}  // namespace
+
 std::vector<std::string> ShapePlaces() {
   std::vector<std::string> places;
   for (const scoredoc::RawRecord& r : scoredoc::CurrentRawRecords(kTagSmartShape)) {
     const auto shape = ShapeRecord(r.cmper);
     if (!shape || r.inci != 0) continue;
-    std::string place = scoredoc::FormatShapeType(shape->type) + " ";
-    if ((shape->flags2 & kShapeEntryAttached) != 0) {
-      place += ShapeEnds(r.cmper);
-    } else {
-      auto end = [](const SSENDPT& at) {
-        return "staff " + std::to_string(at.staff) + " m" + std::to_string(at.measure) + " " +
-               std::to_string(at.position);
-      };
-      place += end(shape->start.endPoint) + " .. " + end(shape->end.endPoint);
-    }
-    places.push_back(place);
+    places.push_back(ShapePlace(r.cmper, *shape));
+  }
+  return places;
+}
+
+std::vector<std::string> ShapePlacesAndHeights() {
+  std::vector<std::string> places;
+  for (const scoredoc::RawRecord& r : scoredoc::CurrentRawRecords(kTagSmartShape)) {
+    const auto shape = ShapeRecord(r.cmper);
+    if (!shape || r.inci != 0) continue;
+    places.push_back(ShapePlace(r.cmper, *shape));
+    const int height = shape->start.endPointAdj.vOffset;
+    if (height != 0) places.back() += " height " + std::to_string(height);
   }
   return places;
 }

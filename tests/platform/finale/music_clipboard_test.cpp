@@ -525,6 +525,141 @@ TEST_F(MusicClipboardTest, AShapeReachingOutsideTheMovedMusicFollowsItsNotes) {
   }
 }
 
+// A shape and the shapes Ctrl+V made of it are one shape: where two of them
+// would stand on the same music one stays; shapes the user wrote never
+// merge, whatever their types. An end follows the copy pasted last among
+// those that keep its shape running the way it ran. The score: Violin
+// `<c4 e4 g4>/h <d4 f4 a4>/h | c5/w | c5/w` (entries 1, 2, 3, 4), Cello
+// `c3/h g2/h | c3/w | c3/w` (5, 6, 7, 8), Bass `r/w | r/w | c2/h c2/h`, an
+// empty Tuba; a Piano row has its own.
+TEST_F(MusicClipboardTest, AShapeAndItsCopiesAreOneShapeAndShapesTheUserWroteNeverMerge) {
+  using S = scoredoc::SmartShape;
+  // On the Cello: two slurs from g2 to measure 2's c3, the second below; two
+  // crescendos from c3 to it, the second wider.
+  const std::vector<S> pairs{
+      S{.number = 2, .type = 15, .entryAttached = true, .start = {2, 1, 6}, .end = {2, 2, 7}},
+      S{.number = 3, .type = 3, .entryAttached = true, .start = {2, 1, 5}, .end = {2, 2, 7}},
+      S{.number = 4, .type = 15, .entryAttached = true, .start = {2, 1, 6}, .end = {2, 2, 7}, .startHeight = -40,
+        .endHeight = -40},
+      S{.number = 5, .type = 3, .entryAttached = true, .start = {2, 1, 5}, .end = {2, 2, 7}, .startHeight = 60,
+        .endHeight = 60}};
+  const auto pairsOn = [](const std::string& start, const std::string& end) {
+    return std::vector<std::string>{
+        "slur " + start + " entry 1 .. " + end, "crescendo " + start + " entry 0 .. " + end,
+        "slur " + start + " entry 1 .. " + end + " height -40", "crescendo " + start + " entry 0 .. " + end + " height 60"};
+  };
+  const auto strings = [](const std::vector<S>& shapes) {
+    return [shapes] {
+      testkit::ScoreBuilder b;
+      b.Measures(3, "4/4")
+          .Staff("Violin")
+          .Layer(1, "<c4 e4 g4>/h <d4 f4 a4>/h | c5/w | c5/w")
+          .Staff("Cello", "bass")
+          .Layer(1, "c3/h g2/h | c3/w | c3/w")
+          .Staff("Bass", "bass")
+          .Layer(1, "r/w | r/w | c2/h c2/h")
+          .Staff("Tuba", "bass");
+      for (const S& shape : shapes) b.SmartShape(shape);
+      b.Build();
+    };
+  };
+  const auto copy = [](int16_t slot, int16_t first, int16_t last) {
+    SelectMeasures(slot, first, last);
+    testkit::TypeKey('C', VK_CONTROL);
+  };
+  const auto paste = [](int16_t slot, int16_t measure) {
+    SelectMeasures(slot, measure, measure);
+    testkit::TypeKey('V', VK_CONTROL);
+  };
+  const auto clear = [](int16_t slot, int16_t measure) {
+    SelectMeasures(slot, measure, measure);
+    testkit::TypeKey(VK_BACK);
+  };
+  const S backwards{.number = 1, .type = 15, .entryAttached = true, .start = {2, 1, 6}, .end = {1, 1, 1}};
+  const S reaching{.number = 1, .type = 15, .entryAttached = true, .start = {2, 1, 6}, .end = {2, 2, 7}};
+  const S swelling{.number = 2, .type = 3, .entryAttached = true, .start = {2, 1, 5}, .end = {2, 2, 7}};
+  struct Row {
+    const char* what;
+    std::function<void()> build;
+    std::function<void()> keys;
+    std::vector<std::string> shapes;
+  } rows[] = {
+      {"two shapes of a kind on the same notes, pasted onto themselves", strings(pairs),
+       [&] {
+         copy(2, 1, 1);
+         paste(2, 1);
+       },
+       pairsOn("staff 2 layer 1 m1", "staff 2 layer 1 m2 entry 0")},
+      {"two shapes of a kind on the same notes, moved to the staff below", strings(pairs),
+       [&] {
+         copy(2, 1, 1);
+         paste(3, 1);
+         clear(2, 1);
+       },
+       pairsOn("staff 3 layer 1 m1", "staff 2 layer 1 m2 entry 0")},
+      {"two measures pasted one measure on, over their second: the copies stand, the shapes they were made of go",
+       strings(pairs),
+       [&] {
+         copy(2, 1, 2);
+         paste(2, 2);
+       },
+       pairsOn("staff 2 layer 1 m2", "staff 2 layer 1 m3 entry 0")},
+      {"a slur running back to the Violin, its start pasted onto itself", strings({backwards}),
+       [&] {
+         copy(2, 1, 1);
+         paste(2, 1);
+       },
+       {"slur staff 2 layer 1 m1 entry 1 .. staff 1 layer 1 m1 entry 0"}},
+      {"a slur running back to the Violin, its end pasted onto itself", strings({backwards}),
+       [&] {
+         copy(1, 1, 1);
+         paste(1, 1);
+       },
+       {"slur staff 2 layer 1 m1 entry 1 .. staff 1 layer 1 m1 entry 0"}},
+      {"an end pasted later, then earlier, and cleared: it follows the later copy, which keeps it running forward",
+       strings({reaching, swelling}),
+       [&] {
+         copy(2, 2, 2);
+         paste(3, 3);
+         paste(4, 1);
+         clear(2, 2);
+       },
+       {"slur staff 2 layer 1 m1 entry 1 .. staff 3 layer 1 m3 entry 0",
+        "crescendo staff 2 layer 1 m1 entry 0 .. staff 3 layer 1 m3 entry 0"}},
+      {"a line from the right hand to the left hand's next measure, its start moved to that measure",
+       [] {
+         // Right hand `c5/w` in each measure (entries 1-4), left hand `c3/w`
+         // (5-8); the line from the right hand's measure 3 to the left
+         // hand's measure 4.
+         testkit::ScoreBuilder()
+             .Measures(4, "4/4")
+             .Staff("Piano RH")
+             .Layer(1, "c5/w | c5/w | e5/w | c5/w")
+             .Staff("Piano LH", "bass")
+             .Layer(1, "c3/w | c3/w | c3/w | g2/w")
+             .SmartShape(S{.number = 1, .type = 29, .entryAttached = true, .start = {1, 3, 3}, .end = {2, 4, 8}})
+             .Build();
+       },
+       [&] {
+         copy(1, 3, 3);
+         paste(1, 4);
+         clear(1, 3);
+       },
+       {"custom line staff 1 layer 1 m4 entry 0 .. staff 2 layer 1 m4 entry 0"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    row.build();
+    MainWindow();
+    const std::string before = Saved();
+    row.keys();
+    EXPECT_EQ(testkit::ShapePlacesAndHeights(), row.shapes);
+    ExpectShapesThroughSaveUndoAndRedo(before, testkit::ShapePlaces());
+    EXPECT_EQ(testkit::ShapePlacesAndHeights(), row.shapes) << "opened again";
+    Reset();
+  }
+}
+
 // A paste of music onto itself keeps the numbers of the shapes on it,
 // whatever numbers are free below them: a slur within measure 1 (1), a
 // hairpin placed by position there (65533) and a slur into measure 2 (4);
@@ -557,9 +692,10 @@ TEST_F(MusicClipboardTest, APasteOntoItselfKeepsTheNumbersOfItsShapes) {
 // layer in measure 2: a slur from measure 2's c3 to measure 3's c3, and a
 // crescendo from the second layer's g2 to it. The keys move the Cello's
 // measure 2 into the Bass (Ctrl+C, Ctrl+V, Backspace where it was). Moved
-// into the Bass's measure 3, the slur would run from beat 3 back to beat 1
-// and the crescendo from beat 1 to beat 1: both go. Moved into measure 2,
-// both still run forward and follow it.
+// into the Bass's measure 3, the slur would run from beat 3 back to beat 1:
+// it goes; the crescendo would run from the Bass's beat 1 to the Cello's, at
+// the same time on another staff, which still runs forward: it follows.
+// Moved into measure 2, both still run later and follow it.
 TEST_F(MusicClipboardTest, AShapeThatWouldRunBackwardsOnceItsNotesMovedGoes) {
   using S = scoredoc::SmartShape;
   struct Row {
@@ -567,7 +703,7 @@ TEST_F(MusicClipboardTest, AShapeThatWouldRunBackwardsOnceItsNotesMovedGoes) {
     int16_t measure;  // of the Bass, pasted into
     std::vector<std::string> shapes;
   } rows[] = {
-      {"moved into measure 3", 3, {}},
+      {"moved into measure 3", 3, {"crescendo staff 2 layer 2 m3 entry 0 .. staff 1 layer 1 m3 entry 0"}},
       {"moved into measure 2",
        2,
        {"slur staff 2 layer 1 m2 entry 2 .. staff 1 layer 1 m3 entry 0",
@@ -623,11 +759,11 @@ TEST_F(MusicClipboardTest, EditsEndAtTheLastMeasureAndStaffAScoreCanHave) {
       {"two measures pasted into the last but one, which adds the last", kLast - 1, 2, 1, kLast - 1,
        "Finale pasted into measures 32766-32767, staves 1-2.", kLast},
       {"two measures pasted into the last", kLast, 2, 1, kLast,
-       "Finale pasted into measures 32767-32767, staves 1-2; measures 32768-32768 of the copy were left out: the "
-       "score holds no more measures.",
+       "Finale pasted into measures 32767-32767, staves 1-2; measure 2 of the copy was left out: the score holds no "
+       "more measures.",
        kLast},
       {"two staves pasted onto the last staff", kLast, 1, 2, kLast,
-       "Finale pasted into measures 32767-32767, staff 2; staff 3 of the copy was left out: the score holds no more "
+       "Finale pasted into measures 32767-32767, staff 2; staff 2 of the copy was left out: the score holds no more "
        "staves.",
        kLast},
       {"the last measure cleared", kLast, 1, 0, kLast, "Finale cleared measures 32767-32767, staves 1-2.", kLast},

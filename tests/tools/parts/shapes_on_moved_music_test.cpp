@@ -543,5 +543,76 @@ TEST_F(ShapesOnMovedMusicTest, EachHairpinPlacedByPositionStandsOnceOnTheStaffIt
   }
 }
 
-}  // namespace
+// Shapes that are one shape, and shapes that are not, on music Smart
+// Explosion and Smart Distribution spread over staves. Oboes in two layers
+// over a Cello: where the first layer holds two slurs from f5 to measure 2's
+// d5 (the second below) and the second layer two crescendos from a4 to
+// measure 2's b4 (the second wider), all four stand, each on the staff its
+// layer goes to; where the second layer holds one slur below from g4 to b4,
+// it stands there once, whatever type the run gives the copy it pastes.
+// Each run from the menu, Go pressed twice, saved and opened again, every
+// step undone and redone.
+TEST_F(ShapesOnMovedMusicTest, AShapeStandsOnceAndShapesTheUserWroteNeverMerge) {
+  using S = scoredoc::SmartShape;
+  struct Row {
+    const char* what;
+    std::vector<S> shapes;
+    std::vector<std::string> exploded, distributed;
+  };
+  // Entries as opened: f5 1, e5 2, a4 3, g4 4 in measure 1; d5 5, b4 6 in
+  // measure 2.
+  const Row rows[] = {
+      {"two slurs of the first layer and two crescendos of the second on the same notes",
+       {S{.number = 1, .type = 15, .entryAttached = true, .start = {1, 1, 1}, .end = {1, 2, 5}},
+        S{.number = 2, .type = 15, .entryAttached = true, .start = {1, 1, 1}, .end = {1, 2, 5}, .startHeight = -40,
+          .endHeight = -40},
+        S{.number = 3, .type = 3, .entryAttached = true, .start = {1, 1, 3}, .end = {1, 2, 6}},
+        S{.number = 4, .type = 3, .entryAttached = true, .start = {1, 1, 3}, .end = {1, 2, 6}, .startHeight = 60,
+          .endHeight = 60}},
+       {},
+       {}},
+      {"a slur below within the second layer",
+       {S{.number = 1, .type = 0, .entryAttached = true, .start = {1, 1, 4}, .end = {1, 2, 6}}},
+       {},
+       {}},
+  };
+  for (const Row& row : rows) {
+    for (const Command command : {Command::Explosion, Command::Distribution}) {
+      SCOPED_TRACE(std::string(row.what) + (command == Command::Explosion ? ", Smart Explosion" : ", Smart Distribution"));
+      testkit::ScoreBuilder b;
+      b.Measures(2, "4/4")
+          .Staff("Oboes")
+          .Layer(1, "f5/h e5/h | d5/w")
+          .Layer(2, "a4/h g4/h | b4/w")
+          .Staff("Cello", "bass")
+          .Layer(1, "c3/w | c3/w");
+      for (const S& shape : row.shapes) b.SmartShape(shape);
+      b.Build();
+      const std::string before = SavedText();
+      const std::vector<std::string> shapesBefore = testkit::ShapePlacesAndHeights();
+      const size_t steps = fs::DoneUndoSteps();
+      boxes_.clear();
+      StartPluginIn(fs::Language::English);
+      const std::vector<std::string>& expected = command == Command::Explosion ? row.exploded : row.distributed;
+      for (const bool first : {true, false}) {
+        SCOPED_TRACE(first ? "Go" : "Go again");
+        Go(command, first, false);
+        ExpectTheSameOnceSavedAndOpened([&expected] {
+          EXPECT_EQ(testkit::ShapePlacesAndHeights(), expected);
+          EXPECT_EQ(testkit::ShapeFaults(), std::vector<std::string>{});
+        });
+      }
+      StopPluginAndDialogs();
+      const std::string after = SavedText();
+      const size_t done = fs::DoneUndoSteps();
+      while (fs::DoneUndoSteps() > steps) ASSERT_TRUE(fs::Undo());
+      EXPECT_EQ(SavedText(), before) << "every step undone";
+      EXPECT_EQ(testkit::ShapePlacesAndHeights(), shapesBefore) << "every step undone";
+      while (fs::DoneUndoSteps() < done) ASSERT_TRUE(fs::Redo());
+      EXPECT_EQ(SavedText(), after) << "every step redone";
+      for (fs::DocumentId doc : fs::Documents()) fs::CloseDocument(doc);
+    }
+  }
+}
 
+}  // namespace

@@ -32,6 +32,10 @@ std::string ShapeEnds(int number);
 // 3 layer 1 m1 entry 0 .. staff 3 layer 1 m1 entry 1"), by staff, measure
 // and position otherwise ("crescendo staff 2 m1 0 .. staff 2 m2 2048").
 std::vector<std::string> ShapePlaces();
+// The same, each with the height of its start where it has one ("slur staff
+// 1 layer 1 m1 entry 0 .. staff 1 layer 1 m1 entry 1 height -40"): two
+// shapes of a kind on the same notes are told apart.
+std::vector<std::string> ShapePlacesAndHeights();
 // Every way the shapes attached to entries and the entries' marks of them
 // ('edEx') disagree, one line each: a shape naming an entry no cell holds, an
 // end whose entry holds no mark of its shape, a mark naming no shape that
