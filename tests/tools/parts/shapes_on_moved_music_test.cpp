@@ -561,6 +561,13 @@ TEST_F(ShapesOnMovedMusicTest, AShapeStandsOnceAndShapesTheUserWroteNeverMerge) 
   };
   // Entries as opened: f5 1, e5 2, a4 3, g4 4 in measure 1; d5 5, b4 6 in
   // measure 2.
+  const auto pairsOn = [](int secondLayersStaff) {
+    const std::string second = "staff " + std::to_string(secondLayersStaff) + " layer 1 m";
+    return std::vector<std::string>{"slur staff 1 layer 1 m1 entry 0 .. staff 1 layer 1 m2 entry 0",
+                                    "slur staff 1 layer 1 m1 entry 0 .. staff 1 layer 1 m2 entry 0 height -40",
+                                    "crescendo " + second + "1 entry 0 .. " + second + "2 entry 0 height -96",
+                                    "crescendo " + second + "1 entry 0 .. " + second + "2 entry 0 height 60"};
+  };
   const Row rows[] = {
       {"two slurs of the first layer and two crescendos of the second on the same notes",
        {S{.number = 1, .type = 15, .entryAttached = true, .start = {1, 1, 1}, .end = {1, 2, 5}},
@@ -569,12 +576,15 @@ TEST_F(ShapesOnMovedMusicTest, AShapeStandsOnceAndShapesTheUserWroteNeverMerge) 
         S{.number = 3, .type = 3, .entryAttached = true, .start = {1, 1, 3}, .end = {1, 2, 6}},
         S{.number = 4, .type = 3, .entryAttached = true, .start = {1, 1, 3}, .end = {1, 2, 6}, .startHeight = 60,
           .endHeight = 60}},
-       {},
-       {}},
+       // The explosion puts the second layer on the staff it adds below the
+       // Cello, the distribution on the Cello's, moving the Cello down; the
+       // alignment of dynamics places the first crescendo.
+       pairsOn(3),
+       pairsOn(2)},
       {"a slur below within the second layer",
        {S{.number = 1, .type = 0, .entryAttached = true, .start = {1, 1, 4}, .end = {1, 2, 6}}},
-       {},
-       {}},
+       {"slur staff 3 layer 1 m1 entry 1 .. staff 3 layer 1 m2 entry 0"},
+       {"slur staff 2 layer 1 m1 entry 1 .. staff 2 layer 1 m2 entry 0"}},
   };
   for (const Row& row : rows) {
     for (const Command command : {Command::Explosion, Command::Distribution}) {
