@@ -40,8 +40,8 @@ class TSmartShape : public TExpression {
   // what was written. A shape no longer in the document is not written:
   // false.
   bool Save() override;
-  // The record as the document holds it now, read by whoever checked it: the
-  // copy, and what a later Save compares it with.
+  // Takes the record as the document holds it now (a check read it): it
+  // becomes the copy, and what a later Save finds the copy's changes by.
   void Reread(const EDTSmartShapeNative& record);
 
   bool EntryAttached() const;
