@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "model/expressions.h"
+#include "model/smart_shape_changes.h"
 #include "model/smart_shape_records.h"
 
 namespace {
@@ -17,7 +18,8 @@ bool Inside(int measure, int first, int last) { return measure >= first && measu
 
 }  // namespace
 
-TSmartShape::TSmartShape(int number, const EDTSmartShapeNative& record) : Number(number), Record(record) {
+TSmartShape::TSmartShape(int number, const EDTSmartShapeNative& record)
+    : Number(number), Record(record), read_(record) {
   Staff = record.start.endPoint.staff;
   Measure = record.start.endPoint.measure;
   Position = record.start.endPoint.position;
@@ -61,4 +63,16 @@ void TSmartShape::Straighten(int mode) {
   Record.end.endPointAdj.vOffset = static_cast<int16_t>(height);
 }
 
-bool TSmartShape::Save() { return fx_savesmartshape(Number, Record); }
+bool TSmartShape::Save() {
+  EDTSmartShapeNative now{};
+  if (!fx_loadsmartshape(Number, now)) return false;
+  ApplyShapeChanges(read_, Record, now);
+  if (!fx_savesmartshape(Number, now)) return false;
+  Reread(now);
+  return true;
+}
+
+void TSmartShape::Reread(const EDTSmartShapeNative& record) {
+  Record = record;
+  read_ = record;
+}

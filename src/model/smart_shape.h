@@ -33,8 +33,16 @@ class TSmartShape : public TExpression {
   // (truncated toward zero), any other mode the start's.
   void Straighten(int mode) override;
   void* pdata() override { return nullptr; }
-  // Writes the record copy under the shape's number.
+  // Writes back what was changed in the record copy since it was read: the
+  // shape's record is read again and takes the fields the copy changed,
+  // keeping every other field as the document holds it now (an end Finale
+  // moved onto a pasted copy of its entry stays there). The copy then holds
+  // what was written. A shape no longer in the document is not written:
+  // false.
   bool Save() override;
+  // Takes the record as the document holds it now (a check read it): it
+  // becomes the copy, and what a later Save finds the copy's changes by.
+  void Reread(const EDTSmartShapeNative& record);
 
   bool EntryAttached() const;
   int16_t Type() const { return Record.type; }
@@ -42,5 +50,8 @@ class TSmartShape : public TExpression {
   const SSENDPT& End() const { return Record.end.endPoint; }
 
   int32_t Number = 0;
-  EDTSmartShapeNative Record{};
+  EDTSmartShapeNative Record{};  // the copy that the edits change
+
+ private:
+  EDTSmartShapeNative read_{};  // the record as the document held it when last read or written
 };

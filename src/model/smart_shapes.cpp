@@ -73,7 +73,7 @@ bool TSmartShapes::VerifyOne(int /*index*/, TSmartShape& item) {
   if (record.start.endPoint.staff != start.staff || record.start.endPoint.measure != start.measure ||
       record.end.endPoint.staff != end.staff || record.end.endPoint.measure != end.measure)
     return false;
-  item.Record = record;
+  item.Reread(record);
   return true;
 }
 

@@ -1,7 +1,9 @@
 // The smart-shape cache: the shapes assigned to a range of measures, kept
 // across commands in the one global SmS and revalidated, not rebuilt, at
 // each use. Edits through the cache change the cached copy and the document
-// together.
+// together: a write reads the shape's record again and changes there only
+// what the edit changed (TSmartShape::Save), so that what Finale changed
+// since the cache read it, an end it moved, stays.
 //
 // The class lives in several files:
 //   smart_shapes.cpp           the cache: Update, LoadAll and their steps, SmS
@@ -115,9 +117,12 @@ class TSmartShapes : public TExpressions {
 
   std::unordered_set<int32_t> cachedNumbers_;  // LoadSmS's "already cached", without a scan
   // The items attached to entries, as indexes into Items, by the staff and
-  // measure their start stands in (which a check of the item never changes),
-  // so that a question asked entry by entry reads the shapes of its measure
-  // alone.
+  // measure their start stood in when cached, so that a question asked entry
+  // by entry reads the shapes of its measure alone. A check never moves a
+  // start (one moved elsewhere fails it); a write can carry one that moved (a
+  // hairpin put out of sight, a start Finale moved), but the question asked
+  // so is about fixed slurs, whose start no write through the cache moves,
+  // and it checks the start.
   std::unordered_map<int64_t, std::vector<int>> entryShapesByStart_;
 };
 

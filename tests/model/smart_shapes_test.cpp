@@ -5,6 +5,7 @@
 #include <finale_standin.h>
 
 #include <climits>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -475,6 +476,90 @@ TEST_F(SmartShapeQueriesTest, CalcOtherMakesTheStaffsHairpinsAndLinesAlignmentIt
   SmS.CalcOther(1, 8, first, 0, 1, true, false, true, false, 6);
   EXPECT_TRUE(SmS.Get(IndexOf(1) - 1).Follower);
   EXPECT_EQ(SmS.Stats.BelowCount + SmS.Stats.AboveCount, 0);
+}
+
+// ---- writing a cached shape back ------------------------------------------------------
+
+// A hairpin from entry 1 (measure 1) to entry 2 (measure 2) on staff 1,
+// cached; then Finale changes its record (`host`), and an edit through the
+// cache changes the cached copy and writes it (`edit`). What is written is the
+// record as Finale left it with the edit's changes in it, and the cached copy
+// is what was written. Opening width 36, both ends at -40, flags 0x8201.
+TEST_F(SmartShapeTest, AWriteThroughTheCacheChangesOnlyWhatTheEditChanged) {
+  static constexpr uint16_t kStartAligned = 0x400D;
+  static constexpr uint16_t kEndAligned = 0x400C;
+  struct Row {
+    const char* what;
+    std::function<void(EDTSmartShapeNative&)> host;
+    std::function<void(TSmartShape&)> edit;
+    std::function<void(const EDTSmartShapeNative&)> check;
+  } rows[] = {
+      {"an end Finale moved to a copy of its entry on staff 2 stays; the alignment's fields change",
+       [](EDTSmartShapeNative& r) { r.end.endPoint = {2, 2, 10}; },
+       [](TSmartShape& shape) { shape.SetY(-60, 1, 2); },
+       [](const EDTSmartShapeNative& r) {
+         EXPECT_EQ(V(r.end.endPoint.staff), 2);
+         EXPECT_EQ(V(r.end.endPoint.measure), 2);
+         EXPECT_EQ(V(r.end.endPoint.position), 10);
+         EXPECT_EQ(V(r.start.endPoint.position), 1);
+         EXPECT_EQ(V(r.start.endPointAdj.vOffset), -60);
+         EXPECT_EQ(V(r.end.endPointAdj.vOffset), -60);
+         EXPECT_EQ(V(r.start.endPointAdj.context), kStartAligned);
+         EXPECT_EQ(V(r.end.endPointAdj.context), kEndAligned);
+         EXPECT_EQ(V(r.flags), 0x8200);
+       }},
+      {"a flag word takes only the bits the edit changed",
+       [](EDTSmartShapeNative& r) { r.flags = 0x8203; },
+       [](TSmartShape& shape) { shape.SetY(-60, 1, 2); },
+       [](const EDTSmartShapeNative& r) { EXPECT_EQ(V(r.flags), 0x8202); }},
+      {"a field the edit left keeps Finale's value, one both changed takes the edit's",
+       [](EDTSmartShapeNative& r) {
+         r.start.controlPoint.first.height = 48;
+         r.start.endPointAdj.vOffset = 12;
+       },
+       [](TSmartShape& shape) { shape.SetY(-60, 1, 2); },
+       [](const EDTSmartShapeNative& r) {
+         EXPECT_EQ(V(r.start.controlPoint.first.height), 48);
+         EXPECT_EQ(V(r.end.controlPoint.first.height), 36);
+         EXPECT_EQ(V(r.start.endPointAdj.vOffset), -60);
+       }},
+      {"an end's position the edit changed is written whole",
+       [](EDTSmartShapeNative& r) { r.end.endPoint.position = 0x20000; },
+       [](TSmartShape& shape) { shape.Record.end.endPoint.position = 0x10005; },
+       [](const EDTSmartShapeNative& r) { EXPECT_EQ(V(r.end.endPoint.position), 0x10005); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    scoredoc::SmartShape hairpin = EntryShape(1, kShapeDecrescendo, 1, 1, 1, 2, 2);
+    hairpin.startHeight = hairpin.endHeight = -40;
+    hairpin.width = 36;
+    hairpin.flags = 0x8201;
+    Score().SmartShape(hairpin).Build();
+    SmS.LoadAll(1, 8);
+    ASSERT_EQ(SmS.Count(), 1);
+    EDTSmartShapeNative moved = testkit::ShapeRecord(1).value();
+    row.host(moved);
+    testkit::PutShapeRecord(1, moved);
+    TSmartShape& shape = SmS.Get(0);
+    row.edit(shape);
+    ASSERT_TRUE(shape.Save());
+    const EDTSmartShapeNative written = testkit::ShapeRecord(1).value();
+    row.check(written);
+    EXPECT_EQ(std::memcmp(&shape.Record, &written, sizeof written), 0) << "the cached copy is what was written";
+    for (finale_standin::DocumentId doc : finale_standin::Documents()) finale_standin::CloseDocument(doc);
+    SmS = TSmartShapes{};
+  }
+}
+
+TEST_F(SmartShapeTest, AShapeGoneFromTheDocumentIsNotWrittenBack) {
+  Score().SmartShape(Shape(1, kShapeCrescendo, 1, 2, 0, 3, 1024)).Build();
+  SmS.LoadAll(1, 8);
+  ASSERT_EQ(SmS.Count(), 1);
+  EDTSmartShape(1).FullErase(1);
+  TSmartShape& shape = SmS.Get(0);
+  shape.SetY(-60, 1, 8);
+  EXPECT_FALSE(shape.Save());
+  EXPECT_FALSE(testkit::ShapeRecord(1).has_value());
 }
 
 // ---- one cached shape -------------------------------------------------------------------

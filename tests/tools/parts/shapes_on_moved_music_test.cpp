@@ -18,6 +18,7 @@
 #include <win_standin.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -404,6 +405,87 @@ TEST_F(ShapesOnMovedMusicTest, ASlurBetweenTheLayersOfAStaffStaysWhenTheLayersGo
     while (fs::DoneUndoSteps() > steps) ASSERT_TRUE(fs::Undo());
     EXPECT_EQ(SavedText(), before) << "every step undone";
     EXPECT_EQ(testkit::ShapePlaces(), shapesBefore) << "every step undone";
+    for (fs::DocumentId doc : fs::Documents()) fs::CloseDocument(doc);
+  }
+}
+
+// Oboes in two layers over a Cello, with a decrescendo from the first
+// layer's e5 in measure 1 to the second layer's b4 in measure 2. Smart
+// Explosion (which adds the staff it needs without asking) and Smart
+// Distribution of both staves, with their defaults, spread the layers over
+// two staves; the b4 leaves the Oboes' staff and Finale moves the
+// decrescendo's end onto its copy below. The dynamics are then aligned: the
+// decrescendo takes the aligned height at both ends and keeps the end Finale
+// gave it, as Go leaves it and Go again, saved and opened the same. Every
+// step undone gives the document back, and redone the document the two runs
+// left.
+TEST_F(ShapesOnMovedMusicTest, AHairpinAlignedAfterTheLayersWentToSeparateStavesKeepsTheEndFinaleMoved) {
+  using S = scoredoc::SmartShape;
+  constexpr uint16_t kStartAligned = 0x400D;  // the context words the alignment gives entry-attached ends
+  constexpr uint16_t kEndAligned = 0x400C;
+  struct Row {
+    const char* what;
+    Command command;
+    const char* aligned;
+  } rows[] = {
+      {"Smart Explosion", Command::Explosion,
+       "decrescendo staff 1 layer 1 m1 entry 1 .. staff 3 layer 1 m2 entry 0"},
+      {"Smart Distribution", Command::Distribution,
+       "decrescendo staff 1 layer 1 m1 entry 1 .. staff 2 layer 1 m2 entry 0"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    // Entries as opened: f5 1, e5 2, a4 3 and g4 4 in measure 1; d5 5 and
+    // b4 6 in measure 2.
+    testkit::ScoreBuilder()
+        .Measures(2, "4/4")
+        .Staff("Oboes")
+        .Layer(1, "f5/h e5/h | d5/w")
+        .Layer(2, "a4/h g4/h | b4/w")
+        .Staff("Cello", "bass")
+        .Layer(1, "c3/w | c3/w")
+        .SmartShape(S{.number = 1,
+                      .type = 2,
+                      .entryAttached = true,
+                      .start = {1, 1, 2},
+                      .end = {1, 2, 6},
+                      .startHeight = -40,
+                      .endHeight = -70,
+                      .width = 36})
+        .Build();
+    const std::vector<std::string> shapesBefore{"decrescendo staff 1 layer 1 m1 entry 1 .. staff 1 layer 2 m2 entry 0"};
+    ASSERT_EQ(testkit::ShapePlaces(), shapesBefore);
+    const std::string before = SavedText();
+    const size_t steps = fs::DoneUndoSteps();
+    boxes_.clear();
+    StartPluginIn(fs::Language::English);
+    for (const bool first : {true, false}) {
+      SCOPED_TRACE(first ? "Go" : "Go again");
+      Go(row.command, first, false);
+      const std::vector<std::u16string> titles = fs::UndoSteps();
+      EXPECT_NE(std::find(titles.begin(), titles.end(), u"QD Align Dynamics"), titles.end());
+      const std::optional<EDTSmartShapeNative> decrescendo = testkit::ShapeRecord(1);
+      ASSERT_TRUE(decrescendo.has_value());
+      // Copies: the record is packed.
+      const uint16_t startContext = decrescendo->start.endPointAdj.context;
+      const uint16_t endContext = decrescendo->end.endPointAdj.context;
+      const int startHeight = decrescendo->start.endPointAdj.vOffset;
+      const int endHeight = decrescendo->end.endPointAdj.vOffset;
+      EXPECT_EQ(startContext, kStartAligned);
+      EXPECT_EQ(endContext, kEndAligned);
+      EXPECT_EQ(startHeight, endHeight) << "both ends at the aligned height";
+      ExpectShapesSavedAndOpened({row.aligned});
+    }
+    EXPECT_TRUE(boxes_.empty());
+    StopPluginAndDialogs();
+    const std::string after = SavedText();
+    const size_t done = fs::DoneUndoSteps();
+    while (fs::DoneUndoSteps() > steps) ASSERT_TRUE(fs::Undo());
+    EXPECT_EQ(SavedText(), before) << "every step undone";
+    EXPECT_EQ(testkit::ShapePlaces(), shapesBefore) << "every step undone";
+    while (fs::DoneUndoSteps() < done) ASSERT_TRUE(fs::Redo());
+    EXPECT_EQ(SavedText(), after) << "every step redone";
+    EXPECT_EQ(testkit::ShapePlaces(), std::vector<std::string>{row.aligned}) << "every step redone";
     for (fs::DocumentId doc : fs::Documents()) fs::CloseDocument(doc);
   }
 }
