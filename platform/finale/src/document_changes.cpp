@@ -26,7 +26,9 @@ void DocumentChanges::FillLink(KeptLink& into, std::optional<RecordBytes> now) {
   oddLinks_.emplace_back(now->begin(), now->end());
 }
 
-void DocumentChanges::KeepRecord(EXTAG storedTag, const StoreKey& key, std::optional<RecordBytes> now) {
+void DocumentChanges::KeepRecord(EXTAG storedTag, const StoreKey& key, std::optional<RecordBytes> now,
+                                 const RecordStore& records) {
+  if (!removals_.empty()) KeepRemovalsWhole(storedTag, key.group, key.sub, records);
   if (storedTag == kTagEntry && key.sub == 0 && key.index == 0 && key.group > 0 && key.group <= INT32_MAX) {
     const auto number = static_cast<int32_t>(key.group);
     if (!linkNumbers_.Mark(number)) return;
@@ -45,6 +47,7 @@ void DocumentChanges::KeepRecord(EXTAG storedTag, const StoreKey& key, std::opti
 
 void DocumentChanges::KeepList(EXTAG storedTag, int64_t group, int64_t sub, int64_t from,
                                const RecordStore& records) {
+  if (!removals_.empty()) KeepRemovalsWhole(storedTag, group, sub, records);
   const auto [list, first] = lists_.try_emplace({storedTag, group, sub});
   if (!first && list->second.From() <= from) return;
   // The records from `from` up to those kept already, as they are now.
@@ -79,6 +82,55 @@ void DocumentChanges::KeepList(EXTAG storedTag, int64_t group, int64_t sub, int6
   list->second = std::move(before);
 }
 
+bool DocumentChanges::KeepsRemovalsFrom(EXTAG storedTag, int64_t group, int64_t sub, int64_t from,
+                                        const RecordStore& records) {
+  if (const auto list = lists_.find({storedTag, group, sub}); list != lists_.end()) {
+    if (list->second.From() > from) KeepList(storedTag, group, sub, from, records);
+    return false;
+  }
+  // A record of the list from `from` on kept one by one: the list is kept
+  // whole from there, with it.
+  const auto kept = records_.lower_bound({storedTag, StoreKey{group, sub, from}});
+  if (kept != records_.end() && kept->first.first == storedTag && kept->first.second.group == group &&
+      kept->first.second.sub == sub) {
+    KeepList(storedTag, group, sub, from, records);
+    return false;
+  }
+  return true;
+}
+
+void DocumentChanges::KeepRemoved(EXTAG storedTag, int64_t group, int64_t sub, RecordStore::IndexedRecords removed) {
+  if (!removed.empty()) removals_[{storedTag, group, sub}].removals.push_back(std::move(removed));
+}
+
+void DocumentChanges::KeepRemovalsWhole(EXTAG storedTag, int64_t group, int64_t sub, const RecordStore& records) {
+  const auto found = removals_.find({storedTag, group, sub});
+  if (found == removals_.end()) return;
+  Removals kept = std::move(found->second);
+  removals_.erase(found);
+  int64_t from = INT64_MAX;
+  for (const RecordStore::IndexedRecords& removal : kept.removals) from = std::min(from, removal.front().first);
+  // The list's run from `from` as it is now, each removal put back in it,
+  // the last first; then the records past the run, which did not move.
+  const ListImage now = records.ImageOfList(storedTag, group, sub, from);
+  std::vector<Bytes> run;
+  size_t past = 0;
+  for (; past < now.Size() && now.Index(past) == from + static_cast<int64_t>(past); ++past) {
+    const RecordBytes bytes = now.Bytes(past);
+    run.emplace_back(bytes.begin(), bytes.end());
+  }
+  for (auto removal = kept.removals.rbegin(); removal != kept.removals.rend(); ++removal)
+    for (auto& [index, bytes] : *removal) {
+      const auto at = static_cast<size_t>(index - from);
+      if (at > run.size()) throw std::logic_error("stand-in: a removal kept past the end of its list");
+      run.insert(run.begin() + static_cast<std::ptrdiff_t>(at), std::move(bytes));
+    }
+  ListImage before(from);
+  for (size_t i = 0; i < run.size(); ++i) before.Add(from + static_cast<int64_t>(i), run[i]);
+  for (; past < now.Size(); ++past) before.Add(now.Index(past), now.Bytes(past));
+  lists_.insert_or_assign({storedTag, group, sub}, std::move(before));
+}
+
 void DocumentChanges::KeepCell(const CellKey& cell, PackedCell before) {
   cellBytes_ += sizeof cell + sizeof before.count + before.size;
   cells_.emplace_back(cell, std::move(before));
@@ -103,7 +155,7 @@ void DocumentChanges::KeepCopy(int32_t entry, const PastedCopy* now) {
 void DocumentChanges::KeepShapeIdentity(int64_t number, uint32_t now) { shapeIdentities_.try_emplace(number, now); }
 
 bool DocumentChanges::ChangesDocument() const {
-  return !records_.empty() || !lists_.empty() || !links_.empty() || !cells_.empty() || !keys_.empty() || !ownTimes_.empty() || fonts_.has_value();
+  return !records_.empty() || !lists_.empty() || !removals_.empty() || !links_.empty() || !cells_.empty() || !keys_.empty() || !ownTimes_.empty() || fonts_.has_value();
 }
 
 void DocumentChanges::DropUnchanged(const DocumentData& data) {
@@ -159,6 +211,11 @@ size_t DocumentChanges::KeptBytes() const {
   size_t bytes = 0;
   for (const auto& [address, body] : records_) bytes += sizeof address + (body ? body->size() : 0);
   for (const auto& [list, image] : lists_) bytes += sizeof list + image.KeptBytes();
+  for (const auto& [list, kept] : removals_) {
+    bytes += sizeof list;
+    for (const RecordStore::IndexedRecords& removal : kept.removals)
+      for (const auto& [index, body] : removal) bytes += sizeof index + body.size();
+  }
   bytes += links_.size() * sizeof(KeptLink);
   for (const Bytes& body : oddLinks_) bytes += body.size();
   bytes += cellBytes_;
@@ -194,6 +251,16 @@ void DocumentChanges::SwapWith(DocumentData& data) {
   for (auto& [list, image] : lists_) {
     const auto& [tag, group, sub] = list;
     data.records.ExchangeList(tag, group, sub, image);
+  }
+  for (auto& [list, kept] : removals_) {
+    const auto& [tag, group, sub] = list;
+    if (kept.undone) {
+      for (RecordStore::IndexedRecords& removal : kept.removals) data.records.TakeOutOfList(tag, group, sub, removal);
+    } else {
+      for (auto removal = kept.removals.rbegin(); removal != kept.removals.rend(); ++removal)
+        data.records.PutBackIntoList(tag, group, sub, *removal);
+    }
+    kept.undone = !kept.undone;
   }
   for (KeptLink& link : links_) {
     const StoreKey key{link.number, 0, 0};

@@ -32,13 +32,23 @@ class DocumentChanges {
   // Each is called just before a piece changes, with the piece as it is then
   // (null or nullopt: it does not exist). Only the first call for a piece
   // keeps it; later ones cost a lookup.
-  void KeepRecord(EXTAG storedTag, const StoreKey& key, std::optional<RecordBytes> now);
+  void KeepRecord(EXTAG storedTag, const StoreKey& key, std::optional<RecordBytes> now, const RecordStore& records);
   // A list of records kept whole from index `from` on, as it is now
   // (RecordStore::ImageOfList), where a change moves many of its records at
   // once: the records of the list there kept one by one before are folded
   // into it, and none there is kept one by one after. A list kept from a
   // later index before is kept from `from` on.
   void KeepList(EXTAG storedTag, int64_t group, int64_t sub, int64_t from, const RecordStore& records);
+  // Just before a removal (RecordStore::RemoveFromList) changes a list from
+  // index `from` on: true where the step keeps the records that go alone,
+  // at their indexes (KeepRemoved follows with them), where nothing else of
+  // the list changed in it from there on; false where it keeps the list
+  // whole from there (KeepList), or does already. A list a step only took
+  // records from is so kept at the cost of what went, however many records
+  // move down; once anything else of it changes, it is kept whole
+  // (KeepRecord, KeepList).
+  bool KeepsRemovalsFrom(EXTAG storedTag, int64_t group, int64_t sub, int64_t from, const RecordStore& records);
+  void KeepRemoved(EXTAG storedTag, int64_t group, int64_t sub, RecordStore::IndexedRecords removed);
   // A cell is kept whole: its block as the pool held it, taken over from the
   // pool, which calls this once per cell and step (it marks the cell with the
   // step's Serial()) and then gives the cell a new block.
@@ -88,6 +98,17 @@ class DocumentChanges {
   uint64_t serial_ = NextSerial();
   std::map<std::pair<EXTAG, StoreKey>, std::optional<Bytes>> records_;
   std::map<std::tuple<EXTAG, int64_t, int64_t>, ListImage> lists_;  // by (stored tag, group, sub)
+  // The removals the step made from a list and nothing else, in their
+  // order: each the records that went, at their indexes just before it.
+  // Taken back (undo: `undone`) and made again (redo) in place.
+  struct Removals {
+    std::vector<RecordStore::IndexedRecords> removals;
+    bool undone = false;
+  };
+  std::map<std::tuple<EXTAG, int64_t, int64_t>, Removals> removals_;  // by (stored tag, group, sub)
+  // The list's removals kept whole from the lowest index they took from
+  // (lists_), as KeepList keeps it, before anything else of it changes.
+  void KeepRemovalsWhole(EXTAG storedTag, int64_t group, int64_t sub, const RecordStore& records);
   std::vector<KeptLink> links_;
   std::vector<Bytes> oddLinks_;
   KeptNumbers linkNumbers_;  // while the step is open

@@ -126,7 +126,8 @@ bool RecordStore::HoldsAny(EXTAG tag) const {
 void RecordStore::KeepBefore(EXTAG storedTag, const std::map<StoreKey, Bytes>& records, const StoreKey& key) {
   if (!changes_) return;
   auto it = records.find(key);
-  changes_->KeepRecord(storedTag, key, it == records.end() ? std::nullopt : std::optional<RecordBytes>(it->second));
+  changes_->KeepRecord(storedTag, key, it == records.end() ? std::nullopt : std::optional<RecordBytes>(it->second),
+                       *this);
 }
 
 void RecordStore::ForgetDerived(EXTAG storedTag, const StoreKey& key) {
@@ -134,7 +135,7 @@ void RecordStore::ForgetDerived(EXTAG storedTag, const StoreKey& key) {
 }
 
 void RecordStore::KeepBefore(EXTAG storedTag, const StoreKey& key, std::optional<RecordBytes> now) {
-  if (changes_) changes_->KeepRecord(storedTag, key, now);
+  if (changes_) changes_->KeepRecord(storedTag, key, now, *this);
 }
 
 int64_t RecordStore::MeasureRun() const { return measureRun_; }
@@ -556,10 +557,71 @@ std::map<StoreKey, RecordStore::Bytes>* RecordStore::ListRecords(EXTAG storedTag
   return t == tags_.end() ? nullptr : &t->second;
 }
 
-void RecordStore::ListChanging(EXTAG storedTag, int64_t group, int64_t sub, int64_t from) {
-  if (changes_) changes_->KeepList(storedTag, group, sub, from, *this);
+bool RecordStore::ListChanging(EXTAG storedTag, int64_t group, int64_t sub, int64_t from) {
+  const bool keepRemoved = changes_ != nullptr && changes_->KeepsRemovalsFrom(storedTag, group, sub, from, *this);
   ForgetDerivedOfList(storedTag, group, sub);
   Changed(storedTag);
+  return keepRemoved;
+}
+
+void RecordStore::KeepRemoved(EXTAG storedTag, int64_t group, int64_t sub, IndexedRecords removed) {
+  if (changes_) changes_->KeepRemoved(storedTag, group, sub, std::move(removed));
+}
+
+void RecordStore::PutBackIntoList(EXTAG storedTag, int64_t group, int64_t sub, IndexedRecords& records) {
+  if (records.empty()) return;
+  if (storedTag == kTagEntry) throw std::logic_error("stand-in: PutBackIntoList of entry link records");
+  ForgetDerivedOfList(storedTag, group, sub);
+  Changed(storedTag);
+  auto& list = tags_[storedTag];
+  // The run from the first index put back: its records move up by those put
+  // back below them, into nodes made past its end.
+  const int64_t from = records.front().first;
+  std::vector<std::map<StoreKey, Bytes>::iterator> run;
+  for (auto it = list.find({group, sub, from}); it != list.end() && it->first == StoreKey{group, sub, from + static_cast<int64_t>(run.size())}; ++it)
+    run.push_back(it);
+  const size_t moving = run.size();
+  auto end = run.empty() ? list.lower_bound({group, sub, from}) : std::next(run.back());
+  for (size_t i = 0; i < records.size(); ++i)
+    run.push_back(list.emplace_hint(end, StoreKey{group, sub, from + static_cast<int64_t>(moving + i)}, Bytes{}));
+  // From the top down: each place takes the record put back there, or the
+  // next record of the run from the top.
+  size_t read = moving;
+  size_t back = records.size();
+  for (size_t place = run.size(); place-- > 0;) {
+    if (back > 0 && records[back - 1].first == from + static_cast<int64_t>(place)) {
+      run[place]->second = std::move(records[--back].second);
+    } else {
+      if (read == 0) throw std::logic_error("stand-in: records put back past the end of their list");
+      run[place]->second = std::move(run[--read]->second);
+    }
+  }
+  if (storedTag == kTagMeasureSpec) {
+    IndexMeasures();
+    measureRun_ = CountMeasureRun();
+  }
+  GroupChanged(storedTag, group);
+}
+
+void RecordStore::TakeOutOfList(EXTAG storedTag, int64_t group, int64_t sub, IndexedRecords& records) {
+  if (records.empty()) return;
+  std::map<StoreKey, Bytes>* list = ListRecords(storedTag);
+  if (list == nullptr) throw std::logic_error("stand-in: TakeOutOfList of a list that holds nothing");
+  ForgetDerivedOfList(storedTag, group, sub);
+  Changed(storedTag);
+  size_t next = 0;
+  IndexedRecords taken;
+  taken.reserve(records.size());
+  RemoveFromRun(*list, group, sub, records.front().first,
+                [&](int64_t index, RecordBytes) {
+                  const bool goes = next < records.size() && records[next].first == index;
+                  if (goes) ++next;
+                  return goes;
+                },
+                &taken);
+  if (taken.size() != records.size()) throw std::logic_error("stand-in: TakeOutOfList of records the list does not hold");
+  records = std::move(taken);
+  ListChanged(storedTag, group);
 }
 
 void RecordStore::ListChanged(EXTAG storedTag, int64_t group) {

@@ -80,12 +80,20 @@ class RecordStore {
   // Removes the records of the list (group, sub, 0), (group, sub, 1) ... up
   // to its first missing index that goes(bytes) answers true for, in one
   // pass: the later ones move down in place to close the gaps, as a deletion
-  // closes one, keeping their order. An open undo step keeps the list once,
-  // from the first record that goes on, however many of its records go or
-  // move. Returns how many went.
+  // closes one, keeping their order. An open undo step keeps the records
+  // that go, at their indexes (or, where it keeps the list whole already,
+  // nothing more): not those that move. Returns how many went.
   // Not for entry link records ('eteE').
   template <typename Goes>
   int64_t RemoveFromList(EXTAG tag, int64_t group, int64_t sub, Goes goes);
+  // Undo and redo of removals an undo step kept: the records put back at
+  // their indexes (ascending), the list's later records moving up, their
+  // bytes handed over; and the records at those indexes taken out again,
+  // the later ones moving down, their bytes handed back. Keep nothing for
+  // an undo step.
+  using IndexedRecords = std::vector<std::pair<int64_t, Bytes>>;
+  void PutBackIntoList(EXTAG storedTag, int64_t group, int64_t sub, IndexedRecords& records);
+  void TakeOutOfList(EXTAG storedTag, int64_t group, int64_t sub, IndexedRecords& records);
   // The records of one list, (group, sub, index) with from <= index < to:
   // what an undo step keeps of a list.
   ListImage ImageOfList(EXTAG storedTag, int64_t group, int64_t sub, int64_t from = 0,
@@ -174,8 +182,18 @@ class RecordStore {
   // link records), the list about to change from index `from` on (the
   // step keeps it, what was worked out from it goes), and the list changed.
   std::map<StoreKey, Bytes>* ListRecords(EXTAG storedTag);
-  void ListChanging(EXTAG storedTag, int64_t group, int64_t sub, int64_t from);
+  // Whether the open step keeps the records about to go from index `from`
+  // on one by one (KeepRemoved follows with them); else it keeps the list
+  // whole from there.
+  bool ListChanging(EXTAG storedTag, int64_t group, int64_t sub, int64_t from);
+  void KeepRemoved(EXTAG storedTag, int64_t group, int64_t sub, IndexedRecords removed);
   void ListChanged(EXTAG storedTag, int64_t group);
+  // Removes the records of the list's run that goes(index, bytes) answers
+  // true for from index `from` on, moving the later ones down; those that
+  // went into `removed` (when given), at their indexes. Keeps nothing.
+  template <typename Goes>
+  int64_t RemoveFromRun(std::map<StoreKey, Bytes>& records, int64_t group, int64_t sub, int64_t from, Goes goes,
+                        IndexedRecords* removed);
 
   // 'eteE' records, one per entry, live by entry number in pages of slots
   // as the entries do, their bytes in the slot: a document holds hundreds of
@@ -284,6 +302,29 @@ std::shared_ptr<const T> RecordStore::Derived(EXTAG tag, const StoreKey& key, Ma
 }
 
 template <typename Goes>
+int64_t RecordStore::RemoveFromRun(std::map<StoreKey, Bytes>& records, int64_t group, int64_t sub, int64_t from,
+                                   Goes goes, IndexedRecords* removed) {
+  // Survivors move down over the records that go, their bytes moved from
+  // node to node: nothing is allocated but what `removed` keeps.
+  auto write = records.find({group, sub, from});
+  int64_t index = from;
+  int64_t gone = 0;
+  for (auto read = write; read != records.end() && read->first == StoreKey{group, sub, index}; ++read, ++index) {
+    if (goes(index, RecordBytes(read->second))) {
+      ++gone;
+      if (removed != nullptr) removed->emplace_back(index, std::move(read->second));
+      continue;
+    }
+    if (write != read) write->second = std::move(read->second);
+    ++write;
+  }
+  // The run's last `gone` nodes are left without a record.
+  while (write != records.end() && write->first.SameList({group, sub, 0}) && write->first.index < index)
+    write = records.erase(write);
+  return gone;
+}
+
+template <typename Goes>
 int64_t RecordStore::RemoveFromList(EXTAG tag, int64_t group, int64_t sub, Goes goes) {
   const EXTAG stored = StoredTag(tag);
   std::map<StoreKey, Bytes>* records = ListRecords(stored);
@@ -294,22 +335,11 @@ int64_t RecordStore::RemoveFromList(EXTAG tag, int64_t group, int64_t sub, Goes 
   for (; going != records->end() && going->first == StoreKey{group, sub, index}; ++going, ++index)
     if (goes(RecordBytes(going->second))) break;
   if (going == records->end() || going->first != StoreKey{group, sub, index}) return 0;
-  ListChanging(stored, group, sub, index);
-  // Survivors move down over the records that go, their bytes moved from
-  // node to node: nothing is allocated.
-  auto write = going;
-  int64_t gone = 0;
-  for (auto read = going; read != records->end() && read->first == StoreKey{group, sub, index}; ++read, ++index) {
-    if (goes(RecordBytes(read->second))) {
-      ++gone;
-      continue;
-    }
-    write->second = std::move(read->second);
-    ++write;
-  }
-  // The run's last `gone` nodes are left without a record.
-  while (write != records->end() && write->first.SameList({group, sub, 0}) && write->first.index < index)
-    write = records->erase(write);
+  IndexedRecords removed;
+  const bool keepRemoved = ListChanging(stored, group, sub, index);
+  const int64_t gone = RemoveFromRun(*records, group, sub, index, [&goes](int64_t, RecordBytes bytes) { return goes(bytes); },
+                                     keepRemoved ? &removed : nullptr);
+  if (keepRemoved) KeepRemoved(stored, group, sub, std::move(removed));
   ListChanged(stored, group);
   return gone;
 }

@@ -595,4 +595,95 @@ TEST_F(UndoStepTest, AListKeptWholeComesBackWithItsRecordsWrittenOneByOne) {
   EXPECT_EQ(UndoSteps(), std::vector<std::u16string>{u"QD Moves"});
 }
 
+// A step that only takes records from a list keeps the records that went,
+// at their indexes, not the later ones that moved down: undo puts them back,
+// redo takes them out again, as often as asked. Where anything else of the
+// list changes after, it is kept whole from the first record that went, and
+// comes back all the same. The list: 40 records naming shapes 1-40, and one
+// past a gap.
+TEST_F(UndoStepTest, AStepThatTakesRecordsFromAListKeepsWhatWent) {
+  // The current document's records: each row builds its own document.
+  const auto records = []() -> detail::RecordStore& { return detail::Current().data.records; };
+  const auto put = [&records](int64_t index, uint8_t shape) {
+    records().Put(kTagSmartShapeMeasMark, {7, 0, index}, detail::RecordStore::Bytes{shape, 0, 0, 0, 0, 0, 0, 0});
+  };
+  const auto remove = [&records](std::initializer_list<uint8_t> shapes) {
+    return records().RemoveFromList(kTagSmartShapeMeasMark, 7, 0, [shapes](detail::RecordBytes bytes) {
+      return std::find(shapes.begin(), shapes.end(), bytes[0]) != shapes.end();
+    });
+  };
+  constexpr size_t kRecordBytes = 8;
+  struct Row {
+    const char* what;
+    std::function<void()> edit;
+    std::vector<uint8_t> after;  // the list's first records after the edit
+    bool small;                  // the step keeps no more than what went
+  } rows[] = {
+      {"two removals, the second below the first",
+       [&] {
+         EXPECT_EQ(remove({3, 5}), 2);
+         EXPECT_EQ(remove({1}), 1);
+       },
+       {2, 4, 6, 7},
+       true},
+      {"a removal, then a record of the list written above it",
+       [&] {
+         EXPECT_EQ(remove({2}), 1);
+         put(5, 90);
+       },
+       {1, 3, 4, 5, 6, 90, 8},
+       false},
+      {"a removal, then one appended to the list",
+       [&] {
+         EXPECT_EQ(remove({4}), 1);
+         records().Append(kTagSmartShapeMeasMark, 7, 0, detail::RecordStore::Bytes{91, 0, 0, 0, 0, 0, 0, 0});
+       },
+       {1, 2, 3, 5},
+       false},
+      {"a record written, then a removal below it",
+       [&] {
+         put(10, 92);
+         EXPECT_EQ(remove({2, 3}), 2);
+       },
+       {1, 4, 5, 6, 7, 8, 9, 10, 92},
+       false},
+      {"a removal, then a record below it written",
+       [&] {
+         EXPECT_EQ(remove({6}), 1);
+         put(0, 93);
+       },
+       {93, 2, 3, 4, 5, 7},
+       false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    for (int64_t index = 0; index < 40; ++index) put(index, static_cast<uint8_t>(index + 1));
+    put(45, 99);  // past a gap: not in the list's run
+    const std::vector<std::string> before = DocumentState();
+    ASSERT_TRUE(start(u"QD Takes", kVersionCurrent));
+    row.edit();
+    ASSERT_TRUE(end(kVersionCurrent));
+    std::vector<uint8_t> list;
+    records().ForEachInList(kTagSmartShapeMeasMark, 7, 0, [&list](detail::RecordBytes bytes) {
+      list.push_back(bytes[0]);
+      return true;
+    });
+    list.resize(std::min(list.size(), row.after.size()));
+    EXPECT_EQ(list, row.after);
+    if (row.small) {
+      EXPECT_LE(UndoStepBytes(DoneUndoSteps() - 1), 3 * (kRecordBytes + sizeof(int64_t)) + 64);
+    }
+    const std::vector<std::string> after = DocumentState();
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE(round);
+      ASSERT_TRUE(Undo());
+      EXPECT_EQ(FirstDifference(before, DocumentState()), "");
+      ASSERT_TRUE(Redo());
+      EXPECT_EQ(FirstDifference(after, DocumentState()), "");
+    }
+    Reset();
+    BuildHundredMeasures();
+  }
+}
+
 }  // namespace
