@@ -13,8 +13,12 @@
 #include <vcl_standin.h>
 #include <win_standin.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -62,14 +66,16 @@ class SaveAndReopenTest : public EngineTest {
     return out;
   }
   // Opens the score document `text`, a Flute of three measures whose third
-  // is empty and whose entries are numbered 1 to 8, and gives measure 3 its
-  // music as a user does, in two ways, each run twice from the main window:
-  // Finale's Ctrl+C of measure 1 and Ctrl+V onto measure 3, and Fill with
-  // rests from the menu over it. The first run's entries take the numbers 9,
-  // 10 ..., which no cell held. `check` holds as the document opens, after
-  // each run, in the document saved and opened again and once every step
-  // undone is redone; undoing every step gives the document back.
-  static void FillEmptyMeasure3(const char* text, const char* name, const std::function<void()>& check) {
+  // is empty and whose entries are numbered 1 to `firstNew` - 1, and gives
+  // measure 3 its music as a user does, in two ways, each run twice from the
+  // main window: Finale's Ctrl+C of measure 1 and Ctrl+V onto measure 3, and
+  // Fill with rests from the menu over it. The first run's entries take the
+  // numbers `firstNew`, `firstNew` + 1 ..., which no cell held. `check`
+  // holds as the document opens, after each run, in the document saved and
+  // opened again, once every step is undone and once every step undone is
+  // redone; undoing every step gives the document back.
+  static void FillEmptyMeasure3(const char* text, const char* name, int32_t firstNew,
+                                const std::function<void()>& check) {
     struct Row {
       const char* what;
       bool fill;
@@ -83,7 +89,7 @@ class SaveAndReopenTest : public EngineTest {
       OpenDocumentText(text, name);
       StartPluginIn(fs::Language::English);
       fs::MainWindow();
-      EXPECT_EQ(testkit::EntryPlace(9), "no entry");
+      EXPECT_EQ(testkit::EntryPlace(firstNew), "no entry");
       check();
       const std::string before = SavedText();
       const size_t steps = fs::DoneUndoSteps();
@@ -107,15 +113,19 @@ class SaveAndReopenTest : public EngineTest {
         }
         EXPECT_EQ(testkit::MusicOf(1, 3), row.music);
         if (first) {
-          EXPECT_EQ(testkit::EntryPlace(9), "staff 1 layer 1 m3 entry 0");
-          EXPECT_EQ(testkit::EntryPlace(10), "staff 1 layer 1 m3 entry 1");
+          EXPECT_EQ(testkit::EntryPlace(firstNew), "staff 1 layer 1 m3 entry 0");
+          EXPECT_EQ(testkit::EntryPlace(firstNew + 1), "staff 1 layer 1 m3 entry 1");
         }
         ExpectTheSameOnceSavedAndOpened(check);
       }
       const std::string after = SavedText();
       const size_t done = fs::DoneUndoSteps();
       while (fs::DoneUndoSteps() > steps) ASSERT_TRUE(fs::Undo());
-      EXPECT_EQ(SavedText(), before) << "undone";
+      {
+        SCOPED_TRACE("undone");
+        EXPECT_EQ(SavedText(), before);
+        check();
+      }
       while (fs::DoneUndoSteps() < done) ASSERT_TRUE(fs::Redo());
       {
         SCOPED_TRACE("redone");
@@ -556,7 +566,7 @@ constexpr const char* kSlurOnNoEntries = R"({
 // and redoing the runs' again.
 TEST_F(SaveAndReopenTest, ASlurOnEntriesNoCellHoldsComesBackOnNoNewMusic) {
   const std::vector<std::string> slur = {"slur staff 1 layer 1 m2 entry 0 .. staff 1 layer 1 m2 entry 1"};
-  FillEmptyMeasure3(kSlurOnNoEntries, "slur on no entries.json", [&slur] {
+  FillEmptyMeasure3(kSlurOnNoEntries, "slur on no entries.json", 9, [&slur] {
     EXPECT_EQ(testkit::ShapePlaces(), slur);
     EXPECT_EQ(testkit::ShapeFaults(), std::vector<std::string>{});
     std::vector<int> dumped, saved;
@@ -598,7 +608,7 @@ constexpr const char* kDetailsOfNoEntry = R"({
 // again, undone and redone: entry 9 holds no detail record, and the save
 // keeps the articulations of g5 and a5 alone as raw records.
 TEST_F(SaveAndReopenTest, TheDetailsOfAnEntryNoCellHoldsComeBackOnNoNewMusic) {
-  FillEmptyMeasure3(kDetailsOfNoEntry, "details of no entry.json", [] {
+  FillEmptyMeasure3(kDetailsOfNoEntry, "details of no entry.json", 9, [] {
     EXPECT_FALSE(fs::GetRecord(kTagTuplet, fs::EntryDetailKey(9, 0)).has_value());
     EXPECT_FALSE(fs::GetRecord(kTagArticulationAssign, fs::EntryDetailKey(9, 0)).has_value());
     EXPECT_EQ(testkit::MusicOf(1, 2), "g5/q a5/q@200000 b5/q c6/q");
@@ -609,6 +619,77 @@ TEST_F(SaveAndReopenTest, TheDetailsOfAnEntryNoCellHoldsComeBackOnNoNewMusic) {
       articulations.emplace_back(r.cmper, r.bytes.at(0));
     }
     EXPECT_EQ(articulations, (std::vector<std::pair<int, int>>{{5, 5}, {6, 6}}));
+  });
+}
+
+// A Flute of three measures, only the first holding music (entries 1 to
+// 4), with raw link records: that of entry 2 with bytes beyond its links,
+// and those of entries 5, 6 and 9, which no cell holds, each with bytes
+// beyond its links of its own.
+constexpr const char* kLinksOfNoEntry = R"({
+  "title": "Flute with links of no entry",
+  "measures": [{}, {}, {}],
+  "staves": [{"staff": 1, "name": "Flute"}],
+  "music": [{"staff": 1, "measures": "c5/q d5/q e5/q f5/q"}],
+  "records": [
+    {"tag": "eteE", "entry": 2, "bytes": ")"
+    "0a 0b 0c 0d 01 00 00 00 03 00 00 00 21 22 23 24 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 "
+    "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"
+    R"("},
+    {"tag": "eteE", "entry": 5, "bytes": ")"
+    "55 55 55 55 00 00 00 00 06 00 00 00 55 55 55 55 55 55 55 55 55 55 55 55 55 55 55 55 55 55 55 55 "
+    "55 55 55 55 55 55 55 55 55 55 55 55 55 55 55 55 55 55 55 55"
+    R"("},
+    {"tag": "eteE", "entry": 6, "bytes": ")"
+    "66 66 66 66 05 00 00 00 00 00 00 00 66 66 66 66 66 66 66 66 66 66 66 66 66 66 66 66 66 66 66 66 "
+    "66 66 66 66 66 66 66 66 66 66 66 66 66 66 66 66 66 66 66 66"
+    R"("},
+    {"tag": "eteE", "entry": 9, "bytes": ")"
+    "99 99 99 99 00 00 00 00 00 00 00 00 99 99 99 99 99 99 99 99 99 99 99 99 99 99 99 99 99 99 99 99 "
+    "99 99 99 99 99 99 99 99 99 99 99 99 99 99 99 99 99 99 99 99"
+    R"("}]
+})";
+
+// The document opens without the link records of entries 5, 6 and 9, as
+// its save would leave them out; that of entry 2 stays as written. The
+// music measure 3 gets next takes the entry numbers 5, 6 ... (and a second
+// paste 9, 10 ...), by Finale's Ctrl+C of measure 1 and Ctrl+V onto measure
+// 3, or by Fill with rests from the menu over it: each new entry's link
+// record is its own, zeros beyond its links, not the raw bytes under its
+// number. After each of two runs, in the document saved and opened again,
+// undone and redone: an entry no cell holds has no link record, entry 2's
+// keeps its bytes, and the save keeps entry 2's alone as a raw record.
+TEST_F(SaveAndReopenTest, TheLinkRecordsOfEntriesNoCellHoldsComeBackOnNoNewMusic) {
+  // Entry 2's link record as the document writes it: its links 1 and 3,
+  // bytes 0-3 and 12-15 set, the rest zeros.
+  std::vector<uint8_t> heldLinks(sizeof(EDTEntry));
+  const uint8_t written[] = {0x0a, 0x0b, 0x0c, 0x0d, 1, 0, 0, 0, 3, 0, 0, 0, 0x21, 0x22, 0x23, 0x24};
+  std::copy(std::begin(written), std::end(written), heldLinks.begin());
+  // A link record's bytes but its links (previous, next).
+  const auto beyondLinks = [](std::vector<uint8_t> bytes) {
+    const auto from = static_cast<std::ptrdiff_t>(offsetof(EDTEntry, previous));
+    const auto to = static_cast<std::ptrdiff_t>(offsetof(EDTEntry, next) + sizeof(int32_t));
+    if (bytes.size() >= static_cast<size_t>(to)) bytes.erase(bytes.begin() + from, bytes.begin() + to);
+    return bytes;
+  };
+  FillEmptyMeasure3(kLinksOfNoEntry, "links of no entry.json", 5, [&] {
+    for (int32_t entry = 1; entry <= 12; ++entry) {
+      SCOPED_TRACE("entry " + std::to_string(entry));
+      const std::optional<std::vector<uint8_t>> links = fs::GetRecord(kTagEntry, fs::EntryKey(entry));
+      if (testkit::EntryPlace(entry) == "no entry") {
+        EXPECT_FALSE(links.has_value());
+        continue;
+      }
+      ASSERT_TRUE(links.has_value());
+      ASSERT_EQ(links->size(), sizeof(EDTEntry));
+      EXPECT_EQ(beyondLinks(*links),
+                entry == 2 ? beyondLinks(heldLinks) : std::vector<uint8_t>(sizeof(EDTEntry) - 2 * sizeof(int32_t)));
+    }
+    const scoredoc::ScoreDocument document = scoredoc::CaptureCurrentDocument();
+    ASSERT_EQ(document.records.size(), 1u) << scoredoc::WriteScoreDocument(document);
+    EXPECT_EQ(document.records[0].tag, kTagEntry);
+    EXPECT_EQ(document.records[0].cmper, 2);
+    EXPECT_EQ(document.records[0].bytes, heldLinks);
   });
 }
 

@@ -313,39 +313,44 @@ std::optional<RawRecord> FromHostRecord(const fs::Record& rec, const Renumbering
   return r;
 }
 
-// Whether the record of the tag at `key` is a detail record (of an
-// entry-detail tag: a tuplet, an articulation, a mark of a smart shape ...)
-// of an entry that no cell holds, whatever the flags its entry had: a save
-// leaves it out (CurrentRecords) and an opening drops it
-// (DropDetailsOfEntriesGone), as it would come back on whichever entry
-// takes that number later. The details of an entry in a cell stay, those
-// its flags do not announce too.
-bool DetailOfEntryGone(EXTAG tag, const EDataID& key, const detail::EntryHeld& held) {
-  return fs::detail::KeyShapeOf(tag) == fs::detail::KeyShape::EntryDetail && !held(key.entryDetail.entryNumber);
+// Whether the record of the tag at `key` belongs to an entry that no cell
+// holds: its link record ('eteE') or a detail record (of an entry-detail
+// tag: a tuplet, an articulation, a mark of a smart shape ...), whatever the
+// flags its entry had. A save leaves it out (CurrentRecords) and an opening
+// drops it (DropRecordsOfEntriesGone), as it would come back on whichever
+// entry takes that number later: a new entry's links are written into the
+// link record its number holds, its other bytes kept. The records of an
+// entry in a cell stay, the details its flags do not announce too.
+bool RecordOfEntryGone(EXTAG tag, const EDataID& key, const detail::EntryHeld& held) {
+  switch (fs::detail::KeyShapeOf(tag)) {
+    case fs::detail::KeyShape::Entry: return !held(key.entry.entryNumber);
+    case fs::detail::KeyShape::EntryDetail: return !held(key.entryDetail.entryNumber);
+    default: return false;
+  }
 }
 
 // Opening, once every record is written: the raw records of the document
-// that DetailOfEntryGone names go, silently, as the save leaves them out.
-// Only raw records can key a detail by an entry no cell holds: the readable
+// that RecordOfEntryGone names go, silently, as the save leaves them out.
+// Only raw records can key a record by an entry no cell holds: the readable
 // part writes those of its own entries.
-void DropDetailsOfEntriesGone(const std::vector<RawRecord>& records) {
+void DropRecordsOfEntriesGone(const std::vector<RawRecord>& records) {
   fs::detail::DocumentData& data = fs::detail::Current().data;
   const detail::EntryHeld held = [&data](int32_t entry) { return data.pool.CellOf(entry).has_value(); };
   for (const RawRecord& r : records) {
     const EDataID key = HostKey(r);
-    if (DetailOfEntryGone(r.tag, key, held)) fs::DeleteRecord(r.tag, key);
+    if (RecordOfEntryGone(r.tag, key, held)) fs::DeleteRecord(r.tag, key);
   }
 }
 
 // With the entries' numbering and their notes: a note's detail record whose
 // ID names no note its entry opens with (the note is gone; a rest names none)
 // is left out, so that it never comes back on another note; so are the
-// detail records of an entry no cell holds (DetailOfEntryGone), and a smart
-// shape attached to an entry no cell holds, with its center shapes and every
-// assignment and entry mark naming it, as an entry that leaves a cell takes
-// its shapes (either would come back on whichever entry opens under that
-// number). The records after one left out in its list close the gap, as
-// Finale closes it.
+// link and detail records of an entry no cell holds (RecordOfEntryGone),
+// and a smart shape attached to an entry no cell holds, with its center
+// shapes and every assignment and entry mark naming it, as an entry that
+// leaves a cell takes its shapes (either would come back on whichever entry
+// opens under that number). The records after one left out in its list
+// close the gap, as Finale closes it.
 std::vector<RawRecord> CurrentRecords(const Renumbering* renumber, const NoteRenumbering* noteIds = nullptr,
                                       const NoteCounts* noteCounts = nullptr) {
   std::vector<RawRecord> out;
@@ -357,7 +362,7 @@ std::vector<RawRecord> CurrentRecords(const Renumbering* renumber, const NoteRen
   int64_t list = 0;
   int16_t leftOut = 0;
   for (const fs::Record& rec : records) {
-    if (renumber != nullptr && DetailOfEntryGone(rec.tag, rec.key, held)) continue;
+    if (renumber != nullptr && RecordOfEntryGone(rec.tag, rec.key, held)) continue;
     auto r = FromHostRecord(rec, renumber, noteIds, noteCounts);
     if (!r) continue;
     const bool noteDetail = noteIds != nullptr && noteCounts != nullptr && fs::detail::IsNoteDetailTag(rec.tag);
@@ -697,7 +702,7 @@ int Install(const ScoreDocument& document, StaffCells& cells, const std::string&
   try {
     InstallReadable(document, cells);
     for (const RawRecord& r : document.records) fs::PutRecord(r.tag, HostKey(r), r.bytes);
-    DropDetailsOfEntriesGone(document.records);
+    DropRecordsOfEntriesGone(document.records);
     detail::DropShapesOnEntriesGone();
     detail::MarkEntriesHoldingShapes();
     CheckRawTuplets(document.records);
