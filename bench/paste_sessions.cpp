@@ -23,9 +23,12 @@
 //   (untimed), then Backspace on each pasted measure in turn (timed): each
 //   clear takes the slur pasted there and forgets the measure's copies.
 // Goal: at most 2.15x a doubling of P, in instructions (all of
-//   qdbench::Timed, one iteration) and in what the timed keys add to the
-//   resident memory at its peak (`growth_MiB`, qdbench::ResidentOf); the
-//   chain of 1,024 adds at most 32 MiB. Each undo step used to keep the
+//   qdbench::Timed, one iteration) and in the memory the timed keys add:
+//   `heap_MiB`, what the allocator holds in use after them more than
+//   before (the session only grows, so this is its peak), and `growth_MiB`,
+//   what they add to the resident memory at its peak (qdbench::ResidentOf:
+//   at these sizes it moves with the pages the allocator had free before);
+//   the chain of 1,024 adds at most 32 MiB. Each undo step used to keep the
 //   whole list of copies of the music it pasted, and each copy of a copy
 //   the shapes of every copy before it: the sessions grew with the square
 //   of P, the chain's memory with its cube.
@@ -56,6 +59,8 @@
 #include <testkit/reset.h>
 #include <testkit/score_builder.h>
 #include <win_standin.h>
+
+#include <malloc.h>
 
 #include <cstdint>
 #include <functional>
@@ -155,13 +160,18 @@ double TypedOn(int16_t slot, int measure, BYTE key, BYTE modifier = 0) {
 struct Session {
   double cpu = 0;
   double growthMiB = 0;
+  double heapMiB = 0;
   std::string error;
 };
 
-// Runs `timed` (the keys of the session) inside the resident-memory watch.
+double HeapInUseMiB() { return static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0); }
+
+// Runs `timed` (the keys of the session) inside the memory watches.
 Session Watched(const std::function<double()>& timed) {
   Session session;
+  const double heapBefore = HeapInUseMiB();
   const qdbench::Resident memory = qdbench::ResidentOf([&] { session.cpu = timed(); });
+  session.heapMiB = HeapInUseMiB() - heapBefore;
   session.growthMiB = memory.peakMiB - memory.startMiB;
   return session;
 }
@@ -252,6 +262,7 @@ void RunSession(benchmark::State& state, Kind kind) {
   }
   state.counters["pastes"] = pastes;
   state.counters["growth_MiB"] = session.growthMiB;
+  state.counters["heap_MiB"] = session.heapMiB;
   state.counters["run_cpu_s"] = session.cpu;
 }
 
