@@ -112,10 +112,14 @@ void EachRecord(const EntryRecordKind& kind, int32_t entry, Each each) {
     if (!each(inci, bytes)) return;
 }
 
-bool HoldsEqual(const EntryRecordKind& kind, int32_t entry, const std::vector<uint8_t>& bytes) {
+// Whether the entry holds a record of the kind that these bytes would
+// repeat: the same bytes; for an articulation, one of the same definition (a
+// note shows a fermata once, wherever each was placed).
+bool HoldsTheSame(const EntryRecordKind& kind, int32_t entry, const std::vector<uint8_t>& bytes) {
+  const bool byDefinition = kind.tag == kTagArticulationAssign;
   bool found = false;
   EachRecord(kind, entry, [&](int, const std::vector<uint8_t>& held) {
-    found = held == bytes;
+    found = byDefinition ? FirstWord(held) == FirstWord(bytes) : held == bytes;
     return !found;
   });
   return found;
@@ -146,6 +150,26 @@ void EraseOne(const EntryRecordKind& kind, int32_t entry, const std::vector<uint
     return found < 0;
   });
   if (found >= 0) fx_deleteentrydetail(kind.tag, entry, found);
+}
+
+// The first `count` records of the kind under the entry move behind the
+// others, keeping their order; nothing changes where there are no others.
+void MoveBehind(const EntryRecordKind& kind, int32_t entry, int count) {
+  std::vector<std::vector<uint8_t>> first;
+  int others = 0;
+  EachRecord(kind, entry, [&](int inci, const std::vector<uint8_t>& bytes) {
+    if (inci < count)
+      first.push_back(bytes);
+    else
+      ++others;
+    return true;
+  });
+  if (others == 0) return;
+  // Finale closes the gap behind each record deleted.
+  for (const std::vector<uint8_t>& bytes : first) {
+    if (!fx_deleteentrydetail(kind.tag, entry, 0)) return;
+    Append(kind, entry, bytes);
+  }
 }
 
 const EntryRecordKind& KindOf(size_t index) { return kKinds[index]; }
@@ -371,7 +395,7 @@ bool EntryRecords::Goes(const Record& r, const EntryShare& share, std::span<cons
     case WithTheNote:
       return Contains(notes, r.note);
     case WithTheEntry:
-      return share.wholeEntry;
+      return share.wholeEntry || (share.articulations && KindOf(r.kind).tag == kTagArticulationAssign);
     case WithTheRhythm:
       return share.rhythm;
     case Once:
@@ -438,11 +462,26 @@ void EntryRecords::GiveWayToLines(int32_t target) const {
   }
 }
 
+std::vector<int> EntryRecords::HeldOfWhatGoes(int32_t target, const EntryShare& share) const {
+  std::vector<int> held(std::size(kKinds), -1);
+  for (const Record& r : records_) {
+    const EntryRecordKind& kind = KindOf(r.kind);
+    if (!r.shown || kind.goes != WithTheEntry || held[r.kind] >= 0 || !Goes(r, share, {})) continue;
+    held[r.kind] = 0;
+    EachRecord(kind, target, [&](int, const std::vector<uint8_t>&) {
+      ++held[r.kind];
+      return true;
+    });
+  }
+  return held;
+}
+
 void EntryRecords::Write(const EXENTRY& target, int staff, int measure, const EntryShare& share,
                          std::span<const NoteCopy> copies) const {
   const int32_t to = target.entryNumber;
   if (to <= 0 || to == entry_) return;
   if (share.once && share.overRest) GiveWayToLines(to);
+  const std::vector<int> heldAsRest = share.overRest ? HeldOfWhatGoes(to, share) : std::vector<int>{};
   std::vector<bool> shapesDone(shapes_.size(), false);
   std::vector<uint8_t> bytes;
   for (const Record& r : records_) {
@@ -462,12 +501,11 @@ void EntryRecords::Write(const EXENTRY& target, int staff, int measure, const En
         break;
       case WithTheEntry:
       case Once:
-        if (kind.goes == WithTheEntry ? share.wholeEntry : share.once)
-          if (!HoldsEqual(kind, to, r.bytes)) Append(kind, to, r.bytes);
+        if (Goes(r, share, {}) && !HoldsTheSame(kind, to, r.bytes)) Append(kind, to, r.bytes);
         break;
       case WithTheShape:
         if (r.shapeEnd < 0) {
-          if (share.once && !HoldsEqual(kind, to, r.bytes)) Append(kind, to, r.bytes);
+          if (share.once && !HoldsTheSame(kind, to, r.bytes)) Append(kind, to, r.bytes);
         } else if (!shapesDone[static_cast<size_t>(r.shapeEnd)]) {
           shapesDone[static_cast<size_t>(r.shapeEnd)] = true;
           WriteShapeEnd(shapes_[static_cast<size_t>(r.shapeEnd)], r, target, staff, measure, share, copies);
@@ -477,6 +515,9 @@ void EntryRecords::Write(const EXENTRY& target, int staff, int measure, const En
         break;
     }
   }
+  // What the entry held as a rest follows what the note brought.
+  for (size_t k = 0; k < heldAsRest.size(); ++k)
+    if (heldAsRest[k] > 0) MoveBehind(KindOf(k), to, heldAsRest[k]);
 }
 
 void EntryRecords::EraseAll() const {

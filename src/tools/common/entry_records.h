@@ -8,7 +8,10 @@
 //     cross-staff details): with each copy of its note, under the copy's ID;
 //   - the entry's as a whole (articulations, its size, secondary beam breaks,
 //     beam extensions): with each entry that takes notes of it; a rest's with
-//     the entry that takes its place first;
+//     the entry that takes its place first, and a rest's articulations with
+//     each note that comes to sound in its time (one note may fill several
+//     rests); an entry shows an articulation once, and what a note brings
+//     stands before what the rest it fills held;
 //   - its rhythm (tuplets): with every entry made of it;
 //   - what is printed once for the entry (lyrics with their layout, chord
 //     symbols): with the one entry that takes its place, so that a syllable
@@ -103,6 +106,9 @@ struct EntryShare {
   bool rhythm = false;      // the tuplets
   bool wholeEntry = false;  // what belongs to the entry as a whole
   bool once = false;        // what is printed once, and the ends of shapes that name no note
+  // Of what belongs to the entry as a whole, the articulations alone: what a
+  // note shows of a rest it fills besides the one whose place it takes.
+  bool articulations = false;
   // The entry was a rest that the notes fill: its syllables of a line the
   // entry's syllables are on give way to those (with `once`).
   bool overRest = false;
@@ -153,9 +159,11 @@ class EntryRecords {
   // Writes onto `target` (saved: it has its number and its notes their IDs),
   // which stands in `staff` and `measure`, what `share` gives it; `copies`
   // names the notes that copy the entry's. A record of the entry as a whole
-  // or printed once that `target` already holds is not written again; with
-  // `overRest`, a syllable `target` holds of a line the entry's syllables are
-  // on goes first.
+  // or printed once that `target` already holds is not written again, nor an
+  // articulation of a definition it holds, wherever placed; with `overRest`,
+  // a syllable `target` holds of a line the entry's syllables are on goes
+  // first, and the records of the entry as a whole it held as a rest follow
+  // those it takes (the note's own articulations stand nearest to it).
   void Write(const EXENTRY& target, int staff, int measure, const EntryShare& share,
              std::span<const NoteCopy> copies) const;
 
@@ -193,6 +201,9 @@ class EntryRecords {
   // Erases from `target` its syllables of each line the entry's shown
   // syllables are on.
   void GiveWayToLines(int32_t target) const;
+  // How many records of each kind of the entry as a whole that goes with
+  // `share` `target` holds (-1 for the others).
+  std::vector<int> HeldOfWhatGoes(int32_t target, const EntryShare& share) const;
   // Whether the end of `shape` naming `note` goes with `share`.
   bool TakesEnd(const EntryShare& share, int shape, int16_t note) const;
   bool Goes(const Record& r, const EntryShare& share, std::span<const int16_t> notes) const;

@@ -10,25 +10,27 @@ bool HoldsNotes(const EXENTRY& e) { return (e.flags & kEntryHasNotes) != 0; }
 bool InVoice2(const EXENTRY& e) { return (e.flags & kEntryVoice2) != 0; }
 int Entries(const EXTGF2005a& frame) { return std::max(0, static_cast<int>(frame.entryCount)); }
 
-// The rest gone hands the entry that fills it after another rest the ends of
-// the shapes standing on it, with their marks: the entry stands in the rest's
-// staff and measure, so the measures each shape spans, and its assignments to
-// them and center shapes, stay as they are.
-void HandShapes(int32_t rest, uint32_t flags, uint16_t flags2, EXENTRY& filler, int staff, int measure,
-                const EntryRecordKindsHeld& held) {
+// The rest gone hands the entry that fills it after another rest what a note
+// over it shows: the ends of the shapes standing on it, with their marks, and
+// its articulations, after those the entry holds. The entry stands in the
+// rest's staff and measure, so the measures each shape spans, and its
+// assignments to them and center shapes, stay as they are.
+void HandMarks(int32_t rest, uint32_t flags, uint16_t flags2, EXENTRY& filler, int staff, int measure,
+               const EntryRecordKindsHeld& held) {
   EXENTRY gone{};
   gone.entryNumber = rest;
   gone.flags = flags;
   gone.flags2 = flags2;
   EntryRecords records;
   records.Read(gone, held);
+  if (records.Empty()) return;
   EntryShare share;
+  share.articulations = true;
   share.noteLessEnds.emplace();
   for (const EntryRecords::StandingEnd& end : records.StandingEnds()) share.noteLessEnds->push_back(end.shape);
-  if (share.noteLessEnds->empty()) return;
   records.Announce(filler, share, {}, false);
   records.Write(filler, staff, measure, share, {});
-  // The marks go with the ends: the rest's leaving finds none to take.
+  // What it took goes from the rest: its leaving finds no mark to take along.
   records.Erase(share, {});
 }
 
@@ -92,7 +94,7 @@ void FilledRests::GivePlaces(const LayerFrames& frames, int staff, int measure,
           filler.entryNumber = rest.number;
           CopyAnnouncingFlags(rest.flags, rest.flags2, filler);
         } else {
-          HandShapes(rest.number, rest.flags, rest.flags2, filler, staff, measure, held);
+          HandMarks(rest.number, rest.flags, rest.flags2, filler, staff, measure, held);
         }
       }
     }

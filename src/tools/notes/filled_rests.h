@@ -8,10 +8,14 @@
 // keeps under it (the smart shapes standing on the rest with their entry
 // marks, its articulations ...), with the flags that announce them; the
 // rest's leaving then takes none of it away. An entry holds one number: a
-// rest after the first it fills hands it the smart shapes standing on it
-// (their ends and entry marks), and the rest of what stood on that rest
-// leaves with it. A rest the tidy joined to the note before it, with no
-// moved note coming into its time, leaves with what stood on it.
+// rest after the first it fills hands it what a note over it shows, the smart
+// shapes standing on it (their ends and entry marks) and its articulations
+// (after those the entry holds, each articulation once), and the rest of what
+// stood on that rest leaves with it: its syllables (the entry has one of each
+// verse at most), its chord symbols and its size, beam and tuplet details,
+// which belong to its place and its rhythm. A rest the tidy joined to the
+// note before it, with no moved note coming into its time, leaves with what
+// stood on it.
 #pragma once
 
 #include <finale_plugin.h>
@@ -35,8 +39,8 @@ class FilledRests {
   // fills it. Without a number yet, it takes the rest's number and the rest's
   // flags that announce records; with the number of a rest it filled before,
   // it takes the ends of the smart shapes standing on this rest, with their
-  // entry marks and the flag that announces them. `held` tells which kinds of
-  // record the document holds.
+  // entry marks, and the rest's articulations, with the flags that announce
+  // them. `held` tells which kinds of record the document holds.
   void GivePlaces(const LayerFrames& frames, int staff, int measure, const EntryRecordKindsHeld& held) const;
 
  private:

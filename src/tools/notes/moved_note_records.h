@@ -3,10 +3,11 @@
 // playback data, cross-staff details) go with it; the records of its entry
 // as a whole (articulations, its size, beam breaks) go with it when its entry
 // is left without notes, and are copied to an entry that held no notes before
-// it came; the shapes that name the note follow it. A copy of the note tied
-// from it (where the note is lengthened into the next entry) takes the note's
-// own records too, and nothing of its entry, so that no articulation or
-// syllable is printed twice.
+// it came, where they stand before what the entry held as a rest (the note's
+// own articulations nearest to it); the shapes that name the note follow it.
+// A copy of the note tied from it (where the note is lengthened into the next
+// entry) takes the note's own records too, and nothing of its entry, so that
+// no articulation or syllable is printed twice.
 //
 // Syllables: a singer reads a syllable under the note it is sung on. A
 // syllable stays with its entry while the entry still sounds (a chord that

@@ -1,6 +1,7 @@
 // The places of the rests Smart Split Point's tidy takes away: which entry
 // cut in afterwards takes a rest's number, and the flags that come with it;
-// an entry that fills a second rest takes the shapes standing on it.
+// an entry that fills a second rest takes the shapes and articulations
+// standing on it.
 #include "tools/notes/filled_rests.h"
 
 #include <finale_standin.h>
@@ -9,8 +10,11 @@
 #include <testkit/record_places.h>
 #include <testkit/score_builder.h>
 #include <testkit/shape_records.h>
+#include <testkit/typed_records.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -148,6 +152,81 @@ TEST_F(FilledRestsTest, ANoteOverTwoRestsTakesTheShapesOfTheSecond) {
                                       "decrescendo staff 1 layer 1 m1 entry 1 .. staff 1 layer 1 m1 entry 1"}));
   EXPECT_EQ(testkit::ShapeFaults(), std::vector<std::string>{});
   EXPECT_EQ(testkit::MeasureAssignments(1), assigned);
+}
+
+// An articulation on an entry (by the number loading gives it), placed
+// `vOffset` EVPU off where its definition puts it.
+struct PlacedArticulation {
+  int32_t entry = 0;
+  int16_t definition = 0;
+  int16_t vOffset = 0;
+};
+
+void PutArticulations(std::span<const PlacedArticulation> articulations) {
+  std::vector<int32_t> marked;  // the entries given one so far, for their incis
+  for (const PlacedArticulation& a : articulations) {
+    EDTArticulationAssign assign{};
+    assign.definition = a.definition;
+    assign.vOffset = a.vOffset;
+    const auto inci = static_cast<int16_t>(std::ranges::count(marked, a.entry));
+    testkit::PutRecordAs(kTagArticulationAssign, finale_standin::EntryDetailKey(a.entry, inci), assign);
+    marked.push_back(a.entry);
+  }
+}
+
+// The definitions of the articulations under the entry number, in its order.
+std::vector<int> DefinitionsUnder(int32_t entry) {
+  std::vector<int> definitions;
+  for (const EDTArticulationAssign& a : testkit::EntryDetailsAs<EDTArticulationAssign>(kTagArticulationAssign, entry))
+    definitions.push_back(a.definition);
+  return definitions;
+}
+
+// A note cut in where the first of the rests the tidy took away stood takes
+// its number, and so its articulations, and the articulations of each rest
+// after it that it sounds in, in the order the rests held them: each
+// definition once, wherever placed, and none that the rest's flag does not
+// show (that one stays under the rest's number, for an entry that comes back
+// under it). The flag of the note's entry shows them where it takes any.
+TEST_F(FilledRestsTest, ANoteOverRestsTakesTheArticulationsOfEach) {
+  struct Row {
+    const char* what;
+    const char* music;  // entries 1, 2, 3 ...: a note, then rests
+    int32_t length;     // of the note cut in at the second quarter
+    std::vector<PlacedArticulation> articulations;
+    std::vector<int> taken;  // the definitions the note holds, in its order
+    bool shown;              // by the flag of its entry
+    std::vector<int> left;   // under the numbers of the rests after the first
+  } rows[] = {
+      {"two rests with one each", "c4/q r/q@200000 r/h@200000", 3072, {{2, 1}, {3, 2}}, {1, 2}, true, {}},
+      {"the first without any, the second with one", "c4/q r/q r/h@200000", 3072, {{3, 2}}, {2}, true, {}},
+      {"the same on both, placed apart, and another on the second", "c4/q r/q@200000 r/h@200000", 3072,
+       {{2, 2}, {3, 2, 24}, {3, 3}}, {2, 3}, true, {}},
+      {"three rests", "c4/q r/q@200000 r/q@200000 r/q@200000", 3072, {{2, 1}, {3, 2}, {4, 3}}, {1, 2, 3}, true, {}},
+      {"two of three rests: the third keeps its own", "c4/q r/q@200000 r/q@200000 r/q@200000", 2048,
+       {{2, 1}, {3, 2}, {4, 3}}, {1, 2}, true, {3}},
+      {"the second's not shown", "c4/q r/q@200000 r/h", 3072, {{2, 1}, {3, 2}}, {1}, true, {2}},
+      {"only the second's, not shown", "c4/q r/q r/h", 3072, {{3, 2}}, {}, false, {2}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    testkit::ScoreBuilder().Measures(1).Staff("One").Layer(1, row.music).Build();
+    PutArticulations(row.articulations);
+    LoadedFrame frame(0, 1, 1, 0, 1);
+    const LayerFrames frames{frame.get(), nullptr, nullptr, nullptr};
+    FilledRests rests;
+    rests.Note(frames);
+    JoinRests(*frame.get());
+    CutIn(*frame.get(), 1, 1024, true, false, row.length);
+    rests.GivePlaces(frames, 1, 1, EntryRecordKindsHeld::Ask());
+    const EXENTRY filler = frame->entries[1];
+    ASSERT_EQ(+filler.entryNumber, 2);
+    EXPECT_EQ(DefinitionsUnder(2), row.taken);
+    EXPECT_EQ((filler.flags & kEntryHasArticulations) != 0, row.shown);
+    std::vector<int> left = DefinitionsUnder(3);
+    for (const int definition : DefinitionsUnder(4)) left.push_back(definition);
+    EXPECT_EQ(left, row.left);
+  }
 }
 
 }  // namespace
