@@ -51,7 +51,7 @@ void BuildScore() {
       .Staff("Bass", "bass")
       .SmartShape(S{.number = 1, .type = 15, .entryAttached = true, .start = {1, 1, 1}, .end = {1, 1, 2}})
       .SmartShape(S{.number = 2, .type = 15, .entryAttached = true, .start = {1, 1, 4}, .end = {1, 2, 5}})
-      .SmartShape(S{.number = 3, .type = 3, .entryAttached = true, .start = {1, 1, 3}, .end = {3, 1, 17}})
+      .SmartShape(S{.number = 3, .type = 3, .entryAttached = true, .start = {1, 1, 1}, .end = {3, 1, 18}})
       .SmartShape(S{.number = 4, .type = 15, .entryAttached = true, .start = {2, 1, 9}, .end = {2, 1, 12}})
       .SmartShape(S{.number = 5, .type = 15, .entryAttached = true, .start = {3, 1, 18}, .end = {3, 2, 19}})
       .SmartShape(S{.number = 6, .type = 15, .entryAttached = true, .start = {3, 1, 18}, .end = {3, 2, 19},
@@ -125,10 +125,11 @@ void CheckShapes() {
       const bool atOnePlace = end.measure == start.measure && end.position == start.position && end.staff == start.staff;
       fuzz::Check(!backwards && !atOnePlace, "shape " + std::to_string(r.cmper) + " runs backwards or ends where it starts");
     }
-    const SSENDPT& a = shape->start.endPoint;
-    const SSENDPT& b = shape->end.endPoint;
-    seen.emplace_back(shape->type, shape->start.endPointAdj.vOffset, a.staff, a.measure, a.position, b.staff, b.measure,
-                      b.position);
+    // Fields of a packed record, copied out before use.
+    const SSENDPT a = shape->start.endPoint;
+    const SSENDPT b = shape->end.endPoint;
+    seen.emplace_back(int{shape->type}, int{shape->start.endPointAdj.vOffset}, int{a.staff}, int{a.measure},
+                      int{a.position}, int{b.staff}, int{b.measure}, int{b.position});
   }
   std::sort(seen.begin(), seen.end());
   fuzz::Check(std::adjacent_find(seen.begin(), seen.end()) == seen.end(), "two shapes alike stand on the same notes");
