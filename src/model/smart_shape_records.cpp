@@ -1,7 +1,10 @@
 #include "model/smart_shape_records.h"
 
 #include <algorithm>
+#include <compare>
+#include <set>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "host/fx_records.h"
@@ -13,6 +16,24 @@ constexpr int kMeasMarkSize = sizeof(EDTSmartShapeMeasMarkNative);
 
 bool LoadMeasMark(int measure, int inci, EDTSmartShapeMeasMarkNative& mark) {
   return fx_loadother(kTagSmartShapeMeasMark, measure, inci, &mark, kMeasMarkSize);
+}
+
+// Where a measure-attached shape stands: its copy on another staff differs
+// in the staff alone.
+struct ShapePlace {
+  int staff = 0;
+  int type = 0;
+  int startMeasure = 0;
+  int32_t startPosition = 0;
+  int endMeasure = 0;
+  int32_t endPosition = 0;
+
+  auto operator<=>(const ShapePlace&) const = default;
+};
+
+ShapePlace PlaceOf(const EDTSmartShapeNative& record) {
+  return {record.start.endPoint.staff, record.type,          record.start.endPoint.measure,
+          record.start.endPoint.position, record.end.endPoint.measure, record.end.endPoint.position};
 }
 
 }  // namespace
@@ -126,18 +147,33 @@ void CopyMASmartShapes(int fromStaff, int toStaff, int first, int last) {
   }
 }
 
-void EraseMAShapesReachingPast(int staff, int first, int last) {
-  std::vector<int> reaching;  // erased after the walk: each erasure closes gaps in the list
+void EraseCopiedMAShapesReachingPast(int staff, int first, int last, const std::vector<StaffMeasures>& musicWentTo) {
+  if (musicWentTo.empty()) return;  // no staff holds a copy
+  // Erased after the walk: each erasure closes gaps in the list.
+  std::vector<std::pair<int, ShapePlace>> reaching;
+  std::set<ShapePlace> elsewhere;  // the shapes of the other staves
   EDTSmartShapeMeasMarkNative mark{};
   for (int inci = 0; LoadMeasMark(last, inci, mark); ++inci) {
     const int number = ShapeNumberOf(mark);
     EDTSmartShapeNative record{};
     if (!fx_loadsmartshape(number, record) || IsEntryAttached(record)) continue;
-    const int startMeasure = record.start.endPoint.measure;
-    if (record.start.endPoint.staff != staff || startMeasure < first || startMeasure > last ||
-        record.end.endPoint.measure <= last)
+    const ShapePlace place = PlaceOf(record);
+    if (place.staff != staff) {
+      elsewhere.insert(place);
       continue;
-    if (std::find(reaching.begin(), reaching.end(), number) == reaching.end()) reaching.push_back(number);
+    }
+    if (place.startMeasure < first || place.startMeasure > last || place.endMeasure <= last) continue;
+    const auto same = [number](const std::pair<int, ShapePlace>& shape) { return shape.first == number; };
+    if (std::none_of(reaching.begin(), reaching.end(), same)) reaching.emplace_back(number, place);
   }
-  for (const int number : reaching) EDTSmartShape(number).FullErase(number);
+  for (const std::pair<int, ShapePlace>& shape : reaching) {
+    const ShapePlace& place = shape.second;
+    const auto holdsCopy = [&place, &elsewhere](const StaffMeasures& to) {
+      ShapePlace copy = place;
+      copy.staff = to.staff;
+      return to.first <= place.endMeasure && to.last >= place.startMeasure && elsewhere.count(copy) != 0;
+    };
+    if (std::any_of(musicWentTo.begin(), musicWentTo.end(), holdsCopy))
+      EDTSmartShape(shape.first).FullErase(shape.first);
+  }
 }

@@ -10,6 +10,7 @@
 #include <finale_plugin.h>
 
 #include <cstdint>
+#include <vector>
 
 constexpr EXTAG ot_smartshape = kTagSmartShape;
 constexpr int sizeofsmartshape = sizeof(EDTSmartShapeNative);
@@ -75,8 +76,18 @@ void CreateMeasureAssignmentRecordsAndCenterShapes(const EDTSmartShapeNative& re
 // to measures first..last to another staff, each once, with new assignments.
 // Nothing when the staves are the same.
 void CopyMASmartShapes(int fromStaff, int toStaff, int first, int last);
+// Measures first..last of a staff.
+struct StaffMeasures {
+  int staff = 0;
+  int first = 0;
+  int last = 0;
+};
 // Erases, with their assignments and center shapes, the measure-attached
-// shapes that start on the staff in measures first..last and end after
-// last: each is assigned to measure last, whose assignments are read once.
-// The smart-shape cache finds them gone when it checks them.
-void EraseMAShapesReachingPast(int staff, int first, int last);
+// shapes that start on the staff in measures first..last, end after last
+// and have a copy on a staff that took the staff's music in a measure they
+// span (one of `musicWentTo`): a measure-attached shape of the same type
+// with the same ends, there. A shape without a copy stays. A shape and its
+// copies are all assigned to measure last, whose assignments are read once.
+// The smart-shape cache finds the erased shapes gone when it checks them.
+void EraseCopiedMAShapesReachingPast(int staff, int first, int last,
+                                     const std::vector<StaffMeasures>& musicWentTo);

@@ -14,12 +14,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "forms/dialog_field.h"
 #include "forms/option_rows.h"
 #include "model/instruments.h"
 #include "model/measure_expression_index.h"
+#include "model/smart_shape_records.h"
 #include "model/time_steps.h"
 #include "tools/parts/process_parts.h"
 
@@ -268,6 +270,9 @@ class TPartDistribution {
   EMUSICPOINT SnapshotPoint{};
   int SnapshotLast = 0;
   bool KeysPending = false;
+  // The staves that took each staff's music in this run, by Finale's clear,
+  // copy and paste, with the measures they took.
+  std::unordered_map<int, std::vector<StaffMeasures>> MusicWentTo;
   std::string Document;  // the title of Finale's window when the run began
   PartDistributionOptions Options;
   int LastMidMeasureWarning = 0;  // the measure of the last mid-measure warning; 0 none

@@ -278,14 +278,18 @@ bool TPartDistribution::NextStep() {
                          static_cast<int16_t>(r.StartMeasure), kEndOfMeasure};
           EREGION whole = Region;
           const int targetStaff = StaffAt(TargetOffset + CurrentPart);
+          MusicWentTo[StaffAt(src - 1)].push_back({targetStaff, r.StartMeasure, last});
           ClearScoreExpressions(r.StartMeasure, last, whole, targetStaff, true, false);
           // Finale's clear keeps a shape placed by position that reaches past
           // the measures it clears, and the run clears a staff region by
           // region: no clear takes a shape over two of them. One that starts
-          // here goes with the music it starts on, which the staves below
-          // took in this region's earlier steps (the targets are filled from
-          // the last up), the shape with it.
-          EraseMAShapesReachingPast(targetStaff, r.StartMeasure, last);
+          // here went with the music it starts on to the staves below, which
+          // took it in this region's earlier steps (the targets are filled
+          // from the last up), where Finale's paste or the run's own copy
+          // made it anew: there it stands once. One that neither copied
+          // stays where it is.
+          if (const auto moved = MusicWentTo.find(targetStaff); moved != MusicWentTo.end())
+            EraseCopiedMAShapesReachingPast(targetStaff, r.StartMeasure, last, moved->second);
           Phase = 1;
           Kernel->FX_Clear(SourcePoint, static_cast<int16_t>(last), TargetPoint);
           ArrangeReinvocation();

@@ -492,13 +492,15 @@ TEST_F(ShapesOnMovedMusicTest, AHairpinAlignedAfterTheLayersWentToSeparateStaves
 
 // Hairpins placed by position on music that Smart Distribution moves,
 // region by region of its plan, by Finale's clear, copy and paste. Each row:
-// the staves with their music, the hairpins (each from `from` EDU in its
-// first measure to `to` in its last), whether the run asks to add staves,
-// and where the hairpins stand after it. The
-// distribution runs over the whole score from the menu, with the dialog's
-// defaults, Go pressed twice; every hairpin stands once, on the staff that
-// took its music, as saved and opened again; every step undone gives the
-// document back, and redone the document the two runs left.
+// the staves with their music, the measures selected (from the first), the
+// hairpins (each from `from` EDU in its first measure to `to` in its last),
+// whether the run asks to add staves, and where the hairpins stand after
+// it. The distribution runs over the selected measures of every staff from
+// the menu, with the dialog's defaults, Go pressed twice; every hairpin
+// stands once, as saved and opened again: on the staff that took its music,
+// or, where the run's own copy of the shapes placed by position did not
+// take it along, where it stood. Every step undone gives the document back,
+// and redone the document the two runs left.
 struct StaffMusic {
   const char* name;
   const char* clef;
@@ -516,6 +518,7 @@ TEST_F(ShapesOnMovedMusicTest, EachHairpinPlacedByPositionStandsOnceOnTheStaffIt
   struct Row {
     const char* what;
     int measures;
+    int selected;  // measures 1..selected of every staff
     std::vector<StaffMusic> staves;
     std::vector<Hairpin> hairpins;
     bool addsStaves;
@@ -550,9 +553,15 @@ TEST_F(ShapesOnMovedMusicTest, EachHairpinPlacedByPositionStandsOnceOnTheStaffIt
     std::sort(places.begin(), places.end());
     return places;
   };
+  // Measures 1-2 of a Flute, an Oboe and a Cello need four staves, the
+  // Cello's music going to the staff added below; measure 3 is not selected.
+  const std::vector<StaffMusic> windsAndCello{{"Flute", "treble", "<c5 e5>/w | c5/w | c5/w"},
+                                              {"Oboe", "treble", "e5/w | <d5 f5>/w | d5/w"},
+                                              {"Cello", "bass", "c3/w | g2/w | c3/w"}};
   const Row rows[] = {
       {"Flute, Cello and Choir: a crescendo in each of the Cello's measures, which go to staff 5 in measure 3 and "
        "to staff 3 in measure 4",
+       4,
        4,
        {{"Flute", "treble", "c5/h d5/h | e5/w | <c5 e5 g5 b5>/w | <d5 f5>/w"},
         {"Cello", "bass", "c3/w | g2/w | a2/w | g2/w"},
@@ -563,21 +572,60 @@ TEST_F(ShapesOnMovedMusicTest, EachHairpinPlacedByPositionStandsOnceOnTheStaffIt
         "crescendo staff 3 m4 0 .. staff 3 m4 3072", "crescendo staff 5 m3 0 .. staff 5 m3 3072"}},
       {"eighteen staves, each split in two, a decrescendo from measure 2 into measure 3 on every other one",
        4,
+       4,
        eighteen(),
        decrescendos({1, 3, 5, 7, 9, 11, 13, 15}),
        false,
        decrescendosOn({1, 2, 5, 6, 9, 10, 13, 14, 17, 18, 21, 22, 25, 26, 29, 30})},
       {"a decrescendo over the two regions of the Cello's music, which both go to the staff added below",
        2,
+       2,
        {{"Flute", "treble", "<c5 e5>/w | c5/w"}, {"Oboe", "treble", "e5/w | <d5 f5>/w"}, {"Cello", "bass", "c3/w | g2/w"}},
        {{2, 3, 1, 0, 2, 2048}},
        false,
        {"decrescendo staff 4 m1 0 .. staff 4 m2 2048"}},
+      // Finale's copy of the Cello's measures 1-2 leaves the decrescendo,
+      // which reaches past them, and so does the run's own copy: it copies
+      // the shapes of the region it processes, and the first region,
+      // measure 1, holds no part of this one. It stays on the Cello's staff,
+      // over the Oboe's lower part and the Cello's measure 3.
+      {"a decrescendo from the Cello's last selected measure into the next, which the selection leaves",
+       3,
+       2,
+       windsAndCello,
+       {{2, 3, 2, 0, 3, 2048}},
+       false,
+       {"decrescendo staff 3 m2 0 .. staff 3 m3 2048"}},
+      // The same beside a decrescendo of the Flute's, alike but for the
+      // staff: that one is no copy of the Cello's, and both stay (the Flute
+      // keeps its music on its staff).
+      {"the same decrescendo on the Flute and the Cello",
+       3,
+       2,
+       windsAndCello,
+       {{2, 1, 2, 0, 3, 2048}, {2, 3, 2, 0, 3, 2048}},
+       false,
+       {"decrescendo staff 1 m2 0 .. staff 1 m3 2048", "decrescendo staff 3 m2 0 .. staff 3 m3 2048"}},
+      // The same music, the decrescendo from measure 1 into measure 3: the
+      // first region holds its start, and the run's own copy takes it with
+      // the Cello's music to the staff added below. There it stands, and no
+      // longer on the Cello's staff.
+      {"a decrescendo from the Cello's first selected measure past the selection",
+       3,
+       2,
+       windsAndCello,
+       {{2, 3, 1, 2048, 3, 1024}},
+       false,
+       {"decrescendo staff 4 m1 2048 .. staff 4 m3 1024"}},
   };
+  int document = 0;
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
+    // Each row a document of its own, with a title of its own: the plug-in
+    // keeps the shapes it read of a document from one command to the next,
+    // and reads them afresh for another.
     testkit::ScoreBuilder b;
-    b.Measures(row.measures, "4/4");
+    b.Title("Hairpins " + std::to_string(++document)).Measures(row.measures, "4/4");
     for (const StaffMusic& staff : row.staves) b.Staff(staff.name, staff.clef).Layer(1, staff.music);
     int number = 0;
     for (const Hairpin& h : row.hairpins)
@@ -590,19 +638,19 @@ TEST_F(ShapesOnMovedMusicTest, EachHairpinPlacedByPositionStandsOnceOnTheStaffIt
     const std::string before = SavedText();
     const std::vector<std::string> shapesBefore = testkit::ShapePlaces();
     const size_t steps = fs::DoneUndoSteps();
-    const auto selectAll = [&row] {
-      Select(1, 0, row.measures, kEndOfMeasure, 1, static_cast<int>(row.staves.size()));
+    const auto selectMeasures = [&row] {
+      Select(1, 0, row.selected, kEndOfMeasure, 1, static_cast<int>(row.staves.size()));
     };
     boxes_.clear();
     StartPluginIn(fs::Language::English);
-    selectAll();
+    selectMeasures();
     ASSERT_TRUE(ChooseMenuItem(u"QD &Smart Distribution of grouped parts ..."));
     TDActOpt* dialog = ModelessOptionsDialog();
     ASSERT_NE(dialog, nullptr);
     if (row.addsStaves) AnswerBox(u"YesBtn");
     for (const char* run : {"Go", "Go again"}) {
       SCOPED_TRACE(run);
-      selectAll();
+      selectMeasures();
       ClickButton(*dialog, u"Go");
       win_standin::Advance(kLongRunTime);
       ASSERT_TRUE(dialog->OKBtn->Enabled()) << "the run ended";
