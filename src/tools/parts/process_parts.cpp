@@ -337,8 +337,8 @@ struct Takeover {
   EXENTRY* keptEntry = &EntryAt(entries, keptSlot != nullptr ? *keptSlot : step.slots[0]);
   EXNOTE* keptNote = keptSlot != nullptr ? &HeldNote(*keptEntry, *keptSlot) : &keptEntry->notes[0];
   result = nullptr;
-  // The layers and voices whose chord this step reduced.
-  std::array<std::array<bool, 2>, kLayers> reduced{};
+  // The layers and voices whose chord this step reduced, a bit each.
+  uint32_t reduced = 0;
   // The slot before, when it made its entry a hidden rest: the other notes
   // of that chord find it so already (no note of it left to compare, nothing
   // else of it changed), and it would only be cleared again.
@@ -365,8 +365,8 @@ struct Takeover {
     if ((f.flags & kNoteShowAccidental) != 0 && f.displacement == keptNote->displacement &&
         f.alteration == keptNote->alteration)
       keptNote->flags |= kNoteShowAccidental;
-    bool& voiceReduced = reduced[slot.layer][slot.voice2 != 0 ? 1 : 0];
-    if (voiceReduced) continue;
+    const uint32_t voiceBit = 1u << (2 * slot.layer + (slot.voice2 != 0 ? 1 : 0));
+    if ((reduced & voiceBit) != 0) continue;
     if (keptSlot != nullptr) {
       if (slot.layer == keptSlot->layer && slot.entryIndex == keptSlot->entryIndex) {
         const EXNOTE note = *keptNote;
@@ -374,7 +374,7 @@ struct Takeover {
         d.notes[0] = note;
         d.noteCount = 1;
         keptNote = &d.notes[0];
-        voiceReduced = true;
+        reduced |= voiceBit;
         result = &d;
         continue;
       }
@@ -427,14 +427,16 @@ EXNOTE* LeaveOnlyNote(const LayerFrames& frames, TStepDesc& step, int kept, bool
 
 namespace {
 
-// ProcessParts with the options read, and with the measure's attributes in
+// ProcessParts with the settings read, and with the measure's attributes in
 // the old layout when the caller loaded them once for all staves of the
 // measure (null: loaded here when the rest optimiser needs them).
-// `shapesOnEntries`: whether the document holds smart shapes attached to
-// entries, which may name the notes taken out.
-bool ProcessStaffMeasure(int staffList, int measure, int slot, int32_t lo, int32_t hi, const ExtractOptions& o,
-                         const ExtractPage& page, bool updateSmartShapes, TPartMeasInfo* info, int staff, int mode,
-                         const EDTMeasureSpec* measureSpecLoaded, bool shapesOnEntries) {
+bool ProcessStaffMeasure(int staffList, int measure, int slot, int32_t lo, int32_t hi,
+                         const ProcessPartsSettings& settings, bool updateSmartShapes, TPartMeasInfo* info, int staff,
+                         const EDTMeasureSpec* measureSpecLoaded) {
+  const ExtractOptions& o = settings.options;
+  const ExtractPage& page = settings.page;
+  const int mode = settings.mode;
+  const bool shapesOnEntries = settings.shapesOnEntries;
   LayerFrames frames{};
   ScopeGuard freeFrames([&frames] { FreeLayers(frames); });
   const int holding = LoadLayers(staffList, measure, slot, frames, o.ignoredLayers);
@@ -603,8 +605,11 @@ bool ProcessStaffMeasure(int staffList, int measure, int slot, int32_t lo, int32
 
   // With one layer left its placeholders show.
   if (used == 1) {
-    for (int i = 0; i < usedFrame->entryCount; ++i) {
-      EXENTRY& entry = usedFrame->entries[i];
+    // Read once: the slurs deleted below are records, not the frame.
+    EXENTRY* const usedEntries = usedFrame->entries;
+    const int usedCount = usedFrame->entryCount;
+    for (int i = 0; i < usedCount; ++i) {
+      EXENTRY& entry = usedEntries[i];
       if ((entry.flags & kEntryHidden) == 0) continue;
       entry.flags &= ~kEntryShownMarks;
       if ((entry.flags2 & kEntry2HasSmartShapes) != 0) {
@@ -680,8 +685,7 @@ bool ProcessParts(int staffList, int measure, int slot, int32_t lo, int32_t hi, 
 
 bool ProcessParts(int staffList, int measure, int slot, int32_t lo, int32_t hi, const ProcessPartsSettings& settings,
                   bool updateSmartShapes, TPartMeasInfo* info, int staff) {
-  return ProcessStaffMeasure(staffList, measure, slot, lo, hi, settings.options, settings.page, updateSmartShapes,
-                             info, staff, settings.mode, nullptr, settings.shapesOnEntries);
+  return ProcessStaffMeasure(staffList, measure, slot, lo, hi, settings, updateSmartShapes, info, staff, nullptr);
 }
 
 void UnhideTuplets(int32_t entry) {
@@ -721,9 +725,8 @@ void StartMeasure(TMiscKernel& run, WalkStep& step) {
 
 void ProcessPartsStep(TMiscKernel& run, WalkStep& step) {
   const PartsRunState& state = run.State<PartsRunState>();
-  ProcessStaffMeasure(step.region.start.staffList, step.measure, step.slot, step.lo, step.hi, state.settings.options,
-                      state.settings.page, false, nullptr, step.staff, state.settings.mode, &state.measureSpec,
-                      state.settings.shapesOnEntries);
+  ProcessStaffMeasure(step.region.start.staffList, step.measure, step.slot, step.lo, step.hi, state.settings, false,
+                      nullptr, step.staff, &state.measureSpec);
 }
 
 }  // namespace
