@@ -103,14 +103,17 @@ void VerifyEntryLink(int32_t a, int32_t b) {
 
 void VerifyEntries(const EXTGF2005a* frame, int32_t follower) {
   if (frame == nullptr) return;
+  // Read once: the links are records, which the loads and saves below
+  // change; the frame stays as it is.
+  const EXENTRY* const entries = frame->entries;
+  const int count = frame->entryCount;
   bool followerInFrame = false;
-  for (int i = 0; i < frame->entryCount; ++i) {
-    const int32_t number = frame->entries[i].entryNumber;
-    if (number == follower) followerInFrame = true;
-    VerifyEntry(number, i + 1 < frame->entryCount ? frame->entries[i + 1].entryNumber : 0);
+  for (int i = 0; i < count; ++i) {
+    const int32_t number = entries[i].entryNumber;
+    followerInFrame = followerInFrame || number == follower;
+    if (i + 1 < count) VerifyEntry(number, entries[i + 1].entryNumber);
   }
-  if (follower != 0 && !followerInFrame && frame->entryCount > 0)
-    VerifyEntry(frame->entries[frame->entryCount - 1].entryNumber, follower);
+  if (follower != 0 && !followerInFrame && count > 0) VerifyEntry(entries[count - 1].entryNumber, follower);
 }
 
 void LogLayer(const EXTGF2005a*) {}

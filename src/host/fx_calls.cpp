@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string_view>
 #include <type_traits>
 
@@ -126,6 +127,25 @@ auto CallHost(Args... args) {
   return CallResolving<Fn, Name>(args...);
 }
 
+// Zeroes the note slots from `count` on. Every stored frame passes here, so
+// the slots are cleared in blocks of a size known here: from a slot in the
+// first half of the entry's slots (fewer than seven notes, nearly every
+// entry), the half starting there and the second half, which overlap where
+// the count is below six. A length known only at run time becomes a string
+// instruction that clears 8 bytes a step.
+void ClearSlotsFrom(EXENTRY& entry, int count) {
+  constexpr size_t kHalf = sizeof entry.notes / 2;
+  static_assert(sizeof entry.notes == 2 * kHalf);
+  auto* bytes = reinterpret_cast<unsigned char*>(entry.notes);
+  const size_t from = static_cast<size_t>(count) * sizeof(EXNOTE);
+  if (from > kHalf) {
+    std::memset(bytes + from, 0, sizeof entry.notes - from);
+    return;
+  }
+  std::memset(bytes + from, 0, kHalf);
+  std::memset(bytes + kHalf, 0, kHalf);
+}
+
 // Puts a frame in the shape Finale expects before it stores or reshapes it:
 // the note ids of each entry are unique (a note holding the id of an earlier
 // note of the entry is a new note, id 0, so that the details keyed by the
@@ -136,17 +156,18 @@ auto CallHost(Args... args) {
 // entry's note details still name.
 void NormalizeFrame(EXTGF2005a* frame) {
   if (frame == nullptr || frame->entries == nullptr) return;
+  const bool noteForRests = Host.CanAddNoteRecordToRests;
   for (int i = 0; i < frame->entryCount; ++i) {
     EXENTRY& entry = frame->entries[i];
     const bool rest = (entry.flags & kEntryHasNotes) == 0;
-    if (rest && entry.noteCount == 0 && Host.CanAddNoteRecordToRests) {
+    if (rest && entry.noteCount == 0 && noteForRests) {
       entry.noteCount = 1;
       entry.notes[0] = EXNOTE{};
       entry.notes[0].flags = kNoteProgramBuilt;
       entry.flags |= kEntryFloatingRest;
     }
     const int count = entry.noteCount < 0 ? 0 : (entry.noteCount > kMaxNotesPerEntry ? kMaxNotesPerEntry : entry.noteCount);
-    for (int n = count; n < kMaxNotesPerEntry; ++n) entry.notes[n] = EXNOTE{};
+    if (count < kMaxNotesPerEntry) ClearSlotsFrom(entry, count);
     for (int n = 0; n < count; ++n) {
       EXNOTE& note = entry.notes[n];
       bool repeated = false;

@@ -314,10 +314,14 @@ bool StopAfter(EXTGF2005a* frames[4], int layer, bool firstPass) {
 
 bool ClearEmptyLayersAndVoices(EXTGF2005a* frames[4], int32_t start, int32_t end, bool removeVoice2,
                                std::string_view skipLayers) {
+  return ClearEmptyLayersAndVoices(frames, start, end, removeVoice2, LayerDigits(skipLayers));
+}
+
+bool ClearEmptyLayersAndVoices(EXTGF2005a* frames[4], int32_t start, int32_t end, bool removeVoice2,
+                               uint32_t skipped) {
   // Each frame is simplified, tidied and left to the closing simplification
   // on its own, so one layer is done before the next is looked at; one look
   // over a frame's flags tells what the steps need to know of it.
-  const uint32_t skipped = LayerDigits(skipLayers);
   uint32_t launchesLeft = 0;  // the layers the closing simplification can change
   bool firstPass = false;
   for (int layer = 0; layer < 4; ++layer) {

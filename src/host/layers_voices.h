@@ -34,6 +34,10 @@ inline uint32_t LayerDigits(std::string_view text) {
 // simplification changed something.
 bool ClearEmptyLayersAndVoices(EXTGF2005a* frames[4], int32_t start, int32_t end, bool removeVoice2,
                                std::string_view skipLayers);
+// The same with the layers left alone as LayerDigits reads them, for a
+// caller that reads its text once for many staves and measures.
+bool ClearEmptyLayersAndVoices(EXTGF2005a* frames[4], int32_t start, int32_t end, bool removeVoice2,
+                               uint32_t skippedLayers);
 
 // Drops voice-2 runs of rests after a note and lets a voice-2 run take the
 // place of the rest that launches it, where it fits there: it ends by the

@@ -32,11 +32,16 @@ inline bool LayerSkipped(std::string_view skipLayers, int layer) {
 // must hold no frames. The number of loaded layers that hold an entry.
 // Inline, as FreeLayers: walks load and free four frames for every staff and
 // measure, and most of them have no use for the number.
-inline int LoadLayers(int staffList, int measure, int slot, LayerFrames& frames, std::string_view skipLayers) {
-  LoadTGFLayers(staffList, slot, measure, LayerDigits(skipLayers), frames);
+// `skippedLayers`: the layers as LayerDigits reads them, for a caller that
+// reads its text once for many staves and measures.
+inline int LoadLayers(int staffList, int measure, int slot, LayerFrames& frames, uint32_t skippedLayers) {
+  LoadTGFLayers(staffList, slot, measure, skippedLayers, frames);
   int holding = 0;
   for (const EXTGF2005a* frame : frames) holding += frame != nullptr && frame->entryCount > 0 ? 1 : 0;
   return holding;
+}
+inline int LoadLayers(int staffList, int measure, int slot, LayerFrames& frames, std::string_view skipLayers) {
+  return LoadLayers(staffList, measure, slot, frames, LayerDigits(skipLayers));
 }
 // Frees every frame and sets it to null.
 inline void FreeLayers(LayerFrames& frames) { FreeTGFLayers(frames); }

@@ -241,26 +241,30 @@ void OrderVoices(TNInfo& table, const LayerFrames& frames, bool voicesApart, boo
 void DropDuplicateColumns(TNInfo& table) {
   // Only the steps as wide as the table are looked at and changed; they stay
   // as wide as it as it narrows.
-  std::array<int, kTimeSteps> full;  // the first fullCount are written before they are read
-  int fullCount = 0;
-  for (int s = 0; s < table.stepCount; ++s)
-    if (table.steps[static_cast<size_t>(s)].slotCount == table.columnCount) full[static_cast<size_t>(fullCount++)] = s;
   if (table.columnCount < 3) return;  // no inner column
   static_assert(kSlotsPerStep < 32);
-  // The first inner column every full step would let go: bit c of a step's
-  // mask is set when its column c repeats column c - 1 or c + 1. Columns
-  // before that one stay, and removing columns after them never comes back
-  // to them, so the look below starts there.
+  // The full steps are found in the same look as the first inner column
+  // every full step would let go: bit c of a step's mask is set when its
+  // column c repeats column c - 1 or c + 1. Columns before that one stay,
+  // and removing columns after them never comes back to them, so the look
+  // below starts there. Where no column can go, nothing is left to do.
+  std::array<int, kTimeSteps> full;  // the first fullCount are written before they are read
+  int fullCount = 0;
+  const bool masked = table.columnCount <= kSlotsPerStep;
+  uint32_t candidates = ~uint32_t{0};
+  for (int s = 0; s < table.stepCount; ++s) {
+    const TStepDesc& step = table.steps[static_cast<size_t>(s)];
+    if (step.slotCount != table.columnCount) continue;
+    full[static_cast<size_t>(fullCount++)] = s;
+    if (!masked) continue;
+    uint32_t repeats = 0;  // bit c: column c repeats column c - 1
+    for (int c = 1; c < table.columnCount; ++c)
+      if (step.slots[static_cast<size_t>(c)].SameNote(step.slots[static_cast<size_t>(c - 1)])) repeats |= 1u << c;
+    candidates &= repeats | (repeats >> 1);
+    if (candidates == 0) return;
+  }
   int first = 1;
-  if (table.columnCount <= kSlotsPerStep) {
-    uint32_t candidates = ~uint32_t{0};
-    for (int f = 0; f < fullCount && candidates != 0; ++f) {
-      const TStepDesc& step = table.steps[static_cast<size_t>(full[static_cast<size_t>(f)])];
-      uint32_t repeats = 0;  // bit c: column c repeats column c - 1
-      for (int c = 1; c < table.columnCount; ++c)
-        if (step.slots[static_cast<size_t>(c)].SameNote(step.slots[static_cast<size_t>(c - 1)])) repeats |= 1u << c;
-      candidates &= repeats | (repeats >> 1);
-    }
+  if (masked) {
     candidates &= ((1u << (table.columnCount - 1)) - 1) & ~1u;  // the inner columns
     if (candidates == 0) return;
     first = std::countr_zero(candidates);
@@ -349,6 +353,7 @@ size_t NextStepTime(const std::vector<std::pair<int32_t, bool>>& times, size_t c
 void TNInfo::clear() {
   stepCount = 0;
   columnCount = 0;
+  entryFlags = 0;
   // Steps past those a fill wrote are still empty.
   // A step is all zero bytes when empty.
   static_assert(std::is_trivially_copyable_v<TStepDesc>);
@@ -363,9 +368,8 @@ void TNInfo::clear() {
 // nudges of grace notes, finding each next step as it goes.
 class TimeStepFill {
  public:
-  TimeStepFill(TNInfo& table, const LayerFrames& frames, std::string_view skipLayers, bool skipFlagged, TableUse use)
+  TimeStepFill(TNInfo& table, const LayerFrames& frames, uint32_t skipped, bool skipFlagged, TableUse use)
       : table_(table), frames_(frames), skipFlagged_(skipFlagged), use_(use) {
-    const uint32_t skipped = LayerDigits(skipLayers);
     for (int layer = 0; layer < kLayers; ++layer) filled_[static_cast<size_t>(layer)] = (skipped & (1u << layer)) == 0;
   }
 
@@ -502,14 +506,26 @@ void TimeStepFill::Scan(int32_t from, int32_t to) {
       before = e.flags;
       // After `from` and before `to`: one unsigned compare.
       if (static_cast<uint64_t>(int64_t{start} - from - 1) >= inside) continue;
+      // A start just taken (a voice-2 run beginning with its launch, a note
+      // after its grace notes) is taken once, a break when either entry
+      // begins one.
+      if (taken > 0 && times[taken - 1].first == start) {
+        times[taken - 1].second = times[taken - 1].second || brk;
+        continue;
+      }
       if (taken > 0 && times[taken - 1].first > start) ordered = false;
       times[taken++] = {start, brk};
     }
     inOrder_[l] = inOrder;
     hasVoice_[l] = hasVoice;
+    table_.entryFlags |= anyFlags;
     hasGraceNotes_[l] = (anyFlags & kEntryGraceNote) != 0;
     if (filled_[l] && hasGraceNotes_[l]) graceNotesFilled_ = true;
     if (taken == 0) continue;
+    if (ordered && count == 0) {  // in order, each start once already
+      count = taken;
+      continue;
+    }
     if (!ordered)
       std::sort(times, times + taken, [](const StepTime& a, const StepTime& b) { return a.first < b.first; });
     if (count == 0) {  // one per start, a break when any entry starting there begins one
@@ -815,8 +831,14 @@ bool TimeStepFill::WalkFollowingNudges(int32_t startEdu, int32_t endEdu) {
 bool FillNInfo(TNInfo& table, int32_t startEdu, int32_t endEdu, const LayerFrames& frames,
                std::string_view skipLayers, bool voicesApart, bool layersApart, bool dropDuplicateColumns,
                bool skipFlagged, TableUse use) {
-  return TimeStepFill(table, frames, skipLayers, skipFlagged, use).Run(startEdu, endEdu, voicesApart, layersApart,
-                                                                  dropDuplicateColumns);
+  return FillNInfo(table, startEdu, endEdu, frames, LayerDigits(skipLayers), voicesApart, layersApart,
+                   dropDuplicateColumns, skipFlagged, use);
+}
+
+bool FillNInfo(TNInfo& table, int32_t startEdu, int32_t endEdu, const LayerFrames& frames, uint32_t skippedLayers,
+               bool voicesApart, bool layersApart, bool dropDuplicateColumns, bool skipFlagged, TableUse use) {
+  return TimeStepFill(table, frames, skippedLayers, skipFlagged, use).Run(startEdu, endEdu, voicesApart, layersApart,
+                                                                      dropDuplicateColumns);
 }
 
 void SortStep(TStepDesc& step, const LayerFrames& frames) {

@@ -77,6 +77,10 @@ class TNInfo {
 
   int32_t stepCount = 0;
   int32_t columnCount = 0;  // the largest slot count of any step
+  // The flags of every entry of the frames, or'ed, as the fill found them
+  // (those of layers left out too): one look tells a caller whether any
+  // entry carries what a flag announces.
+  uint32_t entryFlags = 0;
   std::array<TStepDesc, kTimeSteps> steps{};
   std::vector<TNInfoPart> parts;  // in the order found (after the voice order, the order of the swaps)
   // The entries' starts a fill with grace notes works on, nudged; the
@@ -122,6 +126,11 @@ enum class TableUse : uint8_t { Everything, StepsAndSlots };
 bool FillNInfo(TNInfo& table, int32_t startEdu, int32_t endEdu, const LayerFrames& frames,
                std::string_view skipLayers, bool voicesApart, bool layersApart, bool dropDuplicateColumns,
                bool skipFlagged, TableUse use = TableUse::Everything);
+// The same with the layers left out as LayerDigits reads them, for a caller
+// that reads its text once for many staves and measures.
+bool FillNInfo(TNInfo& table, int32_t startEdu, int32_t endEdu, const LayerFrames& frames, uint32_t skippedLayers,
+               bool voicesApart, bool layersApart, bool dropDuplicateColumns, bool skipFlagged,
+               TableUse use = TableUse::Everything);
 
 // Orders the step's slots by the displacement of their notes, lowest first
 // (a rest by its first note field).

@@ -10,6 +10,7 @@
 #include <win_standin.h>
 #include <windows.h>
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -83,6 +84,48 @@ TEST_F(RestRecordsTest, RestsWithoutARecordGetOneWhileTheFlagIsSet) {
     }
     EXPECT_EQ(+saved.notes[5].displacement, 0) << "unused slots are zeroed";
     EXPECT_EQ(+saved.notes[5].noteID, 0);
+  }
+}
+
+EXENTRY& HandedEntry() {
+  static EXENTRY entry{};
+  return entry;
+}
+// Stands in for Finale's FX_DeleteEXENTRY: keeps the first entry as handed.
+FXBOOL KeepingDelete(EXTGF2005a* frame, int16_t, int16_t, EVERSION) {
+  HandedEntry() = frame->entries[0];
+  return 0;
+}
+
+// Every count an entry may hold, each slot behind it holding a note: the
+// slots from the count on reach Finale zero and every byte before and after
+// them as it was (the slots are cleared in blocks whose edges fall at
+// different counts).
+TEST_F(RestRecordsTest, TheSlotsBehindEveryCountReachFinaleZero) {
+  testkit::ScoreBuilder().Measures(1).Staff("One").Build();
+  LoadedFrame frame(0, 1, 1, 0, 1);
+  ASSERT_TRUE(FX_InsertEXENTRY(frame.get(), 0, 1, kVersionCurrent));
+  ReplacedExport keeping("FX_DeleteEXENTRY", &KeepingDelete);
+  for (int count = 0; count <= kMaxNotesPerEntry; ++count) {
+    SCOPED_TRACE(count);
+    EXENTRY given = Entry(kEntryLegal | kEntryHasNotes, {});
+    for (int n = 0; n < kMaxNotesPerEntry; ++n)
+      given.notes[n] = Note(static_cast<int16_t>(n - 6), static_cast<int16_t>(n + 1), 0x00FF00FFu);
+    given.noteCount = static_cast<int16_t>(count);
+    given.position = 1536;
+    given.reserved144[0] = 0x5A;
+    frame->entries[0] = given;
+    HandedEntry() = EXENTRY{};
+    FX_DeleteEXENTRY(frame.get(), 0, 0, kVersionCurrent);
+    const EXENTRY& handed = HandedEntry();
+    const auto* before = reinterpret_cast<const unsigned char*>(&given);
+    const auto* after = reinterpret_cast<const unsigned char*>(&handed);
+    const size_t slotsFrom = offsetof(EXENTRY, notes) + static_cast<size_t>(count) * sizeof(EXNOTE);
+    const size_t slotsEnd = offsetof(EXENTRY, notes) + sizeof given.notes;
+    for (size_t b = 0; b < sizeof(EXENTRY); ++b) {
+      const bool cleared = b >= slotsFrom && b < slotsEnd;
+      EXPECT_EQ(+after[b], cleared ? 0 : +before[b]) << "byte " << b;
+    }
   }
 }
 

@@ -195,6 +195,33 @@ TEST_F(TimeStepsTest, SkippedLayersAreNeitherLoadedNorFilled) {
   EXPECT_EQ(missing.frames, (LayerFrames{})) << "a measure Finale does not have gives no frames";
 }
 
+// The flags a fill found: every entry's, or'ed over the frames it was given,
+// those of a layer it leaves out too; each fill starts afresh. The layers
+// may also be named as a set: the same table either way.
+TEST_F(TimeStepsTest, AFillTellsTheFlagsOfEveryEntryItWasGiven) {
+  struct Row {
+    const char* name;
+    std::vector<std::string> layers;
+    std::string_view skip;
+    uint32_t flags;
+  } rows[] = {
+      {"notes with note details and a rest", {"c4/h@400000 r/h"}, "", kEntryHasNotes | kEntryHasNoteDetails},
+      {"articulations in a layer left out", {"c4/w", "", "e4/w@200000"}, "3",
+       kEntryHasNotes | kEntryHasArticulations},
+      {"rests alone", {"r/w"}, "", 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Score(row.layers);
+    Layers layers;
+    ASSERT_TRUE(FillNInfo(table, 0, 4096, layers.frames, row.skip, false, true, true, true));
+    EXPECT_EQ(table.entryFlags & (kEntryHasNotes | kEntryHasNoteDetails | kEntryHasArticulations), row.flags);
+    const std::string byText = Render(table);
+    ASSERT_TRUE(FillNInfo(table, 0, 4096, layers.frames, LayerDigits(row.skip), false, true, true, true));
+    EXPECT_EQ(Render(table), byText);
+  }
+}
+
 // The ignore text as a user types it: digits 1 to 4 name layers, anything
 // else (commas, spaces, other digits) names none.
 TEST(LayerSkippedTest, OnlyTheDigitsOneToFourNameLayers) {

@@ -227,10 +227,10 @@ class EntryRecords {
 // entries asks it before, and drops the records of the notes gone only where
 // it says so, or where the document holds shapes attached to entries (they
 // may name the notes).
-inline bool MayHoldNoteRecords(const EXENTRY& entry) {
-  return (entry.flags &
-          (kEntryHasNoteDetails | kEntryHasPerformanceData | kEntryHasTieAlterations | kEntryCrossStaffA)) != 0;
-}
+// The flags that say so, for a look at the flags of many entries or'ed.
+inline constexpr uint32_t kEntryNoteRecordFlags =
+    kEntryHasNoteDetails | kEntryHasPerformanceData | kEntryHasTieAlterations | kEntryCrossStaffA;
+inline bool MayHoldNoteRecords(const EXENTRY& entry) { return (entry.flags & kEntryNoteRecordFlags) != 0; }
 // The records of notes an entry no longer holds (a rest holds none) leave
 // with them, and the ends of shapes that named them name none (the shape
 // stays on the entry itself): a tool that takes notes out of a chord calls

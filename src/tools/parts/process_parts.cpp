@@ -121,9 +121,12 @@ ExtractOptions ExtractOptions::Read(const TOptionValues& values, int mode) {
   for (int n = kFewestChordNotes; n <= kMostChordNotes; ++n)
     o.noteOf[static_cast<size_t>(n)] = PartChordNoteRow(n).Value(values);
   o.inherit = kPartInherit.Checked(values);
-  o.ignoreLayers = kPartIgnoreLayers.Text(values);
-  o.layersRead = kLayers - std::popcount(LayerDigits(o.ignoreLayers) & ((1u << kLayers) - 1));
-  for (int n = 0; n <= kSlotsPerStep; ++n) o.slotOf[static_cast<size_t>(n)] = o.ChooseSlot(n, mode);
+  o.ignoredLayers = LayerDigits(kPartIgnoreLayers.Text(values)) & ((1u << kLayers) - 1);
+  o.layersRead = kLayers - std::popcount(o.ignoredLayers);
+  for (int n = 0; n <= kSlotsPerStep; ++n) {
+    o.slotOf[static_cast<size_t>(n)] = o.ChooseSlot(n, mode);
+    o.highestSlot = std::max(o.highestSlot, o.slotOf[static_cast<size_t>(n)]);
+  }
   return o;
 }
 
@@ -334,8 +337,8 @@ struct Takeover {
   EXENTRY* keptEntry = &EntryAt(entries, keptSlot != nullptr ? *keptSlot : step.slots[0]);
   EXNOTE* keptNote = keptSlot != nullptr ? &HeldNote(*keptEntry, *keptSlot) : &keptEntry->notes[0];
   result = nullptr;
-  // The layers and voices whose chord this step reduced.
-  std::array<std::array<bool, 2>, kLayers> reduced{};
+  // The layers and voices whose chord this step reduced, a bit each.
+  uint32_t reduced = 0;
   // The slot before, when it made its entry a hidden rest: the other notes
   // of that chord find it so already (no note of it left to compare, nothing
   // else of it changed), and it would only be cleared again.
@@ -362,8 +365,8 @@ struct Takeover {
     if ((f.flags & kNoteShowAccidental) != 0 && f.displacement == keptNote->displacement &&
         f.alteration == keptNote->alteration)
       keptNote->flags |= kNoteShowAccidental;
-    bool& voiceReduced = reduced[slot.layer][slot.voice2 != 0 ? 1 : 0];
-    if (voiceReduced) continue;
+    const uint32_t voiceBit = 1u << (2 * slot.layer + (slot.voice2 != 0 ? 1 : 0));
+    if ((reduced & voiceBit) != 0) continue;
     if (keptSlot != nullptr) {
       if (slot.layer == keptSlot->layer && slot.entryIndex == keptSlot->entryIndex) {
         const EXNOTE note = *keptNote;
@@ -371,7 +374,7 @@ struct Takeover {
         d.notes[0] = note;
         d.noteCount = 1;
         keptNote = &d.notes[0];
-        voiceReduced = true;
+        reduced |= voiceBit;
         result = &d;
         continue;
       }
@@ -424,17 +427,19 @@ EXNOTE* LeaveOnlyNote(const LayerFrames& frames, TStepDesc& step, int kept, bool
 
 namespace {
 
-// ProcessParts with the options read, and with the measure's attributes in
+// ProcessParts with the settings read, and with the measure's attributes in
 // the old layout when the caller loaded them once for all staves of the
 // measure (null: loaded here when the rest optimiser needs them).
-// `shapesOnEntries`: whether the document holds smart shapes attached to
-// entries, which may name the notes taken out.
-bool ProcessStaffMeasure(int staffList, int measure, int slot, int32_t lo, int32_t hi, const ExtractOptions& o,
-                         const ExtractPage& page, bool updateSmartShapes, TPartMeasInfo* info, int staff, int mode,
-                         const EDTMeasureSpec* measureSpecLoaded, bool shapesOnEntries) {
+bool ProcessStaffMeasure(int staffList, int measure, int slot, int32_t lo, int32_t hi,
+                         const ProcessPartsSettings& settings, bool updateSmartShapes, TPartMeasInfo* info, int staff,
+                         const EDTMeasureSpec* measureSpecLoaded) {
+  const ExtractOptions& o = settings.options;
+  const ExtractPage& page = settings.page;
+  const int mode = settings.mode;
+  const bool shapesOnEntries = settings.shapesOnEntries;
   LayerFrames frames{};
   ScopeGuard freeFrames([&frames] { FreeLayers(frames); });
-  const int holding = LoadLayers(staffList, measure, slot, frames, o.ignoreLayers);
+  const int holding = LoadLayers(staffList, measure, slot, frames, o.ignoredLayers);
   if (holding == 0) {
     if (info != nullptr) info->MeasureFlags.push_back(kMeasureEmpty | kMeasureStartsResting | kMeasureEndsResting);
     return false;
@@ -449,12 +454,17 @@ bool ProcessStaffMeasure(int staffList, int measure, int slot, int32_t lo, int32
   // Only a distribution target's positions read the staff's attributes, and
   // of them only the transposition, for pitches shown transposed: the clef
   // offset is the same for every clef.
-  std::optional<EDTStaffSpec2014> spec;
-  if (info != nullptr && Runs.transposed) fx_loadcurrstaffspec(staff, measure, 0, spec.emplace());
+  EDTStaffSpec2014 staffSpec;  // written before it is read, where it is read
+  const EDTStaffSpec2014* spec = nullptr;
+  if (info != nullptr && Runs.transposed) {
+    staffSpec = EDTStaffSpec2014{};
+    fx_loadcurrstaffspec(staff, measure, 0, staffSpec);
+    spec = &staffSpec;
+  }
   if (updateSmartShapes) SmS.Update(measure, measure);
 
   TNInfo* table = &Tools.PartSteps;
-  if (!FillNInfo(*table, lo, hi, frames, o.ignoreLayers, page.voiceOrder, page.layerOrder, page.midMeasureChanges,
+  if (!FillNInfo(*table, lo, hi, frames, o.ignoredLayers, page.voiceOrder, page.layerOrder, page.midMeasureChanges,
                  page.ignoreHidden, TableUse::StepsAndSlots))
     return false;
   // Layer 1's entries are re-chained once, after its frame is saved below:
@@ -473,38 +483,45 @@ bool ProcessStaffMeasure(int staffList, int measure, int slot, int32_t lo, int32
     const int shownKey = Runs.transposed ? FX_GetKeySig(static_cast<int16_t>(measure), static_cast<int16_t>(staff), 1,
                                                         0, kVersionCurrent)
                                          : writtenKey;
-    lowest.emplace(staff, measure, spec ? &*spec : nullptr, writtenKey, shownKey);
+    lowest.emplace(staff, measure, spec, writtenKey, shownKey);
     for (const EXTGF2005a* frame : frames)
       if (frame != nullptr) info->LowestBefore = lowest->Of(*frame, true, info->LowestBefore);
   }
 
   // The slot kept at each step. The articulations only matter while the
   // entries may inherit, and the voices can only move up where a step keeps
-  // a slot below its first.
+  // a slot below its first. Where neither can happen (no option keeps a slot
+  // below the first), each step keeps the slot its options give.
   bool inherit = o.inherit;
-  int highest = 0;
+  const bool ownChoices = !inherit && o.highestSlot <= 1;
   std::array<int, kTimeSteps> choices;  // each step's is written below before it is read
   const std::span<int> choice(choices.data(), static_cast<size_t>(stepCount));
-  for (int s = 0; s < stepCount; ++s) {
-    const TStepDesc& step = table->steps[static_cast<size_t>(s)];
-    const int k = o.SlotAt(step.slotCount, mode);
-    choice[static_cast<size_t>(s)] = k;
-    highest = std::max(highest, k);
-    if (k > 0 && inherit && HasArticulationAssignment(EntryAt(entries, step.slots[static_cast<size_t>(k - 1)])))
-      inherit = false;
+  if (!ownChoices) {
+    int highest = 0;
+    for (int s = 0; s < stepCount; ++s) {
+      const TStepDesc& step = table->steps[static_cast<size_t>(s)];
+      const int k = o.SlotAt(step.slotCount, mode);
+      choice[static_cast<size_t>(s)] = k;
+      highest = std::max(highest, k);
+      if (k > 0 && inherit && HasArticulationAssignment(EntryAt(entries, step.slots[static_cast<size_t>(k - 1)])))
+        inherit = false;
+    }
+    if (highest > 1) KeepVoicesContinuous(*table, choice);
   }
-  if (highest > 1) KeepVoicesContinuous(*table, choice);
 
   // The entries whose notes may carry records of their own or be named by
   // shapes, read before the steps take notes out: the records of a note that
   // goes go with it, and a shape naming it names none.
+  // The table's look at the entries' flags tells where none may.
   std::vector<int32_t> withNoteRecords;
-  for (const EXTGF2005a* frame : frames)
-    for (int i = 0; frame != nullptr && i < frame->entryCount; ++i) {
-      if (!(shapesOnEntries || MayHoldNoteRecords(frame->entries[i])) || !IsNote(frame->entries[i])) continue;
-      const int32_t number = frame->entries[i].entryNumber;  // a copy: the record is packed
-      withNoteRecords.push_back(number);
-    }
+  if ((table->entryFlags & kEntryHasNotes) != 0 &&
+      (shapesOnEntries || (table->entryFlags & kEntryNoteRecordFlags) != 0))
+    for (const EXTGF2005a* frame : frames)
+      for (int i = 0; frame != nullptr && i < frame->entryCount; ++i) {
+        if (!(shapesOnEntries || MayHoldNoteRecords(frame->entries[i])) || !IsNote(frame->entries[i])) continue;
+        const int32_t number = frame->entries[i].entryNumber;  // a copy: the record is packed
+        withNoteRecords.push_back(number);
+      }
 
   // Keep one line at every step.
   const KeptEntryTidy tidy(page);
@@ -530,7 +547,8 @@ bool ProcessStaffMeasure(int staffList, int measure, int slot, int32_t lo, int32
         note->displacement = 0;
       }
     } else {
-      note = KeepOnlyNote(entries, step, choice[static_cast<size_t>(s)], inherit, kept, took);
+      const int k = ownChoices ? o.SlotAt(step.slotCount, mode) : choice[static_cast<size_t>(s)];
+      note = KeepOnlyNote(entries, step, k, inherit, kept, took);
       changed = true;
       if (unfreezeSlurs && (kept->flags2 & kEntry2HasSmartShapes) != 0)
         SmS.UnfreezeNoteAttachedSlurs(staff, measure, kept->entryNumber);
@@ -552,7 +570,7 @@ bool ProcessStaffMeasure(int staffList, int measure, int slot, int32_t lo, int32
   // Tidy the layers and let later layers fill the places of hidden rests.
   if (changed) {
     for (int pass = 0; pass < kMostLayerPasses; ++pass) {
-      ClearEmptyLayersAndVoices(frames.data(), lo, hi, false, o.ignoreLayers);
+      ClearEmptyLayersAndVoices(frames.data(), lo, hi, false, o.ignoredLayers);
       bool moved = false;
       for (int p = 0; p + 1 < kLayers; ++p) {
         if (frames[static_cast<size_t>(p)] == nullptr || frames[static_cast<size_t>(p + 1)] == nullptr) continue;
@@ -587,8 +605,11 @@ bool ProcessStaffMeasure(int staffList, int measure, int slot, int32_t lo, int32
 
   // With one layer left its placeholders show.
   if (used == 1) {
-    for (int i = 0; i < usedFrame->entryCount; ++i) {
-      EXENTRY& entry = usedFrame->entries[i];
+    // Read once: the slurs deleted below are records, not the frame.
+    EXENTRY* const usedEntries = usedFrame->entries;
+    const int usedCount = usedFrame->entryCount;
+    for (int i = 0; i < usedCount; ++i) {
+      EXENTRY& entry = usedEntries[i];
       if ((entry.flags & kEntryHidden) == 0) continue;
       entry.flags &= ~kEntryShownMarks;
       if ((entry.flags2 & kEntry2HasSmartShapes) != 0) {
@@ -664,8 +685,7 @@ bool ProcessParts(int staffList, int measure, int slot, int32_t lo, int32_t hi, 
 
 bool ProcessParts(int staffList, int measure, int slot, int32_t lo, int32_t hi, const ProcessPartsSettings& settings,
                   bool updateSmartShapes, TPartMeasInfo* info, int staff) {
-  return ProcessStaffMeasure(staffList, measure, slot, lo, hi, settings.options, settings.page, updateSmartShapes,
-                             info, staff, settings.mode, nullptr, settings.shapesOnEntries);
+  return ProcessStaffMeasure(staffList, measure, slot, lo, hi, settings, updateSmartShapes, info, staff, nullptr);
 }
 
 void UnhideTuplets(int32_t entry) {
@@ -705,9 +725,8 @@ void StartMeasure(TMiscKernel& run, WalkStep& step) {
 
 void ProcessPartsStep(TMiscKernel& run, WalkStep& step) {
   const PartsRunState& state = run.State<PartsRunState>();
-  ProcessStaffMeasure(step.region.start.staffList, step.measure, step.slot, step.lo, step.hi, state.settings.options,
-                      state.settings.page, false, nullptr, step.staff, state.settings.mode, &state.measureSpec,
-                      state.settings.shapesOnEntries);
+  ProcessStaffMeasure(step.region.start.staffList, step.measure, step.slot, step.lo, step.hi, state.settings, false,
+                      nullptr, step.staff, &state.measureSpec);
 }
 
 }  // namespace

@@ -12,7 +12,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "engine/tool_seat.h"
@@ -80,11 +79,12 @@ struct ExtractOptions {
   bool keepSingleNotes = true;                          // the Custom row
   std::array<int, kPartMostChordNotes + 1> noteOf{};    // by chord size 2..8
   bool inherit = false;
-  std::string ignoreLayers;
-  int layersRead = 4;  // the layers the ignore text leaves
+  uint32_t ignoredLayers = 0;  // the layers the ignore text names, as LayerDigits reads them
+  int layersRead = 4;          // the layers it leaves
   // The slot kept at a step of n slots (ChooseSlot), for every n a step can
   // hold: every step asks, so it is worked out once with the run's mode.
   std::array<int, kSlotsPerStep + 1> slotOf{};
+  int highestSlot = 0;  // the highest of them
 
   static ExtractOptions Read(const TOptionValues& values, int mode);
   // The slot (1-based, 0 none) kept at a step of n slots.
