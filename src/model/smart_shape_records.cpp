@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/fx_records.h"
+#include "model/smart_shapes.h"
 
 namespace {
 
@@ -48,7 +49,9 @@ bool fx_savesmartshape(int number, const EDTSmartShapeNative& record) {
 
 bool fx_createsmartshape(int& number, const EDTSmartShapeNative& record) {
   int inci = 0;
-  return fx_createother(ot_smartshape, number, inci, &record, sizeofsmartshape);
+  if (!fx_createother(ot_smartshape, number, inci, &record, sizeofsmartshape)) return false;
+  SmS.Created(number);
+  return true;
 }
 
 bool fx_nextsmartshape(int& number, EDTSmartShapeNative& record) {

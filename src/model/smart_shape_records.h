@@ -19,6 +19,7 @@ constexpr int sizeofsmartshape = sizeof(EDTSmartShapeNative);
 bool fx_loadsmartshape(int number, EDTSmartShapeNative& record);
 bool fx_savesmartshape(int number, const EDTSmartShapeNative& record);
 // Creates the record; number 65535 asks for a new number, which comes back.
+// The smart-shape cache learns of the new shape (TSmartShapes::Created).
 bool fx_createsmartshape(int& number, const EDTSmartShapeNative& record);
 // Loads the next existing shape after `number` and sets `number` to it.
 bool fx_nextsmartshape(int& number, EDTSmartShapeNative& record);

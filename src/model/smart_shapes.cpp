@@ -62,7 +62,25 @@ void TSmartShapes::Update(int first, int last) {
       return;
     }
   }
+  if (!LoadCreated()) {
+    LoadAll(FirstMeasure, LastMeasure);
+    return;
+  }
   LoadRest();
+}
+
+void TSmartShapes::Created(int number) {
+  if (number <= HighestNumber) created_.insert(number);
+}
+
+bool TSmartShapes::LoadCreated() {
+  const std::set<int32_t> created = std::move(created_);
+  created_.clear();
+  for (const int32_t number : created) {
+    if (cachedNumbers_.count(number) != 0) return false;
+    LoadSmS(number);
+  }
+  return true;
 }
 
 bool TSmartShapes::VerifyOne(int /*index*/, TSmartShape& item) {
@@ -83,6 +101,7 @@ void TSmartShapes::LoadAll(int first, int last) {
   LastMeasure = last;
   Items.clear();
   cachedNumbers_.clear();
+  created_.clear();
   entryShapesByStart_.clear();
 
   EDTSmartShapeMeasMarkNative mark{};

@@ -15,6 +15,7 @@
 #include <finale_plugin.h>
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -34,8 +35,8 @@ class TSmartShapes : public TExpressions {
   // changed document title, an empty cache or a range not inside the cached
   // one reloads; otherwise every shape touching first..last and about one in
   // twenty of the others is checked against the document (the first failure
-  // reloads the cached range), and shapes newer than the highest known
-  // number are appended.
+  // reloads the cached range), and the shapes made since (Created) are
+  // appended.
   void Update(int first, int last);
   // Discards the cache and loads the shapes assigned to first..last (last 0:
   // to the end).
@@ -51,6 +52,13 @@ class TSmartShapes : public TExpressions {
   bool VerifyOne(int index, TSmartShape& item);
   // The highest existing shape number at or above `number`.
   void DetermineMaxID(int number);
+  // The plug-in made shape `number`. Finale numbers a new shape above every
+  // number it has given, where LoadRest finds it, until none is left above;
+  // then it gives the lowest free one. Such a shape, at or below the highest
+  // known number, is loaded at the next Update, wherever it lies, as
+  // LoadRest loads those above; where the cache holds a shape by that number
+  // (one that left the document), that Update reloads the cached range.
+  void Created(int number);
   // The item at a 0-based index inside the list.
   TSmartShape& Get(int index);
   const TSmartShape& Get(int index) const;
@@ -115,7 +123,12 @@ class TSmartShapes : public TExpressions {
                                 static_cast<uint32_t>(measure));
   }
 
+  // Update's step after the checks: loads the shapes Created noted; false
+  // where the cache holds one of their numbers.
+  bool LoadCreated();
+
   std::unordered_set<int32_t> cachedNumbers_;  // LoadSmS's "already cached", without a scan
+  std::set<int32_t> created_;                  // Created below the highest number, for the next Update
   // The items attached to entries, as indexes into Items, by the staff and
   // measure their start stood in when cached, so that a question asked entry
   // by entry reads the shapes of its measure alone. A check never moves a

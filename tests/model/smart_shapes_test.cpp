@@ -32,14 +32,27 @@ class SmartShapeCacheTest : public SmartShapeTest {
  protected:
   // `count` hairpins on staff 1 of a 20-measure score, three a measure from
   // measure 1 on, numbered 1, 2, 3 ... so that the cache lists them in number
-  // order.
-  static void BuildHairpins(int count) {
+  // order; then the `others`.
+  static void BuildHairpins(int count, const std::vector<scoredoc::SmartShape>& others = {}) {
     testkit::ScoreBuilder b = Score(20);
     for (int k = 1; k <= count; ++k) {
       const int measure = 1 + (k - 1) / 3;
       b.SmartShape(Shape(k, kShapeCrescendo, 1, measure, 0, measure, 3072));
     }
+    for (const scoredoc::SmartShape& shape : others) b.SmartShape(shape);
     b.Build();
+  }
+  // A tool makes a decrescendo on staff 1 in the measure, with a new number
+  // (returned; 0 where it could not) and its measure assignment.
+  static int MakeDecrescendo(int measure) {
+    EDTSmartShapeNative record{};
+    record.type = kShapeDecrescendo;
+    record.start.endPoint = {1, static_cast<int16_t>(measure), 0};
+    record.end.endPoint = {1, static_cast<int16_t>(measure), 1024};
+    int number = 65535;
+    if (!fx_createsmartshape(number, record)) return 0;
+    CreateMeasureAssignmentRecordsAndCenterShapes(record, number);
+    return number;
   }
   // Moves every shape's start up by one EVPU in the document: a change that
   // passes a check, which then copies it into the cache.
@@ -149,13 +162,7 @@ TEST_F(SmartShapeCacheTest, LoadRestAppendsShapesCreatedAnywhereAndAnEmptyRangeK
   SmS.Update(1, 5);
   EXPECT_EQ(SmS.HighestNumber, 6);
   // A tool creates a hairpin in measure 15, outside the cached range.
-  EDTSmartShapeNative record{};
-  record.type = kShapeDecrescendo;
-  record.start.endPoint = {1, 15, 0};
-  record.end.endPoint = {1, 15, 1024};
-  int number = 65535;
-  ASSERT_TRUE(fx_createsmartshape(number, record));
-  CreateMeasureAssignmentRecordsAndCenterShapes(record, number);
+  ASSERT_EQ(MakeDecrescendo(15), 7);
   SmS.Update(2, 4);
   ASSERT_EQ(SmS.Count(), 7);
   EXPECT_EQ(SmS.Get(6).Number, 7);
@@ -193,6 +200,41 @@ TEST_F(SmartShapeCacheTest, AShapeDeletedUnderItsAssignmentsMakesNoShapeCachedTw
   SmS.Update(2, 4);
   ASSERT_EQ(SmS.Count(), 6);
   EXPECT_EQ(SmS.Get(5).Number, number);
+}
+
+// Once a shape holds 0xFFFD, Finale numbers a new shape with the lowest free
+// number, below every number the cache has seen: the next Update still finds
+// it, wherever it lies. Where a cached shape that left the document had that
+// number (its item not checked: outside the range, and not one of the twenty
+// checked of 45), the cached range is read again.
+TEST_F(SmartShapeCacheTest, AShapeMadeBelowTheHighestNumberJoinsAtTheNextUpdate) {
+  struct Row {
+    const char* what;
+    int hairpins;  // numbered 1, 2 ... as BuildHairpins makes them
+    int deleted;   // a hairpin whose record goes before the new shape is made; 0: none
+    int number;    // the new shape's
+  } rows[] = {
+      {"a number no cached shape had", 6, 0, 7},
+      {"the number of a cached shape that left the document", 45, 3, 3},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    BuildHairpins(row.hairpins, {Shape(0xFFFD, kShapeDecrescendo, 2, 20, 0, 20, 3072)});
+    SmS.Update(1, 20);
+    ASSERT_EQ(SmS.HighestNumber, 0xFFFD);
+    if (row.deleted != 0) {
+      ASSERT_TRUE(fx_deleteother(kTagSmartShape, row.deleted, 0));
+    }
+    ASSERT_EQ(MakeDecrescendo(18), row.number);
+
+    SmS.Update(16, 17);
+    std::vector<int> measures;  // of the cached items numbered so
+    for (int i = 0; i < SmS.Count(); ++i)
+      if (SmS.Get(i).Number == row.number) measures.push_back(SmS.Get(i).Start().measure);
+    EXPECT_EQ(measures, std::vector<int>{18});
+    EXPECT_EQ(SmS.Count(), row.hairpins + 2 - (row.deleted != 0 ? 1 : 0));
+    EXPECT_EQ(SmS.LoadRest(), 0) << "nothing cached twice";
+  }
 }
 
 TEST_F(SmartShapeCacheTest, ShapesNumberedAbove32767AreCachedByTheirNumberOnce) {

@@ -1,6 +1,7 @@
 #include "entry_shapes.h"
 
 #include "entry_pool.h"
+#include "new_shape_number.h"
 
 #include <algorithm>
 #include <climits>
@@ -10,10 +11,6 @@
 
 namespace finale_standin::detail {
 namespace {
-
-// The first number no new shape takes: 0xFFFE is a number of its own and
-// 0xFFFF asks for a new one (the assignments name a shape in 16 bits).
-constexpr int kFirstNumberNoShapeTakes = 0xFFFE;
 
 StoreKey ShapeKey(int number) { return {number, 0, 0}; }
 
@@ -579,14 +576,7 @@ std::optional<int> ShapeNumbers::Take(const PastedEnd& start, const PastedEnd& e
   if (own && free(*own)) return own;
   if (const std::optional<int> freed = data_.shapeNumbersFreed.Take({start.staff, start.measure, end.staff, end.measure}, free))
     return freed;
-  const int64_t next = records.HighestShapeNumberHeld() + 1;
-  if (next < kFirstNumberNoShapeTakes) return static_cast<int>(next);
-  if (lowestFree_ >= kFirstNumberNoShapeTakes) return std::nullopt;
-  const int64_t lowest = records.LowestFreeGroup(kTagSmartShape, lowestFree_);
-  lowestFree_ = static_cast<int>(std::min<int64_t>(lowest, kFirstNumberNoShapeTakes));
-  if (lowest >= kFirstNumberNoShapeTakes) return std::nullopt;
-  ++lowestFree_;  // the caller makes the shape there
-  return static_cast<int>(lowest);
+  return NewShapeNumber(records);
 }
 
 void PasteShape(RecordStore& records, int number, const CopiedShape& shape, const PastedEnd& start,

@@ -134,13 +134,8 @@ struct PastedEnd {
 //   shape finds the new one where it looks for the old, and one that did
 //   not has not looked since (so the shapes pasted onto a staff just cleared
 //   take the numbers of those the clear took);
-// - else one past the highest number a shape of the document has held
-//   (RecordStore::HighestShapeNumberHeld), never a number another shape held
-//   before, which such a reader would not find elsewhere;
-// - only where no number above the highest is left (the assignments name a
-//   shape in 16 bits, 0xFFFE is a number of its own and 0xFFFF asks for a
-//   new one), the lowest number no shape holds (a look-up in the store's
-//   index of the numbers held, however many are); none where every number
+// - else the number any new shape takes (NewShapeNumber): one past the
+//   highest a shape has held, else the lowest free; none where every number
 //   below 0xFFFE is taken.
 class ShapeNumbers {
  public:
@@ -152,7 +147,6 @@ class ShapeNumbers {
 
  private:
   DocumentData& data_;
-  int lowestFree_ = 1;  // no number below it is free
 };
 
 // Makes the copied shape anew at `number`, its ends at these places (an

@@ -1,6 +1,7 @@
 // FX_LoadEData, FX_SaveEData, FX_CreateEData, FX_DeleteEData, FX_NextEData.
 #include "derived_records.h"
 #include "fx_impl.h"
+#include "new_shape_number.h"
 #include "record_layouts.h"
 #include "regions_measures.h"
 #include "run_recording.h"
@@ -9,6 +10,7 @@
 #include "text_expression_layouts.h"
 
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -96,6 +98,18 @@ RecordStore::Bytes NewBody(EXTAG tag, EVERSION ver, const void* buffer, uint32_t
   return detail::FromView(tag, ver, static_cast<const uint8_t*>(buffer), size, std::move(stored));
 }
 
+// The number a record made at cmper 0xFFFF takes. A smart shape takes the
+// number new shapes take (NewShapeNumber): none where every one is taken.
+std::optional<int64_t> NewNumber(EXTAG tag, const RecordStore& records) {
+  if (tag == kTagSmartShape) {
+    const std::optional<int> shape = detail::NewShapeNumber(records);
+    if (!shape) return std::nullopt;
+    return *shape;
+  }
+  if (tag == kTagCategorySettings) return detail::NewCategoryNumber(records);
+  return records.NewGroup(tag);
+}
+
 }  // namespace
 
 namespace {
@@ -170,7 +184,9 @@ FXBOOL CreateEData(EXTAG tag, EDataID* key, const void* buffer, uint32_t size, E
   switch (shape) {
     case KeyShape::Other:
       if (k.group == kNewCmper) {
-        k.group = tag == kTagCategorySettings ? detail::NewCategoryNumber(records) : records.NewGroup(tag);
+        const std::optional<int64_t> number = NewNumber(tag, records);
+        if (!number) return 0;
+        k.group = *number;
         if (k.index == kNewInci) k.index = 0;
         newStaff = tag == kTagStaffSpec;
       } else if (k.index == kNewInci) {

@@ -1,6 +1,7 @@
 #include "testkit/shape_records.h"
 
 #include <finale_standin.h>
+#include <score_document.h>
 
 #include <algorithm>
 #include <cstring>
@@ -26,10 +27,28 @@ std::optional<EDTSmartShapeNative> ShapeRecord(int number) {
   return BodyOf<EDTSmartShapeNative>(*bytes);
 }
 
+std::vector<std::tuple<int, int32_t, int32_t>> NumberedShapes(int type) {
+  std::vector<std::tuple<int, int32_t, int32_t>> shapes;
+  for (const scoredoc::RawRecord& r : scoredoc::CurrentRawRecords(kTagSmartShape)) {
+    if (r.inci != 0) continue;
+    const auto shape = BodyOf<EDTSmartShapeNative>(r.bytes);
+    if (shape.type == type)
+      shapes.emplace_back(r.cmper, shape.start.endPoint.GetEntryNum(), shape.end.endPoint.GetEntryNum());
+  }
+  return shapes;
+}
+
 void PutShapeRecord(int number, const EDTSmartShapeNative& record) {
   std::vector<uint8_t> bytes(sizeof record);
   std::memcpy(bytes.data(), &record, sizeof record);
   fs::PutRecord(kTagSmartShape, fs::OtherKey(static_cast<uint16_t>(number)), std::move(bytes));
+}
+
+void HoldEveryShapeNumberBut(const std::vector<int>& free) {
+  constexpr int kLastNewNumber = 0xFFFD;
+  const EDTSmartShapeNative zeros{};
+  for (int number = 1; number <= kLastNewNumber; ++number)
+    if (std::find(free.begin(), free.end(), number) == free.end() && !ShapeRecord(number)) PutShapeRecord(number, zeros);
 }
 
 void NameShapeNotes(int number, int16_t startNote, int16_t endNote) {

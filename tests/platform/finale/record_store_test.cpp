@@ -2,10 +2,13 @@
 // FX_CreateEData, FX_DeleteEData, FX_NextEData.
 #include "finale_test_support.h"
 
+#include <testkit/shape_records.h>
+
 #include <cstring>
 #include <functional>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -373,6 +376,57 @@ TEST_F(RecordStoreTest, CreateWritesTheNewKeyBack) {
   EDTOther12 other = Marked(99);
   EDataID taken = OtherKey(3);
   EXPECT_FALSE(fx.create(kTagFileDescription, &taken, &other, sizeof other, kVersionCurrent));
+}
+
+// A new smart shape (cmper 0xFFFF) takes one past the highest number a shape
+// has held, a deleted one's too; past 0xFFFD (0xFFFE is a number of its own)
+// the lowest free one; where none is free the create fails and makes nothing.
+TEST_F(RecordStoreTest, ANewSmartShapeTakesOnePastTheHighestHeldElseTheLowestFree) {
+  constexpr int kLast = 0xFFFD;
+  struct Case {
+    const char* what;
+    bool everyNumberBut;       // every number 1..0xFFFD is held but those of `numbers`
+    std::vector<int> numbers;  // else the numbers held
+    std::vector<int> deleted;  // then deleted
+    std::vector<int> made;     // the numbers three creates take in turn; 0: it fails
+  };
+  const Case cases[] = {
+      {"an empty document", false, {}, {}, {1, 2, 3}},
+      {"above the highest held", false, {4, 9}, {}, {10, 11, 12}},
+      {"a deleted number is not given again", false, {4, 9}, {9}, {10, 11, 12}},
+      {"0xFFFE is a number of its own", false, {0xFFFE}, {}, {1, 2, 3}},
+      {"past 0xFFFD the lowest free", false, {2, kLast}, {}, {1, 3, 4}},
+      {"past 0xFFFD a deleted number is free again", false, {1, kLast}, {1}, {1, 2, 3}},
+      {"every number held but two, the one above the highest first", true, {7, kLast}, {}, {kLast, 7, 0}},
+      {"every number held", true, {}, {}, {0, 0, 0}},
+  };
+  EDTSmartShapeNative shape{};
+  shape.type = kShapeSlur;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    NewDocument(u"fresh");
+    if (c.everyNumberBut)
+      testkit::HoldEveryShapeNumberBut(c.numbers);
+    else
+      for (int number : c.numbers) testkit::PutShapeRecord(number, EDTSmartShapeNative{});
+    for (int number : c.deleted)
+      EXPECT_TRUE(fx.erase(kTagSmartShape, K(OtherKey(static_cast<uint16_t>(number))), kVersionCurrent));
+    for (int expected : c.made) {
+      EDataID key = OtherKey(kNewCmper, 0);
+      const bool made = fx.create(kTagSmartShape, &key, &shape, sizeof shape, kVersionCurrent) != 0;
+      EXPECT_EQ(made, expected != 0);
+      if (!made) {
+        uint32_t size = 0;
+        EXPECT_FALSE(fx.load(kTagSmartShape, K(OtherKey(kNewCmper, 0)), nullptr, &size, kVersionCurrent));
+        continue;
+      }
+      EXPECT_EQ(+key.other.cmper, expected);
+      EDTSmartShapeNative stored{};
+      uint32_t size = sizeof stored;
+      ASSERT_TRUE(fx.load(kTagSmartShape, &key, &stored, &size, kVersionCurrent));
+      EXPECT_EQ(+stored.type, kShapeSlur);
+    }
+  }
 }
 
 TEST_F(RecordStoreTest, ANewStaffJoinsTheGlobalStaffList) {

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "cached_shape_numbers.h"
 #include "engine_fixture.h"
 #include "forms/dact_opt.h"
 #include "forms/utility_ids.h"
@@ -141,6 +142,47 @@ TEST_F(CreateHairpinsTest, FromTheMenuOneUndoStep) {
   EXPECT_EQ(finale_standin::UndoSteps(), std::vector<std::u16string>{u"QD Create Hairpins"});
   ASSERT_TRUE(finale_standin::Undo());
   EXPECT_TRUE(Shapes().empty());
+}
+
+// The numbers of the document's shapes, ascending.
+std::vector<int> ShapeNumbers() {
+  std::vector<int> numbers;
+  EDTSmartShapeNative shape{};
+  for (int number = 0; fx_nextsmartshape(number, shape);) numbers.push_back(number);
+  return numbers;
+}
+
+// A decrescendo numbered 0xFFFD, the last number above which Finale numbers
+// a new shape: each Go's hairpin takes the lowest free number, below the
+// highest the cache has seen, and joins the cache all the same.
+TEST_F(CreateHairpinsTest, PastTheLastNumberTheHairpinTakesTheLowestFreeAndJoinsTheCache) {
+  constexpr int kLast = 0xFFFD;
+  Build({{"p", 1, 0}, {"f", 2, 0}});
+  EDTSmartShapeNative decrescendo{};
+  decrescendo.type = kShapeDecrescendo;
+  decrescendo.start.endPoint = {1, 2, 1024};
+  decrescendo.end.endPoint = {1, 2, 2048};
+  ASSERT_TRUE(fx_savesmartshape(kLast, decrescendo));
+  CreateMeasureAssignmentRecordsAndCenterShapes(decrescendo, kLast);
+  StartPluginIn(finale_standin::Language::English);
+  Select(1, 0, 2, kEndOfMeasure, 1, 1);
+  ASSERT_TRUE(ChooseMenuItem(u"QD Create Hair&pins..."));
+  TDActOpt* dialog = ModelessOptionsDialog();
+  ASSERT_NE(dialog, nullptr);
+  const std::vector<int> afterGo[] = {{1, kLast}, {1, 2, kLast}};
+  for (const std::vector<int>& numbers : afterGo) {
+    SCOPED_TRACE(numbers.size() == 2 ? "first Go" : "second Go");
+    ClickButton(*dialog, u"Go");
+    EXPECT_EQ(ShapeNumbers(), numbers);
+    EXPECT_EQ(CachedShapeNumbers(), numbers);
+  }
+  EXPECT_EQ(finale_standin::UndoSteps(), (std::vector<std::u16string>{u"QD Create Hairpins", u"QD Create Hairpins"}));
+  ASSERT_TRUE(finale_standin::Undo());
+  ASSERT_TRUE(finale_standin::Undo());
+  EXPECT_EQ(ShapeNumbers(), std::vector<int>{kLast});
+  ASSERT_TRUE(finale_standin::Redo());
+  ASSERT_TRUE(finale_standin::Redo());
+  EXPECT_EQ(ShapeNumbers(), afterGo[1]);
 }
 
 TEST_F(CreateHairpinsTest, WhichSuccessiveDynamicsGiveAHairpin) {

@@ -8,6 +8,7 @@
 
 #include <finale_standin.h>
 #include <testkit/score_builder.h>
+#include <testkit/record_places.h>
 #include <testkit/shape_records.h>
 #include <testkit/typed_records.h>
 #include <win_standin.h>
@@ -231,26 +232,75 @@ TEST_F(AnalyzeTest, MoreThanFortyStavesAreRefused) {
   EXPECT_EQ(ShapeCount(), 0);
 }
 
+// Parallel fifths at the second half of measure 1 and both halves of
+// measure 2: three findings, six glissandi.
+constexpr const char* kUpperFifths = "g4/h a4/h | b4/h c5/h";
+constexpr const char* kLowerFifths = "c4/h d4/h | e4/h f4/h";
+
+// A crescendo numbered 0xFFFD, the last number above which Finale numbers a
+// new shape (with a decrescendo at 0xFFFE, a number of its own, too): from
+// the menu, Go marks every finding with the lowest free numbers, as in a
+// document without them, and says nothing; undone and redone.
+TEST_F(AnalyzeTest, PastTheLastShapeNumberEveryGlissandoTakesTheLowestFreeOne) {
+  using S = scoredoc::SmartShape;
+  const S crescendo{.number = 0xFFFD, .type = kShapeCrescendo, .start = {1, 1, 0}, .end = {1, 2, 2048}};
+  const S decrescendo{.number = 0xFFFE, .type = kShapeDecrescendo, .start = {2, 2, 0}, .end = {2, 2, 2048}};
+  struct Row {
+    const char* what;
+    std::vector<S> shapes;
+  } rows[] = {
+      {"no other shape", {}},
+      {"a crescendo at 0xFFFD", {crescendo}},
+      {"shapes at 0xFFFD and 0xFFFE", {crescendo, decrescendo}},
+  };
+  std::vector<std::tuple<int, int32_t, int32_t>> alone;  // the glissandi of the document without other shapes
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    testkit::ScoreBuilder b;
+    b.Measures(2).Staff("Soprano").Layer(1, kUpperFifths).Staff("Bass").Layer(1, kLowerFifths);
+    for (const S& shape : row.shapes) b.SmartShape(shape);
+    b.Build();
+    Select(1, 0, 2, kEndOfMeasure, 1, 2);
+    StartPluginIn(fs::Language::English);
+    ASSERT_TRUE(ChooseMenuItem(u"QD &Analyze..."));
+    TDActOpt* dialog = ModelessOptionsDialog();
+    ASSERT_NE(dialog, nullptr);
+    ClickButton(*dialog, u"Go");
+
+    EXPECT_TRUE(boxes_.empty());
+    const auto glissandi = testkit::NumberedShapes(kShapeGlissandoLine);
+    if (row.shapes.empty()) alone = glissandi;
+    ASSERT_EQ(alone.size(), 6u);
+    EXPECT_EQ(glissandi, alone);
+    EXPECT_EQ(testkit::ShapeFaults(), std::vector<std::string>{});
+    EXPECT_EQ(fs::UndoSteps(), std::vector<std::u16string>{u"QD Analyze"});
+    ASSERT_TRUE(fs::Undo());
+    EXPECT_TRUE(testkit::NumberedShapes(kShapeGlissandoLine).empty());
+    ASSERT_TRUE(fs::Redo());
+    EXPECT_EQ(testkit::NumberedShapes(kShapeGlissandoLine), alone);
+    StopPluginAndDialogs();
+  }
+}
+
 TEST_F(AnalyzeTest, WhenShapeNumbersRunOutEveryFindingIsMarkedInFullOrNotAtAll) {
-  // Parallel fifths at the second half of measure 1 and both halves of
-  // measure 2; three shape numbers are left (65532 to 65534): the first
-  // finding takes two, the second gets its first line and no second one.
-  Build("g4/h a4/h | b4/h c5/h", "c4/h d4/h | e4/h f4/h");
-  testkit::PutShapeRecord(65531, EDTSmartShapeNative{});
+  // Every shape number is taken but three (100, 200, 300): the first finding
+  // takes two, the second gets its first line and no second one.
+  Build(kUpperFifths, kLowerFifths);
+  testkit::HoldEveryShapeNumberBut({100, 200, 300});
   AnswerBox(u"OkBtn");
   Run();
 
   EXPECT_EQ(boxes_, std::vector<std::u16string>{u"The document has no smart shape number left for another glissando. 1 "
                                                 u"parallelisms were marked; the run stopped in measure 2 of staff 1."});
   EXPECT_TRUE(fs::MassEdits().back().endedCancelled) << "the run did not complete";
-  EXPECT_TRUE(testkit::ShapeRecord(65532).has_value());
-  EXPECT_TRUE(testkit::ShapeRecord(65533).has_value());
-  EXPECT_FALSE(testkit::ShapeRecord(65534).has_value()) << "the half-marked finding's line is taken back";
+  EXPECT_TRUE(testkit::ShapeRecord(100).has_value());
+  EXPECT_TRUE(testkit::ShapeRecord(200).has_value());
+  EXPECT_FALSE(testkit::ShapeRecord(300).has_value()) << "the half-marked finding's line is taken back";
   struct Row {
     int16_t staff;
     int16_t measure;
     int shape;  // 0: the entries carry nothing
-  } rows[] = {{1, 1, 65532}, {2, 1, 65533}, {1, 2, 0}, {2, 2, 0}};
+  } rows[] = {{1, 1, 100}, {2, 1, 200}, {1, 2, 0}, {2, 2, 0}};
   for (const Row& row : rows) {
     for (const EXENTRY& entry : fs::GetCell(row.staff, row.measure, 0)) {
       SCOPED_TRACE("staff " + std::to_string(row.staff) + " entry " + std::to_string(entry.entryNumber));
@@ -268,7 +318,7 @@ TEST_F(AnalyzeTest, WhenShapeNumbersRunOutEveryFindingIsMarkedInFullOrNotAtAll) 
   EXPECT_EQ(spec.flags12 & kMeasureHasSmartShapes, 0) << "measure 2 holds no shape";
   EXPECT_EQ(fs::UndoSteps(), std::vector<std::u16string>{u"QD Analyze"});
   ASSERT_TRUE(fs::Undo());
-  EXPECT_FALSE(testkit::ShapeRecord(65532).has_value());
+  EXPECT_FALSE(testkit::ShapeRecord(100).has_value());
 }
 
 // Forty staves of pseudo-random quarters and eighths, chords and rests in two

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -14,8 +15,15 @@ namespace testkit {
 
 // The shape's 92-byte record; nothing when it is missing.
 std::optional<EDTSmartShapeNative> ShapeRecord(int number);
+// The shapes of the type as (number, first entry, last entry) in number
+// order, where a shape attached to entries stands (a slur, a glissando ...).
+std::vector<std::tuple<int, int32_t, int32_t>> NumberedShapes(int type);
 // Writes the shape's record as it is (no assignments are touched).
 void PutShapeRecord(int number, const EDTSmartShapeNative& record);
+// Gives every number from 1 to 0xFFFD (the last a new shape takes) that
+// holds no shape, but those of `free`, a shape record of zeros (no
+// assignments): a document whose shape numbers are all taken but those.
+void HoldEveryShapeNumberBut(const std::vector<int>& free);
 // The shape attached to entries draws its ends to these notes of its first
 // and last entry, by their IDs (0: the entry itself).
 void NameShapeNotes(int number, int16_t startNote, int16_t endNote);

@@ -7,6 +7,7 @@
 
 #include <finale_standin.h>
 #include <testkit/score_builder.h>
+#include <testkit/record_places.h>
 #include <testkit/shape_records.h>
 #include <testkit/typed_records.h>
 
@@ -14,8 +15,11 @@
 #include <cstring>
 #include <functional>
 #include <iterator>
+#include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -26,6 +30,8 @@
 #include "chart_spaced_measure.h"
 #include "menu_driver.h"
 #include "replaced_export.h"
+#include "saved_document.h"
+#include "cached_shape_numbers.h"
 
 namespace {
 
@@ -54,6 +60,15 @@ std::vector<std::pair<int, int>> Slurs() {
     slurs.emplace_back(+record->start.endPoint.position, +record->end.endPoint.position);
   }
   return slurs;
+}
+
+// The record of the document's one slur, whatever its number (a run after
+// an undo numbers its slur above the one undone); nothing unless there is
+// exactly one.
+std::optional<EDTSmartShapeNative> TheSlur() {
+  const auto slurs = testkit::NumberedShapes(kShapeSlur);
+  if (slurs.size() != 1) return std::nullopt;
+  return testkit::ShapeRecord(std::get<0>(slurs[0]));
 }
 
 // The slur the tools write over entries first..last of staff 1, measure 1,
@@ -373,7 +388,7 @@ TEST_F(CreateSlursTest, ASecondGoFollowsTheStemsAsTheyAreNowWhereverItsFrameStan
       TFMisc fresh;
       ASSERT_EQ(RunOn(fresh, defaultContour), 1);
     }
-    const auto wanted = testkit::ShapeRecord(1);
+    const auto wanted = TheSlur();
     ASSERT_TRUE(wanted.has_value());
 
     build();
@@ -383,7 +398,7 @@ TEST_F(CreateSlursTest, ASecondGoFollowsTheStemsAsTheyAreNowWhereverItsFrameStan
     ASSERT_TRUE(fs::Undo());
     moveSecondNote(row.second);
     ASSERT_EQ(RunOn(kept, defaultContour), 1);
-    const auto second = testkit::ShapeRecord(1);
+    const auto second = TheSlur();
     ASSERT_TRUE(second.has_value());
     EXPECT_EQ(std::memcmp(&*second, &*wanted, sizeof *second), 0);
   }
@@ -405,47 +420,156 @@ std::vector<int> ShapeNumbersAt(int32_t entry) {
   return numbers;
 }
 
-TEST_F(CreateSlursTest, WhenShapeNumbersRunOutTheRunStopsAndSaysWhereWithEveryMarkOwningItsSlur) {
-  // Two runs in measure 1 (entries 1-2 and 4-6) and one in measure 2; one
-  // shape number is left (65534).
-  testkit::ScoreBuilder().Measures(2).Staff("Violin").Layer(1, std::string(kEighths) + " | c5/q d5/q r/h").Build();
-  Select(1, 0, 2, kEndOfMeasure, 1, 1);
-  testkit::PutShapeRecord(65533, ToolSlur(1, 1, 0, 0));
-  AnswerBox(u"OkBtn");
-  ASSERT_EQ(Run(), 1);
+// The document's slurs as (number, first entry, last entry), in number order.
+using NumberedSlur = std::tuple<int, int32_t, int32_t>;
+std::vector<NumberedSlur> NumberedSlurs() { return testkit::NumberedShapes(kShapeSlur); }
 
-  EXPECT_EQ(boxes_, std::vector<std::u16string>{u"The document has no smart shape number left for another slur. "
-                                                u"1 slurs were created; the run stopped in measure 1 of staff 1."});
-  const auto made = testkit::ShapeRecord(65534);
-  ASSERT_TRUE(made.has_value());
-  EXPECT_EQ(+made->start.endPoint.position, 1);
-  EXPECT_EQ(+made->end.endPoint.position, 2);
-  EXPECT_FALSE(testkit::ShapeRecord(65535).has_value());
-  // The slur made keeps its marks and its entries' flags (the frame was
-  // saved although the walk stopped in it); the run that found no number
-  // has neither, and nothing after it was touched.
-  const std::vector<EXENTRY> first = fs::GetCell(1, 1, 0);
-  const std::vector<EXENTRY> second = fs::GetCell(1, 2, 0);
-  std::vector<const EXENTRY*> entries;
-  for (const EXENTRY& e : first) entries.push_back(&e);
-  for (const EXENTRY& e : second) entries.push_back(&e);
-  for (const EXENTRY* entry : entries) {
-    SCOPED_TRACE("entry " + std::to_string(entry->entryNumber));
-    const bool slurred = entry->entryNumber == 1 || entry->entryNumber == 2;
-    EXPECT_EQ(ShapeNumbersAt(entry->entryNumber), slurred ? std::vector<int>{65534} : std::vector<int>{});
-    EXPECT_EQ(entry->flags2 & kEntry2HasSmartShapes, slurred ? kEntry2HasSmartShapes : 0);
+// A Flute with eight eighths in each of measures 1 and 2 and a crescendo
+// numbered 0xFFFD, the last number above which Finale numbers a new shape
+// (with a decrescendo at 0xFFFE, a number of its own, too): from the menu,
+// two notes a slur, each Go makes its eight slurs (the tool slurs every run
+// again, over the first Go's slurs) with the lowest free numbers, says
+// nothing, and the cache as an earlier command left it finds them; saved and
+// opened again the same, both Goes undone and redone. A crescendo at 100
+// leaves the numbers above it.
+TEST_F(CreateSlursTest, PastTheLastShapeNumberEverySlurTakesTheLowestFreeOne) {
+  using S = scoredoc::SmartShape;
+  const S crescendo{.number = 0xFFFD, .type = kShapeCrescendo, .start = {1, 1, 0}, .end = {1, 2, 2048}};
+  const S decrescendo{.number = 0xFFFE, .type = kShapeDecrescendo, .start = {1, 2, 2048}, .end = {1, 2, 3072}};
+  S lower = crescendo;
+  lower.number = 100;
+  // The slurs over entries 1-2, 3-4 ... 15-16, numbered from `first` on.
+  const auto slursFrom = [](int first) {
+    std::vector<NumberedSlur> slurs;
+    for (int k = 0; k < 8; ++k) slurs.emplace_back(first + k, 2 * k + 1, 2 * k + 2);
+    return slurs;
+  };
+  struct Row {
+    const char* what;
+    std::vector<S> shapes;
+    int firstGo, secondGo;  // the first number each Go takes
+  } rows[] = {
+      {"a crescendo at 0xFFFD", {crescendo}, 1, 9},
+      {"shapes at 0xFFFD and 0xFFFE", {crescendo, decrescendo}, 1, 9},
+      {"a crescendo at 100: the numbers above it", {lower}, 101, 109},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    testkit::ScoreBuilder b;
+    b.Measures(2).Staff("Flute").Layer(1, "c5/e d5/e e5/e f5/e g5/e a5/e b5/e c6/e | c5/e d5/e e5/e f5/e g5/e a5/e b5/e c6/e");
+    for (const S& shape : row.shapes) b.SmartShape(shape);
+    b.Build();
+    const std::vector<std::string> before = testkit::ShapePlaces();
+    Select(1, 0, 2, kEndOfMeasure, 1, 1);
+    StartPluginIn(fs::Language::English);
+    ASSERT_TRUE(ChooseMenuItem(u"QD Create S&lurs..."));
+    TDActOpt* dialog = ModelessOptionsDialog();
+    ASSERT_NE(dialog, nullptr);
+    SetText(*dialog, kNotesPerSlur, u"2");
+    SetCheck(*dialog, kDefaultContour, false);
+    SmS.Update(1, 2);
+    std::vector<int> cached = CachedShapeNumbers();
+    ASSERT_EQ(cached.size(), row.shapes.size()) << "the cache knows the shapes before";
+    std::vector<NumberedSlur> slurs;
+    for (const int first : {row.firstGo, row.secondGo}) {
+      SCOPED_TRACE("Go from " + std::to_string(first));
+      ClickButton(*dialog, u"Go");
+      EXPECT_TRUE(boxes_.empty());
+      const std::vector<NumberedSlur> made = slursFrom(first);
+      slurs.insert(slurs.end(), made.begin(), made.end());
+      EXPECT_EQ(NumberedSlurs(), slurs);
+      EXPECT_EQ(testkit::ShapeFaults(), std::vector<std::string>{});
+      for (const NumberedSlur& slur : made) cached.push_back(std::get<0>(slur));
+      std::sort(cached.begin(), cached.end());
+      SmS.Update(1, 2);
+      EXPECT_EQ(CachedShapeNumbers(), cached);
+    }
+    const std::vector<std::string> after = testkit::ShapePlaces();
+    ExpectTheSameOnceSavedAndOpened([&slurs] {
+      EXPECT_EQ(NumberedSlurs(), slurs);
+      EXPECT_EQ(testkit::ShapeFaults(), std::vector<std::string>{});
+    });
+    EXPECT_EQ(fs::UndoSteps(), (std::vector<std::u16string>{u"QD Create Slurs", u"QD Create Slurs"}));
+    ASSERT_TRUE(fs::Undo());
+    ASSERT_TRUE(fs::Undo());
+    EXPECT_EQ(testkit::ShapePlaces(), before);
+    ASSERT_TRUE(fs::Redo());
+    ASSERT_TRUE(fs::Redo());
+    EXPECT_EQ(NumberedSlurs(), slurs);
+    EXPECT_EQ(testkit::ShapePlaces(), after);
+    StopPluginAndDialogs();
   }
-  ASSERT_EQ(testkit::MeasureAssignments(1).size(), 1u);
-  EXPECT_EQ(static_cast<uint16_t>(testkit::MeasureAssignments(1)[0].first), 65534);
-  EXPECT_TRUE(testkit::MeasureAssignments(2).empty());
-  EDTMeasureSpec2014 spec{};
-  ASSERT_TRUE(fx_loadmeasurespec(2, spec));
-  EXPECT_EQ(spec.flags12 & 0x2000, 0) << "no slur in measure 2";
+}
 
-  EXPECT_EQ(fs::UndoSteps(), std::vector<std::u16string>{u"QD Create Slurs"});
-  ASSERT_TRUE(fs::Undo());
-  EXPECT_FALSE(testkit::ShapeRecord(65534).has_value());
-  EXPECT_TRUE(testkit::EntryAssignments(1).empty());
+// Every shape number below 0xFFFE is taken but a few: the slurs of two runs
+// in measure 1 (entries 1-2 and 4-6) and one in measure 2 (8-9) take those
+// in turn; where none is left for the next, the run stops and says where,
+// the slurs made keep their marks and their entries' flags (the frame was
+// saved where the walk stopped in it), and nothing after was touched.
+TEST_F(CreateSlursTest, WhenShapeNumbersRunOutTheRunStopsAndSaysWhereWithEveryMarkOwningItsSlur) {
+  struct Row {
+    const char* what;
+    std::vector<int> free;
+    std::vector<int> numbers;  // of the three slurs; 0: not made
+    std::u16string message;    // empty: none
+  } rows[] = {
+      {"one number left", {40000}, {40000, 0, 0},
+       u"The document has no smart shape number left for another slur. "
+       u"1 slurs were created; the run stopped in measure 1 of staff 1."},
+      {"two left, the lowest first", {40000, 7}, {7, 40000, 0},
+       u"The document has no smart shape number left for another slur. "
+       u"2 slurs were created; the run stopped in measure 2 of staff 1."},
+      {"as many left as slurs, the one above the highest held first", {7, 40000, 0xFFFD}, {0xFFFD, 7, 40000}, u""},
+  };
+  const std::pair<int32_t, int32_t> runs[] = {{1, 2}, {4, 6}, {8, 9}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    testkit::ScoreBuilder().Measures(2).Staff("Violin").Layer(1, std::string(kEighths) + " | c5/q d5/q r/h").Build();
+    Select(1, 0, 2, kEndOfMeasure, 1, 1);
+    testkit::HoldEveryShapeNumberBut(row.free);
+    boxes_.clear();
+    if (!row.message.empty()) AnswerBox(u"OkBtn");
+    ASSERT_EQ(Run(), 1);
+
+    EXPECT_EQ(boxes_, row.message.empty() ? std::vector<std::u16string>{} : std::vector<std::u16string>{row.message});
+    std::vector<NumberedSlur> made;
+    std::map<int32_t, int> slurAt;  // the slur each entry should carry a mark of
+    for (size_t k = 0; k < 3; ++k) {
+      if (row.numbers[k] == 0) continue;
+      made.emplace_back(row.numbers[k], runs[k].first, runs[k].second);
+      slurAt[runs[k].first] = slurAt[runs[k].second] = row.numbers[k];
+    }
+    std::sort(made.begin(), made.end());
+    EXPECT_EQ(NumberedSlurs(), made);
+    std::vector<EXENTRY> entries = fs::GetCell(1, 1, 0);
+    for (const EXENTRY& e : fs::GetCell(1, 2, 0)) entries.push_back(e);
+    for (const EXENTRY& entry : entries) {
+      const int32_t number = entry.entryNumber;
+      SCOPED_TRACE("entry " + std::to_string(number));
+      const auto slur = slurAt.find(number);
+      const bool slurred = slur != slurAt.end();
+      EXPECT_EQ(ShapeNumbersAt(number), slurred ? std::vector<int>{slur->second} : std::vector<int>{});
+      EXPECT_EQ(entry.flags2 & kEntry2HasSmartShapes, slurred ? kEntry2HasSmartShapes : 0);
+    }
+    for (int16_t measure : {1, 2}) {
+      SCOPED_TRACE("measure " + std::to_string(measure));
+      std::vector<int> assigned;
+      for (const auto& [shape, center] : testkit::MeasureAssignments(measure))
+        assigned.push_back(static_cast<uint16_t>(shape));
+      std::vector<int> expected;
+      for (size_t k = 0; k < 3; ++k)
+        if (row.numbers[k] != 0 && (k < 2) == (measure == 1)) expected.push_back(row.numbers[k]);
+      EXPECT_EQ(assigned, expected);
+      EDTMeasureSpec2014 spec{};
+      ASSERT_TRUE(fx_loadmeasurespec(measure, spec));
+      EXPECT_EQ(spec.flags12 & 0x2000, expected.empty() ? 0 : 0x2000);
+    }
+
+    EXPECT_EQ(fs::UndoSteps(), std::vector<std::u16string>{u"QD Create Slurs"});
+    ASSERT_TRUE(fs::Undo());
+    EXPECT_TRUE(NumberedSlurs().empty());
+    EXPECT_TRUE(testkit::EntryAssignments(1).empty());
+  }
 }
 
 }  // namespace
