@@ -227,6 +227,10 @@ ScoreDocument LoadScoreDocumentFile(const std::string& path);
 // file the save found and checked: where another file took its name
 // meanwhile, the save is refused and nothing changes ("...: cannot write
 // the file: another file took the name PATH while it was being saved;
+// nothing was changed"). The save waits for another program that holds a
+// lease on the file to give it up, as any opening for writing does; where
+// the file is refused as held, nothing changes ("...: cannot write the
+// file: another program holds the file PATH and would not give it up;
 // nothing was changed"). A file rewritten in place whose new text reached
 // the disk is saved, whatever its closing reports after. Throws
 // DocumentError naming the path and, for a write that failed, the system's

@@ -127,12 +127,14 @@ std::string ReadLink(int link, const struct stat& st) {
 
 // Where the save writes, as the path's walk found it: the folder that holds
 // the file, held open, and the file's name in it; what the name was when
-// the walk looked (none where the file is still to be made); and the
+// the walk looked (none where the file is still to be made) and that very
+// file, held for lookups alone (O_PATH: nothing of it was opened); and the
 // folder's path as the user's path and its links spell it, for messages.
 struct Target {
   Descriptor folder;
   std::string name;
   std::optional<struct stat> file;
+  Descriptor found;
   fs::path shownFolder;
   fs::path Shown() const { return shownFolder / name; }
 };
@@ -168,7 +170,7 @@ Target FindTarget(const std::string& path) {
     }
     Descriptor entry(::openat(folder.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     if (entry.get() < 0) {
-      if (errno == ENOENT && last) return {std::move(folder), name, std::nullopt, shown};
+      if (errno == ENOENT && last) return {std::move(folder), name, std::nullopt, Descriptor(), shown};
       Fail(errno);
     }
     struct stat st {};
@@ -188,7 +190,7 @@ Target FindTarget(const std::string& path) {
     if (last) {
       if (S_ISDIR(st.st_mode)) Fail(EISDIR);
       if (!S_ISREG(st.st_mode)) throw FileWriteError("not a regular file");
-      return {std::move(folder), name, st, shown};
+      return {std::move(folder), name, st, std::move(entry), shown};
     }
     if (!S_ISDIR(st.st_mode)) Fail(ENOTDIR);
     folder = std::move(entry);
@@ -197,12 +199,14 @@ Target FindTarget(const std::string& path) {
   Fail(EISDIR);  // not reached: a path, as a link, ends in a name ("." for "/")
 }
 
+// Whether the two statuses are of the same file of the same disk.
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
 // Whether `name` in the target's folder is the file whose status is `file`
 // (the same file of the same disk, not a link to it).
 bool StillNames(const Target& target, const struct stat& file) {
   struct stat now {};
-  return ::fstatat(target.folder.get(), target.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
-         now.st_dev == file.st_dev && now.st_ino == file.st_ino;
+  return ::fstatat(target.folder.get(), target.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(now, file);
 }
 
 // Refuses the save of a file whose name another file took after the save
@@ -210,6 +214,14 @@ bool StillNames(const Target& target, const struct stat& file) {
 [[noreturn]] void FailTaken(const Target& target) {
   throw FileWriteError("another file took the name " + target.Shown().string() +
                        " while it was being saved; nothing was changed");
+}
+
+// Refuses the save of a file whose opening was refused because another
+// program holds it (EAGAIN, which the system answers where it will not
+// wait for the holder to give it up, as a file system may).
+[[noreturn]] void FailHeld(const Target& target) {
+  throw FileWriteError("another program holds the file " + target.Shown().string() +
+                       " and would not give it up; nothing was changed");
 }
 
 // The existing file the save writes, opened by the save, and its status as
@@ -221,51 +233,50 @@ struct OpenFile {
 };
 
 // Opens the file the walk found for `access` (O_RDWR or O_WRONLY) by the one
-// rule every opening of a file the save writes and did not make follows: by
-// its name in the folder the walk holds, never through a link (O_NOFOLLOW);
-// without waiting on what it opens (O_NONBLOCK: a fifo another user put at
-// the name that nothing reads fails at once, where it would hold the save
-// for ever, and a terminal's line does not wait for its carrier) and
-// without taking a terminal as the process's own (O_NOCTTY). What was
-// opened is checked before anything else is done with it: a regular file,
-// the very one the walk found (its device and inode), or the save is
-// refused and nothing is changed. Only then is O_NONBLOCK cleared. No
-// descriptor (errno set) where the system refuses the opening.
-Descriptor OpenFound(const Target& target, int access, struct stat& status) {
-  Descriptor file(::openat(target.folder.get(), target.name.c_str(),
-                           access | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (file.get() < 0) return file;
-  if (::fstat(file.get(), &status) != 0) Fail(errno);
-  if (!S_ISREG(status.st_mode) || status.st_dev != target.file->st_dev || status.st_ino != target.file->st_ino) {
-    FailTaken(target);
+// rule every opening of a file the save writes and did not make follows: the
+// very file the walk holds and checked (a regular file), opened again
+// through the process's own link to that descriptor (/proc/self/fd/N),
+// never by its name, whatever the name names by now. So no fifo or device
+// another user put at the name is ever opened, and the opening waits as any
+// opening for writing does: where another program (a desktop indexer, a
+// file server) holds a lease on the file, the system asks it to give the
+// file up and the opening waits until it has, or until the system takes
+// the lease from it (fs.lease-break-time). An opening a signal interrupts
+// is made again. No descriptor (errno set) where the system refuses it.
+Descriptor OpenFound(const Target& target, int access) {
+  const std::string held = "/proc/self/fd/" + std::to_string(target.found.get());
+  for (;;) {
+    Descriptor file(::open(held.c_str(), access | O_CLOEXEC));
+    if (file.get() >= 0 || errno != EINTR) return file;
   }
-  const int flags = ::fcntl(file.get(), F_GETFL);
-  if (flags < 0 || ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) Fail(errno);
-  return file;
 }
 
 // Opens the file the walk found (OpenFound) for reading and writing, or for
 // writing alone where the user may not read it. The system refuses it where
 // the user (the effective user) may not write it, judging the very file
-// opened. From here on the file is reached through this descriptor alone:
+// opened. As the opening may have waited, the name is looked at once it is
+// open, and must still be that file, or the save is refused and nothing is
+// changed. From here on the file is reached through this descriptor alone:
 // its owner, mode, count of links and attributes are read from it, and a
 // write in place goes through it.
 OpenFile OpenTheFile(const Target& target) {
   OpenFile open;
   open.readable = true;
-  open.file = OpenFound(target, O_RDWR, open.status);
+  open.file = OpenFound(target, O_RDWR);
   if (open.file.get() < 0 && errno == EACCES) {
     open.readable = false;
-    open.file = OpenFound(target, O_WRONLY, open.status);
+    open.file = OpenFound(target, O_WRONLY);
   }
   if (open.file.get() < 0) {
-    // A link, nothing or a folder at the name is not the file found there;
-    // for another refusal (a fifo nothing reads: ENXIO), the name is looked
-    // at again.
+    // For a refusal other than the file being held, the name is looked at
+    // again.
     const int error = errno;
-    if (error == ELOOP || error == ENOENT || error == EISDIR || !StillNames(target, *target.file)) FailTaken(target);
+    if (error == EWOULDBLOCK) FailHeld(target);  // EAGAIN by its other name
+    if (!StillNames(target, *target.file)) FailTaken(target);
     Fail(error);
   }
+  if (::fstat(open.file.get(), &open.status) != 0) Fail(errno);
+  if (!SameFile(open.status, *target.file) || !StillNames(target, open.status)) FailTaken(target);
   return open;
 }
 

@@ -32,19 +32,27 @@ class FileWriteError : public std::runtime_error {
 //   anyone may write, and neither the saving user nor the folder's owner
 //   owns it". "." and ".." go where the system's lookup takes them, and
 //   more than 40 links fail as there ("Too many levels of symbolic links");
-// - the file the path leads to is opened by the save, in the folder held,
-//   never through a link at its name, without waiting on what it opens and
-//   taking no terminal as the process's own (a fifo or a device another
-//   user put at the name never holds the save), and must be a regular file,
-//   the file found there: where another file took the name in the meantime
-//   (another user may rename names in a shared folder), the save is refused
-//   before anything is made or changed, with "another file took the name
-//   PATH while it was being saved; nothing was changed". The files the save
-//   makes beside it are created exclusively: no other file is opened in
-//   their place. From then on the file is reached through what the save
-//   opened alone: whether the user may write it is judged on it, and its
-//   owner, group, permission bits, count of links and extended attributes
-//   are read from it; a write in place goes through it.
+// - the file the path leads to must be a regular file. The walk holds it
+//   for lookups alone, which opens nothing of it, and the save opens that
+//   very file again through the process's own link to that descriptor
+//   (/proc/self/fd/N), never by its name: a fifo or a device another user
+//   put at the name is never opened and never holds the save. The opening
+//   waits as any opening for writing does: a lease another program holds on
+//   the file (a desktop indexer, a file server) is broken and the save goes
+//   on once that program gives the file up or the system takes the lease
+//   (fs.lease-break-time); an opening refused as the file is held (EAGAIN)
+//   fails the save before anything is made or changed, with "another
+//   program holds the file PATH and would not give it up; nothing was
+//   changed". Once open, the name must still be that file: where another
+//   file took the name in the meantime (another user may rename names in a
+//   shared folder), the save is refused before anything is made or changed,
+//   with "another file took the name PATH while it was being saved; nothing
+//   was changed". The files the save makes beside it are created
+//   exclusively: no other file is opened in their place. From then on the
+//   file is reached through what the save opened alone: whether the user
+//   may write it is judged on it, and its owner, group, permission bits,
+//   count of links and extended attributes are read from it; a write in
+//   place goes through it.
 //   A new file that replaces it takes the name only where, looked at last,
 //   just before, the name is still that file, and is refused the same way
 //   otherwise (a rename never writes into a file nor follows a link: what

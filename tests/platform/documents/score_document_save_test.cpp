@@ -13,20 +13,25 @@
 #include <linux/capability.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/signalfd.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/syscall.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -42,6 +47,7 @@
 #include <string_view>
 #include <thread>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "score_document.h"
@@ -994,21 +1000,38 @@ void ExpectNothingOfRootsFileIn(const fs::path& folder) {
   }
 }
 
-// The save's first opening for writing (never a lookup alone) of a file
-// whose name begins with `name`: the file saved, or a new one beside it;
-// or only one that creates a file. `swap` runs first, then the opening.
+// Whether the call, an opening, opens for writing (never for a lookup alone)
+// a file whose name begins with `name`: by that name, or again through the
+// process's own link to a descriptor it holds of it (/proc/self/fd/N).
+bool OpensForWriting(const seccomp_data& call, const std::string& name) {
+  const auto flags = static_cast<int>(call.args[2]);
+  if ((flags & O_PATH) != 0 || (flags & O_ACCMODE) == O_RDONLY) return false;
+  fs::path opened(reinterpret_cast<const char*>(call.args[1]));
+  if (opened.parent_path() == "/proc/self/fd") {
+    std::error_code noLink;
+    opened = fs::read_symlink(opened, noLink);
+  }
+  return opened.filename().string().starts_with(name);
+}
+
+// Makes the opening the call asks for: its descriptor, or the negative errno.
+long Open(const seccomp_data& call) {
+  const int fd = ::openat(static_cast<int>(call.args[0]), reinterpret_cast<const char*>(call.args[1]),
+                          static_cast<int>(call.args[2]), static_cast<mode_t>(call.args[3]));
+  return fd < 0 ? static_cast<long>(-errno) : static_cast<long>(fd);
+}
+
+// The save's first opening for writing of a file whose name begins with
+// `name` (OpensForWriting): the file saved, or a new one beside it; or only
+// one that creates a file. `swap` runs first, then the opening.
 AnsweredCall SwapAtOpening(const std::string& name, bool creating, std::function<void()> swap) {
   return {SYS_openat, -1, 0, [name, creating, swap, done = std::make_shared<bool>(false)](const seccomp_data& call) {
-            const auto* path = reinterpret_cast<const char*>(call.args[1]);
             const auto flags = static_cast<int>(call.args[2]);
-            const bool writing = (flags & O_PATH) == 0 && (flags & O_ACCMODE) != O_RDONLY;
-            if (!*done && writing && (!creating || (flags & O_CREAT) != 0) &&
-                fs::path(path).filename().string().starts_with(name)) {
+            if (!*done && OpensForWriting(call, name) && (!creating || (flags & O_CREAT) != 0)) {
               *done = true;
               swap();
             }
-            const int fd = ::openat(static_cast<int>(call.args[0]), path, flags, static_cast<mode_t>(call.args[3]));
-            return fd < 0 ? static_cast<long>(-errno) : static_cast<long>(fd);
+            return Open(call);
           }};
 }
 
@@ -1469,6 +1492,165 @@ void OnEveryPath(const fs::path& parent, const std::function<bool(const SavePath
 }
 
 bool EveryPath(const SavePath&) { return true; }
+
+// The paths that save over a file that is there.
+bool OverAFile(const SavePath& path) { return !path.names.empty(); }
+
+// How long a program that holds a lease on the document takes to give it
+// up once the system asks it to.
+constexpr std::chrono::milliseconds kGivingUp{200};
+
+// A process of the file's owner (root may lease any file, another user only
+// their own) that holds a read lease on it, as a desktop indexer or a file
+// server does, and gives it up kGivingUp after the system asks it to (the
+// signal of a lease to break, SIGIO), then ends. One never asked ends when
+// GaveUp() is called, or with the test.
+class LeaseHolder {
+ public:
+  explicit LeaseHolder(const fs::path& file) {
+    int ready[2];
+    int stop[2];
+    if (::pipe(ready) != 0) return;
+    if (::pipe(stop) != 0) {
+      ::close(ready[0]);
+      ::close(ready[1]);
+      return;
+    }
+    process_ = ::fork();
+    if (process_ == 0) {
+      ::close(ready[0]);
+      ::close(stop[1]);
+      ::_exit(Hold(file, ready[1], stop[0]));
+    }
+    ::close(ready[1]);
+    ::close(stop[0]);
+    stop_ = stop[1];
+    char held = 0;
+    holds_ = process_ > 0 && ::read(ready[0], &held, 1) == 1 && held == 1;
+    ::close(ready[0]);
+  }
+  LeaseHolder(const LeaseHolder&) = delete;
+  LeaseHolder& operator=(const LeaseHolder&) = delete;
+  ~LeaseHolder() { (void)GaveUp(); }
+  // Whether it holds the lease (a file system may take none).
+  bool Holds() const { return holds_; }
+  // Waits for its end: whether the system asked it for the file and it
+  // gave the lease up.
+  bool GaveUp() {
+    if (stop_ >= 0) ::close(std::exchange(stop_, -1));
+    if (process_ <= 0) return false;
+    int status = 0;
+    ::waitpid(std::exchange(process_, -1), &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+
+ private:
+  // In the holding process: 0 once it gave up the lease it was asked for.
+  static int Hold(const fs::path& file, int ready, int stop) {
+    sigset_t breaking;
+    ::sigemptyset(&breaking);
+    ::sigaddset(&breaking, SIGIO);
+    struct stat st {};
+    if (::sigprocmask(SIG_BLOCK, &breaking, nullptr) != 0 || ::stat(file.c_str(), &st) != 0) return 1;
+    if (Root() && st.st_uid != 0 && !BecomeUser(st.st_uid)) return 1;
+    if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) return 1;  // after the change of user, which clears it
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    const int asked = ::signalfd(-1, &breaking, SFD_CLOEXEC);
+    const char held = fd >= 0 && asked >= 0 && ::fcntl(fd, F_SETLEASE, F_RDLCK) == 0 ? 1 : 0;
+    if (::write(ready, &held, 1) != 1 || held == 0) return 1;
+    pollfd waits[] = {{asked, POLLIN, 0}, {stop, POLLIN, 0}};
+    if (::poll(waits, std::size(waits), -1) <= 0 || (waits[0].revents & POLLIN) == 0) return 2;  // never asked
+    std::this_thread::sleep_for(kGivingUp);
+    return ::fcntl(fd, F_SETLEASE, F_UNLCK) == 0 ? 0 : 1;
+  }
+
+  int stop_ = -1;  // closed to end a holder never asked
+  pid_t process_ = -1;
+  bool holds_ = false;
+};
+
+// In a child process: a signal the process handles, without having the
+// calls it interrupts made again, every 20 ms, as a program's timer may.
+bool InterruptEvery20ms() {
+  struct sigaction handled {};
+  handled.sa_handler = [](int) {};
+  constexpr itimerval kEvery20ms = {{0, 20'000}, {0, 20'000}};
+  return ::sigaction(SIGALRM, &handled, nullptr) == 0 && ::setitimer(ITIMER_REAL, &kEvery20ms, nullptr) == 0;
+}
+
+// Saves the document open in the host (the tests' short one, opened from
+// `path`) as the host's `save` does: the error's text, empty when saved.
+std::string SaveTheOpenDocument(const fs::path& path) {
+  try {
+    InstallScoreDocument(ShortDocument(), path.string());
+    SaveCurrentDocumentFile(path.string());
+  } catch (const DocumentError& e) {
+    return e.what();
+  }
+  return "";
+}
+
+// A program of the user's holds a lease on the file and gives it up a
+// moment after the save asks for the file: the save waits for it and saves,
+// on every path, by root and by another user, twice (the second time with
+// the wait interrupted by a signal the saving program handles). The holder
+// was asked and gave the file up; every name of the file holds the document
+// with its owner, group and permission bits, and nothing is left beside it.
+TEST_F(ScoreDocumentSave, ASaveWaitsForAnotherProgramToGiveUpTheFile) {
+  OnEveryPath(folder_, OverAFile, [&](const SavePath& path, const fs::path& folder) {
+    path.prepare(folder);
+    const fs::path file = folder / path.saveAs;
+    struct stat before {};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+    const std::set<std::string> names = Names(folder);
+    for (const bool interrupted : {false, true}) {
+      SCOPED_TRACE(interrupted ? "the wait interrupted by a signal" : "the wait left alone");
+      LeaseHolder holder(file);
+      if (!holder.Holds()) GTEST_SKIP() << "no lease can be held on a file here";
+      const auto start = std::chrono::steady_clock::now();
+      EXPECT_EQ(InAChild([&] {
+                  if (path.withoutRootsRights && !BecomeAnotherUser()) return std::string("could not become nobody");
+                  if (interrupted && !InterruptEvery20ms()) return std::string("no timer");
+                  return SaveTheOpenDocument(file);
+                }),
+                "");
+      EXPECT_GE(std::chrono::steady_clock::now() - start, kGivingUp) << "the save waited";
+      EXPECT_TRUE(holder.GaveUp()) << "the holder was asked for the file and gave it up";
+      for (const char* name : path.names) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(HoldsTheDocument(folder / name));
+        struct stat after {};
+        ASSERT_EQ(::stat((folder / name).c_str(), &after), 0);
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        EXPECT_EQ(after.st_gid, before.st_gid);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+      }
+      EXPECT_EQ(Names(folder), names);
+    }
+  });
+}
+
+// The opening of a file for writing answered as by a file system whose
+// server says another program holds the file (EAGAIN), where the system
+// itself would have waited for it.
+AnsweredCall HeldByAnotherProgram(const std::string& name) {
+  return {SYS_openat, -1, 0, [name](const seccomp_data& call) {
+            return OpensForWriting(call, name) ? static_cast<long>(-EWOULDBLOCK) : Open(call);
+          }};
+}
+
+// Where another program will not give the file up, the save says so on
+// every path, and changes nothing.
+TEST_F(ScoreDocumentSave, AFileAnotherProgramWillNotGiveUpIsLeftAsItWas) {
+  if (!CanAnswerCalls()) GTEST_SKIP() << "calls cannot be answered beside the save here";
+  OnEveryPath(folder_, OverAFile, [](const SavePath& path, const fs::path& folder) {
+    path.prepare(folder);
+    const std::string file = (folder / path.saveAs).string();
+    ExpectTheFileAsItWas(
+        path, folder, [] { return FailCalls({}, {HeldByAnotherProgram("score.json")}); },
+        "another program holds the file " + file + " and would not give it up; nothing was changed");
+  });
+}
 
 // A disk without room for the new text, which frees what it could not
 // reserve: the file and every other name of it keep their old text, their
