@@ -5,11 +5,14 @@
 // holds exactly its measures; a measure flagged 0x8000 in its 'SOMS' word at
 // byte 14 starts a system; a multimeasure rest ('O\x02XI') counts once with
 // its own width and is never broken. Pages take a fixed number of systems.
+// Measures are counted in int: a score may hold 32767 measures, and the end
+// after its last one, 32768, is written to the 16-bit fields as 32767.
 #include "standin_state.h"
 
 #include <finale_standin.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -36,31 +39,38 @@ Body Read(EXTAG tag, uint16_t number, const Body& fallback) {
 // m) is its measures up to its end with its own width, any other measure is
 // itself with its width.
 struct Unit {
-  int16_t end;
+  int end;
   int32_t width;
 };
-Unit UnitAt(int16_t m, int16_t count) {
+Unit UnitAt(int m, int count) {
   const EDTMultimeasureRest rest = Read(kTagMultimeasureRest, static_cast<uint16_t>(m), EDTMultimeasureRest{});
-  if (rest.endMeasure > m) return {std::min<int16_t>(rest.endMeasure, static_cast<int16_t>(count + 1)), rest.width};
-  return {static_cast<int16_t>(m + 1), GetMeasure(m).width};
+  if (rest.endMeasure > m) return {std::min<int>(rest.endMeasure, count + 1), rest.width};
+  return {m + 1, GetMeasure(static_cast<int16_t>(m)).width};
 }
 
-bool BeginsSystem(int16_t m) {
-  const EDTMeasureSpec2014 spec = Read(kTagMeasureSpec, static_cast<uint16_t>(m), EDTMeasureSpec2014{});
+// The end of the group a lock on measure m holds (exclusive), or 0 when m
+// starts none. An end of 32767 takes in measure 32767 too: the field cannot
+// say 32768, and a system that ends with measure 32767 is written with 32767.
+int LockedEnd(int m) {
   const EDTMeasureLock lock = Read(kTagMeasureLock, static_cast<uint16_t>(m), EDTMeasureLock{});
-  return (spec.flags & kMeasureBeginsSystem) != 0 || lock.endMeasure > m;
+  if (lock.endMeasure == INT16_MAX) return INT16_MAX + 1;
+  return lock.endMeasure > m ? lock.endMeasure : 0;
+}
+
+bool BeginsSystem(int m) {
+  const EDTMeasureSpec2014 spec = Read(kTagMeasureSpec, static_cast<uint16_t>(m), EDTMeasureSpec2014{});
+  return (spec.flags & kMeasureBeginsSystem) != 0 || LockedEnd(m) != 0;
 }
 
 // Each system as (first measure, end measure), end exclusive.
-std::vector<std::pair<int16_t, int16_t>> ComputeSystems(const LayoutGeometry& geometry) {
-  std::vector<std::pair<int16_t, int16_t>> systems;
-  const int16_t count = MeasureCount();
-  int16_t m = 1;
+std::vector<std::pair<int, int>> ComputeSystems(const LayoutGeometry& geometry) {
+  std::vector<std::pair<int, int>> systems;
+  const int count = MeasureCount();
+  int m = 1;
   while (m <= count) {
-    const EDTMeasureLock lock = Read(kTagMeasureLock, static_cast<uint16_t>(m), EDTMeasureLock{});
-    int16_t end = m + 1;
-    if (lock.endMeasure > m) {
-      end = std::min<int16_t>(lock.endMeasure, static_cast<int16_t>(count + 1));
+    int end = m + 1;
+    if (const int locked = LockedEnd(m); locked != 0) {
+      end = std::min(locked, count + 1);
     } else {
       const Unit first = UnitAt(m, count);
       int32_t used = first.width;
@@ -78,6 +88,9 @@ std::vector<std::pair<int16_t, int16_t>> ComputeSystems(const LayoutGeometry& ge
   return systems;
 }
 
+// A measure as the 16-bit fields hold it: the end after measure 32767 as 32767.
+int16_t MeasureField(int measure) { return static_cast<int16_t>(std::min<int>(measure, INT16_MAX)); }
+
 }  // namespace
 
 namespace detail {
@@ -89,8 +102,8 @@ void ComputeLayout() {
   for (size_t i = 0; i < systems.size(); ++i) {
     const auto number = static_cast<uint16_t>(i + 1);
     EDTStaffSystemSpec2005 spec = Read(kTagStaffSystemSpec, number, EDTStaffSystemSpec2005{});
-    spec.startMeasure = systems[i].first;
-    spec.endMeasure = systems[i].second;
+    spec.startMeasure = MeasureField(systems[i].first);
+    spec.endMeasure = MeasureField(systems[i].second);
     PutRecord(kTagStaffSystemSpec, OtherKey(number), Bytes(spec));
   }
   for (auto n = static_cast<uint16_t>(systems.size() + 1); GetRecord(kTagStaffSystemSpec, OtherKey(n)); ++n)

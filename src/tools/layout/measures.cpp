@@ -352,7 +352,7 @@ bool TMeasures::FitMeasures(int first, int last, int count, const EREGION* docRe
       for (int j = k; j <= H; ++j) {
         if (j == H) {
           const int moved = ForwardCount(j);
-          System(j).endMeasure = static_cast<int16_t>(System(j).endMeasure + moved);
+          System(j).endMeasure = static_cast<int16_t>(std::min(System(j).endMeasure + moved, INT16_MAX));
         } else {
           MoveForward(j);
         }

@@ -76,7 +76,9 @@ int16_t CRegionEnum::Enumerate(const EREGION* region) {
     int chunkStart = region_.start.measure;
     while (!empty && !cancelled && chunkStart <= region_.end.measure) {
       int next = chunkStart + 1;
-      for (slot_ = region_.start.slot; !cancelled && slot_ <= region_.end.slot; ++slot_) {
+      // Counted in int: a region may end at slot 32767.
+      for (int slot = region_.start.slot; !cancelled && slot <= region_.end.slot; ++slot) {
+        slot_ = static_cast<int16_t>(slot);
         staff_ = FX_SlotToInst(slot_, region_.start.staffList, kVersionCurrent);
         CMeasLocation location(systems_, pages_);
         bool pageEnd = false;

@@ -6,15 +6,21 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <finale_standin.h>
 #include <nlohmann/json.hpp>
 #include <testkit/fixture.h>
+#include <testkit/hang_guard.h>
+#include <testkit/score_builder.h>
+#include <testkit/typed_records.h>
 
 #include "score_document.h"
 
@@ -360,6 +366,41 @@ TEST_F(ScoreDocumentOpenTest, AMissingFileIsAnErrorNamingIt) {
   } catch (const DocumentError& e) {
     EXPECT_STREQ(e.what(), "/nonexistent/score.json: cannot open the file");
   }
+}
+
+// A score of the most measures a score holds, 32767 of 400 EVPU, opened from
+// its file with a layout of systems 1200 EVPU wide and four to a page, is
+// laid out as it opens: three measures to a system, every system starting
+// where the one before ended, the last one holding measure 32767 alone and
+// ending at 32767 (its field holds no 32768), and pages of four systems.
+TEST_F(ScoreDocumentOpenTest, AScoreOfTheMostMeasuresOpensLaidOutToItsLastMeasure) {
+  ScoreDocument doc = testkit::ScoreBuilder().Measures(INT16_MAX).Width(400).Staff("Flute").Document();
+  doc.layout = Layout{.systemWidth = 1200, .systemsPerPage = 4};
+  const std::string& path = Written(WriteScoreDocument(doc));
+  {
+    const testkit::HangGuard guard("opening a laid-out score of 32767 measures", 120);
+    OpenScoreDocumentFile(path, "long.json");
+  }
+  using Range = std::pair<int, int>;  // a system's first measure and its end measure
+  std::vector<Range> systems;
+  while (const auto spec = testkit::OtherAs<EDTStaffSystemSpec2005>(kTagStaffSystemSpec,
+                                                                     static_cast<uint16_t>(systems.size() + 1)))
+    systems.emplace_back(spec->startMeasure, spec->endMeasure);
+  std::vector<Range> expected;
+  for (int first = 1; first < INT16_MAX; first += 3) expected.emplace_back(first, first + 3);
+  expected.emplace_back(INT16_MAX, INT16_MAX);
+  ASSERT_EQ(systems.size(), expected.size());
+  const auto differs = std::mismatch(systems.begin(), systems.end(), expected.begin()).first;
+  EXPECT_TRUE(differs == systems.end()) << "system " << differs - systems.begin() + 1 << " holds " << differs->first
+                                        << ".." << differs->second;
+  EXPECT_EQ(systems.back(), (Range{32767, 32767})) << "the last system";
+  constexpr int kPages = 2731;  // the last with systems 10921..10923
+  const auto firstSystem = [](int page) {
+    const auto spec = testkit::OtherAs<EDTPageSpec>(kTagPageSpec, static_cast<uint16_t>(page));
+    return spec ? spec->firstSystem : 0;
+  };
+  EXPECT_EQ(firstSystem(kPages), 10921);
+  EXPECT_EQ(firstSystem(kPages + 1), 0) << "no page after the last";
 }
 
 // The reader takes exactly the JSON texts the general library takes, and

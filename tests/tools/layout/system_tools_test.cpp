@@ -5,8 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <finale_standin.h>
+#include <score_document.h>
+#include <testkit/hang_guard.h>
+#include <testkit/score_builder.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -20,6 +25,7 @@
 #include "layout_fixture.h"
 #include "menu_driver.h"
 #include "model/staff_systems.h"
+#include "saved_document.h"
 #include "tools/layout/copy_system_optimization.h"
 #include "tools/layout/fit_measures.h"
 #include "tools/layout/shift_system_optimization.h"
@@ -296,6 +302,96 @@ TEST_F(SystemToolsTest, JoinTwoNeighbours) {
       EXPECT_TRUE(ListOf(6).empty()) << "so is the sixth system's staff list";
     }
     EXPECT_EQ(ListOwners(static_cast<int>(row.owners.size())), row.owners);
+  }
+}
+
+// A score of the most measures a score holds, 32767 of 400 EVPU, which systems
+// of 1200 EVPU (the layout's and the default width) take three at a time:
+// measure 32767 stands alone in the last system. As its text, opening laid
+// out or without systems; built once.
+const std::string& MostMeasuresText(bool laidOut) {
+  static const std::array<std::string, 2> texts = [] {
+    scoredoc::ScoreDocument doc = testkit::ScoreBuilder().Measures(INT16_MAX).Width(400).Staff("Flute").Document();
+    std::array<std::string, 2> made;
+    made[0] = scoredoc::WriteScoreDocument(doc);
+    doc.layout = scoredoc::Layout{.systemWidth = 1200, .systemsPerPage = 4};
+    made[1] = scoredoc::WriteScoreDocument(doc);
+    return made;
+  }();
+  return texts[laidOut ? 1 : 0];
+}
+
+// Systems told as how many systems of three measures from measure 1 lead
+// them, and the systems after those, the last always among them: a failure
+// shows where they differ.
+using SystemsOfThreeThen = std::pair<int, std::vector<Range>>;
+SystemsOfThreeThen Described(const std::vector<Range>& systems) {
+  int ofThree = 0;
+  while (static_cast<size_t>(ofThree) + 1 < systems.size() &&
+         systems[static_cast<size_t>(ofThree)] == Range{3 * ofThree + 1, 3 * ofThree + 4})
+    ++ofThree;
+  return {ofThree, std::vector<Range>(systems.begin() + ofThree, systems.end())};
+}
+
+// The layout commands from their menu items on the last measures of that
+// score, opened laid out or without systems (a command lays it out first):
+// Join Two Staff Systems on measures 32766-32767, and Fit Measures putting
+// 32760-32767 into two systems in its dialog. Each returns and leaves its
+// systems locked, the last one ending at 32767 (the end after the last
+// measure a score can hold, which the 16-bit field cannot say), without an
+// alert. Each is one undo step, which Ctrl+Z takes back and Ctrl+Y does
+// again; saved and opened, the document holds the systems it made.
+TEST_F(SystemToolsTest, LayoutCommandsReachTheLastMeasureAScoreCanHold) {
+  struct Row {
+    const char* what;
+    bool opensLaidOut;
+    int first;                      // measures first..32767 are selected
+    const char16_t* item;
+    const char16_t* systems;        // typed into the options dialog before "Go"; null: no dialog
+    const char16_t* step;           // the undo step's name
+    SystemsOfThreeThen after;
+    std::vector<Range> locks;
+  };
+  const Row rows[] = {
+      {"Join, opened without systems", false, 32766, u"QD &Join Two Staff Systems", nullptr, u"QD Join Two Staff Systems",
+       {10921, {{32764, 32767}}}, {{32764, 32767}}},
+      {"Join, opened laid out", true, 32766, u"QD &Join Two Staff Systems", nullptr, u"QD Join Two Staff Systems",
+       {10921, {{32764, 32767}}}, {{32764, 32767}}},
+      {"Fit Measures into two systems", true, 32760, u"QD &Fit Measures...", u"2", u"QD Fit Measures",
+       {10919, {{32758, 32760}, {32760, 32764}, {32764, 32767}}},
+       {{32758, 32760}, {32760, 32764}, {32764, 32767}}},
+  };
+  const SystemsOfThreeThen laidOut{10922, {{32767, 32767}}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const testkit::HangGuard guard(row.what, 300);
+    finale_standin::Reset();
+    OpenDocumentText(MostMeasuresText(row.opensLaidOut), "long.json");
+    const std::vector<Range> before = StoredSystems();
+    ASSERT_EQ(Described(before), row.opensLaidOut ? laidOut : SystemsOfThreeThen{});
+    Select(row.first, 0, 32767, kEndOfMeasure, 1, 1);
+    StartPluginIn(finale_standin::Language::English);
+    ASSERT_TRUE(ChooseMenuItem(row.item));
+    if (row.systems != nullptr) {
+      TDActOpt* dialog = ModelessOptionsDialog();
+      ASSERT_NE(dialog, nullptr);
+      SetText(*dialog, RowField(FitMeasuresOptionRows(), "systemCount"), row.systems);
+      ClickButton(*dialog, u"Go");
+    }
+    const auto expectMade = [&] {
+      EXPECT_EQ(Described(StoredSystems()), row.after);
+      EXPECT_EQ(Locks(INT16_MAX), row.locks);
+    };
+    expectMade();
+    EXPECT_EQ(AlertTexts(), std::vector<std::u16string>{});
+    EXPECT_EQ(finale_standin::UndoSteps(), std::vector<std::u16string>{row.step});
+    SetFocus(finale_standin::MainWindow());
+    TypeKey('Z', VK_CONTROL);
+    EXPECT_EQ(Described(StoredSystems()), Described(before)) << "undone";
+    EXPECT_EQ(Locks(INT16_MAX), std::vector<Range>{}) << "undone";
+    TypeKey('Y', VK_CONTROL);
+    ExpectTheSameOnceSavedAndOpened(expectMade);
+    StopPluginAndDialogs();
   }
 }
 
