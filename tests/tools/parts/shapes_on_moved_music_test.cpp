@@ -675,13 +675,15 @@ TEST_F(ShapesOnMovedMusicTest, EachHairpinPlacedByPositionStandsOnceOnTheStaffIt
 
 // Shapes that are one shape, and shapes that are not, on music Smart
 // Explosion and Smart Distribution spread over staves. Oboes in two layers
-// over a Cello: where the first layer holds two slurs from f5 to measure 2's
-// d5 (the second below) and the second layer two crescendos from a4 to
-// measure 2's b4 (the second wider), all four stand, each on the staff its
-// layer goes to; where the second layer holds one slur below from g4 to b4,
-// it stands there once, whatever type the run gives the copy it pastes.
-// Each run from the menu, Go pressed twice, saved and opened again, every
-// step undone and redone.
+// over a Cello, three measures, of which the runs take measures 1-2: where
+// the first layer holds two slurs from f5 to measure 3's c5 (the second
+// below) and the second layer two crescendos from a4 to measure 3's a4 (the
+// second higher), all four stand, the crescendos from the staff the second
+// layer goes to, back to measure 3 where it stays; where the second layer
+// holds one slur below from g4 to b4, it stands once on the staff the layer
+// goes to, whatever type the run gives the copy it pastes. Each run from
+// the menu, Go pressed twice, saved and opened again, every step undone
+// and redone.
 TEST_F(ShapesOnMovedMusicTest, AShapeStandsOnceAndShapesTheUserWroteNeverMerge) {
   using S = scoredoc::SmartShape;
   struct Row {
@@ -690,27 +692,29 @@ TEST_F(ShapesOnMovedMusicTest, AShapeStandsOnceAndShapesTheUserWroteNeverMerge) 
     std::vector<std::string> exploded, distributed;
   };
   // Entries as opened: f5 1, e5 2, a4 3, g4 4 in measure 1; d5 5, b4 6 in
-  // measure 2.
-  const auto pairsOn = [](int secondLayersStaff) {
-    const std::string second = "staff " + std::to_string(secondLayersStaff) + " layer 1 m";
-    return std::vector<std::string>{"slur staff 1 layer 1 m1 entry 0 .. staff 1 layer 1 m2 entry 0",
-                                    "slur staff 1 layer 1 m1 entry 0 .. staff 1 layer 1 m2 entry 0 height -40",
-                                    "crescendo " + second + "1 entry 0 .. " + second + "2 entry 0 height -96",
-                                    "crescendo " + second + "1 entry 0 .. " + second + "2 entry 0 height 60"};
+  // measure 2; c5 7, a4 8 in measure 3.
+  // Both runs align their dynamics last, which lays the crescendo written
+  // at no height under its staff (-96); the one written higher keeps its
+  // height.
+  const auto pairsFrom = [](int secondLayersStaff) {
+    const std::string from = "staff " + std::to_string(secondLayersStaff) + " layer 1 m1 entry 0 .. ";
+    return std::vector<std::string>{"slur staff 1 layer 1 m1 entry 0 .. staff 1 layer 1 m3 entry 0",
+                                    "slur staff 1 layer 1 m1 entry 0 .. staff 1 layer 1 m3 entry 0 height -40",
+                                    "crescendo " + from + "staff 1 layer 2 m3 entry 0 height -96",
+                                    "crescendo " + from + "staff 1 layer 2 m3 entry 0 height 60"};
   };
   const Row rows[] = {
       {"two slurs of the first layer and two crescendos of the second on the same notes",
-       {S{.number = 1, .type = 15, .entryAttached = true, .start = {1, 1, 1}, .end = {1, 2, 5}},
-        S{.number = 2, .type = 15, .entryAttached = true, .start = {1, 1, 1}, .end = {1, 2, 5}, .startHeight = -40,
+       {S{.number = 1, .type = 15, .entryAttached = true, .start = {1, 1, 1}, .end = {1, 3, 7}},
+        S{.number = 2, .type = 15, .entryAttached = true, .start = {1, 1, 1}, .end = {1, 3, 7}, .startHeight = -40,
           .endHeight = -40},
-        S{.number = 3, .type = 3, .entryAttached = true, .start = {1, 1, 3}, .end = {1, 2, 6}},
-        S{.number = 4, .type = 3, .entryAttached = true, .start = {1, 1, 3}, .end = {1, 2, 6}, .startHeight = 60,
+        S{.number = 3, .type = 3, .entryAttached = true, .start = {1, 1, 3}, .end = {1, 3, 8}},
+        S{.number = 4, .type = 3, .entryAttached = true, .start = {1, 1, 3}, .end = {1, 3, 8}, .startHeight = 60,
           .endHeight = 60}},
        // The explosion puts the second layer on the staff it adds below the
-       // Cello, the distribution on the Cello's, moving the Cello down; the
-       // alignment of dynamics places the first crescendo.
-       pairsOn(3),
-       pairsOn(2)},
+       // Cello, the distribution on the Cello's, moving the Cello down.
+       pairsFrom(3),
+       pairsFrom(2)},
       {"a slur below within the second layer",
        {S{.number = 1, .type = 0, .entryAttached = true, .start = {1, 1, 4}, .end = {1, 2, 6}}},
        {"slur staff 3 layer 1 m1 entry 1 .. staff 3 layer 1 m2 entry 0"},
@@ -720,12 +724,12 @@ TEST_F(ShapesOnMovedMusicTest, AShapeStandsOnceAndShapesTheUserWroteNeverMerge) 
     for (const Command command : {Command::Explosion, Command::Distribution}) {
       SCOPED_TRACE(std::string(row.what) + (command == Command::Explosion ? ", Smart Explosion" : ", Smart Distribution"));
       testkit::ScoreBuilder b;
-      b.Measures(2, "4/4")
+      b.Measures(3, "4/4")
           .Staff("Oboes")
-          .Layer(1, "f5/h e5/h | d5/w")
-          .Layer(2, "a4/h g4/h | b4/w")
+          .Layer(1, "f5/h e5/h | d5/w | c5/w")
+          .Layer(2, "a4/h g4/h | b4/w | a4/w")
           .Staff("Cello", "bass")
-          .Layer(1, "c3/w | c3/w");
+          .Layer(1, "c3/w | c3/w | c3/w");
       for (const S& shape : row.shapes) b.SmartShape(shape);
       b.Build();
       const std::string before = SavedText();
