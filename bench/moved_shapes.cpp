@@ -107,7 +107,6 @@
 #include <score_document.h>
 #include <testkit/keyboard.h>
 #include <testkit/linked_plugin.h>
-#include <testkit/record_digest.h>
 #include <testkit/record_places.h>
 #include <testkit/reset.h>
 #include <testkit/score_builder.h>
@@ -124,12 +123,16 @@
 #include "forms/utility_ids.h"
 #include "host/fx_calls.h"
 #include "support/against_the_floor.h"
+#include "support/document_checks.h"
 #include "support/plugin_started.h"
 #include "textexpr/text_expressions.h"
 
 namespace {
 
 namespace fs = finale_standin;
+using qdbench::DocumentDigest;
+using qdbench::ShapeCount;
+using qdbench::ShapeFault;
 
 constexpr int kEntries = 4;  // quarters a measure
 constexpr int16_t kLayers = 4;
@@ -180,40 +183,6 @@ void Open(const Slurred& score) {
                       .start = {s, m, entry(s, m, SlurStart(k))},
                       .end = {s, m, entry(s, m, SlurStart(k) + 1)}});
   b.Build();
-}
-
-// The smart shapes of the document.
-size_t ShapeCount() {
-  size_t shapes = 0;
-  for (const scoredoc::RawRecord& r : scoredoc::CurrentRawRecords(kTagSmartShape)) shapes += r.inci == 0 ? 1 : 0;
-  return shapes;
-}
-
-// Every record and the cells of every staff, entry numbers included.
-uint64_t DocumentDigest() {
-  uint64_t hash = testkit::RecordDigest();
-  const auto fold = [&hash](const void* data, size_t size) {
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
-  };
-  const int16_t measures = fs::MeasureCount();
-  for (const int16_t staff : fs::Staves()) {
-    fold(&staff, sizeof staff);
-    for (int16_t m = 1; m <= measures; ++m)
-      for (int16_t layer = 0; layer < kLayers; ++layer) {
-        const std::vector<EXENTRY> entries = fs::GetCell(staff, m, layer);
-        fold(entries.data(), entries.size() * sizeof(EXENTRY));
-        const size_t count = entries.size();
-        fold(&count, sizeof count);
-      }
-  }
-  return hash;
-}
-
-// What the run left wrong; empty when nothing is.
-std::string ShapeFault() {
-  const std::vector<std::string> faults = testkit::ShapeFaults();
-  return faults.empty() ? std::string() : "a slur and its marks disagree: " + faults.front();
 }
 
 // Takes back (untimed) every undo step past `stepsBefore`; the row stops

@@ -54,7 +54,6 @@
 #include <finale_standin.h>
 #include <score_document.h>
 #include <testkit/keyboard.h>
-#include <testkit/record_digest.h>
 #include <testkit/record_places.h>
 #include <testkit/reset.h>
 #include <testkit/score_builder.h>
@@ -68,13 +67,16 @@
 #include <vector>
 
 #include "support/against_the_floor.h"
+#include "support/document_checks.h"
 
 namespace {
 
 namespace fs = finale_standin;
+using qdbench::DocumentDigest;
+using qdbench::ShapeCount;
+using qdbench::ShapeFault;
 
 constexpr int kEntries = 4;  // quarters a measure
-constexpr int16_t kLayers = 4;
 constexpr int kSlurType = 15;
 constexpr int kSessionMeasures = 1025;
 constexpr int kSlursToTheStaffBelow = 4;
@@ -117,36 +119,6 @@ void SelectMeasure(int16_t slot, int measure) {
   region.start = {0, slot, static_cast<int16_t>(measure), 0};
   region.end = {0, slot, static_cast<int16_t>(measure), kEndOfMeasure};
   fs::SetSelection(region);
-}
-
-size_t ShapeCount() {
-  size_t shapes = 0;
-  for (const scoredoc::RawRecord& r : scoredoc::CurrentRawRecords(kTagSmartShape)) shapes += r.inci == 0 ? 1 : 0;
-  return shapes;
-}
-
-// Every record and the cells of every staff, entry numbers included.
-uint64_t DocumentDigest() {
-  uint64_t hash = testkit::RecordDigest();
-  const auto fold = [&hash](const void* data, size_t size) {
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
-  };
-  const int16_t measures = fs::MeasureCount();
-  for (const int16_t staff : fs::Staves())
-    for (int16_t m = 1; m <= measures; ++m)
-      for (int16_t layer = 0; layer < kLayers; ++layer) {
-        const std::vector<EXENTRY> entries = fs::GetCell(staff, m, layer);
-        fold(entries.data(), entries.size() * sizeof(EXENTRY));
-        const size_t count = entries.size();
-        fold(&count, sizeof count);
-      }
-  return hash;
-}
-
-std::string ShapeFault() {
-  const std::vector<std::string> faults = testkit::ShapeFaults();
-  return faults.empty() ? std::string() : "a slur and its marks disagree: " + faults.front();
 }
 
 // One timed key after an untimed selection: its instructions and the CPU
