@@ -68,6 +68,23 @@ void ExpectShapesThroughSaveUndoAndRedo(const std::string& before, const std::ve
   EXPECT_EQ(Saved(), after) << "opened and saved again";
 }
 
+// Three measures of 4/4: Violin `<c4 e4 g4>/h <d4 f4 a4>/h | c5/w | c5/w`
+// (entries 1, 2, 3, 4), Cello `c3/h g2/h | c3/w | c3/w` (5, 6, 7, 8), Bass
+// `r/w | r/w | c2/h c2/h` and an empty Tuba, holding `shapes`.
+void BuildStrings(const std::vector<scoredoc::SmartShape>& shapes) {
+  testkit::ScoreBuilder b;
+  b.Measures(3, "4/4")
+      .Staff("Violin")
+      .Layer(1, "<c4 e4 g4>/h <d4 f4 a4>/h | c5/w | c5/w")
+      .Staff("Cello", "bass")
+      .Layer(1, "c3/h g2/h | c3/w | c3/w")
+      .Staff("Bass", "bass")
+      .Layer(1, "r/w | r/w | c2/h c2/h")
+      .Staff("Tuba", "bass");
+  for (const scoredoc::SmartShape& shape : shapes) b.SmartShape(shape);
+  b.Build();
+}
+
 class MusicClipboardTest : public FinaleStandinTest {
  protected:
   // Ctrl+C over measure 1 of the staff at slot `from`, Ctrl+V over measure 1
@@ -504,19 +521,9 @@ TEST_F(MusicClipboardTest, AShapeReachingOutsideTheMovedMusicFollowsItsNotes) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    testkit::ScoreBuilder()
-        .Measures(3, "4/4")
-        .Staff("Violin")
-        .Layer(1, "<c4 e4 g4>/h <d4 f4 a4>/h | c5/w | c5/w")
-        .Staff("Cello", "bass")
-        .Layer(1, "c3/h g2/h | c3/w | c3/w")
-        .Staff("Bass", "bass")
-        .Layer(1, "r/w | r/w | c2/h c2/h")
-        .Staff("Tuba", "bass")
-        .SmartShape(S{.number = 1, .type = 15, .entryAttached = true, .start = {1, 1, 1}, .end = {2, 1, 6}})
-        .SmartShape(S{.number = 2, .type = 15, .entryAttached = true, .start = {2, 1, 6}, .end = {2, 2, 7}})
-        .SmartShape(S{.number = 3, .type = 3, .entryAttached = true, .start = {2, 1, 5}, .end = {2, 2, 7}})
-        .Build();
+    BuildStrings({S{.number = 1, .type = 15, .entryAttached = true, .start = {1, 1, 1}, .end = {2, 1, 6}},
+                  S{.number = 2, .type = 15, .entryAttached = true, .start = {2, 1, 6}, .end = {2, 2, 7}},
+                  S{.number = 3, .type = 3, .entryAttached = true, .start = {2, 1, 5}, .end = {2, 2, 7}}});
     MainWindow();
     const std::string before = Saved();
     row.keys();
@@ -528,10 +535,8 @@ TEST_F(MusicClipboardTest, AShapeReachingOutsideTheMovedMusicFollowsItsNotes) {
 // A shape and the shapes Ctrl+V made of it are one shape: where two of them
 // would stand on the same music one stays; shapes the user wrote never
 // merge, whatever their types. An end follows the copy pasted last among
-// those that keep its shape running the way it ran. The score: Violin
-// `<c4 e4 g4>/h <d4 f4 a4>/h | c5/w | c5/w` (entries 1, 2, 3, 4), Cello
-// `c3/h g2/h | c3/w | c3/w` (5, 6, 7, 8), Bass `r/w | r/w | c2/h c2/h`, an
-// empty Tuba; a Piano row has its own.
+// those that keep its shape running the way it ran. The score: the
+// strings of `BuildStrings`; a Piano row has its own.
 TEST_F(MusicClipboardTest, AShapeAndItsCopiesAreOneShapeAndShapesTheUserWroteNeverMerge) {
   using S = scoredoc::SmartShape;
   // On the Cello: two slurs from g2 to measure 2's c3, the second below; two
@@ -549,19 +554,7 @@ TEST_F(MusicClipboardTest, AShapeAndItsCopiesAreOneShapeAndShapesTheUserWroteNev
         "slur " + start + " entry 1 .. " + end + " height -40", "crescendo " + start + " entry 0 .. " + end + " height 60"};
   };
   const auto strings = [](const std::vector<S>& shapes) {
-    return [shapes] {
-      testkit::ScoreBuilder b;
-      b.Measures(3, "4/4")
-          .Staff("Violin")
-          .Layer(1, "<c4 e4 g4>/h <d4 f4 a4>/h | c5/w | c5/w")
-          .Staff("Cello", "bass")
-          .Layer(1, "c3/h g2/h | c3/w | c3/w")
-          .Staff("Bass", "bass")
-          .Layer(1, "r/w | r/w | c2/h c2/h")
-          .Staff("Tuba", "bass");
-      for (const S& shape : shapes) b.SmartShape(shape);
-      b.Build();
-    };
+    return [shapes] { BuildStrings(shapes); };
   };
   const auto copy = [](int16_t slot, int16_t first, int16_t last) {
     SelectMeasures(slot, first, last);

@@ -110,6 +110,15 @@ class SmartSplitPointShapesTest : public EngineTest {
   // again the same; every step undone gives the document back, and redone
   // the split again.
   void SplitsAsTheRowSays(const RestMarksRow& row);
+
+  // The plug-in started, measure 1 of both staves selected and Smart Split
+  // Point chosen from the menu: its dialog, or null where none opened.
+  static TDActOpt* ChooseSplitPointOverMeasure1() {
+    StartPluginIn(fs::Language::English);
+    Select(1, 0, 1, kEndOfMeasure, 1, 2);
+    EXPECT_TRUE(ChooseMenuItem(u"QD &Smart Split Point..."));
+    return ModelessOptionsDialog();
+  }
 };
 
 void SmartSplitPointShapesTest::SplitsAsTheRowSays(const RestMarksRow& row) {
@@ -157,10 +166,7 @@ void SmartSplitPointShapesTest::SplitsAsTheRowSays(const RestMarksRow& row) {
   };
   std::vector<std::string> texts{SavedText()};
   const size_t steps = fs::DoneUndoSteps();
-  StartPluginIn(fs::Language::English);
-  Select(1, 0, 1, kEndOfMeasure, 1, 2);
-  ASSERT_TRUE(ChooseMenuItem(u"QD &Smart Split Point..."));
-  TDActOpt* dialog = ModelessOptionsDialog();
+  TDActOpt* dialog = ChooseSplitPointOverMeasure1();
   ASSERT_NE(dialog, nullptr);
   for (const char* run : {"first run", "run again"}) {
     SCOPED_TRACE(run);
@@ -203,10 +209,7 @@ TEST_F(SmartSplitPointShapesTest, TheShapesOfAMovedNoteFollowItWhereTheRestItLea
   ASSERT_EQ(testkit::ShapePlaces(), before);
   const std::string original = SavedText();
   const size_t steps = fs::DoneUndoSteps();
-  StartPluginIn(fs::Language::English);
-  Select(1, 0, 1, kEndOfMeasure, 1, 2);
-  ASSERT_TRUE(ChooseMenuItem(u"QD &Smart Split Point..."));
-  TDActOpt* dialog = ModelessOptionsDialog();
+  TDActOpt* dialog = ChooseSplitPointOverMeasure1();
   ASSERT_NE(dialog, nullptr);
   for (const char* run : {"first run", "run again"}) {
     SCOPED_TRACE(run);

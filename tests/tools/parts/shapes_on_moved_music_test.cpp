@@ -8,7 +8,8 @@
 // follows the pasted copy of its entry where the clear takes the entry. No
 // shape is left naming an entry that is gone; the document saves, opens and
 // saves again as the same text; Go pressed again leaves it as it is;
-// undoing every step gives back the document as it was.
+// undoing every step gives back the document as it was, and redoing them
+// all the document as they left it.
 #include <finale_standin.h>
 #include <score_document.h>
 #include <testkit/keyboard.h>
@@ -85,6 +86,21 @@ class ShapesOnMovedMusicTest : public EngineTest {
       EXPECT_EQ(testkit::ShapePlaces(), shapes);
       EXPECT_EQ(testkit::ShapeFaults(), std::vector<std::string>{});
     });
+  }
+
+  // Undoes every step done since `steps`: the document saves as `before`
+  // and `places` lists `shapesBefore`; then redoes them all: it saves as it
+  // did before the undos.
+  template <class Places>
+  static void ExpectEveryStepUndoneAndRedone(size_t steps, const std::string& before,
+                                             const std::vector<std::string>& shapesBefore, Places places) {
+    const std::string after = SavedText();
+    const size_t done = fs::DoneUndoSteps();
+    while (fs::DoneUndoSteps() > steps) ASSERT_TRUE(fs::Undo());
+    EXPECT_EQ(SavedText(), before) << "every step undone";
+    EXPECT_EQ(places(), shapesBefore) << "every step undone";
+    while (fs::DoneUndoSteps() < done) ASSERT_TRUE(fs::Redo());
+    EXPECT_EQ(SavedText(), after) << "every step redone";
   }
 };
 
@@ -246,9 +262,7 @@ TEST_F(ShapesOnMovedMusicTest, EachShapeOnTheMusicGoesWhereItsEntriesGo) {
         }
         StopPluginAndDialogs();
       }
-      while (fs::DoneUndoSteps() > steps) ASSERT_TRUE(fs::Undo());
-      EXPECT_EQ(SavedText(), before) << "every step undone";
-      EXPECT_EQ(testkit::ShapePlaces(), row.before) << "every step undone";
+      ExpectEveryStepUndoneAndRedone(steps, before, row.before, testkit::ShapePlaces);
       for (fs::DocumentId doc : fs::Documents()) fs::CloseDocument(doc);
     }
   }
@@ -357,9 +371,7 @@ TEST_F(ShapesOnMovedMusicTest, NoShapeGoesWhileTheNotesItStandsOnAreInTheScore) 
       EXPECT_NE(boxes_[0].find(u"Add more stave(s)?"), std::u16string::npos);
       StopPluginAndDialogs();
     }
-    while (fs::DoneUndoSteps() > steps) ASSERT_TRUE(fs::Undo());
-    EXPECT_EQ(SavedText(), before) << "every step undone";
-    EXPECT_EQ(testkit::ShapePlaces(), shapesBefore) << "every step undone";
+    ExpectEveryStepUndoneAndRedone(steps, before, shapesBefore, testkit::ShapePlaces);
     for (fs::DocumentId doc : fs::Documents()) fs::CloseDocument(doc);
   }
 }
@@ -370,7 +382,8 @@ TEST_F(ShapesOnMovedMusicTest, NoShapeGoesWhileTheNotesItStandsOnAreInTheScore) 
 // layers over two staves, each
 // keeping one: the slur runs from the c5 on the Horns' staff to the f4 on
 // the staff below it, once, as Go leaves it and Go again; saved and opened
-// the same; every step undone gives the document back.
+// the same; every step undone gives the document back, and redone the
+// document the runs left.
 TEST_F(ShapesOnMovedMusicTest, ASlurBetweenTheLayersOfAStaffStaysWhenTheLayersGoToSeparateStaves) {
   using S = scoredoc::SmartShape;
   for (const Command command : {Command::Explosion, Command::Distribution}) {
@@ -402,9 +415,7 @@ TEST_F(ShapesOnMovedMusicTest, ASlurBetweenTheLayersOfAStaffStaysWhenTheLayersGo
     }
     EXPECT_TRUE(boxes_.empty());
     StopPluginAndDialogs();
-    while (fs::DoneUndoSteps() > steps) ASSERT_TRUE(fs::Undo());
-    EXPECT_EQ(SavedText(), before) << "every step undone";
-    EXPECT_EQ(testkit::ShapePlaces(), shapesBefore) << "every step undone";
+    ExpectEveryStepUndoneAndRedone(steps, before, shapesBefore, testkit::ShapePlaces);
     for (fs::DocumentId doc : fs::Documents()) fs::CloseDocument(doc);
   }
 }
@@ -478,13 +489,7 @@ TEST_F(ShapesOnMovedMusicTest, AHairpinAlignedAfterTheLayersWentToSeparateStaves
     }
     EXPECT_TRUE(boxes_.empty());
     StopPluginAndDialogs();
-    const std::string after = SavedText();
-    const size_t done = fs::DoneUndoSteps();
-    while (fs::DoneUndoSteps() > steps) ASSERT_TRUE(fs::Undo());
-    EXPECT_EQ(SavedText(), before) << "every step undone";
-    EXPECT_EQ(testkit::ShapePlaces(), shapesBefore) << "every step undone";
-    while (fs::DoneUndoSteps() < done) ASSERT_TRUE(fs::Redo());
-    EXPECT_EQ(SavedText(), after) << "every step redone";
+    ExpectEveryStepUndoneAndRedone(steps, before, shapesBefore, testkit::ShapePlaces);
     EXPECT_EQ(testkit::ShapePlaces(), std::vector<std::string>{row.aligned}) << "every step redone";
     for (fs::DocumentId doc : fs::Documents()) fs::CloseDocument(doc);
   }
@@ -662,13 +667,7 @@ TEST_F(ShapesOnMovedMusicTest, EachHairpinPlacedByPositionStandsOnceOnTheStaffIt
     }
     EXPECT_EQ(boxes_.size(), row.addsStaves ? 1u : 0u);
     StopPluginAndDialogs();
-    const std::string after = SavedText();
-    const size_t done = fs::DoneUndoSteps();
-    while (fs::DoneUndoSteps() > steps) ASSERT_TRUE(fs::Undo());
-    EXPECT_EQ(SavedText(), before) << "every step undone";
-    EXPECT_EQ(testkit::ShapePlaces(), shapesBefore) << "every step undone";
-    while (fs::DoneUndoSteps() < done) ASSERT_TRUE(fs::Redo());
-    EXPECT_EQ(SavedText(), after) << "every step redone";
+    ExpectEveryStepUndoneAndRedone(steps, before, shapesBefore, testkit::ShapePlaces);
     for (fs::DocumentId doc : fs::Documents()) fs::CloseDocument(doc);
   }
 }
@@ -747,13 +746,7 @@ TEST_F(ShapesOnMovedMusicTest, AShapeStandsOnceAndShapesTheUserWroteNeverMerge) 
         });
       }
       StopPluginAndDialogs();
-      const std::string after = SavedText();
-      const size_t done = fs::DoneUndoSteps();
-      while (fs::DoneUndoSteps() > steps) ASSERT_TRUE(fs::Undo());
-      EXPECT_EQ(SavedText(), before) << "every step undone";
-      EXPECT_EQ(testkit::ShapePlacesAndHeights(), shapesBefore) << "every step undone";
-      while (fs::DoneUndoSteps() < done) ASSERT_TRUE(fs::Redo());
-      EXPECT_EQ(SavedText(), after) << "every step redone";
+      ExpectEveryStepUndoneAndRedone(steps, before, shapesBefore, testkit::ShapePlacesAndHeights);
       for (fs::DocumentId doc : fs::Documents()) fs::CloseDocument(doc);
     }
   }
