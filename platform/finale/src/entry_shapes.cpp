@@ -344,6 +344,23 @@ bool ThePasteMakesItAt(uint32_t identity, const EDTSmartShapeNative& followed, c
   });
 }
 
+// Whether a shape that is the same shape already followed, in this edit,
+// onto the very entries the shape would follow onto (`moved`): two shapes of
+// the music pasted onto itself and of an earlier copy of it both follow the
+// copy the paste makes, where one stays.
+bool AnotherFollowedOnto(const DocumentData& data, const FollowedShapes& followed, uint32_t identity,
+                         const EDTSmartShapeNative& moved) {
+  const int32_t start = moved.start.endPoint.GetEntryNum();
+  const int32_t end = moved.end.endPoint.GetEntryNum();
+  const auto there = followed.find(data.OriginOf(start));
+  if (there == followed.end()) return false;
+  return std::any_of(there->second.begin(), there->second.end(), [&](int other) {
+    if (data.records.ShapeIdentity(other) != identity) return false;
+    const std::optional<EDTSmartShapeNative> record = EntryAttachedShape(data.records, other);
+    return record && record->start.endPoint.GetEntryNum() == start && record->end.endPoint.GetEntryNum() == end;
+  });
+}
+
 // Moves the shape's ends to the copies they follow: its record names them,
 // and where the measures it spans changed its assignments and center shapes
 // follow. The marks are the caller's.
@@ -457,12 +474,16 @@ void EraseShapesOfEntriesGone(DocumentData& data, const std::vector<ShapeOfEntry
     from = to;
     if (shape.ends.empty()) continue;
     // Where the paste makes the same shape on its music, the shape stays only
-    // where it follows onto that copy's very entries; else it goes where the
-    // same shape stands there already. Where it follows is looked for last.
+    // where it follows onto that copy's very entries, and no shape that is
+    // the same shape (of a lower number) followed there before it; else it
+    // goes where the same shape stands there already. Where it follows is
+    // looked for last.
     std::optional<Followed> moved;
     if (ThePasteMakesIt(data, shape, pasting)) {
       moved = WhereItFollows(data, shape);
-      if (moved && !ThePasteMakesItAt(shape.identity, moved->record, pasting)) moved.reset();
+      if (moved && (!ThePasteMakesItAt(shape.identity, moved->record, pasting) ||
+                    AnotherFollowedOnto(data, followed, shape.identity, moved->record)))
+        moved.reset();
     } else if (!StandsElsewhereWhole(data, shape, going, followed)) {
       moved = WhereItFollows(data, shape);
     }

@@ -571,6 +571,7 @@ TEST_F(MusicClipboardTest, AShapeAndItsCopiesAreOneShapeAndShapesTheUserWroteNev
   const S backwards{.number = 1, .type = 15, .entryAttached = true, .start = {2, 1, 6}, .end = {1, 1, 1}};
   const S reaching{.number = 1, .type = 15, .entryAttached = true, .start = {2, 1, 6}, .end = {2, 2, 7}};
   const S swelling{.number = 2, .type = 3, .entryAttached = true, .start = {2, 1, 5}, .end = {2, 2, 7}};
+  const S within{.number = 1, .type = 15, .entryAttached = true, .start = {2, 1, 5}, .end = {2, 1, 6}};
   struct Row {
     const char* what;
     std::function<void()> build;
@@ -609,6 +610,15 @@ TEST_F(MusicClipboardTest, AShapeAndItsCopiesAreOneShapeAndShapesTheUserWroteNev
          paste(1, 1);
        },
        {"slur staff 2 layer 1 m1 entry 1 .. staff 1 layer 1 m1 entry 0"}},
+      {"a slur copied with the staff below, pasted a staff down, then back over itself and its copy: it stands once",
+       strings({within}),
+       [&] {
+         SelectStaves(2, 3, 1, 1);
+         testkit::TypeKey('C', VK_CONTROL);
+         paste(3, 1);
+         paste(2, 1);
+       },
+       {"slur staff 2 layer 1 m1 entry 0 .. staff 2 layer 1 m1 entry 1"}},
       {"an end pasted later, then earlier, and cleared: it follows the later copy, which keeps it running forward",
        strings({reaching, swelling}),
        [&] {
