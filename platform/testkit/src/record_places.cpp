@@ -78,26 +78,31 @@ std::string ShapePlace(int number, const EDTSmartShapeNative& shape) {
 
 }  // namespace
 
-std::vector<std::string> ShapePlaces() {
+namespace {
+
+// Each shape of the document described, in the order of its records.
+template <typename Describe>
+std::vector<std::string> DescribeShapes(Describe describe) {
   std::vector<std::string> places;
   for (const scoredoc::RawRecord& r : scoredoc::CurrentRawRecords(kTagSmartShape)) {
     const auto shape = ShapeRecord(r.cmper);
     if (!shape || r.inci != 0) continue;
-    places.push_back(ShapePlace(r.cmper, *shape));
+    places.push_back(describe(r.cmper, *shape));
   }
   return places;
 }
 
+}  // namespace
+
+std::vector<std::string> ShapePlaces() { return DescribeShapes(ShapePlace); }
+
 std::vector<std::string> ShapePlacesAndHeights() {
-  std::vector<std::string> places;
-  for (const scoredoc::RawRecord& r : scoredoc::CurrentRawRecords(kTagSmartShape)) {
-    const auto shape = ShapeRecord(r.cmper);
-    if (!shape || r.inci != 0) continue;
-    places.push_back(ShapePlace(r.cmper, *shape));
-    const int height = shape->start.endPointAdj.vOffset;
-    if (height != 0) places.back() += " height " + std::to_string(height);
-  }
-  return places;
+  return DescribeShapes([](int number, const EDTSmartShapeNative& shape) {
+    std::string place = ShapePlace(number, shape);
+    const int height = shape.start.endPointAdj.vOffset;
+    if (height != 0) place += " height " + std::to_string(height);
+    return place;
+  });
 }
 
 std::vector<std::string> ShapeFaults() {
