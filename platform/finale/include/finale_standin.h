@@ -99,6 +99,17 @@ struct CellAddress {
   int16_t layer;
 };
 std::optional<CellAddress> FindEntry(int32_t entryNumber);
+// What the current document remembers of the music Finale's pastes copied
+// (README, "Entries and frames"): the entry whose music an entry is (the
+// entry itself where it is no paste's copy); which shape a smart shape
+// record is (0 where there is none: a shape and those pasted from it share
+// one); and the entries in a cell that carry the music of `origin` for the
+// shape `identity`: the origin itself where a cell holds it, then every copy
+// of its music that a cell holds and that stands for the shape, the one
+// pasted last first.
+int32_t MusicOf(int32_t entryNumber);
+uint32_t ShapeIdentity(int number);
+std::vector<int32_t> EntriesCarrying(int32_t origin, uint32_t identity);
 // The bytes the document's entries take as the store keeps them: every
 // cell's entries packed (each entry without its unused note slots).
 size_t PackedEntryBytes();

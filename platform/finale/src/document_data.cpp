@@ -67,12 +67,27 @@ void DocumentData::SetCopy(int32_t entry, std::optional<PastedCopy> copy) {
   if (held != copies_.end() && copy && held->second == *copy) return;
   if (changes_) changes_->KeepCopy(entry, held == copies_.end() ? nullptr : &held->second);
   if (held != copies_.end()) {
-    copiesByOrigin_.erase({held->second.origin, held->second.pasted, entry});
+    const PastedCopy& was = held->second;
+    copiesByOrigin_.erase({was.origin, was.pasted, entry});
+    copiesByMeasure_.erase({was.origin, was.measure, was.pasted, entry});
     copies_.erase(held);
   }
   if (!copy) return;
   copiesByOrigin_.insert({copy->origin, copy->pasted, entry});
+  copiesByMeasure_.insert({copy->origin, copy->measure, copy->pasted, entry});
   copies_.emplace(entry, std::move(*copy));
+}
+
+std::pair<DocumentData::CopiesByPaste::const_iterator, DocumentData::CopiesByPaste::const_iterator>
+DocumentData::CopiesOf(int32_t origin) const {
+  return {copiesByOrigin_.lower_bound({origin, 0, INT32_MIN}),
+          copiesByOrigin_.upper_bound({origin, UINT64_MAX, INT32_MAX})};
+}
+
+std::pair<DocumentData::CopiesByMeasure::const_iterator, DocumentData::CopiesByMeasure::const_iterator>
+DocumentData::CopiesIn(int32_t origin, int16_t first, int16_t last) const {
+  return {copiesByMeasure_.lower_bound({origin, first, 0, INT32_MIN}),
+          copiesByMeasure_.upper_bound({origin, last, UINT64_MAX, INT32_MAX})};
 }
 
 bool DocumentData::HasCopies(int32_t origin) const {

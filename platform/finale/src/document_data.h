@@ -40,6 +40,7 @@ struct ShapeOfEntryGone {
 struct PastedCopy {
   int32_t origin = 0;   // the entry whose music it is (never itself a copy)
   uint64_t pasted = 0;  // when it was pasted: a later paste, a higher number
+  int16_t measure = 0;  // the measure of the cell that holds it
   // The shapes it stands for (RecordStore::ShapeIdentity), ascending: those
   // the entry it was pasted from held, and those that entry stood for.
   std::vector<uint32_t> shapes;
@@ -83,6 +84,14 @@ class DocumentData {
   template <typename Visit>
   bool AnyCopyOf(int32_t origin, Visit visit) const;
   bool HasCopies(int32_t origin) const;
+  // The copies of the origin's music (origin, pasted, copy), the one pasted
+  // first first; and those held in measures first..last (origin, measure,
+  // pasted, copy), by measure: a search each.
+  using CopiesByPaste = std::set<std::tuple<int32_t, uint64_t, int32_t>>;
+  using CopiesByMeasure = std::set<std::tuple<int32_t, int16_t, uint64_t, int32_t>>;
+  std::pair<CopiesByPaste::const_iterator, CopiesByPaste::const_iterator> CopiesOf(int32_t origin) const;
+  std::pair<CopiesByMeasure::const_iterator, CopiesByMeasure::const_iterator> CopiesIn(int32_t origin, int16_t first,
+                                                                                        int16_t last) const;
   bool HoldsPastedCopies() const { return !copies_.empty(); }
   // The copies that left the score in the edit that is open (entry_cells.h):
   // forgotten as its shapes are settled (entry_shapes.h).
@@ -113,9 +122,10 @@ class DocumentData {
   std::vector<std::optional<uint16_t>> keys_;
   std::map<StaffMeasure, StaffTime> ownTimes_;
   std::unordered_map<int32_t, PastedCopy> copies_;  // by the copy's entry number
-  // (origin, pasted, copy) of every copy: the copies of one music in the
-  // order they were pasted.
-  std::set<std::tuple<int32_t, uint64_t, int32_t>> copiesByOrigin_;
+  // Every copy, by the music it is a copy of: in the order they were pasted,
+  // and by the measure that holds it.
+  CopiesByPaste copiesByOrigin_;
+  CopiesByMeasure copiesByMeasure_;
   uint64_t lastPaste_ = 0;
   std::vector<std::u16string> fonts_;
   DocumentChanges* changes_ = nullptr;

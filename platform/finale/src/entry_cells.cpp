@@ -275,6 +275,12 @@ bool StoreCell(DocumentData& data, const CellKey& cell, std::vector<EXENTRY>& en
     if (from && *from != cell) {
       pool.Drop(number);
       touched.insert(*from);
+      // A copy Finale's paste made is known by the measure that holds it.
+      if (const PastedCopy* copy = data.AsCopy(number); copy != nullptr && copy->measure != cell.measure) {
+        PastedCopy moved = *copy;
+        moved.measure = cell.measure;
+        data.SetCopy(number, std::move(moved));
+      }
     }
   }
   pool.SetNextNumber(nextNumber);

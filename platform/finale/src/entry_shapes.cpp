@@ -121,15 +121,6 @@ struct NotedShape {
   std::vector<const ShapeOfEntryGone*> ends;
 };
 
-// Calls visit(entry) for the entries of the music of `origin`
-// (DocumentData::OriginOf): the origin, then its copies, the one pasted last
-// first; stops where visit answers true, and answers whether it did.
-template <typename Visit>
-bool AnyEntryOfMusic(const DocumentData& data, int32_t origin, Visit visit) {
-  if (visit(origin)) return true;
-  return data.AnyCopyOf(origin, [&visit](int32_t entry, const PastedCopy&) { return visit(entry); });
-}
-
 // Where an end of a shape stands: a staff, a measure and a position there.
 struct Place {
   int16_t staff = 0;
@@ -137,26 +128,32 @@ struct Place {
   int32_t position = 0;
 };
 
-// Which way a shape runs from its start to its end: later (its end later
-// in time), alongside (at the same time on another staff), at one place, or
-// backward.
-enum class Way { kLater, kAlongside, kAtOnePlace, kBackward };
+// When a place is: its measure, then its position there. Staves do not
+// count: the same time on two staves is one time.
+std::pair<int16_t, int32_t> TimeOf(const Place& place) { return {place.measure, place.position}; }
+
+// Which way a shape runs in time from its start to its end: later (its end
+// after its start), at one time, or backward.
+enum class Way { kLater, kAtOneTime, kBackward };
 Way WayOf(const Place& start, const Place& end) {
-  const auto startTime = std::pair(start.measure, start.position);
-  const auto endTime = std::pair(end.measure, end.position);
-  if (endTime < startTime) return Way::kBackward;
-  if (startTime < endTime) return Way::kLater;
-  return start.staff == end.staff ? Way::kAtOnePlace : Way::kAlongside;
+  if (TimeOf(end) < TimeOf(start)) return Way::kBackward;
+  return TimeOf(start) < TimeOf(end) ? Way::kLater : Way::kAtOneTime;
 }
 
-// How well a shape that ran `before` keeps its way running `after`: 0 best,
-// 1 where it still runs forward another way (later and alongside are both
-// forward), nothing where it does not keep its way.
-std::optional<int> Keeps(Way before, Way after) {
-  if (after == before) return 0;
-  const auto forward = [](Way way) { return way == Way::kLater || way == Way::kAlongside; };
-  if (forward(before) && forward(after)) return 1;
-  return std::nullopt;
+// The ways a shape that ran `before` keeps running once its ends follow
+// copies, best first: its own; for a shape written later or at one time,
+// then the other of those two (it goes only where every copy would make it
+// end before its start). A shape written backwards keeps running backwards.
+std::vector<Way> WaysKeeping(Way before) {
+  switch (before) {
+    case Way::kLater:
+      return {Way::kLater, Way::kAtOneTime};
+    case Way::kAtOneTime:
+      return {Way::kAtOneTime, Way::kLater};
+    case Way::kBackward:
+      break;
+  }
+  return {Way::kBackward};
 }
 
 // Where the end stands: on an entry gone, where it stood (`gone`); on one in
@@ -173,17 +170,81 @@ struct Candidate {
   Place place;
 };
 
-// The copies of the music of the entry gone that an end of the shape may
-// follow: those that stand in the score and stand for the shape, the one
-// pasted last first; visit(candidate) answers whether to stop.
+// The copy an end on the entry `gone` may follow, where `entry` is one: a
+// copy of its music (DocumentData::OriginOf) that stands in the score and
+// stands for the shape.
+std::optional<Candidate> CandidateAt(const DocumentData& data, const ShapeOfEntryGone& gone, uint32_t identity,
+                                     int32_t entry) {
+  if (entry == gone.entry) return std::nullopt;
+  const PastedCopy* copy = data.AsCopy(entry);
+  if (copy == nullptr || !copy->StandsFor(identity)) return std::nullopt;
+  const std::optional<HeldEntry> held = data.pool.Find(entry);
+  if (!held) return std::nullopt;
+  return Candidate{entry, {held->cell.staff, held->cell.measure, held->entry.position}};
+}
+
+// The copies an end on the entry gone may follow, the one pasted last
+// first; visit(candidate) answers whether to stop.
 template <typename Visit>
 void ForEachCandidate(const DocumentData& data, const ShapeOfEntryGone& gone, uint32_t identity, Visit visit) {
-  data.AnyCopyOf(data.OriginOf(gone.entry), [&](int32_t entry, const PastedCopy& copy) {
-    if (entry == gone.entry || !copy.StandsFor(identity)) return false;
-    const std::optional<HeldEntry> held = data.pool.Find(entry);
-    if (!held) return false;
-    return visit(Candidate{entry, {held->cell.staff, held->cell.measure, held->entry.position}});
+  data.AnyCopyOf(data.OriginOf(gone.entry), [&](int32_t entry, const PastedCopy&) {
+    const std::optional<Candidate> candidate = CandidateAt(data, gone, identity, entry);
+    return candidate && visit(*candidate);
   });
+}
+
+// Where a copy's time lies against another time, and the measures that
+// hold the copies that may lie there.
+enum class Relation { kBefore, kAt, kAfter };
+std::pair<int16_t, int16_t> MeasuresOf(Relation relation, int16_t measure) {
+  switch (relation) {
+    case Relation::kBefore:
+      return {1, measure};
+    case Relation::kAt:
+      return {measure, measure};
+    case Relation::kAfter:
+      break;
+  }
+  return {measure, INT16_MAX};
+}
+
+// The candidate pasted last (ForEachCandidate) whose time lies so against
+// `time`. Two walks go a step each in turn: one from the copy pasted last,
+// which ends at the first that lies so, and one over the copies held in
+// the measures where such a copy may be, which ends having seen each of
+// them: the search costs what the shorter needs, however many copies of
+// the music stand elsewhere.
+std::optional<Candidate> LatestLyingSo(const DocumentData& data, const ShapeOfEntryGone& gone, uint32_t identity,
+                                       Relation relation, const Place& time) {
+  const auto liesSo = [&](const Candidate& c) {
+    switch (relation) {
+      case Relation::kBefore:
+        return TimeOf(c.place) < TimeOf(time);
+      case Relation::kAt:
+        return TimeOf(c.place) == TimeOf(time);
+      case Relation::kAfter:
+        break;
+    }
+    return TimeOf(time) < TimeOf(c.place);
+  };
+  const int32_t origin = data.OriginOf(gone.entry);
+  auto [oldest, latest] = data.CopiesOf(origin);
+  const auto [first, last] = MeasuresOf(relation, time.measure);
+  auto [inMeasures, end] = data.CopiesIn(origin, first, last);
+  std::optional<Candidate> best;  // of the walk over the measures
+  uint64_t bestPasted = 0;
+  for (;;) {
+    if (latest == oldest) return std::nullopt;  // no copy lies so
+    --latest;
+    if (const auto c = CandidateAt(data, gone, identity, std::get<2>(*latest)); c && liesSo(*c)) return c;
+    if (inMeasures == end) return best;
+    if (const auto c = CandidateAt(data, gone, identity, std::get<3>(*inMeasures));
+        c && liesSo(*c) && (!best || std::get<2>(*inMeasures) > bestPasted)) {
+      best = c;
+      bestPasted = std::get<2>(*inMeasures);
+    }
+    ++inMeasures;
+  }
 }
 
 // The shape with each end on an entry gone moved to a copy of that entry.
@@ -193,11 +254,9 @@ struct Followed {
 };
 
 // Where the shape follows its entries gone: each end to the copy of its
-// entry's music pasted last among those that keep the shape running the way
-// it ran (Keeps: a shape running forward follows first where it keeps
-// running later, or alongside, then where it keeps running forward the
-// other way); where both ends follow, the start's copy pasted last first.
-// Nothing where no copies keep it so.
+// entry's music pasted last among those that keep the shape running the
+// way it ran (WaysKeeping: its own way first); where both ends follow, the
+// start's copy pasted last first. Nothing where no copies keep it so.
 std::optional<Followed> WhereItFollows(const DocumentData& data, const NotedShape& noted) {
   const SSENDPT& start = noted.record.start.endPoint;
   const SSENDPT& end = noted.record.end.endPoint;
@@ -208,9 +267,6 @@ std::optional<Followed> WhereItFollows(const DocumentData& data, const NotedShap
   };
   const ShapeOfEntryGone* startGone = goneAt(start);
   const ShapeOfEntryGone* endGone = goneAt(end);
-  const Place startBefore = PlaceOf(data.pool, start, startGone);
-  const Place endBefore = PlaceOf(data.pool, end, endGone);
-  const Way way = WayOf(startBefore, endBefore);
   Followed followed{noted.record, {}};
   const auto follow = [&followed](SSENDPT& point, const ShapeOfEntryGone* gone, const Candidate& copy) {
     point = {copy.place.staff, copy.place.measure, copy.copy};
@@ -228,137 +284,69 @@ std::optional<Followed> WhereItFollows(const DocumentData& data, const NotedShap
     followed.record.end.endPoint = followed.record.start.endPoint;
     return followed;
   }
-  if (startGone == nullptr || endGone == nullptr) {
-    const ShapeOfEntryGone* gone = startGone != nullptr ? startGone : endGone;
-    std::optional<Candidate> found;
-    int foundRank = 0;
-    ForEachCandidate(data, *gone, noted.identity, [&](const Candidate& c) {
-      const std::optional<int> rank =
-          Keeps(way, startGone != nullptr ? WayOf(c.place, endBefore) : WayOf(startBefore, c.place));
-      if (rank && (!found || *rank < foundRank)) {
-        found = c;
-        foundRank = *rank;
-      }
-      return found && foundRank == 0;
+  const Place startBefore = PlaceOf(data.pool, start, startGone);
+  const Place endBefore = PlaceOf(data.pool, end, endGone);
+  // Where a copy of the end must lie against the start for the shape to
+  // run `way`, and the other way round.
+  const auto endLies = [](Way way) {
+    return way == Way::kLater ? Relation::kAfter : way == Way::kAtOneTime ? Relation::kAt : Relation::kBefore;
+  };
+  const auto startLies = [](Way way) {
+    return way == Way::kLater ? Relation::kBefore : way == Way::kAtOneTime ? Relation::kAt : Relation::kAfter;
+  };
+  for (const Way way : WaysKeeping(WayOf(startBefore, endBefore))) {
+    if (startGone == nullptr || endGone == nullptr) {
+      const bool startFollows = startGone != nullptr;
+      const std::optional<Candidate> copy =
+          startFollows ? LatestLyingSo(data, *startGone, noted.identity, startLies(way), endBefore)
+                       : LatestLyingSo(data, *endGone, noted.identity, endLies(way), startBefore);
+      if (!copy) continue;
+      follow(startFollows ? followed.record.start.endPoint : followed.record.end.endPoint,
+             startFollows ? startGone : endGone, *copy);
+      return followed;
+    }
+    std::optional<std::pair<Candidate, Candidate>> pair;
+    ForEachCandidate(data, *startGone, noted.identity, [&](const Candidate& s) {
+      if (const auto e = LatestLyingSo(data, *endGone, noted.identity, endLies(way), s.place)) pair.emplace(s, *e);
+      return pair.has_value();
     });
-    if (!found) return std::nullopt;
-    follow(startGone != nullptr ? followed.record.start.endPoint : followed.record.end.endPoint, gone, *found);
+    if (!pair) continue;
+    follow(followed.record.start.endPoint, startGone, pair->first);
+    follow(followed.record.end.endPoint, endGone, pair->second);
     return followed;
   }
-  std::vector<Candidate> starts;
-  std::vector<Candidate> ends;
-  const auto gather = [](std::vector<Candidate>& into) {
-    return [&into](const Candidate& c) {
-      into.push_back(c);
-      return false;
-    };
-  };
-  ForEachCandidate(data, *startGone, noted.identity, gather(starts));
-  if (starts.empty()) return std::nullopt;
-  ForEachCandidate(data, *endGone, noted.identity, gather(ends));
-  const Candidate* bestStart = nullptr;
-  const Candidate* bestEnd = nullptr;
-  int bestRank = 0;
-  for (const Candidate& s : starts) {
-    for (const Candidate& e : ends) {
-      const std::optional<int> rank = Keeps(way, WayOf(s.place, e.place));
-      if (!rank || (bestStart != nullptr && *rank >= bestRank)) continue;
-      bestStart = &s;
-      bestEnd = &e;
-      bestRank = *rank;
-      if (bestRank == 0) break;
-    }
-    if (bestStart != nullptr && bestRank == 0) break;
-  }
-  if (bestStart == nullptr) return std::nullopt;
-  follow(followed.record.start.endPoint, startGone, *bestStart);
-  follow(followed.record.end.endPoint, endGone, *bestEnd);
-  return followed;
+  return std::nullopt;
 }
 
-// The shapes that followed their copies in an edit, by the origin of their
-// start's music.
+// The shapes that followed their copies in an edit, by the entry their
+// start followed onto.
 using FollowedShapes = std::map<int32_t, std::vector<int>>;
 
 // Whether another shape that is the same shape (RecordStore::ShapeIdentity)
-// stands whole on the music the shape stands on: from an entry of the music
-// of its start to one of the music of its end, both in the score. A paste
-// makes such a shape of a shape copied whole (a tool may have reshaped it
-// since), so that one shape stands on both the music and its copy: a shape of
-// entries gone does not follow onto the copy where another stands for it.
-// Looked for among the shapes that followed their copies in this edit, and
-// among the marks of the entries of its start's music; the shapes going in
-// it are no longer there. Shapes the user wrote are never the same shape,
-// whatever their types.
-bool StandsElsewhereWhole(const DocumentData& data, const NotedShape& noted, const std::vector<int>& going,
-                          const FollowedShapes& followed) {
-  const int32_t startOrigin = data.OriginOf(noted.record.start.endPoint.GetEntryNum());
-  const int32_t endOrigin = data.OriginOf(noted.record.end.endPoint.GetEntryNum());
-  const auto stands = [&](int other) {
-    if (other == noted.number || std::binary_search(going.begin(), going.end(), other) ||
-        data.records.ShapeIdentity(other) != noted.identity)
-      return false;
-    const std::optional<EDTSmartShapeNative> record = EntryAttachedShape(data.records, other);
-    if (!record) return false;
-    const int32_t start = record->start.endPoint.GetEntryNum();
-    const int32_t end = record->end.endPoint.GetEntryNum();
-    return data.OriginOf(start) == startOrigin && data.OriginOf(end) == endOrigin && data.pool.CellOf(start) &&
-           data.pool.CellOf(end);
-  };
-  if (const auto moved = followed.find(startOrigin);
-      moved != followed.end() && std::any_of(moved->second.begin(), moved->second.end(), stands))
-    return true;
-  return AnyEntryOfMusic(data, startOrigin, [&](int32_t entry) {
-    bool found = false;
-    data.records.ForEachInList(kTagSmartShapeEntMark, entry, 0, [&](RecordBytes mark) {
-      found = stands(ShapeNamedBy(mark));
-      return !found;
-    });
-    return found;
-  });
-}
-
-// The shapes the paste settling these is about to make (`pasting`, by
-// identity): whether one is the same shape on the same music as the shape
-// (from entries of the music of its start to entries of the music of its
-// end), and whether one would stand exactly where the shape follows
-// (`followed`: music pasted onto itself, where the paste makes none).
-template <typename Visit>
-bool AnyPastedAs(uint32_t identity, const std::vector<ShapeToPaste>& pasting, Visit visit) {
-  for (auto it = std::lower_bound(pasting.begin(), pasting.end(), identity,
-                                  [](const ShapeToPaste& p, uint32_t i) { return p.identity < i; });
-       it != pasting.end() && it->identity == identity; ++it)
-    if (visit(*it)) return true;
-  return false;
-}
-bool ThePasteMakesIt(const DocumentData& data, const NotedShape& noted, const std::vector<ShapeToPaste>& pasting) {
-  const int32_t startOrigin = data.OriginOf(noted.record.start.endPoint.GetEntryNum());
-  const int32_t endOrigin = data.OriginOf(noted.record.end.endPoint.GetEntryNum());
-  return AnyPastedAs(noted.identity, pasting, [&](const ShapeToPaste& p) {
-    return data.OriginOf(p.start) == startOrigin && data.OriginOf(p.end) == endOrigin;
-  });
-}
-bool ThePasteMakesItAt(uint32_t identity, const EDTSmartShapeNative& followed, const std::vector<ShapeToPaste>& pasting) {
-  return AnyPastedAs(identity, pasting, [&followed](const ShapeToPaste& p) {
-    return p.start == followed.start.endPoint.GetEntryNum() && p.end == followed.end.endPoint.GetEntryNum();
-  });
-}
-
-// Whether a shape that is the same shape already followed, in this edit,
-// onto the very entries the shape would follow onto (`moved`): two shapes of
-// the music pasted onto itself and of an earlier copy of it both follow the
-// copy the paste makes, where one stays.
-bool AnotherFollowedOnto(const DocumentData& data, const FollowedShapes& followed, uint32_t identity,
-                         const EDTSmartShapeNative& moved) {
+// stands on exactly the entries `moved` names: one a paste made of the
+// shape, copied whole, or one that followed there earlier in this edit
+// (the lower number stays). A shape and its copy on two copies of the music
+// at two places are two shapes, and shapes the user wrote are never one.
+// Looked for among the marks of the start's entry and the shapes that
+// followed onto it.
+bool SameShapeStandsThere(const DocumentData& data, const FollowedShapes& followed, int number, uint32_t identity,
+                          const EDTSmartShapeNative& moved) {
   const int32_t start = moved.start.endPoint.GetEntryNum();
   const int32_t end = moved.end.endPoint.GetEntryNum();
-  const auto there = followed.find(data.OriginOf(start));
-  if (there == followed.end()) return false;
-  return std::any_of(there->second.begin(), there->second.end(), [&](int other) {
-    if (data.records.ShapeIdentity(other) != identity) return false;
+  const auto there = [&](int other) {
+    if (other == number || data.records.ShapeIdentity(other) != identity) return false;
     const std::optional<EDTSmartShapeNative> record = EntryAttachedShape(data.records, other);
     return record && record->start.endPoint.GetEntryNum() == start && record->end.endPoint.GetEntryNum() == end;
+  };
+  if (const auto onto = followed.find(start);
+      onto != followed.end() && std::any_of(onto->second.begin(), onto->second.end(), there))
+    return true;
+  bool found = false;
+  data.records.ForEachInList(kTagSmartShapeEntMark, start, 0, [&](RecordBytes mark) {
+    found = there(ShapeNamedBy(mark));
+    return !found;
   });
+  return found;
 }
 
 // Moves the shape's ends to the copies they follow: its record names them,
@@ -439,8 +427,7 @@ void NoteShapesOf(DocumentData& data, int32_t entry) {
   });
 }
 
-void EraseShapesOfEntriesGone(DocumentData& data, const std::vector<ShapeOfEntryGone>* waiting,
-                              const std::vector<ShapeToPaste>& pasting) {
+void EraseShapesOfEntriesGone(DocumentData& data, const std::vector<ShapeOfEntryGone>* waiting) {
   if (data.shapesOfEntriesGone.empty() && data.copiesGone.empty()) return;
   // The edit has ended: its list empties.
   std::vector<ShapeOfEntryGone> gone;
@@ -452,7 +439,6 @@ void EraseShapesOfEntriesGone(DocumentData& data, const std::vector<ShapeOfEntry
   std::stable_sort(byShape.begin(), byShape.end(),
                    [](const ShapeOfEntryGone* a, const ShapeOfEntryGone* b) { return a->shape < b->shape; });
   std::vector<std::pair<int, EDTSmartShapeNative>> erased;
-  std::vector<int> going;  // their numbers, ascending as the noted shapes come
   FollowedShapes followed;
   std::vector<std::pair<const ShapeOfEntryGone*, int32_t>> ends;  // (end gone, the copy it followed)
   NotedShape shape;
@@ -473,27 +459,13 @@ void EraseShapesOfEntriesGone(DocumentData& data, const std::vector<ShapeOfEntry
     }
     from = to;
     if (shape.ends.empty()) continue;
-    // Where the paste makes the same shape on its music, the shape stays only
-    // where it follows onto that copy's very entries, and no shape that is
-    // the same shape (of a lower number) followed there before it; else it
-    // goes where the same shape stands there already. Where it follows is
-    // looked for last.
-    std::optional<Followed> moved;
-    if (ThePasteMakesIt(data, shape, pasting)) {
-      moved = WhereItFollows(data, shape);
-      if (moved && (!ThePasteMakesItAt(shape.identity, moved->record, pasting) ||
-                    AnotherFollowedOnto(data, followed, shape.identity, moved->record)))
-        moved.reset();
-    } else if (!StandsElsewhereWhole(data, shape, going, followed)) {
-      moved = WhereItFollows(data, shape);
-    }
-    if (moved) {
+    std::optional<Followed> moved = WhereItFollows(data, shape);
+    if (moved && !SameShapeStandsThere(data, followed, number, shape.identity, moved->record)) {
       Follow(data.records, number, shape.record, moved->record);
       ends.insert(ends.end(), moved->ends.begin(), moved->ends.end());
-      followed[data.OriginOf(shape.record.start.endPoint.GetEntryNum())].push_back(number);
+      followed[moved->record.start.endPoint.GetEntryNum()].push_back(number);
     } else {
       erased.emplace_back(number, shape.record);
-      going.push_back(number);
     }
   }
   // The copies get the marks in the order the entries gone held them (one
@@ -591,10 +563,10 @@ std::vector<CopiedShape> CopyShapes(const RecordStore& records,
 
 std::optional<int> ShapeNumbers::Take(const PastedEnd& start, const PastedEnd& end, std::optional<int> own) {
   const RecordStore& records = data_.records;
-  const auto free = [&records](int number) {
-    return number >= 1 && number < kFirstNumberNoShapeTakes && records.LowestFreeGroup(kTagSmartShape, number) == number;
-  };
-  if (own && free(*own)) return own;
+  const auto held = [&records](int number) { return records.LowestFreeGroup(kTagSmartShape, number) != number; };
+  const auto free = [&held](int number) { return number >= 1 && number < kFirstNumberNoShapeTakes && !held(number); };
+  // A shape's own number is its own, whatever number it is.
+  if (own && *own >= 1 && !held(*own)) return own;
   if (const std::optional<int> freed = data_.shapeNumbersFreed.Take({start.staff, start.measure, end.staff, end.measure}, free))
     return freed;
   return NewShapeNumber(records);

@@ -41,47 +41,38 @@ std::optional<EDTSmartShapeNative> EntryAttachedShape(const RecordStore& records
 // mark; before its marks leave.
 void NoteShapesOf(DocumentData& data, int32_t entry);
 
-// A shape the paste that settles the shapes of the entries it replaced is
-// about to make anew: which shape it is (RecordStore::ShapeIdentity of the
-// shape copied) and the pasted entries of its start and end.
-struct ShapeToPaste {
-  uint32_t identity = 0;
-  int32_t start = 0;
-  int32_t end = 0;
-};
-
 // Called where the edit that took entries away ends: at once where no edit
 // block is open over the document, else as the outermost one closes, so
 // that a tool may save a frame and then hand the shapes of its entries gone
 // to those that took their places. For each shape noted that still stands
 // on an entry gone (a tool may have handed it on, or the entry be back in a
-// cell):
+// cell), in number order:
 // - each of its ends on an entry gone follows a copy of that entry's music
-//   (DocumentData::OriginOf, AnyCopyOf) that stands in the score and stands
+//   (DocumentData::OriginOf, CopiesOf) that stands in the score and stands
 //   for the shape: the copy pasted last among those that keep the shape
-//   running the way it ran (forward, backward or at one place; a place is a
-//   staff, a measure and a position). The record names the copy, its staff
-//   and measure, the copy holds the entry's mark of it (and the smart-shape
-//   bit of its second flag word), the gone entry's mark goes, and the
-//   assignments to measures follow the measures it spans now;
+//   running the way it ran in time (later, at one time, or backward; the
+//   staves do not count): a shape written later or at one time follows
+//   first where it keeps its own way, then where it keeps the other, and
+//   goes only where every copy would make it end before its start; one
+//   written backwards follows only where it keeps running backwards. Where
+//   both ends follow, the start's copy pasted last comes first. The record
+//   names the copy, its staff and measure, the copy holds the entry's mark
+//   of it (and the smart-shape bit of its second flag word), the gone
+//   entry's mark goes, and the assignments to measures follow the measures
+//   it spans now;
 // - a shape and the shapes pasted from it, and from those, are one shape
-//   (RecordStore::ShapeIdentity): where two of them would stand on the same
-//   music (from entries of the music of its start to entries of the music of
-//   its end) one stays. A shape that would follow goes where the paste
-//   settling it makes the same shape anew on that music (`pasting`), unless
-//   that one would stand exactly where it follows (music pasted onto itself:
-//   the shape stays, and the paste makes none); where the same shape stands
-//   whole on that music already (the copy a paste made of it, or one that
-//   followed there in this edit, lower number first); and where no copy
-//   keeps it running its way. Shapes the user wrote are never one shape;
+//   (RecordStore::ShapeIdentity): where one of them stands on exactly the
+//   entries the shape would follow onto (a paste made it there, or it
+//   followed there first in this edit), the shape goes. Two of them on two
+//   copies of the music at two places are two shapes, and shapes the user
+//   wrote are never one shape;
 // - a shape that goes takes its assignments to measures, its center shapes
 //   and the marks of both its entries with it, the later records of each
 //   list moving down as Finale closes a gap. Each list is rewritten once
 //   however many of its shapes go.
 // The copies that left the score are then forgotten, but those whose shapes
 // still wait in `waiting` for an edit that is open to end.
-void EraseShapesOfEntriesGone(DocumentData& data, const std::vector<ShapeOfEntryGone>* waiting = nullptr,
-                              const std::vector<ShapeToPaste>& pasting = {});
+void EraseShapesOfEntriesGone(DocumentData& data, const std::vector<ShapeOfEntryGone>* waiting = nullptr);
 
 // The shapes go with everything that names them: their assignments to the
 // measures they span, their center shapes, the marks of the entries they

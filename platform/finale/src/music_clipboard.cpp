@@ -22,6 +22,7 @@
 #include "standin_state.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <map>
 #include <optional>
@@ -58,6 +59,7 @@ struct Clip {
   std::map<int32_t, std::vector<CopiedRecord>> details;             // by entry number, but the marks of shapes
   std::map<int32_t, std::vector<RecordStore::Bytes>> shapeMarks;    // by entry number, in their order
   std::map<int32_t, std::vector<uint32_t>> shapesOn;                // by entry number: the shapes its marks name (ShapeIdentity), ascending
+  std::map<int32_t, RecordStore::Bytes> links;  // by entry number: link records ('eteE') with bytes of their own
   std::vector<CopiedShape> shapes;                                  // copied whole, in number order
   std::map<std::pair<int, int>, std::vector<RecordStore::Bytes>> expressions;  // (staff, measure)
 };
@@ -92,6 +94,28 @@ bool OnOneStaff(RecordBytes bytes) {
   uint16_t flags = 0;
   if (bytes.size() > kExpressionFlagsByte + 1) std::memcpy(&flags, bytes.data() + kExpressionFlagsByte, sizeof flags);
   return (flags & kOneStaff) != 0;
+}
+
+// Whether an entry's link record holds its links alone: the usual length,
+// zeros elsewhere. A paste carries any other to the pasted entry.
+bool PlainLinks(RecordBytes bytes) {
+  if (bytes.size() != sizeof(EDTEntry)) return false;
+  const auto zero = [](uint8_t b) { return b == 0; };
+  return std::all_of(bytes.begin(), bytes.begin() + offsetof(EDTEntry, previous), zero) &&
+         std::all_of(bytes.begin() + offsetof(EDTEntry, next) + sizeof(int32_t), bytes.end(), zero);
+}
+
+// The pasted entry's link record: the copied entry's bytes, with the links
+// the pasted entry has where the record is long enough to hold them (a
+// shorter one holds none, as the copied one did).
+void CarryLinks(RecordStore& records, int32_t entry, RecordStore::Bytes bytes) {
+  constexpr size_t kLinksEnd = offsetof(EDTEntry, next) + sizeof(int32_t);
+  if (bytes.size() >= kLinksEnd) {
+    if (const std::optional<RecordBytes> own = records.Find(kTagEntry, {entry, 0, 0}); own && own->size() >= kLinksEnd)
+      std::copy(own->begin() + offsetof(EDTEntry, previous), own->begin() + kLinksEnd,
+                bytes.begin() + offsetof(EDTEntry, previous));
+  }
+  records.Put(kTagEntry, {entry, 0, 0}, std::move(bytes));
 }
 
 // The staves and measures of the selection, as staff numbers.
@@ -135,10 +159,13 @@ using PastedExpressions = std::map<int16_t, std::vector<RecordStore::Bytes>>;
 // puts the expressions it brings (`pasted`, by measure) in the places of
 // those of their staff that go, one for one, the others after the
 // measure's last: a paste of music onto itself leaves each measure's
-// expressions in their order. Returns the shapes taken, in number order.
+// expressions in their order; the shapes `staying` (those the paste would
+// make again where they stand) stay as they are. Returns the shapes taken,
+// in number order.
 std::vector<std::pair<int, EDTSmartShapeNative>> ClearWhatStandsOn(Document& doc, const std::vector<int16_t>& staves,
                                                                    int16_t first, int16_t last,
-                                                                   const std::map<int16_t, PastedExpressions>& pasted = {}) {
+                                                                   const std::map<int16_t, PastedExpressions>& pasted = {},
+                                                                   const std::set<int>& staying = {}) {
   const std::set<int16_t> cleared(staves.begin(), staves.end());
   RecordStore& records = doc.data.records;
   std::vector<RecordStore::Bytes> list;
@@ -178,6 +205,7 @@ std::vector<std::pair<int, EDTSmartShapeNative>> ClearWhatStandsOn(Document& doc
     for (auto i = static_cast<int64_t>(list.size()); i < count; ++i) records.Erase(kTagScoreExpression, {m, 0, i});
   }
   std::vector<std::pair<int, EDTSmartShapeNative>> shapes = ShapesPlacedWithin(records, cleared, first, last);
+  std::erase_if(shapes, [&staying](const auto& shape) { return staying.contains(shape.first); });
   EraseShapes(doc.data, shapes);
   return shapes;
 }
@@ -250,6 +278,9 @@ void Copy(const Document& doc) {
         std::vector<EXENTRY> entries = LoadCell(doc.data, {staff, measure, layer});
         for (const EXENTRY& e : entries) {
           const auto entry = int32_t{e.entryNumber};
+          if (const std::optional<RecordBytes> link = doc.data.records.Find(kTagEntry, {entry, 0, 0});
+              link && !PlainLinks(*link))
+            clip.links[entry].assign(link->begin(), link->end());
           doc.data.records.ForEachEntryDetail(entry, [&](EXTAG tag, const StoreKey& key, RecordBytes bytes) {
             if (tag == kTagSmartShapeEntMark)
               clip.shapeMarks[entry].emplace_back(bytes.begin(), bytes.end());
@@ -303,19 +334,29 @@ bool EndsAt(const EDTSmartShapeNative& shape, const PastedEnd& start, const Past
   return at(shape.start.endPoint, start) && at(shape.end.endPoint, end);
 }
 
-// Whether a shape attached to entries that is the same shape (`identity`,
-// RecordStore::ShapeIdentity) stands at these places: one the paste settled
-// onto the pasted entries as its entries left (a paste of music onto
-// itself). Looked for among the marks of the start's entry.
-bool StandsAt(const RecordStore& records, uint32_t identity, const PastedEnd& start, const PastedEnd& end) {
-  bool found = false;
-  records.ForEachInList(kTagSmartShapeEntMark, start.place, 0, [&](RecordBytes mark) {
-    const int number = ShapeNamedBy(mark);
-    if (records.ShapeIdentity(number) == identity)
-      if (const std::optional<EDTSmartShapeNative> shape = EntryAttachedShape(records, number))
-        found = EndsAt(*shape, start, end);
-    return !found;
-  });
+// The shape that is the same shape (`identity`, RecordStore::ShapeIdentity)
+// standing at these places, where one does: attached to entries, one the
+// paste settled onto the pasted entries as its entries left (looked for
+// among the marks of the start's entry); placed by position, one the paste
+// found where it would make its copy (looked for among the shapes starting
+// in the start's staff and measure). Music pasted onto itself.
+std::optional<int> SameShapeAt(const RecordStore& records, uint32_t identity, bool entryAttached,
+                               const PastedEnd& start, const PastedEnd& end) {
+  const auto standsThere = [&](int number) {
+    if (records.ShapeIdentity(number) != identity) return false;
+    const std::optional<EDTSmartShapeNative> shape = ShapeRecord(records, number);
+    return shape && ((shape->flags2 & kShapeEntryAttached) != 0) == entryAttached && EndsAt(*shape, start, end);
+  };
+  std::optional<int> found;
+  if (entryAttached) {
+    records.ForEachInList(kTagSmartShapeEntMark, start.place, 0, [&](RecordBytes mark) {
+      if (standsThere(ShapeNamedBy(mark))) found = ShapeNamedBy(mark);
+      return !found;
+    });
+  } else {
+    for (const int number : records.PlacedShapes().StartingOn(start.staff, start.measure, start.measure))
+      if (!found && standsThere(number)) found = number;
+  }
   return found;
 }
 
@@ -349,19 +390,19 @@ std::optional<std::pair<PastedEnd, PastedEnd>> PastedEnds(const Clip& clip, cons
   return std::make_pair(*start, *end);
 }
 
-// The shapes attached to entries that the paste makes anew, by identity: what
-// the shapes of the entries it replaced are settled against.
-std::vector<ShapeToPaste> ShapesToPaste(const Clip& clip, const PasteTarget& target, const PastedEntries& pasted) {
-  std::vector<ShapeToPaste> pasting;
+// The shapes placed by position that the paste would make again exactly
+// where they stand (music pasted onto itself): its clear leaves them as they
+// are, and it makes none of them.
+std::set<int> PlacedShapesStaying(const Document& doc, const Clip& clip, const PasteTarget& target) {
+  std::set<int> staying;
+  if (clip.doc != doc.id) return staying;
   for (const CopiedShape& shape : clip.shapes) {
-    if ((shape.record.flags2 & kShapeEntryAttached) == 0) continue;
-    if (const auto ends = PastedEnds(clip, target, pasted, shape))
-      pasting.push_back({shape.identity, ends->first.place, ends->second.place});
+    if ((shape.record.flags2 & kShapeEntryAttached) != 0) continue;
+    if (const auto ends = PastedEnds(clip, target, {}, shape))
+      if (const auto number = SameShapeAt(doc.data.records, shape.identity, false, ends->first, ends->second))
+        staying.insert(*number);
   }
-  std::sort(pasting.begin(), pasting.end(), [](const ShapeToPaste& a, const ShapeToPaste& b) {
-    return std::tie(a.identity, a.start, a.end) < std::tie(b.identity, b.start, b.end);
-  });
-  return pasting;
+  return staying;
 }
 
 // Each copied shape whose ends were both pasted is made anew on their
@@ -369,9 +410,10 @@ std::vector<ShapeToPaste> ShapesToPaste(const Clip& clip, const PasteTarget& tar
 // ShapeNumbers hands numbers out (`taken`: the shapes placed by position the
 // paste's clear took, by number); pasted in the document it was copied from,
 // it is the shape it was copied from (RecordStore::ShapeIdentity). Where the
-// same shape attached to entries already followed them onto their copies,
-// it stands there as it is. Returns how many were left out because no shape
-// number is free.
+// same shape already stands there (one attached to entries that followed
+// them onto their copies, one placed by position the clear left there:
+// music pasted onto itself), it stands there as it is. Returns how many
+// were left out because no shape number is free.
 int PasteShapes(Document& doc, const Clip& clip, const PasteTarget& target, const PastedEntries& pasted,
                 const TakenShapes& taken) {
   if (clip.shapes.empty()) return 0;
@@ -383,8 +425,8 @@ int PasteShapes(Document& doc, const Clip& clip, const PasteTarget& target, cons
     const auto ends = PastedEnds(clip, target, pasted, shape);
     if (!ends) continue;
     const auto& [start, end] = *ends;
-    if (sameDocument && (shape.record.flags2 & kShapeEntryAttached) != 0 &&
-        StandsAt(doc.data.records, shape.identity, start, end))
+    if (sameDocument && SameShapeAt(doc.data.records, shape.identity, (shape.record.flags2 & kShapeEntryAttached) != 0,
+                                    start, end))
       continue;
     const std::optional<int> number =
         numbers.Take(start, end,
@@ -407,26 +449,69 @@ int PasteShapes(Document& doc, const Clip& clip, const PasteTarget& target, cons
   return leftOut;
 }
 
+// The shapes (RecordStore::ShapeIdentity, ascending) of the entry's marks.
+std::vector<uint32_t> ShapesHeldBy(const RecordStore& records, int32_t entry) {
+  std::vector<uint32_t> shapes;
+  records.ForEachInList(kTagSmartShapeEntMark, entry, 0, [&](RecordBytes mark) {
+    const int number = ShapeNamedBy(mark);
+    if (EntryAttachedShape(records, number)) shapes.push_back(records.ShapeIdentity(number));
+    return true;
+  });
+  std::sort(shapes.begin(), shapes.end());
+  shapes.erase(std::unique(shapes.begin(), shapes.end()), shapes.end());
+  return shapes;
+}
+
+// By the copied entry's number, ascending: the shapes each copied entry of
+// this document that stands in the score as the paste begins holds then
+// (ShapesHeldBy), where it holds some or held some as it was copied.
+using HeldShapes = std::vector<std::pair<int32_t, std::vector<uint32_t>>>;
+HeldShapes ShapesHeldAsThePasteBegins(const Document& doc, const Clip& clip) {
+  HeldShapes held;
+  if (clip.doc != doc.id) return held;
+  const DocumentData& data = doc.data;
+  if (!data.records.HoldsAny(kTagSmartShapeEntMark)) {
+    for (const auto& [entry, shapes] : clip.shapesOn)
+      if (data.pool.CellOf(entry)) held.emplace_back(entry, std::vector<uint32_t>{});
+    return held;
+  }
+  for (const auto& [cell, entries] : clip.cells) {
+    for (const EXENTRY& e : entries) {
+      const auto entry = int32_t{e.entryNumber};  // a copy: the record is packed
+      if (!data.pool.CellOf(entry)) continue;
+      std::vector<uint32_t> shapes = ShapesHeldBy(data.records, entry);
+      if (!shapes.empty() || clip.shapesOn.contains(entry)) held.emplace_back(entry, std::move(shapes));
+    }
+  }
+  std::sort(held.begin(), held.end());
+  return held;
+}
+
 // Each pasted entry of an entry that holds shapes, or that stands for some
 // as a copy, is remembered as a copy of that entry's music
 // (DocumentData::OriginOf: the entry itself, or the one it is a copy of),
-// standing for the shapes the entry's marks name and those it stands for:
-// where an entry of that music leaves the document, a shape on it may follow
-// the copy (entry_shapes.h). Only music of this document that stood in the
-// score as the paste began, or that is remembered as pasted, is.
-void RememberCopies(Document& doc, const Clip& clip, const PastedEntries& pasted,
-                    const std::vector<int32_t>& copiedThere) {
+// standing for the shapes the entry holds as the paste begins (`held`;
+// those its marks named as it was copied, where it has left the score
+// since) and those it stands for: where an entry of that music leaves the
+// document, a shape on it may follow the copy (entry_shapes.h). Only music
+// of this document that stands in the score as the paste begins, or that
+// is remembered as pasted, is.
+void RememberCopies(Document& doc, const Clip& clip, const PastedEntries& pasted, const HeldShapes& held) {
   DocumentData& data = doc.data;
   const uint64_t paste = data.NextPaste();
+  static const std::vector<uint32_t> kNone;
   for (const auto& [copied, copy] : pasted) {
-    const auto on = clip.shapesOn.find(copied);
     const PastedCopy* asCopy = data.AsCopy(copied);
-    if (asCopy == nullptr &&
-        (on == clip.shapesOn.end() ||
-         (!std::binary_search(copiedThere.begin(), copiedThere.end(), copied) && !data.HasCopies(copied))))
-      continue;
-    PastedCopy made{data.OriginOf(copied), paste, {}};
-    if (on != clip.shapesOn.end()) made.shapes = on->second;
+    const auto now = std::lower_bound(held.begin(), held.end(), copied,
+                                      [](const auto& h, int32_t entry) { return h.first < entry; });
+    const std::vector<uint32_t>* shapes = &kNone;
+    if (now != held.end() && now->first == copied) {
+      shapes = &now->second;
+    } else if (const auto on = clip.shapesOn.find(copied); on != clip.shapesOn.end() && data.HasCopies(copied)) {
+      shapes = &on->second;
+    }
+    if (asCopy == nullptr && shapes->empty()) continue;
+    PastedCopy made{data.OriginOf(copied), paste, copy.measure, *shapes};
     if (asCopy != nullptr) {
       made.shapes.insert(made.shapes.end(), asCopy->shapes.begin(), asCopy->shapes.end());
       std::sort(made.shapes.begin(), made.shapes.end());
@@ -446,10 +531,9 @@ class OwnShapesSettled {
   explicit OwnShapesSettled(DocumentData& data) : data_(data) { waiting_.swap(data_.shapesOfEntriesGone); }
   OwnShapesSettled(const OwnShapesSettled&) = delete;
   OwnShapesSettled& operator=(const OwnShapesSettled&) = delete;
-  // The shapes of the entries the paste replaced follow their copies or go,
-  // against the shapes the paste is about to make (`pasting`); the copies of
-  // those waiting for the edit's end are kept for them.
-  void Settle(const std::vector<ShapeToPaste>& pasting) { EraseShapesOfEntriesGone(data_, &waiting_, pasting); }
+  // The shapes of the entries the paste replaced follow their copies or go;
+  // the copies of those waiting for the edit's end are kept for them.
+  void Settle() { EraseShapesOfEntriesGone(data_, &waiting_); }
   ~OwnShapesSettled() {
     waiting_.insert(waiting_.end(), std::make_move_iterator(data_.shapesOfEntriesGone.begin()),
                     std::make_move_iterator(data_.shapesOfEntriesGone.end()));
@@ -494,18 +578,15 @@ void Paste(Document& doc) {
   }
   target.lastMeasure = static_cast<int16_t>(std::min<int>(wanted, MeasureCountOf(doc.data)));
 
-  // The copied entries that are in the score before the paste replaces any.
+  // What the copied entries hold before the paste replaces any.
   const bool sameDocument = clip.doc == doc.id;
-  std::vector<int32_t> copiedThere;  // ascending, as the clip keeps them
-  if (sameDocument)
-    for (const auto& [entry, shapes] : clip.shapesOn)
-      if (doc.data.pool.CellOf(entry)) copiedThere.push_back(entry);
+  const HeldShapes held = ShapesHeldAsThePasteBegins(doc, clip);
+  const bool holding = std::any_of(held.begin(), held.end(), [](const auto& h) { return !h.second.empty(); });
 
   OwnShapesSettled settled(doc.data);
   // By the copied entry's number: where its copy stands, for the shapes.
   PastedEntries pasted;
-  const bool shapes =
-      !clip.shapes.empty() || !copiedThere.empty() || (sameDocument && doc.data.HoldsPastedCopies());
+  const bool shapes = !clip.shapes.empty() || holding || (sameDocument && doc.data.HoldsPastedCopies());
   for (size_t s = 0; s < target.staves.size(); ++s) {
     const int16_t staff = target.staves[s];
     for (int measure = target.firstMeasure; measure <= target.lastMeasure; ++measure) {
@@ -523,6 +604,8 @@ void Paste(Document& doc) {
         bool tuplets = false;
         for (size_t i = 0; i < entries.size() && i < oldNumbers.size(); ++i) {
           if (shapes) pasted.push_back({oldNumbers[i], {entries[i].entryNumber, staff, static_cast<int16_t>(measure)}});
+          if (const auto link = clip.links.find(oldNumbers[i]); link != clip.links.end())
+            CarryLinks(doc.data.records, entries[i].entryNumber, link->second);
           const auto details = clip.details.find(oldNumbers[i]);
           if (details == clip.details.end()) continue;
           for (const CopiedRecord& record : details->second) {
@@ -551,10 +634,10 @@ void Paste(Document& doc) {
       }
     }
   }
-  const TakenShapes taken =
-      ClearWhatStandsOn(doc, target.staves, target.firstMeasure, target.lastMeasure, expressions);
-  if (sameDocument && shapes) RememberCopies(doc, clip, pasted, copiedThere);
-  settled.Settle(sameDocument ? ShapesToPaste(clip, target, pasted) : std::vector<ShapeToPaste>{});
+  const TakenShapes taken = ClearWhatStandsOn(doc, target.staves, target.firstMeasure, target.lastMeasure, expressions,
+                                              PlacedShapesStaying(doc, clip, target));
+  if (sameDocument && shapes) RememberCopies(doc, clip, pasted, held);
+  settled.Settle();
   const int shapesLeftOut = PasteShapes(doc, clip, target, pasted, taken);
 
   const int lastSlot = target.firstSlot + static_cast<int>(target.staves.size()) - 1;

@@ -211,6 +211,24 @@ std::optional<CellAddress> FindEntry(int32_t entryNumber) {
   return CellAddress{held->cell.staff, held->cell.measure, held->cell.layer};
 }
 
+int32_t MusicOf(int32_t entryNumber) { return Current().data.OriginOf(entryNumber); }
+
+uint32_t ShapeIdentity(int number) {
+  const detail::RecordStore& records = Current().data.records;
+  return records.Find(kTagSmartShape, {number, 0, 0}) ? records.ShapeIdentity(number) : 0;
+}
+
+std::vector<int32_t> EntriesCarrying(int32_t origin, uint32_t identity) {
+  const detail::DocumentData& data = Current().data;
+  std::vector<int32_t> entries;
+  if (data.pool.CellOf(origin)) entries.push_back(origin);
+  data.AnyCopyOf(origin, [&](int32_t entry, const detail::PastedCopy& copy) {
+    if (copy.StandsFor(identity) && data.pool.CellOf(entry)) entries.push_back(entry);
+    return false;
+  });
+  return entries;
+}
+
 size_t PackedEntryBytes() { return Current().data.pool.PackedBytes(); }
 
 EXNOTE MakeNote(int16_t displacement, int16_t alteration, uint32_t flags) {

@@ -533,8 +533,9 @@ TEST_F(MusicClipboardTest, AShapeReachingOutsideTheMovedMusicFollowsItsNotes) {
 }
 
 // A shape and the shapes Ctrl+V made of it are one shape: where two of them
-// would stand on the same music one stays; shapes the user wrote never
-// merge, whatever their types. An end follows the copy pasted last among
+// would stand on the same entries one stays (on two copies of the music at
+// two places, both stay); shapes the user wrote never merge, whatever their
+// types. An end follows the copy pasted last among
 // those that keep its shape running the way it ran. The score: the
 // strings of `BuildStrings`; a Piano row has its own.
 TEST_F(MusicClipboardTest, AShapeAndItsCopiesAreOneShapeAndShapesTheUserWroteNeverMerge) {
@@ -591,13 +592,18 @@ TEST_F(MusicClipboardTest, AShapeAndItsCopiesAreOneShapeAndShapesTheUserWroteNev
          clear(2, 1);
        },
        pairsOn("staff 3 layer 1 m1", "staff 2 layer 1 m2 entry 0")},
-      {"two measures pasted one measure on, over their second: the copies stand, the shapes they were made of go",
+      {"two measures pasted one measure on, over their second: the copies stand, and the shapes they were made of "
+       "run on to the copy of their end, two copies of the music at two places",
        strings(pairs),
        [&] {
          copy(2, 1, 2);
          paste(2, 2);
        },
-       pairsOn("staff 2 layer 1 m2", "staff 2 layer 1 m3 entry 0")},
+       [&] {
+         std::vector<std::string> both = pairsOn("staff 2 layer 1 m1", "staff 2 layer 1 m3 entry 0");
+         for (std::string& copied : pairsOn("staff 2 layer 1 m2", "staff 2 layer 1 m3 entry 0")) both.push_back(copied);
+         return both;
+       }()},
       {"a slur running back to the Violin, its start pasted onto itself", strings({backwards}),
        [&] {
          copy(2, 1, 1);
@@ -689,6 +695,136 @@ TEST_F(MusicClipboardTest, APasteOntoItselfKeepsTheNumbersOfItsShapes) {
   EXPECT_EQ(numbers, (std::vector<int>{1, 4, kHairpin}));
   EXPECT_EQ(testkit::EntryAssignments(GetCell(1, 1, 0)[3].entryNumber), (std::vector<int>{1, 4}));
   ExpectShapesThroughSaveUndoAndRedo(before, shapes);
+}
+
+// A paste of music onto itself leaves the document as it was, whatever the
+// keys did before: the save after it is the save before, byte for byte. A
+// shape and its copy are one shape only where both would stand on the same
+// entries, never on two copies of the music at two places; a pasted entry
+// stands for the shapes its entry holds as it is pasted; a shape placed by
+// position keeps its number and its place in each measure's list; an
+// entry's link record keeps its bytes.
+TEST_F(MusicClipboardTest, APasteOntoItselfChangesNothing) {
+  using S = scoredoc::SmartShape;
+  // Violin, Viola and Cello, `c5/w | d5/w | e5/w | f5/w` each: entries 1-4,
+  // 5-8 and 9-12.
+  const auto trio = [](std::vector<S> shapes) {
+    return [shapes] {
+      testkit::ScoreBuilder b;
+      b.Measures(4, "4/4");
+      for (const char* name : {"Violin", "Viola", "Cello"}) b.Staff(name).Layer(1, "c5/w | d5/w | e5/w | f5/w");
+      for (const S& shape : shapes) b.SmartShape(shape);
+      b.Build();
+    };
+  };
+  // Twelve staves of twelve measures, a whole note in each; shapes 1-5
+  // placed by position on staff 2, and a line placed by position from staff
+  // 1 to staff 12 in measure 12, numbered 65534.
+  const auto tutti = [] {
+    testkit::ScoreBuilder b;
+    b.Measures(12, "4/4");
+    for (int staff = 1; staff <= 12; ++staff)
+      b.Staff("Staff " + std::to_string(staff)).Layer(1, "c5/w | c5/w | c5/w | c5/w | c5/w | c5/w | c5/w | c5/w | "
+                                                        "c5/w | c5/w | c5/w | c5/w");
+    for (int number = 1; number <= 5; ++number)
+      b.SmartShape(S{.number = number, .type = 3, .start = {2, static_cast<int16_t>(number), 0},
+                     .end = {2, static_cast<int16_t>(number), 2048}, .width = 36});
+    b.SmartShape(S{.number = 0xFFFE, .type = 29, .start = {1, 12, 0}, .end = {12, 12, 2048}});
+    b.Build();
+  };
+  const auto select = [](int16_t firstSlot, int16_t lastSlot, int16_t first, int16_t last) {
+    return [=] { SelectStaves(firstSlot, lastSlot, first, last); };
+  };
+  const auto keys = [](std::vector<std::function<void()>> steps) {
+    return [steps] {
+      for (const auto& step : steps) step();
+    };
+  };
+  const auto copy = [] { testkit::TypeKey('C', VK_CONTROL); };
+  const auto paste = [] { testkit::TypeKey('V', VK_CONTROL); };
+  const auto clear = [] { testkit::TypeKey(VK_BACK); };
+  const auto undo = [] { testkit::TypeKey('Z', VK_CONTROL); };
+  struct Row {
+    const char* what;
+    std::function<void()> build;
+    std::function<void()> before;  // the keys before the paste onto itself
+    std::function<void()> self;    // the paste onto itself
+    std::vector<std::string> shapes;
+  } rows[] = {
+      {"a decrescendo whose music was pasted two measures on, its start's measure pasted onto itself",
+       trio({S{.number = 1, .type = 2, .entryAttached = true, .start = {3, 2, 10}, .end = {3, 3, 11}}}),
+       keys({select(2, 3, 2, 4), copy, select(2, 2, 4, 4), paste}),
+       keys({select(1, 3, 2, 2), copy, paste}),
+       {"decrescendo staff 3 layer 1 m2 entry 0 .. staff 3 layer 1 m3 entry 0",
+        "decrescendo staff 3 layer 1 m4 entry 0 .. staff 3 layer 1 m5 entry 0"}},
+      {"a slur whose music was pasted three measures on, its end's measures pasted onto themselves",
+       trio({S{.number = 1, .type = 15, .entryAttached = true, .start = {1, 1, 1}, .end = {1, 2, 2}}}),
+       keys({select(1, 1, 1, 3), copy, select(1, 1, 4, 4), paste}),
+       keys({select(1, 1, 2, 3), copy, paste}),
+       {"slur staff 1 layer 1 m1 entry 0 .. staff 1 layer 1 m2 entry 0",
+        "slur staff 1 layer 1 m4 entry 0 .. staff 1 layer 1 m5 entry 0"}},
+      {"a line from the right hand to the left hand, its end copied while a clear had taken it, then undone",
+       [] {
+         // Right hand `c5/w` in each measure (entries 1-4), left hand
+         // `c3/w` (5-8); the line from the right hand's measure 3 to the
+         // left hand's measure 4.
+         testkit::ScoreBuilder()
+             .Measures(4, "4/4")
+             .Staff("Piano RH")
+             .Layer(1, "c5/w | c5/w | e5/w | c5/w")
+             .Staff("Piano LH", "bass")
+             .Layer(1, "c3/w | c3/w | c3/w | g2/w")
+             .SmartShape(S{.number = 1, .type = 29, .entryAttached = true, .start = {1, 3, 3}, .end = {2, 4, 8}})
+             .Build();
+       },
+       keys({select(1, 1, 3, 3), clear, select(2, 2, 4, 4), copy, undo}),
+       paste,
+       {"custom line staff 1 layer 1 m3 entry 0 .. staff 2 layer 1 m4 entry 0"}},
+      {"a line placed by position from the first staff to the twelfth, numbered 65534, its measure pasted onto "
+       "itself",
+       tutti, [] {}, keys({select(1, 12, 12, 12), copy, paste}), {}},
+      {"a hairpin placed by position within the measure beside one reaching into the next",
+       trio({S{.number = 1, .type = 3, .start = {1, 1, 0}, .end = {1, 1, 2048}, .width = 36},
+             S{.number = 2, .type = 2, .start = {1, 1, 2048}, .end = {1, 2, 1024}, .width = 36}}),
+       [] {}, keys({select(1, 1, 1, 1), copy, paste}), {}},
+      {"two hairpins placed by position within the measure, the higher number first in its list",
+       trio({S{.number = 2, .type = 2, .start = {1, 1, 2048}, .end = {1, 1, 3072}, .width = 36},
+             S{.number = 1, .type = 3, .start = {1, 1, 0}, .end = {1, 1, 2048}, .width = 36}}),
+       [] {}, keys({select(1, 1, 1, 1), copy, paste}), {}},
+      {"an entry whose link record is short, and one whose link record holds bytes of its own",
+       [] {
+         testkit::ScoreBuilder()
+             .Measures(2, "4/4")
+             .Staff("Violin")
+             .Layer(1, "c5/h d5/h | e5/w")
+             .Record("eteE", 1, 0, {1, 2, 3, 4, 5, 6})
+             .Record("eteE", 2, 0, [] {
+               std::vector<uint8_t> bytes(52, 0);
+               bytes[0] = 7;
+               bytes[4] = 1;  // the previous entry
+               bytes[51] = 9;
+               return bytes;
+             }())
+             .Build();
+       },
+       [] {}, keys({select(1, 1, 1, 1), copy, paste}), {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    row.build();
+    MainWindow();
+    const std::string built = Saved();
+    row.before();
+    const std::string before = Saved();
+    const std::vector<std::string> shapes = testkit::ShapePlaces();
+    if (!row.shapes.empty()) {
+      EXPECT_EQ(shapes, row.shapes) << "before the paste onto itself";
+    }
+    row.self();
+    EXPECT_EQ(Saved(), before) << "the paste onto itself changed the document";
+    ExpectShapesThroughSaveUndoAndRedo(built, shapes);
+    Reset();
+  }
 }
 
 // A Cello `c3/h g2/h | a2/q b2/q c3/h | c3/w` with `g2/h f2/h` in its second

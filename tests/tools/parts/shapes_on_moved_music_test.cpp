@@ -376,47 +376,79 @@ TEST_F(ShapesOnMovedMusicTest, NoShapeGoesWhileTheNotesItStandsOnAreInTheScore) 
   }
 }
 
-// Horns in two layers over a Cello, with a slur from the first layer's c5 to
-// the second layer's f4. Smart Explosion (which adds the staff it needs
-// without asking) and Smart Distribution of both staves spread the two
-// layers over two staves, each
-// keeping one: the slur runs from the c5 on the Horns' staff to the f4 on
-// the staff below it, once, as Go leaves it and Go again; saved and opened
-// the same; every step undone gives the document back, and redone the
-// document the runs left.
+// Horns in two layers over a Cello, two measures, and a slur from a note
+// of the first layer to one of the second: later, or at the same beat.
+// Smart Explosion (which adds the staff it needs without asking) and Smart
+// Distribution of both staves spread the two layers over two staves, each
+// keeping one: the slur runs from the note on the Horns' staff to the note
+// on the staff below it, once, the way it ran in time (at one time on two
+// staves is still at one time), as Go leaves it and Go again; saved and
+// opened the same; every step undone gives the document back, and redone
+// the document the runs left.
 TEST_F(ShapesOnMovedMusicTest, ASlurBetweenTheLayersOfAStaffStaysWhenTheLayersGoToSeparateStaves) {
   using S = scoredoc::SmartShape;
-  for (const Command command : {Command::Explosion, Command::Distribution}) {
-    SCOPED_TRACE(command == Command::Explosion ? "Smart Explosion" : "Smart Distribution");
-    // Entries as opened: c5 1, d5 2, e4 3 and f4 4 in measure 1.
-    testkit::ScoreBuilder()
-        .Measures(2, "4/4")
-        .Staff("Horns")
-        .Layer(1, "c5/h d5/h | e5/w")
-        .Layer(2, "e4/h f4/h | g4/w")
-        .Staff("Cello", "bass")
-        .Layer(1, "c3/w | c3/w")
-        .SmartShape(S{.number = 1, .type = 15, .entryAttached = true, .start = {1, 1, 1}, .end = {1, 1, 4}})
-        .Build();
-    const std::vector<std::string> shapesBefore{"slur staff 1 layer 1 m1 entry 0 .. staff 1 layer 2 m1 entry 1"};
-    ASSERT_EQ(testkit::ShapePlaces(), shapesBefore);
-    const std::string before = SavedText();
-    const size_t steps = fs::DoneUndoSteps();
-    boxes_.clear();
-    StartPluginIn(fs::Language::English);
-    for (const bool first : {true, false}) {
-      SCOPED_TRACE(first ? "Go" : "Go again");
-      Go(command, first, false);
-      EXPECT_EQ(testkit::MusicOf(2, 1), command == Command::Explosion ? "c3/w" : "e4/h f4/h");
-      EXPECT_EQ(testkit::MusicOf(3, 1), command == Command::Explosion ? "e4/h f4/h" : "c3/w");
-      ExpectShapesSavedAndOpened({command == Command::Explosion
-                                      ? "slur staff 1 layer 1 m1 entry 0 .. staff 3 layer 1 m1 entry 1"
-                                      : "slur staff 1 layer 1 m1 entry 0 .. staff 2 layer 1 m1 entry 1"});
+  // Entries as opened: c5 1, d5 2, e4 3, f4 4 in measure 1; e5 5, f5 6, g4
+  // 7, a4 8 in measure 2.
+  struct Row {
+    const char* what;
+    S slur;
+    const char* before;
+    const char* exploded;     // the second layer on staff 3
+    const char* distributed;  // the second layer on staff 2
+  } rows[] = {
+      {"from beat 1 to beat 3",
+       S{.number = 1, .type = 15, .entryAttached = true, .start = {1, 1, 1}, .end = {1, 1, 4}},
+       "slur staff 1 layer 1 m1 entry 0 .. staff 1 layer 2 m1 entry 1",
+       "slur staff 1 layer 1 m1 entry 0 .. staff 3 layer 1 m1 entry 1",
+       "slur staff 1 layer 1 m1 entry 0 .. staff 2 layer 1 m1 entry 1"},
+      {"at beat 1", S{.number = 1, .type = 15, .entryAttached = true, .start = {1, 1, 1}, .end = {1, 1, 3}},
+       "slur staff 1 layer 1 m1 entry 0 .. staff 1 layer 2 m1 entry 0",
+       "slur staff 1 layer 1 m1 entry 0 .. staff 3 layer 1 m1 entry 0",
+       "slur staff 1 layer 1 m1 entry 0 .. staff 2 layer 1 m1 entry 0"},
+      {"at beat 3", S{.number = 1, .type = 15, .entryAttached = true, .start = {1, 1, 2}, .end = {1, 1, 4}},
+       "slur staff 1 layer 1 m1 entry 1 .. staff 1 layer 2 m1 entry 1",
+       "slur staff 1 layer 1 m1 entry 1 .. staff 3 layer 1 m1 entry 1",
+       "slur staff 1 layer 1 m1 entry 1 .. staff 2 layer 1 m1 entry 1"},
+      {"at measure 2's beat 1", S{.number = 1, .type = 15, .entryAttached = true, .start = {1, 2, 5}, .end = {1, 2, 7}},
+       "slur staff 1 layer 1 m2 entry 0 .. staff 1 layer 2 m2 entry 0",
+       "slur staff 1 layer 1 m2 entry 0 .. staff 3 layer 1 m2 entry 0",
+       "slur staff 1 layer 1 m2 entry 0 .. staff 2 layer 1 m2 entry 0"},
+      {"at measure 2's beat 3, from the second layer to the first",
+       S{.number = 1, .type = 15, .entryAttached = true, .start = {1, 2, 8}, .end = {1, 2, 6}},
+       "slur staff 1 layer 2 m2 entry 1 .. staff 1 layer 1 m2 entry 1",
+       "slur staff 3 layer 1 m2 entry 1 .. staff 1 layer 1 m2 entry 1",
+       "slur staff 2 layer 1 m2 entry 1 .. staff 1 layer 1 m2 entry 1"},
+  };
+  for (const Row& row : rows) {
+    for (const Command command : {Command::Explosion, Command::Distribution}) {
+      SCOPED_TRACE(std::string(row.what) + (command == Command::Explosion ? ", Smart Explosion" : ", Smart Distribution"));
+      testkit::ScoreBuilder()
+          .Measures(2, "4/4")
+          .Staff("Horns")
+          .Layer(1, "c5/h d5/h | e5/h f5/h")
+          .Layer(2, "e4/h f4/h | g4/h a4/h")
+          .Staff("Cello", "bass")
+          .Layer(1, "c3/w | c3/w")
+          .SmartShape(row.slur)
+          .Build();
+      const std::vector<std::string> shapesBefore{row.before};
+      ASSERT_EQ(testkit::ShapePlaces(), shapesBefore);
+      const std::string before = SavedText();
+      const size_t steps = fs::DoneUndoSteps();
+      boxes_.clear();
+      StartPluginIn(fs::Language::English);
+      for (const bool first : {true, false}) {
+        SCOPED_TRACE(first ? "Go" : "Go again");
+        Go(command, first, false);
+        EXPECT_EQ(testkit::MusicOf(2, 1), command == Command::Explosion ? "c3/w" : "e4/h f4/h");
+        EXPECT_EQ(testkit::MusicOf(3, 1), command == Command::Explosion ? "e4/h f4/h" : "c3/w");
+        ExpectShapesSavedAndOpened({command == Command::Explosion ? row.exploded : row.distributed});
+      }
+      EXPECT_TRUE(boxes_.empty());
+      StopPluginAndDialogs();
+      ExpectEveryStepUndoneAndRedone(steps, before, shapesBefore, testkit::ShapePlaces);
+      for (fs::DocumentId doc : fs::Documents()) fs::CloseDocument(doc);
     }
-    EXPECT_TRUE(boxes_.empty());
-    StopPluginAndDialogs();
-    ExpectEveryStepUndoneAndRedone(steps, before, shapesBefore, testkit::ShapePlaces);
-    for (fs::DocumentId doc : fs::Documents()) fs::CloseDocument(doc);
   }
 }
 
