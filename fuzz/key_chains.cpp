@@ -1,13 +1,22 @@
 // Finale's own keys chained over a small score rich in smart shapes: the
 // selection of staves and measures, Ctrl+C, Ctrl+V (onto the music itself,
 // overlapping it, elsewhere, twice), Backspace, Ctrl+Z and Ctrl+Y, in any
-// order. Shapes run across staves and layers, into the next measure, placed
-// by position, two of one kind on the same notes, and one backwards. After
-// the chain: no shape names an entry gone; none that ran forward runs
-// backwards or ends where it starts; no two shapes alike stand on the same
-// notes; every step undone gives back the score as built, every step redone
-// the score the chain left; and the score saved opens as itself. Input: one
-// byte a key, the selections' bytes after their key.
+// order, and Ctrl+C with Ctrl+V at once (a paste onto the music itself).
+// Shapes run across staves and layers (later, and at one time), into the
+// next measure, placed by position, two alike that the user wrote on the same
+// notes, and one backwards. After each key:
+// - no shape names an entry gone, and the marks agree with the shapes;
+// - no two shapes that are one shape (finale_standin::ShapeIdentity) stand
+//   on the same entries or, placed by position, at the same places;
+// - no shape that ran later or at one time runs backwards;
+// - no shape is lost while its notes are carried on: where the document's
+//   own memory of copies (finale_standin::EntriesCarrying) gives an entry
+//   for each end of a shape that stood before the key, running the way the
+//   shape ran in time, a shape of its identity stands after it;
+// - a paste onto the music itself leaves the save as it was, byte for byte.
+// After the chain: every step undone gives back the score as built, every
+// step redone the score the chain left; and the score saved opens as itself.
+// Input: one byte a key, the selections' bytes after their key.
 #include <finale_standin.h>
 #include <score_document.h>
 #include <testkit/keyboard.h>
@@ -17,6 +26,8 @@
 #include <win_standin.h>
 
 #include <algorithm>
+#include <map>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -30,8 +41,7 @@ namespace fs = finale_standin;
 
 constexpr size_t kMostKeys = 32;
 constexpr int kStaves = 4;
-constexpr int kMeasures = 6;    // selected from: the score's 4 and the 2 a paste may add
-constexpr int kBackwardType = 29;  // the one shape written backwards is the one custom line
+constexpr int kMeasures = 6;  // selected from: the score's 4 and the 2 a paste may add
 
 // Violin, Viola in two layers, Cello, an empty Bass; four measures. Entries
 // as built: Violin 1-4 in measure 1, 5-6 in 2, 7, 8; Viola 9-10 (first
@@ -56,9 +66,15 @@ void BuildScore() {
       .SmartShape(S{.number = 5, .type = 15, .entryAttached = true, .start = {3, 1, 18}, .end = {3, 2, 19}})
       .SmartShape(S{.number = 6, .type = 15, .entryAttached = true, .start = {3, 1, 18}, .end = {3, 2, 19},
                     .startHeight = -40, .endHeight = -40})
-      .SmartShape(S{.number = 7, .type = kBackwardType, .entryAttached = true, .start = {3, 1, 18}, .end = {1, 1, 1}})
+      .SmartShape(S{.number = 7, .type = 29, .entryAttached = true, .start = {3, 1, 18}, .end = {1, 1, 1}})
       .SmartShape(S{.number = 8, .type = 2, .start = {3, 2, 0}, .end = {3, 3, 2048}, .width = 36})
       .SmartShape(S{.number = 9, .type = 3, .start = {1, 1, 0}, .end = {1, 1, 3072}, .width = 36})
+      // The same as shape 1: the user wrote it twice.
+      .SmartShape(S{.number = 10, .type = 15, .entryAttached = true, .start = {1, 1, 1}, .end = {1, 1, 2}})
+      // From the Viola's first layer to its second, at one time.
+      .SmartShape(S{.number = 11, .type = 15, .entryAttached = true, .start = {2, 1, 10}, .end = {2, 1, 12}})
+      // From the Cello to the Violin's second beat, at one time on two staves.
+      .SmartShape(S{.number = 12, .type = 3, .entryAttached = true, .start = {3, 2, 19}, .end = {1, 2, 5}})
       .Build();
   fs::MainWindow();
 }
@@ -92,47 +108,117 @@ void Select(Bytes& in) {
 
 std::string Saved() { return scoredoc::WriteScoreDocument(scoredoc::CaptureCurrentDocument()); }
 
-// Where an end stands in time, and on which staff.
-struct Place {
-  int measure = 0;
-  int position = 0;
-  int staff = 0;
-};
-Place PlaceOf(const EDTSmartShapeNative& shape, const SSENDPT& end) {
-  if ((shape.flags2 & kShapeEntryAttached) == 0) return {end.measure, end.position, end.staff};
-  const int32_t entry = end.GetEntryNum();
+// When an end stands: its measure, then its position there (an entry's, or
+// the one a shape placed by position names).
+using Time = std::pair<int, int>;
+std::optional<Time> TimeOfEntry(int32_t entry) {
   const auto cell = fs::FindEntry(entry);
-  if (!cell) return {end.measure, 0, end.staff};  // ShapeFaults names it
+  if (!cell) return std::nullopt;
   for (const EXENTRY& e : fs::GetCell(cell->staff, cell->measure, cell->layer))
-    if (e.entryNumber == entry) return {end.measure, e.position, end.staff};
-  return {end.measure, 0, end.staff};
+    if (e.entryNumber == entry) return Time{cell->measure, int{e.position}};  // a copy: the record is packed
+  return std::nullopt;
 }
 
-// The shapes as they stand: each found going backwards or at one place
-// where it was written forward, or alike another on the same notes, is a
-// fault.
-void CheckShapes() {
+enum class Way { kLater, kAtOneTime, kBackward };
+Way WayOf(const Time& start, const Time& end) {
+  if (end < start) return Way::kBackward;
+  return start < end ? Way::kLater : Way::kAtOneTime;
+}
+
+// A shape as it stands before a key: which shape it is, the music of its
+// ends (finale_standin::MusicOf) and the way it runs.
+struct Standing {
+  int number = 0;
+  uint32_t identity = 0;
+  int32_t startMusic = 0;
+  int32_t endMusic = 0;
+  Way way = Way::kLater;
+};
+
+// Every shape's record, by number.
+std::vector<std::pair<int, EDTSmartShapeNative>> Shapes() {
+  std::vector<std::pair<int, EDTSmartShapeNative>> shapes;
+  for (const scoredoc::RawRecord& r : scoredoc::CurrentRawRecords(kTagSmartShape))
+    if (r.inci == 0)
+      if (const auto shape = testkit::ShapeRecord(r.cmper)) shapes.emplace_back(r.cmper, *shape);
+  return shapes;
+}
+
+bool Attached(const EDTSmartShapeNative& shape) { return (shape.flags2 & kShapeEntryAttached) != 0; }
+
+// The shapes attached to entries that stand, as they stand.
+std::vector<Standing> StandingShapes() {
+  std::vector<Standing> standing;
+  for (const auto& [number, shape] : Shapes()) {
+    if (!Attached(shape)) continue;
+    const int32_t start = shape.start.endPoint.GetEntryNum();
+    const int32_t end = shape.end.endPoint.GetEntryNum();
+    const auto startTime = TimeOfEntry(start);
+    const auto endTime = TimeOfEntry(end);
+    if (!startTime || !endTime) continue;  // ShapeFaults names it
+    standing.push_back({number, fs::ShapeIdentity(number), fs::MusicOf(start), fs::MusicOf(end),
+                        WayOf(*startTime, *endTime)});
+  }
+  return standing;
+}
+
+// The way each shape of the score as built ran, by identity: a shape pasted
+// from it runs that way too.
+std::map<uint32_t, Way> WaysAsBuilt() {
+  std::map<uint32_t, Way> ways;
+  for (const Standing& s : StandingShapes()) ways[s.identity] = s.way;
+  return ways;
+}
+
+// Whether entries carrying the music of each end of the shape (the entry
+// itself, or copies of its music standing for the shape) run the way the
+// shape ran.
+bool CarriedTheSameWay(const Standing& shape) {
+  std::vector<Time> starts;
+  for (const int32_t entry : fs::EntriesCarrying(shape.startMusic, shape.identity))
+    if (const auto time = TimeOfEntry(entry)) starts.push_back(*time);
+  if (starts.empty()) return false;
+  for (const int32_t entry : fs::EntriesCarrying(shape.endMusic, shape.identity)) {
+    const auto end = TimeOfEntry(entry);
+    if (!end) continue;
+    for (const Time& start : starts)
+      if (WayOf(start, *end) == shape.way) return true;
+  }
+  return false;
+}
+
+// The checks made after every key, against the shapes that stood before it.
+void CheckShapes(const std::vector<Standing>& before, const std::map<uint32_t, Way>& builtWays) {
   const std::vector<std::string> faults = testkit::ShapeFaults();
   fuzz::Check(faults.empty(), faults.empty() ? "" : faults.front());
-  std::vector<std::tuple<int, int, int, int, int, int, int, int>> seen;  // type, height, both ends' places
-  for (const scoredoc::RawRecord& r : scoredoc::CurrentRawRecords(kTagSmartShape)) {
-    const auto shape = testkit::ShapeRecord(r.cmper);
-    if (!shape || r.inci != 0) continue;
-    const Place start = PlaceOf(*shape, shape->start.endPoint);
-    const Place end = PlaceOf(*shape, shape->end.endPoint);
-    if (shape->type != kBackwardType) {
-      const bool backwards = std::pair(end.measure, end.position) < std::pair(start.measure, start.position);
-      const bool atOnePlace = end.measure == start.measure && end.position == start.position && end.staff == start.staff;
-      fuzz::Check(!backwards && !atOnePlace, "shape " + std::to_string(r.cmper) + " runs backwards or ends where it starts");
-    }
+  const std::vector<std::pair<int, EDTSmartShapeNative>> shapes = Shapes();
+  std::vector<std::tuple<uint32_t, int, int, int, int, int, int>> places;  // identity, both ends
+  std::vector<uint32_t> identities;
+  for (const auto& [number, shape] : shapes) {
+    const uint32_t identity = fs::ShapeIdentity(number);
+    identities.push_back(identity);
     // Fields of a packed record, copied out before use.
-    const SSENDPT a = shape->start.endPoint;
-    const SSENDPT b = shape->end.endPoint;
-    seen.emplace_back(int{shape->type}, int{shape->start.endPointAdj.vOffset}, int{a.staff}, int{a.measure},
-                      int{a.position}, int{b.staff}, int{b.measure}, int{b.position});
+    const SSENDPT a = shape.start.endPoint;
+    const SSENDPT b = shape.end.endPoint;
+    places.emplace_back(identity, int{a.staff}, int{a.measure}, int{a.position}, int{b.staff}, int{b.measure},
+                        int{b.position});
+    if (!Attached(shape)) continue;
+    const auto start = TimeOfEntry(a.GetEntryNum());
+    const auto end = TimeOfEntry(b.GetEntryNum());
+    const auto built = builtWays.find(identity);
+    if (start && end && built != builtWays.end() && built->second != Way::kBackward)
+      fuzz::Check(WayOf(*start, *end) != Way::kBackward,
+                  "shape " + std::to_string(number) + " runs backwards; it was written to run forward");
   }
-  std::sort(seen.begin(), seen.end());
-  fuzz::Check(std::adjacent_find(seen.begin(), seen.end()) == seen.end(), "two shapes alike stand on the same notes");
+  std::sort(places.begin(), places.end());
+  fuzz::Check(std::adjacent_find(places.begin(), places.end()) == places.end(),
+              "two shapes that are one shape stand on the same notes");
+  std::sort(identities.begin(), identities.end());
+  for (const Standing& shape : before) {
+    if (std::binary_search(identities.begin(), identities.end(), shape.identity)) continue;
+    fuzz::Check(!CarriedTheSameWay(shape), "shape " + std::to_string(shape.number) +
+                                               " was lost while entries carrying its notes run the way it ran");
+  }
 }
 
 }  // namespace
@@ -141,9 +227,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::ResetEverything();
   BuildScore();
   const std::string built = Saved();
+  const std::map<uint32_t, Way> builtWays = WaysAsBuilt();
   Bytes in(data, size);
   for (size_t keys = 0; keys < kMostKeys && !in.Done(); ++keys) {
-    switch (in.Next() % 6) {
+    const std::vector<Standing> before = StandingShapes();
+    switch (in.Next() % 7) {
       case 0:
         Select(in);
         break;
@@ -159,12 +247,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case 4:
         testkit::TypeKey('Z', VK_CONTROL);
         break;
-      default:
+      case 5:
         testkit::TypeKey('Y', VK_CONTROL);
         break;
+      default: {
+        testkit::TypeKey('C', VK_CONTROL);
+        const std::string copied = Saved();
+        testkit::TypeKey('V', VK_CONTROL);
+        fuzz::Check(Saved() == copied, "a paste onto the music itself changed the document");
+        break;
+      }
     }
+    CheckShapes(before, builtWays);
   }
-  CheckShapes();
   const std::string after = Saved();
   const size_t done = fs::DoneUndoSteps();
   while (fs::Undo()) {
@@ -178,6 +273,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Check(false, std::string("the score saved does not open again: ") + e.what());
   }
   fuzz::Check(Saved() == after, "the score saved opens as another");
-  CheckShapes();
+  CheckShapes({}, {});  // opened, each shape is a shape of its own
   return 0;
 }

@@ -39,6 +39,7 @@ struct ShapeOfEntryGone {
 // the copy (entry_shapes.h).
 struct PastedCopy {
   int32_t origin = 0;   // the entry whose music it is (never itself a copy)
+  int32_t source = 0;   // the entry it was pasted from (the origin, or a copy of it)
   uint64_t pasted = 0;  // when it was pasted: a later paste, a higher number
   int16_t measure = 0;  // the measure of the cell that holds it
   // The shapes it stands for (RecordStore::ShapeIdentity), ascending: those
@@ -92,6 +93,8 @@ class DocumentData {
   std::pair<CopiesByPaste::const_iterator, CopiesByPaste::const_iterator> CopiesOf(int32_t origin) const;
   std::pair<CopiesByMeasure::const_iterator, CopiesByMeasure::const_iterator> CopiesIn(int32_t origin, int16_t first,
                                                                                         int16_t last) const;
+  // The copy one paste made of the entry `source` itself, where it made one.
+  std::optional<int32_t> CopyPastedFrom(int32_t source, uint64_t pasted) const;
   bool HoldsPastedCopies() const { return !copies_.empty(); }
   // The copies that left the score in the edit that is open (entry_cells.h):
   // forgotten as its shapes are settled (entry_shapes.h).
@@ -126,6 +129,7 @@ class DocumentData {
   // and by the measure that holds it.
   CopiesByPaste copiesByOrigin_;
   CopiesByMeasure copiesByMeasure_;
+  CopiesByPaste copiesBySource_;  // (source, pasted, copy)
   uint64_t lastPaste_ = 0;
   std::vector<std::u16string> fonts_;
   DocumentChanges* changes_ = nullptr;

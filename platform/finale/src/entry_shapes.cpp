@@ -184,13 +184,25 @@ std::optional<Candidate> CandidateAt(const DocumentData& data, const ShapeOfEntr
 }
 
 // The copies an end on the entry gone may follow, the one pasted last
-// first; visit(candidate) answers whether to stop.
+// first; of the copies one paste made of its music, the one pasted from
+// the entry gone itself first. visit(candidate) answers whether to stop.
 template <typename Visit>
 void ForEachCandidate(const DocumentData& data, const ShapeOfEntryGone& gone, uint32_t identity, Visit visit) {
-  data.AnyCopyOf(data.OriginOf(gone.entry), [&](int32_t entry, const PastedCopy&) {
-    const std::optional<Candidate> candidate = CandidateAt(data, gone, identity, entry);
-    return candidate && visit(*candidate);
-  });
+  auto [oldest, at] = data.CopiesOf(data.OriginOf(gone.entry));
+  std::optional<uint64_t> paste;
+  std::optional<int32_t> own;  // the copy that paste made of the entry gone
+  while (at != oldest) {
+    --at;
+    const auto [origin, pasted, entry] = *at;
+    if (pasted != paste) {
+      paste = pasted;
+      own = data.CopyPastedFrom(gone.entry, pasted);
+      if (own)
+        if (const std::optional<Candidate> c = CandidateAt(data, gone, identity, *own); c && visit(*c)) return;
+    }
+    if (entry == own) continue;
+    if (const std::optional<Candidate> c = CandidateAt(data, gone, identity, entry); c && visit(*c)) return;
+  }
 }
 
 // Where a copy's time lies against another time, and the measures that
@@ -213,7 +225,8 @@ std::pair<int16_t, int16_t> MeasuresOf(Relation relation, int16_t measure) {
 // which ends at the first that lies so, and one over the copies held in
 // the measures where such a copy may be, which ends having seen each of
 // them: the search costs what the shorter needs, however many copies of
-// the music stand elsewhere.
+// the music stand elsewhere. Of the copies the paste found made, the one
+// pasted from the entry gone itself comes first where it lies so too.
 std::optional<Candidate> LatestLyingSo(const DocumentData& data, const ShapeOfEntryGone& gone, uint32_t identity,
                                        Relation relation, const Place& time) {
   const auto liesSo = [&](const Candidate& c) {
@@ -227,6 +240,12 @@ std::optional<Candidate> LatestLyingSo(const DocumentData& data, const ShapeOfEn
     }
     return TimeOf(time) < TimeOf(c.place);
   };
+  const auto ownFirst = [&](const Candidate& found, uint64_t pasted) {
+    const std::optional<int32_t> own = data.CopyPastedFrom(gone.entry, pasted);
+    if (!own || *own == found.copy) return found;
+    const std::optional<Candidate> c = CandidateAt(data, gone, identity, *own);
+    return c && liesSo(*c) ? *c : found;
+  };
   const int32_t origin = data.OriginOf(gone.entry);
   auto [oldest, latest] = data.CopiesOf(origin);
   const auto [first, last] = MeasuresOf(relation, time.measure);
@@ -236,8 +255,9 @@ std::optional<Candidate> LatestLyingSo(const DocumentData& data, const ShapeOfEn
   for (;;) {
     if (latest == oldest) return std::nullopt;  // no copy lies so
     --latest;
-    if (const auto c = CandidateAt(data, gone, identity, std::get<2>(*latest)); c && liesSo(*c)) return c;
-    if (inMeasures == end) return best;
+    if (const auto c = CandidateAt(data, gone, identity, std::get<2>(*latest)); c && liesSo(*c))
+      return ownFirst(*c, std::get<1>(*latest));
+    if (inMeasures == end) return best ? std::optional(ownFirst(*best, bestPasted)) : std::nullopt;
     if (const auto c = CandidateAt(data, gone, identity, std::get<3>(*inMeasures));
         c && liesSo(*c) && (!best || std::get<2>(*inMeasures) > bestPasted)) {
       best = c;

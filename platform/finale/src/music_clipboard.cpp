@@ -511,7 +511,7 @@ void RememberCopies(Document& doc, const Clip& clip, const PastedEntries& pasted
       shapes = &on->second;
     }
     if (asCopy == nullptr && shapes->empty()) continue;
-    PastedCopy made{data.OriginOf(copied), paste, copy.measure, *shapes};
+    PastedCopy made{data.OriginOf(copied), copied, paste, copy.measure, *shapes};
     if (asCopy != nullptr) {
       made.shapes.insert(made.shapes.end(), asCopy->shapes.begin(), asCopy->shapes.end());
       std::sort(made.shapes.begin(), made.shapes.end());

@@ -763,6 +763,12 @@ TEST_F(MusicClipboardTest, APasteOntoItselfChangesNothing) {
        keys({select(1, 1, 2, 3), copy, paste}),
        {"slur staff 1 layer 1 m1 entry 0 .. staff 1 layer 1 m2 entry 0",
         "slur staff 1 layer 1 m4 entry 0 .. staff 1 layer 1 m5 entry 0"}},
+      {"a slur whose music was pasted into the Cello, both pasted onto themselves: each stays on its own staff",
+       trio({S{.number = 1, .type = 15, .entryAttached = true, .start = {1, 1, 1}, .end = {1, 2, 2}}}),
+       keys({select(1, 1, 1, 2), copy, select(3, 3, 1, 1), paste}),
+       keys({select(1, 3, 1, 2), copy, paste}),
+       {"slur staff 1 layer 1 m1 entry 0 .. staff 1 layer 1 m2 entry 0",
+        "slur staff 3 layer 1 m1 entry 0 .. staff 3 layer 1 m2 entry 0"}},
       {"a line from the right hand to the left hand, its end copied while a clear had taken it, then undone",
        [] {
          // Right hand `c5/w` in each measure (entries 1-4), left hand
