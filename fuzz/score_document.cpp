@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const scoredoc::DocumentError&) {
     return 0;  // the stand-in refused it, naming why
   }
-  const scoredoc::ScoreDocument shown = scoredoc::CaptureCurrentDocument(false);
+  const scoredoc::ScoreDocument shown = scoredoc::CaptureShownDocument();
   if (!shown.measures.empty()) scoredoc::DumpMusic(shown, 1, static_cast<int>(shown.measures.size()));
   const scoredoc::ScoreDocument captured = scoredoc::CaptureCurrentDocument(true);
   std::string saved;

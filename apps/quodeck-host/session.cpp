@@ -504,7 +504,7 @@ void Session::Type(const Command& cmd) {
 
 void Session::Dump(const Command& cmd, int depth) {
   if (!finale_standin::CurrentDocument()) Fail(cmd, "no document is open");
-  scoredoc::ScoreDocument doc = scoredoc::CaptureCurrentDocument(false);
+  scoredoc::ScoreDocument doc = scoredoc::CaptureShownDocument();
   // The texts of definitions that only raw records hold.
   for (uint32_t tag : {kTagTextExpressionDef, kTagTextBlock, kTagRawTextExpression})
     for (scoredoc::RawRecord& r : scoredoc::CurrentRawRecords(tag)) doc.records.push_back(std::move(r));

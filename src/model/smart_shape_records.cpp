@@ -128,23 +128,28 @@ void CreateMeasureAssignmentRecordsAndCenterShapes(const EDTSmartShapeNative& re
 
 void CopyMASmartShapes(int fromStaff, int toStaff, int first, int last) {
   if (fromStaff == toStaff) return;
-  // Originals and their new copies: a copy's assignments come up again in
-  // later measures of the walk.
-  std::unordered_set<int> handled;
   for (int m = first; m <= last; ++m) {
+    // The shapes starting in the measure, read before a copy joins its list:
+    // those of the one staff to copy, and where the other already stands.
+    std::vector<EDTSmartShapeNative> starting;
+    std::unordered_set<int> read;  // a shape assigned twice to the measure is read once
+    std::set<ShapePlace> onTarget;
     EDTSmartShapeMeasMarkNative mark{};
     for (int inci = 0; LoadMeasMark(m, inci, mark); ++inci) {
       const int number = ShapeNumberOf(mark);
-      if (handled.count(number) != 0) continue;
       EDTSmartShapeNative record{};
-      if (!fx_loadsmartshape(number, record) || IsEntryAttached(record) || record.start.endPoint.staff != fromStaff)
+      if (!read.insert(number).second || !fx_loadsmartshape(number, record) || IsEntryAttached(record) ||
+          record.start.endPoint.measure != m)
         continue;
-      handled.insert(number);
+      if (record.start.endPoint.staff == toStaff) onTarget.insert(PlaceOf(record));
+      if (record.start.endPoint.staff == fromStaff) starting.push_back(record);
+    }
+    for (EDTSmartShapeNative& record : starting) {
       record.start.endPoint.staff = static_cast<int16_t>(toStaff);
       record.end.endPoint.staff = static_cast<int16_t>(toStaff);
+      if (onTarget.count(PlaceOf(record)) != 0) continue;
       int copy = kNewNumber;
       if (!fx_createsmartshape(copy, record)) continue;
-      handled.insert(copy);
       CreateMeasureAssignmentRecordsAndCenterShapes(record, copy);
     }
   }

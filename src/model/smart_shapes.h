@@ -8,7 +8,7 @@
 // The class lives in several files:
 //   smart_shapes.cpp           the cache: Update, LoadAll and their steps, SmS
 //   smart_shape_queries.cpp    the questions the walks and tools ask
-//   smart_shape_edits.cpp      hairpins and slurs changed in place, CopyMA
+//   smart_shape_edits.cpp      hairpins and slurs changed in place
 //   smart_shape_alignment.cpp  CalcOther, hairpins and lines as alignment items
 #pragma once
 
@@ -96,12 +96,6 @@ class TSmartShapes : public TExpressions {
   // items stay until the next reload.
   void DeleteNoteAttachedSlurs(int32_t entry);
   void AdjustEntryNums(int, int, int, int) {}
-  // Copies the measure-attached shapes of one staff touching first..last to
-  // another staff, with their measure assignments (no center shapes). With
-  // skipExisting the copying ends at the first shape whose counterpart (same
-  // start measure and position) is cached on the target staff. The copies
-  // are not cached.
-  void CopyMA(int fromStaff, int toStaff, int first, int last, bool skipExisting);
 
   // ---- alignment (smart_shape_alignment.cpp) ----
   // Makes the cached hairpins (and lines) of the staff that touch first..last

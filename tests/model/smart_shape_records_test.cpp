@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <finale_standin.h>
+#include <testkit/record_places.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -127,6 +129,52 @@ TEST_F(SmartShapeRecordsTest, CopyMASmartShapesCopiesEachMeasureAttachedShapeOfT
   EXPECT_EQ(MeasureAssignments(4), (Marks{{1, 0}, {5, 0}}));
   EXPECT_EQ(CenterShapes(5), std::vector<int>{1});
   EXPECT_EQ(MeasureAssignments(6), (Marks{{4, 0}}));
+}
+
+// The shapes placed by position that start in the measures go to the other
+// staff, each whole (its assignments and center shapes), unless their copy
+// (the same type and ends) already stands there: then that one alone is
+// left, and the shapes after it are copied still. A shape that starts
+// before the measures stays with the music it starts on; one of another
+// type, or with other ends, on the other staff is no copy.
+TEST_F(SmartShapeRecordsTest, CopyMASmartShapesCopiesTheShapesStartingInTheMeasuresButThoseAlreadyThere) {
+  Score()
+      .SmartShape(Shape(1, kShapeCrescendo, 1, 3, 512, 3, 1024))
+      .SmartShape(Shape(2, kShapeCrescendo, 2, 3, 512, 3, 1024))  // 1's copy
+      .SmartShape(Shape(3, kShapeDecrescendo, 1, 2, 0, 5, 2048))
+      .SmartShape(Shape(4, kShapeDecrescendo, 1, 1, 0, 3, 1024))  // starts before the measures
+      .SmartShape(Shape(5, kShapeCrescendo, 1, 4, 0, 5, 0))
+      .SmartShape(Shape(6, kShapeDecrescendo, 2, 4, 0, 5, 0))  // another type
+      .SmartShape(Shape(7, kShapeCrescendo, 1, 4, 1024, 4, 2048))
+      .SmartShape(Shape(8, kShapeCrescendo, 2, 4, 1024, 4, 3072))  // other ends
+      .SmartShape(EntryShape(9, kShapeSlurAbove, 1, 3, 3, 3, 3))
+      .Build();
+  const std::vector<std::string> before = testkit::ShapePlaces();
+
+  CopyMASmartShapes(1, 2, 2, 4);
+
+  std::vector<std::string> expected = before;
+  for (const char* copy : {"decrescendo staff 2 m2 0 .. staff 2 m5 2048", "crescendo staff 2 m4 0 .. staff 2 m5 0",
+                           "crescendo staff 2 m4 1024 .. staff 2 m4 2048"})
+    expected.push_back(copy);
+  EXPECT_EQ(testkit::ShapePlaces(), expected) << "shapes 3, 5 and 7 copied as 10, 11 and 12";
+  struct Row {
+    int measure;
+    Marks marks;
+  } rows[] = {{2, {{3, 0}, {4, 1}, {10, 0}}},
+              {3, {{1, 0}, {2, 0}, {3, 1}, {4, 0}, {9, 0}, {10, 1}}},
+              {4, {{3, 2}, {5, 0}, {6, 0}, {7, 0}, {8, 0}, {10, 2}, {11, 0}, {12, 0}}},
+              {5, {{3, 0}, {5, 0}, {6, 0}, {10, 0}, {11, 0}}}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.measure);
+    EXPECT_EQ(MeasureAssignments(row.measure), row.marks);
+  }
+  EXPECT_EQ(CenterShapes(10), (std::vector<int>{1, 2}));
+  EXPECT_EQ(testkit::MeasureAssignmentFaults(), std::vector<std::string>{});
+
+  const std::vector<finale_standin::Record> copied = finale_standin::AllRecords();
+  CopyMASmartShapes(1, 2, 2, 4);
+  EXPECT_EQ(finale_standin::AllRecords().size(), copied.size()) << "copied once: the copies stand there now";
 }
 
 TEST_F(SmartShapeRecordsTest, TypedAccessLoadsSavesAndStepsThroughTheShapes) {

@@ -454,29 +454,6 @@ TEST_F(SmartShapeQueriesTest, SetHairpinsClearsTheHorizontalBitOnlyWhenAsked) {
   EXPECT_EQ(V(testkit::ShapeRecord(3)->flags), 0x0000) << "slurs are no hairpins";
 }
 
-TEST_F(SmartShapeQueriesTest, CopyMACopiesMeasureAttachedShapesAndSkipExistingStopsAtTheFirstCounterpart) {
-  // Without skipping: both hairpins of staff 1 go to staff 2, each with an
-  // assignment in every measure and no center shape.
-  SmS.CopyMA(1, 2, 1, 8, false);
-  ASSERT_TRUE(testkit::ShapeRecord(10).has_value());
-  ASSERT_TRUE(testkit::ShapeRecord(11).has_value());
-  EXPECT_FALSE(testkit::ShapeRecord(12).has_value()) << "entry-attached slurs are not copied";
-  EXPECT_EQ(V(testkit::ShapeRecord(10)->start.endPoint.staff), 2);
-  EXPECT_EQ(V(testkit::ShapeRecord(10)->start.endPoint.position), 512);
-  EXPECT_EQ(MeasureAssignments(3).back(), (std::pair<int, int>{10, 0}));
-  EXPECT_EQ(MeasureAssignments(4).back(), (std::pair<int, int>{11, 0}));
-  EXPECT_TRUE(testkit::CenterShapes(10).empty());
-  EXPECT_EQ(SmS.Count(), 9) << "the copies are not cached";
-
-  // With skipping: hairpin 1 finds its counterpart on staff 2 once the cache
-  // holds it, and the copying ends there, though hairpin 2's copy is gone.
-  EDTSmartShape(11).FullErase(11);
-  SmS.LoadAll(1, 8);
-  const size_t records = finale_standin::AllRecords().size();
-  SmS.CopyMA(1, 2, 1, 8, true);
-  EXPECT_EQ(finale_standin::AllRecords().size(), records);
-}
-
 TEST_F(SmartShapeQueriesTest, CalcOtherMakesTheStaffsHairpinsAndLinesAlignmentItems) {
   const EREGION all = finale_standin::DocumentRegion();
   SmS.CalcOther(1, 8, all, 0, 1, true, false, true, false, 6);

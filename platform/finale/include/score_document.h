@@ -331,6 +331,13 @@ OpenedDocument OpenScoreDocumentFile(const std::string& path, const std::string&
 // ("staff 3 became staff 2": a staff record a plug-in put past a gap); the
 // stand-in's own refusal is its std::logic_error.
 ScoreDocument CaptureCurrentDocument(bool withRecords = true);
+// The current document as a dump shows it: the readable part, as
+// CaptureCurrentDocument(false) reads it, and among the raw records the
+// record of every smart shape the readable part cannot express (its
+// assignments are not those loading makes ...), as a save keeps it raw
+// (renumbered alike; a shape attached to an entry no cell holds, which a
+// save leaves out, is not among them). DumpMusic shows those shapes too.
+ScoreDocument CaptureShownDocument();
 
 // Every record of `tag` in the current document of the stand-in Finale, in
 // key order, keyed as the raw part of a document keys it; entry numbers as
@@ -342,7 +349,10 @@ std::string FormatRawRecord(const RawRecord& record);
 
 // The music of measures first..last as a musician checks it at a glance: the
 // measures' signatures, then each staff with its layers, one measure a line,
-// and the smart shapes starting on the staff that touch those measures.
+// and the smart shapes starting on the staff that touch those measures, in
+// number order: the readable ones, and those only the raw records hold (a
+// shape record that names no readable shape), each of these marked "(raw
+// records)".
 // After a staff's music come its measure expressions in those measures
 // ("m1 expr "p" at 0, v -80"); those on staff lists follow the first staff;
 // then its text blocks attached to those measures ("m1 text "dolce" at 30, v -30").

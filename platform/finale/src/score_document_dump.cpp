@@ -2,12 +2,16 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include <finale_plugin.h>
 
 #include "score_document.h"
 #include "score_document_expressions.h"
+#include "score_document_shapes.h"
 
 namespace scoredoc {
 
@@ -104,6 +108,23 @@ std::string MeasureTextLine(const MeasureText& t) {
   return out;
 }
 
+// The readable shapes and, marked true, the shapes only the raw records
+// hold (a shape record naming no readable shape), in number order.
+std::vector<std::pair<SmartShape, bool>> ShapesShown(const ScoreDocument& doc) {
+  std::vector<std::pair<SmartShape, bool>> shapes;
+  std::set<int> readable;
+  for (const SmartShape& shape : doc.smartShapes) {
+    shapes.emplace_back(shape, false);
+    readable.insert(shape.number);
+  }
+  for (const RawRecord& r : doc.records)
+    if (r.tag == kTagSmartShape && r.inci == 0 && !readable.contains(r.cmper))
+      shapes.emplace_back(detail::ShapeOfRecord(r.cmper, r.bytes), true);
+  std::stable_sort(shapes.begin(), shapes.end(),
+                   [](const auto& a, const auto& b) { return a.first.number < b.first.number; });
+  return shapes;
+}
+
 }  // namespace
 
 std::string DumpMusic(const ScoreDocument& doc, int first, int last) {
@@ -132,6 +153,7 @@ std::string DumpMusic(const ScoreDocument& doc, int first, int last) {
     if (std::find(order.begin(), order.end(), s.number) == order.end()) order.push_back(s.number);
   }
   const std::map<int, std::string> texts = detail::DefinitionTexts(doc);
+  const std::vector<std::pair<SmartShape, bool>> shapes = ShapesShown(doc);
   for (int staff : order) {
     const StaffSpec* spec = doc.FindStaff(staff);
     if (spec == nullptr) continue;
@@ -160,9 +182,9 @@ std::string DumpMusic(const ScoreDocument& doc, int first, int last) {
     }
     for (const MeasureText& t : doc.measureTexts)
       if (t.staff == staff && t.measure >= first && t.measure <= last) out << "  " << MeasureTextLine(t) << "\n";
-    for (const SmartShape& shape : doc.smartShapes) {
+    for (const auto& [shape, raw] : shapes) {
       if (shape.start.staff == staff && shape.start.measure <= last && shape.end.measure >= first)
-        out << "  " << ShapeLine(shape) << "\n";
+        out << "  " << ShapeLine(shape) << (raw ? " (raw records)" : "") << "\n";
     }
   }
   return out.str();

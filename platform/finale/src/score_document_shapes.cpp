@@ -179,22 +179,31 @@ void InstallSmartShapes(const std::vector<SmartShape>& shapes) {
   }
 }
 
+SmartShape ShapeOfRecord(int number, const EDTSmartShapeNative& rec) {
+  SmartShape s;
+  s.number = number;
+  s.type = rec.type;
+  s.flags = rec.flags;
+  s.flags2 = rec.flags2;
+  s.entryAttached = (rec.flags2 & kShapeEntryAttached) != 0;
+  s.start = {rec.start.endPoint.staff, rec.start.endPoint.measure, rec.start.endPoint.position};
+  s.end = {rec.end.endPoint.staff, rec.end.endPoint.measure, rec.end.endPoint.position};
+  s.startHeight = rec.start.endPointAdj.vOffset;
+  s.endHeight = rec.end.endPointAdj.vOffset;
+  s.width = rec.shapeControl.first.height;
+  return s;
+}
+
+SmartShape ShapeOfRecord(int number, const std::vector<uint8_t>& bytes) {
+  return ShapeOfRecord(number, BodyOf<EDTSmartShapeNative>(bytes));
+}
+
 std::vector<SmartShape> CaptureSmartShapes(const Renumbering& renumber) {
   const ShapeRecords records;
   const int measures = fs::MeasureCount();
   std::vector<SmartShape> out;
   for (const auto& [number, rec] : records.shapes) {
-    SmartShape s;
-    s.number = number;
-    s.type = rec.type;
-    s.flags = rec.flags;
-    s.flags2 = rec.flags2;
-    s.entryAttached = (rec.flags2 & kShapeEntryAttached) != 0;
-    s.start = {rec.start.endPoint.staff, rec.start.endPoint.measure, rec.start.endPoint.position};
-    s.end = {rec.end.endPoint.staff, rec.end.endPoint.measure, rec.end.endPoint.position};
-    s.startHeight = rec.start.endPointAdj.vOffset;
-    s.endHeight = rec.end.endPointAdj.vOffset;
-    s.width = rec.shapeControl.first.height;
+    SmartShape s = ShapeOfRecord(number, rec);
     if (s.start.staff < 1 || s.end.staff < 1 || s.start.measure < 1 || s.start.measure > s.end.measure ||
         s.end.measure > measures) {
       continue;
@@ -335,6 +344,21 @@ void DropShapesOnEntriesGone() {
     RemoveFromLists(data.records, tag, [&gone, tag](int64_t group, fs::detail::RecordBytes bytes) {
       return NamesAShapeGone(tag, group, bytes, gone);
     });
+}
+
+std::vector<fs::Record> UnreadShapeRecords(const std::vector<SmartShape>& readable, const EntryHeld& held) {
+  const fs::detail::DocumentData& data = fs::detail::Current().data;
+  std::vector<fs::Record> out;
+  if (!data.records.HoldsAny(kTagSmartShape)) return out;
+  std::set<int> read;
+  for (const SmartShape& s : readable) read.insert(s.number);
+  data.records.ForEachOf(kTagSmartShape, [&](const fs::detail::StoreKey& key, fs::detail::RecordBytes bytes) {
+    const auto number = static_cast<int>(key.group);
+    if (key.sub != 0 || key.index != 0 || read.contains(number) || OnEntryGone(bytes, held)) return;
+    out.push_back({kTagSmartShape, fs::OtherKey(static_cast<uint16_t>(number)),
+                   std::vector<uint8_t>(bytes.begin(), bytes.end())});
+  });
+  return out;
 }
 
 void MarkEntriesHoldingShapes() {

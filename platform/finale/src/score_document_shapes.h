@@ -26,6 +26,11 @@ using Renumbering = std::map<int32_t, int32_t>;
 // measure. Throws DocumentError naming the shape.
 void InstallSmartShapes(const std::vector<SmartShape>& shapes);
 
+// The readable fields of a shape's record (entries as the record numbers
+// them); a record shorter than 92 bytes reads as followed by zeros.
+SmartShape ShapeOfRecord(int number, const EDTSmartShapeNative& record);
+SmartShape ShapeOfRecord(int number, const std::vector<uint8_t>& bytes);
+
 // The shapes of the current document that read as a readable shape: the
 // record's ends lie in the score, every measure it spans has its 'otMx'
 // assignment with the center shapes installing makes, and an entry-attached
@@ -46,6 +51,13 @@ std::set<int> ShapesOnEntriesGone(const std::vector<finale_standin::Record>& rec
 // Whether the record is one of such a shape: its record, a center shape of
 // it, or an assignment or entry mark naming it.
 bool ShapeRecordGone(const finale_standin::Record& record, const std::set<int>& gone);
+
+// The shape records ('O\x08Sx' at inci 0) of the current document whose
+// number names none of the `readable` shapes, in number order, but those
+// attached to an entry that `held` says no cell holds: the records of the
+// shapes a save keeps raw, as the readable part cannot express them.
+std::vector<finale_standin::Record> UnreadShapeRecords(const std::vector<SmartShape>& readable,
+                                                       const EntryHeld& held);
 
 // Opening, once every record is written: the shapes of ShapesOnEntriesGone
 // go from the current document with every record ShapeRecordGone names, the

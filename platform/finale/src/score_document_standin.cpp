@@ -741,6 +741,18 @@ std::vector<RawRecord> CurrentRawRecords(uint32_t tag) {
   return out;
 }
 
+ScoreDocument CaptureShownDocument() {
+  if (!fs::CurrentDocument()) throw DocumentError("no document is open");
+  Renumbering renumber;
+  NoteRenumbering noteIds;
+  NoteCounts noteCounts;
+  ScoreDocument doc = CaptureReadable(renumber, noteIds, noteCounts);
+  const detail::EntryHeld held = [&renumber](int32_t entry) { return renumber.contains(entry); };
+  for (const fs::Record& rec : detail::UnreadShapeRecords(doc.smartShapes, held))
+    if (auto r = FromHostRecord(rec, &renumber, &noteIds, &noteCounts)) doc.records.push_back(std::move(*r));
+  return doc;
+}
+
 ScoreDocument CaptureCurrentDocument(bool withRecords) {
   std::optional<fs::DocumentId> current = fs::CurrentDocument();
   if (!current) throw DocumentError("no document is open");

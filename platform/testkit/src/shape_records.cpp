@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <set>
+#include <string>
 
 namespace testkit {
 
@@ -85,6 +88,47 @@ std::vector<int> CenterShapes(int shape) {
   for (const fs::Record& rec : fs::AllRecords())
     if (rec.tag == kTagCenterShape && rec.key.detail.cmper1 == shape) out.push_back(rec.key.detail.cmper2);
   return out;
+}
+
+std::vector<std::string> MeasureAssignmentFaults() {
+  std::map<std::pair<int, int>, std::vector<int>> marks;  // (shape, measure) -> center shapes named there
+  for (const scoredoc::RawRecord& r : scoredoc::CurrentRawRecords(kTagSmartShapeMeasMark)) {
+    const auto mark = BodyOf<EDTSmartShapeMeasMarkNative>(r.bytes);
+    marks[{static_cast<uint16_t>(mark.shape), r.cmper}].push_back(mark.centerShape);
+  }
+  std::set<std::pair<int, int>> centers;  // (shape, center shape)
+  for (const scoredoc::RawRecord& r : scoredoc::CurrentRawRecords(kTagCenterShape))
+    if (r.inci == 0) centers.insert({r.cmper, r.cmper2});
+  std::vector<std::string> faults;
+  std::set<std::pair<int, int>> spanned;  // (shape, measure)
+  for (const scoredoc::RawRecord& r : scoredoc::CurrentRawRecords(kTagSmartShape)) {
+    if (r.inci != 0) continue;
+    const auto shape = BodyOf<EDTSmartShapeNative>(r.bytes);
+    const int first = shape.start.endPoint.measure;
+    const int last = shape.end.endPoint.measure;
+    const std::string name = "shape " + std::to_string(r.cmper) + ": measure ";
+    for (int m = first; m <= last; ++m) {
+      spanned.insert({r.cmper, m});
+      const auto found = marks.find({r.cmper, m});
+      const std::string at = name + std::to_string(m);
+      if (found == marks.end() || found->second.size() != 1) {
+        faults.push_back(at + " holds " + std::to_string(found == marks.end() ? 0 : found->second.size()) +
+                         " assignments of it");
+        continue;
+      }
+      const int center = found->second.front();
+      if (m == first || m == last) {
+        if (center != 0) faults.push_back(at + ", an end, names center shape " + std::to_string(center));
+      } else if (centers.count({r.cmper, center}) == 0) {
+        faults.push_back(at + ", inside it, names center shape " + std::to_string(center) + ", which is not there");
+      }
+    }
+  }
+  for (const auto& [where, named] : marks)
+    if (spanned.count(where) == 0)
+      faults.push_back("measure " + std::to_string(where.second) + " holds an assignment of shape " +
+                       std::to_string(where.first) + ", which does not span it");
+  return faults;
 }
 
 }  // namespace testkit

@@ -16,6 +16,7 @@
 #include "host/staff_styles.h"
 #include "model/measure_expression_index.h"
 #include "model/score_expressions.h"
+#include "model/smart_shape_records.h"
 #include "model/smart_shapes.h"
 #include "tools/common/align_move_rows.h"
 #include "tools/common/dynamics_alignment.h"
@@ -143,7 +144,7 @@ bool TPartDistribution::ProcessTarget() {
     CopyScoreExpressions(first, last, Region, sourceStaff, targetStaff);
     if (Options.copyClefs) CopyClefs(sourceStaff, targetStaff, first, last);
     CopyStaffStyles(sourceStaff, targetStaff, first, last);
-    SmS.CopyMA(sourceStaff, targetStaff, first, last, true);
+    CopyMASmartShapes(sourceStaff, targetStaff, first, last);
   }
   {
     // The region's settings for the target, the same in each of its measures:

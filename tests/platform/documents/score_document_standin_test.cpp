@@ -10,7 +10,9 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -861,29 +863,69 @@ TEST_F(ScoreDocumentStandinTest, SmartShapesSurviveACaptureAndFollowTheirEntries
   EXPECT_EQ(EntryAssignments(2), std::vector<int>{5});
 }
 
+// A shape whose assignments are not those loading makes is no readable
+// shape: it stays the raw records it is, in the save and in the document
+// opened again, record for record. The dump shows every shape all the same,
+// as before the damage, each the readable part could not read marked as
+// held by raw records: in the open document, the saved one and the one
+// opened again. (A save keeps raw also a readable shape whose assignments
+// would come back at other incis beside such a shape's.)
 TEST_F(ScoreDocumentStandinTest, ShapesWhoseAssignmentsDoNotMatchStayRawAndSurviveAReload) {
   struct Case {
     const char* what;
     std::function<void()> damage;
     int unreadable;  // the shape that stays raw
+    std::vector<int> shownRaw, savedRaw;  // the shapes the dump marks, of the open and of the saved document
   } cases[] = {
-      {"an inner measure's assignment is gone", [] { fs::DeleteRecord(kTagSmartShapeMeasMark, fs::OtherKey(3, 0)); }, 4},
-      {"a center shape is gone", [] { fs::DeleteRecord(kTagCenterShape, fs::DetailKey(5, 2)); }, 5},
-      {"an entry assignment is gone", [] { fs::DeleteRecord(kTagSmartShapeEntMark, fs::EntryDetailKey(9, 0)); }, 6},
+      {"an inner measure's assignment is gone",
+       [] { fs::DeleteRecord(kTagSmartShapeMeasMark, fs::OtherKey(3, 0)); },
+       4,
+       {4},
+       {4, 5}},
+      {"a center shape is gone", [] { fs::DeleteRecord(kTagCenterShape, fs::DetailKey(5, 2)); }, 5, {5}, {5}},
+      {"an entry assignment is gone",
+       [] { fs::DeleteRecord(kTagSmartShapeEntMark, fs::EntryDetailKey(9, 0)); },
+       6,
+       {6},
+       {6}},
       {"an assignment stands alone at a later inci",
        [] {
          fs::DeleteRecord(kTagSmartShapeMeasMark, fs::OtherKey(1, 0));
          fs::DeleteRecord(kTagSmartShapeMeasMark, fs::OtherKey(1, 1));
          fs::PutRecord(kTagSmartShapeMeasMark, fs::OtherKey(1, 3), {2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
        },
-       2},
+       2,
+       {6},
+       {2, 6}},
   };
+  constexpr std::string_view kRaw = " (raw records)";
+  // The dump without its marks, and the shapes it marks.
+  const auto unmarked = [kRaw](std::string dump) {
+    for (std::size_t at = dump.find(kRaw); at != std::string::npos; at = dump.find(kRaw, at)) dump.erase(at, kRaw.size());
+    return dump;
+  };
+  const auto marked = [kRaw](const std::string& dump) {
+    std::vector<int> shapes;
+    std::istringstream lines(dump);
+    for (std::string line; std::getline(lines, line);)
+      if (line.ends_with(kRaw)) shapes.push_back(std::stoi(line.substr(line.find("shape ") + 6)));
+    return shapes;
+  };
+  const auto shown = [] { return scoredoc::DumpMusic(scoredoc::CaptureShownDocument(), 1, 5); };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     WithShapes().Build();
+    const std::string intact = shown();
+    ASSERT_TRUE(marked(intact).empty()) << intact;
     c.damage();
+    const std::string damagedDump = shown();
+    EXPECT_EQ(unmarked(damagedDump), intact);
+    EXPECT_EQ(marked(damagedDump), c.shownRaw);
     const std::vector<fs::Record> damaged = fs::AllRecords();
     const ScoreDocument saved = scoredoc::CaptureCurrentDocument();
+    const std::string savedDump = scoredoc::DumpMusic(saved, 1, 5);
+    EXPECT_EQ(unmarked(savedDump), intact) << "the saved document";
+    EXPECT_EQ(marked(savedDump), c.savedRaw) << "the saved document";
     bool readable = false;
     for (const scoredoc::SmartShape& shape : saved.smartShapes) readable |= shape.number == c.unreadable;
     EXPECT_FALSE(readable);
@@ -892,6 +934,7 @@ TEST_F(ScoreDocumentStandinTest, ShapesWhoseAssignmentsDoNotMatchStayRawAndSurvi
     EXPECT_TRUE(raw);
 
     scoredoc::InstallScoreDocument(saved, "reloaded.json");
+    EXPECT_EQ(shown(), damagedDump) << "opened again";
     const std::vector<fs::Record> reloaded = fs::AllRecords();
     ASSERT_EQ(reloaded.size(), damaged.size());
     for (std::size_t i = 0; i < reloaded.size(); ++i) {

@@ -3,7 +3,9 @@
 #include "tools/parts/cue_label.h"
 
 #include <finale_standin.h>
+#include <testkit/record_places.h>
 #include <testkit/score_builder.h>
+#include <testkit/shape_records.h>
 
 #include <array>
 #include <cstring>
@@ -222,6 +224,47 @@ TEST_F(CueLabelTest, SlursInsideTheCueAreCopied) {
   EDTSmartShapeMeasMarkNative middle{};
   ASSERT_TRUE(fx_loadother(kTagSmartShapeMeasMark, 2, 1, &middle, sizeof middle));
   EXPECT_NE(+middle.centerShape, 0);
+}
+
+// Shapes placed by position go into the cue with the music they start on,
+// each whole (an assignment in every measure it spans, a center shape in
+// each inner one), by the one copier Smart Distribution uses too: a shape
+// that starts before the cued measures stays on the Flute alone, and one
+// whose copy the Oboe already holds stands there once. Cue notes of the
+// Flute's measures 2-3 into the Oboe.
+TEST_F(CueLabelTest, ShapesPlacedByPositionGoWithTheMusicTheyStartOn) {
+  using S = scoredoc::SmartShape;
+  struct Row {
+    const char* what;
+    std::vector<S> shapes;
+    std::vector<std::string> after;
+  } rows[] = {
+      {"a decrescendo over the two cued measures and the next",
+       {S{.number = 1, .type = kShapeDecrescendo, .start = {1, 2, 0}, .end = {1, 4, 2048}}},
+       {"decrescendo staff 1 m2 0 .. staff 1 m4 2048", "decrescendo staff 2 m2 0 .. staff 2 m4 2048"}},
+      {"a crescendo from the measure before the cue into it",
+       {S{.number = 1, .type = kShapeCrescendo, .start = {1, 1, 0}, .end = {1, 3, 2048}}},
+       {"crescendo staff 1 m1 0 .. staff 1 m3 2048"}},
+      {"a crescendo the Oboe holds as well",
+       {S{.number = 1, .type = kShapeCrescendo, .start = {1, 2, 0}, .end = {1, 3, 1024}},
+        S{.number = 2, .type = kShapeCrescendo, .start = {2, 2, 0}, .end = {2, 3, 1024}},
+        S{.number = 3, .type = kShapeDecrescendo, .start = {1, 3, 2048}, .end = {1, 3, 3072}}},
+       {"crescendo staff 1 m2 0 .. staff 1 m3 1024", "crescendo staff 2 m2 0 .. staff 2 m3 1024",
+        "decrescendo staff 1 m3 2048 .. staff 1 m3 3072", "decrescendo staff 2 m3 2048 .. staff 2 m3 3072"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    testkit::ScoreBuilder b;
+    b.Measures(4).Staff("Flute").Layer(1, "c5/w | d5/w | e5/w | f5/w").Staff("Oboe");
+    for (const S& shape : row.shapes) b.SmartShape(shape);
+    b.Build();
+    Select(2, 0, 3, kEndOfMeasure, 1, 1);
+    EXPECT_EQ(Run({0, 1}), 1);
+    EXPECT_EQ(testkit::MusicOf(2, 2, 4) + " | " + testkit::MusicOf(2, 3, 4), "d5/w | e5/w");
+    EXPECT_EQ(testkit::ShapePlaces(), row.after);
+    EXPECT_EQ(testkit::MeasureAssignmentFaults(), std::vector<std::string>{});
+    for (finale_standin::DocumentId doc : finale_standin::Documents()) finale_standin::CloseDocument(doc);
+  }
 }
 
 // Chords: copied to another staff on hosts from 2010, never to the staff

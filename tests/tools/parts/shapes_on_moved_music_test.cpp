@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -528,16 +529,20 @@ TEST_F(ShapesOnMovedMusicTest, AHairpinAlignedAfterTheLayersWentToSeparateStaves
 }
 
 // Hairpins placed by position on music that Smart Distribution moves,
-// region by region of its plan, by Finale's clear, copy and paste. Each row:
-// the staves with their music, the measures selected (from the first), the
-// hairpins (each from `from` EDU in its first measure to `to` in its last),
-// whether the run asks to add staves, and where the hairpins stand after
-// it. The distribution runs over the selected measures of every staff from
-// the menu, with the dialog's defaults, Go pressed twice; every hairpin
-// stands once, as saved and opened again: on the staff that took its music,
-// or, where the run's own copy of the shapes placed by position did not
-// take it along, where it stood. Every step undone gives the document back,
-// and redone the document the two runs left.
+// region by region of its plan, by Finale's clear, copy and paste, and on
+// music Smart Explosion spreads over the staves it adds. Each row: the
+// command, the staves with their music, the measures selected, the hairpins
+// (each from `from` EDU in its first measure to `to` in its last), whether
+// the run asks to add staves, and where the hairpins stand after it. The
+// distribution runs over the selected measures of every staff, the
+// explosion over those of the first staff, from the menu, with the dialog's
+// defaults, Go pressed twice; every hairpin stands once, whole (an
+// assignment in each measure it spans, a center shape in each inner one,
+// as Finale draws it), as the dump shows it and as saved and opened again:
+// on the staff that took the music it starts on, or, where the run's own
+// copy of the shapes placed by position did not take it along, where it
+// stood. Every step undone gives the document back, and redone the document
+// the two runs left.
 struct StaffMusic {
   const char* name;
   const char* clef;
@@ -551,15 +556,27 @@ struct Hairpin {
   int lastMeasure;
   int32_t to;
 };
+// The smart shapes the dump shows, one line each ("shape 1 decrescendo m1 0
+// .. m3 2048, heights -144 -144, width 36"), sorted.
+std::vector<std::string> ShownShapes() {
+  const scoredoc::ScoreDocument shown = scoredoc::CaptureShownDocument();
+  std::istringstream dump(scoredoc::DumpMusic(shown, 1, static_cast<int>(shown.measures.size())));
+  std::vector<std::string> shapes;
+  for (std::string line; std::getline(dump, line);)
+    if (line.rfind("  shape ", 0) == 0) shapes.push_back(line.substr(2));
+  std::sort(shapes.begin(), shapes.end());
+  return shapes;
+}
 TEST_F(ShapesOnMovedMusicTest, EachHairpinPlacedByPositionStandsOnceOnTheStaffItsMusicGoesTo) {
   struct Row {
     const char* what;
+    Command command;  // Distribution or Explosion
     int measures;
-    int selected;  // measures 1..selected of every staff
+    int firstSelected, lastSelected;  // measures of every staff, or of the first to explode
     std::vector<StaffMusic> staves;
     std::vector<Hairpin> hairpins;
     bool addsStaves;
-    std::vector<std::string> distributed;
+    std::vector<std::string> placed;
   };
   // Eighteen staves in double stops in measure 1, every fourth also in
   // measures 2-4, the seventeenth in a triple stop in measure 4: each staff's
@@ -595,10 +612,18 @@ TEST_F(ShapesOnMovedMusicTest, EachHairpinPlacedByPositionStandsOnceOnTheStaffIt
   const std::vector<StaffMusic> windsAndCello{{"Flute", "treble", "<c5 e5>/w | c5/w | c5/w"},
                                               {"Oboe", "treble", "e5/w | <d5 f5>/w | d5/w"},
                                               {"Cello", "bass", "c3/w | g2/w | c3/w"}};
+  // The same a measure later, with a fourth measure: measures 2-3 need four
+  // staves.
+  const std::vector<StaffMusic> windsAndCelloLater{{"Flute", "treble", "c5/w | <c5 e5>/w | c5/w | c5/w"},
+                                                   {"Oboe", "treble", "e5/w | e5/w | <d5 f5>/w | d5/w"},
+                                                   {"Cello", "bass", "c3/w | c3/w | g2/w | c3/w"}};
+  const auto D = Command::Distribution;
   const Row rows[] = {
       {"Flute, Cello and Choir: a crescendo in each of the Cello's measures, which go to staff 5 in measure 3 and "
        "to staff 3 in measure 4",
+       D,
        4,
+       1,
        4,
        {{"Flute", "treble", "c5/h d5/h | e5/w | <c5 e5 g5 b5>/w | <d5 f5>/w"},
         {"Cello", "bass", "c3/w | g2/w | a2/w | g2/w"},
@@ -608,52 +633,123 @@ TEST_F(ShapesOnMovedMusicTest, EachHairpinPlacedByPositionStandsOnceOnTheStaffIt
        {"crescendo staff 2 m1 0 .. staff 2 m1 3072", "crescendo staff 2 m2 0 .. staff 2 m2 3072",
         "crescendo staff 3 m4 0 .. staff 3 m4 3072", "crescendo staff 5 m3 0 .. staff 5 m3 3072"}},
       {"eighteen staves, each split in two, a decrescendo from measure 2 into measure 3 on every other one",
+       D,
        4,
+       1,
        4,
        eighteen(),
        decrescendos({1, 3, 5, 7, 9, 11, 13, 15}),
        false,
        decrescendosOn({1, 2, 5, 6, 9, 10, 13, 14, 17, 18, 21, 22, 25, 26, 29, 30})},
       {"a decrescendo over the two regions of the Cello's music, which both go to the staff added below",
+       D,
        2,
+       1,
        2,
        {{"Flute", "treble", "<c5 e5>/w | c5/w"}, {"Oboe", "treble", "e5/w | <d5 f5>/w"}, {"Cello", "bass", "c3/w | g2/w"}},
        {{2, 3, 1, 0, 2, 2048}},
        false,
        {"decrescendo staff 4 m1 0 .. staff 4 m2 2048"}},
       // Finale's copy of the Cello's measures 1-2 leaves the decrescendo,
-      // which reaches past them, and so does the run's own copy: it copies
-      // the shapes of the region it processes, and the first region,
-      // measure 1, holds no part of this one. It stays on the Cello's staff,
-      // over the Oboe's lower part and the Cello's measure 3.
+      // which reaches past them; the run's own copy takes it with the music
+      // it starts on, measure 2, to the staff added below, which took the
+      // Cello's measures 1-2 in one paste. There it stands, and no longer on
+      // the Cello's staff, whose measure 2 now holds the Oboe's lower part.
       {"a decrescendo from the Cello's last selected measure into the next, which the selection leaves",
+       D,
        3,
+       1,
        2,
        windsAndCello,
        {{2, 3, 2, 0, 3, 2048}},
        false,
-       {"decrescendo staff 3 m2 0 .. staff 3 m3 2048"}},
+       {"decrescendo staff 4 m2 0 .. staff 4 m3 2048"}},
       // The same beside a decrescendo of the Flute's, alike but for the
-      // staff: that one is no copy of the Cello's, and both stay (the Flute
+      // staff: that one is no copy of the Cello's, and stays (the Flute
       // keeps its music on its staff).
       {"the same decrescendo on the Flute and the Cello",
+       D,
        3,
+       1,
        2,
        windsAndCello,
        {{2, 1, 2, 0, 3, 2048}, {2, 3, 2, 0, 3, 2048}},
        false,
-       {"decrescendo staff 1 m2 0 .. staff 1 m3 2048", "decrescendo staff 3 m2 0 .. staff 3 m3 2048"}},
+       {"decrescendo staff 1 m2 0 .. staff 1 m3 2048", "decrescendo staff 4 m2 0 .. staff 4 m3 2048"}},
       // The same music, the decrescendo from measure 1 into measure 3: the
       // first region holds its start, and the run's own copy takes it with
-      // the Cello's music to the staff added below. There it stands, and no
-      // longer on the Cello's staff.
+      // the Cello's music to the staff added below, whole, with the center
+      // shape of measure 2. There it stands, and no longer on the Cello's
+      // staff.
       {"a decrescendo from the Cello's first selected measure past the selection",
+       D,
        3,
+       1,
        2,
        windsAndCello,
        {{2, 3, 1, 2048, 3, 1024}},
        false,
        {"decrescendo staff 4 m1 2048 .. staff 4 m3 1024"}},
+      {"a decrescendo over the Cello's three measures, from beat 1 to beat 3, two of them selected",
+       D,
+       3,
+       1,
+       2,
+       windsAndCello,
+       {{2, 3, 1, 0, 3, 2048}},
+       false,
+       {"decrescendo staff 4 m1 0 .. staff 4 m3 2048"}},
+      {"the same decrescendo, measure 1 alone selected",
+       D,
+       3,
+       1,
+       1,
+       windsAndCello,
+       {{2, 3, 1, 0, 3, 2048}},
+       false,
+       {"decrescendo staff 4 m1 0 .. staff 4 m3 2048"}},
+      {"measures 2-3 selected, a decrescendo over the Cello's measures 2-4",
+       D,
+       4,
+       2,
+       3,
+       windsAndCelloLater,
+       {{2, 3, 2, 0, 4, 2048}},
+       false,
+       {"decrescendo staff 4 m2 0 .. staff 4 m4 2048"}},
+      // The Oboe's measure 1 goes to staff 3, the Cello's music to staff 4.
+      {"a crescendo over the Oboe's three measures and a decrescendo over the Cello's",
+       D,
+       3,
+       1,
+       2,
+       windsAndCello,
+       {{3, 2, 1, 0, 3, 2048}, {2, 3, 1, 0, 3, 2048}},
+       false,
+       {"crescendo staff 3 m1 0 .. staff 3 m3 2048", "decrescendo staff 4 m1 0 .. staff 4 m3 2048"}},
+      // Finale's paste takes the decrescendo inside measure 1 along, and
+      // the run's own copy finds it there; the one reaching past the
+      // selection it copies still.
+      {"a decrescendo inside the Cello's measure 1 and one from there past the selection",
+       D,
+       3,
+       1,
+       2,
+       windsAndCello,
+       {{2, 3, 1, 0, 1, 3072}, {2, 3, 1, 2048, 3, 1024}},
+       false,
+       {"decrescendo staff 4 m1 0 .. staff 4 m1 3072", "decrescendo staff 4 m1 2048 .. staff 4 m3 1024"}},
+      // The explosion puts the Oboes' lower part on a staff it adds below
+      // the Cello: each part takes the decrescendo.
+      {"Smart Explosion of Oboes in double stops, a decrescendo over their three measures, two of them selected",
+       Command::Explosion,
+       3,
+       1,
+       2,
+       {{"Oboes", "treble", "<c5 e5>/w | <d5 f5>/w | <e5 g5>/w"}, {"Cello", "bass", "c3/w | g2/w | c3/w"}},
+       {{2, 1, 1, 0, 3, 2048}},
+       false,
+       {"decrescendo staff 1 m1 0 .. staff 1 m3 2048", "decrescendo staff 3 m1 0 .. staff 3 m3 2048"}},
   };
   int document = 0;
   for (const Row& row : rows) {
@@ -676,12 +772,14 @@ TEST_F(ShapesOnMovedMusicTest, EachHairpinPlacedByPositionStandsOnceOnTheStaffIt
     const std::vector<std::string> shapesBefore = testkit::ShapePlaces();
     const size_t steps = fs::DoneUndoSteps();
     const auto selectMeasures = [&row] {
-      Select(1, 0, row.selected, kEndOfMeasure, 1, static_cast<int>(row.staves.size()));
+      const int lastSlot = row.command == Command::Distribution ? static_cast<int>(row.staves.size()) : 1;
+      Select(row.firstSelected, 0, row.lastSelected, kEndOfMeasure, 1, lastSlot);
     };
     boxes_.clear();
     StartPluginIn(fs::Language::English);
     selectMeasures();
-    ASSERT_TRUE(ChooseMenuItem(u"QD &Smart Distribution of grouped parts ..."));
+    ASSERT_TRUE(ChooseMenuItem(row.command == Command::Distribution ? u"QD &Smart Distribution of grouped parts ..."
+                                                                    : u"QD Smart &Explosion of multi-part staves..."));
     TDActOpt* dialog = ModelessOptionsDialog();
     ASSERT_NE(dialog, nullptr);
     if (row.addsStaves) AnswerBox(u"YesBtn");
@@ -694,7 +792,11 @@ TEST_F(ShapesOnMovedMusicTest, EachHairpinPlacedByPositionStandsOnceOnTheStaffIt
       ExpectTheSameOnceSavedAndOpened([&row] {
         std::vector<std::string> shapes = testkit::ShapePlaces();
         std::sort(shapes.begin(), shapes.end());
-        EXPECT_EQ(shapes, row.distributed);
+        EXPECT_EQ(shapes, row.placed);
+        EXPECT_EQ(testkit::MeasureAssignmentFaults(), std::vector<std::string>{});
+        const std::vector<std::string> shown = ShownShapes();
+        EXPECT_EQ(shown.size(), shapes.size()) << "the dump shows every hairpin";
+        for (const std::string& line : shown) EXPECT_EQ(line.find("raw records"), std::string::npos) << line;
       });
     }
     EXPECT_EQ(boxes_.size(), row.addsStaves ? 1u : 0u);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -33,5 +34,12 @@ std::vector<std::pair<int, int>> MeasureAssignments(int measure);
 std::vector<int> EntryAssignments(int32_t entry);
 // The numbers of the shape's center shapes ('D\x03Cx'), ascending.
 std::vector<int> CenterShapes(int shape);
+// Every way the shapes and their measure assignments ('otMx') disagree, one
+// line each, as Finale draws a shape by them: a measure the shape spans
+// that holds no assignment of it or more than one, an end measure's
+// assignment naming a center shape, an inner measure's naming none or one
+// that is not there ('D\x03Cx'), and an assignment in a measure its shape
+// does not span. Empty when they agree.
+std::vector<std::string> MeasureAssignmentFaults();
 
 }  // namespace testkit
