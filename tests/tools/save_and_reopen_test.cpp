@@ -655,10 +655,12 @@ constexpr const char* kLinksOfNoEntry = R"({
 // music measure 3 gets next takes the entry numbers 5, 6 ... (and a second
 // paste 9, 10 ...), by Finale's Ctrl+C of measure 1 and Ctrl+V onto measure
 // 3, or by Fill with rests from the menu over it: each new entry's link
-// record is its own, zeros beyond its links, not the raw bytes under its
-// number. After each of two runs, in the document saved and opened again,
-// undone and redone: an entry no cell holds has no link record, entry 2's
-// keeps its bytes, and the save keeps entry 2's alone as a raw record.
+// record is its own, not the raw bytes under its number: zeros beyond its
+// links, but where Finale pasted it from entry 2, whose bytes beyond its
+// links it carries. After each of two runs, in the document saved and
+// opened again, undone and redone: an entry no cell holds has no link
+// record, entry 2's keeps its bytes, and the save keeps entry 2's and that
+// of its pasted copy alone as raw records.
 TEST_F(SaveAndReopenTest, TheLinkRecordsOfEntriesNoCellHoldsComeBackOnNoNewMusic) {
   // Entry 2's link record as the document writes it: its links 1 and 3,
   // bytes 0-3 and 12-15 set, the rest zeros.
@@ -673,21 +675,30 @@ TEST_F(SaveAndReopenTest, TheLinkRecordsOfEntriesNoCellHoldsComeBackOnNoNewMusic
     return bytes;
   };
   FillEmptyMeasure3(kLinksOfNoEntry, "links of no entry.json", 5, [&] {
+    // Measure 3 holds a paste of measure 1: its second entry is entry 2's copy.
+    const bool pasted = testkit::MusicOf(1, 3) == testkit::MusicOf(1, 1);
+    std::vector<int32_t> carrying{2};
     for (int32_t entry = 1; entry <= 12; ++entry) {
       SCOPED_TRACE("entry " + std::to_string(entry));
       const std::optional<std::vector<uint8_t>> links = fs::GetRecord(kTagEntry, fs::EntryKey(entry));
-      if (testkit::EntryPlace(entry) == "no entry") {
+      const std::string place = testkit::EntryPlace(entry);
+      if (place == "no entry") {
         EXPECT_FALSE(links.has_value());
         continue;
       }
+      if (pasted && place == "staff 1 layer 1 m3 entry 1") carrying.push_back(entry);
       ASSERT_TRUE(links.has_value());
       ASSERT_EQ(links->size(), sizeof(EDTEntry));
-      EXPECT_EQ(beyondLinks(*links),
-                entry == 2 ? beyondLinks(heldLinks) : std::vector<uint8_t>(sizeof(EDTEntry) - 2 * sizeof(int32_t)));
+      EXPECT_EQ(beyondLinks(*links), std::find(carrying.begin(), carrying.end(), entry) != carrying.end()
+                                         ? beyondLinks(heldLinks)
+                                         : std::vector<uint8_t>(sizeof(EDTEntry) - 2 * sizeof(int32_t)));
     }
     const scoredoc::ScoreDocument document = scoredoc::CaptureCurrentDocument();
-    ASSERT_EQ(document.records.size(), 1u) << scoredoc::WriteScoreDocument(document);
-    EXPECT_EQ(document.records[0].tag, kTagEntry);
+    ASSERT_EQ(document.records.size(), carrying.size()) << scoredoc::WriteScoreDocument(document);
+    for (const scoredoc::RawRecord& r : document.records) {
+      EXPECT_EQ(r.tag, kTagEntry);
+      EXPECT_EQ(beyondLinks(r.bytes), beyondLinks(heldLinks));
+    }
     EXPECT_EQ(document.records[0].cmper, 2);
     EXPECT_EQ(document.records[0].bytes, heldLinks);
   });
