@@ -64,7 +64,7 @@ struct HostRun {
 // How long a scenario may run before the host is ended (SIGALRM): far more
 // than the longest takes under the sanitizers, so that only a host that
 // hangs meets it.
-constexpr unsigned kLongestScenario = 300;  // seconds
+constexpr unsigned kLongestScenario = 120;  // seconds
 
 // Runs the host program from the repository root on a script given relative
 // to it, so that messages name the script the same way on every machine; in

@@ -122,6 +122,7 @@ TEST_F(HostServicesTest, FilesWrittenAndReadThroughHandles) {
 TEST_F(HostServicesTest, OnlyARegularFileIsOpenedThroughAHandle) {
   win_standin::SetDriveRoot(root.string());
   const fs::path finale = root / "Program Files" / "Finale";
+  for (const char* left : {"pipe", "zero", "link.pdf", "socket"}) fs::remove(finale / left);  // a run ended by its alarm
   ASSERT_EQ(::mkfifo((finale / "pipe").c_str(), 0644), 0);
   fs::create_symlink("/dev/zero", finale / "zero");
   fs::create_symlink("Manual.pdf", finale / "link.pdf");

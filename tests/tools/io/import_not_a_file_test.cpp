@@ -45,6 +45,7 @@ class ImportNotAFileTest : public ImportTest {
   // A socket bound at `name` in the test's folder, listening; its path.
   std::string Socket(const char* name) {
     const std::string path = (folder_ / name).string();
+    std::filesystem::remove(path);  // one a run ended by its alarm left
     socket_ = ::socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
@@ -56,6 +57,7 @@ class ImportNotAFileTest : public ImportTest {
   // A fifo nobody writes at `name` in the test's folder; its path.
   std::string Fifo(const char* name) const {
     const std::string path = (folder_ / name).string();
+    std::filesystem::remove(path);  // one a run ended by its alarm left
     EXPECT_EQ(::mkfifo(path.c_str(), 0644), 0) << path;
     return path;
   }
