@@ -7,11 +7,10 @@
 // failed action, 2 for wrong usage.
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include <finale_standin.h>
+#include <score_document.h>
 #include <vcl_standin.h>
 #include <win_standin.h>
 
@@ -56,17 +55,19 @@ int main(int argc, char** argv) {
   // program.
   std::signal(SIGXFSZ, SIG_IGN);
 
-  std::ifstream in(scriptPath, std::ios::binary);
-  if (!in) {
-    std::cerr << scriptPath << ": cannot open the script\n";
+  // Read as every file the user names: a fifo, a device or a folder is
+  // refused at once.
+  std::string text;
+  try {
+    text = scoredoc::ReadFileText(scriptPath);
+  } catch (const scoredoc::DocumentError& e) {
+    std::cerr << e.what() << "\n";
     return kExitFailed;
   }
-  std::stringstream text;
-  text << in.rdbuf();
 
   std::vector<quodeck_host::Command> commands;
   try {
-    commands = quodeck_host::ParseScript(text.str());
+    commands = quodeck_host::ParseScript(text);
   } catch (const quodeck_host::ScriptError& e) {
     std::cerr << scriptPath << ":" << e.Line() << ": " << e.what() << "\n";
     return kExitFailed;

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 
@@ -174,11 +173,15 @@ std::vector<std::string> DescribeRecords(uint32_t tag) {
 }
 
 std::vector<std::string> DescribeTextFile(const std::string& shownPath, const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read the file " + shownPath);
-  std::stringstream whole;
-  whole << in.rdbuf();
-  const std::string text = whole.str();
+  std::string text;
+  try {
+    text = scoredoc::ReadFileText(path);
+  } catch (const scoredoc::DocumentError& e) {
+    // Name the file as the script wrote it.
+    std::string what = e.what();
+    if (what.rfind(path, 0) == 0) what = shownPath + what.substr(path.size());
+    throw std::runtime_error(what);
+  }
   std::vector<std::string> lines;
   for (size_t at = 0; at < text.size();) {
     size_t end = text.find('\n', at);

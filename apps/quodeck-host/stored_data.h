@@ -33,7 +33,10 @@ std::vector<std::string> DescribeRecords(uint32_t tag);
 // The lines of a text file (`path` on the host), its 8-bit bytes written as
 // the registry's strings are (\xHH outside printable ASCII), under a heading
 // with the count; lines end at "\n", a "\r" before it is part of the line
-// end. Throws std::runtime_error when the file cannot be read.
+// end. The file is read as every file the user names (scoredoc::ReadFileText:
+// a fifo, device, socket or folder is refused at once). Throws
+// std::runtime_error when the file cannot be read, naming it as shown
+// ("out.txt: cannot open the file: not a regular file").
 //   File $TMP/export.txt: 2 lines
 //     Staff no. [ID],Staff Name,Data Type,Data
 //     (an empty line shows as nothing)

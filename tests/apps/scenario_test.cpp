@@ -5,7 +5,11 @@
 // expected files from what the host printed (check them before keeping them).
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +22,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <testkit/hang_guard.h>
 
 namespace {
 
@@ -55,9 +61,22 @@ struct HostRun {
   std::string transcript;  // stdout, then "--- stderr ---" and "--- exit N ---" sections
 };
 
-// Runs `command` through the shell, in a process whose files may grow to
-// `fileSizeLimit` bytes (as under `ulimit -f`); its wait status.
-int RunShell(const std::string& command, rlim_t fileSizeLimit) {
+// How long a scenario may run before the host is ended (SIGALRM): far more
+// than the longest takes under the sanitizers, so that only a host that
+// hangs meets it.
+constexpr unsigned kLongestScenario = 120;  // seconds
+
+// Runs the host program from the repository root on a script given relative
+// to it, so that messages name the script the same way on every machine; in
+// a process whose files may grow to `fileSizeLimit` bytes (as under `ulimit
+// -f`), ended after `seconds` (testkit::EndProgramAfter) where it hangs, its
+// exit then shown as "--- exit -1 ---".
+HostRun RunHost(const stdfs::path& script, rlim_t fileSizeLimit = RLIM_INFINITY,
+                unsigned seconds = kLongestScenario) {
+  stdfs::path work = TempFolder("qd-scenario-" + script.stem().string());
+  stdfs::path out = work / "stdout";
+  stdfs::path err = work / "stderr";
+  std::string relative = stdfs::relative(script, kSourceDir).string();
   const pid_t child = fork();
   if (child == 0) {
     struct rlimit limit {};
@@ -66,25 +85,19 @@ int RunShell(const std::string& command, rlim_t fileSizeLimit) {
       limit.rlim_cur = fileSizeLimit;
       if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
     }
-    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (chdir(kSourceDir.c_str()) != 0 || outFd < 0 || errFd < 0 || dup2(outFd, STDOUT_FILENO) < 0 ||
+        dup2(errFd, STDERR_FILENO) < 0) {
+      _exit(127);
+    }
+    testkit::EndProgramAfter(seconds);
+    execl(QD_HOST_EXE, QD_HOST_EXE, relative.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   int status = 0;
-  if (child < 0 || waitpid(child, &status, 0) != child) return -1;
-  return status;
-}
-
-// Runs the host program from the repository root on a script given relative
-// to it, so that messages name the script the same way on every machine.
-HostRun RunHost(const stdfs::path& script, rlim_t fileSizeLimit = RLIM_INFINITY) {
-  stdfs::path work = TempFolder("qd-scenario-" + script.stem().string());
-  stdfs::path out = work / "stdout";
-  stdfs::path err = work / "stderr";
-  std::string relative = stdfs::relative(script, kSourceDir).string();
-  std::string command = "cd " + Quote(kSourceDir.string()) + " && " + Quote(QD_HOST_EXE) + " " + Quote(relative) +
-                        " >" + Quote(out.string()) + " 2>" + Quote(err.string());
-  int status = RunShell(command, fileSizeLimit);
-  int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  const bool ended = child > 0 && waitpid(child, &status, 0) == child;
+  int code = ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   HostRun run;
   run.transcript = ReadFile(out);
   std::string errors = ReadFile(err);
@@ -262,6 +275,62 @@ TEST(Save, UnderAFileSizeLimitFailsWithTheSystemsReasonAndKeepsTheFile) {
   for (const auto& entry : stdfs::directory_iterator(work)) names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"save.qds", "score.json"}));
+  stdfs::remove_all(work);
+}
+
+// The host's lines that read a file the user names, given a path that names
+// no regular file: `open` and `file` of a fifo nobody writes, a link to it,
+// a socket, a device that never ends and a folder, and the script itself
+// named so. Each fails at once, naming the path as the script wrote it and
+// why, in the save's words (a host that would wait on the fifo or read the
+// device without end is ended and fails the row); the document opened
+// before is the only one Finale opened, and the fifo stays a fifo.
+TEST(Open, APathThatNamesNoRegularFileFailsAtOnceInTheSavesWords) {
+  constexpr unsigned kLongestRun = 30;  // seconds; a refusal takes far less
+  const stdfs::path work = TempFolder("qd-not-a-file");
+  const std::string example = (kSourceDir / "examples" / "quartet.json").string();
+  ASSERT_EQ(mkfifo((work / "pipe").c_str(), 0644), 0);
+  stdfs::create_symlink("pipe", work / "link-to-pipe");
+  stdfs::create_directory(work / "folder");
+  const int listening = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socketPath = (work / "socket").string();
+  socketPath.copy(address.sun_path, sizeof address.sun_path - 1);
+  ASSERT_EQ(bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(listening, 1), 0);
+  struct Row {
+    const char* path;
+    const char* reason;
+  };
+  const std::vector<Row> rows = {
+      {"pipe", "not a regular file"},     {"link-to-pipe", "not a regular file"},
+      {"socket", "not a regular file"},   {"/dev/zero", "not a regular file"},
+      {"folder", "Is a directory"},       {".", "Is a directory"},
+  };
+  const std::string script = stdfs::relative(work / "read.qds", kSourceDir).string();
+  for (const Row& row : rows) {
+    for (const char* verb : {"open", "file"}) {
+      SCOPED_TRACE(std::string(verb) + " " + row.path);
+      WriteFile(work / "read.qds", "open \"" + example + "\"\n" + verb + " " + row.path + "\ndump 1\n");
+      const HostRun run = RunHost(work / "read.qds", RLIM_INFINITY, kLongestRun);
+      EXPECT_NE(run.transcript.find("Opened \"String Quartet"), std::string::npos) << run.transcript;
+      const size_t line = run.transcript.rfind("> " + std::string(verb));
+      EXPECT_EQ(line == std::string::npos ? run.transcript : run.transcript.substr(line),
+                "> " + std::string(verb) + " " + row.path + "\n--- stderr ---\n" + script + ":2: " + row.path +
+                    ": cannot open the file: " + row.reason + "\n--- exit 1 ---\n");
+    }
+    SCOPED_TRACE(std::string("the script ") + row.path);
+    const stdfs::path named = row.path[0] == '/' ? stdfs::path(row.path) : work / row.path;
+    const HostRun run = RunHost(named, RLIM_INFINITY, kLongestRun);
+    const std::string shown = stdfs::relative(named, kSourceDir).string();
+    EXPECT_EQ(run.transcript, "--- stderr ---\n" + shown + ": cannot open the file: " + row.reason +
+                                  "\n--- exit 1 ---\n");
+  }
+  struct stat pipe {};
+  ASSERT_EQ(lstat((work / "pipe").c_str(), &pipe), 0);
+  EXPECT_TRUE(S_ISFIFO(pipe.st_mode)) << "the fifo stays";
+  close(listening);
   stdfs::remove_all(work);
 }
 

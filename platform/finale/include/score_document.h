@@ -210,6 +210,17 @@ class DocumentError : public std::runtime_error {
 ScoreDocument ReadScoreDocument(std::string_view json, const std::string& source);
 std::string WriteScoreDocument(const ScoreDocument& document);
 
+// The whole text of the file at `path`, a file the user named (a score
+// document, a script, a text file), reached by the one rule every opening
+// and saving of such a file follows (platform/finale/README.md, "Files the
+// user names"): links are followed, and only a regular file is opened; a
+// fifo, a device or a socket is refused at once, never opened nor waited
+// on, and so is a folder. Throws DocumentError naming the path and why:
+// "PATH: cannot open the file: not a regular file", "...: Is a directory",
+// "...: No such file or directory", "...: Permission denied"; a reading
+// that fails "PATH: cannot read the file: REASON".
+std::string ReadFileText(const std::string& path);
+// Reads a document file (ReadFileText, then ReadScoreDocument).
 ScoreDocument LoadScoreDocumentFile(const std::string& path);
 // Saves the document over the file at `path` without losing the user's: a
 // document that would not read back is refused before the file is touched;
@@ -227,7 +238,12 @@ ScoreDocument LoadScoreDocumentFile(const std::string& path);
 // file the save found and checked: where another file took its name
 // meanwhile, the save is refused and nothing changes ("...: cannot write
 // the file: another file took the name PATH while it was being saved;
-// nothing was changed"). The save waits for another program that holds a
+// nothing was changed"), as it is where the file was renamed away or
+// removed and nothing has its name ("...: cannot write the file: the file
+// PATH was renamed or removed while it was being saved; nothing was
+// changed"). A path that names no regular file is refused before anything
+// changes, by the rule of ReadFileText ("...: cannot write the file: not a
+// regular file", "...: Is a directory"). The save waits for another program that holds a
 // lease on the file to give it up, as any opening for writing does; where
 // the file is refused as held, nothing changes ("...: cannot write the
 // file: another program holds the file PATH and would not give it up;

@@ -23,8 +23,14 @@ namespace scoredoc::detail {
 namespace {
 
 namespace fs = std::filesystem;
+using win_standin::files::Descriptor;
+using win_standin::files::Fail;
+using win_standin::files::FileError;
+using win_standin::files::OpenFound;
+using win_standin::files::ReadAll;
+using win_standin::files::Reason;
+using win_standin::files::Target;
 
-constexpr int kMostLinksFollowed = 40;  // as the system's own path lookup
 constexpr std::string_view kTemporaryMark = ".saving-";
 constexpr std::string_view kKeptMark = ".kept-";
 constexpr std::size_t kRandomCharacters = 6;
@@ -34,194 +40,49 @@ constexpr mode_t kPrivateMode = 0600;  // until the file is given its own
 constexpr mode_t kPermissionBits = 07777;
 constexpr const char* kCapability = "security.capability";
 
-std::string Reason(int error) { return std::generic_category().message(error); }
-
-[[noreturn]] void Fail(int error) { throw FileWriteError(Reason(error)); }
-
-// Closes the descriptor it holds on every path.
-class Descriptor {
- public:
-  Descriptor() = default;
-  explicit Descriptor(int fd) : fd_(fd) {}
-  Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  Descriptor& operator=(Descriptor&& other) noexcept {
-    if (this != &other) {
-      if (fd_ >= 0) ::close(fd_);
-      fd_ = std::exchange(other.fd_, -1);
-    }
-    return *this;
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  // Closes it now; false (errno set) when the close reports an error, as a
-  // file system may that writes late.
-  bool Close() { return ::close(std::exchange(fd_, -1)) == 0; }
-
- private:
-  int fd_ = -1;
-};
-
-// Whether the link `link` (`st` is its own status) may be followed by the
-// saving user; `folder` is the folder that holds it. In a folder anyone may
-// write that is sticky (as the system's temporary folder), another user may
-// put a link where the user expects a file or a folder: such a link is
-// followed only where the user or the folder's owner owns it, as the
-// kernel's own lookup does where it is told to (fs.protected_symlinks). The
-// save reads links itself, so the kernel never sees them: the rule is kept
-// here, whatever that setting. Throws naming the link where it may not be
-// followed.
-void CheckLinkMayBeFollowed(const fs::path& link, const struct stat& st, int folder) {
-  if (st.st_uid == ::geteuid()) return;
-  struct stat holder {};
-  if (::fstat(folder, &holder) != 0) Fail(errno);
-  const bool shared = (holder.st_mode & S_ISVTX) != 0 && (holder.st_mode & S_IWOTH) != 0;
-  if (!shared || st.st_uid == holder.st_uid) return;
-  throw FileWriteError("the symbolic link " + link.string() +
-                       " is not followed: it is in a sticky folder anyone may write, and neither the saving user "
-                       "nor the folder's owner owns it");
-}
-
-// The names a path goes through, the last one at the front, the first at
-// the back, so that the next is taken from the back and a link's own names
-// put there in its place. A path that ends in "/" names a folder: it ends
-// in "." here, as the folder it names is never a file to write.
-std::vector<std::string> NamesOf(std::string_view path) {
-  std::vector<std::string> names;
-  if (!path.empty() && path.back() == '/') names.emplace_back(".");
-  while (!path.empty()) {
-    const std::size_t slash = path.rfind('/');
-    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-    if (!name.empty()) names.emplace_back(name);
-    path = slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
-  }
-  return names;
-}
-
-// Opens the folder a path starts from: the root for an absolute one, the
-// working folder for another; held for lookups alone.
-Descriptor OpenStart(bool absolute) {
-  Descriptor start(::open(absolute ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
-  if (start.get() < 0) Fail(errno);
-  return start;
-}
-
-// What a link says, read from the link the save holds (`st` its status).
-std::string ReadLink(int link, const struct stat& st) {
-  // A byte more than its status says, so that a whole reading is told from
-  // a cut one (some file systems give no size).
-  std::string text(static_cast<std::size_t>(st.st_size > 0 ? st.st_size + 1 : PATH_MAX), '\0');
-  for (;;) {
-    const ssize_t size = ::readlinkat(link, "", text.data(), text.size());
-    if (size < 0) Fail(errno);
-    if (static_cast<std::size_t>(size) < text.size()) {
-      text.resize(static_cast<std::size_t>(size));
-      return text;
-    }
-    text.resize(text.size() * 2);  // the link grew since its status was read
-  }
-}
-
-// Where the save writes, as the path's walk found it: the folder that holds
-// the file, held open, and the file's name in it; what the name was when
-// the walk looked (none where the file is still to be made) and that very
-// file, held for lookups alone (O_PATH: nothing of it was opened); and the
-// folder's path as the user's path and its links spell it, for messages.
-struct Target {
-  Descriptor folder;
-  std::string name;
-  std::optional<struct stat> file;
-  Descriptor found;
-  fs::path shownFolder;
-  fs::path Shown() const { return shownFolder / name; }
-};
-
-// Follows the path one name at a time, each looked up in the folder the
-// walk holds open and never through a link at that name, so that what is
-// judged is what is used: a link (one that names a folder too) is read by
-// the save and judged (CheckLinkMayBeFollowed) in the folder that holds it,
-// and its own names walked in its place; "." and ".." go where the system
-// takes them. Fails as the system's own lookup: ELOOP past
-// kMostLinksFollowed links, ENOTDIR where a file stands for a folder,
-// EISDIR where the path names a folder, ENAMETOOLONG for a path longer than
-// the system takes; a path whose last name is missing names a file to make.
-Target FindTarget(const std::string& path) {
-  if (path.empty()) Fail(ENOENT);
-  if (path.size() >= PATH_MAX) Fail(ENAMETOOLONG);
-  std::vector<std::string> ahead = NamesOf(path);
-  Descriptor folder = OpenStart(path.front() == '/');
-  fs::path shown = path.front() == '/' ? fs::path("/") : fs::path();
-  int linksFollowed = 0;
-  while (!ahead.empty()) {
-    const std::string name = std::move(ahead.back());
-    ahead.pop_back();
-    const bool last = ahead.empty();
-    if (name == "." || name == "..") {
-      if (last) Fail(EISDIR);
-      if (name == ".") continue;
-      Descriptor parent(::openat(folder.get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
-      if (parent.get() < 0) Fail(errno);
-      folder = std::move(parent);
-      shown /= name;
-      continue;
-    }
-    Descriptor entry(::openat(folder.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-    if (entry.get() < 0) {
-      if (errno == ENOENT && last) return {std::move(folder), name, std::nullopt, Descriptor(), shown};
-      Fail(errno);
-    }
-    struct stat st {};
-    if (::fstat(entry.get(), &st) != 0) Fail(errno);
-    if (S_ISLNK(st.st_mode)) {
-      if (++linksFollowed > kMostLinksFollowed) Fail(ELOOP);
-      CheckLinkMayBeFollowed(shown / name, st, folder.get());
-      const std::string next = ReadLink(entry.get(), st);
-      if (next.empty()) Fail(ENOENT);
-      if (next.front() == '/') {
-        folder = OpenStart(true);
-        shown = "/";
-      }
-      for (std::string& linked : NamesOf(next)) ahead.push_back(std::move(linked));
-      continue;
-    }
-    if (last) {
-      if (S_ISDIR(st.st_mode)) Fail(EISDIR);
-      if (!S_ISREG(st.st_mode)) throw FileWriteError("not a regular file");
-      return {std::move(folder), name, st, std::move(entry), shown};
-    }
-    if (!S_ISDIR(st.st_mode)) Fail(ENOTDIR);
-    folder = std::move(entry);
-    shown /= name;
-  }
-  Fail(EISDIR);  // not reached: a path, as a link, ends in a name ("." for "/")
-}
-
 // Whether the two statuses are of the same file of the same disk.
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-// Whether `name` in the target's folder is the file whose status is `file`
-// (the same file of the same disk, not a link to it).
-bool StillNames(const Target& target, const struct stat& file) {
+// What the name in the target's folder is now, against the file whose
+// status is `file` (looked at without following a link at the name).
+enum class NameNow { kThatFile, kAnotherFile, kGone };
+
+NameNow LookAtName(const Target& target, const struct stat& file) {
   struct stat now {};
-  return ::fstatat(target.folder.get(), target.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(now, file);
+  if (::fstatat(target.folder.get(), target.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0) {
+    return errno == ENOENT ? NameNow::kGone : NameNow::kAnotherFile;
+  }
+  return SameFile(now, file) ? NameNow::kThatFile : NameNow::kAnotherFile;
 }
 
-// Refuses the save of a file whose name another file took after the save
-// found it (another user may rename names in a shared folder).
-[[noreturn]] void FailTaken(const Target& target) {
-  throw FileWriteError("another file took the name " + target.Shown().string() +
-                       " while it was being saved; nothing was changed");
+// Refuses the save unless the name is still the file whose status is
+// `file`: where another file took the name after the save found it
+// (another user may rename names in a shared folder), or where the file was
+// renamed away or removed and nothing has the name (as may happen while the
+// save waits for a program that holds the file), nothing is changed.
+void CheckStillNames(const Target& target, const struct stat& file) {
+  switch (LookAtName(target, file)) {
+    case NameNow::kThatFile:
+      return;
+    case NameNow::kGone:
+      throw FileError("the file " + target.Shown().string() +
+                          " was renamed or removed while it was being saved; nothing was changed",
+                      FileError::Kind::kRefused);
+    case NameNow::kAnotherFile:
+      break;
+  }
+  throw FileError("another file took the name " + target.Shown().string() +
+                      " while it was being saved; nothing was changed",
+                  FileError::Kind::kRefused);
 }
 
 // Refuses the save of a file whose opening was refused because another
 // program holds it (EAGAIN, which the system answers where it will not
 // wait for the holder to give it up, as a file system may).
 [[noreturn]] void FailHeld(const Target& target) {
-  throw FileWriteError("another program holds the file " + target.Shown().string() +
-                       " and would not give it up; nothing was changed");
+  throw FileError("another program holds the file " + target.Shown().string() +
+                      " and would not give it up; nothing was changed",
+                  FileError::Kind::kRefused);
 }
 
 // The existing file the save writes, opened by the save, and its status as
@@ -231,25 +92,6 @@ struct OpenFile {
   bool readable = false;  // opened for reading too
   struct stat status {};
 };
-
-// Opens the file the walk found for `access` (O_RDWR or O_WRONLY) by the one
-// rule every opening of a file the save writes and did not make follows: the
-// very file the walk holds and checked (a regular file), opened again
-// through the process's own link to that descriptor (/proc/self/fd/N),
-// never by its name, whatever the name names by now. So no fifo or device
-// another user put at the name is ever opened, and the opening waits as any
-// opening for writing does: where another program (a desktop indexer, a
-// file server) holds a lease on the file, the system asks it to give the
-// file up and the opening waits until it has, or until the system takes
-// the lease from it (fs.lease-break-time). An opening a signal interrupts
-// is made again. No descriptor (errno set) where the system refuses it.
-Descriptor OpenFound(const Target& target, int access) {
-  const std::string held = "/proc/self/fd/" + std::to_string(target.found.get());
-  for (;;) {
-    Descriptor file(::open(held.c_str(), access | O_CLOEXEC));
-    if (file.get() >= 0 || errno != EINTR) return file;
-  }
-}
 
 // Opens the file the walk found (OpenFound) for reading and writing, or for
 // writing alone where the user may not read it. The system refuses it where
@@ -272,11 +114,11 @@ OpenFile OpenTheFile(const Target& target) {
     // again.
     const int error = errno;
     if (error == EWOULDBLOCK) FailHeld(target);  // EAGAIN by its other name
-    if (!StillNames(target, *target.file)) FailTaken(target);
+    CheckStillNames(target, *target.file);
     Fail(error);
   }
   if (::fstat(open.file.get(), &open.status) != 0) Fail(errno);
-  if (!SameFile(open.status, *target.file) || !StillNames(target, open.status)) FailTaken(target);
+  CheckStillNames(target, open.status);
   return open;
 }
 
@@ -386,21 +228,6 @@ int WriteOver(int fd, std::string_view text, bool& changed) {
 
 // Has what was written to the file reach the disk. 0, or the system's error.
 int Flush(int fd) { return ::fsync(fd) == 0 ? 0 : errno; }
-
-// The whole text of the file.
-std::string ReadAll(int fd) {
-  std::string text;
-  char buffer[1 << 16];
-  for (;;) {
-    const ssize_t read = ::pread(fd, buffer, sizeof buffer, static_cast<off_t>(text.size()));
-    if (read == 0) return text;
-    if (read < 0) {
-      if (errno == EINTR) continue;
-      Fail(errno);
-    }
-    text.append(buffer, static_cast<std::size_t>(read));
-  }
-}
 
 // Reserves room on the disk for the first `size` bytes of the file, without
 // changing its length or text, so that writing them cannot run out of room.
@@ -600,7 +427,7 @@ void WriteInPlace(const Target& target, OpenFile& open, std::string_view text) {
   }
   GiveBack(fd, before.st_mode, capability);
   if (holdsOld) GiveBackTime(fd, before);
-  throw FileWriteError(Reason(error) + lost);
+  throw FileError(Reason(error) + lost, FileError::Kind::kSystem, error);
 }
 
 // Gives the new file the owner and group of the file it replaces; false
@@ -709,7 +536,7 @@ Replaced WriteBesideAndRename(const Target& target, const OpenFile* existing, st
   // attributes untouched, and in a sticky folder that name is that user's
   // own (only a name's owner, or the folder's, may rename it). A new file's
   // name is not looked at: whatever took it since is replaced the same way.
-  if (existing && !StillNames(target, existing->status)) FailTaken(target);
+  if (existing) CheckStillNames(target, existing->status);
   if (::renameat(folder, temporary.name.c_str(), folder, target.name.c_str()) != 0) Fail(errno);
   removed.Keep();
   SyncFolder(folder);
@@ -719,7 +546,7 @@ Replaced WriteBesideAndRename(const Target& target, const OpenFile* existing, st
 }  // namespace
 
 void ReplaceFileContents(const std::string& path, const std::string& text) {
-  Target target = FindTarget(path);
+  Target target = win_standin::files::FindTarget(path, "the saving user");
   std::optional<OpenFile> existing;
   if (target.file) existing = OpenTheFile(target);
   if (const int error = CheckFileSizeLimit(text.size())) Fail(error);

@@ -5,17 +5,16 @@
 // any point leaves the user's text in the file.
 #pragma once
 
-#include <stdexcept>
 #include <string>
+
+#include "file_walk.h"
 
 namespace scoredoc::detail {
 
 // What went wrong, as the system says it ("Permission denied", "No such file
-// or directory", "No space left on device" ...).
-class FileWriteError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+// or directory", "No space left on device" ...), or a refusal in the save's
+// own words.
+using win_standin::files::FileError;
 
 // Puts `text` into the file at `path`:
 // - a symbolic link is followed: the file the link names gets the text, and
@@ -32,12 +31,16 @@ class FileWriteError : public std::runtime_error {
 //   anyone may write, and neither the saving user nor the folder's owner
 //   owns it". "." and ".." go where the system's lookup takes them, and
 //   more than 40 links fail as there ("Too many levels of symbolic links");
-// - the file the path leads to must be a regular file. The walk holds it
-//   for lookups alone, which opens nothing of it, and the save opens that
-//   very file again through the process's own link to that descriptor
-//   (/proc/self/fd/N), never by its name: a fifo or a device another user
-//   put at the name is never opened and never holds the save. The opening
-//   waits as any opening for writing does: a lease another program holds on
+// - the path is walked, and the file it leads to opened, by the one rule of
+//   file_walk.h, which every reading of a file the user names follows too:
+//   the file must be a regular file ("not a regular file" for a fifo, a
+//   device or a socket, "Is a directory" for a folder, refused before
+//   anything is made or changed). The walk holds it for lookups alone,
+//   which opens nothing of it, and the save opens that very file again
+//   through the process's own link to that descriptor (/proc/self/fd/N),
+//   never by its name: a fifo or a device another user put at the name is
+//   never opened and never holds the save. The opening waits as any
+//   opening for writing does: a lease another program holds on
 //   the file (a desktop indexer, a file server) is broken and the save goes
 //   on once that program gives the file up or the system takes the lease
 //   (fs.lease-break-time); an opening refused as the file is held (EAGAIN)
@@ -47,12 +50,14 @@ class FileWriteError : public std::runtime_error {
 //   file took the name in the meantime (another user may rename names in a
 //   shared folder), the save is refused before anything is made or changed,
 //   with "another file took the name PATH while it was being saved; nothing
-//   was changed". The files the save makes beside it are created
-//   exclusively: no other file is opened in their place. From then on the
-//   file is reached through what the save opened alone: whether the user
-//   may write it is judged on it, and its owner, group, permission bits,
-//   count of links and extended attributes are read from it; a write in
-//   place goes through it.
+//   was changed"; where the file was renamed away or removed meanwhile and
+//   nothing has its name, with "the file PATH was renamed or removed while
+//   it was being saved; nothing was changed". The files the save makes
+//   beside it are created exclusively: no other file is opened in their
+//   place. From then on the file is reached through what the save opened
+//   alone: whether the user may write it is judged on it, and its owner,
+//   group, permission bits, count of links and extended attributes are
+//   read from it; a write in place goes through it.
 //   A new file that replaces it takes the name only where, looked at last,
 //   just before, the name is still that file, and is refused the same way
 //   otherwise (a rename never writes into a file nor follows a link: what
@@ -109,7 +114,7 @@ class FileWriteError : public std::runtime_error {
 //   program wrote since), its modification time (the owner or root).
 //   Anyone else leaves them as the kernel does after a write or cut: the
 //   setuid and setgid bits and the capability taken, the time moved.
-// Throws FileWriteError with the system's reason ("No space left on device",
+// Throws FileError with the system's reason ("No space left on device",
 // "File too large" ...), or with a refusal above in its own words (having
 // changed nothing); the target then holds its old text (or what another
 // program wrote over it meanwhile, where the save wrote nothing), its

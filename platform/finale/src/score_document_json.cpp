@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -1140,23 +1139,24 @@ std::string WriteScoreDocument(const ScoreDocument& doc) {
 
 std::string FormatRawRecord(const RawRecord& record) { return RecordJson(record); }
 
-namespace {
-
-// The whole file.
-std::string FileText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw DocumentError(path + ": cannot open the file");
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return std::move(buffer).str();
+std::string ReadFileText(const std::string& path) {
+  win_standin::files::Descriptor file;
+  try {
+    file = win_standin::files::OpenToRead(path);
+  } catch (const win_standin::files::FileError& e) {
+    throw DocumentError(path + ": cannot open the file: " + e.what());
+  }
+  try {
+    return win_standin::files::ReadAll(file.get());
+  } catch (const win_standin::files::FileError& e) {
+    throw DocumentError(path + ": cannot read the file: " + e.what());
+  }
 }
 
-}  // namespace
-
-ScoreDocument LoadScoreDocumentFile(const std::string& path) { return ReadScoreDocument(FileText(path), path); }
+ScoreDocument LoadScoreDocumentFile(const std::string& path) { return ReadScoreDocument(ReadFileText(path), path); }
 
 OpenedDocument OpenScoreDocumentFile(const std::string& path, const std::string& source) {
-  detail::PackedDocument read = detail::ReadPackedDocument(FileText(path), path);
+  detail::PackedDocument read = detail::ReadPackedDocument(ReadFileText(path), path);
   OpenedDocument opened;
   opened.id = detail::InstallPackedDocument(read, source);
   opened.title = read.document.title;
@@ -1192,7 +1192,7 @@ void SaveScoreDocumentFile(const ScoreDocument& document, const std::string& pat
   }
   try {
     detail::ReplaceFileContents(path, text);
-  } catch (const detail::FileWriteError& e) {
+  } catch (const detail::FileError& e) {
     throw DocumentError(path + ": cannot write the file: " + e.what());
   }
 }

@@ -34,6 +34,14 @@ HangGuard::HangGuard(const char* what, unsigned seconds) {
   ::alarm(seconds);
 }
 
+void EndProgramAfter(unsigned seconds) {
+  struct sigaction ending {};
+  ending.sa_handler = SIG_DFL;
+  sigemptyset(&ending.sa_mask);
+  ::sigaction(SIGALRM, &ending, nullptr);
+  ::alarm(seconds);
+}
+
 HangGuard::~HangGuard() {
   ::alarm(0);
   ::sigaction(SIGALRM, &before, nullptr);

@@ -1,13 +1,16 @@
 // Files read and written through handles: CreateFile, ReadFile, WriteFile,
-// GetFileSize and CloseHandle over the real file system, by the path rule of
-// files_environment.cpp.
+// GetFileSize, GetFileType and CloseHandle over the real file system, by the
+// path rule of files_environment.cpp. A file is reached by the rule of
+// file_walk.h, as every file the user names: only a regular file is opened.
 #include <win_standin.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <map>
 #include <stdexcept>
 
 #include "desktop_internal.h"
+#include "file_walk.h"
 
 namespace {
 
@@ -33,6 +36,16 @@ std::FILE* FileOf(HANDLE handle) {
   return it == State().open.end() ? nullptr : it->second;
 }
 
+// The error CreateFileW answers for a file it cannot open: a folder as
+// Windows answers it, ERROR_ACCESS_DENIED; a fifo, device or socket
+// ERROR_NOT_SUPPORTED; any other file that cannot be read
+// ERROR_FILE_NOT_FOUND, written ERROR_ACCESS_DENIED.
+DWORD OpenError(const win_standin::files::FileError& error, bool reading) {
+  if (error.kind() == win_standin::files::FileError::Kind::kNotARegularFile) return ERROR_NOT_SUPPORTED;
+  if (error.Error() == EISDIR) return ERROR_ACCESS_DENIED;
+  return reading ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED;
+}
+
 }  // namespace
 
 namespace win_standin::detail {
@@ -56,14 +69,24 @@ HANDLE CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD /*dwShareMod
     SetLastError(ERROR_INVALID_PARAMETER);
     return INVALID_HANDLE_VALUE;
   }
-  const char* mode = nullptr;
-  if (dwCreationDisposition == OPEN_EXISTING && dwDesiredAccess == GENERIC_READ) mode = "rb";
-  if (dwCreationDisposition == CREATE_ALWAYS && dwDesiredAccess == GENERIC_WRITE) mode = "wb";
-  if (mode == nullptr) throw std::logic_error("stand-in: CreateFileW only reads an existing file or writes a new one");
+  const bool reading = dwCreationDisposition == OPEN_EXISTING && dwDesiredAccess == GENERIC_READ;
+  const bool writing = dwCreationDisposition == CREATE_ALWAYS && dwDesiredAccess == GENERIC_WRITE;
+  if (!reading && !writing) {
+    throw std::logic_error("stand-in: CreateFileW only reads an existing file or writes a new one");
+  }
   const std::string path = win_standin::ToHostPath(lpFileName);
-  std::FILE* file = std::fopen(path.c_str(), mode);
+  std::FILE* file = nullptr;
+  try {
+    win_standin::files::Descriptor opened =
+        reading ? win_standin::files::OpenToRead(path) : win_standin::files::OpenToWrite(path);
+    file = ::fdopen(opened.get(), reading ? "rb" : "wb");
+    if (file != nullptr) opened.Release();
+  } catch (const win_standin::files::FileError& e) {
+    SetLastError(OpenError(e, reading));
+    return INVALID_HANDLE_VALUE;
+  }
   if (file == nullptr) {
-    SetLastError(dwCreationDisposition == OPEN_EXISTING ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED);
+    SetLastError(reading ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED);
     return INVALID_HANDLE_VALUE;
   }
   HANDLE handle = reinterpret_cast<HANDLE>(NextHandle());
@@ -123,4 +146,13 @@ DWORD GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh) {
   const uint64_t bytes = size < 0 ? 0 : static_cast<uint64_t>(size);
   if (lpFileSizeHigh != nullptr) *lpFileSizeHigh = static_cast<DWORD>(bytes >> 32);
   return static_cast<DWORD>(bytes);
+}
+
+DWORD GetFileType(HANDLE hFile) {
+  if (FileOf(hFile) == nullptr) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FILE_TYPE_UNKNOWN;
+  }
+  SetLastError(ERROR_SUCCESS);
+  return FILE_TYPE_DISK;  // only a regular file is ever opened
 }

@@ -29,7 +29,7 @@ class OpenFile {
 std::optional<std::vector<uint8_t>> ReadFileImage(const std::string& name, size_t limit) {
   if (name.empty()) return std::nullopt;
   const OpenFile file(name);
-  if (file.get() == INVALID_HANDLE_VALUE) return std::nullopt;
+  if (file.get() == INVALID_HANDLE_VALUE || GetFileType(file.get()) != FILE_TYPE_DISK) return std::nullopt;
   DWORD high = 0;
   const DWORD low = GetFileSize(file.get(), &high);
   if (low == INVALID_FILE_SIZE || high != 0 || low == 0 || low > limit) return std::nullopt;

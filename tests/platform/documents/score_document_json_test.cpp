@@ -521,7 +521,7 @@ TEST(ScoreDocumentFile, MissingFileIsAnErrorNamingIt) {
     LoadScoreDocumentFile("/nonexistent/score.json");
     ADD_FAILURE() << "no error";
   } catch (const DocumentError& e) {
-    EXPECT_STREQ(e.what(), "/nonexistent/score.json: cannot open the file");
+    EXPECT_STREQ(e.what(), "/nonexistent/score.json: cannot open the file: No such file or directory");
   }
 }
 

@@ -364,7 +364,7 @@ TEST_F(ScoreDocumentOpenTest, AMissingFileIsAnErrorNamingIt) {
     OpenScoreDocumentFile("/nonexistent/score.json", "score");
     ADD_FAILURE() << "opened";
   } catch (const DocumentError& e) {
-    EXPECT_STREQ(e.what(), "/nonexistent/score.json: cannot open the file");
+    EXPECT_STREQ(e.what(), "/nonexistent/score.json: cannot open the file: No such file or directory");
   }
 }
 

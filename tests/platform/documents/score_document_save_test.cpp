@@ -20,10 +20,12 @@
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/signalfd.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/syscall.h>
 #include <sys/time.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -49,6 +51,8 @@
 #include <tuple>
 #include <utility>
 #include <vector>
+
+#include <testkit/hang_guard.h>
 
 #include "score_document.h"
 
@@ -773,6 +777,93 @@ TEST_F(ScoreDocumentSave, AFailedSaveNamesTheSystemsReason) {
   }
 }
 
+// A socket bound at `path`, listening, while it lives.
+class BoundSocket {
+ public:
+  explicit BoundSocket(const fs::path& path) : fd_(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    bound_ = fd_ >= 0 && ::bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+             ::listen(fd_, 1) == 0;
+  }
+  BoundSocket(const BoundSocket&) = delete;
+  BoundSocket& operator=(const BoundSocket&) = delete;
+  ~BoundSocket() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  bool Bound() const { return bound_; }
+
+ private:
+  int fd_;
+  bool bound_ = false;
+};
+
+// Reads the document at `path` as the host's `open` does: its title, or
+// the error's text. Ended by an alarm, failing the test, where it hangs.
+std::string Read(const std::string& path) {
+  const testkit::HangGuard guard("a reading of a path that may name no regular file", 20);
+  try {
+    return LoadScoreDocumentFile(path).title;
+  } catch (const DocumentError& e) {
+    return e.what();
+  }
+}
+
+// A reading of a file the user names follows the save's rule: a regular
+// file is read, through links as any opening follows them; a fifo nobody
+// writes, a device (one that never ends too), a socket and a folder are
+// refused at once, with the words the save refuses them with, never opened
+// nor waited on; nothing at the path changes. The save of each refused one
+// says the same.
+TEST_F(ScoreDocumentSave, AReadingOpensARegularFileAloneAndRefusesTheRestAsTheSaveDoes) {
+  struct Row {
+    const char* what;
+    std::string path;
+    const char* reason;  // why it is refused; null where it reads
+  };
+  const fs::path& f = folder_;
+  const std::vector<Row> rows = {
+      {"a regular file", (f / "score.json").string(), nullptr},
+      {"a link to it", (f / "link.json").string(), nullptr},
+      {"a link to a link to it", (f / "link-to-link.json").string(), nullptr},
+      {"a fifo nobody writes", (f / "pipe").string(), "not a regular file"},
+      {"a link to the fifo", (f / "link-to-pipe").string(), "not a regular file"},
+      {"a socket", (f / "socket").string(), "not a regular file"},
+      {"a device that never ends", "/dev/zero", "not a regular file"},
+      {"an empty device", "/dev/null", "not a regular file"},
+      {"a folder", (f / "folder").string(), "Is a directory"},
+      {"a folder, ending in a slash", (f / "folder/").string(), "Is a directory"},
+      {"a link to the folder", (f / "link-to-folder").string(), "Is a directory"},
+      {"nothing", (f / "none.json").string(), "No such file or directory"},
+  };
+  Write(f / "score.json", WriteScoreDocument(ShortDocument()));
+  fs::create_symlink("score.json", f / "link.json");
+  fs::create_symlink("link.json", f / "link-to-link.json");
+  ASSERT_EQ(::mkfifo((f / "pipe").c_str(), 0644), 0) << std::strerror(errno);
+  fs::create_symlink("pipe", f / "link-to-pipe");
+  const BoundSocket socket(f / "socket");
+  ASSERT_TRUE(socket.Bound()) << std::strerror(errno);
+  fs::create_directory(f / "folder");
+  fs::create_symlink("folder", f / "link-to-folder");
+  const std::set<std::string> names = Names(f);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    if (row.reason == nullptr) {
+      EXPECT_EQ(Read(row.path), "Solo");
+    } else {
+      EXPECT_EQ(Read(row.path), row.path + ": cannot open the file: " + row.reason);
+      if (std::string_view(row.reason) != "No such file or directory") {
+        EXPECT_EQ(Save(row.path), row.path + ": cannot write the file: " + row.reason) << "the save's words";
+      }
+    }
+    EXPECT_EQ(Names(f), names);
+  }
+  struct stat pipe {};
+  ASSERT_EQ(::lstat((f / "pipe").c_str(), &pipe), 0);
+  EXPECT_TRUE(S_ISFIFO(pipe.st_mode)) << "the fifo stays";
+}
+
 ::testing::AssertionResult Holds(const fs::path& path, std::string_view expected) {
   const std::string text = Text(path);
   if (text == expected) return ::testing::AssertionSuccess();
@@ -1295,6 +1386,51 @@ TEST_F(ScoreDocumentSave, AFifoSwappedInAsTheSaveOpensTheFileNeverHoldsTheSave) 
   }
 }
 
+// A fifo nobody writes renamed over the document's name as the reading
+// opens the document (by its name, or again through the descriptor the
+// walk holds): the reading opens the file the walk found and checked, never
+// the fifo now at the name (a reading that would wait on it is ended by an
+// alarm, and reported so), and reads the document; the fifo stays.
+TEST_F(ScoreDocumentSave, AFifoSwappedInAsTheReadingOpensTheFileIsNeverOpened) {
+  if (!CanAnswerCalls()) GTEST_SKIP() << "calls cannot be answered beside the reading here";
+  constexpr unsigned kLongestReading = 20;  // seconds; a reading is done in far less
+  const fs::path document = folder_ / "doc.json";
+  const fs::path fifo = folder_ / "pipe";
+  Write(document, WriteScoreDocument(ShortDocument()));
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0) << std::strerror(errno);
+  const auto opensForReading = [](const seccomp_data& call) {
+    const auto flags = static_cast<int>(call.args[2]);
+    if ((flags & O_PATH) != 0 || (flags & O_ACCMODE) != O_RDONLY) return false;
+    fs::path opened(reinterpret_cast<const char*>(call.args[1]));
+    if (opened.parent_path() == "/proc/self/fd") {
+      std::error_code noLink;
+      opened = fs::read_symlink(opened, noLink);
+    }
+    return opened.filename() == "doc.json";
+  };
+  const std::string title = InAChild([&] {
+    const AnsweredCall swapping{SYS_openat, -1, 0, [&, done = std::make_shared<bool>(false)](const seccomp_data& call) {
+                                  if (!*done && opensForReading(call)) {
+                                    *done = true;
+                                    (void)::rename(fifo.c_str(), document.c_str());
+                                  }
+                                  return Open(call);
+                                }};
+    if (!FailCalls({}, {swapping})) return std::string("not made ready");
+    ::alarm(kLongestReading);
+    try {
+      return LoadScoreDocumentFile(document.string()).title;
+    } catch (const DocumentError& e) {
+      return std::string(e.what());
+    }
+  });
+  EXPECT_EQ(title, "Solo");
+  struct stat atTheName {};
+  ASSERT_EQ(::lstat(document.c_str(), &atTheName), 0);
+  EXPECT_TRUE(S_ISFIFO(atTheName.st_mode)) << "the fifo swapped in stays at the name";
+  EXPECT_EQ(Names(folder_), std::set<std::string>{"doc.json"});
+}
+
 // Each way a save goes: a new file, a file replaced, and the three that
 // rewrite the file where it is. prepare() makes the folder and its files,
 // "score.json" holding kOldText under every name in `names`.
@@ -1503,11 +1639,12 @@ constexpr std::chrono::milliseconds kGivingUp{200};
 // A process of the file's owner (root may lease any file, another user only
 // their own) that holds a read lease on it, as a desktop indexer or a file
 // server does, and gives it up kGivingUp after the system asks it to (the
-// signal of a lease to break, SIGIO), then ends. One never asked ends when
-// GaveUp() is called, or with the test.
+// signal of a lease to break, SIGIO), then ends; `whenAsked`, where given,
+// runs in it as it is asked, before it gives the file up. One never asked
+// ends when GaveUp() is called, or with the test.
 class LeaseHolder {
  public:
-  explicit LeaseHolder(const fs::path& file) {
+  explicit LeaseHolder(const fs::path& file, const std::function<void()>& whenAsked = {}) {
     int ready[2];
     int stop[2];
     if (::pipe(ready) != 0) return;
@@ -1520,7 +1657,7 @@ class LeaseHolder {
     if (process_ == 0) {
       ::close(ready[0]);
       ::close(stop[1]);
-      ::_exit(Hold(file, ready[1], stop[0]));
+      ::_exit(Hold(file, whenAsked, ready[1], stop[0]));
     }
     ::close(ready[1]);
     ::close(stop[0]);
@@ -1546,7 +1683,7 @@ class LeaseHolder {
 
  private:
   // In the holding process: 0 once it gave up the lease it was asked for.
-  static int Hold(const fs::path& file, int ready, int stop) {
+  static int Hold(const fs::path& file, const std::function<void()>& whenAsked, int ready, int stop) {
     sigset_t breaking;
     ::sigemptyset(&breaking);
     ::sigaddset(&breaking, SIGIO);
@@ -1560,6 +1697,7 @@ class LeaseHolder {
     if (::write(ready, &held, 1) != 1 || held == 0) return 1;
     pollfd waits[] = {{asked, POLLIN, 0}, {stop, POLLIN, 0}};
     if (::poll(waits, std::size(waits), -1) <= 0 || (waits[0].revents & POLLIN) == 0) return 2;  // never asked
+    if (whenAsked) whenAsked();
     std::this_thread::sleep_for(kGivingUp);
     return ::fcntl(fd, F_SETLEASE, F_UNLCK) == 0 ? 0 : 1;
   }
@@ -1628,6 +1766,24 @@ TEST_F(ScoreDocumentSave, ASaveWaitsForAnotherProgramToGiveUpTheFile) {
       EXPECT_EQ(Names(folder), names);
     }
   });
+}
+
+// A program of the user's holds a lease on the file, and while the save
+// waits for it to give the file up, the file is renamed away and nothing
+// takes its name: the save says so, in its own words, and changes nothing:
+// the file keeps its text under its new name, and nothing is left beside it.
+TEST_F(ScoreDocumentSave, AFileRenamedAwayWhileTheSaveWaitsIsSaidSoAndNothingChanges) {
+  const fs::path file = folder_ / "score.json";
+  const fs::path moved = folder_ / "moved.json";
+  Write(file, kOldText);
+  LeaseHolder holder(file, [&] { fs::rename(file, moved); });
+  if (!holder.Holds()) GTEST_SKIP() << "no lease can be held on a file here";
+  EXPECT_EQ(InAChild([&] { return SaveTheOpenDocument(file); }),
+            file.string() + ": cannot write the file: the file " + file.string() +
+                " was renamed or removed while it was being saved; nothing was changed");
+  EXPECT_TRUE(holder.GaveUp()) << "the holder was asked for the file and gave it up";
+  EXPECT_TRUE(Holds(moved, kOldText));
+  EXPECT_EQ(Names(folder_), std::set<std::string>{"moved.json"});
 }
 
 // The opening of a file for writing answered as by a file system whose

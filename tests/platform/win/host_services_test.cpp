@@ -1,6 +1,11 @@
 // Files and folders, environment, shell, message boxes, clipboard, modules and
 // exports, process handles, screen metrics.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <testkit/hang_guard.h>
+#include <unistd.h>
 #include <win_standin.h>
 
 #include <cstring>
@@ -107,6 +112,59 @@ TEST_F(HostServicesTest, FilesWrittenAndReadThroughHandles) {
             INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
   EXPECT_EQ(GetFileSize(in, nullptr), INVALID_FILE_SIZE);
+}
+
+// CreateFileW opens a regular file alone, for reading or writing, through
+// links as any opening: a fifo nobody reads or writes, a device (one that
+// never ends too, reached through a link), a socket and a folder fail at
+// once with the stated error, never opened nor waited on (a call that would
+// wait is ended by an alarm and fails), and stay what they were.
+TEST_F(HostServicesTest, OnlyARegularFileIsOpenedThroughAHandle) {
+  win_standin::SetDriveRoot(root.string());
+  const fs::path finale = root / "Program Files" / "Finale";
+  for (const char* left : {"pipe", "zero", "link.pdf", "socket"}) fs::remove(finale / left);  // a run ended by its alarm
+  ASSERT_EQ(::mkfifo((finale / "pipe").c_str(), 0644), 0);
+  fs::create_symlink("/dev/zero", finale / "zero");
+  fs::create_symlink("Manual.pdf", finale / "link.pdf");
+  const int listening = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  (finale / "socket").string().copy(address.sun_path, sizeof address.sun_path - 1);
+  ASSERT_EQ(::bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  struct Row {
+    const char16_t* path;
+    DWORD error;  // ERROR_SUCCESS where it opens
+  };
+  const Row rows[] = {
+      {u"C:\\Program Files\\Finale\\link.pdf", ERROR_SUCCESS},
+      {u"C:\\Program Files\\Finale\\pipe", ERROR_NOT_SUPPORTED},
+      {u"C:\\Program Files\\Finale\\zero", ERROR_NOT_SUPPORTED},
+      {u"C:\\Program Files\\Finale\\socket", ERROR_NOT_SUPPORTED},
+      {u"C:\\Program Files\\Finale\\Plug-ins", ERROR_ACCESS_DENIED},
+  };
+  for (const Row& row : rows) {
+    for (const bool reading : {true, false}) {
+      SCOPED_TRACE(win_standin::Narrow(row.path) + (reading ? ", reading" : ", writing"));
+      const testkit::HangGuard guard("CreateFileW of a path that may name no regular file", 20);
+      SetLastError(ERROR_SUCCESS);
+      HANDLE file = CreateFileW(row.path, reading ? GENERIC_READ : GENERIC_WRITE, 0, nullptr,
+                                reading ? OPEN_EXISTING : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+      if (row.error != ERROR_SUCCESS) {
+        EXPECT_EQ(file, INVALID_HANDLE_VALUE);
+        EXPECT_EQ(GetLastError(), row.error);
+        continue;
+      }
+      ASSERT_NE(file, INVALID_HANDLE_VALUE);
+      EXPECT_EQ(GetFileType(file), static_cast<DWORD>(FILE_TYPE_DISK));
+      EXPECT_TRUE(CloseHandle(file));
+    }
+  }
+  EXPECT_EQ(GetFileType(INVALID_HANDLE_VALUE), static_cast<DWORD>(FILE_TYPE_UNKNOWN));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+  EXPECT_TRUE(fs::is_fifo(finale / "pipe"));
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(finale / "link.pdf"))) << "the link written through stays";
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(finale / "Manual.pdf")));
+  ::close(listening);
 }
 
 TEST_F(HostServicesTest, EnvironmentVariablesComeBackAfterReset) {

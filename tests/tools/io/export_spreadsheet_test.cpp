@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <finale_standin.h>
+#include <testkit/hang_guard.h>
 #include <testkit/score_builder.h>
 #include <win_standin.h>
 
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine_fixture.h"
@@ -390,13 +392,36 @@ TEST_F(ExportTest, StaffNameOutsideTheCodePageGetsQuestionMarks) {
   EXPECT_EQ(Rows()[0], " 1. [1],Fl\xFBte ?,measure,1,");
 }
 
+// A file that cannot be written says so: one in a folder that is not
+// there, and a path that names no regular file (a fifo nobody reads, which
+// is never opened nor waited on: a run that would is ended by an alarm and
+// fails; a folder; a device), which stays what it was.
 TEST_F(ExportTest, UnwritableFileFailsWithTheMessage) {
-  testkit::ScoreBuilder().Measures(1).Staff("Staff").Layer(1, "c4/w").Build();
-  ASSERT_TRUE(SetRows(run_.OptionValues, ExportOptionRows(),
-                      {{"file name", (folder_ / "missing" / "out.txt").string()}}));
-  AnswerBox(u"OkBtn");
-  Run(1, 1);
-  EXPECT_EQ(boxes_, std::vector<std::u16string>{u"Could not write to file."});
+  ASSERT_EQ(::mkfifo((folder_ / "pipe").c_str(), 0644), 0);
+  fs::create_directory(folder_ / "folder");
+  const struct {
+    const char* what;
+    std::string path;
+  } rows[] = {
+      {"a folder that is not there", (folder_ / "missing" / "out.txt").string()},
+      {"a fifo nobody reads", (folder_ / "pipe").string()},
+      {"a folder", (folder_ / "folder").string()},
+      {"a device", "/dev/null"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    testkit::ScoreBuilder().Measures(1).Staff("Staff").Layer(1, "c4/w").Build();
+    ASSERT_TRUE(SetRows(run_.OptionValues, ExportOptionRows(), {{"file name", row.path}}));
+    boxes_.clear();
+    AnswerBox(u"OkBtn");
+    {
+      const testkit::HangGuard guard("an export to a path that names no regular file", 20);
+      Run(1, 1);
+    }
+    EXPECT_EQ(boxes_, std::vector<std::u16string>{u"Could not write to file."});
+  }
+  EXPECT_TRUE(fs::is_fifo(folder_ / "pipe"));
+  EXPECT_TRUE(fs::is_empty(folder_ / "folder"));
 }
 
 TEST(ExportValues, TruncatedToTheChosenDigitsWithThreeDecimals) {

@@ -15,4 +15,12 @@ class HangGuard {
   HangGuard& operator=(const HangGuard&) = delete;
 };
 
+// The same alarm for another program a test starts: called in the child
+// process after fork and before exec, it arms an alarm that the program
+// keeps across the exec (with SIGALRM's default, which ends it), so that a
+// program that hangs (waiting on a fifo, reading a device without end) is
+// ended after `seconds` and fails its test, instead of blocking the test or
+// running on after it.
+void EndProgramAfter(unsigned seconds);
+
 }  // namespace testkit
