@@ -36,6 +36,36 @@
 //   ShapeFaults), the slurs made and the steps left as the keys say, and
 //   every step undone gives the document back.
 //
+// BM_PasteOntoItselfAndOn/P: Ctrl+C of staff 1's measure 1 (untimed), then
+//   P rounds of Ctrl+V onto measure 1 itself and Ctrl+V into the next
+//   measure (2, 3, ... P+1), each selected before (untimed); the 2P pastes
+//   are timed. Each paste onto measure 1 replaces its entries by copies of
+//   their music: the four slurs to staff 2 follow the copies that stand at
+//   their time, the slur within the measure stands there as it did, among
+//   ever more copies of the same music pasted elsewhere.
+// Goal: at most 2.15x a doubling of P, in instructions (all of
+//   qdbench::Timed, one iteration). The settling of a paste's shapes used
+//   to walk every copy of the music for each slur whose notes it replaced:
+//   some 3x a doubling.
+// Checked: the five slurs of measure 1 where they were, the slur within
+//   the measure on each pasted measure (testkit's ShapePlaces), no fault;
+//   each paste one undo step; every step undone gives the document back.
+//
+// BM_ClearTheSourceAfterPastes/P: P pastes of staff 1's measure 1 into its
+//   measures 2 ... P+1 (as BM_PasteSession, untimed), then 64 times:
+//   Backspace on measure 1 and Ctrl+Z right after (both timed). Each clear
+//   takes the five slurs of measure 1: no copy of its music stands at the
+//   time of the slurs' ends on staff 2 nor before it, and the slur within
+//   the measure stands on each copy already.
+// Goal: the 64 clears and undos after 1,024 pastes at most 1.25x the
+//   instructions of those after 256 (all of qdbench::Timed, one
+//   iteration): a clear of the source costs what it clears, not the copies
+//   made of it (some 2x a doubling of P while each clear walked them all).
+// Checked: each clear one undo step, each Ctrl+Z taking it back; the last
+//   clear brought back by Ctrl+Y (untimed): measure 1 empty, its five slurs
+//   gone, the pasted ones there, no fault; undone again, the slurs as the
+//   pastes left them; every step undone gives the document back.
+//
 // BM_ClearOneStaffOfMany/S: S = 4 and 64 staves of 64 measures of four
 //   quarters, 2 slurs on each staff and measure. Backspace typed over each
 //   measure of the first staff in turn (64 clears). A measure's list of
@@ -61,6 +91,7 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -80,6 +111,7 @@ constexpr int kEntries = 4;  // quarters a measure
 constexpr int kSlurType = 15;
 constexpr int kSessionMeasures = 1025;
 constexpr int kSlursToTheStaffBelow = 4;
+constexpr int kClearsOfTheSource = 64;
 
 // Staff by staff, measure by measure, as loading numbers the entries.
 int32_t EntryNumber(int measures, int staff, int measure, int k) {
@@ -178,7 +210,59 @@ std::string Checked(size_t shapesExpected, size_t stepsExpected, uint64_t opened
   return error;
 }
 
-enum class Kind { Pastes, Chain, UndoRedo, Backspaces };
+// The rounds of BM_PasteOntoItselfAndOn: Ctrl+V onto measure 1, then into
+// measure k+1, for k = 1 ... rounds.
+double PasteOntoItselfAndOn(int rounds) {
+  SelectMeasure(1, 1);
+  testkit::TypeKey('C', VK_CONTROL);
+  double cpu = 0;
+  for (int k = 1; k <= rounds; ++k) {
+    cpu += TypedOn(1, 1, 'V', VK_CONTROL);
+    cpu += TypedOn(1, k + 1, 'V', VK_CONTROL);
+  }
+  return cpu;
+}
+
+// The shapes where `opened` placed them, and the slur within measure 1 on
+// each of measures 2 ... pastes+1 besides, in any order.
+std::string PlacedAsPasted(std::vector<std::string> opened, int pastes) {
+  for (int m = 2; m <= pastes + 1; ++m)
+    opened.push_back("slur staff 1 layer 1 m" + std::to_string(m) + " entry 0 .. staff 1 layer 1 m" +
+                     std::to_string(m) + " entry 1");
+  std::vector<std::string> places = testkit::ShapePlaces();
+  std::sort(opened.begin(), opened.end());
+  std::sort(places.begin(), places.end());
+  return places == opened ? std::string() : "a slur does not stand where the pastes left it";
+}
+
+// The clears of BM_ClearTheSourceAfterPastes: Backspace on measure 1 and
+// Ctrl+Z, `kClearsOfTheSource` times, with `steps` undo steps before each.
+// Then Ctrl+Y brings the last clear back (untimed), to be checked: measure 1
+// empty, the slurs of the pastes alone left, no fault; and Ctrl+Z again.
+Session ClearTheSource(int pastes, size_t steps) {
+  std::string error;
+  Session session = Watched([&] {
+    double cpu = 0;
+    for (int c = 1; c <= kClearsOfTheSource; ++c) {
+      cpu += TypedOn(1, 1, VK_BACK);
+      if (error.empty() && fs::DoneUndoSteps() != steps + 1) error = "a clear is not one undo step";
+      cpu += qdbench::Timed([] { testkit::TypeKey('Z', VK_CONTROL); }).cpu;
+      if (error.empty() && fs::DoneUndoSteps() != steps) error = "Ctrl+Z did not take the clear back";
+    }
+    return cpu;
+  });
+  testkit::TypeKey('Y', VK_CONTROL);
+  if (error.empty() && fs::DoneUndoSteps() != steps + 1) error = "Ctrl+Y did not bring the clear back";
+  if (error.empty() && !fs::GetCell(1, 1, 0).empty()) error = "the clear left music in measure 1";
+  if (error.empty() && ShapeCount() != static_cast<size_t>(pastes))
+    error = "the clear left " + std::to_string(ShapeCount()) + " slurs, not " + std::to_string(pastes);
+  if (error.empty()) error = ShapeFault();
+  testkit::TypeKey('Z', VK_CONTROL);
+  session.error = error;
+  return session;
+}
+
+enum class Kind { Pastes, Chain, UndoRedo, Backspaces, OntoItselfAndOn, ClearTheSource };
 
 void RunSession(benchmark::State& state, Kind kind) {
   const auto pastes = static_cast<int>(state.range(0));
@@ -188,6 +272,7 @@ void RunSession(benchmark::State& state, Kind kind) {
     state.PauseTiming();
     OpenSessionScore();
     const uint64_t opened = DocumentDigest();
+    const std::vector<std::string> placesOpened = testkit::ShapePlaces();
     size_t shapesExpected = slurs + static_cast<size_t>(pastes);
     size_t stepsExpected = static_cast<size_t>(pastes);
     switch (kind) {
@@ -224,8 +309,18 @@ void RunSession(benchmark::State& state, Kind kind) {
         shapesExpected = slurs;
         stepsExpected = 2 * static_cast<size_t>(pastes);
         break;
+      case Kind::OntoItselfAndOn:
+        session = Watched([pastes] { return PasteOntoItselfAndOn(pastes); });
+        session.error = PlacedAsPasted(placesOpened, pastes);
+        stepsExpected = 2 * static_cast<size_t>(pastes);
+        break;
+      case Kind::ClearTheSource:
+        PasteMeasureOneOnward(pastes, false);
+        session = ClearTheSource(pastes, stepsExpected);
+        if (session.error.empty()) session.error = PlacedAsPasted(placesOpened, pastes);
+        break;
     }
-    session.error = Checked(shapesExpected, stepsExpected, opened);
+    if (session.error.empty()) session.error = Checked(shapesExpected, stepsExpected, opened);
     state.ResumeTiming();
   }
   if (!session.error.empty()) {
@@ -242,6 +337,8 @@ void BM_PasteSession(benchmark::State& state) { RunSession(state, Kind::Pastes);
 void BM_PasteChain(benchmark::State& state) { RunSession(state, Kind::Chain); }
 void BM_UndoRedoEachPaste(benchmark::State& state) { RunSession(state, Kind::UndoRedo); }
 void BM_BackspaceOnEachPastedMeasure(benchmark::State& state) { RunSession(state, Kind::Backspaces); }
+void BM_PasteOntoItselfAndOn(benchmark::State& state) { RunSession(state, Kind::OntoItselfAndOn); }
+void BM_ClearTheSourceAfterPastes(benchmark::State& state) { RunSession(state, Kind::ClearTheSource); }
 
 #define QD_SESSION(name) \
   BENCHMARK(name)->Arg(128)->Arg(256)->Arg(512)->Arg(1024)->Iterations(1)->Repetitions(1)->Unit(benchmark::kMillisecond)
@@ -249,7 +346,14 @@ QD_SESSION(BM_PasteSession);
 QD_SESSION(BM_PasteChain);
 QD_SESSION(BM_UndoRedoEachPaste);
 QD_SESSION(BM_BackspaceOnEachPastedMeasure);
+QD_SESSION(BM_PasteOntoItselfAndOn);
 #undef QD_SESSION
+BENCHMARK(BM_ClearTheSourceAfterPastes)
+    ->Arg(256)
+    ->Arg(1024)
+    ->Iterations(1)
+    ->Repetitions(1)
+    ->Unit(benchmark::kMillisecond);
 
 // S staves of 64 measures, 2 slurs on each staff and measure (first to
 // second entry, second to third).
