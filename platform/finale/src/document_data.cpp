@@ -70,13 +70,11 @@ void DocumentData::SetCopy(int32_t entry, std::optional<PastedCopy> copy) {
     const PastedCopy& was = held->second;
     copiesByOrigin_.erase({was.origin, was.pasted, entry});
     copiesByMeasure_.erase({was.origin, was.measure, was.pasted, entry});
-    copiesBySource_.erase({was.source, was.pasted, entry});
     copies_.erase(held);
   }
   if (!copy) return;
   copiesByOrigin_.insert({copy->origin, copy->pasted, entry});
   copiesByMeasure_.insert({copy->origin, copy->measure, copy->pasted, entry});
-  copiesBySource_.insert({copy->source, copy->pasted, entry});
   copies_.emplace(entry, std::move(*copy));
 }
 
@@ -86,10 +84,11 @@ DocumentData::CopiesOf(int32_t origin) const {
           copiesByOrigin_.upper_bound({origin, UINT64_MAX, INT32_MAX})};
 }
 
-std::optional<int32_t> DocumentData::CopyPastedFrom(int32_t source, uint64_t pasted) const {
-  const auto at = copiesBySource_.lower_bound({source, pasted, INT32_MIN});
-  if (at == copiesBySource_.end() || std::get<0>(*at) != source || std::get<1>(*at) != pasted) return std::nullopt;
-  return std::get<2>(*at);
+std::optional<int32_t> DocumentData::CopyPastedFrom(int32_t origin, int32_t source, uint64_t pasted) const {
+  for (auto at = copiesByOrigin_.lower_bound({origin, pasted, INT32_MIN});
+       at != copiesByOrigin_.end() && std::get<0>(*at) == origin && std::get<1>(*at) == pasted; ++at)
+    if (copies_.at(std::get<2>(*at)).source == source) return std::get<2>(*at);
+  return std::nullopt;
 }
 
 std::pair<DocumentData::CopiesByMeasure::const_iterator, DocumentData::CopiesByMeasure::const_iterator>

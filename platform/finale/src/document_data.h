@@ -93,8 +93,10 @@ class DocumentData {
   std::pair<CopiesByPaste::const_iterator, CopiesByPaste::const_iterator> CopiesOf(int32_t origin) const;
   std::pair<CopiesByMeasure::const_iterator, CopiesByMeasure::const_iterator> CopiesIn(int32_t origin, int16_t first,
                                                                                         int16_t last) const;
-  // The copy one paste made of the entry `source` itself, where it made one.
-  std::optional<int32_t> CopyPastedFrom(int32_t source, uint64_t pasted) const;
+  // The copy one paste made of the entry `source` itself (of the music of
+  // `origin`), where it made one: a step for each copy of that music the
+  // paste made.
+  std::optional<int32_t> CopyPastedFrom(int32_t origin, int32_t source, uint64_t pasted) const;
   bool HoldsPastedCopies() const { return !copies_.empty(); }
   // The copies that left the score in the edit that is open (entry_cells.h):
   // forgotten as its shapes are settled (entry_shapes.h).
@@ -129,7 +131,6 @@ class DocumentData {
   // and by the measure that holds it.
   CopiesByPaste copiesByOrigin_;
   CopiesByMeasure copiesByMeasure_;
-  CopiesByPaste copiesBySource_;  // (source, pasted, copy)
   uint64_t lastPaste_ = 0;
   std::vector<std::u16string> fonts_;
   DocumentChanges* changes_ = nullptr;

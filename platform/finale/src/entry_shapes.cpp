@@ -188,15 +188,16 @@ std::optional<Candidate> CandidateAt(const DocumentData& data, const ShapeOfEntr
 // the entry gone itself first. visit(candidate) answers whether to stop.
 template <typename Visit>
 void ForEachCandidate(const DocumentData& data, const ShapeOfEntryGone& gone, uint32_t identity, Visit visit) {
-  auto [oldest, at] = data.CopiesOf(data.OriginOf(gone.entry));
+  const int32_t origin = data.OriginOf(gone.entry);
+  auto [oldest, at] = data.CopiesOf(origin);
   std::optional<uint64_t> paste;
   std::optional<int32_t> own;  // the copy that paste made of the entry gone
   while (at != oldest) {
     --at;
-    const auto [origin, pasted, entry] = *at;
+    const auto [music, pasted, entry] = *at;
     if (pasted != paste) {
       paste = pasted;
-      own = data.CopyPastedFrom(gone.entry, pasted);
+      own = data.CopyPastedFrom(music, gone.entry, pasted);
       if (own)
         if (const std::optional<Candidate> c = CandidateAt(data, gone, identity, *own); c && visit(*c)) return;
     }
@@ -240,13 +241,13 @@ std::optional<Candidate> LatestLyingSo(const DocumentData& data, const ShapeOfEn
     }
     return TimeOf(time) < TimeOf(c.place);
   };
+  const int32_t origin = data.OriginOf(gone.entry);
   const auto ownFirst = [&](const Candidate& found, uint64_t pasted) {
-    const std::optional<int32_t> own = data.CopyPastedFrom(gone.entry, pasted);
+    const std::optional<int32_t> own = data.CopyPastedFrom(origin, gone.entry, pasted);
     if (!own || *own == found.copy) return found;
     const std::optional<Candidate> c = CandidateAt(data, gone, identity, *own);
     return c && liesSo(*c) ? *c : found;
   };
-  const int32_t origin = data.OriginOf(gone.entry);
   auto [oldest, latest] = data.CopiesOf(origin);
   const auto [first, last] = MeasuresOf(relation, time.measure);
   auto [inMeasures, end] = data.CopiesIn(origin, first, last);

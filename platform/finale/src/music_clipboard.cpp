@@ -60,6 +60,10 @@ struct Clip {
   std::map<int32_t, std::vector<RecordStore::Bytes>> shapeMarks;    // by entry number, in their order
   std::map<int32_t, std::vector<uint32_t>> shapesOn;                // by entry number: the shapes its marks name (ShapeIdentity), ascending
   std::map<int32_t, RecordStore::Bytes> links;  // by entry number: link records ('eteE') with bytes of their own
+  // The revisions of the marks and of the shape records as the copy read
+  // them (RecordStore::Revision): while both stand, the copied entries hold
+  // the shapes `shapesOn` names.
+  std::pair<uint64_t, uint64_t> shapesRevision;
   std::vector<CopiedShape> shapes;                                  // copied whole, in number order
   std::map<std::pair<int, int>, std::vector<RecordStore::Bytes>> expressions;  // (staff, measure)
 };
@@ -116,6 +120,12 @@ void CarryLinks(RecordStore& records, int32_t entry, RecordStore::Bytes bytes) {
                 bytes.begin() + offsetof(EDTEntry, previous));
   }
   records.Put(kTagEntry, {entry, 0, 0}, std::move(bytes));
+}
+
+// A number that changes whenever a mark of a shape ('edEx') or a shape
+// record changes.
+std::pair<uint64_t, uint64_t> ShapesRevision(const RecordStore& records) {
+  return {records.Revision(kTagSmartShapeEntMark), records.Revision(kTagSmartShape)};
 }
 
 // The staves and measures of the selection, as staff numbers.
@@ -298,6 +308,7 @@ void Copy(const Document& doc) {
     }
   }
   CopyShapes(doc, *selected, clip);
+  clip.shapesRevision = ShapesRevision(doc.data.records);
   C().clip = std::move(clip);
   C().edits.push_back(Describe("copied", selected->firstMeasure, selected->lastMeasure, doc.selection.start.slot,
                                doc.selection.end.slot));
@@ -470,9 +481,12 @@ HeldShapes ShapesHeldAsThePasteBegins(const Document& doc, const Clip& clip) {
   HeldShapes held;
   if (clip.doc != doc.id) return held;
   const DocumentData& data = doc.data;
-  if (!data.records.HoldsAny(kTagSmartShapeEntMark)) {
+  const bool noMarks = !data.records.HoldsAny(kTagSmartShapeEntMark);
+  // No mark and no shape changed since the copy (an entry that left took
+  // its marks with it): the entries hold what the copy found.
+  if (noMarks || ShapesRevision(data.records) == clip.shapesRevision) {
     for (const auto& [entry, shapes] : clip.shapesOn)
-      if (data.pool.CellOf(entry)) held.emplace_back(entry, std::vector<uint32_t>{});
+      if (data.pool.CellOf(entry)) held.emplace_back(entry, noMarks ? std::vector<uint32_t>{} : shapes);
     return held;
   }
   for (const auto& [cell, entries] : clip.cells) {
