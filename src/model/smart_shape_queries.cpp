@@ -45,6 +45,16 @@ bool TSmartShapes::ExistInMeasure(int measure, int staff) const {
   return false;
 }
 
+std::vector<EDTSmartShapeNative> TSmartShapes::PlacedStarting(int staff, int first, int last) const {
+  std::vector<EDTSmartShapeNative> placed;
+  for (int i = 0; i < Count(); ++i) {
+    const TSmartShape& shape = Get(i);
+    if (!shape.EntryAttached() && shape.Start().staff == staff && Inside(shape.Start().measure, first, last))
+      placed.push_back(shape.Record);
+  }
+  return placed;
+}
+
 bool TSmartShapes::StartGliss(int32_t entry) const {
   for (int i = 0; i < Count(); ++i) {
     const TSmartShape& shape = Get(i);

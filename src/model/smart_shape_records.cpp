@@ -126,14 +126,28 @@ void CreateMeasureAssignmentRecordsAndCenterShapes(const EDTSmartShapeNative& re
   }
 }
 
+void CopyPlacedShapes(std::vector<EDTSmartShapeNative> shapes, const std::vector<EDTSmartShapeNative>& onTarget,
+                      int toStaff) {
+  std::set<ShapePlace> standing;
+  for (const EDTSmartShapeNative& record : onTarget) standing.insert(PlaceOf(record));
+  for (EDTSmartShapeNative& record : shapes) {
+    record.start.endPoint.staff = static_cast<int16_t>(toStaff);
+    record.end.endPoint.staff = static_cast<int16_t>(toStaff);
+    if (standing.count(PlaceOf(record)) != 0) continue;
+    int copy = kNewNumber;
+    if (!fx_createsmartshape(copy, record)) continue;
+    CreateMeasureAssignmentRecordsAndCenterShapes(record, copy);
+  }
+}
+
 void CopyMASmartShapes(int fromStaff, int toStaff, int first, int last) {
   if (fromStaff == toStaff) return;
+  // The shapes starting in first..last, read before a copy joins a list:
+  // those of the one staff to copy, and those already on the other.
+  std::vector<EDTSmartShapeNative> starting;
+  std::vector<EDTSmartShapeNative> onTarget;
   for (int m = first; m <= last; ++m) {
-    // The shapes starting in the measure, read before a copy joins its list:
-    // those of the one staff to copy, and where the other already stands.
-    std::vector<EDTSmartShapeNative> starting;
     std::unordered_set<int> read;  // a shape assigned twice to the measure is read once
-    std::set<ShapePlace> onTarget;
     EDTSmartShapeMeasMarkNative mark{};
     for (int inci = 0; LoadMeasMark(m, inci, mark); ++inci) {
       const int number = ShapeNumberOf(mark);
@@ -141,18 +155,11 @@ void CopyMASmartShapes(int fromStaff, int toStaff, int first, int last) {
       if (!read.insert(number).second || !fx_loadsmartshape(number, record) || IsEntryAttached(record) ||
           record.start.endPoint.measure != m)
         continue;
-      if (record.start.endPoint.staff == toStaff) onTarget.insert(PlaceOf(record));
+      if (record.start.endPoint.staff == toStaff) onTarget.push_back(record);
       if (record.start.endPoint.staff == fromStaff) starting.push_back(record);
     }
-    for (EDTSmartShapeNative& record : starting) {
-      record.start.endPoint.staff = static_cast<int16_t>(toStaff);
-      record.end.endPoint.staff = static_cast<int16_t>(toStaff);
-      if (onTarget.count(PlaceOf(record)) != 0) continue;
-      int copy = kNewNumber;
-      if (!fx_createsmartshape(copy, record)) continue;
-      CreateMeasureAssignmentRecordsAndCenterShapes(record, copy);
-    }
   }
+  CopyPlacedShapes(std::move(starting), onTarget, toStaff);
 }
 
 void EraseCopiedMAShapesReachingPast(int staff, int first, int last, const std::vector<StaffMeasures>& musicWentTo) {

@@ -74,16 +74,19 @@ class EDTSmartShapeEntMark {
 // assignment for an inner measure whose center shape the host refuses).
 void CreateMeasureAssignmentRecordsAndCenterShapes(const EDTSmartShapeNative& record, int number);
 // The one copier of shapes placed by position (measure-attached): copies
-// those that start on `fromStaff` in measures first..last (they go with the
-// music they start on) to `toStaff`, each as a whole shape: the record with
-// both ends on toStaff, an assignment in every measure it spans and the
-// center shapes of its inner measures
+// each of `shapes` (records of one staff) to `toStaff` as a whole shape: the
+// record with both ends on toStaff, an assignment in every measure it spans
+// and the center shapes of its inner measures
 // (CreateMeasureAssignmentRecordsAndCenterShapes). A shape whose copy
-// already stands on toStaff (a shape placed by position of the same type
-// with the same ends there: Finale's paste made it, or an earlier copy) is
-// not copied again; the others still are. The shapes are found by the
-// assignments of first..last, each read once. Nothing when the staves are
-// the same.
+// already stands on toStaff (one of `onTarget`, the shapes placed by
+// position there: the same type with the same ends; Finale's paste made it,
+// or an earlier copy) is not copied again; the others still are.
+void CopyPlacedShapes(std::vector<EDTSmartShapeNative> shapes, const std::vector<EDTSmartShapeNative>& onTarget,
+                      int toStaff);
+// Copies the shapes placed by position that start on `fromStaff` in measures
+// first..last (they go with the music they start on) to `toStaff` by
+// CopyPlacedShapes, as the document holds them: the assignments of
+// first..last, each shape read once. Nothing when the staves are the same.
 void CopyMASmartShapes(int fromStaff, int toStaff, int first, int last);
 // Measures first..last of a staff.
 struct StaffMeasures {

@@ -72,6 +72,9 @@ class TSmartShapes : public TExpressions {
   bool HasMAShape(int measure, int staff, int position, int type) const;
   // A shape starting on the staff spans the measure.
   bool ExistInMeasure(int measure, int staff) const;
+  // The cached shapes placed by position that start on the staff in
+  // measures first..last, as their records are cached.
+  std::vector<EDTSmartShapeNative> PlacedStarting(int staff, int first, int last) const;
   // An entry-attached glissando starts at the entry.
   bool StartGliss(int32_t entry) const;
   // 1-based index of the first entry-attached glissando ending at the entry

@@ -144,7 +144,11 @@ bool TPartDistribution::ProcessTarget() {
     CopyScoreExpressions(first, last, Region, sourceStaff, targetStaff);
     if (Options.copyClefs) CopyClefs(sourceStaff, targetStaff, first, last);
     CopyStaffStyles(sourceStaff, targetStaff, first, last);
-    CopyMASmartShapes(sourceStaff, targetStaff, first, last);
+    // The shapes placed by position the source staff starts in the measures
+    // moved, from the cache, which holds them once it spans those measures.
+    if (first < SmS.FirstMeasure || last > SmS.LastMeasure) RefreshShapes(first, last);
+    CopyPlacedShapes(SmS.PlacedStarting(sourceStaff, first, last), SmS.PlacedStarting(targetStaff, first, last),
+                     targetStaff);
   }
   {
     // The region's settings for the target, the same in each of its measures:
