@@ -45,14 +45,13 @@ bool TSmartShapes::ExistInMeasure(int measure, int staff) const {
   return false;
 }
 
-std::vector<EDTSmartShapeNative> TSmartShapes::PlacedStarting(int staff, int first, int last) const {
-  std::vector<EDTSmartShapeNative> placed;
+void TSmartShapes::PlacedStarting(int first, int last, std::map<int, std::vector<EDTSmartShapeNative>>& byStaff) const {
   for (int i = 0; i < Count(); ++i) {
     const TSmartShape& shape = Get(i);
-    if (!shape.EntryAttached() && shape.Start().staff == staff && Inside(shape.Start().measure, first, last))
-      placed.push_back(shape.Record);
+    if (shape.EntryAttached() || !Inside(shape.Start().measure, first, last)) continue;
+    if (const auto staff = byStaff.find(shape.Start().staff); staff != byStaff.end())
+      staff->second.push_back(shape.Record);
   }
-  return placed;
 }
 
 bool TSmartShapes::StartGliss(int32_t entry) const {

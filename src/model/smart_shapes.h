@@ -15,6 +15,7 @@
 #include <finale_plugin.h>
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -72,9 +73,10 @@ class TSmartShapes : public TExpressions {
   bool HasMAShape(int measure, int staff, int position, int type) const;
   // A shape starting on the staff spans the measure.
   bool ExistInMeasure(int measure, int staff) const;
-  // The cached shapes placed by position that start on the staff in
-  // measures first..last, as their records are cached.
-  std::vector<EDTSmartShapeNative> PlacedStarting(int staff, int first, int last) const;
+  // For each staff `byStaff` holds, the cached shapes placed by position
+  // that start on it in measures first..last, as their records are cached:
+  // one pass over the cache for them all.
+  void PlacedStarting(int first, int last, std::map<int, std::vector<EDTSmartShapeNative>>& byStaff) const;
   // An entry-attached glissando starts at the entry.
   bool StartGliss(int32_t entry) const;
   // 1-based index of the first entry-attached glissando ending at the entry

@@ -2,6 +2,7 @@
 // gives it, by its line among the parts the source feeds, and the phrases
 // its dynamics are aligned in.
 #include <algorithm>
+#include <map>
 #include <climits>
 #include <optional>
 #include <string>
@@ -146,9 +147,12 @@ bool TPartDistribution::ProcessTarget() {
     CopyStaffStyles(sourceStaff, targetStaff, first, last);
     // The shapes placed by position the source staff starts in the measures
     // moved, from the cache, which holds them once it spans those measures.
-    if (first < SmS.FirstMeasure || last > SmS.LastMeasure) RefreshShapes(first, last);
-    CopyPlacedShapes(SmS.PlacedStarting(sourceStaff, first, last), SmS.PlacedStarting(targetStaff, first, last),
-                     targetStaff);
+    if (sourceStaff != targetStaff) {
+      if (first < SmS.FirstMeasure || last > SmS.LastMeasure) RefreshShapes(first, last);
+      std::map<int, std::vector<EDTSmartShapeNative>> placed{{sourceStaff, {}}, {targetStaff, {}}};
+      SmS.PlacedStarting(first, last, placed);
+      CopyPlacedShapes(std::move(placed[sourceStaff]), placed[targetStaff], targetStaff);
+    }
   }
   {
     // The region's settings for the target, the same in each of its measures:
