@@ -125,11 +125,13 @@ Way WayOf(const Time& start, const Time& end) {
   return start < end ? Way::kLater : Way::kAtOneTime;
 }
 
-// A shape as it stands before a key: which shape it is, the music of its
-// ends (finale_standin::MusicOf) and the way it runs.
+// A shape as it stands before a key: which shape it is, its entries and the
+// music of each (finale_standin::MusicOf), and the way it runs.
 struct Standing {
   int number = 0;
   uint32_t identity = 0;
+  int32_t start = 0;
+  int32_t end = 0;
   int32_t startMusic = 0;
   int32_t endMusic = 0;
   Way way = Way::kLater;
@@ -156,7 +158,7 @@ std::vector<Standing> StandingShapes() {
     const auto startTime = TimeOfEntry(start);
     const auto endTime = TimeOfEntry(end);
     if (!startTime || !endTime) continue;  // ShapeFaults names it
-    standing.push_back({number, fs::ShapeIdentity(number), fs::MusicOf(start), fs::MusicOf(end),
+    standing.push_back({number, fs::ShapeIdentity(number), start, end, fs::MusicOf(start), fs::MusicOf(end),
                         WayOf(*startTime, *endTime)});
   }
   return standing;
@@ -170,20 +172,23 @@ std::map<uint32_t, Way> WaysAsBuilt() {
   return ways;
 }
 
-// Whether entries carrying the music of each end of the shape (the entry
-// itself, or copies of its music standing for the shape) run the way the
-// shape ran.
+// When the entries carrying an end's note stand: the entry itself where it
+// stands, and the copies of its music that stand for the shape.
+std::vector<Time> Carried(int32_t entry, int32_t music, uint32_t identity) {
+  std::vector<int32_t> carrying = fs::EntriesCarrying(music, identity);
+  carrying.push_back(entry);
+  std::vector<Time> times;
+  for (const int32_t e : carrying)
+    if (const auto time = TimeOfEntry(e)) times.push_back(*time);
+  return times;
+}
+
+// Whether entries carrying each end's note run the way the shape ran.
 bool CarriedTheSameWay(const Standing& shape) {
-  std::vector<Time> starts;
-  for (const int32_t entry : fs::EntriesCarrying(shape.startMusic, shape.identity))
-    if (const auto time = TimeOfEntry(entry)) starts.push_back(*time);
-  if (starts.empty()) return false;
-  for (const int32_t entry : fs::EntriesCarrying(shape.endMusic, shape.identity)) {
-    const auto end = TimeOfEntry(entry);
-    if (!end) continue;
+  const std::vector<Time> starts = Carried(shape.start, shape.startMusic, shape.identity);
+  for (const Time& end : Carried(shape.end, shape.endMusic, shape.identity))
     for (const Time& start : starts)
-      if (WayOf(start, *end) == shape.way) return true;
-  }
+      if (WayOf(start, end) == shape.way) return true;
   return false;
 }
 

@@ -103,10 +103,9 @@ std::optional<CellAddress> FindEntry(int32_t entryNumber);
 // (README, "Entries and frames"): the entry whose music an entry is (the
 // entry itself where it is no paste's copy); which shape a smart shape
 // record is (0 where there is none: a shape and those pasted from it share
-// one); and the entries in a cell that carry the music of `origin` for the
-// shape `identity`: the origin itself where a cell holds it, then every copy
-// of its music that a cell holds and that stands for the shape, the one
-// pasted last first.
+// one); and the copies of the music of `origin` that a cell holds and that
+// stand for the shape `identity`, the one pasted last first: those an end of
+// the shape on an entry of that music may follow where its entry leaves.
 int32_t MusicOf(int32_t entryNumber);
 uint32_t ShapeIdentity(int number);
 std::vector<int32_t> EntriesCarrying(int32_t origin, uint32_t identity);

@@ -221,7 +221,6 @@ uint32_t ShapeIdentity(int number) {
 std::vector<int32_t> EntriesCarrying(int32_t origin, uint32_t identity) {
   const detail::DocumentData& data = Current().data;
   std::vector<int32_t> entries;
-  if (data.pool.CellOf(origin)) entries.push_back(origin);
   data.AnyCopyOf(origin, [&](int32_t entry, const detail::PastedCopy& copy) {
     if (copy.StandsFor(identity) && data.pool.CellOf(entry)) entries.push_back(entry);
     return false;
