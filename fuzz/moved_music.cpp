@@ -40,10 +40,12 @@
 //   such a slur, and an entry carrying one of its ends is hidden now.
 // - Smart Explosion and Smart Distribution: a shape placed by position that
 //   starts on a staff whose music they moved and reaches past the region
-//   moved goes where the run's own copy of it (a new shape, of the same type
-//   and with the same ends) stands on a staff that took the music. Checked:
-//   a shape placed by position that was not there before the run stands on
-//   another staff with the type, measures and positions of the one missing.
+//   moved goes where a copy of it (of the same type, with the same ends; the
+//   run's own copy, this run's or an earlier one's, is a new shape) stands on
+//   a staff that took the music. Checked: the entries of the missing shape's
+//   staff in its first measure changed in the run, and a shape placed by
+//   position with its type, measures and positions stands on another staff
+//   whose entries in that measure changed in the run too.
 // - Process extracted parts, and the extraction of Smart Explosion and
 //   Smart Distribution: a measure left empty loses the hairpins that start
 //   there on its staff, put out of sight (on staff 32000, which no score
@@ -69,6 +71,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <map>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -510,29 +513,38 @@ struct Shape {
   std::set<int32_t> musicUnder;
 };
 
-// The music each entry of the document carries (MusicOf), the entries of
-// every cell.
-std::set<int32_t> MusicStanding() {
-  std::set<int32_t> music;
-  for (const int16_t staff : fs::Staves())
-    for (int16_t measure = 1; measure <= fs::MeasureCount(); ++measure)
-      for (int16_t layer = 0; layer < kLayers; ++layer)
-        for (const EXENTRY& e : fs::GetCell(staff, measure, layer)) {
-          const int32_t number = e.entryNumber;  // copied out: the entry is packed
-          music.insert(fs::MusicOf(number));
-        }
-  return music;
+// The entries of a staff's measure, all layers.
+std::set<int32_t> EntriesOf(int staff, int measure) {
+  std::set<int32_t> entries;
+  for (int16_t layer = 0; layer < kLayers; ++layer)
+    for (const EXENTRY& e : fs::GetCell(static_cast<int16_t>(staff), static_cast<int16_t>(measure), layer)) {
+      const int32_t number = e.entryNumber;  // copied out: the entry is packed
+      entries.insert(number);
+    }
+  return entries;
 }
 
-std::set<int32_t> MusicUnder(int16_t staff, int16_t first, int16_t last) {
+// The entries of every staff's measures, by staff and measure.
+using Cells = std::map<std::pair<int, int>, std::set<int32_t>>;
+Cells AllCells() {
+  Cells cells;
+  for (const int16_t staff : fs::Staves())
+    for (int measure = 1; measure <= fs::MeasureCount(); ++measure) cells[{staff, measure}] = EntriesOf(staff, measure);
+  return cells;
+}
+
+// The music (finale_standin::MusicOf) the entries of a staff's measures
+// first..last carry; and that every entry of the document carries.
+std::set<int32_t> MusicUnder(int staff, int first, int last) {
   std::set<int32_t> music;
   if (staff < 1 || staff == kOutOfSight) return music;
-  for (int16_t measure = first; measure <= last && measure <= fs::MeasureCount(); ++measure)
-    for (int16_t layer = 0; layer < kLayers; ++layer)
-      for (const EXENTRY& e : fs::GetCell(staff, measure, layer)) {
-        const int32_t number = e.entryNumber;  // copied out: the entry is packed
-        music.insert(fs::MusicOf(number));
-      }
+  for (int measure = first; measure <= last && measure <= fs::MeasureCount(); ++measure)
+    for (const int32_t entry : EntriesOf(staff, measure)) music.insert(fs::MusicOf(entry));
+  return music;
+}
+std::set<int32_t> MusicStanding() {
+  std::set<int32_t> music;
+  for (const int16_t staff : fs::Staves()) music.merge(MusicUnder(staff, 1, fs::MeasureCount()));
   return music;
 }
 
@@ -591,12 +603,10 @@ bool IsHairpin(int type) { return type == kShapeDecrescendo || type == kShapeCre
 
 // (c) and (c'): the shapes that stood before the run, against the document
 // now; each rule of a tool that may take one, as narrowly as the header says.
-void CheckKept(const std::vector<Shape>& before, const std::vector<Shape>& after) {
+void CheckKept(const std::vector<Shape>& before, const Cells& cells, const std::vector<Shape>& after) {
   std::set<uint32_t> standing;
   for (const Shape& s : after)
     if (!s.outOfSight) standing.insert(s.identity);
-  std::set<int> old;
-  for (const Shape& s : before) old.insert(s.number);
   const std::set<int32_t> music = MusicStanding();
   for (const Shape& s : before) {
     if (s.identity == 0 || s.outOfSight || standing.count(s.identity) != 0) continue;
@@ -611,10 +621,16 @@ void CheckKept(const std::vector<Shape>& before, const std::vector<Shape>& after
       const bool musicStands = std::any_of(s.musicUnder.begin(), s.musicUnder.end(),
                                            [&](int32_t m) { return music.count(m) != 0; });
       if (!musicStands) continue;
-      // The second rule: the run's own copy stands for it.
-      const bool copied = std::any_of(after.begin(), after.end(), [&](const Shape& a) {
-        return !a.attached && !a.outOfSight && old.count(a.number) == 0 && a.type == s.type && a.staff != s.staff &&
-               a.places == s.places;
+      // The second rule: a copy of it, alike but for the staff, stands on a
+      // staff that took music in its first measure, which its own staff gave.
+      const int first = std::get<0>(s.places);
+      const auto changed = [&](int staff) {
+        const auto was = cells.find({staff, first});
+        return EntriesOf(staff, first) != (was == cells.end() ? std::set<int32_t>{} : was->second);
+      };
+      const bool copied = changed(s.staff) && std::any_of(after.begin(), after.end(), [&](const Shape& a) {
+        return !a.attached && !a.outOfSight && a.type == s.type && a.staff != s.staff && a.places == s.places &&
+               changed(a.staff);
       });
       fuzz::Check(copied, Named(s) + ", placed by position, is gone");
       continue;
@@ -638,13 +654,13 @@ void CheckKept(const std::vector<Shape>& before, const std::vector<Shape>& after
   }
 }
 
-void CheckShapes(const std::vector<Shape>& before) {
+void CheckShapes(const std::vector<Shape>& before, const Cells& cells) {
   fuzz::Check(fs::OpenEditDepth() == 0, "a run left its undo block open");
   const std::vector<std::string> faults = testkit::ShapeFaults();
   fuzz::Check(faults.empty(), faults.empty() ? "" : faults.front());
   const std::vector<Shape> after = Shapes();
   CheckOnce(after);
-  CheckKept(before, after);
+  CheckKept(before, cells, after);
 }
 
 }  // namespace
@@ -668,9 +684,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int runs = 1 + in.Next() % kMostRuns;
   for (int run = 0; run < runs; ++run) {
     const std::vector<Shape> before = Shapes();
+    const Cells cells = AllCells();
     const bool ran = RunTool(in);
     CloseDialogs();
-    if (ran) CheckShapes(before);
+    if (ran) CheckShapes(before, cells);
   }
   StopPluginAndDialogs();
   vcl_standin::ClearModalFailures();
