@@ -60,6 +60,7 @@
 // Input: the score's bytes (staves, measures, music, shapes), then each
 // run's (tool, selection, answers, options, Go); 0 once the input ends.
 #include <finale_standin.h>
+#include <music_notation.h>
 #include <score_document.h>
 #include <testkit/record_places.h>
 #include <testkit/score_builder.h>
@@ -128,7 +129,8 @@ struct Value {
   const char* name;
   int edu;
 };
-constexpr Value kWhole{"w", 4096}, kHalf{"h", 2048}, kQuarter{"q", 1024}, kEighth{"e", 512};
+constexpr Value kWhole{"w", scoredoc::kEduPerWhole}, kHalf{"h", scoredoc::kEduPerWhole / 2},
+    kQuarter{"q", scoredoc::kEduPerQuarter}, kEighth{"e", scoredoc::kEduPerQuarter / 2};
 const std::vector<std::vector<Value>> kRhythms{
     {kWhole},
     {kHalf, kHalf},
