@@ -28,8 +28,8 @@
 //     an entry that stood on its staff in the measures it spans before the
 //     run, a shape of its identity stands.
 // At the end: every step undone gives back the score as built, every step
-// redone the score the runs left (save texts compared); the save opens as
-// itself.
+// redone the score the runs left (save texts and the shapes' places
+// compared); the save opens as itself, with the same shapes.
 //
 // Rules of the tools themselves that take a shape, each allowed only as
 // narrowly as written here:
@@ -682,6 +682,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   fs::MainWindow();
   const std::string built = Saved();
+  const std::vector<std::string> shapesBuilt = testkit::ShapePlacesAndHeights();
   StartPluginIn(fs::Language::English);
   const int runs = 1 + in.Next() % kMostRuns;
   for (int run = 0; run < runs; ++run) {
@@ -695,17 +696,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vcl_standin::ClearModalFailures();
 
   const std::string after = Saved();
+  const std::vector<std::string> shapes = testkit::ShapePlacesAndHeights();
   const size_t done = fs::DoneUndoSteps();
   while (fs::Undo()) {
   }
-  fuzz::Check(Saved() == built, "every step undone does not give back the score as built");
+  fuzz::Check(Saved() == built && testkit::ShapePlacesAndHeights() == shapesBuilt,
+              "every step undone does not give back the score as built");
   for (size_t step = 0; step < done; ++step) fuzz::Check(fs::Redo(), "a step undone cannot be redone");
-  fuzz::Check(Saved() == after, "every step redone does not give back the score the runs left");
+  fuzz::Check(Saved() == after && testkit::ShapePlacesAndHeights() == shapes,
+              "every step redone does not give back the score the runs left");
   try {
     scoredoc::InstallScoreDocument(scoredoc::ReadScoreDocument(after, "saved.json"), "saved.json");
   } catch (const scoredoc::DocumentError& e) {
     fuzz::Check(false, std::string("the score saved does not open again: ") + e.what());
   }
   fuzz::Check(Saved() == after, "the score saved opens as another");
+  fuzz::Check(testkit::ShapePlacesAndHeights() == shapes, "the score saved opens with other shapes");
   return 0;
 }
