@@ -86,6 +86,7 @@
 #include "forms/utility_ids.h"
 #include "frame/globals.h"
 #include "fuzz_support.h"
+#include "modal_answers.h"
 #include "menu_driver.h"
 #include "tools/notes/smart_split_point.h"
 #include "tools/parts/cue_notes.h"
@@ -312,30 +313,6 @@ void WriteShapes(Bytes& in, const Score& score, testkit::ScoreBuilder& b) {
 
 // ---- The runs -------------------------------------------------------------------------
 
-// Whether a user can click the control now: it and every parent shown and
-// enabled.
-bool Clickable(const TControl* control) {
-  return control != nullptr && control->IsShowing() && control->IsEffectivelyEnabled();
-}
-
-// A modal form answered by one of its buttons, the input's choice among
-// those a user can click; a form without one is closed.
-void AnswerTheNextModal(uint8_t choice) {
-  vcl_standin::ExpectModal([choice](TForm& form) {
-    static const char16_t* const kButtons[] = {u"YesBtn", u"OkBtn", u"NoBtn", u"CancelBtn", u"OKBtn", u"OKButton",
-                                               u"CancelButton"};
-    constexpr size_t kCount = std::size(kButtons);
-    for (size_t k = 0; k < kCount; ++k) {
-      auto* button = dynamic_cast<TControl*>(vcl_standin::FindByName(&form, kButtons[(choice + k) % kCount]));
-      if (Clickable(button)) {
-        vcl_standin::UserClick(button);
-        return;
-      }
-    }
-    form.Close();
-  });
-}
-
 // Staves and measures from three bytes: the first staff and how many, the
 // first measure and how many.
 void Select(Bytes& in) {
@@ -356,7 +333,7 @@ void Select(Bytes& in) {
 // A check box set as a user sets it: clicked where it is not as wanted.
 void SetBox(TDActOpt& dialog, int field, bool on) {
   auto* box = dynamic_cast<TCheckBox*>(dialog.FieldControls[field]);
-  if (box == nullptr || box->Checked() == on || !Clickable(box)) return;
+  if (box == nullptr || box->Checked() == on || !fuzz::Clickable(box)) return;
   vcl_standin::UserClick(box);
   win_standin::Pump();
 }
@@ -364,7 +341,7 @@ void SetBox(TDActOpt& dialog, int field, bool on) {
 // A number typed into an edit field as a user types it.
 void TypeNumber(TDActOpt& dialog, int field, int number) {
   auto* edit = dynamic_cast<TCustomEdit*>(dialog.FieldControls[field]);
-  if (edit == nullptr || !Clickable(edit)) return;
+  if (edit == nullptr || !fuzz::Clickable(edit)) return;
   vcl_standin::UserType(edit, UnicodeString(fuzz::Latin1(std::to_string(number))));
   win_standin::Pump();
 }
@@ -373,7 +350,7 @@ void TypeNumber(TDActOpt& dialog, int field, int number) {
 // the others with Ctrl held (Add Cue Notes' destination staves).
 void PickRows(TDActOpt& dialog, uint8_t bits) {
   TCustomListBox* list = dialog.ListControl;
-  if (list == nullptr || !Clickable(list)) return;
+  if (list == nullptr || !fuzz::Clickable(list)) return;
   bool first = true;
   for (int row = 0; row < list->Count() && row < 8; ++row) {
     if ((bits >> row & 1) == 0) continue;
@@ -437,7 +414,7 @@ void SetOptions(int utility, TDActOpt& dialog, Bytes& in) {
 bool RunTool(Bytes& in) {
   const int utility = kTools[in.Next() % kTools.size()];
   Select(in);
-  for (int i = 0; i < kAnswersPerRun; ++i) AnswerTheNextModal(in.Next());
+  for (int i = 0; i < kAnswersPerRun; ++i) fuzz::AnswerTheNextModal(in.Next());
   fs::QueueAlertAnswer(in.Next() % 2 == 0 ? IDYES : IDNO);
   if (!ChooseMenuItem(NamesUnicode[0][0][utility])) return false;
   TDActOpt* dialog = ModelessOptionsDialog();
@@ -445,7 +422,7 @@ bool RunTool(Bytes& in) {
   SetOptions(utility, *dialog, in);
   const int presses = 1 + in.Next() % 2;
   for (int press = 0; press < presses; ++press) {
-    if (!Clickable(dialog->OKBtn)) break;
+    if (!fuzz::Clickable(dialog->OKBtn)) break;
     vcl_standin::UserClick(dialog->OKBtn);
     win_standin::Pump();
     win_standin::Advance(kRunTime);

@@ -26,6 +26,7 @@
 #include "forms/utility_ids.h"
 #include "frame/globals.h"
 #include "fuzz_support.h"
+#include "modal_answers.h"
 #include "menu_driver.h"
 
 namespace {
@@ -65,30 +66,6 @@ class Bytes {
   size_t at_ = 0;
 };
 
-// Whether a user can click the control now: it and every parent shown and
-// enabled.
-bool Clickable(const TControl* control) {
-  return control != nullptr && control->IsShowing() && control->IsEffectivelyEnabled();
-}
-
-// A modal form answered by one of its buttons, the input's choice among
-// those a user can click; a form without one is closed.
-void AnswerTheNextModal(uint8_t choice) {
-  vcl_standin::ExpectModal([choice](TForm& form) {
-    static const char16_t* const kButtons[] = {u"YesBtn", u"OkBtn", u"NoBtn", u"CancelBtn", u"OKBtn", u"OKButton",
-                                               u"CancelButton"};
-    constexpr size_t kCount = std::size(kButtons);
-    for (size_t k = 0; k < kCount; ++k) {
-      auto* button = dynamic_cast<TControl*>(vcl_standin::FindByName(&form, kButtons[(choice + k) % kCount]));
-      if (Clickable(button)) {
-        vcl_standin::UserClick(button);
-        return;
-      }
-    }
-    form.Close();
-  });
-}
-
 // The selection: none, or measures of the staves the input picks.
 void Select(Bytes& in) {
   const uint8_t how = in.Next();
@@ -110,7 +87,7 @@ void Select(Bytes& in) {
 void SetField(TDActOpt& dialog, Bytes& in) {
   TControl* control = dialog.FieldControls[in.Next() % kFieldSlots];
   const uint8_t value = in.Next();
-  if (!Clickable(control)) return;
+  if (!fuzz::Clickable(control)) return;
   try {
     if (auto* check = dynamic_cast<TCheckBox*>(control)) {
       vcl_standin::UserClick(check);
@@ -135,7 +112,7 @@ void RunTool(Bytes& in, int language) {
   const int utility = kTools[in.Next() % kTools.size()];
   Select(in);
   const uint8_t how = in.Next();
-  for (int i = 0; i < kAnswersPerRun; ++i) AnswerTheNextModal(in.Next());
+  for (int i = 0; i < kAnswersPerRun; ++i) fuzz::AnswerTheNextModal(in.Next());
   fs::QueueAlertAnswer(in.Next() % 2 == 0 ? IDYES : IDNO);
   if (NamesUnicode[language][0][utility] == nullptr) return;
   const std::u16string item = NamesUnicode[language][0][utility];
@@ -161,7 +138,7 @@ void RunTool(Bytes& in, int language) {
   TLMDButton* buttons[] = {dialog->OKBtn, dialog->btExtra1, dialog->btExtra2, dialog->CancelBtn};
   TLMDButton* const picked = buttons[in.Next() % std::size(buttons)];
   for (TLMDButton* button : {picked, dialog->OKBtn, dialog->btExtra1, dialog->btExtra2, dialog->CancelBtn}) {
-    if (!Clickable(button)) continue;
+    if (!fuzz::Clickable(button)) continue;
     vcl_standin::UserClick(button);
     win_standin::Pump();
     return;
