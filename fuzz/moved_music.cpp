@@ -46,7 +46,9 @@
 //   a staff that took the music. Checked: the entries of the missing shape's
 //   staff in its first measure changed in the run, and a shape placed by
 //   position with its type, measures and positions stands on another staff
-//   whose entries in that measure changed in the run too.
+//   whose entries in the measures it spans changed in the run too (the
+//   explosion writes some of the music it moves as new entries, which no
+//   copy names: which music went where is not checked).
 // - Process extracted parts, and the extraction of Smart Explosion and
 //   Smart Distribution: a measure left empty loses the hairpins that start
 //   there on its staff, put out of sight (on staff 32000, which no score
@@ -591,15 +593,23 @@ void CheckKept(const std::vector<Shape>& before, const Cells& cells, const std::
                                            [&](int32_t m) { return music.count(m) != 0; });
       if (!musicStands) continue;
       // The second rule: a copy of it, alike but for the staff, stands on a
-      // staff that took music in its first measure, which its own staff gave.
+      // staff that took music in the measures it spans, its own staff's
+      // music changed in its first measure. The staff taking it may hold
+      // none in that measure (a measure of rests explodes to an empty one).
       const int first = std::get<0>(s.places);
-      const auto changed = [&](int staff) {
-        const auto was = cells.find({staff, first});
-        return EntriesOf(staff, first) != (was == cells.end() ? std::set<int32_t>{} : was->second);
+      const int last = std::get<2>(s.places);
+      const auto changed = [&](int staff, int measure) {
+        const auto was = cells.find({staff, measure});
+        return EntriesOf(staff, measure) != (was == cells.end() ? std::set<int32_t>{} : was->second);
       };
-      const bool copied = changed(s.staff) && std::any_of(after.begin(), after.end(), [&](const Shape& a) {
+      const auto tookMusic = [&](int staff) {
+        for (int measure = first; measure <= last; ++measure)
+          if (changed(staff, measure)) return true;
+        return false;
+      };
+      const bool copied = changed(s.staff, first) && std::any_of(after.begin(), after.end(), [&](const Shape& a) {
         return !a.attached && !a.outOfSight && a.type == s.type && a.staff != s.staff && a.places == s.places &&
-               changed(a.staff);
+               tookMusic(a.staff);
       });
       fuzz::Check(copied, Named(s) + ", placed by position, is gone");
       continue;
