@@ -2,8 +2,8 @@
 // gives it, by its line among the parts the source feeds, and the phrases
 // its dynamics are aligned in.
 #include <algorithm>
-#include <map>
 #include <climits>
+#include <map>
 #include <optional>
 #include <string>
 
